@@ -1,0 +1,48 @@
+#pragma once
+// The few places where SQLite and PostgreSQL differ. Everything else is one SQL text
+// for both engines; nothing outside this module branches on the engine.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+enum class DbEngine { SQLite, PostgreSQL };
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual DbEngine engine() const = 0;
+    virtual QString name() const = 0;
+
+    // Whole-number parts of a date or timestamp expression.
+    virtual QString yearOf(const QString& expr) const = 0;
+    virtual QString monthOf(const QString& expr) const = 0;
+    virtual QString dayOf(const QString& expr) const = 0;
+    // The date expression moved by a whole number of days (an SQL expression).
+    virtual QString addDays(const QString& dateExpr, const QString& daysExpr) const = 0;
+    // Whole days from one date expression to another (to - from).
+    virtual QString daysBetween(const QString& fromExpr, const QString& toExpr) const = 0;
+    // Today's date (no time of day) and the current time, as SQL expressions.
+    virtual QString currentDate() const = 0;
+    virtual QString currentDateTime() const = 0;
+
+    // SQL with one parameter (the object's name, compared case-blind) that returns a
+    // count above zero when a table, or a view, of that name exists.
+    virtual QString tableExistsSql() const = 0;
+    virtual QString viewExistsSql() const = 0;
+    // SQL with one parameter (a table name) returning its primary-key columns in key order.
+    virtual QString primaryKeySql() const = 0;
+    // Removes every row of a table as fast as the engine allows.
+    virtual QString truncateSql(const QString& table) const = 0;
+    // Insert, or update the non-key columns when the key exists; one positional
+    // parameter per column, in the order given.
+    QString upsertSql(const QString& table, const QStringList& columns,
+                      const QStringList& keyColumns) const;
+
+    // A value as it is bound: Decimal as exact text, dates as 'yyyy-MM-dd'
+    // (with ' HH:mm:ss' only for a time of day), booleans as 0 or 1.
+    QVariant toParam(const QVariant& value) const;
+};
+
+const Dialect& dialectFor(DbEngine engine);
+// "SQLITE" (also empty) or "PGSQL", case-blind; anything else gives false.
+bool uf_parse_dbtype(const QString& text, DbEngine& engine);

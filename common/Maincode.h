@@ -1,0 +1,47 @@
+#pragma once
+// Program-wide values set by the start-up sequence, and the sequence itself.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+extern QString gs_structpath;    // data folder + "/inidb/struct.sql"
+extern QString gs_inivaluepath;  // data folder + "/inidb/inivalue.txt"
+extern QString gs_configpath;    // data folder + "/config/configdb.ini"
+extern QString gs_marginpath;    // data folder + "/config/margin.ini"
+extern QString gs_apppath;       // the data folder
+extern QString gs_servername;    // server of the last connection text built
+extern QDate gd_defaultdate;     // working date of new documents
+extern bool gbGlRealTime;
+extern bool gbHaveSelectFormType;
+
+// The folder holding the running program (no trailing separator).
+QString uf_program_folder();
+// Makes uf_program_folder answer this folder; an empty text restores the real one.
+void us_set_program_folder(const QString& folder);
+
+// Shows the log-in window modally; installed by the program. Main ends with it.
+extern std::function<void()> gfnShowLogin;
+// Ends the program at once with the exit code. The default flushes nothing further
+// and calls std::exit; tests replace it to observe the end.
+extern std::function<void(int)> gfnEndProgram;
+void us_end_program(int exitCode);
+
+enum class MainResult {
+    ShownLogin,  // the log-in window was shown: run the event loop if a window is open
+    Ended        // the program was ended (or refused to start)
+};
+
+// The start-up sequence: single-instance and short-date checks, the base folders and
+// configuration paths, the start values of the globals, then the log-in window. Also
+// run again after a log-out.
+MainResult Main();
+
+// The PATH value of section APPPATH in the given Apppath.ini, or def when it is
+// missing or blank.
+QString uf_getapppath(const QString& apppathIni, const QString& def);
+// That value followed by "/config/configdb.ini", "/inidb/inivalue.txt",
+// "/inidb/struct.sql" or "/config/margin.ini", or def.
+QString uf_getconfigpath(const QString& apppathIni, const QString& def);
+QString uf_getinivaluepath(const QString& apppathIni, const QString& def);
+QString uf_getstructpath(const QString& apppathIni, const QString& def);
+QString uf_getmarginpath(const QString& apppathIni, const QString& def);

@@ -1,0 +1,41 @@
+#pragma once
+// INI files with the behaviour of the classic profile functions: section and key
+// names found regardless of case, the value after '=' without surrounding blanks,
+// one pair of enclosing quotes stripped, missing file/section/key giving the
+// default, writes creating file, section and key as needed. Files are code page 874
+// with CR LF line ends. Reads never cache: every call goes to the file.
+#include <QByteArray>
+#include <QString>
+
+namespace Profile {
+
+// Copies the value (or def) into a buffer of bufferSize characters and returns how
+// many characters were copied: at most bufferSize - 1, so a longer value is cut.
+int GetString(const QString& section, const QString& key, const QString& def,
+              QString& out, int bufferSize, const QString& file);
+
+// Writes key=value. A null value (QString()) removes the key; a null key removes the
+// whole section. Returns false when the file cannot be written.
+bool WriteString(const QString& section, const QString& key, const QString& value,
+                 const QString& file);
+
+// The value read as a whole number (leading digits with an optional sign), or def
+// when the key is missing.
+int GetInt(const QString& section, const QString& key, int def, const QString& file);
+
+// Entries "key=value" of a section, each ended by NUL and the list by a second NUL,
+// cut to the buffer as the classic reader cuts: returns bufferSize - 2 when it does
+// not fit. Returns 0 for a missing or empty section.
+int GetSection(const QString& section, QString& out, int bufferSize, const QString& file);
+
+// Section names in file order, in the same NUL-separated form as GetSection.
+int GetSectionNames(QString& out, int bufferSize, const QString& file);
+
+// Byte block stored as upper-case hex digits followed by a checksum byte (sum of
+// the bytes modulo 256). Fails unless exactly size bytes and a matching sum are stored.
+bool GetStruct(const QString& section, const QString& key, QByteArray& out, int size,
+               const QString& file);
+bool WriteStruct(const QString& section, const QString& key, const QByteArray& data,
+                 const QString& file);
+
+} // namespace Profile

@@ -1,0 +1,23 @@
+#pragma once
+// A failure passed to the caller's own trap, with the classic failure numbers that
+// callers test (5 invalid call or argument, 13 type mismatch, 52 bad file name).
+#include <QString>
+#include <stdexcept>
+
+class SvError : public std::runtime_error {
+public:
+    enum : int { InvalidCall = 5, TypeMismatch = 13, BadFileName = 52 };
+
+    SvError(int number, const QString& description, const QString& source = QString())
+        : std::runtime_error(description.toStdString()),
+          m_number(number), m_description(description), m_source(source) {}
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+    const QString& source() const { return m_source; }
+
+private:
+    int m_number;
+    QString m_description;
+    QString m_source;
+};

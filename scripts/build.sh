@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (BUILD_TYPE and WERROR may be set by the caller).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cmake -S "$root" -B "$root/build" -G Ninja \
+  -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSUMVERA_WERROR="${WERROR:-OFF}" >/dev/null
+cmake --build "$root/build" -j "$(nproc)"

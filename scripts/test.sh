@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a throw-away PostgreSQL and runs every test
+# against SQLite and PostgreSQL.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+WERROR=${WERROR:-ON} BUILD_TYPE=${BUILD_TYPE:-Debug} "$root/scripts/build.sh"
+
+pgdir=$(mktemp -d /tmp/sumvera-pg.XXXXXX)
+trap '"$root/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
+eval "$("$root/scripts/pg-test-server.sh" start "$pgdir")"
+export CI=${CI:-true}   # database tests fail rather than skip when a server is missing
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$root/build" -j "$(nproc)" --output-on-failure --timeout 300
