@@ -286,6 +286,8 @@ void Transaction::commit() {
 }
 
 Connection& gobjConnection() {
+    // Qt's registry of connections must be created first so that it outlives this one.
+    static const QStringList registryFirst = QSqlDatabase::connectionNames();
     static Connection conn;
     return conn;
 }

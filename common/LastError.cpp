@@ -1,0 +1,7 @@
+#include "LastError.h"
+
+SvLastError& gLastError()
+{
+    static SvLastError record;
+    return record;
+}

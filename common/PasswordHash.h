@@ -1,0 +1,12 @@
+#pragma once
+// User and manager passwords are kept as salted Argon2id hashes in libsodium's
+// text form ("$argon2id$v=19$m=...,t=...,p=1$salt$hash").
+#include <QString>
+
+// A fresh hash of the password (UTF-8), with a new random salt each call.
+// Throws SvError when the hash cannot be made (libsodium unusable, out of memory).
+QString uf_make_password(const QString& plain);
+
+// True when plain is the password of the stored hash text. False for an empty,
+// damaged or foreign stored text; never throws.
+bool uf_verify_password(const QString& stored, const QString& plain) noexcept;

@@ -1,0 +1,16 @@
+#pragma once
+// Guard against a second copy of the program for the same user: a lock file in the
+// temp folder named after the program and the user, held until the process ends.
+// A lock left by a copy that died is taken over.
+#include <QString>
+
+// True when another process of this program holds the guard. Takes the guard when
+// it is free; once this process holds it, later calls answer false at once. A guard
+// that cannot be set up at all (temp folder not writable) answers false.
+bool uf_app_previnstance();
+
+// Path of the lock file for this program and user.
+QString uf_single_instance_lockpath();
+
+// Gives the guard up (tests; program end does it by itself).
+void us_release_single_instance();

@@ -1,0 +1,265 @@
+#include "cKeelwork.h"
+
+#include "SvError.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+
+int gi_language = 0;
+int gi_yearlang = 0;
+
+namespace {
+
+constexpr int kEraOffset = 543;  // Buddhist year = Christian year + 543
+
+bool fits16(double v)
+{
+    return v >= -32768.0 && v <= 32767.0;
+}
+
+// Nearest whole number, halves to the even neighbour.
+double roundHalfEven(double x)
+{
+    const double r = std::round(x);  // halves away from zero
+    if (std::fabs(x - std::trunc(x)) == 0.5)
+        return 2.0 * std::round(x / 2.0);
+    return r;
+}
+
+// Numeric value at the start of a text, blanks, tabs and line feeds skipped anywhere;
+// 0 when the text does not start with a number.
+double leadingValue(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            s += c;
+    }
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
+    const QRegularExpressionMatch m = number.match(s);
+    if (!m.hasMatch())
+        return 0.0;
+    QString t = m.captured(0);
+    t.replace(u'd', u'e').replace(u'D', u'e');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+struct DateParts {
+    int day = 0;
+    int month = 0;
+    int year = 0;  // as typed, either era
+};
+
+// "dd/mm/yyyy", also "d/m/yyyy" and '.' or '-' between the parts.
+std::optional<DateParts> splitDateText(const QString& text)
+{
+    static const QRegularExpression dmy(
+        QStringLiteral("^\\s*(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{4})\\s*$"));
+    const QRegularExpressionMatch m = dmy.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return DateParts{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
+}
+
+// ISO "yyyy-mm-dd", optionally followed by a time, as databases return dates.
+std::optional<DateParts> splitIsoText(const QString& text)
+{
+    static const QRegularExpression iso(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[T ].*)?\\s*$"));
+    const QRegularExpressionMatch m = iso.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return DateParts{m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()};
+}
+
+// The calendar date of typed parts: a year above 2400 is Buddhist. Invalid when the
+// parts make no real date; years below 100 are refused as well.
+QDate realDate(const DateParts& p)
+{
+    const int year = p.year > 2400 ? p.year - kEraOffset : p.year;
+    if (year < 100)
+        return QDate();
+    return QDate(year, p.month, p.day);  // invalid for 31/02, day 0, month 13 ...
+}
+
+// Year as shown in the era of YearLang; `inGap` is set for Buddhist-era years
+// 2400-2499, which show no date.
+int adjustYear(int y, bool* inGap)
+{
+    if (inGap)
+        *inGap = false;
+    if (gi_yearlang == kLangThai) {
+        if (y < 2400)
+            return y + kEraOffset;
+        if (y < 2500) {
+            if (inGap)
+                *inGap = true;
+            return y;
+        }
+        if (y <= 3000)
+            return y;
+        return y - kEraOffset;
+    }
+    if (y > 2400)
+        return y - kEraOffset;
+    if (y >= 1900)
+        return y;
+    return y + kEraOffset;
+}
+
+// A date box with nothing typed: only mask characters, blanks and separators.
+bool isNothingTyped(const QString& text)
+{
+    for (QChar c : text) {
+        if (c != u'_' && c != u'/' && c != u' ')
+            return false;
+    }
+    return true;
+}
+
+bool isEmptyDay(int day, int month, int year)
+{
+    return day == 1 && month == 1 && year == 1900;
+}
+
+[[noreturn]] void throwTypeMismatch(const QString& what)
+{
+    throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch: %1").arg(what),
+                  QStringLiteral("cKeelwork"));
+}
+
+QString padLeft(int value, int width)
+{
+    return (QString(width, u'0') + QString::number(value)).right(width);
+}
+
+} // namespace
+
+QString cKeelwork::StrFindDate(const QDate& aDate) const
+{
+    if (!aDate.isValid())
+        throwTypeMismatch(QStringLiteral("no valid date for the SQL date literal"));
+    return u'\'' + padLeft(aDate.year(), 4) + u'-' + padLeft(aDate.month(), 2) + u'-'
+        + padLeft(aDate.day(), 2) + u'\'';
+}
+
+QString cKeelwork::Date2Str(const QVariant& Da) const
+{
+    if (!Da.isValid() || Da.isNull())
+        return QString();
+
+    DateParts p;
+    const int type = Da.typeId();
+    if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+        const QDate d = type == QMetaType::QDate ? Da.toDate() : Da.toDateTime().date();
+        if (!d.isValid())
+            return QString();
+        p = DateParts{d.day(), d.month(), d.year()};
+    } else {
+        const QString text = Da.toString();
+        if (isNothingTyped(text))  // "", "__/__/____"
+            return QString();
+        std::optional<DateParts> parts = splitIsoText(text);
+        if (parts) {
+            if (!QDate(parts->year, parts->month, parts->day).isValid())
+                parts.reset();
+        } else {
+            parts = splitDateText(text);
+            if (parts && !realDate(*parts).isValid())
+                parts.reset();
+        }
+        if (!parts)
+            throwTypeMismatch(QStringLiteral("\"%1\" is not a date").arg(text));
+        p = *parts;
+    }
+
+    if (isEmptyDay(p.day, p.month, p.year))
+        return QString();
+    bool inGap = false;
+    const int year = adjustYear(p.year, &inGap);
+    if (inGap || isEmptyDay(p.day, p.month, year))
+        return QString();
+    return padLeft(p.day, 2) + u'/' + padLeft(p.month, 2) + u'/' + padLeft(year, 4);
+}
+
+int cKeelwork::Year2Eng(const QString& as_year) const
+{
+    const double value = leadingValue(as_year);
+    const double y = roundHalfEven(value);
+    if (!std::isfinite(y) || !fits16(y))
+        return 0;
+    if (y > 2400)
+        return int(roundHalfEven(value - kEraOffset));
+    return int(y);
+}
+
+int cKeelwork::Year2Default(int ai_year) const
+{
+    if (!fits16(ai_year))
+        return 0;
+    const int y = adjustYear(ai_year, nullptr);
+    return fits16(y) ? y : 0;
+}
+
+QDate cKeelwork::Str2Date(const QString& Da) const
+{
+    if (Da.startsWith(u'_') || isNothingTyped(Da))
+        return EmptyDate();
+    const std::optional<DateParts> parts = splitDateText(Da);
+    return parts ? realDate(*parts) : QDate();
+}
+
+Decimal cKeelwork::uf_CvNull(const QVariant& ad_value) const
+{
+    if (!ad_value.isValid() || ad_value.isNull())
+        return Decimal();
+    if (ad_value.metaType() == QMetaType::fromType<Decimal>())
+        return ad_value.value<Decimal>();
+    const int type = ad_value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return Decimal::fromDouble(ad_value.toDouble()).value_or(Decimal());
+    return Decimal::parse(ad_value.toString()).value_or(Decimal());
+}
+
+Decimal cKeelwork::GetNumber(const QString& as_text) const
+{
+    const QString text = as_text.trimmed();
+    if (text.isEmpty())
+        return Decimal();
+    const std::optional<Decimal> value = Decimal::parse(text);
+    if (!value)
+        throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(as_text));
+    return *value;
+}
+
+cKeelwork& gobjKeelwork()
+{
+    static cKeelwork instance;
+    return instance;
+}
+
+QString uf_get_textlang(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("T");
+    const char16_t c = text.at(0).unicode();
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+        return QStringLiteral("E");
+    return QStringLiteral("T");
+}
+
+bool uf_is_datetext(const QString& text)
+{
+    if (isNothingTyped(text))
+        return true;
+    if (text.startsWith(u'_'))
+        return false;  // partly typed: would read as the empty date
+    return gobjKeelwork().Str2Date(text).isValid();
+}
