@@ -168,7 +168,7 @@ bool Connection::Open(const QString& connectionText) {
         m_db.setUserName(t.userId);
         m_db.setPassword(t.password);
         QString options = QStringLiteral("connect_timeout=%1").arg(ConnectionTimeout);
-        if (!t.schema.isEmpty()) options += QStringLiteral(";options='-c search_path=%1'").arg(t.schema);
+        if (!t.schema.isEmpty()) options += QStringLiteral(";options='-c search_path=%1,public'").arg(t.schema);
         m_db.setConnectOptions(options);
     }
     if (!m_db.open()) {

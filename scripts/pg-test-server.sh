@@ -26,6 +26,8 @@ start)
   as_pg "$bin/psql" -h "$dir" -p "$port" -U postgres -q -v ON_ERROR_STOP=1 \
     -c "CREATE ROLE sumvera_test LOGIN CREATEDB PASSWORD '$pw'" \
     -c "CREATE DATABASE sumvera_test OWNER sumvera_test" >/dev/null
+  as_pg "$bin/psql" -h "$dir" -p "$port" -U postgres -q -d sumvera_test -v ON_ERROR_STOP=1 \
+    -c "CREATE EXTENSION citext SCHEMA public" >/dev/null
   echo "export SUMVERA_TEST_PGHOST=127.0.0.1 SUMVERA_TEST_PGPORT=$port SUMVERA_TEST_PGDATABASE=sumvera_test SUMVERA_TEST_PGUSER=sumvera_test SUMVERA_TEST_PGPASSWORD=$pw"
   ;;
 stop)

@@ -1,0 +1,9 @@
+#include "SchemaRegistry.h"
+
+namespace schema {
+
+void defineBankTables(Builder& b) {
+    (void)b;
+}
+
+} // namespace schema

@@ -1,0 +1,9 @@
+#include "SchemaRegistry.h"
+
+namespace schema {
+
+void definePurchaseTables(Builder& b) {
+    (void)b;
+}
+
+} // namespace schema

@@ -1,0 +1,9 @@
+#include "SchemaRegistry.h"
+
+namespace schema {
+
+void defineViews(Builder& b) {
+    (void)b;
+}
+
+} // namespace schema
