@@ -16,7 +16,7 @@ void us_create_schema(Connection& conn, const std::function<void(int)>& progress
         if (progress) progress(done * 100 / total);
     };
     for (const Table& t : r.tables()) {
-        conn.Execute(r.createTableSql(t, d));
+        for (const QString& sql : r.createTableStatements(t, d)) conn.Execute(sql);
         step();
     }
     for (const View& v : r.views()) {

@@ -108,6 +108,8 @@ public:
     // Statements that create every table and view on an empty database.
     QStringList createStatements(const Dialect& d) const;
     QString createTableSql(const Table& t, const Dialect& d) const;
+    // The table and what it needs beside it (SQLite numbering triggers).
+    QStringList createTableStatements(const Table& t, const Dialect& d) const;
     QString createViewSql(const View& v, const Dialect& d) const;
     // Statements run once per database before the tables (extensions and the like).
     QStringList prepareStatements(const Dialect& d) const;
@@ -128,5 +130,7 @@ void definePurchaseTables(Builder& b);
 void defineDebtTables(Builder& b);
 void defineInventoryTables(Builder& b);
 void defineViews(Builder& b);
+// The in-use views (v_used_*); defineViews calls it last.
+void defineUsedViews(Builder& b);
 
 } // namespace schema
