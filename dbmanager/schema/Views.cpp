@@ -70,7 +70,7 @@ private:
     }
     QString label(const QString& thaiSql) const {
         if (thaiOnly) return thaiSql;
-        return QStringLiteral("(CASE WHEN 1 = 0 AND %1 = 'E' THEN %2 ELSE %3 END)").arg(col(QStringLiteral("thaieng")), lit(w.english), thaiSql);
+        return QStringLiteral("(CASE WHEN %1 = 'E' THEN %2 ELSE %3 END)").arg(col(QStringLiteral("thaieng")), lit(w.english), thaiSql);
     }
     QString byType(const QString& typeColumn, const char* zero, const char* other) const {
         return QStringLiteral("(CASE %1 WHEN 0 THEN %2 ELSE %3 END)").arg(col(typeColumn), lit(zero), lit(other));
