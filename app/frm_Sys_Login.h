@@ -1,6 +1,10 @@
 #pragma once
-// Log-in window: the data groups of the data-group file, user and password.
+// Log-in window of the main program: the data groups of the data-group file, user id
+// and password. Choosing a group opens the shared connection on it; OK accepts the
+// user, brings an older database to structure version "4.0" when the user agrees,
+// loads the company settings and opens the main window.
 #include <QDialog>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -19,13 +23,19 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-    // Data-group ids in the order of the list.
+    // Data-group ids (section names of the data-group file) in the order of the list.
     QStringList groupIds() const { return m_groups; }
+    // True once the shared connection is open on the chosen group.
+    bool isConnected() const { return m_connected; }
 
 private:
     void cboDataGroup_Click();
     void cmdOK_Click();
+    bool uf_open_group(int index);
+    // The user agrees to the upgrade and it succeeds; otherwise the log-in stops.
+    bool uf_accept_dbversion();
 
     QStringList m_groups;
+    int m_connectedIndex = -1;
     bool m_connected = false;
 };

@@ -1,6 +1,6 @@
 #include "Maincode.h"
+#include "cUser.h"
 #include "frm_Sys_Login.h"
-#include "mdiMain.h"
 
 #include <QApplication>
 
@@ -9,11 +9,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("sumvera"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
 
+    // A successful log-in opens the main window itself.
     gfnShowLogin = [] {
         frm_Sys_Login login;
-        if (login.exec() == QDialog::Accepted) gfrmMain().showMaximized();
+        login.exec();
     };
     if (Main() != MainResult::ShownLogin) return 0;
-    if (!gfrmMain().isVisible()) return 0;
+    if (!gobjUser) return 0;
     return app.exec();
 }

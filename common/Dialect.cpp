@@ -34,12 +34,19 @@ public:
     QString viewExistsSql() const override {
         return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)");
     }
+    QString columnExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
+    }
     QString primaryKeySql() const override {
         return QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
     }
     QString truncateSql(const QString& table) const override {
         return QStringLiteral("DELETE FROM %1").arg(table);
     }
+    // BEGIN IMMEDIATE holds off every other writer until the end.
+    QString snapshotSql() const override { return QString(); }
+    // An INTEGER key column numbers from the largest value present.
+    QString resetIdentitySql(const QString&, const QString&) const override { return QString(); }
 };
 
 class PgDialect final : public Dialect {
@@ -71,6 +78,11 @@ public:
         return QStringLiteral("SELECT COUNT(*) FROM information_schema.views WHERE table_schema = current_schema()"
                               " AND lower(table_name) = lower(CAST(? AS TEXT))");
     }
+    QString columnExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema()"
+                              " AND lower(table_name) = lower(CAST(? AS TEXT))"
+                              " AND lower(column_name) = lower(CAST(? AS TEXT))");
+    }
     QString primaryKeySql() const override {
         return QStringLiteral(
             "SELECT a.attname FROM pg_index i"
@@ -80,6 +92,16 @@ public:
     }
     QString truncateSql(const QString& table) const override {
         return QStringLiteral("TRUNCATE TABLE %1").arg(table);
+    }
+    QString snapshotSql() const override {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    }
+    QString resetIdentitySql(const QString& table, const QString& column) const override {
+        // setval is not undone by a rollback, so the number only ever moves forward.
+        const QString seq = QStringLiteral("pg_get_serial_sequence('%1', '%2')").arg(table, column.toLower());
+        return QStringLiteral("SELECT setval(%1, GREATEST((SELECT COALESCE(MAX(%2), 0) FROM %3),"
+                              " COALESCE(pg_sequence_last_value(CAST(%1 AS regclass)), 0)) + 1, false)")
+            .arg(seq, column, table);
     }
 };
 

@@ -29,10 +29,19 @@ public:
     // count above zero when a table, or a view, of that name exists.
     virtual QString tableExistsSql() const = 0;
     virtual QString viewExistsSql() const = 0;
+    // SQL with two parameters (a table name, a column name, both compared case-blind)
+    // that returns a count above zero when the table has that column.
+    virtual QString columnExistsSql() const = 0;
     // SQL with one parameter (a table name) returning its primary-key columns in key order.
     virtual QString primaryKeySql() const = 0;
     // Removes every row of a table as fast as the engine allows.
     virtual QString truncateSql(const QString& table) const = 0;
+    // Run right after the outermost BEGIN: every later read of the transaction sees one
+    // snapshot of the data. Empty when the engine's BEGIN already gives one.
+    virtual QString snapshotSql() const = 0;
+    // Moves the numbering of an identity column past its largest value (never back);
+    // empty when the engine numbers from the largest value by itself.
+    virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.
     QString upsertSql(const QString& table, const QStringList& columns,

@@ -1,0 +1,112 @@
+#pragma once
+// A company database built as the database manager builds a new one (schema and initial
+// values with a known administrator password), on both engines, with the message box and
+// the error window answered by hooks.
+#include "CompanySchema.h"
+#include "Connection.h"
+#include "DbValue.h"
+#include "Maincode.h"
+#include "MsgBox.h"
+#include "PasswordHash.h"
+#include "TestDb.h"
+#include "frmErrDes.h"
+#include "mUtil.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+inline const QString kAdminPassword = QStringLiteral("s3cret-ผ่าน");
+
+class CompanyDbTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString&) {
+            prompts << prompt;
+            promptButtons << buttons;
+            return msgAnswer;
+        };
+        gfnErrorWindowHook = [this](frmErrDes& w) {
+            errors << w.errModule();
+            errorTexts << w.errDescription();
+            return int(ErrWindowDismiss);
+        };
+    }
+
+    void TearDown() override {
+        gfnMsgBoxHook = nullptr;
+        gfnErrorWindowHook = nullptr;
+        gobjConnection().Close();
+        DbTest::TearDown();
+    }
+
+    // One hash for the whole run: Argon2id is slow on purpose.
+    static const QString& adminHash() {
+        static const QString hash = uf_make_password(kAdminPassword);
+        return hash;
+    }
+
+    void buildCompany() {
+        schema::us_create_schema(conn);
+        schema::InitialAdmin admin;
+        admin.passwordHash = adminHash();
+        schema::us_insert_initial_values(conn, admin);
+    }
+
+    // The shared connection on the test database.
+    void openShared() { ASSERT_TRUE(gobjConnection().Open(connectionText())) << gobjConnection().lastError().toStdString(); }
+
+    bool columnExists(const QString& table, const QString& column) {
+        return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
+    }
+
+    void dropAllViews() {
+        const QString sql = isPg()
+            ? QStringLiteral("SELECT table_name FROM information_schema.views WHERE table_schema = current_schema()")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
+        QStringList names;
+        QSqlQuery q = conn.Query(sql);
+        while (q.next()) names << q.value(0).toString();
+        for (const QString& n : names)
+            conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(n, isPg() ? QStringLiteral(" CASCADE") : QString()));
+    }
+
+    void dropView(const QString& name) {
+        conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(name, isPg() ? QStringLiteral(" CASCADE") : QString()));
+    }
+
+    void dropTable(const QString& name) {
+        conn.Execute(QStringLiteral("DROP TABLE %1%2").arg(name, isPg() ? QStringLiteral(" CASCADE") : QString()));
+    }
+
+    // The database as an older release left it: no views, the given columns missing and
+    // structure version "3.0".
+    void makeOldDatabase(const QList<QPair<QString, QString>>& missingColumns) {
+        dropAllViews();
+        for (const auto& [table, column] : missingColumns)
+            if (columnExists(table, column))
+                conn.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+        conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '3.0'"));
+    }
+
+    // Every row of a query as "a|b|c" texts (NULL written as <null>).
+    QStringList rowsOf(const QString& sql, const QVariantList& params = {}) {
+        QStringList rows;
+        QSqlQuery q = conn.Query(sql, params);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    QStringList prompts;
+    QList<int> promptButtons;
+    int msgAnswer = vbOK;
+    QStringList errors;
+    QStringList errorTexts;
+};
