@@ -6,12 +6,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 data=${SUMVERA_DATA:-$root/demo}
-mkdir -p "$data/config" "$data/data" "$root/build/bin/config"
+mkdir -p "$data/config" "$root/build/bin/config"
 # The program folder points at the data folder.
 printf '[APPPATH]\r\nPATH=%s\r\n' "$data" > "$root/build/bin/config/Apppath.ini"
-if [ ! -f "$data/config/configdb.ini" ]; then
-  printf '[SDB1]\r\nCOMPANY=Demo Company\r\nDBTYPE=SQLITE\r\nDBNAME=data/SDB1.db\r\nDBVER=4.0\r\n' \
-    > "$data/config/configdb.ini"
-  chmod 600 "$data/config/configdb.ini"
+# The demo company, created once while the data-group file has no company: its
+# administrator logs in as ADMIN with the password "demo".
+if ! grep -q '^[[:space:]]*\[' "$data/config/configdb.ini" 2>/dev/null; then
+  SUMVERA_ADMIN_PASSWORD=demo "$root/build/bin/sumvera-mkcompany" --data "$data" \
+    --company "บริษัท ตัวอย่าง จำกัด" --sqlite data/SDB1.db --admin-user ADMIN
 fi
 exec "$root/build/bin/sumvera"
