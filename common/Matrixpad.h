@@ -1,0 +1,108 @@
+#pragma once
+// The editable grid of the data-entry forms: a grid of text cells with a fixed header
+// row 0 and a fixed left column 0, data rows 1..Rows()-1, an in-cell editor, per-column
+// kinds (plain text, code with find and add-new buttons, number), and a row store for
+// copy/cut/paste of whole rows. The row count is set by the form; the grid adds none.
+#include <QColor>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QKeyEvent;
+class QTableWidget;
+
+class Matrixpad : public QWidget {
+    Q_OBJECT
+public:
+    enum ColumnKind { KindText = 0, KindCode = 5, KindNumber = 7 };
+    // The classic alignment numbers: 0..8 are left/centre/right by top/centre/bottom
+    // (1 left, 4 centre, 7 right); 9, the default, puts numbers right and text left.
+    enum Alignment { AlignLeft = 1, AlignCenter = 4, AlignRight = 7, AlignGeneral = 9 };
+
+    explicit Matrixpad(QWidget* parent = nullptr);
+    ~Matrixpad() override;
+
+    // Counts include the fixed header row and left column.
+    int Rows() const;
+    void setRows(int rows);
+    int Cols() const;
+    void setCols(int cols);
+
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+
+    // The current cell.
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    void GotoCell(int row, int col);
+
+    bool Redraw() const;
+    void setRedraw(bool on);
+
+    // Sizes in twips (1440 to the inch), as the forms give them.
+    int ColWidth(int col) const;
+    void setColWidth(int col, int twips);
+    int RowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int alignment);
+    // Alignment and emphasis of the current cell.
+    void setCellAlignment(int alignment);
+    void setCellFontBold(bool bold);
+
+    bool ColEditable(int col) const;
+    void setColEditable(int col, bool editable);
+    int ColKind(int col) const;
+    void setColKind(int col, int kind);
+
+    // The text of the current cell as the user sees it in the editor.
+    QString EditText() const;
+    void setEditText(const QString& text);
+    bool ShowEditor() const;
+    void setShowEditor(bool show);
+
+    // Empty every data cell; the header row and column settings stay.
+    void Clear();
+    void ClearCells();
+    // Row operations on the current row.
+    void InsertRow();
+    void DeleteRow();
+    void CopyRow();
+    void CutRow();
+    void PasteRow();
+    void DeleteText();
+    void SetRowBackColor(int row, const QColor& color);
+    // A classic colour number (red + 256 * green + 65536 * blue) as a QColor; note that
+    // QColor(int) reads the number the other way round.
+    static QColor vbColor(qint64 color);
+
+    // Gives the grid the focus; an open cell editor keeps it.
+    void SetFocus();
+    // True while the in-cell editor is open.
+    bool Editing() const;
+
+    // Classic key code of a key event (65 for A, 13 Enter, 27 Escape, 112 F1 ...) and the
+    // shift state (1 Shift, 2 Ctrl, 4 Alt), as GridKeyDown passes them.
+    static int vbKeyCode(const QKeyEvent* event);
+    static int vbShift(Qt::KeyboardModifiers modifiers);
+
+    QTableWidget* table() const;
+
+signals:
+    void GridKeyDown(int& keyCode, int shift);
+    void GridKeyPress(int& keyAscii);
+    void CellEnter();
+    void CellLeave();
+    void CellUpdate(int unused);
+    void CellTextChanged();
+    void CellFindClick();
+    void CellAddClick();
+    void GotFocus();
+    void LostFocus();
+
+private:
+    struct Impl;
+    Impl* d;
+};
