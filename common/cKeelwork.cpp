@@ -1,5 +1,6 @@
 #include "cKeelwork.h"
 
+#include "Connection.h"
 #include "SvError.h"
 
 #include <QDateTime>
@@ -262,4 +263,156 @@ bool uf_is_datetext(const QString& text)
     if (text.startsWith(u'_'))
         return false;  // partly typed: would read as the empty date
     return gobjKeelwork().Str2Date(text).isValid();
+}
+
+// ---- range criteria and captions ---------------------------------------------------
+
+namespace {
+
+// The prefix of a fragment: the condition so far and " and ", or nothing.
+QString conditionLead(const QString& as_Conbefore)
+{
+    return as_Conbefore.isEmpty() ? QString() : as_Conbefore + QStringLiteral(" and ");
+}
+
+// The lead of a caption: the caption so far and " // ", or nothing.
+QString captionLead(const QString& as_beforetext)
+{
+    return as_beforetext.isEmpty() ? QString() : as_beforetext + QStringLiteral(" // ");
+}
+
+// A bound as an SQL string literal: its own quotes doubled, so it stays one literal.
+QString quotedText(const QString& text)
+{
+    return u'\'' + uf_get_sqltext(text) + u'\'';
+}
+
+// Plain decimal digits of a number, without trailing zeros of the fraction.
+QString plainNumber(const Decimal& value)
+{
+    QString t = value.toString(Decimal::kScale);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
+}
+
+// A typed date text that names a real date; the date goes to `date`.
+bool readDateBound(const cKeelwork& k, const QString& text, QDate& date)
+{
+    if (text.startsWith(u'_') || isNothingTyped(text))
+        return false;
+    date = k.Str2Date(text);
+    return date.isValid();
+}
+
+} // namespace
+
+QString cKeelwork::GetfindText(const QString& as_fieldname, const QString& as_BText,
+                               const QString& as_NText, const QString& as_Conbefore) const
+{
+    const bool hasB = !as_BText.isEmpty();
+    const bool hasN = !as_NText.isEmpty();
+    if (hasB && hasN)
+        return conditionLead(as_Conbefore) + QStringLiteral(" (") + as_fieldname + QStringLiteral(" between ")
+            + quotedText(as_BText) + QStringLiteral(" and ") + quotedText(as_NText) + QStringLiteral(") ");
+    if (hasB)
+        return conditionLead(as_Conbefore) + u' ' + as_fieldname + QStringLiteral(" >=") + quotedText(as_BText)
+            + u' ';
+    if (hasN)
+        return conditionLead(as_Conbefore) + u' ' + as_fieldname + QStringLiteral(" <=") + quotedText(as_NText)
+            + u' ';
+    return as_Conbefore;
+}
+
+QString cKeelwork::GetfindNumber(const QString& as_fieldname, const Decimal& ai_BNumber,
+                                 const Decimal& ai_NNumber, const QString& as_Conbefore) const
+{
+    return conditionLead(as_Conbefore) + QStringLiteral(" (") + as_fieldname + QStringLiteral(" between ")
+        + plainNumber(ai_BNumber) + QStringLiteral(" and ") + plainNumber(ai_NNumber) + QStringLiteral(") ");
+}
+
+QString cKeelwork::GetfindDate(const QString& as_fieldname, const QString& as_BText,
+                               const QString& as_NText, const QString& as_Conbefore) const
+{
+    QDate b, n;
+    const bool hasB = readDateBound(*this, as_BText, b);
+    const bool hasN = readDateBound(*this, as_NText, n);
+    if (hasB && hasN)
+        return conditionLead(as_Conbefore) + QStringLiteral(" (") + as_fieldname + QStringLiteral(" between ")
+            + StrFindDate(b) + QStringLiteral(" and ") + StrFindDate(n) + QStringLiteral(") ");
+    if (hasB)
+        return conditionLead(as_Conbefore) + u' ' + as_fieldname + QStringLiteral(" >=") + StrFindDate(b) + u' ';
+    if (hasN)
+        return conditionLead(as_Conbefore) + u' ' + as_fieldname + QStringLiteral(" <=") + StrFindDate(n) + u' ';
+    return as_Conbefore;
+}
+
+QString cKeelwork::GetfindAtDate(const QString& as_fieldname, const QString& as_DateText,
+                                 const QString& as_Conbefore) const
+{
+    QDate d;
+    if (!readDateBound(*this, as_DateText, d))
+        return as_Conbefore;
+    return conditionLead(as_Conbefore) + QStringLiteral(" (") + as_fieldname + QStringLiteral(" <=")
+        + StrFindDate(d) + QStringLiteral(" or ") + as_fieldname + QStringLiteral(" IS NULL)");
+}
+
+QString cKeelwork::ShowfindText(const QString& as_showtext, const QString& as_BText,
+                                const QString& as_NText, const QString& as_beforetext) const
+{
+    const QString head = captionLead(as_beforetext) + u' ' + as_showtext;
+    const bool hasB = !as_BText.isEmpty();
+    const bool hasN = !as_NText.isEmpty();
+    if (hasB && hasN)
+        return head + u' ' + as_BText + QStringLiteral(" ถึง ") + as_NText;
+    if (hasB)
+        return head + QStringLiteral(" ตั้งแต่ ") + as_BText;
+    if (hasN)
+        return head + QStringLiteral(" ก่อนหน้า ") + as_NText;
+    return head + QStringLiteral(" ทั้งหมด ");
+}
+
+QString cKeelwork::ShowfindDate(const QString& as_showtext, const QString& as_BText,
+                                const QString& as_NText, const QString& as_beforetext) const
+{
+    const QString head = captionLead(as_beforetext) + u' ' + as_showtext;
+    QDate b, n;
+    const bool hasB = readDateBound(*this, as_BText, b);
+    const bool hasN = readDateBound(*this, as_NText, n);
+    if (hasB && hasN)
+        return head + u' ' + as_BText + QStringLiteral(" ถึง ") + as_NText;
+    if (hasB)
+        return head + QStringLiteral(" ตั้งแต่วันที่ ") + as_BText;
+    if (hasN)
+        return head + QStringLiteral(" ก่อนวันที่ ") + as_NText;
+    return head + QStringLiteral(" ทั้งหมด ");
+}
+
+QString cKeelwork::ShowfindAtDate(const QString& as_showtext, const QString& as_DateText,
+                                  const QString& as_beforetext) const
+{
+    const QString head = captionLead(as_beforetext) + u' ' + as_showtext;
+    QDate d;
+    if (readDateBound(*this, as_DateText, d))
+        return head + u' ' + as_DateText;
+    return head + QStringLiteral(" ปัจจุบัน ");
+}
+
+Decimal cKeelwork::GetNumberFromGrid(const QString& as_text) const
+{
+    const QString text = as_text.trimmed();
+    if (text.isEmpty())
+        return Decimal();
+    if (text.contains(u'-')) {
+        const std::optional<Decimal> value = Decimal::parse(text);
+        if (!value)
+            throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(as_text));
+        return *value;
+    }
+    // A leading "0" makes ".5" read as 0.5; any other text that is no number is 0.
+    return Decimal::parse(QStringLiteral("0") + text).value_or(Decimal());
 }

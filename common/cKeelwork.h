@@ -57,6 +57,42 @@ public:
     // text is not a number.
     Decimal GetNumber(const QString& as_text) const;
 
+    // ---- range criteria and captions of the report dialogs -----------------------
+    // Each Getfind member extends a WHERE condition by one range: as_Conbefore, then
+    // " and " when it is not empty, then the fragment; a range without a bound gives
+    // as_Conbefore unchanged. The field name is written as given: it must be a column
+    // name from the program, never user input. The bounds are the user's, and the
+    // report dialogs concatenate these fragments, so they cannot be bound parameters;
+    // they enter as literals that cannot leave their place: texts with single quotes
+    // doubled, dates as 'yyyy-mm-dd' literals of real dates, numbers as Decimal digits.
+
+    // Code range: " (f between 'B' and 'N') ", " f >='B' " or " f <='N' ".
+    QString GetfindText(const QString& as_fieldname, const QString& as_BText,
+                        const QString& as_NText, const QString& as_Conbefore) const;
+    // Number range, both bounds always: " (f between B and N) ".
+    QString GetfindNumber(const QString& as_fieldname, const Decimal& ai_BNumber,
+                          const Decimal& ai_NNumber, const QString& as_Conbefore) const;
+    // Date range of typed texts "dd/mm/yyyy" (either era); a text that is no real date
+    // (empty, "__/__/____", 31/02/2549) is no bound.
+    QString GetfindDate(const QString& as_fieldname, const QString& as_BText,
+                        const QString& as_NText, const QString& as_Conbefore) const;
+    // On or before the date, or no date: " (f <='yyyy-mm-dd' or f IS NULL)".
+    QString GetfindAtDate(const QString& as_fieldname, const QString& as_DateText,
+                          const QString& as_Conbefore) const;
+
+    // Captions of the same ranges for report headers; the bounds are shown as typed.
+    // as_beforetext, followed by " // " when it is not empty, comes first.
+    QString ShowfindText(const QString& as_showtext, const QString& as_BText,
+                         const QString& as_NText, const QString& as_beforetext) const;
+    QString ShowfindDate(const QString& as_showtext, const QString& as_BText,
+                         const QString& as_NText, const QString& as_beforetext) const;
+    QString ShowfindAtDate(const QString& as_showtext, const QString& as_DateText,
+                           const QString& as_beforetext) const;
+
+    // Amount of a grid cell: "" gives 0, ".5" 0.5, "1,234.50" 1234.5, a text that is
+    // no number gives 0. A text holding "-" must be a number: otherwise SvError 13.
+    Decimal GetNumberFromGrid(const QString& as_text) const;
+
     // ---- properties --------------------------------------------------------------
 
     qint16 producttype() const { return m_producttype; }
