@@ -413,6 +413,7 @@ Decimal cKeelwork::GetNumberFromGrid(const QString& as_text) const
             throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(as_text));
         return *value;
     }
-    // A leading "0" makes ".5" read as 0.5; any other text that is no number is 0.
-    return Decimal::parse(QStringLiteral("0") + text).value_or(Decimal());
+    // ".5" reads as 0.5 and "123,456.00" keeps its grouping; any other text that is no
+    // number is 0.
+    return Decimal::parse(text).value_or(Decimal());
 }
