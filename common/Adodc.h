@@ -1,0 +1,179 @@
+#pragma once
+// The data control of the data grid: runs a query text on a Connection and serves its
+// rows to a view. Rows are read incrementally from one forward query: a first batch at
+// Refresh, more when the view scrolls (canFetchMore/fetchMore), when a find or a move
+// needs them, and the rest in idle time, so a long list shows at once and the query is
+// not held open for long. Sorting runs the query again with ORDER BY the column.
+#include <QAbstractTableModel>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class Connection;
+class QTimer;
+
+class Adodc : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Field type codes, as the classic data control reports them.
+    enum FieldTypeCode : int {
+        adEmpty = 0,
+        adInteger = 3,
+        adDouble = 5,
+        adBoolean = 11,
+        adNumeric = 131,
+        adDBTimeStamp = 135,
+        adVarChar = 200,
+        adLongVarBinary = 205
+    };
+    // How a column's cells are shown.
+    enum CellDisplay { DisplayValue = 0, DisplayDate = 1, DisplayNumber = 2 };
+    // Failure numbers: no current row, and a field name that the result does not hold.
+    enum : int { NoCurrentRow = 3021, ItemNotFound = 3265 };
+
+    explicit Adodc(QObject* parent = nullptr);
+    ~Adodc() override;
+
+    void setConnection(Connection* conn);
+    Connection* connection() const { return m_conn; }
+    // The query text (from inside the program only: it is run as it stands).
+    QString RecordSource() const { return m_sql; }
+    void setRecordSource(const QString& sql) { m_sql = sql; }
+
+    // Runs the query text: counts its rows, reads the first batch and makes the first
+    // row current. Throws SvError when the query fails, leaving no rows.
+    void Refresh();
+    // The same for a query about to be sorted again: only its first batch is asked of
+    // the server. Should more rows be needed, the query is run in full then.
+    void RefreshFirstRows();
+    // Ends the query and drops every row.
+    void Close();
+    bool IsOpen() const { return m_open; }
+
+    // Rows read per step: the first batch at Refresh, and each fetchMore.
+    int BatchSize() const { return m_batch; }
+    void setBatchSize(int rows) { m_batch = rows > 0 ? rows : 1; }
+    // Reading the rest of the rows in idle time after Refresh (on by default).
+    bool FetchInBackground() const { return m_background; }
+    void setFetchInBackground(bool on);
+
+    // ---- fields --------------------------------------------------------------------
+    int FieldCount() const { return m_fields.size(); }
+    QString FieldName(int col) const { return m_fields.value(col); }
+    // Index of a field by name, case-blind; -1 when the result has no such field.
+    int FieldIndex(const QString& name) const;
+    // Type code of a field, judged from the driver's column type and the first rows read.
+    int FieldType(int col) const { return m_types.value(col, adEmpty); }
+
+    // ---- rows ----------------------------------------------------------------------
+    // Every row of the query, counted by the database when not all have been read.
+    int RecordCount();
+    int FetchedCount() const { return m_rows.size(); }
+    bool IsComplete() const { return !hasMore(); }
+    // Reads rows until the row exists; false when the query has fewer rows.
+    bool EnsureRow(int row);
+    void FetchAll();
+
+    // ---- the current row -----------------------------------------------------------
+    bool IsBOF() const { return m_rows.isEmpty() || (m_pos < 0 && !m_eof); }
+    bool IsEOF() const { return m_rows.isEmpty() || m_eof; }
+    // Index of the current row, or -1 before the first or after the last.
+    int CurrentRow() const { return IsBOF() || IsEOF() ? -1 : m_pos; }
+    // 1-based number of the current row, or 0 when there is none.
+    int AbsolutePosition() const { return CurrentRow() + 1; }
+    // Makes a row current; a row past the last one leaves the position after the last.
+    void setCurrentRow(int row);
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+
+    // Values of the current row. Throw SvError NoCurrentRow without a current row and
+    // ItemNotFound for a field the result does not hold.
+    QVariant Value(int col) const;
+    QVariant Value(const QString& name) const;
+    // A read row's value (an invalid QVariant outside the rows read).
+    QVariant ValueAt(int row, int col) const;
+
+    // The first row from `from` on (that row included) whose value in the column meets
+    // the test, reading further rows as needed; -1 when none does.
+    int FindRow(int col, const std::function<bool(const QVariant&)>& test, int from = 0);
+
+    // Runs the query again sorted by the column: its own ORDER BY clause is replaced by
+    // ORDER BY the column (text case-blind, through its lowered value). The first row
+    // becomes current. Throws SvError.
+    void Sort(int col, bool ascending);
+
+    // ---- display -------------------------------------------------------------------
+    QString Caption(int col) const { return m_captions.value(col); }
+    void setCaption(int col, const QString& caption);
+    CellDisplay Display(int col) const { return m_display.value(col, DisplayValue); }
+    void setDisplay(int col, CellDisplay display);
+    // A value as the grid shows it in a column.
+    QString DisplayText(int col, const QVariant& value) const;
+
+    // A value as text: empty for null, dates 'yyyy-MM-dd' (with the time only when it has
+    // one), exact numbers without trailing zeros; the same text on every engine.
+    static QString uf_value_text(const QVariant& value, int typeCode);
+    // The query text before its ORDER BY clause (found outside quotes and brackets,
+    // case-blind), or the whole text when it has none.
+    static QString uf_cut_order_by(const QString& sql);
+
+    // ---- QAbstractTableModel -------------------------------------------------------
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // The current row changed (-1: none).
+    void CurrentRowChanged(int row);
+    // The query was run again and its columns differ from the last ones.
+    void ColumnsBuilt();
+    // Reading further rows failed; the rows read so far stay and the error was reported.
+    void FetchFailed(const QString& description);
+
+private:
+    using Row = QVector<QVariant>;
+    void open(bool firstRowsOnly);
+    bool hasMore() const { return m_query || m_preview; }
+    // Runs the query in full after its first rows only were read.
+    bool promote();
+    void failFetch(const QString& error);
+    // Reads up to `count` rows of the held query into m_rows; false once it has ended.
+    bool fetchRows(int count);
+    bool readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error);
+    void endQuery();
+    void scheduleBackground();
+    void backgroundStep();
+    static QVector<int> judgeTypes(const QSqlQuery& q, const QVector<Row>& rows);
+    void moveTo(int pos, bool eof);
+    QString countSql() const;
+
+    Connection* m_conn = nullptr;
+    QString m_sql;
+    QString m_runSql;          // the text of the rows held
+    QString m_sortBase;        // the text that the last sort ordered
+    QString m_sortedSql;       // the text of the last sort
+    bool m_open = false;
+    std::unique_ptr<QSqlQuery> m_query;  // the forward query while rows remain unread
+    bool m_preview = false;              // only the first rows of m_runSql were asked for
+    int m_restarts = 0;
+    QStringList m_fields;
+    QVector<int> m_types;
+    QStringList m_captions;
+    QVector<CellDisplay> m_display;
+    QVector<Row> m_rows;
+    int m_count = 0;
+    int m_pos = -1;
+    bool m_eof = false;
+    int m_batch = 200;
+    bool m_background = true;
+    QTimer* m_timer = nullptr;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The data grid bound to a data control (Adodc): one read-only column per field of the
+// query, in order, headed by a caption the form sets (the field name until then), with
+// widths in twips, date and number display per column, a header click and a row double
+// click, and the data control's current row shown as the selected row.
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+
+class Adodc;
+class QTableView;
+
+class SSOleDBGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit SSOleDBGrid(QWidget* parent = nullptr);
+    ~SSOleDBGrid() override;
+
+    // Binds the grid to a data control (not owned).
+    void setDataSource(Adodc* source);
+    Adodc* DataSource() const { return m_source; }
+    QTableView* view() const { return m_view; }
+
+    int Cols() const;
+    QString ColumnCaption(int col) const;
+    void setColumnCaption(int col, const QString& caption);
+    // The field a column shows, and the column of a field (case-blind; -1 when none).
+    QString ColumnName(int col) const;
+    int ColumnIndex(const QString& name) const;
+    // The field's type code (Adodc::FieldTypeCode).
+    int ColumnFieldType(int col) const;
+    // Widths in twips (1440 to the inch).
+    int ColumnWidth(int col) const;
+    void setColumnWidth(int col, int twips);
+    // Cells shown as "dd/mm/yyyy" in the year era of the settings object.
+    bool ColumnDateText(int col) const;
+    void setColumnDateText(int col, bool on);
+    // "#,##0.00" shows numbers with thousands commas and two places; empty: as they are.
+    QString ColumnNumberFormat(int col) const;
+    void setColumnNumberFormat(int col, const QString& format);
+
+    // The data control's current row (-1: none), its values by field name (throws
+    // SvError as Adodc::Value does) and the text a column shows for it.
+    int Row() const;
+    QVariant ColumnValue(const QString& name) const;
+    QString CellText(int col) const;
+
+    // A header click also sorts ascending by that column when set (off by default).
+    bool SortOnHeadClick() const { return m_sortOnHeadClick; }
+    void setSortOnHeadClick(bool on) { m_sortOnHeadClick = on; }
+    // Runs the data control's query again ordered by the column. Throws SvError.
+    void Sort(int col, bool ascending);
+
+    int twipsToPixels(int twips) const;
+    int pixelsToTwips(int pixels) const;
+
+signals:
+    void HeadClick(int col);
+    void DblClick();
+    // The columns were built from a query whose fields differ from the last one's.
+    void InitColumnProps();
+
+private:
+    void onCurrentRowChanged(int row);
+    void saveWidths();
+    void restoreWidths();
+
+    QTableView* m_view = nullptr;
+    Adodc* m_source = nullptr;
+    bool m_syncing = false;
+    bool m_sortOnHeadClick = false;
+    QStringList m_savedFields;
+    QVector<int> m_savedWidths;
+};

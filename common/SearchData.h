@@ -1,0 +1,20 @@
+#pragma once
+// The one way into the search window, and the window titles of the search kinds.
+#include <QString>
+#include <QVariant>
+
+// Runs the query (a complete SELECT from inside the program) on the shared connection
+// into the search window and returns the key field of the row the user chose: one field
+// name, or several joined by commas with no blanks ("apprecord,docno"), whose values come
+// back joined by commas (a null value as an empty element). Returns the default value
+// when the query gives no row (after the message "ไม่มีข้อมูลให้ค้นหา..") or nothing is
+// chosen. The caption list is the column headings joined by commas, a bar, then field
+// names; the search kind chooses the window title, which names the per-user settings of
+// the window; the default column (counted from 0) is the search column unless one is
+// stored under the title. A failure is reported as "SearchData" and gives the text as
+// far as it was set (empty before the row is read).
+QString SearchData(const QString& sql, const QString& keyField, const QString& defaultValue,
+                   const QString& captions, int kind, const QVariant& defaultColumn = QVariant());
+
+// The window title of a search kind; "ค้นหา.." for a kind without a subject of its own.
+QString uf_get_search_caption(int kind);

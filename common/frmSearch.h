@@ -1,0 +1,110 @@
+#pragma once
+// The search window: a grid of a query's rows, a search text that moves to the first
+// matching row as it is typed, the column to search by, sorting either way by that
+// column, stepping to the next row, and choosing the current row. Per search title it
+// remembers, for each user, the column widths, the search column and the search text.
+// Driven by SearchData.
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class Adodc;
+class SSOleDBGrid;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmSearch : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSearch(QWidget* parent = nullptr);
+    ~frmSearch() override;
+
+    // True once a row was chosen with OK; false after load and after Cancel.
+    bool blnIsSelect = false;
+    // Column headings separated by commas, a bar, field names (only the headings are read).
+    QString strCaption;
+
+    // The default search column: the numeric value of the text, rounded to a whole number
+    // (empty text gives 0); applied at activation when above 0. Throws SvError 6 when the
+    // value is out of the 16-bit range.
+    void uf_setdefault_column_search(const QVariant& av_columnindex);
+    // Makes a column the search column (sorted ascending) and moves to the first row.
+    void DataGrid_HeadClick(int ColIndex);
+
+    // ---- the window's steps --------------------------------------------------------
+    // Load: places the window and reads the two check boxes of section "Search". Throws
+    // SvError when a stored value is not a number.
+    void Form_Load();
+    // Activation: headings, column 0 chosen and sorted, stored widths, the default
+    // column, the remembered search text, the row count.
+    void Form_Activate();
+    // Unload: stores the widths, the check boxes, the search column and the search text
+    // (when the window has been shown) and ends the data control's query.
+    void Form_Unload();
+    bool IsUnloaded() const { return m_unloaded; }
+    // Shows the window modally and returns once it is hidden (a row chosen) or unloaded.
+    // With gfnSearchWindowHook set, runs the activation step and hands the window to the
+    // hook instead of showing it.
+    void ShowModal();
+
+    int DefaultColumn() const { return intDefaultColumn; }
+    QString DateColumns() const { return strDateColumns; }
+    // The settings section: the window caption.
+    QString SettingsSection() const { return windowTitle(); }
+
+    // ---- controls ------------------------------------------------------------------
+    Adodc* Adodc1 = nullptr;
+    SSOleDBGrid* DataGrid = nullptr;
+    QLineEdit* txtFind = nullptr;
+    QComboBox* cbofind = nullptr;
+    QCheckBox* chkSection = nullptr;
+    QCheckBox* chkRemember = nullptr;
+    QPushButton* cmdSort[2] = {nullptr, nullptr};
+    QLabel* lblRecordCount = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QLabel* Label1[2] = {nullptr, nullptr};
+
+public slots:
+    void cmdOk_Click();
+    void cmdCancel_Click();
+    void cmdNext_Click();
+    void cmdSort_Click(int Index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void ChangeCaptionOnGrid();
+    void cbofind_Click();
+    void txtFind_Change();
+    void mSearch();
+    QString uf_get_date_columns();
+    void DataGrid_InitColumnProps();
+    // Reports a failure; the window becomes active again afterwards, as it does when
+    // the error window closes.
+    void reportError(const QString& procedure, const QString& description);
+    bool keyPreview(int key);
+
+    int intDefaultColumn = 0;
+    QString strDateColumns;
+    bool m_unloaded = false;
+    bool m_shown = false;
+    bool m_modal = false;
+    bool m_inActivate = false;
+    bool m_activatePending = false;
+};
+
+// When set, the search window is not shown modally: SearchData runs its activation step
+// and hands the filled window to the hook, which may type, choose and press buttons;
+// SearchData then reads the answer as after a modal show.
+extern std::function<void(frmSearch&)> gfnSearchWindowHook;
