@@ -3,8 +3,8 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-  libsodium-dev libzip-dev fonts-thai-tlwg
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-tools-dev
+  libsodium-dev libzip-dev libpq-dev fonts-thai-tlwg
   libgtest-dev libgmock-dev
   postgresql
 )
