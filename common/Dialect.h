@@ -3,9 +3,41 @@
 // for both engines; nothing outside this module branches on the engine.
 #include <QString>
 #include <QStringList>
+#include <QByteArrayView>
 #include <QVariant>
+#include <QVector>
+#include <memory>
+
+class QSqlDatabase;
 
 enum class DbEngine { SQLite, PostgreSQL };
+
+// Rows of a query streamed out by the engine's own bulk path. Each value comes as text
+// in one form whatever the engine: Text as UTF-8, Whole and Exact numbers as decimal
+// text, Float as the shortest text that reads back as the same double ("inf", "-inf",
+// "nan"), DateTime as "yyyy-MM-dd HH:mm:ss" (or "yyyy-MM-dd"), Bytes as the raw bytes.
+class BulkRead {
+public:
+    enum Kind { Text, Whole, Exact, Float, DateTime, Bytes };
+    virtual ~BulkRead() = default;
+    // Moves to the next row; false after the last. Throws SvError on failure.
+    virtual bool next() = 0;
+    virtual bool isNull(int column) const = 0;
+    // Valid until the next call of next().
+    virtual QByteArrayView value(int column) const = 0;
+};
+
+// Rows streamed into one table by the engine's own bulk path, inside the transaction
+// that is open on the connection. Values are given as Dialect::toParam gives them.
+class BulkLoad {
+public:
+    virtual ~BulkLoad() = default;
+    // One row, a value per column in the order given when the load began.
+    virtual void addRow(const QVariant* values, int count) = 0;
+    // Ends the load; throws SvError when the engine refuses a row. A load left
+    // unfinished is abandoned (its rows are refused) when it is destroyed.
+    virtual void finish() = 0;
+};
 
 class Dialect {
 public:
@@ -42,6 +74,16 @@ public:
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;
+    // The engine's bulk path out of a SELECT whose columns are of the kinds given
+    // (PostgreSQL's COPY), or nullptr when it has none and rows are read by a query.
+    // Throws SvError when it cannot start; nothing else may run on the connection
+    // until the last row was read or the reader is destroyed.
+    virtual std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
+                                               const QVector<BulkRead::Kind>& kinds) const = 0;
+    // The engine's bulk path into a table's columns (PostgreSQL's COPY), or nullptr when
+    // it has none and rows go through INSERT statements. Throws SvError when it cannot start.
+    virtual std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
+                                               const QStringList& columns) const = 0;
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.
     QString upsertSql(const QString& table, const QStringList& columns,
