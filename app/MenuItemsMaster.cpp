@@ -34,7 +34,7 @@ const Row k_mS1[] = {
     {23, "1.18  ข้อมูลเลขที่อัตโนมัติ", "118_S1", Child, "frm_Sys_Docruning"},
     {24, "1.19  ข้อมูลค่าคงที่ระบบ", "119_S1", Child, "frm_Sys_Constant"},
     {25, "-"},
-    {26, "1.19  Log out..", nullptr, Nothing, nullptr, kHidden | kDisabled},
+    {26, "1.19  Log out..", nullptr, Action, "logout", kHidden | kDisabled},
     {27, "-", nullptr, Nothing, nullptr, kHidden},
     {28, "1.20  รายงาน - ข้อมูลหลัก", "120_S1M", Submenu, "mS1_Rep"},
     {29, "-"},

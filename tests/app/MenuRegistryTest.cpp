@@ -160,7 +160,8 @@ TEST(MenuStructure, TargetsMatchHow) {
             EXPECT_TRUE(m.window.isEmpty() && m.action.isEmpty());
             break;
         case MenuHow::Action:
-            EXPECT_TRUE(m.action == QStringLiteral("exit") || m.action == QStringLiteral("calculator"));
+            EXPECT_TRUE(m.action == QStringLiteral("exit") || m.action == QStringLiteral("calculator") ||
+                        m.action == QStringLiteral("logout"));
             EXPECT_TRUE(m.window.isEmpty() && m.submenu.isEmpty());
             break;
         case MenuHow::Nothing:
@@ -265,7 +266,7 @@ const Spot kSpots[] = {
     // master data, accounting, tools, database, help
     {"mS1", 5, "1.5  ข้อมูลการขนส่ง", "105_S1", MenuHow::Child, "frm_Sys_Transport"},
     {"mS1", 24, "1.19  ข้อมูลค่าคงที่ระบบ", "119_S1", MenuHow::Child, "frm_Sys_Constant"},
-    {"mS1", 26, "1.19  Log out..", "", MenuHow::Nothing, ""},
+    {"mS1", 26, "1.19  Log out..", "", MenuHow::Action, "logout"},
     {"mS1", 28, "1.20  รายงาน - ข้อมูลหลัก", "120_S1M", MenuHow::Submenu, "mS1_Rep"},
     {"mS1", 30, "1.21  ออกจากโปรแกรม", "", MenuHow::Action, "exit"},
     {"mS1_Rep", 9, "1.20.8   รายงาน - ข้อมูลเจ้าหนี้", "12008_S2", MenuHow::Child, "Rep_AP_Person"},
