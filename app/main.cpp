@@ -1,4 +1,6 @@
 #include "Maincode.h"
+#include "MasterWindows.h"
+#include "SettingsWindows.h"
 #include "cUser.h"
 #include "frm_Sys_Login.h"
 
@@ -8,6 +10,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sumvera"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
+
+    us_register_master_windows();
+    us_register_settings_windows();
 
     // A successful log-in opens the main window itself.
     gfnShowLogin = [] {

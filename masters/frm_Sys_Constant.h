@@ -1,0 +1,202 @@
+#pragma once
+// The company settings window: the one row of tb_sys_constant, the option rows of the
+// purchase, sales and inventory modules with their default stores, the print form of
+// every printable document kind, the per-user "HaveSelectFormType" value and the hidden
+// maintenance menu. Everything it keeps is written by one save, in one transaction.
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class Inkfield;
+class QTabWidget;
+class RecordToolbar;
+class TallyField;
+
+// When set, the maintenance menu asks for its password through the hook (which answers
+// the typed text, empty on cancel) instead of a masked input box. Tool windows are shown
+// modally through the main window, or handed to gfnModalWindowHook (mdiMain.h).
+extern std::function<QString(const QString& prompt, const QString& title)> gfnMaintenancePasswordHook;
+
+class frm_Sys_Constant : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool gbAllowEditData MEMBER gbAllowEditData)
+    Q_PROPERTY(bool gbAllowInsertData MEMBER gbAllowInsertData)
+public:
+    // One print code's controls: the template list, the preview box and the automatic
+    // print box (shown, never changed by the user).
+    struct PrintFormGroup {
+        QString letters;  // "P", "S", "AP", "AR", "W", "E"
+        QVector<QComboBox*> cboForm;
+        QVector<QCheckBox*> chkPreview;
+        QVector<QCheckBox*> chkAuto;
+    };
+
+    // Builds the window and runs the open: lists, stored row (or a new company),
+    // module options, print forms and the rights of "119_S1".
+    explicit frm_Sys_Constant(QWidget* parent = nullptr);
+    ~frm_Sys_Constant() override;
+
+    // ---- state -----------------------------------------------------------------------
+    bool gbAllowEditData = false;    // edit right of "119_S1"
+    bool gbAllowInsertData = false;  // add right of "119_S1"
+    bool lb_IsNewRow = false;        // showing the values of a new company
+    bool lb_IsChanged = false;       // typed into since the last load, reset or save
+
+    // ---- toolbar ---------------------------------------------------------------------
+    void cmdAddNew_Click();
+    // Saves and, after the commit, closes the window. False when the save was refused
+    // or failed: the window stays open with what was typed.
+    bool cmdSave_Click();
+    // Closes after the unsaved-changes question (Yes closes only when the save succeeds).
+    void cmdExit_Click();
+    // The window shows one row: no deletion, search, browsing, refresh or information.
+    void cmdDelete_Click() {}
+    void cmdFind_click() {}
+    void cmdFirst_Click() {}
+    void cmdPrev_Click() {}
+    void cmdNext_Click() {}
+    void cmdLast_Click() {}
+    void cmdRefresh_Click() {}
+    void cmdInfo_Click() {}
+
+    // The save without the close: checks, then company row, option rows and print forms
+    // in one transaction, then the settings object, company record, flags and the
+    // per-user value. True after the commit.
+    bool uf_save();
+
+    // ---- company row -------------------------------------------------------------------
+    void Move_DB2FM();
+    void ClearData();
+    void optIsHeadOffice_Click(int index);
+
+    // ---- module options and default stores -------------------------------------------
+    void us_MovePur2FM();
+    void us_MoveSale2FM();
+    void us_MoveIC2FM();
+
+    // ---- print forms -------------------------------------------------------------------
+    void us_fill_printformlist();
+    void us_MovePrintForm2FM();
+    // Position of the first item whose trimmed text equals the trimmed name (letter case
+    // significant); -1 when none.
+    static int uf_getlistindex(const QComboBox* list, const QString& name);
+    // The controls of a print code ("P1".."E2"); nullptr members for an unknown code.
+    QComboBox* uf_printform_list(const QString& code) const;
+    QCheckBox* uf_printform_preview(const QString& code) const;
+    QCheckBox* uf_printform_auto(const QString& code) const;
+
+    // ---- maintenance menu --------------------------------------------------------------
+    void us_fill_itemlist();
+    void Image2_Click();
+    void cmdRun_Click();
+    void cmdVerifyData_Click();
+
+    // ---- controls ------------------------------------------------------------------------
+    RecordToolbar* ssToolsBar;
+    QTabWidget* SSTab2;  // company: name, English name, other
+    QTabWidget* SSTab1;  // settings: general, four print-form tabs, three module tabs
+
+    QLineEdit* txtCompanyName;
+    QLineEdit* txtAddress;
+    QLineEdit* txtTelephone;
+    QLineEdit* txtFax;
+    QLineEdit* txtWebsite;
+    QLineEdit* txtemail;
+    QLineEdit* txtCompanyName_Eng;
+    QLineEdit* txtAddress_Eng;
+    QLineEdit* txtTelephone_Eng;  // copies of the Thai tab's boxes, never stored
+    QLineEdit* txtFax_Eng;
+    QLineEdit* txtWebsite_Eng;
+    QLineEdit* txtEmail_Eng;
+    QRadioButton* optIsHeadOffice[2];  // 0 head office, 1 branch
+    QLineEdit* txtBranchID;
+    QLineEdit* txtCommerceid;
+    QLineEdit* txttax_no;
+
+    QComboBox* cboShowYear;
+    QComboBox* cboProductType;
+    QComboBox* cboVatType;
+    TallyField* txtvat_rate;
+    TallyField* txtpsd_rate;
+    TallyField* txtshowdec;
+    QComboBox* cboBoundSystem;
+    QCheckBox* chkSelectFormName;
+    QCheckBox* chkGlRealTime;
+
+    QVector<PrintFormGroup> printGroups;  // P, S, AP, AR, W, E
+
+    QVector<QCheckBox*> chkOptionPur;   // 4 items; 3 is the default-store item
+    QVector<QCheckBox*> chkOptionSale;  // 5 items; 4 is the default-store item
+    QVector<QCheckBox*> chkOptionIC;    // 3 items; 2 is the default-store item
+    Inkfield* txtStorePur;  // default stores; enabled with their default-store item
+    Inkfield* txtStoreSale;
+    Inkfield* txtStoreIC;
+    QLabel* lblStorePur;    // the store's name
+    QLabel* lblStoreSale;
+    QLabel* lblStoreIC;
+
+    QLabel* Image1;       // the logo
+    QWidget* Image2;      // the hidden spot over the logo
+    QComboBox* cboItem;   // maintenance commands, hidden until the spot is clicked
+    QPushButton* cmdRun;
+    QPushButton* cmdVerifyData;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildUi();
+    QWidget* buildGeneralTab();
+    QWidget* buildPrintTab(const QVector<int>& groups, const QStringList& headings);
+    QWidget* buildOptionTab(QVector<QCheckBox*>& boxes, const QStringList& captions, Inkfield*& store,
+                            QLabel*& label, const QString& objectSuffix);
+    void watchKeys();
+    void Form_Load();
+    void us_apply_rights();
+    // Reads the window's columns of the company row (the first row); false without a row.
+    bool uf_read_constant(QVariantMap& row);
+    void us_unload();
+
+    // Option pages
+    void us_option_click(Inkfield* store, bool ticked);
+    void us_store_change(Inkfield* store, QLabel* label);
+    void us_store_find(Inkfield* store);
+    void us_store_add();
+    void us_MovePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
+                        Inkfield* store);
+    // Checks the default stores before a save; false (with the message shown) when one
+    // is required and missing, unknown, or the check could not run.
+    bool uf_check_stores();
+
+    // Writers, run inside the save's transaction; they throw on failure.
+    void Move_FM2DB();
+    void us_MovePur2DB();
+    void us_MoveSale2DB();
+    void us_MoveIC2DB();
+    void us_MovePrintForm2DB();
+    // Checks of the numeric boxes; false (with the message shown) when one is refused.
+    bool uf_check_numbers();
+    // After the commit: the company record, status bar, settings object and flags.
+    void us_refresh_globals();
+
+    void us_setfilepattern(const QString& mask);
+    QStringList uf_listfiles() const;
+    const PrintFormGroup* groupOf(const QString& code, int& row) const;
+
+    void us_show_tool_window(const QString& name, bool modal);
+    void us_repair_address();
+
+    std::optional<QVariantMap> m_rsConstant;  // the company row as read at the open
+    QString m_filePath;                       // folder and mask of the template listing
+    QString m_filePattern;
+};

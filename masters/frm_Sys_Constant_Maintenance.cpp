@@ -1,0 +1,135 @@
+// The hidden maintenance panel of the company settings window.
+#include "frm_Sys_Constant.h"
+
+#include "Connection.h"
+#include "MenuRegistry.h"
+#include "MsgBox.h"
+#include "cUser.h"
+#include "mForm.h"
+#include "mMaintenance.h"
+#include "mUtil.h"
+#include "mdiMain.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRefused = QStringLiteral("คุณไม่สิทธ์ในการใช้งานส่วนนี้ !!!");
+
+QString askPassword(QWidget* parent) {
+    const QString prompt = QStringLiteral("กรุณาใส่รหัสผ่านการใช้งาน");
+    const QString title = QStringLiteral("PASSWORD..");
+    if (gfnMaintenancePasswordHook) return gfnMaintenancePasswordHook(prompt, title);
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, title, prompt, QLineEdit::Password, QString(), &ok);
+    return ok ? typed : QString();
+}
+
+// Rights first, then the password; either refusal shows the same message.
+bool mayRun(QWidget* parent, const MaintenanceItem& item) {
+    if (!uf_maintenance_allowed(item, gobjUser.get(), gobjConnection()) ||
+        !uf_check_maintenance_password(askPassword(parent))) {
+        MsgBox(kRefused, vbExclamation, kProgramTitle);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void frm_Sys_Constant::us_fill_itemlist() {
+    cboItem->clear();
+    for (const MaintenanceItem& item : uf_maintenance_items()) cboItem->addItem(item.caption);
+    cboItem->setCurrentIndex(0);
+}
+
+void frm_Sys_Constant::Image2_Click() {
+    cboItem->setVisible(true);
+    cmdRun->setVisible(true);
+    cmdVerifyData->setVisible(true);
+    MsgBox(QStringLiteral("CONGRATULATION.."), vbInformation, kAppTitle);
+}
+
+void frm_Sys_Constant::cmdRun_Click() {
+    const int index = cboItem->currentIndex();
+    const auto& items = uf_maintenance_items();
+    if (index < 0 || index >= items.size()) return;
+    const MaintenanceItem& item = items[index];
+    if (!mayRun(this, item)) return;
+    if (item.window.isEmpty())
+        us_repair_address();
+    else
+        us_show_tool_window(item.window, true);
+}
+
+void frm_Sys_Constant::cmdVerifyData_Click() {
+    const MaintenanceItem& item = uf_verify_data_item();
+    if (!mayRun(this, item)) return;
+    us_show_tool_window(item.window, true);
+}
+
+void frm_Sys_Constant::us_repair_address() {
+    try {
+        us_rebuild_address_views(gobjConnection());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_repair_address"), e);
+        return;
+    }
+    MsgBox(QStringLiteral("สิ้นสุดการปรับปรุง.."), vbInformation, kAppTitle);
+}
+
+void frm_Sys_Constant::us_show_tool_window(const QString& name, bool modal) {
+    try {
+        mdiMain* main = uf_mdimain();
+        if (!modal && main) {
+            // Through the menu's item, so that an open window comes to the front.
+            for (const MenuItem& item : uf_menu_items()) {
+                if (item.window.compare(name, Qt::CaseInsensitive) == 0 && item.how == MenuHow::Child) {
+                    main->us_open_window(item);
+                    return;
+                }
+            }
+        }
+        const WindowFactory factory = uf_window_factory(name);
+        QWidget* w = factory ? factory() : nullptr;
+        if (!w) {
+            MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), vbInformation, kAppTitle);
+            return;
+        }
+        if (!modal) {
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+        if (main) {
+            main->us_show_modal(w);
+            return;
+        }
+        QPointer<QWidget> guard(w);
+        if (!w->parentWidget()) w->setParent(this, w->windowFlags() | Qt::Dialog);
+        if (gfnModalWindowHook) {
+            gfnModalWindowHook(*w);
+        } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            dialog->exec();
+        } else {
+            QDialog holder(this);
+            holder.setWindowTitle(w->windowTitle());
+            auto* box = new QVBoxLayout(&holder);
+            box->setContentsMargins(0, 0, 0, 0);
+            w->setWindowFlags(Qt::Widget);
+            box->addWidget(w);
+            holder.exec();
+        }
+        if (guard) delete guard.data();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdRun_Click"), e);
+    }
+}

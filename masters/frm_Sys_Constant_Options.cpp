@@ -1,0 +1,181 @@
+// The module option pages of the company settings window: purchase, sales and inventory
+// switches and their default stores.
+#include "frm_Sys_Constant.h"
+
+#include "Connection.h"
+#include "DbValue.h"
+#include "Inkfield.h"
+#include "MenuRegistry.h"
+#include "MsgBox.h"
+#include "SearchData.h"
+#include "SvError.h"
+#include "mLookup.h"
+#include "mUtil.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+namespace {
+
+// Tabs of the three pages on SSTab1.
+constexpr int kTabPur = 5;
+constexpr int kTabSale = 6;
+constexpr int kTabIC = 7;
+
+QString storeText(const Inkfield* box) {
+    const QString t = box->Text().trimmed();
+    return t.isEmpty() ? QStringLiteral("") : t;
+}
+
+// Replaces the one row of an option table (inside the save's transaction).
+void replaceRow(const QString& table, const QStringList& flagColumns, const QVector<QCheckBox*>& boxes,
+                const QString& store, const QStringList& extraColumns = {}, const QVariantList& extraValues = {}) {
+    Connection& conn = gobjConnection();
+    conn.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+    QStringList cols = flagColumns;
+    QVariantList values;
+    for (QCheckBox* b : boxes) values << (b->isChecked() ? 1 : 0);
+    cols << QStringLiteral("storedefault");
+    values << store;
+    cols += extraColumns;
+    values += extraValues;
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+    conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 values);
+}
+
+} // namespace
+
+// ---- showing the rows ----------------------------------------------------------------------
+
+void frm_Sys_Constant::us_MovePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
+                                      Inkfield* store) {
+    try {
+        QSqlQuery q = gobjConnection().Query(sql);
+        if (!q.next()) return;
+        for (int i = 0; i < boxes.size(); ++i) {
+            const qint64 value = uf_to_integer(q.value(i));
+            // A check box holds 0, 1 or 2 (2 reads as on, like every reader of the flag).
+            if (value < 0 || value > 2) throw SvError(380, QStringLiteral("Invalid property value"));
+            boxes[i]->setChecked(value != 0);
+        }
+        store->setText(uf_to_text(q.value(boxes.size())));
+    } catch (const std::exception& e) {
+        us_show_error(procedure, e);
+    }
+}
+
+void frm_Sys_Constant::us_MovePur2FM() {
+    us_MovePage2FM(QStringLiteral("us_MovePur2FM"),
+                   QStringLiteral("SELECT editproductname, editprice, setstore, storeini, storedefault FROM tb_pur_constant"),
+                   chkOptionPur, txtStorePur);
+}
+
+void frm_Sys_Constant::us_MoveSale2FM() {
+    us_MovePage2FM(QStringLiteral("us_MoveSale2FM"),
+                   QStringLiteral("SELECT docnosimilar, editproductname, editprice, setstore, storeini, storedefault "
+                                  "FROM tb_sal_constant"),
+                   chkOptionSale, txtStoreSale);
+}
+
+void frm_Sys_Constant::us_MoveIC2FM() {
+    us_MovePage2FM(QStringLiteral("us_MoveIC2FM"),
+                   QStringLiteral("SELECT splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit "
+                                  "FROM tb_ic_constant"),
+                   chkOptionIC, txtStoreIC);
+}
+
+// ---- writing the rows --------------------------------------------------------------------------
+
+void frm_Sys_Constant::us_MovePur2DB() {
+    replaceRow(QStringLiteral("tb_pur_constant"),
+               {QStringLiteral("editproductname"), QStringLiteral("editprice"), QStringLiteral("setstore"),
+                QStringLiteral("storeini")},
+               chkOptionPur, storeText(txtStorePur));
+}
+
+void frm_Sys_Constant::us_MoveSale2DB() {
+    replaceRow(QStringLiteral("tb_sal_constant"),
+               {QStringLiteral("docnosimilar"), QStringLiteral("editproductname"), QStringLiteral("editprice"),
+                QStringLiteral("setstore"), QStringLiteral("storeini")},
+               chkOptionSale, storeText(txtStoreSale));
+}
+
+void frm_Sys_Constant::us_MoveIC2DB() {
+    replaceRow(QStringLiteral("tb_ic_constant"),
+               {QStringLiteral("splitewarehouse"), QStringLiteral("setstore"), QStringLiteral("storeini")},
+               chkOptionIC, storeText(txtStoreIC), {QStringLiteral("pricedigit"), QStringLiteral("qtydigit")},
+               {2, 2});
+}
+
+bool frm_Sys_Constant::uf_check_stores() {
+    struct Page {
+        QCheckBox* item;
+        Inkfield* store;
+        int tab;
+    };
+    const Page pages[] = {{chkOptionPur.last(), txtStorePur, kTabPur},
+                          {chkOptionSale.last(), txtStoreSale, kTabSale},
+                          {chkOptionIC.last(), txtStoreIC, kTabIC}};
+    for (const Page& p : pages) {
+        if (!p.item->isChecked()) continue;
+        const QString code = p.store->Text().trimmed();
+        auto refuse = [&](const QString& message) {
+            if (!message.isEmpty()) MsgBox(message, vbExclamation, kAppTitle);
+            SSTab1->setCurrentIndex(p.tab);
+            p.store->Text1()->setFocus();
+            return false;
+        };
+        if (code.isEmpty()) return refuse(QStringLiteral("โปรดระบุรหัสคลังสินค้าเริ่มต้น.."));
+        qint64 found = 0;
+        try {
+            found = uf_to_integer(gobjConnection().Scalar(
+                QStringLiteral("SELECT COUNT(*) FROM tb_ic_store WHERE storeid = ?"), {code}));
+        } catch (const std::exception& e) {
+            us_show_error(QStringLiteral("CmdSave_Click"), e);
+            return refuse(QString());
+        }
+        if (found == 0) return refuse(QStringLiteral("ไม่พบรหัสคลังสินค้า %1 ..").arg(code));
+    }
+    return true;
+}
+
+// ---- events of the pages -----------------------------------------------------------------------
+
+void frm_Sys_Constant::us_option_click(Inkfield* store, bool ticked) {
+    store->setEnabled(ticked);
+    if (ticked) {
+        // Enabling the box does not switch its buttons back on.
+        store->setAllowAddnew(true);
+        store->setAllowSearch(true);
+        try {
+            store->SetFocus();
+        } catch (...) {
+            // Not shown yet, or another page is current.
+        }
+    } else {
+        store->setText(QString());
+    }
+}
+
+void frm_Sys_Constant::us_store_change(Inkfield* store, QLabel* label) {
+    label->setText(uf_GetName_Err(11, store->Text()));
+}
+
+void frm_Sys_Constant::us_store_find(Inkfield* store) {
+    if (!store->Enabled() || !store->AllowSearch()) return;
+    const QString chosen = SearchData(QStringLiteral("select storeid,storename from tb_ic_store "), QStringLiteral("storeid"),
+                                      store->Text(), QStringLiteral("รหัสคลัง,ชื่อคลัง|storeid,storename"), 51, 1);
+    store->setText(chosen);
+    try {
+        store->SetFocus();
+    } catch (...) {
+    }
+}
+
+void frm_Sys_Constant::us_store_add() { us_show_tool_window(QStringLiteral("frm_Ic_Store"), false); }

@@ -1,0 +1,132 @@
+// The print-form rows of the company settings window: the template of every print code,
+// its preview and automatic-print flags.
+#include "frm_Sys_Constant.h"
+
+#include "Connection.h"
+#include "DbValue.h"
+#include "Maincode.h"
+#include "mUtil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QSqlQuery>
+
+namespace {
+
+// The row label of a code, kept as the row's description when the row has to be made.
+QString codeOf(const QString& letters, int row) { return letters + QString::number(row + 1); }
+
+} // namespace
+
+void frm_Sys_Constant::us_setfilepattern(const QString& mask) {
+    m_filePath = gs_apppath + QStringLiteral("/FormPrint/");
+    m_filePattern = mask;
+}
+
+QStringList frm_Sys_Constant::uf_listfiles() const {
+    QDir dir(m_filePath);
+    if (m_filePath.isEmpty() || !dir.exists()) return {};
+    // Ordinary files only, the extension compared without regard to letter case.
+    return dir.entryList({m_filePattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+void frm_Sys_Constant::us_fill_printformlist() {
+    for (PrintFormGroup& g : printGroups) {
+        for (int i = 0; i < g.cboForm.size(); ++i) {
+            try {
+                us_setfilepattern(QStringLiteral("*.") + codeOf(g.letters, i));
+                const QStringList names = uf_listfiles();
+                QComboBox* list = g.cboForm[i];
+                list->clear();
+                list->addItems(names);
+                if (list->count() > 0) list->setCurrentIndex(0);
+            } catch (...) {
+                // A list that cannot be filled stays empty; the others are still tried.
+            }
+        }
+    }
+}
+
+int frm_Sys_Constant::uf_getlistindex(const QComboBox* list, const QString& name) {
+    if (!list) return -1;
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).trimmed() == wanted) return i;
+    return -1;
+}
+
+const frm_Sys_Constant::PrintFormGroup* frm_Sys_Constant::groupOf(const QString& code, int& row) const {
+    const QString c = code.trimmed().toUpper();
+    int digits = c.size();
+    while (digits > 0 && c.at(digits - 1).isDigit()) --digits;
+    const QString letters = c.left(digits);
+    bool ok = false;
+    const int number = c.mid(digits).toInt(&ok);
+    if (!ok) return nullptr;
+    for (const PrintFormGroup& g : printGroups) {
+        if (g.letters != letters) continue;
+        if (number < 1 || number > g.cboForm.size()) return nullptr;
+        row = number - 1;
+        return &g;
+    }
+    return nullptr;
+}
+
+QComboBox* frm_Sys_Constant::uf_printform_list(const QString& code) const {
+    int row = 0;
+    const PrintFormGroup* g = groupOf(code, row);
+    return g ? g->cboForm[row] : nullptr;
+}
+
+QCheckBox* frm_Sys_Constant::uf_printform_preview(const QString& code) const {
+    int row = 0;
+    const PrintFormGroup* g = groupOf(code, row);
+    return g ? g->chkPreview[row] : nullptr;
+}
+
+QCheckBox* frm_Sys_Constant::uf_printform_auto(const QString& code) const {
+    int row = 0;
+    const PrintFormGroup* g = groupOf(code, row);
+    return g ? g->chkAuto[row] : nullptr;
+}
+
+void frm_Sys_Constant::us_MovePrintForm2FM() {
+    try {
+        // Rows go to the window row of their code; codes the window has no row for
+        // (B1..BA) are left alone.
+        QSqlQuery q = gobjConnection().Query(
+            QStringLiteral("SELECT formid, filename, preview, autoprint FROM tb_sys_printform ORDER BY formid"));
+        while (q.next()) {
+            int row = 0;
+            const PrintFormGroup* g = groupOf(uf_to_text(q.value(0)), row);
+            if (!g) continue;
+            QComboBox* list = g->cboForm[row];
+            list->setCurrentIndex(uf_getlistindex(list, uf_to_text(q.value(1))));
+            g->chkPreview[row]->setChecked(uf_to_integer(q.value(2)) != 0);
+            g->chkAuto[row]->setChecked(uf_to_integer(q.value(3)) != 0);
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_MovePrintForm2FM"), e);
+    }
+}
+
+void frm_Sys_Constant::us_MovePrintForm2DB() {
+    Connection& conn = gobjConnection();
+    for (const PrintFormGroup& g : printGroups) {
+        for (int i = 0; i < g.cboForm.size(); ++i) {
+            const QString code = codeOf(g.letters, i);
+            const QString file = g.cboForm[i]->currentIndex() < 0 ? QStringLiteral("") : g.cboForm[i]->currentText();
+            const QVariantList values = {file.isEmpty() ? QStringLiteral("") : file, g.chkPreview[i]->isChecked() ? 1 : 0,
+                                         g.chkAuto[i]->isChecked() ? 1 : 0};
+            const int n = conn.Execute(
+                QStringLiteral("UPDATE tb_sys_printform SET filename = ?, preview = ?, autoprint = ? WHERE formid = ?"),
+                values + QVariantList{code});
+            // A database that lacks the code's row gets it, so that no setting is lost.
+            if (n == 0)
+                conn.Execute(QStringLiteral("INSERT INTO tb_sys_printform (formid, filename, preview, autoprint) "
+                                            "VALUES (?, ?, ?, ?)"),
+                             QVariantList{code} + values);
+        }
+    }
+}

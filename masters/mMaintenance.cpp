@@ -1,0 +1,104 @@
+#include "mMaintenance.h"
+
+#include "Connection.h"
+#include "MsgBox.h"
+#include "PasswordHash.h"
+#include "SchemaRegistry.h"
+#include "SvError.h"
+#include "UserSettings.h"
+#include "cUser.h"
+#include "mDbUpkeep.h"
+
+namespace {
+
+// The built-in password, used until a password is set.
+const QString kDefaultMaintenancePassword = QStringLiteral("บำรุงรักษาฯ");
+
+const QString kSettingsMenu = QStringLiteral("119_S1");
+
+// The maintenance rights are the menu, edit and delete rights of the settings window's
+// menu item, as the housekeeping runs themselves require.
+MaintenanceItem item(const char* caption, const char* window, QVector<MaintenanceRight> extra = {},
+                     const char* settingsLetters = "MED") {
+    QVector<MaintenanceRight> rights{{kSettingsMenu, QString::fromLatin1(settingsLetters)}};
+    rights += extra;
+    return {QString::fromUtf8(caption), QString::fromLatin1(window), rights};
+}
+
+bool holds(const UserRights& r, QChar letter) {
+    switch (letter.unicode()) {
+    case 'M': return r.menu;
+    case 'I': return r.insert;
+    case 'E': return r.edit;
+    case 'D': return r.del;
+    default: return false;
+    }
+}
+
+} // namespace
+
+const QVector<MaintenanceItem>& uf_maintenance_items() {
+    static const QVector<MaintenanceItem> items = {
+        item("(1) UPDATE PROGRAM", "frm_sys_updateprogram"),
+        item("(2) CLEAR DATA", "frmClear"),
+        item("(3) IMPORT DATA", "frm_Sys_ImportDB", {{QStringLiteral("C04_S1"), QStringLiteral("M")}}),
+        item("(4) EXPORT DATA", "frm_Sys_ExportDB", {{QStringLiteral("C03_S1"), QStringLiteral("M")}}, "M"),
+        item("(5) MONTH SEND(DOCNO<==>TAX)", "frm_Sys_UpdateMonthSend"),
+        item("(6) IMPORT (Halvern)", "frm_Sys_ImportDBFrom_PLM"),
+        item("(7) เปลี่ยนผังบัญชี ในรายวัน", "frmChangeAccnoTrans"),
+        item("(8) ล้างขอมูลรายวัน(GL)", "frmCleanTransGL"),
+        item("(9) REPAIR ADDRESS", ""),
+    };
+    return items;
+}
+
+const MaintenanceItem& uf_verify_data_item() {
+    static const MaintenanceItem verify = item("VERIFY DATA", "frm_verify_payment");
+    return verify;
+}
+
+bool uf_maintenance_allowed(const MaintenanceItem& item, const cUser* user, Connection& conn) {
+    if (!user || item.rights.isEmpty()) return false;
+    for (const MaintenanceRight& need : item.rights) {
+        const UserRights r = user->uf_get_rights(need.menuId, conn);
+        for (QChar letter : need.letters)
+            if (!holds(r, letter)) return false;
+    }
+    return true;
+}
+
+bool uf_maintenance_allowed(int index, const cUser* user, Connection& conn) {
+    const auto& items = uf_maintenance_items();
+    if (index < 0 || index >= items.size()) return false;
+    return uf_maintenance_allowed(items[index], user, conn);
+}
+
+bool uf_check_maintenance_password(const QString& typed) {
+    if (typed.isEmpty()) return false;
+    const QString stored = GetSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey);
+    if (stored.isEmpty()) return typed == kDefaultMaintenancePassword;
+    return uf_verify_password(stored, typed);
+}
+
+void us_set_maintenance_password(const QString& plain) {
+    if (plain.isEmpty()) {
+        DeleteSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey);
+        return;
+    }
+    SaveSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey, uf_make_password(plain));
+}
+
+void us_rebuild_address_views(Connection& conn) {
+    static const char* const kViews[] = {"v_ap_label",        "v_ap_rep_apperson", "v_ar_label",
+                                         "v_ar_rep_arperson", "v_pur_aaddress_ap", "v_sal_aaddress_ar",
+                                         "v_sys_rep_person"};
+    const schema::Registry& reg = schema::Registry::instance();
+    Transaction tx(conn);
+    for (const char* name : kViews) {
+        const QString view = QString::fromLatin1(name);
+        const schema::View* v = reg.view(view);
+        if (!v) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคำสั่งสร้าง View %1").arg(view));
+        us_replace_view(conn, reg, view, v->select(conn.dialect()));
+    }
+    tx.commit();
+}

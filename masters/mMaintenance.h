@@ -1,0 +1,51 @@
+#pragma once
+// The maintenance menu of the company settings window: its commands, the rights each
+// one needs, the maintenance password (a setting with a built-in default) and the
+// rebuild of the address views.
+#include <QString>
+#include <QVector>
+
+class Connection;
+class cUser;
+
+// A right a command needs: the rights letters ("M", "I", "E", "D") of one menu id.
+struct MaintenanceRight {
+    QString menuId;
+    QString letters;
+};
+
+struct MaintenanceItem {
+    QString caption;  // "(1) UPDATE PROGRAM" ...
+    QString window;   // tool window opened modally; empty for the address rebuild
+    QVector<MaintenanceRight> rights;
+};
+
+// The nine commands in list order.
+const QVector<MaintenanceItem>& uf_maintenance_items();
+// The receipt and payment checker of the panel's own button (frm_verify_payment).
+const MaintenanceItem& uf_verify_data_item();
+
+// True when the user holds every right the command needs. No user, an unknown
+// position, a missing rights row or a rights query that cannot run (reported by the
+// rights look-up) answer False.
+bool uf_maintenance_allowed(const MaintenanceItem& item, const cUser* user, Connection& conn);
+bool uf_maintenance_allowed(int index, const cUser* user, Connection& conn);
+
+// Per-user setting that holds the password, as an Argon2id hash text (application
+// kAppTitle, section "Maintenance", key "Password").
+inline const QString kMaintenanceSection = QStringLiteral("Maintenance");
+inline const QString kMaintenancePasswordKey = QStringLiteral("Password");
+
+// True when the typed text is the maintenance password exactly (nothing trimmed): the
+// stored one when the setting holds a hash, else the built-in default. Empty text and a
+// damaged stored value never match.
+bool uf_check_maintenance_password(const QString& typed);
+// Keeps a new maintenance password (as a hash); an empty text goes back to the default.
+// Throws SvError when the hash cannot be made.
+void us_set_maintenance_password(const QString& plain);
+
+// Drops and creates again, from the schema registry, the seven address views
+// (v_ap_label, v_ap_rep_apperson, v_ar_label, v_ar_rep_arperson, v_pur_aaddress_ap,
+// v_sal_aaddress_ar, v_sys_rep_person) together with the views that read them, in one
+// transaction. Throws SvError on failure (nothing changed).
+void us_rebuild_address_views(Connection& conn);

@@ -1,0 +1,269 @@
+// The hidden maintenance menu of the company settings window: its password setting,
+// the rights each command needs (failing closed), and the commands it runs.
+#include "SettingsWindowFixture.h"
+
+#include "MenuRegistry.h"
+#include "RecordToolbar.h"
+#include "SettingsWindows.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString kRefused = QStringLiteral("คุณไม่สิทธ์ในการใช้งานส่วนนี้ !!!");
+const QString kDefaultPassword = QStringLiteral("บำรุงรักษาฯ");
+
+// ---- the password setting ---------------------------------------------------------------
+
+class MaintenancePasswordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        QStandardPaths::setTestModeEnabled(true);
+        DeleteSetting(kAppTitle, kMaintenanceSection);
+    }
+    void TearDown() override { DeleteSetting(kAppTitle, kMaintenanceSection); }
+};
+
+TEST_F(MaintenancePasswordTest, TheDefaultUntilASettingChangesIt) {
+    EXPECT_EQ(kDefaultPassword.size(), 11);
+    EXPECT_TRUE(uf_check_maintenance_password(kDefaultPassword));
+    for (const QString& wrong : {QString(), QStringLiteral(""), kDefaultPassword + QLatin1Char(' '),
+                                 QLatin1Char(' ') + kDefaultPassword, kDefaultPassword.left(10), QStringLiteral("x")})
+        EXPECT_FALSE(uf_check_maintenance_password(wrong)) << wrong.toStdString();
+
+    us_set_maintenance_password(QStringLiteral("รหัสใหม่ 2"));
+    const QString stored = GetSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey);
+    EXPECT_FALSE(stored.contains(QStringLiteral("รหัสใหม่")));  // kept as a hash only
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(uf_check_maintenance_password(QStringLiteral("รหัสใหม่ 2")));
+    EXPECT_FALSE(uf_check_maintenance_password(QStringLiteral("รหัสใหม่2")));
+    EXPECT_FALSE(uf_check_maintenance_password(kDefaultPassword));
+
+    // A damaged setting refuses everything rather than falling back to the default.
+    SaveSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey, QStringLiteral("garbage"));
+    EXPECT_FALSE(uf_check_maintenance_password(kDefaultPassword));
+    EXPECT_FALSE(uf_check_maintenance_password(QStringLiteral("garbage")));
+
+    us_set_maintenance_password(QString());  // back to the default
+    EXPECT_TRUE(uf_check_maintenance_password(kDefaultPassword));
+}
+
+// ---- the menu in the window ---------------------------------------------------------------
+
+class MaintenanceMenuTest : public SettingsWindowTest {
+protected:
+    void SetUp() override {
+        SettingsWindowTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        us_register_settings_windows();
+        gfnMaintenancePasswordHook = [this](const QString& prompt, const QString& title) {
+            passwordPrompts << prompt + QLatin1Char('|') + title;
+            return typedPassword;
+        };
+        gfnModalWindowHook = [this](QWidget& w) { shown << w.metaObject()->className(); };
+    }
+
+    // Reveals the panel, chooses the item and presses R.
+    void run(frm_Sys_Constant& w, int item) {
+        w.Image2_Click();
+        w.cboItem->setCurrentIndex(item);
+        w.cmdRun->click();
+    }
+
+    QString typedPassword = kDefaultPassword;
+    QStringList passwordPrompts;
+    QStringList shown;
+};
+
+TEST_P(MaintenanceMenuTest, TheHiddenSpotRevealsThePanel) {
+    auto w = openWindow();
+    EXPECT_FALSE(w->cboItem->isVisible());
+    EXPECT_FALSE(w->cmdRun->isVisible());
+    ASSERT_EQ(w->cboItem->count(), 9);
+    EXPECT_EQ(w->cboItem->itemText(0), QStringLiteral("(1) UPDATE PROGRAM"));
+    EXPECT_EQ(w->cboItem->itemText(8), QStringLiteral("(9) REPAIR ADDRESS"));
+    EXPECT_EQ(w->cboItem->currentIndex(), 0);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w->Image2, &click);
+    EXPECT_TRUE(w->cboItem->isVisible());
+    EXPECT_TRUE(w->cmdRun->isVisible());
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("CONGRATULATION..")});
+}
+
+TEST_P(MaintenanceMenuTest, ThePasswordIsAskedAtEveryRun) {
+    auto w = openWindow();
+    struct Case {
+        const char* name;
+        QString typed;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"cancelled", QString(), false},
+        {"wrong", QStringLiteral("12345678901"), false},
+        {"right", kDefaultPassword, true},
+        {"right again", kDefaultPassword, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        shown.clear();
+        passwordPrompts.clear();
+        typedPassword = c.typed;
+        run(*w, 0);
+        EXPECT_EQ(passwordPrompts, QStringList{QStringLiteral("กรุณาใส่รหัสผ่านการใช้งาน|PASSWORD..")});
+        if (c.opens) {
+            EXPECT_EQ(shown, QStringList{QStringLiteral("frm_sys_updateprogram")});
+            EXPECT_EQ(prompts, QStringList{QStringLiteral("CONGRATULATION..")});
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_EQ(prompts, (QStringList{QStringLiteral("CONGRATULATION.."), kRefused}));
+        }
+    }
+    // A changed setting takes effect at the next run.
+    us_set_maintenance_password(QStringLiteral("ใหม่"));
+    shown.clear();
+    run(*w, 0);
+    EXPECT_TRUE(shown.isEmpty());
+    typedPassword = QStringLiteral("ใหม่");
+    run(*w, 0);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("frm_sys_updateprogram")});
+}
+
+TEST_P(MaintenanceMenuTest, ToolWindowsOpenByTheirRegistryName) {
+    us_register_window(QStringLiteral("frmClear"), [] {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("clear"));
+        return w;
+    });
+    QStringList names;
+    gfnModalWindowHook = [&names](QWidget& w) { names << w.objectName(); };
+    auto w = openWindow();
+    run(*w, 1);
+    EXPECT_EQ(names, QStringList{QStringLiteral("clear")});
+    // A tool that is not built yet says so and changes nothing.
+    us_register_window(QStringLiteral("frmCleanTransGL"), {});
+    prompts.clear();
+    run(*w, 7);
+    EXPECT_EQ(prompts.value(1), QStringLiteral("หน้าต่าง frmCleanTransGL ยังไม่พร้อมใช้งาน.."));
+    us_register_window(QStringLiteral("frmClear"), {});
+}
+
+TEST_P(MaintenanceMenuTest, RepairAddressRebuildsTheViews) {
+    const QStringList views = {QStringLiteral("v_ap_label"),        QStringLiteral("v_ap_rep_apperson"),
+                               QStringLiteral("v_ar_label"),        QStringLiteral("v_ar_rep_arperson"),
+                               QStringLiteral("v_pur_aaddress_ap"), QStringLiteral("v_sal_aaddress_ar"),
+                               QStringLiteral("v_sys_rep_person")};
+    dropView(QStringLiteral("v_ap_label"));
+    dropView(QStringLiteral("v_sal_aaddress_ar"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, address, tumbontype, district, thaieng) "
+                                "VALUES ('S1', 'ผู้ขาย', 'เลขที่ 1', 1, 'ลุมพินี', 'T')"));
+    auto w = openWindow();
+    for (int round = 0; round < 2; ++round) {  // twice leaves the same views
+        prompts.clear();
+        run(*w, 8);
+        EXPECT_EQ(prompts.value(1), QStringLiteral("สิ้นสุดการปรับปรุง.."));
+        EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+        for (const QString& v : views) EXPECT_TRUE(conn.ViewExists(v)) << v.toStdString();
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, isheadoffice, row_1 FROM v_pur_aaddress_ap")),
+              QStringList{QStringLiteral("S1|Y|เลขที่ 1  แขวงลุมพินี")});
+}
+
+// ---- rights, failing closed ----------------------------------------------------------------
+
+TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
+    addUser(QStringLiteral("KEEPER"), {{QStringLiteral("119_S1"), QStringLiteral("MIED")}});
+    addUser(QStringLiteral("EDITOR"), {{QStringLiteral("119_S1"), QStringLiteral("MIE")}});
+    addUser(QStringLiteral("CLERK"), {{QStringLiteral("119_S1"), QStringLiteral("M")}, {QStringLiteral("C03_S1"), QStringLiteral("M")}});
+    addUser(QStringLiteral("NULLS"), {{QStringLiteral("119_S1"), QString()}});
+    struct Case {
+        const char* user;  // nullptr: nobody logged in
+        int item;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"ADMIN", 0, true},   {"ADMIN", 1, true},   {"ADMIN", 2, true},   {"ADMIN", 8, true},
+        {"KEEPER", 0, true},  {"KEEPER", 1, true},  {"KEEPER", 7, true},  {"KEEPER", 8, true},
+        {"KEEPER", 2, false},  // import needs the import menu item too
+        {"KEEPER", 3, false},  // export needs the export menu item
+        {"EDITOR", 0, false},  // every command that changes data needs the delete right
+        {"EDITOR", 8, false},
+        {"CLERK", 3, true},   {"CLERK", 0, false},
+        {"NULLS", 0, false},  {nullptr, 0, false}, {"ADMIN", 9, false}, {"ADMIN", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user ? c.user : "nobody") + " item " + std::to_string(c.item));
+        if (!c.user)
+            gobjUser.reset();
+        else if (QString::fromLatin1(c.user) == QLatin1String("ADMIN"))
+            logInAs(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
+        else
+            logInAs(QStringLiteral("G2"), QString::fromLatin1(c.user));
+        EXPECT_EQ(uf_maintenance_allowed(c.item, gobjUser.get(), gobjConnection()), c.allowed);
+    }
+}
+
+TEST_P(MaintenanceMenuTest, ARightsCheckThatCannotRunRefuses) {
+    auto w = openWindow();  // opened with the rights in place
+    dropView(QStringLiteral("v_sys_adetailuser"));
+    run(*w, 0);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(passwordPrompts.isEmpty());  // refused before the password is asked
+    EXPECT_EQ(prompts.value(1), kRefused);
+    EXPECT_FALSE(errors.isEmpty());
+}
+
+TEST_P(MaintenanceMenuTest, TheWindowFollowsTheRightsOfItsMenuItem) {
+    addUser(QStringLiteral("VIEWER"), {{QStringLiteral("119_S1"), QStringLiteral("M")}});
+    addUser(QStringLiteral("MAKER"), {{QStringLiteral("119_S1"), QStringLiteral("MI")}});
+    struct Case {
+        const char* user;
+        bool save, addNew, savesEdits;
+    };
+    const Case cases[] = {
+        {"ADMIN", true, true, true},
+        {"VIEWER", false, false, false},
+        {"MAKER", true, true, false},
+        {nullptr, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user ? c.user : "nobody");
+        if (!c.user)
+            gobjUser.reset();
+        else if (QString::fromLatin1(c.user) == QLatin1String("ADMIN"))
+            logInAs(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
+        else
+            logInAs(QStringLiteral("G2"), QString::fromLatin1(c.user));
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'เดิม'"));
+        prompts.clear();
+        auto w = openWindow();
+        EXPECT_EQ(w->ssToolsBar->cmdSave->isEnabled(), c.save);
+        EXPECT_EQ(w->ssToolsBar->cmdAddNew->isEnabled(), c.addNew);
+        EXPECT_EQ(w->ssToolsBar->cmdDelete->isEnabled(), c.user && QString::fromLatin1(c.user) == QLatin1String("ADMIN"));
+        EXPECT_TRUE(errors.isEmpty());
+        typeInto(w->txtCompanyName, QStringLiteral("!"));
+        EXPECT_EQ(w->cmdSave_Click(), c.savesEdits);
+        EXPECT_EQ(companyName(), c.savesEdits ? QStringLiteral("เดิม!") : QStringLiteral("เดิม"));
+        if (!c.savesEdits) {
+            EXPECT_EQ(prompts, QStringList{QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..")});
+            EXPECT_FALSE(w->lb_IsChanged);  // refused for want of the right
+            EXPECT_TRUE(w->isVisible());
+        }
+    }
+    // A user that may add but not edit can store a new company row.
+    logInAs(QStringLiteral("G2"), QStringLiteral("MAKER"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
+    auto w = openWindow();
+    EXPECT_TRUE(w->lb_IsNewRow);
+    EXPECT_TRUE(w->cmdSave_Click());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_constant")).toInt(), 1);
+}
+
+INSTANTIATE_DB_TEST(MaintenanceMenuTest);
+
+} // namespace

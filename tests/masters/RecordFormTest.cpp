@@ -1,0 +1,1044 @@
+// The record-form base, driven through the real widgets of the name-prefix form on both
+// engines: what the toolbar, the keyboard and the questions do, checked against what the
+// database then holds.
+#include "CompanyDbFixture.h"
+
+#include "MasterWindows.h"
+#include "MenuRegistry.h"
+#include "RecordToolbar.h"
+#include "Recordset.h"
+#include "SvError.h"
+#include "cUser.h"
+#include "frmSearch.h"
+#include "frm_Sys_Prefix.h"
+#include "mFormUtil.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+const QString kEmptyKey = QStringLiteral("ไม่มีการบันทึก รหัสคำนำหน้า");
+const QString kDeleteQuestion = QStringLiteral("คุณต้องการลบรายการนี้แน่ใจหรือไม่?");
+const QString kSaveFirst = QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?");
+const QString kNoEditRight = QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
+const QString kNoInsertRight = QStringLiteral("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
+const QString kNoData = QStringLiteral("ไม่มีข้อมูลให้ค้นหา..");
+const QString kNumberingWarning = QStringLiteral(
+    "!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\nโปรดกำหนดเลขที่อัตโนมัติใหม่...");
+const QString kNameRequired = QStringLiteral("โปรดระบุชื่อคำนำหน้า");
+
+QString duplicateMessage(const QString& typed) {
+    return QStringLiteral("รหัสคำนำหน้า ") + typed + QStringLiteral("  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..");
+}
+
+QString inUseMessage(const QString& key) {
+    return QStringLiteral("รหัสคำนำหน้า  ") + key +
+           QStringLiteral("\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+}
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// The prefix form with a second rule in its validation table.
+class PrefixNameRequired : public frm_Sys_Prefix {
+protected:
+    RecordChecks Checks() override {
+        RecordCheck nameGiven;
+        nameGiven.holds = [this] { return !txtName->text().trimmed().isEmpty(); };
+        nameGiven.message = kNameRequired;
+        nameGiven.focus = txtName;
+        return {nameGiven};
+    }
+};
+
+// The prefix form with lines of its own, written and removed in the record's transaction.
+class PrefixWithLines : public frm_Sys_Prefix {
+public:
+    bool failAfterLines = false;
+
+protected:
+    void us_MoveDetails2DB(RecordWrite& w) override {
+        if (!w.isNew)
+            w.conn.Execute(QStringLiteral("DELETE FROM t_prefix_line WHERE prefixid = ?"), {w.oldKey.value(0)});
+        w.conn.Execute(QStringLiteral("INSERT INTO t_prefix_line (prefixid, n) VALUES (?, 1)"), {w.newKey.value(0)});
+        if (failAfterLines) throw SvError(3000, QStringLiteral("lines refused"));
+    }
+    void us_DeleteDetails(RecordWrite& w) override {
+        w.conn.Execute(QStringLiteral("DELETE FROM t_prefix_line WHERE prefixid = ?"), {w.oldKey.value(0)});
+    }
+};
+
+} // namespace
+
+class RecordFormTest : public CompanyDbTest {
+protected:
+    struct Shown {
+        QString text;
+        int buttons;
+    };
+
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openShared();
+        if (HasFatalFailure()) return;
+        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+            EXPECT_EQ(title, kAppTitle);
+            shown.push_back({prompt, buttons});
+            const int set = buttons & 15;
+            if (set == vbOKOnly) return vbOK;
+            if (answers.empty()) {
+                ADD_FAILURE() << "unexpected question: " << prompt.toStdString();
+                return vbCancel;
+            }
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        gfnErrorWindowHook = [this](frmErrDes& w) {
+            errors << w.errModule();
+            errorTexts << w.errDescription();
+            return int(ErrWindowDismiss);
+        };
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname, description) VALUES (?, ?, ?)"),
+                     {QStringLiteral("TEST"), u8("ทดสอบ"), QStringLiteral("-")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
+                                    "Revoke, AllowSetPermission, empid) VALUES (?, ?, ?, ?, ?, 'N', 'N', ?)"),
+                     {QStringLiteral("TEST"), QStringLiteral("TESTER"), u8("ผู้ทดสอบ"), QStringLiteral("-"),
+                      QStringLiteral("x"), QStringLiteral("TESTER")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "VALUES ('TEST', 'TESTER', '106_S1', 'MIED')"));
+        gobjUser = std::make_unique<cUser>();
+        gobjUser->setGroupID(QStringLiteral("TEST"));
+        gobjUser->setUserID(QStringLiteral("TESTER"));
+    }
+
+    void TearDown() override {
+        m_form.reset();
+        gobjUser.reset();
+        gfnSearchWindowHook = nullptr;
+        CompanyDbTest::TearDown();
+    }
+
+    void setRights(const QString& rights) {
+        conn.Execute(QStringLiteral("UPDATE tb_sys_userpermission SET permission = ? WHERE userid = 'TESTER'"), {rights});
+    }
+
+    void addPrefix(const QString& id, const QString& name) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"), {id, name});
+    }
+
+    QStringList prefixes() {
+        return rowsOf(QStringLiteral("SELECT prefixid, prefixname FROM tb_sys_prefix ORDER BY prefixid"));
+    }
+
+    template <class F = frm_Sys_Prefix>
+    F* openForm() {
+        m_form.reset();
+        auto* f = new F;
+        m_form.reset(f);
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+        return f;
+    }
+
+    // The control that a key stroke goes to.
+    QWidget* keyTarget() {
+        if (QWidget* w = QApplication::focusWidget()) return w;
+        if (QWidget* w = m_form->focusWidget()) return w;
+        return m_form.get();
+    }
+
+    // Types into the control as the user does, one character at a time.
+    void type(QWidget* w, const QString& text) {
+        w->setFocus();
+        QApplication::processEvents();
+        for (const QChar c : text) {
+            const int key = (c.unicode() < 128 && c.isLetterOrNumber()) ? int(c.toUpper().unicode()) : 0;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+
+    // Replaces the control's text by typing.
+    void retype(QLineEdit* w, const QString& text) {
+        w->clear();
+        type(w, text);
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(keyTarget(), &down);
+        QApplication::processEvents();
+    }
+
+    frm_Sys_Prefix* form() { return static_cast<frm_Sys_Prefix*>(m_form.get()); }
+
+    QStringList shownTexts() const {
+        QStringList t;
+        for (const Shown& s : shown) t << s.text;
+        return t;
+    }
+
+    void makeTrigger(const QString& name, const QString& when, const QString& body) {
+        if (isPg()) {
+            conn.Execute(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger AS $$ BEGIN %2 END $$ LANGUAGE plpgsql")
+                             .arg(name, body));
+            conn.Execute(QStringLiteral("CREATE TRIGGER %1 %2 ON tb_sys_prefix FOR EACH ROW EXECUTE FUNCTION %1_fn()")
+                             .arg(name, when));
+        } else {
+            conn.Execute(QStringLiteral("CREATE TRIGGER %1 %2 ON tb_sys_prefix BEGIN %3 END").arg(name, when, body));
+        }
+    }
+
+    void dropTrigger(const QString& name) {
+        if (isPg())
+            conn.Execute(QStringLiteral("DROP TRIGGER %1 ON tb_sys_prefix").arg(name));
+        else
+            conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(name));
+    }
+
+    // A trigger that refuses every insert (or update) of a prefix.
+    void refuseWrites(const QString& name, const QString& when) {
+        makeTrigger(name, when,
+                    isPg() ? QStringLiteral("RAISE EXCEPTION 'refused by the database';")
+                           : QStringLiteral("SELECT RAISE(ABORT, 'refused by the database');"));
+    }
+
+    std::unique_ptr<QWidget> m_form;
+    std::vector<Shown> shown;
+    std::deque<int> answers;
+};
+
+// ---- storing and reading back ---------------------------------------------------------------------
+
+TEST_P(RecordFormTest, AddSaveReloadEditAndDeleteThroughTheToolbar) {
+    auto* f = openForm();
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_FALSE(f->IsChanged());
+    EXPECT_EQ(f->focusWidget(), f->txtID);
+    EXPECT_TRUE(f->txtID->isEnabled());
+    EXPECT_EQ(f->txtID->maxLength(), 5);
+    EXPECT_EQ(f->txtName->maxLength(), 100);
+    EXPECT_EQ(f->lblHeading->text(), u8("ข้อมูลคำนำหน้า"));
+
+    type(f->txtID, QStringLiteral("MR"));
+    type(f->txtName, u8("นาย"));
+    EXPECT_TRUE(f->IsChanged());
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), QStringList{u8("MR|นาย")});
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_FALSE(f->IsChanged());
+    EXPECT_TRUE(f->txtID->text().isEmpty());
+    EXPECT_TRUE(f->txtName->text().isEmpty());
+    EXPECT_EQ(f->focusWidget(), f->txtID);
+
+    // Blanks around the values are not stored; a quote is an ordinary character.
+    type(f->txtID, QStringLiteral(" o'k "));
+    type(f->txtName, u8("  นาง  "));
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), (QStringList{u8("MR|นาย"), u8("o'k|นาง")}));
+    EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+
+    // A new instance reads what is stored.
+    f = openForm();
+    f->cmdFirst->click();
+    EXPECT_FALSE(f->IsAddNew());
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("MR"));
+    EXPECT_EQ(f->txtName->text(), u8("นาย"));
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("MR"));
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("o'k"));
+    retype(f->txtName, u8("นางสาว"));
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), (QStringList{u8("MR|นาย"), u8("o'k|นางสาว")}));
+
+    // Delete: No keeps the row, Yes removes it and shows a neighbour.
+    addPrefix(QStringLiteral("MS"), u8("นางสาว"));
+    f->cmdRefresh->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("MR"));
+    answers = {vbNo};
+    f->cmdDelete->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, kDeleteQuestion);
+    EXPECT_EQ(shown[0].buttons, vbYesNo + vbQuestion);
+    EXPECT_EQ(prefixes().size(), 3);
+
+    f->cmdNext->click();  // MS, the middle row: the previous one follows its delete
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("MS"));
+    answers = {vbYes};
+    f->cmdDelete->click();
+    EXPECT_EQ(prefixes(), (QStringList{u8("MR|นาย"), u8("o'k|นางสาว")}));
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("MR"));
+    answers = {vbYes};
+    f->cmdDelete->click();  // the first row: the next one follows
+    EXPECT_EQ(prefixes(), QStringList{u8("o'k|นางสาว")});
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("o'k"));
+    answers = {vbYes};
+    f->cmdDelete->click();  // the only row: a blank new record
+    EXPECT_TRUE(prefixes().isEmpty());
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_TRUE(f->txtID->text().isEmpty());
+    EXPECT_TRUE(f->LoadedKey().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+
+    // Nothing stored to delete on a blank record.
+    shown.clear();
+    f->cmdDelete->click();
+    EXPECT_TRUE(shown.empty());
+}
+
+struct NewKeyCase {
+    const char* key;
+    const char* name;
+    const char* message;  // nullptr: stored
+    const char* stored;   // row expected when stored
+};
+
+TEST_P(RecordFormTest, NewRecordKeysAreCheckedWithTheFormsMessages) {
+    const NewKeyCase cases[] = {
+        {"", "นาย", "ไม่มีการบันทึก รหัสคำนำหน้า", nullptr},
+        {"   ", "นาย", "ไม่มีการบันทึก รหัสคำนำหน้า", nullptr},
+        {"MR", "x", "รหัสคำนำหน้า MR  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..", nullptr},
+        {"mr", "x", "รหัสคำนำหน้า mr  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..", nullptr},
+        {" MR", "x", "รหัสคำนำหน้า  MR  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..", nullptr},
+        {"O'K", "x", "รหัสคำนำหน้า O'K  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..", nullptr},
+        {"MS", "นาง", nullptr, "MS|นาง"},
+    };
+    addPrefix(QStringLiteral("MR"), u8("นาย"));
+    addPrefix(QStringLiteral("O'K"), u8("โอเค"));
+    const QStringList before = prefixes();
+    for (const NewKeyCase& c : cases) {
+        SCOPED_TRACE(std::string("key '") + c.key + "'");
+        shown.clear();
+        auto* f = openForm();
+        type(f->txtID, u8(c.key));
+        type(f->txtName, u8(c.name));
+        press(Qt::Key_S, Qt::ControlModifier);
+        if (c.message) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, u8(c.message));
+            EXPECT_EQ(shown[0].buttons, vbInformation);
+            EXPECT_EQ(prefixes(), before);
+            EXPECT_EQ(f->txtID->text(), u8(c.key));
+            EXPECT_EQ(f->txtName->text(), u8(c.name));
+            EXPECT_EQ(f->focusWidget(), f->txtID);
+            EXPECT_TRUE(f->IsAddNew());
+        } else {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(prefixes().contains(u8(c.stored)));
+            EXPECT_TRUE(f->txtID->text().isEmpty());
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+struct KeyChangeCase {
+    const char* shownKey;
+    const char* newKey;
+    const char* message;      // nullptr: stored
+    const char* expectedIds;  // the codes stored afterwards, by '|'
+};
+
+TEST_P(RecordFormTest, ChangingTheKeyOfAStoredRecord) {
+    const KeyChangeCase cases[] = {
+        {"MR", "MX", nullptr, "MS|MX"},                           // a free code rewrites the key
+        {"MS", "MR", "รหัสคำนำหน้า MR  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..", "MR|MS"},
+        {"MS", "ms", nullptr, "MR|ms"},                           // letter case only: the same code
+    };
+    for (const KeyChangeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.shownKey) + " -> " + c.newKey);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
+        addPrefix(QStringLiteral("MR"), u8("นาย"));
+        addPrefix(QStringLiteral("MS"), u8("นางสาว"));
+        shown.clear();
+        auto* f = openForm();
+        f->cmdFirst->click();
+        if (f->txtID->text() != u8(c.shownKey)) f->cmdNext->click();
+        ASSERT_EQ(f->txtID->text(), u8(c.shownKey));
+        retype(f->txtID, u8(c.newKey));
+        f->cmdSave->click();
+        QStringList ids;
+        for (const QString& row : prefixes()) ids << row.section(QLatin1Char('|'), 0, 0);
+        EXPECT_EQ(ids.join(QLatin1Char('|')), u8(c.expectedIds));
+        if (c.message) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, u8(c.message));
+            EXPECT_EQ(f->txtID->text(), u8(c.newKey));
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+struct RuleCase {
+    const char* key;
+    const char* name;
+    const char* message;  // nullptr: stored
+    bool focusOnName;
+};
+
+TEST_P(RecordFormTest, TheFirstFailingRuleShowsItsMessageAndTakesTheFocus) {
+    const RuleCase cases[] = {
+        {"", "", "ไม่มีการบันทึก รหัสคำนำหน้า", false},  // the key rule comes first
+        {"MR", "", "โปรดระบุชื่อคำนำหน้า", true},
+        {"MR", "  ", "โปรดระบุชื่อคำนำหน้า", true},
+        {"MR", "นาย", nullptr, false},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.key + "' '" + c.name + "'");
+        shown.clear();
+        auto* f = openForm<PrefixNameRequired>();
+        type(f->txtID, u8(c.key));
+        type(f->txtName, u8(c.name));
+        f->cmdSave->click();
+        if (c.message) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, u8(c.message));
+            EXPECT_EQ(f->focusWidget(), c.focusOnName ? f->txtName : f->txtID);
+            EXPECT_TRUE(prefixes().isEmpty());
+        } else {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(prefixes(), QStringList{u8("MR|นาย")});
+        }
+    }
+}
+
+// ---- in use ----------------------------------------------------------------------------------------
+
+TEST_P(RecordFormTest, ACodeInUseIsLockedAndItsDeleteNamesTheUse) {
+    addPrefix(QStringLiteral("MR"), u8("นาย"));
+    addPrefix(QStringLiteral("MS"), u8("นางสาว"));
+    addPrefix(QStringLiteral("MX"), u8("ไม่ระบุ"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('C001', 'MR', ?)"), {u8("สมชาย")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('C002', NULL, ?)"), {u8("ไม่มี")});
+
+    auto* f = openForm();
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("MR"));
+    ASSERT_NE(f->lblUse_yn, nullptr);
+    EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+    EXPECT_FALSE(f->txtID->isEnabled());
+    f->cmdDelete->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(inUseMessage(QStringLiteral("MR")))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(u8("ข้อมูลลูกค้า")));
+    EXPECT_FALSE(shown[0].text.contains(u8("ข้อมูลผู้จำหน่าย")));
+    EXPECT_EQ(shown[0].buttons, vbExclamation);
+    EXPECT_EQ(prefixes().size(), 3);
+
+    // Its name may still change.
+    retype(f->txtName, u8("นายแพทย์"));
+    f->cmdSave->click();
+    EXPECT_TRUE(prefixes().contains(u8("MR|นายแพทย์")));
+
+    // A person without a prefix code locks nothing.
+    f->cmdFirst->click();
+    f->cmdNext->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("MS"));
+    EXPECT_TRUE(f->lblUse_yn->text().isEmpty());
+    EXPECT_TRUE(f->txtID->isEnabled());
+
+    // Taken into use by another workstation while shown: the delete asks again.
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, prefixid, name) VALUES ('S001', 'MS', ?)"), {u8("ร้าน")});
+    shown.clear();
+    f->cmdDelete->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(inUseMessage(QStringLiteral("MS"))));
+    EXPECT_TRUE(shown[0].text.contains(u8("ข้อมูลผู้จำหน่าย")));
+    EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+    EXPECT_EQ(prefixes().size(), 3);
+
+    // A free one goes after the confirmation.
+    f->cmdLast->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("MX"));
+    shown.clear();
+    answers = {vbYes};
+    f->cmdDelete->click();
+    EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
+    EXPECT_EQ(prefixes().size(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- navigation, find, refresh ------------------------------------------------------------------------
+
+TEST_P(RecordFormTest, MovesStopAtBothEnds) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    addPrefix(QStringLiteral("B1"), QStringLiteral("b"));
+    addPrefix(QStringLiteral("C1"), QStringLiteral("c"));
+    auto* f = openForm();
+    struct Step {
+        QToolButton* button;
+        const char* expect;
+    };
+    // The blank record stands on the first row: next gives the second.
+    const Step steps[] = {
+        {f->cmdNext, "B1"}, {f->cmdPrev, "A1"}, {f->cmdPrev, "A1"}, {f->cmdFirst, "A1"},
+        {f->cmdLast, "C1"}, {f->cmdNext, "C1"}, {f->cmdPrev, "B1"}, {f->cmdLast, "C1"},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(i++);
+        s.button->click();
+        EXPECT_EQ(f->txtID->text(), QString::fromLatin1(s.expect));
+        EXPECT_FALSE(f->IsAddNew());
+        EXPECT_EQ(f->LoadedKey(), QString::fromLatin1(s.expect));
+    }
+    // The keyboard moves alike.
+    press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("A1"));
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    press(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
+    press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(RecordFormTest, AnEmptyTable) {
+    auto* f = openForm();
+    for (QToolButton* b : {f->cmdFirst, f->cmdPrev, f->cmdNext, f->cmdLast, f->cmdDelete, f->cmdRefresh}) {
+        b->click();
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_TRUE(f->txtID->text().isEmpty());
+    }
+    EXPECT_TRUE(shown.empty());
+    f->cmdFind->click();
+    EXPECT_EQ(shownTexts(), QStringList{kNoData});
+    // The first save adds the first row.
+    type(f->txtID, QStringLiteral("A1"));
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|")});
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(RecordFormTest, FindShowsThePickedRecordAndRefreshReadsTheTableAgain) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    addPrefix(QStringLiteral("B1"), QStringLiteral("b"));
+    addPrefix(QStringLiteral("C1"), QStringLiteral("c"));
+    auto* f = openForm();
+    f->cmdFirst->click();
+
+    QString title;
+    QString pick;
+    gfnSearchWindowHook = [&](frmSearch& w) {
+        title = w.windowTitle();
+        if (pick.isEmpty()) {
+            w.cmdCancel->click();
+            return;
+        }
+        w.DataGrid_HeadClick(0);
+        w.txtFind->setText(pick);
+        w.cmdOk->click();
+    };
+    pick = QStringLiteral("c1");  // codes compare case-blind
+    f->cmdFind->click();
+    EXPECT_EQ(title, u8("ค้นหา คำนำหน้า.."));
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
+
+    pick.clear();  // nothing picked: nothing changes
+    f->cmdFind->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
+
+    // Stored elsewhere after the form read the table: listed by the search, not yet in
+    // the form's rows; the form keeps its record until a refresh.
+    addPrefix(QStringLiteral("0A"), QStringLiteral("zero"));
+    pick = QStringLiteral("0A");
+    f->cmdFind->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));  // still the last row
+    f->cmdRefresh->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
+    f->cmdFind->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
+    pick = QStringLiteral("B1");
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- the unsaved-changes question -----------------------------------------------------------------------
+
+enum class Leave { Next, AddNew, Refresh, Find, Close };
+
+struct QuestionCase {
+    Leave how;
+    int answer;
+    bool stored;   // the typed name was saved
+    bool stays;    // the typed record is still on the form
+};
+
+TEST_P(RecordFormTest, UnsavedChangesAreAskedAboutBeforeLeavingTheRecord) {
+    const QuestionCase cases[] = {
+        {Leave::Next, vbYes, true, false},    {Leave::Next, vbNo, false, false},    {Leave::Next, vbCancel, false, true},
+        {Leave::AddNew, vbYes, true, false},  {Leave::AddNew, vbNo, false, false},  {Leave::AddNew, vbCancel, false, true},
+        {Leave::Refresh, vbYes, true, false}, {Leave::Refresh, vbNo, false, false}, {Leave::Refresh, vbCancel, false, true},
+        {Leave::Find, vbYes, true, false},    {Leave::Find, vbNo, false, false},    {Leave::Find, vbCancel, false, true},
+        {Leave::Close, vbYes, true, false},   {Leave::Close, vbNo, false, false},   {Leave::Close, vbCancel, false, true},
+    };
+    gfnSearchWindowHook = [](frmSearch& w) {
+        w.DataGrid_HeadClick(0);
+        w.txtFind->setText(QStringLiteral("B1"));
+        w.cmdOk->click();
+    };
+    int i = 0;
+    for (const QuestionCase& c : cases) {
+        SCOPED_TRACE(i++);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
+        addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+        addPrefix(QStringLiteral("B1"), QStringLiteral("b"));
+        auto* f = openForm();
+        f->cmdFirst->click();
+        type(f->txtName, QStringLiteral("x"));
+        ASSERT_TRUE(f->IsChanged());
+        shown.clear();
+        answers = {c.answer};
+        switch (c.how) {
+        case Leave::Next: f->cmdNext->click(); break;
+        case Leave::AddNew: f->cmdAddNew->click(); break;
+        case Leave::Refresh: f->cmdRefresh->click(); break;
+        case Leave::Find: f->cmdFind->click(); break;
+        case Leave::Close: f->close(); break;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, kSaveFirst);
+        EXPECT_EQ(shown[0].buttons, vbYesNoCancel + vbQuestion);
+        EXPECT_EQ(prefixes().contains(QStringLiteral("A1|ax")), c.stored);
+        EXPECT_EQ(f->IsChanged(), c.stays);
+        if (c.how == Leave::Close) {
+            EXPECT_EQ(f->isVisible(), c.stays);
+        } else if (!c.stored) {
+            EXPECT_EQ(f->txtName->text() == QStringLiteral("ax"), c.stays);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(RecordFormTest, ExitSavesAndStaysOnYesAndChangesWithoutTypingAreNotAskedAbout) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    auto* f = openForm();
+    f->cmdFirst->click();
+    type(f->txtName, QStringLiteral("x"));
+    answers = {vbYes};
+    f->cmdExit->click();
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|ax")});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->IsAddNew());
+    shown.clear();
+    f->cmdExit->click();  // nothing changed now: closes without asking
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(f->isVisible());
+
+    // Changes made without a typed character (mouse, paste) leave the flag off.
+    f = openForm();
+    f->cmdFirst->click();
+    f->txtName->setText(QStringLiteral("pasted"));
+    type(f->txtName, QString(QChar(8)));  // Backspace is no character
+    EXPECT_FALSE(f->IsChanged());
+    f->cmdNext->click();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|ax")});
+}
+
+// ---- rights ----------------------------------------------------------------------------------------
+
+struct RightsCase {
+    const char* rights;
+    bool add, del, save;
+};
+
+TEST_P(RecordFormTest, TheToolbarFollowsTheUsersRights) {
+    const RightsCase cases[] = {
+        {"MIED", true, true, true}, {"MIE", true, false, true}, {"MI", true, false, true},
+        {"ME", false, false, true}, {"M", false, false, false}, {"", false, false, false},
+    };
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    for (const RightsCase& c : cases) {
+        SCOPED_TRACE(c.rights);
+        setRights(QString::fromLatin1(c.rights));
+        auto* f = openForm();
+        EXPECT_EQ(f->cmdAddNew->isEnabled(), c.add);
+        EXPECT_EQ(f->cmdDelete->isEnabled(), c.del);
+        EXPECT_EQ(f->cmdSave->isEnabled(), c.save);
+        EXPECT_EQ(f->gbAllowInsertData, c.add);
+        EXPECT_EQ(f->property("gbAllowEditData").toBool(), QByteArray(c.rights).contains('E'));
+    }
+    // Nobody logged in: no right at all.
+    gobjUser.reset();
+    auto* f = openForm();
+    EXPECT_FALSE(f->cmdAddNew->isEnabled());
+    EXPECT_FALSE(f->cmdDelete->isEnabled());
+    EXPECT_FALSE(f->cmdSave->isEnabled());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(RecordFormTest, WithoutTheDeleteRightNothingIsDeleted) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    setRights(QStringLiteral("MIE"));
+    auto* f = openForm();
+    f->cmdFirst->click();
+    press(Qt::Key_D, Qt::ControlModifier);
+    f->cmdDelete_Click();  // called by name, too
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|a")});
+}
+
+TEST_P(RecordFormTest, WithoutTheEditRightAStoredRecordIsNotSaved) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    setRights(QStringLiteral("MI"));
+    auto* f = openForm();
+    f->cmdFirst->click();
+    type(f->txtName, QStringLiteral("x"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(shownTexts(), QStringList{kNoEditRight});
+    EXPECT_EQ(shown[0].buttons, vbInformation);
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|a")});
+    EXPECT_FALSE(f->IsChanged());
+    // A new record may still be added.
+    shown.clear();
+    f->cmdAddNew->click();
+    type(f->txtID, QStringLiteral("B1"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(prefixes().size(), 2);
+}
+
+TEST_P(RecordFormTest, WithoutTheInsertRightANewRecordIsNotSaved) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    setRights(QStringLiteral("ME"));
+    auto* f = openForm();
+    type(f->txtID, QStringLiteral("B1"));
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{kNoInsertRight});
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|a")});
+    press(Qt::Key_A, Qt::ControlModifier);  // add new is disabled: the typed key stays
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    // Stored records may still change.
+    shown.clear();
+    f->cmdFirst->click();
+    retype(f->txtName, QStringLiteral("aa"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|aa")});
+}
+
+// ---- copy mode ----------------------------------------------------------------------------------------
+
+TEST_P(RecordFormTest, CopyModeStartsANewRecordFromTheShownOne) {
+    addPrefix(QStringLiteral("MR"), u8("นาย"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid) VALUES ('C001', 'MR')"));
+    auto* f = openForm();
+    f->cmdFirst->click();
+    ASSERT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+    ASSERT_TRUE(f->lblCopyMode->isHidden());
+
+    press(Qt::Key_F12);
+    EXPECT_TRUE(f->lb_IsCopyMode);
+    EXPECT_FALSE(f->lblCopyMode->isHidden());
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("MR"));
+    EXPECT_EQ(f->txtName->text(), u8("นาย"));
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("MR"));
+    // The copy is a new record: not in use, its code may be typed.
+    EXPECT_TRUE(f->lblUse_yn->text().isEmpty());
+    EXPECT_TRUE(f->txtID->isEnabled());
+
+    f->cmdDelete->click();  // nothing stored to delete
+    EXPECT_TRUE(shown.empty());
+    f->cmdSave->click();    // the copied code is taken
+    EXPECT_EQ(shownTexts(), QStringList{duplicateMessage(QStringLiteral("MR"))});
+    retype(f->txtID, QStringLiteral("MR2"));
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), (QStringList{u8("MR|นาย"), u8("MR2|นาย")}));
+    EXPECT_FALSE(f->lb_IsCopyMode);
+    EXPECT_TRUE(f->lblCopyMode->isHidden());
+    EXPECT_TRUE(f->txtID->text().isEmpty());
+
+    // F12 twice: on, then off with the values kept.
+    f->cmdFirst->click();
+    press(Qt::Key_F12);
+    press(Qt::Key_F12);
+    EXPECT_FALSE(f->lb_IsCopyMode);
+    EXPECT_TRUE(f->lblCopyMode->isHidden());
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtName->text(), u8("นาย"));
+    // Showing a row ends copy mode.
+    press(Qt::Key_F12);
+    f->cmdLast->click();
+    EXPECT_FALSE(f->lb_IsCopyMode);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- failures -------------------------------------------------------------------------------------------
+
+TEST_P(RecordFormTest, ASaveTheDatabaseRefusesKeepsTheTypedRecord) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        const char* reportedAs;
+    };
+    const Case cases[] = {
+        {"trigger", [&] { refuseWrites(QStringLiteral("trg_refuse"), QStringLiteral("BEFORE INSERT")); },
+         [&] { dropTrigger(QStringLiteral("trg_refuse")); }, "MoveFM2DB"},
+        // Another workstation stores the same code between the check and the write: the
+        // primary key refuses the row.
+        {"key taken meanwhile",
+         [&] {
+             makeTrigger(QStringLiteral("trg_race"), QStringLiteral("BEFORE INSERT"),
+                         isPg() ? QStringLiteral("IF NEW.prefixname IS DISTINCT FROM 'other' THEN "
+                                                 "INSERT INTO tb_sys_prefix VALUES (NEW.prefixid, 'other'); END IF; "
+                                                 "RETURN NEW;")
+                                : QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) "
+                                                 "SELECT NEW.prefixid, 'other' WHERE NEW.prefixname <> 'other';"));
+         },
+         [&] { dropTrigger(QStringLiteral("trg_race")); }, "MoveFM2DB"},
+        // The check cannot run: the save stops.
+        {"dropped table",
+         [&] {
+             // (SQLite: leave the views' texts alone while the table is away.)
+             if (!isPg()) conn.Execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+             conn.Execute(QStringLiteral("ALTER TABLE tb_sys_prefix RENAME TO tb_sys_prefix_away"));
+         },
+         [&] { conn.Execute(QStringLiteral("ALTER TABLE tb_sys_prefix_away RENAME TO tb_sys_prefix")); },
+         "CmdSave_Click"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        auto* f = openForm();
+        const int rows = f->records()->RecordCount();
+        c.arrange();
+        type(f->txtID, QStringLiteral("B1"));
+        type(f->txtName, u8("บี"));
+        f->cmdSave->click();
+        EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.reportedAs)});
+        EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+        EXPECT_EQ(f->txtName->text(), u8("บี"));
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_TRUE(f->IsChanged());
+        EXPECT_EQ(f->records()->RecordCount(), rows);
+        c.undo();
+        EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|a")});
+        // The form goes on from where it was.
+        f->cmdSave->click();
+        EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("A1|a"), u8("B1|บี")}));
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix WHERE prefixid = 'B1'"));
+    }
+}
+
+TEST_P(RecordFormTest, AnEditTheDatabaseRefusesKeepsTheTypedValuesAndTheStoredRow) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    addPrefix(QStringLiteral("B1"), QStringLiteral("b"));
+    refuseWrites(QStringLiteral("trg_refuse_upd"), QStringLiteral("BEFORE UPDATE"));
+    auto* f = openForm();
+    f->cmdFirst->click();
+    retype(f->txtName, QStringLiteral("changed"));
+    f->cmdSave->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("MoveFM2DB")});
+    EXPECT_EQ(f->txtName->text(), QStringLiteral("changed"));
+    EXPECT_FALSE(f->IsAddNew());
+    EXPECT_TRUE(f->IsChanged());
+
+    // Yes to the question with a save that fails: the record stays on the form.
+    errors.clear();
+    answers = {vbYes};
+    f->cmdNext->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("MoveFM2DB")});
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("A1"));
+    EXPECT_EQ(f->txtName->text(), QStringLiteral("changed"));
+
+    // Given up: the form's rows still hold what the table holds.
+    answers = {vbNo};
+    f->cmdNext->click();
+    f->cmdPrev->click();
+    EXPECT_EQ(f->txtName->text(), QStringLiteral("a"));
+    EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("A1|a"), QStringLiteral("B1|b")}));
+}
+
+TEST_P(RecordFormTest, TheRecordAndItsLinesCommitTogether) {
+    conn.Execute(QStringLiteral("CREATE TABLE t_prefix_line (prefixid VARCHAR(5), n INTEGER)"));
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    auto lines = [&] { return rowsOf(QStringLiteral("SELECT prefixid, n FROM t_prefix_line ORDER BY prefixid")); };
+
+    auto* f = openForm<PrefixWithLines>();
+    type(f->txtID, QStringLiteral("B1"));
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("A1|a"), QStringLiteral("B1|")}));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("B1|1")});
+
+    // The lines fail after the header row was written: neither stays.
+    static_cast<PrefixWithLines*>(m_form.get())->failAfterLines = true;
+    type(f->txtID, QStringLiteral("C1"));
+    f->cmdSave->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("MoveFM2DB")});
+    EXPECT_EQ(errorTexts.value(0), QStringLiteral("lines refused"));
+    EXPECT_EQ(prefixes().size(), 2);
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("B1|1")});
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
+    EXPECT_EQ(f->records()->RecordCount(), 2);
+
+    // An edit that changes the key fails likewise; the stored row keeps its key.
+    errors.clear();
+    answers = {vbNo};
+    f->cmdLast->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    retype(f->txtID, QStringLiteral("B2"));
+    f->cmdSave->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("MoveFM2DB")});
+    EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("A1|a"), QStringLiteral("B1|")}));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("B1|1")});
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("B2"));
+    static_cast<PrefixWithLines*>(m_form.get())->failAfterLines = false;
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("A1|a"), QStringLiteral("B2|")}));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("B2|1")});
+
+    // A delete takes the lines with it.
+    f->cmdLast->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("B2"));
+    answers = {vbYes};
+    f->cmdDelete->click();
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|a")});
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// ---- automatic numbering --------------------------------------------------------------------------------
+
+TEST_P(RecordFormTest, AutomaticNumbersAreTakenInTheSavesTransaction) {
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'PF01' WHERE id = 'SYS08'"));
+    auto series = [&] { return uf_to_text(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SYS08'"))); };
+
+    auto* f = openForm();
+    EXPECT_FALSE(f->txtID->isEnabled());
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("PF01"));
+    EXPECT_EQ(f->focusWidget(), f->txtName);
+    type(f->txtName, u8("นาย"));
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), QStringList{u8("PF01|นาย")});
+    EXPECT_EQ(series(), QStringLiteral("PF02"));
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("PF02"));
+
+    // A failed save gives its number back.
+    refuseWrites(QStringLiteral("trg_refuse"), QStringLiteral("BEFORE INSERT"));
+    type(f->txtName, u8("นาง"));
+    f->cmdSave->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("MoveFM2DB")});
+    EXPECT_EQ(series(), QStringLiteral("PF02"));
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("PF02"));
+    EXPECT_EQ(f->txtName->text(), u8("นาง"));
+    dropTrigger(QStringLiteral("trg_refuse"));
+
+    // Numbers already used by rows are passed over, five at most.
+    for (int n = 2; n <= 6; ++n) addPrefix(QStringLiteral("PF%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("x"));
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{kNumberingWarning});
+    EXPECT_EQ(shown[0].buttons, vbExclamation);
+    EXPECT_EQ(series(), QStringLiteral("PF02"));
+    EXPECT_EQ(prefixes().size(), 6);
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix WHERE prefixid = 'PF04'"));
+    f->cmdSave->click();
+    EXPECT_TRUE(prefixes().contains(u8("PF04|นาง")));
+    EXPECT_EQ(series(), QStringLiteral("PF05"));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// ---- the keyboard and the window ----------------------------------------------------------------------
+
+TEST_P(RecordFormTest, TheKeyboardOfTheCore) {
+    auto* f = openForm();
+    ASSERT_EQ(keyTarget(), f->txtID);
+    type(f->txtID, QStringLiteral("K1"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(keyTarget(), f->txtName);
+    press(Qt::Key_Up);
+    EXPECT_EQ(keyTarget(), f->txtID);
+    press(Qt::Key_Down);
+    EXPECT_EQ(keyTarget(), f->txtName);
+    type(f->txtName, QStringLiteral(" "));  // a blank is a character
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("K1|")});
+    EXPECT_EQ(keyTarget(), f->txtID);
+    EXPECT_FALSE(f->IsChanged());
+
+    // Ctrl+A gives a blank record; Esc closes the form.
+    f->cmdFirst->click();
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_TRUE(f->txtID->text().isEmpty());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->IsLoaded());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+
+    // Shown again, it reads the table again.
+    f->show();
+    EXPECT_TRUE(f->IsLoaded());
+    EXPECT_EQ(f->records()->RecordCount(), 1);
+}
+
+TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
+    QMdiArea area;
+    area.show();
+    auto* f = new frm_Sys_Prefix;
+    QPointer<QMdiSubWindow> sub = area.addSubWindow(f);
+    sub->show();
+    f->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->IsLoaded());
+    type(f->txtID, QStringLiteral("K1"));
+
+    // The close box with Cancel keeps it; Esc with No closes the frame too.
+    answers = {vbCancel};
+    sub->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->isVisible());
+    f->txtID->setFocus();
+    answers = {vbNo};
+    press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(!sub || !sub->isVisible());
+    EXPECT_TRUE(prefixes().isEmpty());
+}
+
+INSTANTIATE_DB_TEST(RecordFormTest);
+
+TEST(MasterWindows, ThePrefixFormOpensFromItsMenuItem) {
+    ensureApplication();
+    us_register_master_windows();
+    const WindowFactory make = uf_window_factory(QStringLiteral("frm_Sys_Prefix"));
+    ASSERT_TRUE(make);
+    std::unique_ptr<QWidget> w(make());
+    auto* f = qobject_cast<frm_Sys_Prefix*>(w.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->objectName(), QStringLiteral("frm_Sys_Prefix"));
+    bool found = false;
+    for (const MenuItem& m : uf_menu_items())
+        if (m.window.compare(QStringLiteral("frm_Sys_Prefix"), Qt::CaseInsensitive) == 0) {
+            found = true;
+            EXPECT_EQ(m.menuId, f->descriptor().rightsKey);
+        }
+    EXPECT_TRUE(found);
+}

@@ -1,0 +1,408 @@
+// The company settings window: the company row, the module options with their default
+// stores, the print forms, the one-transaction save and the close question.
+#include "SettingsWindowFixture.h"
+
+#include "Inkfield.h"
+#include "RecordToolbar.h"
+#include "MenuRegistry.h"
+#include "SettingsWindows.h"
+#include "TallyField.h"
+#include "cIcConstant.h"
+#include "cKeelwork.h"
+#include "cPurConstant.h"
+#include "cSaleConstant.h"
+#include "clsDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+class SysConstantTest : public SettingsWindowTest {
+protected:
+    void addStore(const QString& id, const QString& name) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES (?, ?)"), {id, name});
+    }
+
+    void makeTemplates(const QStringList& names) {
+        QDir().mkpath(tempPath() + QStringLiteral("/FormPrint"));
+        for (const QString& n : names) {
+            QFile f(tempPath() + QStringLiteral("/FormPrint/") + n);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+        }
+    }
+
+    QStringList optionRows() {
+        return rowsOf(QStringLiteral("SELECT editproductname, editprice, setstore, storeini, storedefault FROM tb_pur_constant")) +
+               rowsOf(QStringLiteral("SELECT docnosimilar, editproductname, editprice, setstore, storeini, storedefault "
+                                     "FROM tb_sal_constant")) +
+               rowsOf(QStringLiteral("SELECT splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit "
+                                     "FROM tb_ic_constant"));
+    }
+};
+
+TEST_P(SysConstantTest, SavesTheCompanyRowAndRefreshesTheSettings) {
+    auto w = openWindow();
+    EXPECT_FALSE(w->lb_IsNewRow);
+    EXPECT_TRUE(w->gbAllowEditData);
+    EXPECT_TRUE(w->ssToolsBar->cmdSave->isEnabled());
+    EXPECT_EQ(w->cboShowYear->currentIndex(), 0);  // the initial row keeps the Buddhist era
+
+    w->txtCompanyName->setText(QStringLiteral("  บริษัท โอ'ไบรอัน จำกัด  "));
+    w->txtAddress->setText(QStringLiteral("99/1 ถนนสุขุมวิท"));
+    w->txtTelephone->setText(QStringLiteral("02-111-2222"));
+    EXPECT_EQ(w->txtTelephone_Eng->text(), QStringLiteral("02-111-2222"));  // mirrored, never stored
+    w->txtFax->setText(QStringLiteral("02-111-2223"));
+    w->txtWebsite->setText(QStringLiteral("www.example.co.th"));
+    w->txtemail->setText(QStringLiteral("info@example.co.th"));
+    w->txtCompanyName_Eng->setText(QStringLiteral("O'Brien Co., Ltd."));
+    w->txtAddress_Eng->setText(QStringLiteral("99/1 Sukhumvit Rd."));
+    w->txtCommerceid->setText(QStringLiteral("C-123"));
+    w->txttax_no->setText(QStringLiteral("0105551234567"));
+    w->optIsHeadOffice[1]->click();
+    EXPECT_TRUE(w->txtBranchID->isEnabled());
+    w->txtBranchID->setText(QStringLiteral("00012"));
+    w->cboShowYear->setCurrentIndex(1);
+    w->cboProductType->setCurrentIndex(1);
+    w->cboVatType->setCurrentIndex(2);
+    w->txtvat_rate->setValue(Decimal(10));
+    w->txtpsd_rate->setValue(Decimal(5));
+    w->txtshowdec->setValue(Decimal(3));
+    w->cboBoundSystem->setCurrentIndex(1);
+    w->chkGlRealTime->setChecked(true);
+    w->chkSelectFormName->setChecked(true);
+    gbGlRealTime = false;
+    gbHaveSelectFormType = false;
+
+    ASSERT_TRUE(w->cmdSave_Click()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(w->isVisible());  // a completed save closes the window
+    EXPECT_TRUE(errors.isEmpty());
+
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT companyname, address, telephone, fax, website, email, companyname_eng, "
+                                    "address_eng, commerceid, tax_no, isheadoffice, branchid, yearlang, product_type, "
+                                    "vattype, showdec, boundsystem, gl_realtime, docsametax FROM tb_sys_constant")),
+              QStringList{QStringLiteral("บริษัท โอ'ไบรอัน จำกัด|99/1 ถนนสุขุมวิท|02-111-2222|02-111-2223|"
+                                         "www.example.co.th|info@example.co.th|O'Brien Co., Ltd.|99/1 Sukhumvit Rd.|"
+                                         "C-123|0105551234567|N|00012|69|1|2|3|1|1|T")});
+    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT vat_rate FROM tb_sys_constant"))), Decimal(10));
+    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT psd_rate FROM tb_sys_constant"))), Decimal(5));
+
+    // The workstation that saved sees the new values at once.
+    const clsDatabase& db = gobjDatabase();
+    EXPECT_EQ(db.CompanyName(), QStringLiteral("บริษัท โอ'ไบรอัน จำกัด"));
+    EXPECT_EQ(db.Address(), QStringLiteral("99/1 ถนนสุขุมวิท"));
+    EXPECT_EQ(db.Telephone(), QStringLiteral("02-111-2222"));
+    EXPECT_EQ(db.Fax(), QStringLiteral("02-111-2223"));
+    EXPECT_EQ(db.TaxID(), QStringLiteral("0105551234567"));
+    const cKeelwork& kw = gobjKeelwork();
+    EXPECT_EQ(kw.YearLang(), kLangEnglish);
+    EXPECT_EQ(kw.producttype(), 1);
+    EXPECT_EQ(kw.vattype(), 2);
+    EXPECT_EQ(kw.vatrate(), Decimal(10));
+    EXPECT_EQ(kw.psdrate(), Decimal(5));
+    EXPECT_EQ(kw.decimal_use(), 3);
+    EXPECT_EQ(kw.Boundsystem(), 1);
+    EXPECT_TRUE(gbGlRealTime);
+    EXPECT_TRUE(gbHaveSelectFormType);
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("HaveSelectFormType")), QStringLiteral("1"));
+
+    // Opening again shows what was stored.
+    auto again = openWindow();
+    EXPECT_EQ(again->txtCompanyName->text(), QStringLiteral("บริษัท โอ'ไบรอัน จำกัด"));
+    EXPECT_EQ(again->txtTelephone_Eng->text(), QStringLiteral("02-111-2222"));
+    EXPECT_TRUE(again->optIsHeadOffice[1]->isChecked());
+    EXPECT_EQ(again->txtBranchID->text(), QStringLiteral("00012"));
+    EXPECT_EQ(again->cboShowYear->currentIndex(), 1);
+    EXPECT_EQ(again->cboProductType->currentIndex(), 1);
+    EXPECT_EQ(again->cboVatType->currentIndex(), 2);
+    EXPECT_EQ(again->txtvat_rate->Value(), Decimal(10));
+    EXPECT_EQ(again->txtshowdec->Value(), Decimal(3));
+    EXPECT_EQ(again->cboBoundSystem->currentIndex(), 1);
+    EXPECT_TRUE(again->chkGlRealTime->isChecked());
+    EXPECT_TRUE(again->chkSelectFormName->isChecked());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_constant")).toInt(), 1);
+
+    // Choosing the head office empties the branch number, and the next save stores that.
+    again->optIsHeadOffice[0]->click();
+    EXPECT_FALSE(again->txtBranchID->isEnabled());
+    ASSERT_TRUE(again->cmdSave_Click());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT isheadoffice, branchid FROM tb_sys_constant")), QStringList{QStringLiteral("Y|")});
+}
+
+TEST_P(SysConstantTest, StoredValuesOutsideTheListsShowAsThePartSays) {
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET yearlang = NULL, vattype = 'x', vat_rate = NULL, "
+                                "psd_rate = NULL, showdec = NULL, isheadoffice = NULL, product_type = 7"));
+    auto w = openWindow();
+    EXPECT_EQ(w->cboShowYear->currentIndex(), 0);      // NULL: Buddhist era
+    EXPECT_EQ(w->cboVatType->currentIndex(), 0);       // not a digit: the list stays on item 0
+    EXPECT_EQ(w->cboProductType->currentIndex(), 0);   // no item 7: the list stays
+    EXPECT_EQ(w->txtshowdec->Value(), Decimal(0));
+    EXPECT_TRUE(w->optIsHeadOffice[1]->isChecked());   // anything but "Y" is a branch
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET yearlang = 1"));
+    auto other = openWindow();
+    EXPECT_EQ(other->cboShowYear->currentIndex(), 1);  // anything but 84 is the Christian era
+}
+
+TEST_P(SysConstantTest, AnEmptyTableOpensANewCompanyAndTheSaveMakesOneRow) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
+    auto w = openWindow();
+    EXPECT_TRUE(w->lb_IsNewRow);
+    EXPECT_EQ(w->txtvat_rate->Value(), Decimal(7));
+    EXPECT_EQ(w->txtpsd_rate->Value(), Decimal(3));
+    EXPECT_EQ(w->txtshowdec->Value(), Decimal(2));
+    EXPECT_TRUE(w->optIsHeadOffice[0]->isChecked());
+    EXPECT_FALSE(w->txtBranchID->isEnabled());
+    EXPECT_EQ(w->cboVatType->currentIndex(), 0);
+    EXPECT_EQ(w->cboShowYear->currentIndex(), -1);
+    w->txtCompanyName->setText(QStringLiteral("ร้านใหม่"));
+    ASSERT_TRUE(w->cmdSave_Click());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT companyname, yearlang, isheadoffice, showdec FROM tb_sys_constant")),
+              QStringList{QStringLiteral("ร้านใหม่|69|Y|2")});
+}
+
+// Every refused check leaves the window open with what was typed, and writes nothing.
+TEST_P(SysConstantTest, ARefusedCheckKeepsTheTypedValues) {
+    addStore(QStringLiteral("W01"), QStringLiteral("คลังหลัก"));
+    struct Case {
+        const char* name;
+        std::function<void(frm_Sys_Constant&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sales default store required", [](frm_Sys_Constant& w) { w.chkOptionSale[4]->setChecked(true); },
+         "โปรดระบุรหัสคลังสินค้าเริ่มต้น.."},
+        {"inventory default store unknown",
+         [](frm_Sys_Constant& w) {
+             w.chkOptionIC[2]->setChecked(true);
+             w.txtStoreIC->setText(QStringLiteral("ZZ9"));
+         },
+         "ไม่พบรหัสคลังสินค้า ZZ9 .."},
+        {"VAT rate with a fraction", [](frm_Sys_Constant& w) { w.txtvat_rate->setValue(*Decimal::parse(u"7.5")); },
+         "ภาษีมูลค่าเพิ่ม (%) ต้องเป็นจำนวนเต็ม 0 ถึง 99.."},
+        {"withholding rate too high", [](frm_Sys_Constant& w) { w.txtpsd_rate->setValue(Decimal(100)); },
+         "ภาษีหัก ณ ที่จ่าย (%) ต้องเป็นจำนวนเต็ม 0 ถึง 99.."},
+        {"too many decimals", [](frm_Sys_Constant& w) { w.txtshowdec->setValue(Decimal(5)); },
+         "ทศนิยมที่ใช้ต้องเป็นจำนวนเต็ม 0 ถึง 4.."},
+    };
+    const QString before = companyName();
+    const QStringList optionsBefore = optionRows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        auto w = openWindow();
+        typeInto(w->txtCompanyName, QStringLiteral("X"));
+        const QString typed = w->txtCompanyName->text();
+        w->chkOptionPur[0]->setChecked(true);
+        c.spoil(*w);
+        EXPECT_FALSE(w->cmdSave_Click());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(prompts, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w->txtCompanyName->text(), typed);
+        EXPECT_TRUE(w->chkOptionPur[0]->isChecked());
+        EXPECT_TRUE(w->lb_IsChanged);
+        EXPECT_EQ(companyName(), before);
+        EXPECT_EQ(optionRows(), optionsBefore);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(SysConstantTest, ModuleOptionsSaveAndReloadWithAStoreThatExists) {
+    addStore(QStringLiteral("W01"), QStringLiteral("คลังหลัก"));
+    addStore(QStringLiteral("W02"), QStringLiteral("คลังสาขา"));
+    conn.Execute(QStringLiteral("UPDATE tb_ic_constant SET pricedigit = 4, qtydigit = 0"));
+    // A second row written outside the window: the save leaves one.
+    conn.Execute(QStringLiteral("INSERT INTO tb_pur_constant (editproductname) VALUES (1)"));
+    auto w = openWindow();
+    EXPECT_FALSE(w->txtStoreSale->Enabled());
+    EXPECT_FALSE(w->txtStoreSale->AllowSearch());
+
+    w->chkOptionPur[1]->setChecked(true);
+    w->chkOptionPur[3]->setChecked(true);
+    EXPECT_TRUE(w->txtStorePur->Enabled());
+    EXPECT_TRUE(w->txtStorePur->AllowSearch());
+    EXPECT_TRUE(w->txtStorePur->AllowAddnew());
+    w->txtStorePur->setText(QStringLiteral("w01 "));  // codes compare case-blind; blanks go
+    EXPECT_EQ(w->lblStorePur->text(), QStringLiteral("คลังหลัก"));
+    w->chkOptionSale[0]->setChecked(true);
+    w->chkOptionSale[4]->setChecked(true);
+    w->txtStoreSale->setText(QStringLiteral("W02"));
+    w->chkOptionSale[4]->setChecked(false);  // unticking empties and disables the box
+    EXPECT_EQ(w->txtStoreSale->Text(), QString());
+    EXPECT_EQ(w->lblStoreSale->text(), QString());
+    EXPECT_FALSE(w->txtStoreSale->AllowAddnew());
+    w->chkOptionIC[0]->setChecked(true);
+    w->chkOptionIC[1]->setChecked(true);
+    w->chkOptionIC[2]->setChecked(true);
+    w->txtStoreIC->setText(QStringLiteral("W02"));
+
+    ASSERT_TRUE(w->cmdSave_Click()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(optionRows(), (QStringList{QStringLiteral("0|1|0|1|w01"), QStringLiteral("1|0|0|0|0|"),
+                                         QStringLiteral("1|1|1|W02|2|2")}));
+    const cPurConstant pur;
+    EXPECT_TRUE(pur.editprice());
+    EXPECT_TRUE(pur.storeini());
+    EXPECT_EQ(pur.storedefault(), QStringLiteral("w01"));
+    const cIcConstant ic;
+    EXPECT_EQ(ic.priceformat(), QStringLiteral("#,##0.00"));
+
+    auto again = openWindow();
+    EXPECT_TRUE(again->chkOptionPur[1]->isChecked());
+    EXPECT_TRUE(again->txtStorePur->Enabled());
+    EXPECT_TRUE(again->txtStorePur->AllowSearch());
+    EXPECT_EQ(again->txtStorePur->Text(), QStringLiteral("w01"));
+    EXPECT_EQ(again->lblStorePur->text(), QStringLiteral("คลังหลัก"));
+    EXPECT_TRUE(again->chkOptionSale[0]->isChecked());
+    EXPECT_FALSE(again->txtStoreSale->Enabled());
+    EXPECT_EQ(again->txtStoreIC->Text(), QStringLiteral("W02"));
+}
+
+TEST_P(SysConstantTest, AStoredCodeOfAnUntickedItemIsShownAndKept) {
+    conn.Execute(QStringLiteral("UPDATE tb_sal_constant SET storeini = 0, storedefault = 'GONE'"));
+    auto w = openWindow();
+    EXPECT_FALSE(w->txtStoreSale->Enabled());
+    EXPECT_EQ(w->txtStoreSale->Text(), QStringLiteral("GONE"));
+    ASSERT_TRUE(w->cmdSave_Click());  // not the default store in use: not checked
+    EXPECT_EQ(uf_to_text(conn.Scalar(QStringLiteral("SELECT storedefault FROM tb_sal_constant"))), QStringLiteral("GONE"));
+}
+
+TEST_P(SysConstantTest, PrintFormRowsSave) {
+    makeTemplates({QStringLiteral("b.p1"), QStringLiteral("A.P1"), QStringLiteral("x.P10"), QStringLiteral("sale.S2"),
+                   QStringLiteral("o'neil.E1"), QStringLiteral("stock.W7")});
+    QDir().mkpath(tempPath() + QStringLiteral("/FormPrint/dir.P2"));  // folders are not templates
+    conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET filename = ' sale.S2 ', preview = NULL, autoprint = 1 "
+                                "WHERE formid = 'S2'"));
+    conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET filename = 'STOCK.W7' WHERE formid = 'W7'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_printform WHERE formid = 'AR3'"));
+
+    auto w = openWindow();
+    QComboBox* p1 = w->uf_printform_list(QStringLiteral("P1"));
+    ASSERT_NE(p1, nullptr);
+    ASSERT_EQ(p1->count(), 2);
+    EXPECT_EQ(p1->itemText(0), QStringLiteral("A.P1"));  // letter case ignored in the order
+    EXPECT_EQ(p1->itemText(1), QStringLiteral("b.p1"));
+    EXPECT_EQ(w->uf_printform_list(QStringLiteral("P2"))->count(), 0);
+    EXPECT_EQ(w->uf_printform_list(QStringLiteral("S2"))->currentText(), QStringLiteral("sale.S2"));  // blanks ignored
+    EXPECT_FALSE(w->uf_printform_preview(QStringLiteral("S2"))->isChecked());
+    EXPECT_TRUE(w->uf_printform_auto(QStringLiteral("S2"))->isChecked());
+    EXPECT_FALSE(w->uf_printform_auto(QStringLiteral("S2"))->isEnabled());
+    EXPECT_EQ(w->uf_printform_list(QStringLiteral("W7"))->currentIndex(), -1);  // letter case counts
+
+    // A stored empty name picks nothing, though the folder has a template.
+    EXPECT_EQ(w->uf_printform_list(QStringLiteral("E1"))->currentIndex(), -1);
+    w->uf_printform_list(QStringLiteral("E1"))->setCurrentIndex(0);
+    p1->setCurrentIndex(1);
+    w->uf_printform_preview(QStringLiteral("P1"))->setChecked(false);
+    w->uf_printform_preview(QStringLiteral("E2"))->setChecked(false);
+    ASSERT_TRUE(w->cmdSave_Click()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+
+    const QStringList rows = rowsOf(QStringLiteral(
+        "SELECT formid, filename, preview, autoprint FROM tb_sys_printform WHERE formid IN "
+        "('P1', 'P2', 'S2', 'W7', 'E1', 'E2', 'AR3') ORDER BY formid"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("AR3||0|0"), QStringLiteral("E1|o'neil.E1|1|0"), QStringLiteral("E2||0|0"),
+                                 QStringLiteral("P1|b.p1|0|0"), QStringLiteral("P2||1|0"),
+                                 QStringLiteral("S2|sale.S2|0|1"), QStringLiteral("W7||1|0")}));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_printform")).toInt(), 29);
+}
+
+// A failure anywhere in the save leaves every table as it was.
+TEST_P(SysConstantTest, AFailedSaveWritesNothing) {
+    makeTemplates({QString(98, QLatin1Char('n')) + QStringLiteral(".E2")});  // 101 characters: too long to store
+    const QString before = companyName();
+    const QStringList optionsBefore = optionRows();
+    auto w = openWindow();
+    w->txtCompanyName->setText(QStringLiteral("ชื่อใหม่"));
+    w->chkOptionSale[1]->setChecked(true);
+    w->uf_printform_list(QStringLiteral("E2"))->setCurrentIndex(0);
+    EXPECT_FALSE(w->cmdSave_Click());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("us_MovePrintForm2DB")});
+    EXPECT_EQ(companyName(), before);
+    EXPECT_EQ(optionRows(), optionsBefore);
+    EXPECT_EQ(w->txtCompanyName->text(), QStringLiteral("ชื่อใหม่"));
+    EXPECT_NE(gobjDatabase().CompanyName(), QStringLiteral("ชื่อใหม่"));
+}
+
+TEST_P(SysConstantTest, AChangeByAnotherWorkstationIsNotOverwritten) {
+    auto w = openWindow();
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'จากเครื่องอื่น'"));
+    w->txtCompanyName->setText(QStringLiteral("ของฉัน"));
+    EXPECT_FALSE(w->cmdSave_Click());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Move_FM2DB")});
+    EXPECT_EQ(companyName(), QStringLiteral("จากเครื่องอื่น"));
+}
+
+// The close question: Yes closes only after a save that went through.
+TEST_P(SysConstantTest, TheCloseQuestion) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool saveFails;
+        bool closes;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"yes, save fails", vbYes, true, false, false},
+        {"yes, save succeeds", vbYes, false, true, true},
+        {"no", vbNo, false, true, false},
+        {"cancel", vbCancel, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'เดิม'"));
+        prompts.clear();
+        errors.clear();
+        auto w = openWindow();
+        typeInto(w->txtCompanyName, QStringLiteral("ใหม่"));
+        EXPECT_TRUE(w->lb_IsChanged);
+        if (c.saveFails) w->chkOptionIC[2]->setChecked(true);  // default store required, none given
+        msgAnswer = c.answer;
+        w->cmdExit_Click();
+        EXPECT_EQ(prompts.value(0), QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?"));
+        EXPECT_EQ(w->isVisible(), !c.closes);
+        EXPECT_EQ(companyName(), c.stored ? QStringLiteral("เดิมใหม่") : QStringLiteral("เดิม"));
+        if (!c.closes) {
+            EXPECT_EQ(w->txtCompanyName->text(), QStringLiteral("เดิมใหม่"));
+        }
+        msgAnswer = vbNo;
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
+TEST_P(SysConstantTest, OnlyTypingRaisesTheCloseQuestion) {
+    auto w = openWindow();
+    w->chkGlRealTime->setChecked(true);
+    w->cboVatType->setCurrentIndex(1);
+    EXPECT_FALSE(w->lb_IsChanged);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(prompts.isEmpty());
+
+    auto other = openWindow();
+    QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    typeInto(other->txtFax, QStringLiteral("9"));
+    EXPECT_TRUE(other->lb_IsChanged);
+    QApplication::sendEvent(other->txtFax, &ctrlS);  // Ctrl+S saves and closes
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(uf_to_text(conn.Scalar(QStringLiteral("SELECT fax FROM tb_sys_constant"))), QStringLiteral("9"));
+}
+
+TEST_P(SysConstantTest, TheMenuOpensTheWindowByName) {
+    us_register_settings_windows();
+    const WindowFactory f = uf_window_factory(QStringLiteral("frm_Sys_Constant"));
+    ASSERT_TRUE(f);
+    std::unique_ptr<QWidget> w(f());
+    EXPECT_NE(qobject_cast<frm_Sys_Constant*>(w.get()), nullptr);
+    EXPECT_TRUE(uf_window_factory(QStringLiteral("frm_sys_updateprogram")));
+}
+
+INSTANTIATE_DB_TEST(SysConstantTest);
+
+} // namespace
