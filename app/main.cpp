@@ -1,3 +1,4 @@
+#include "HousekeepingWindows.h"
 #include "Maincode.h"
 #include "MasterWindows.h"
 #include "SettingsWindows.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
 
     us_register_master_windows();
     us_register_settings_windows();
+    us_register_housekeeping_windows();
 
     // A successful log-in opens the main window itself.
     gfnShowLogin = [] {

@@ -1,0 +1,34 @@
+#pragma once
+// Journal book-code change: lists the staged vouchers of one kind of source document and
+// writes a new book code into every staged and journal row carrying a ticked number.
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class frmChangeBookID : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmChangeBookID(QWidget* parent = nullptr);
+
+    QComboBox* cboMenuName;
+    QPushButton* cmdShow;
+    QTreeWidget* ListView1;  // a check box on every row
+    QPushButton* cmdSelectAll;
+    QPushButton* cmdDeSelectAll;
+    QLineEdit* txtBookID;
+    QPushButton* cmdOk;
+    QPushButton* cmdClose;
+
+    void cmdShow_Click();
+    void cmdOk_Click();
+    void us_set_all_ticked(bool ticked);
+    // The document numbers of the ticked rows, in list order.
+    QStringList uf_get_selected_docno() const;
+
+private:
+    void us_set_count_caption(int count);
+};

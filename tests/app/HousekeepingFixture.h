@@ -1,0 +1,166 @@
+#pragma once
+// A company database with the administrator logged in on the shared connection, for the
+// housekeeping tools; rows written by column name; a second database of the other engine.
+#include "CompanyDbFixture.h"
+
+#include "Decimal.h"
+#include "SchemaRegistry.h"
+#include "SvError.h"
+#include "cUser.h"
+#include "mHousekeeping.h"
+
+#include <QUuid>
+#include <utility>
+#include <vector>
+
+using Values = std::vector<std::pair<QString, QVariant>>;
+
+inline void insertRow(Connection& c, const QString& table, const Values& values) {
+    QStringList names, marks;
+    QVariantList params;
+    for (const auto& [name, value] : values) {
+        names << name;
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    c.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')), params);
+}
+
+inline qint64 rowCount(Connection& c, const QString& table, const QString& where = QString(),
+                       const QVariantList& params = {}) {
+    return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where),
+                    params)
+        .toLongLong();
+}
+
+// Every row of a table in key order, each value in a form that both engines give alike:
+// texts as they are, numbers as decimals, dates as yyyy-MM-dd (time of day kept when asked).
+// NULL reads as the empty text, 0 and 1900-01-01, as the export file carries it.
+inline QStringList tableRows(Connection& c, const QString& tableName, bool nullsAsFile = true) {
+    const schema::Table* t = schema::Registry::instance().table(tableName);
+    if (!t) return {QStringLiteral("<no table %1>").arg(tableName)};
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(t->columnNames().join(','), t->name);
+    if (!t->key.isEmpty()) sql += " ORDER BY " + t->key.join(',');
+    QStringList rows;
+    QSqlQuery q = c.Query(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < t->columns.size(); ++i) {
+            const schema::Column& col = t->columns[i];
+            const QVariant v = q.value(i);
+            if (v.isNull() && !nullsAsFile) {
+                cells << QStringLiteral("<null>");
+                continue;
+            }
+            switch (col.type) {
+            case schema::Type::VarChar:
+            case schema::Type::Text: cells << uf_to_text(v); break;
+            case schema::Type::DateTime:
+                cells << (v.isNull() ? QStringLiteral("1900-01-01 00:00:00")
+                                     : uf_to_datetime(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                break;
+            default: cells << uf_to_decimal(v).toString(); break;
+            }
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// A fresh empty database of an engine beside the test's own: an SQLite file in the folder, or
+// a schema of its own in the test PostgreSQL database.
+class OtherDb {
+public:
+    bool open(DbEngine engine, const QString& folder, QString* why) {
+        ConnectionText t;
+        t.engine = engine;
+        if (engine == DbEngine::SQLite) {
+            t.dataSource = folder + QStringLiteral("/other.db");
+            conn.CreateIfMissing = true;
+        } else {
+            const QString host = qEnvironmentVariable("SUMVERA_TEST_PGHOST");
+            if (host.isEmpty()) {
+                *why = QStringLiteral("SUMVERA_TEST_PGHOST is not set");
+                return false;
+            }
+            const QString port = qEnvironmentVariable("SUMVERA_TEST_PGPORT");
+            t.dataSource = host + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5432") : port);
+            t.catalog = qEnvironmentVariable("SUMVERA_TEST_PGDATABASE", QStringLiteral("sumvera_test"));
+            t.userId = qEnvironmentVariable("SUMVERA_TEST_PGUSER", QStringLiteral("sumvera_test"));
+            t.password = qEnvironmentVariable("SUMVERA_TEST_PGPASSWORD");
+            m_admin = t;
+            Connection admin;
+            if (!admin.Open(t.toString())) {
+                *why = admin.lastError();
+                return false;
+            }
+            m_schema = QStringLiteral("o_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+            admin.Execute(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+            t.schema = m_schema;
+        }
+        if (!conn.Open(t.toString())) {
+            *why = conn.lastError();
+            return false;
+        }
+        return true;
+    }
+    ~OtherDb() {
+        conn.Close();
+        if (m_schema.isEmpty()) return;
+        Connection admin;
+        if (admin.Open(m_admin.toString())) {
+            try {
+                admin.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
+            } catch (...) {
+            }
+        }
+    }
+    Connection conn;
+
+private:
+    ConnectionText m_admin;
+    QString m_schema;
+};
+
+inline DbEngine otherEngine(DbEngine e) { return e == DbEngine::SQLite ? DbEngine::PostgreSQL : DbEngine::SQLite; }
+
+// A built company, the administrator logged in, the shared connection on it.
+class HousekeepingDbTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openShared();
+        logIn(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
+        msgAnswer = vbYes;
+    }
+    void TearDown() override {
+        gobjUser.reset();
+        gfnHousekeepingStepHook = nullptr;
+        CompanyDbTest::TearDown();
+    }
+
+    static void logIn(const QString& group, const QString& user) {
+        gobjUser = std::make_unique<cUser>();
+        gobjUser->setGroupID(group);
+        gobjUser->setUserID(user);
+    }
+
+    // A user of a group of its own holding the rights text on the maintenance item (no row
+    // at all when the text is empty), logged in.
+    void logInClerk(const QString& rights) {
+        insertRow(conn, "tb_sys_groupuser", {{"groupid", "CLK"}, {"groupname", "clerks"}});
+        insertRow(conn, "tb_sys_user", {{"groupid", "CLK"}, {"userid", "CLERK"}, {"Revoke", "N"}});
+        if (!rights.isEmpty())
+            insertRow(conn, "tb_sys_userpermission",
+                      {{"groupid", "CLK"}, {"userid", "CLERK"}, {"menuid", kMaintenanceMenuId}, {"permission", rights}});
+        logIn(QStringLiteral("CLK"), QStringLiteral("CLERK"));
+    }
+
+    bool prompted(const QString& fragment) const {
+        for (const QString& p : prompts)
+            if (p.contains(fragment)) return true;
+        return false;
+    }
+};
