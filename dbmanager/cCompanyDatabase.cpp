@@ -376,6 +376,8 @@ QString cCompanyDatabase::uf_create_company(const NewCompany& req, const Progres
             });
             report(88, QStringLiteral("กำหนดค่าเริ่มต้น.."));
             schema::us_insert_initial_values(conn, admin);
+            // The company's own settings row starts with the name it was created under.
+            conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?"), {company});
             if (uf_get_dbversion(conn) != schema::kStructureVersion)
                 fail(QStringLiteral("โครงสร้างฐานข้อมูล %1 ไม่ใช่รุ่น %2..").arg(storage->label(), schema::kStructureVersion));
         }

@@ -4,4 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build" -G Ninja \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSUMVERA_WERROR="${WERROR:-OFF}" >/dev/null
-cmake --build "$root/build" -j "$(nproc)"
+# Targets may be named (the run script builds only the programs); none builds everything.
+cmake --build "$root/build" -j "$(nproc)" ${1:+--target "$@"}

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" sumvera storvane sumvera-mkcompany
 data=${SUMVERA_DATA:-$root/demo}
 mkdir -p "$data/config" "$root/build/bin/config"
 # The program folder points at the data folder.

@@ -85,6 +85,8 @@ TEST_P(CompanyDatabaseTest, CreateBuildsSchemaAndRegistersOwnerOnlyGroup) {
     Connection company;
     ASSERT_TRUE(openGroup(company, data, id)) << company.lastError().toStdString();
     EXPECT_EQ(uf_get_dbversion(company), QStringLiteral("4.0"));
+    // The log-in shows the company under the name it was created with.
+    EXPECT_EQ(company.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")).toString(), kThaiCompany);
     const QString hash = userHash(company, QStringLiteral("ADMIN"));
     EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
     EXPECT_TRUE(uf_verify_password(hash, QStringLiteral("secret-1")));
