@@ -73,6 +73,8 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     : QWidget(parent), m_d(std::move(descriptor)), m_conn(&gobjConnection()) {
     setObjectName(m_d.formName);
     setWindowTitle(m_d.heading);
+    // Record forms fill the main window's client area rather than being centred in it.
+    setProperty("mdiPlacement", QStringLiteral("fit"));
     if (m_d.keyColumns.isEmpty())
         if (const schema::Table* t = schema::Registry::instance().table(m_d.table)) m_d.keyColumns = t->key;
 
@@ -428,6 +430,8 @@ void RecordForm::cmdSave_Click() {
 
 bool RecordForm::us_save() {
     if (!m_loaded || !m_rs) return false;
+    // The toolbar takes no focus, so a grid cell still being typed is written first.
+    for (Matrixpad* grid : findChildren<Matrixpad*>()) grid->CommitEdit();
     bool autoNumber = false;
     try {
         // Rights.

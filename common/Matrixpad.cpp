@@ -1002,6 +1002,15 @@ void Matrixpad::SetFocus()
 
 bool Matrixpad::Editing() const { return !d->editor.isNull(); }
 
+void Matrixpad::CommitEdit()
+{
+    if (!Editing())
+        return;
+    // Closing the editor commits it; the editor stays available afterwards.
+    setShowEditor(false);
+    setShowEditor(true);
+}
+
 int Matrixpad::vbKeyCode(const QKeyEvent* e)
 {
     const int k = e->key();

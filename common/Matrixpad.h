@@ -82,6 +82,8 @@ public:
     void SetFocus();
     // True while the in-cell editor is open.
     bool Editing() const;
+    // Writes a cell still open in its editor into the grid, as leaving it would.
+    void CommitEdit();
 
     // Classic key code of a key event (65 for A, 13 Enter, 27 Escape, 112 F1 ...) and the
     // shift state (1 Shift, 2 Ctrl, 4 Alt), as GridKeyDown passes them.

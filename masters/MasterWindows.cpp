@@ -1,8 +1,33 @@
 #include "MasterWindows.h"
 
 #include "MenuRegistry.h"
+#include "frm_Sys_Bank.h"
+#include "frm_Sys_BankBranch.h"
+#include "frm_Sys_Bankbook.h"
+#include "frm_Sys_Branch.h"
+#include "frm_Sys_Docruning.h"
+#include "frm_Sys_Person.h"
 #include "frm_Sys_Prefix.h"
+#include "frm_Sys_Transport.h"
+#include "frm_Sys_Type_bankbook.h"
+#include "frm_sys_vendercode.h"
+
+namespace {
+template <typename Form>
+void add(const char* name) {
+    us_register_window(QString::fromLatin1(name), [] { return new Form; });
+}
+} // namespace
 
 void us_register_master_windows() {
-    us_register_window(QStringLiteral("frm_Sys_Prefix"), [] { return new frm_Sys_Prefix; });
+    add<frm_Sys_Prefix>("frm_Sys_Prefix");
+    add<frm_Sys_Branch>("frm_Sys_Branch");
+    add<frm_Sys_Transport>("frm_Sys_Transport");
+    add<frm_Sys_Person>("frm_Sys_Person");
+    add<frm_sys_vendercode>("frm_sys_vendercode");
+    add<frm_Sys_Docruning>("frm_Sys_Docruning");
+    add<frm_Sys_Bank>("frm_Sys_Bank");
+    add<frm_Sys_BankBranch>("frm_Sys_BankBranch");
+    add<frm_Sys_Type_bankbook>("frm_Sys_Type_bankbook");
+    add<frm_Sys_Bankbook>("frm_Sys_Bankbook");
 }

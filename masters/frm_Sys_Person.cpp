@@ -1,0 +1,296 @@
+#include "frm_Sys_Person.h"
+
+#include "DbValue.h"
+#include "Inkfield.h"
+#include "Recordset.h"
+#include "SearchData.h"
+#include "TallyField.h"
+#include "cKeelwork.h"
+#include "mLookup.h"
+#include "mMasterForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTumbon = QStringLiteral("ตำบล");
+const QString kKhwaeng = QStringLiteral("แขวง");
+const QString kAumper = QStringLiteral("อำเภอ");
+const QString kKhet = QStringLiteral("เขต");
+constexpr int kPrefixKind = 20;  // name prefix, in both look-up procedures
+constexpr int kKeyF7 = 118;
+constexpr int kKeyF8 = 119;
+
+QLineEdit* textBox(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+QString frm_Sys_Person::uf_person_search_sql() {
+    return QStringLiteral(
+        "select tb_sys_person.id,COALESCE(tb_sys_prefix.prefixname, '') as prefixname, "
+        "tb_sys_person.name as personname,tb_sys_person.tax_no AS taxno,tb_sys_person.card_no AS cardno "
+        "from tb_sys_person left outer join tb_sys_prefix on tb_sys_prefix.prefixid = tb_sys_person.prefixid ");
+}
+
+QString frm_Sys_Person::uf_person_search_captions() {
+    return QStringLiteral(
+        "รหัส,คำนำหน้า,ชื่อ-นามสกุล,เลขประจำตัวผู้เสียภาษี,เลขที่บัตรประชาชน|id,prefixname,personname,taxno,cardid");
+}
+
+RecordFormDescriptor frm_Sys_Person::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Sys_Person");
+    d.heading = QStringLiteral("ข้อมูลพนักงาน");
+    d.table = QStringLiteral("tb_sys_person");
+    d.keyColumns = {QStringLiteral("id")};
+    d.loadSql = QStringLiteral(
+        "select id,prefixid,name,address,moo,soi,road,district,zone,province,postcode,telephone,fax,country,"
+        "tumbontype,aumpertype,email,tax_no,card_no,social_no,flagperson,comrate,thaieng from tb_sys_person order by ID");
+    d.findSql = uf_person_search_sql();
+    d.findCaptions = uf_person_search_captions();
+    d.findKeyField = QStringLiteral("ID");
+    d.searchKind = 98;
+    d.searchDefaultColumn = 2;
+    d.rightsKey = QStringLiteral("117_S1");
+    d.useKind = 32;  // v_used_tb_sys_person
+    d.usePlaces = {
+        {QStringLiteral("tb_sal_quotation"), QStringLiteral("saleid"), QStringLiteral("ใบเสนอราคา")},
+        {QStringLiteral("tb_sal_salecash"), QStringLiteral("saleid"), QStringLiteral("ขายสด")},
+        {QStringLiteral("tb_sal_saledebit"), QStringLiteral("saleid"), QStringLiteral("ขายเชื่อ")},
+        {QStringLiteral("tb_sal_salereturn"), QStringLiteral("saleid"), QStringLiteral("รับคืน,ลดหนี้")},
+        {QStringLiteral("tb_sal_saleinc"), QStringLiteral("saleid"), QStringLiteral("เพิ่มหนี้")},
+        {QStringLiteral("tb_ic_transdraw"), QStringLiteral("empid"), QStringLiteral("เบิกสินค้า/คืนสินค้า (เบิก)")},
+        {QStringLiteral("tb_ic_trans"), QStringLiteral("empid"), QStringLiteral("รับสินค้าสำเร็จรูป/คืนสินค้าสำเร็จรูป")},
+        {QStringLiteral("tb_ic_countstock"), QStringLiteral("empcount"), QStringLiteral("บันทึกตรวจนับสินค้า")},
+    };
+    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัส");
+    d.duplicateKeyMessage = QStringLiteral("รหัส %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
+    d.inUseMessage = QStringLiteral("รหัสพนักงาน %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+    return d;
+}
+
+frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), parent) {
+    auto* body = new QVBoxLayout(Body());
+    body->setContentsMargins(0, 0, 0, 0);
+    SSTab1 = new QTabWidget(Body());
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    body->addWidget(SSTab1);
+
+    auto* Frame1 = new QWidget(SSTab1);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* page0 = new QFormLayout(Frame1);
+    SSTab1->addTab(Frame1, QStringLiteral("     หน้าที่ 1 (Ctrl+1)   "));
+    auto* Frame2 = new QWidget(SSTab1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* page1 = new QFormLayout(Frame2);
+    SSTab1->addTab(Frame2, QStringLiteral("     หน้าที่ 2 (Ctrl+2)   "));
+
+    auto field = [this](QFormLayout* page, const QString& caption, QLineEdit* box, const char* column) {
+        page->addRow(caption, box);
+        Bind(QLatin1String(column), box);
+    };
+
+    txtID = textBox(Frame1, "txtID");
+    field(page0, QStringLiteral("รหัส"), txtID, "id");
+
+    txtPrefixID = new Inkfield(Frame1);
+    txtPrefixID->setObjectName(QStringLiteral("txtPrefixID"));
+    lblPrefix = new QLabel(Frame1);
+    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
+    auto* prefixRow = new QHBoxLayout;
+    prefixRow->addWidget(txtPrefixID);
+    prefixRow->addWidget(lblPrefix, 1);
+    page0->addRow(QStringLiteral("คำนำหน้า"), prefixRow);
+    Bind(QStringLiteral("prefixid"), txtPrefixID->Text1());
+    txtPrefixID->setMaxLength(5);
+
+    txtName = textBox(Frame1, "txtName");
+    field(page0, QStringLiteral("ชื่อ - นามสกุล"), txtName, "name");
+    txtAddress = textBox(Frame1, "txtAddress");
+    field(page0, QStringLiteral("ที่อยู่"), txtAddress, "address");
+    txtMoo = textBox(Frame1, "txtMoo");
+    field(page0, QStringLiteral("หมู่ที่"), txtMoo, "moo");
+    txtSoi = textBox(Frame1, "txtSoi");
+    field(page0, QStringLiteral("ซอย"), txtSoi, "soi");
+    txtRoad = textBox(Frame1, "txtRoad");
+    field(page0, QStringLiteral("ถนน"), txtRoad, "road");
+
+    labTumbon = new QLabel(QStringLiteral("ตำบล/แขวง"), Frame1);
+    labTumbon->setObjectName(QStringLiteral("labTumbon"));
+    txtDistrict = textBox(Frame1, "txtDistrict");
+    page0->addRow(labTumbon, txtDistrict);
+    Bind(QStringLiteral("district"), txtDistrict);
+    labAumper = new QLabel(QStringLiteral("อำเภอ/เขต"), Frame1);
+    labAumper->setObjectName(QStringLiteral("labAumper"));
+    txtZone = textBox(Frame1, "txtZone");
+    page0->addRow(labAumper, txtZone);
+    Bind(QStringLiteral("zone"), txtZone);
+    for (QLabel* caption : {labTumbon, labAumper}) {
+        caption->setToolTip(QStringLiteral("ดับเบิลคลิก หรือ Ctrl+T เพื่อสลับ ตำบล/แขวง อำเภอ/เขต"));
+        caption->installEventFilter(this);
+    }
+
+    txtProvince = textBox(Frame1, "txtProvince");
+    field(page0, QStringLiteral("จังหวัด"), txtProvince, "province");
+    txtPostcode = textBox(Frame1, "txtPostcode");
+    field(page0, QStringLiteral("รหัสไปรษณีย์"), txtPostcode, "postcode");
+    txtTelephone = textBox(Frame1, "txtTelephone");
+    field(page0, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
+    txtFax = textBox(Frame1, "txtFax");
+    field(page0, QStringLiteral("โทรสาร"), txtFax, "fax");
+    txtCountry = textBox(Frame1, "txtCountry");
+    field(page0, QStringLiteral("ประเทศ"), txtCountry, "country");
+    txtEmail = textBox(Frame1, "txtEmail");
+    field(page0, QStringLiteral("E-Mail"), txtEmail, "email");
+
+    txttax_no = textBox(Frame2, "txttax_no");
+    field(page1, QStringLiteral("เลขประจำตัวผู้เสียภาษี"), txttax_no, "tax_no");
+    txtsocial_no = textBox(Frame2, "txtsocial_no");
+    field(page1, QStringLiteral("เลขที่ประกันสังคม"), txtsocial_no, "social_no");
+    txtcard_no = textBox(Frame2, "txtcard_no");
+    field(page1, QStringLiteral("เลขบัตรประชาชน"), txtcard_no, "card_no");
+    cboFlagperson = new QComboBox(Frame2);
+    cboFlagperson->setObjectName(QStringLiteral("cboFlagperson"));
+    cboFlagperson->addItems({QStringLiteral("พนักงานทั่วไป"), QStringLiteral("พนักงานขาย")});
+    page1->addRow(QStringLiteral("ประเภทพนักงาน"), cboFlagperson);
+    txtcomrate = new TallyField(Frame2);
+    txtcomrate->setObjectName(QStringLiteral("txtcomrate"));
+    page1->addRow(QStringLiteral("อัตราค่าคอมฯ(%)"), txtcomrate);
+    Bind(QStringLiteral("comrate"), txtcomrate);
+
+    // Boxes shorter than their columns.
+    txtEmail->setMaxLength(50);
+    for (QLineEdit* box : {txttax_no, txtcard_no, txtsocial_no}) box->setMaxLength(15);
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frm_Sys_Person::SSTab1_Click);
+    connect(txtPrefixID, &Inkfield::Change, this, &frm_Sys_Person::txtPrefixID_Change);
+    connect(txtPrefixID, &Inkfield::cmdFindClick, this, &frm_Sys_Person::txtPrefixID_cmdFindClick);
+    connect(txtPrefixID, &Inkfield::cmdAddClick, this, &frm_Sys_Person::txtPrefixID_cmdAddClick);
+    connect(txtPrefixID, &Inkfield::KeyDown, this, [this](int& keyCode, int&) {
+        if (keyCode == kKeyF7) txtPrefixID_cmdFindClick();
+        else if (keyCode == kKeyF8) txtPrefixID_cmdAddClick();
+    });
+}
+
+// ---- opening ----------------------------------------------------------------------------------
+
+void frm_Sys_Person::PrepareForm() {
+    SSTab1->setCurrentIndex(0);
+    // The design captions name both wordings; the switch turns them into the provincial one.
+    labTumbon->setText(QStringLiteral("ตำบล/แขวง"));
+    labAumper->setText(QStringLiteral("อำเภอ/เขต"));
+    us_toggle_tumbon_aumper();
+}
+
+void frm_Sys_Person::AfterAddNew() {
+    SSTab1->setCurrentIndex(0);
+    if (txtID->isEnabled()) txtID->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- moves ----------------------------------------------------------------------------------
+
+void frm_Sys_Person::MoveDb2FM(Recordset& rs) {
+    RecordForm::MoveDb2FM(rs);
+    labTumbon->setText(uf_to_integer(rs.Value(QStringLiteral("tumbontype"))) == 1 ? kKhwaeng : kTumbon);
+    labAumper->setText(uf_to_integer(rs.Value(QStringLiteral("aumpertype"))) == 1 ? kKhet : kAumper);
+    // Only an exact "S" is a salesperson.
+    cboFlagperson->setCurrentIndex(uf_to_text(rs.Value(QStringLiteral("flagperson"))) == QLatin1String("S") ? 1 : 0);
+}
+
+void frm_Sys_Person::MoveFM2DB(Recordset& rs) {
+    RecordForm::MoveFM2DB(rs);
+    rs.SetValue(QStringLiteral("tumbontype"), labTumbon->text() == kTumbon ? 0 : 1);
+    rs.SetValue(QStringLiteral("aumpertype"), labAumper->text() == kAumper ? 0 : 1);
+    rs.SetValue(QStringLiteral("flagperson"), cboFlagperson->currentIndex() == 0 ? QStringLiteral("G") : QStringLiteral("S"));
+    rs.SetValue(QStringLiteral("thaieng"), uf_get_textlang(txtName->text().trimmed()));
+}
+
+// The captions are left as they are: a new person starts with the wording last shown.
+void frm_Sys_Person::ClearData() {
+    RecordForm::ClearData();
+    cboFlagperson->setCurrentIndex(0);
+    lblPrefix->clear();
+}
+
+// ---- save -----------------------------------------------------------------------------------
+
+RecordChecks frm_Sys_Person::Checks() {
+    // A prefix may be left empty; one that is given must exist.
+    RecordCheck prefixKnown;
+    prefixKnown.holds = [this] { return uf_getidexists_Err(kPrefixKind, txtPrefixID->Text()); };
+    prefixKnown.messageText = [this] { return QStringLiteral("ไม่พบ คำนำหน้า [") + txtPrefixID->Text() + QLatin1Char(']'); };
+    prefixKnown.focus = txtPrefixID;
+    return {prefixKnown};
+}
+
+// ---- the address captions ---------------------------------------------------------------------
+
+void frm_Sys_Person::us_toggle_tumbon_aumper() {
+    labTumbon->setText(labTumbon->text() == kTumbon ? kKhwaeng : kTumbon);
+    labAumper->setText(labAumper->text() == kAumper ? kKhet : kAumper);
+}
+
+bool frm_Sys_Person::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == labTumbon || watched == labAumper)) {
+        us_toggle_tumbon_aumper();
+        return true;
+    }
+    return RecordForm::eventFilter(watched, event);
+}
+
+// ---- keys and pages -----------------------------------------------------------------------------
+
+void frm_Sys_Person::Form_KeyDown(int& keyCode, int shift) {
+    RecordForm::Form_KeyDown(keyCode, shift);
+    if (shift != 2) return;  // Ctrl alone
+    if (keyCode == '1') {
+        SSTab1->setCurrentIndex(0);
+    } else if (keyCode == '2') {
+        SSTab1->setCurrentIndex(1);
+    } else if (keyCode == 'T') {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == txtDistrict || focus == txtZone) us_toggle_tumbon_aumper();
+    }
+}
+
+void frm_Sys_Person::SSTab1_Click(int page) {
+    QWidget* target = page == 0 ? static_cast<QWidget*>(txtID) : txttax_no;
+    if (target->isEnabled()) target->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- the prefix box -------------------------------------------------------------------------------
+
+void frm_Sys_Person::txtPrefixID_Change() {
+    const QString code = txtPrefixID->Text();
+    lblPrefix->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(kPrefixKind, code));
+}
+
+void frm_Sys_Person::txtPrefixID_cmdFindClick() {
+    const QString current = txtPrefixID->Text();
+    try {
+        const QString picked =
+            SearchData(QStringLiteral("select prefixid,prefixname from tb_sys_prefix "), QStringLiteral("prefixid"),
+                       current, QStringLiteral("รหัสคำนำหน้า,ชื่อคำนำหน้า|prefixid,prefixname"), 91, 1);
+        if (picked != current) {
+            txtPrefixID->setText(picked);
+            MarkChanged();  // a look-up result is an edit of the record
+        }
+        txtPrefixID->SetFocus();
+    } catch (const std::exception&) {
+        // The search reports its own failures; the box keeps its text.
+    }
+}
+
+void frm_Sys_Person::txtPrefixID_cmdAddClick() { us_show_master_form(QStringLiteral("frm_Sys_Prefix")); }

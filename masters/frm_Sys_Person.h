@@ -1,0 +1,71 @@
+#pragma once
+// Employees and salespeople (tb_sys_person): code, name prefix, name, a Thai postal
+// address in parts, contact numbers, tax, ID-card and social-security numbers, employee
+// type and commission rate, on two pages, kept on the record-form base.
+#include "RecordForm.h"
+
+class Inkfield;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class TallyField;
+
+class frm_Sys_Person : public RecordForm {
+    Q_OBJECT
+public:
+    explicit frm_Sys_Person(QWidget* parent = nullptr);
+
+    // The form's table, queries, rights, in-use kind, search window and texts.
+    static RecordFormDescriptor Descriptor();
+    // The employee search that this form's find and the person look-up boxes share.
+    static QString uf_person_search_sql();
+    static QString uf_person_search_captions();
+
+    QTabWidget* SSTab1;
+    // Page 0.
+    QLineEdit* txtID;          // person code (key box), 10 characters
+    Inkfield* txtPrefixID;     // name prefix code
+    QLabel* lblPrefix;         // the prefix's name
+    QLineEdit* txtName;
+    QLineEdit* txtAddress;
+    QLineEdit* txtMoo;
+    QLineEdit* txtSoi;
+    QLineEdit* txtRoad;
+    QLabel* labTumbon;         // "ตำบล" or "แขวง": the kind of sub-district stored
+    QLineEdit* txtDistrict;
+    QLabel* labAumper;         // "อำเภอ" or "เขต": the kind of district stored
+    QLineEdit* txtZone;
+    QLineEdit* txtProvince;
+    QLineEdit* txtPostcode;
+    QLineEdit* txtTelephone;
+    QLineEdit* txtFax;
+    QLineEdit* txtCountry;
+    QLineEdit* txtEmail;
+    // Page 1.
+    QLineEdit* txttax_no;
+    QLineEdit* txtsocial_no;
+    QLineEdit* txtcard_no;
+    QComboBox* cboFlagperson;  // 0 general employee ("G"), 1 salesperson ("S")
+    TallyField* txtcomrate;    // commission rate in percent
+
+public slots:
+    // Switches both address captions between the provincial and the Bangkok wording.
+    void us_toggle_tumbon_aumper();
+    void txtPrefixID_Change();
+    void txtPrefixID_cmdFindClick();
+    void txtPrefixID_cmdAddClick();
+
+protected:
+    void PrepareForm() override;
+    void MoveDb2FM(Recordset& rs) override;
+    void MoveFM2DB(Recordset& rs) override;
+    void ClearData() override;
+    RecordChecks Checks() override;
+    void AfterAddNew() override;
+    void Form_KeyDown(int& keyCode, int shift) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SSTab1_Click(int page);
+};

@@ -1,0 +1,301 @@
+#include "frm_Sys_Transport.h"
+
+#include "Connection.h"
+#include "DbValue.h"
+#include "Decimal.h"
+#include "Matrixpad.h"
+#include "SearchData.h"
+#include "SvError.h"
+#include "cKeelwork.h"
+#include "mLookup.h"
+#include "mMasterForm.h"
+#include "mUtil.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kGridRows = 6;  // the header row and five empty rows
+constexpr int kGridCols = 4;
+constexpr int kOverflow = 6;
+constexpr int kChargeWholeDigits = 14;  // decimal(18,4)
+
+QPushButton* rowCommand(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current cell and the focus
+    return b;
+}
+
+} // namespace
+
+RecordFormDescriptor frm_Sys_Transport::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Sys_Transport");
+    d.heading = QStringLiteral("ข้อมูลการขนส่ง");
+    d.table = QStringLiteral("tb_sys_transport");
+    d.keyColumns = {QStringLiteral("transportid")};
+    d.loadSql = QStringLiteral("select transportid,transportname from tb_sys_transport order by transportid");
+    d.findSql = QStringLiteral("select transportid,transportname from tb_sys_transport ");
+    d.findCaptions = QStringLiteral("รหัสการขนส่ง,ชื่อการขนส่ง|transportid,transportname");
+    d.searchKind = 93;
+    d.searchDefaultColumn = 1;
+    d.rightsKey = QStringLiteral("105_S1");
+    d.seriesKind = 65;  // SYS12
+    d.useKind = 23;     // v_used_tb_sys_transport
+    d.usePlaces = {
+        {QStringLiteral("tb_sal_salecash"), QStringLiteral("transportid"), QStringLiteral("ขายสด")},
+        {QStringLiteral("tb_sal_saledebit"), QStringLiteral("transportid"), QStringLiteral("ขายเชื่อ")},
+        {QStringLiteral("tb_sal_salereturn"), QStringLiteral("transportid"), QStringLiteral("รับคืน,ลดหนี้")},
+        {QStringLiteral("tb_sal_saleinc"), QStringLiteral("transportid"), QStringLiteral("เพิ่มหนี้")},
+    };
+    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสการขนส่ง");
+    d.duplicateKeyMessage = QStringLiteral("รหัสการขนส่ง %1 ซ้ำกับรหัสการขนส่งที่มีอยู่แล้ว โปรดระบุใหม่..");
+    d.inUseMessage = QStringLiteral("รหัสการขนส่ง  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+    return d;
+}
+
+frm_Sys_Transport::frm_Sys_Transport(QWidget* parent) : RecordForm(Descriptor(), parent) {
+    txtTransportID = new QLineEdit(Body());
+    txtTransportID->setObjectName(QStringLiteral("txtTransportID"));
+    AddField(QStringLiteral("รหัสการขนส่ง"), txtTransportID);
+    Bind(QStringLiteral("transportid"), txtTransportID);
+
+    txtTransportName = new QLineEdit(Body());
+    txtTransportName->setObjectName(QStringLiteral("txtTransportName"));
+    AddField(QStringLiteral("ชื่อการขนส่ง"), txtTransportName);
+    Bind(QStringLiteral("transportname"), txtTransportName);
+
+    auto* rows = qobject_cast<QFormLayout*>(Body()->layout());
+    lblRates = new QLabel(QStringLiteral("อัตราค่าขนส่ง"), Body());
+    lblRates->setObjectName(QStringLiteral("lblRates"));
+    rows->addRow(lblRates);
+
+    auto* commands = new QHBoxLayout;
+    cmdInsertRow = rowCommand(Body(), "cmdInsertRow", QStringLiteral("แทรกบรรทัด"));
+    cmdDelRow = rowCommand(Body(), "cmdDelRow", QStringLiteral("ลบบรรทัด"));
+    cmdCopyRow = rowCommand(Body(), "cmdCopyRow", QStringLiteral("คัดลอก"));
+    cmdCutRow = rowCommand(Body(), "cmdCutRow", QStringLiteral("ตัด"));
+    cmdPasteRow = rowCommand(Body(), "cmdPasteRow", QStringLiteral("วาง"));
+    cmdDeletText = rowCommand(Body(), "cmdDeletText", QStringLiteral("ลบ"));
+    for (QPushButton* b : {cmdInsertRow, cmdDelRow, cmdCopyRow, cmdCutRow, cmdPasteRow, cmdDeletText})
+        commands->addWidget(b);
+    commands->addStretch();
+    rows->addRow(commands);
+
+    Matrixpad1 = new Matrixpad(Body());
+    Matrixpad1->setObjectName(QStringLiteral("Matrixpad1"));
+    Matrixpad1->setCols(kGridCols);
+    Matrixpad1->setRows(kGridRows);
+    Matrixpad1->setMinimumHeight(200);
+    rows->addRow(Matrixpad1);
+
+    // The row commands act on the grid's current row; none marks the record changed.
+    connect(cmdInsertRow, &QPushButton::clicked, Matrixpad1, [this] {
+        Matrixpad1->InsertRow();
+        us_set_row_heights(1);
+        us_number_rows();
+    });
+    connect(cmdDelRow, &QPushButton::clicked, Matrixpad1, [this] {
+        Matrixpad1->DeleteRow();
+        us_number_rows();
+    });
+    connect(cmdCopyRow, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->CopyRow(); });
+    connect(cmdCutRow, &QPushButton::clicked, Matrixpad1, [this] {
+        Matrixpad1->CutRow();
+        us_number_rows();
+    });
+    connect(cmdPasteRow, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->PasteRow(); });
+    connect(cmdDeletText, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->DeleteText(); });
+
+    connect(Matrixpad1, &Matrixpad::CellFindClick, this, &frm_Sys_Transport::Matrixpad1_FindClick);
+    connect(Matrixpad1, &Matrixpad::CellAddClick, this, &frm_Sys_Transport::Matrixpad1_AddClick);
+    connect(Matrixpad1, &Matrixpad::CellUpdate, this, [this](int) { Matrixpad1_CellUpdate(); });
+    connect(Matrixpad1, &Matrixpad::GridKeyDown, this,
+            [this](int& keyCode, int shift) { Matrixpad1_KeyDown(keyCode, shift); });
+}
+
+// ---- the grid ---------------------------------------------------------------------------------
+
+void frm_Sys_Transport::PrepareForm() { us_set_grid(); }
+
+// Once at load: headers, widths, heights, alignment and the cell kinds.
+void frm_Sys_Transport::us_set_grid() {
+    Matrixpad& g = *Matrixpad1;
+    g.setTextMatrix(0, colUnitID, QStringLiteral("รหัส"));
+    g.setTextMatrix(0, colUnitName, QStringLiteral("ชื่อหน่วยบรรจุ"));
+    g.setTextMatrix(0, colValue, QStringLiteral("ค่าขนส่ง(บาท)"));
+    g.setColEditable(colUnitName, false);
+    g.setColWidth(colValue, 1605);
+    g.setColWidth(colUnitName, 2445);
+    g.setColWidth(colUnitID, 1170);
+    g.setColWidth(0, 375);
+    g.setColAlignment(colUnitID, Matrixpad::AlignCenter);
+    us_set_row_heights(1);
+    us_number_rows();
+    g.setRowHeight(0, 400);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.GotoCell(0, c);
+        g.setCellAlignment(Matrixpad::AlignCenter);
+        g.setCellFontBold(true);
+    }
+    g.setColKind(colUnitID, Matrixpad::KindCode);
+    g.setColKind(colValue, Matrixpad::KindNumber);
+    g.GotoCell(1, colUnitID);
+}
+
+void frm_Sys_Transport::us_set_row_heights(int fromRow) {
+    for (int r = qMax(1, fromRow); r < Matrixpad1->Rows(); ++r) Matrixpad1->setRowHeight(r, 350);
+}
+
+void frm_Sys_Transport::us_show_grid(bool on) { Matrixpad1->setRedraw(on); }
+
+// The fixed column shows the row numbers.
+void frm_Sys_Transport::us_number_rows() {
+    for (int r = 1; r < Matrixpad1->Rows(); ++r) Matrixpad1->setTextMatrix(r, 0, QString::number(r));
+}
+
+// The rate rows of a transport kind, in the order they were saved.
+void frm_Sys_Transport::us_MoveDetail2FM(const QString& transportId) {
+    Matrixpad& g = *Matrixpad1;
+    try {
+        QSqlQuery q = conn().Query(
+            QStringLiteral("SELECT tb_sys_transport_sub.unitid, tb_ic_unit.unitname,tb_sys_transport_sub.transport_value "
+                           "FROM tb_sys_transport_sub LEFT OUTER JOIN tb_ic_unit "
+                           "ON tb_sys_transport_sub.unitid = tb_ic_unit.unitid "
+                           "WHERE tb_sys_transport_sub.transportid = ? ORDER BY tb_sys_transport_sub.row_item"),
+            {transportId});
+        us_show_grid(false);
+        g.Clear();
+        int n = 0;
+        while (q.next()) {
+            ++n;
+            if (n >= g.Rows()) {
+                g.setRows(n + 1);
+                us_set_row_heights(n);
+                g.setTextMatrix(n, 0, QString::number(n));
+            }
+            g.setTextMatrix(n, colUnitID, uf_to_text(q.value(0)));
+            g.setTextMatrix(n, colUnitName, uf_to_text(q.value(1)));
+            g.setTextMatrix(n, colValue, uf_show_charge(uf_to_decimal(q.value(2))));
+        }
+        us_show_grid(true);
+    } catch (const std::exception& e) {
+        us_show_grid(true);
+        us_show_error(QStringLiteral("us_MoveDetail2FM"), e);
+    }
+}
+
+void frm_Sys_Transport::Matrixpad1_FindClick() {
+    Matrixpad& g = *Matrixpad1;
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows()) return;
+    const QString current = g.TextMatrix(row, colUnitID);
+    QString picked = current;
+    try {
+        picked = SearchData(QStringLiteral("select unitid,unitname from tb_ic_unit "), QStringLiteral("unitid"), current,
+                            QStringLiteral("รหัสหน่วยนับ,ชื่อหน่วยนับ|unitid,unitname"), 52, 1);
+    } catch (const std::exception&) {
+        // The search reports its own failures; the cell keeps its text.
+    }
+    g.setTextMatrix(row, colUnitID, picked);
+    g.setTextMatrix(row, colUnitName, uf_GetName_Err(10, picked));
+    MarkChanged();
+}
+
+void frm_Sys_Transport::Matrixpad1_AddClick() { us_show_master_form(QStringLiteral("frm_Ic_Unit")); }
+
+void frm_Sys_Transport::Matrixpad1_CellUpdate() {
+    Matrixpad& g = *Matrixpad1;
+    const int row = g.Row();
+    if (g.Col() != colUnitID || row < 1 || row >= g.Rows()) return;
+    g.setTextMatrix(row, colUnitName, uf_GetName_Err(10, g.TextMatrix(row, colUnitID)));
+}
+
+void frm_Sys_Transport::Matrixpad1_KeyDown(int& keyCode, int shift) {
+    Q_UNUSED(shift);
+    if (Matrixpad1->Col() == colUnitID) {
+        if (keyCode == 118) Matrixpad1_FindClick();  // F7
+        else if (keyCode == 119) Matrixpad1_AddClick();  // F8
+    }
+    // Every key but the control keys (Backspace, Tab, Enter, Esc) counts as an edit.
+    if (keyCode > 31) MarkChanged();
+}
+
+// Keys inside the grid are the grid's: the form's keyboard and shortcuts stay out.
+void frm_Sys_Transport::Form_KeyDown(int& keyCode, int shift) {
+    if (QWidget* focus = QApplication::focusWidget(); focus && (focus == Matrixpad1 || Matrixpad1->isAncestorOf(focus)))
+        return;
+    RecordForm::Form_KeyDown(keyCode, shift);
+}
+
+// ---- moves ----------------------------------------------------------------------------------
+
+void frm_Sys_Transport::MoveDb2FM(Recordset& rs) {
+    RecordForm::MoveDb2FM(rs);
+    us_MoveDetail2FM(LoadedKey());
+}
+
+void frm_Sys_Transport::ClearData() {
+    us_show_grid(false);
+    RecordForm::ClearData();  // empties the grid too
+    if (Matrixpad1->Rows() != kGridRows) Matrixpad1->setRows(kGridRows);
+    us_number_rows();
+    us_show_grid(true);
+}
+
+// The rate rows replace those of the kind as it was loaded, in the save's transaction.
+// A row counts when its unit name is filled; row_item numbers the stored rows 1..n.
+void frm_Sys_Transport::us_MoveDetails2DB(RecordWrite& write) {
+    Matrixpad& g = *Matrixpad1;
+    if (!write.isNew)
+        write.conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub WHERE transportid = ?"),
+                           {write.oldKey.value(0)});
+    const QVariant code = write.newKey.value(0);
+    int n = 1;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colUnitName).trimmed().isEmpty()) continue;
+        write.conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, "
+                                          "row_item) VALUES (?, ?, ?, ?)"),
+                           {code, g.TextMatrix(r, colUnitID).trimmed(),
+                            QVariant::fromValue(uf_grid_charge(g.TextMatrix(r, colValue))), n});
+        ++n;
+    }
+}
+
+void frm_Sys_Transport::us_DeleteDetails(RecordWrite& write) {
+    write.conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub WHERE transportid = ?"), {write.oldKey.value(0)});
+}
+
+// ---- charges --------------------------------------------------------------------------------
+
+Decimal frm_Sys_Transport::uf_grid_charge(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Decimal();
+    if (const std::optional<Decimal> value = Decimal::parse(t)) return *value;
+    // A plain number that does not fit the column is refused, not read as 0.
+    QString digits = t;
+    digits.remove(QLatin1Char(','));
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) digits.remove(0, 1);
+    const QString whole = digits.section(QLatin1Char('.'), 0, 0);
+    bool allDigits = !whole.isEmpty();
+    for (const QChar c : digits)
+        if (!c.isDigit() && c != QLatin1Char('.')) allDigits = false;
+    QString significant = whole;
+    while (significant.startsWith(QLatin1Char('0'))) significant.remove(0, 1);
+    if (allDigits && digits.count(QLatin1Char('.')) <= 1 && significant.size() > kChargeWholeDigits)
+        throw SvError(kOverflow, QStringLiteral("ค่าขนส่ง \"%1\" มากเกินกว่าที่เก็บได้").arg(t));
+    return gobjKeelwork().GetNumberFromGrid(t);
+}
+
+QString frm_Sys_Transport::uf_show_charge(const Decimal& value) {
+    for (int places = 2; places < Decimal::kScale; ++places)
+        if (value.rounded(places) == value) return value.format(places);
+    return value.format(Decimal::kScale);
+}

@@ -1,0 +1,143 @@
+#include "frm_sys_vendercode.h"
+
+#include "Connection.h"
+#include "DbValue.h"
+#include "Inkfield.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "SearchData.h"
+#include "mLookup.h"
+#include "mMasterForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kCustomerKind = 3;  // name and existence kind of tb_ar_person
+constexpr int kKeyF7 = 118;
+constexpr int kKeyF8 = 119;
+
+} // namespace
+
+RecordFormDescriptor frm_sys_vendercode::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_sys_vendercode");
+    d.heading = QStringLiteral("VENDER CODE");
+    d.table = QStringLiteral("tb_sys_vendercode");
+    d.keyColumns = {QStringLiteral("personid"), QStringLiteral("vendercode")};
+    d.loadSql = QStringLiteral("select personid,vendercode from tb_sys_vendercode order by personid,vendercode");
+    d.findSql = QStringLiteral("select personid,personname,vendercode from v_sys_svendercode ");
+    d.findCaptions = QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า,VENDER CODE|personid,personname,vendercode");
+    d.findKeyField = QStringLiteral("personid,vendercode");
+    d.searchKind = 97;
+    d.searchDefaultColumn = 0;
+    d.rightsKey = QStringLiteral("108_S1");
+    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
+    // The pair test of Checks() comes first; this one only sees a pair taken in between.
+    d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1\nVENDER/SUP ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
+    return d;
+}
+
+frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(), parent) {
+    auto* customerRow = new QWidget(Body());
+    auto* row = new QHBoxLayout(customerRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    txtPersonid = new Inkfield(customerRow);
+    txtPersonid->setObjectName(QStringLiteral("txtPersonid"));
+    txtPersonid->setMaxLength(10);
+    lblPersonname = new QLabel(customerRow);
+    lblPersonname->setObjectName(QStringLiteral("lblPersonname"));
+    lblPersonname->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    row->addWidget(txtPersonid);
+    row->addWidget(lblPersonname, 1);
+    AddField(QStringLiteral("รหัสลูกค้า"), customerRow);
+    Bind(QStringLiteral("personid"), txtPersonid->Text1());
+
+    txtVenderCode = new QLineEdit(Body());
+    txtVenderCode->setObjectName(QStringLiteral("txtVenderCode"));
+    AddField(QStringLiteral("VENDER CODE"), txtVenderCode);
+    Bind(QStringLiteral("vendercode"), txtVenderCode);
+    setTabOrder(txtPersonid->Text1(), txtVenderCode);
+
+    connect(txtPersonid, &Inkfield::Change, this, &frm_sys_vendercode::txtPersonid_Change);
+    connect(txtPersonid, &Inkfield::cmdFindClick, this, &frm_sys_vendercode::txtPersonid_cmdFindClick);
+    connect(txtPersonid, &Inkfield::cmdAddClick, this, &frm_sys_vendercode::txtPersonid_cmdAddClick);
+    connect(txtPersonid, &Inkfield::KeyDown, this, [this](int& keyCode, int&) {
+        if (keyCode == kKeyF7)
+            txtPersonid_cmdFindClick();
+        else if (keyCode == kKeyF8)
+            txtPersonid_cmdAddClick();
+    });
+}
+
+void frm_sys_vendercode::txtPersonid_Change() {
+    lblPersonname->setText(uf_GetName_Err(kCustomerKind, txtPersonid->Text()));
+}
+
+void frm_sys_vendercode::txtPersonid_cmdFindClick() {
+    try {
+        const QString picked = SearchData(
+            QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson "), QStringLiteral("ID"), txtPersonid->Text(),
+            QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno"), 10, 2);
+        txtPersonid->setText(picked);
+        txtPersonid->SetFocus();
+    } catch (const std::exception&) {
+        // A search that cannot run leaves the box as it was.
+    }
+}
+
+void frm_sys_vendercode::txtPersonid_cmdAddClick() {
+    us_show_master_form(QStringLiteral("frm_Ar_Person"));
+}
+
+void frm_sys_vendercode::MoveDb2FM(Recordset& rs) {
+    RecordForm::MoveDb2FM(rs);
+    m_loadedVender = uf_to_text(rs.Value(QStringLiteral("vendercode")));
+}
+
+void frm_sys_vendercode::ClearData() {
+    RecordForm::ClearData();
+    m_loadedVender.clear();
+}
+
+// A new record, or a stored one whose customer or vendor code was changed.
+bool frm_sys_vendercode::PairChanged() const {
+    if (IsAddNew()) return true;
+    auto differs = [](const QString& typed, const QString& loaded) {
+        return typed.trimmed().compare(loaded.trimmed(), Qt::CaseInsensitive) != 0;
+    };
+    return differs(txtPersonid->Text(), LoadedKey()) || differs(txtVenderCode->text(), m_loadedVender);
+}
+
+bool frm_sys_vendercode::uf_pair_taken() const {
+    const QVariant n = conn().Scalar(
+        QStringLiteral("SELECT COUNT(vendercode) AS c_rowcount FROM tb_sys_vendercode WHERE personid = ? AND vendercode = ?"),
+        {txtPersonid->Text().trimmed(), txtVenderCode->text().trimmed()});
+    return uf_to_integer(n) > 0;
+}
+
+RecordChecks frm_sys_vendercode::Checks() {
+    RecordCheck venderGiven;
+    venderGiven.holds = [this] { return !txtVenderCode->text().trimmed().isEmpty(); };
+    venderGiven.message = QStringLiteral("ไม่มีการบันทึก VENDER CODE");
+    venderGiven.focus = txtVenderCode;
+
+    RecordCheck customerExists;
+    customerExists.holds = [this] { return uf_getidexists_Err(kCustomerKind, txtPersonid->Text().trimmed()); };
+    customerExists.messageText = [this] {
+        return QStringLiteral("ไม่พบ รหัสลูกค้า [") + txtPersonid->Text().trimmed() + QStringLiteral("]");
+    };
+    customerExists.focus = txtPersonid->Text1();
+
+    RecordCheck pairFree;
+    pairFree.holds = [this] { return !PairChanged() || !uf_pair_taken(); };
+    pairFree.messageText = [this] {
+        return QStringLiteral("รหัสลูกค้า ") + txtPersonid->Text() + QStringLiteral("\nVENDER/SUP ") +
+               txtVenderCode->text() + QStringLiteral(" ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
+    };
+    pairFree.focus = txtPersonid->Text1();
+
+    return {venderGiven, customerExists, pairFree};
+}

@@ -1,0 +1,277 @@
+#pragma once
+// Master forms on the record-form base driven through their real widgets on both engines:
+// a company database, a logged-in user with rights per menu id, the message box and the
+// search window answered by hooks, typing and key strokes as the user gives them, and the
+// flows every master form shares, run on one form with its own data.
+#include "CompanyDbFixture.h"
+
+#include "RecordForm.h"
+#include "RecordToolbar.h"
+#include "Recordset.h"
+#include "cUser.h"
+#include "frmSearch.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class SysMasterTest : public CompanyDbTest {
+protected:
+    struct Shown {
+        QString text;
+        int buttons;
+    };
+
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openShared();
+        if (HasFatalFailure()) return;
+        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+            EXPECT_EQ(title, kAppTitle);
+            shown.push_back({prompt, buttons});
+            if ((buttons & 15) == vbOKOnly) return vbOK;
+            if (answers.empty()) {
+                ADD_FAILURE() << "unexpected question: " << prompt.toStdString();
+                return vbCancel;
+            }
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname, description) VALUES (?, ?, ?)"),
+                     {QStringLiteral("TEST"), u8("ทดสอบ"), QStringLiteral("-")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
+                                    "Revoke, AllowSetPermission, empid) VALUES (?, ?, ?, ?, ?, 'N', 'N', ?)"),
+                     {QStringLiteral("TEST"), QStringLiteral("TESTER"), u8("ผู้ทดสอบ"), QStringLiteral("-"),
+                      QStringLiteral("x"), QStringLiteral("TESTER")});
+        gobjUser = std::make_unique<cUser>();
+        gobjUser->setGroupID(QStringLiteral("TEST"));
+        gobjUser->setUserID(QStringLiteral("TESTER"));
+    }
+
+    void TearDown() override {
+        m_form.reset();
+        gobjUser.reset();
+        gfnSearchWindowHook = nullptr;
+        CompanyDbTest::TearDown();
+    }
+
+    // The user's rights on one menu id ("MIED": open, insert, edit, delete).
+    void grant(const QString& menuId, const QString& rights) {
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'TESTER' AND menuid = ?"), {menuId});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "VALUES ('TEST', 'TESTER', ?, ?)"),
+                     {menuId, rights});
+    }
+
+    // A new instance of the form, shown (and so loaded); the previous one goes.
+    template <class F>
+    F* openForm() {
+        m_form.reset();
+        auto* f = new F;
+        m_form.reset(f);
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+        return f;
+    }
+
+    QWidget* keyTarget() {
+        if (QWidget* w = QApplication::focusWidget()) return w;
+        if (m_form && m_form->focusWidget()) return m_form->focusWidget();
+        return m_form.get();
+    }
+
+    // Types into the control as the user does, one character at a time.
+    void type(QWidget* w, const QString& text) {
+        w->setFocus();
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        for (const QChar c : text) {
+            const char16_t u = c.toUpper().unicode();
+            const int key = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ? int(u) : 0;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+    }
+
+    void retype(QLineEdit* w, const QString& text) {
+        w->clear();
+        type(w, text);
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(keyTarget(), &down);
+        QApplication::processEvents();
+    }
+
+    // The search window picks the row whose first column reads `pick`; empty: cancelled.
+    void answerSearch(const QString* pick, QString* title = nullptr) {
+        gfnSearchWindowHook = [pick, title](frmSearch& w) {
+            if (title) *title = w.windowTitle();
+            if (pick->isEmpty()) {
+                w.cmdCancel->click();
+                return;
+            }
+            w.DataGrid_HeadClick(0);
+            w.txtFind->setText(*pick);
+            w.cmdOk->click();
+        };
+    }
+
+    QStringList shownTexts() const {
+        QStringList t;
+        for (const Shown& s : shown) t << s.text;
+        return t;
+    }
+
+    QString errorList() const { return errorTexts.join(QLatin1Char('\n')); }
+
+    // ---- the flows every master form shares ---------------------------------------------------
+    struct CommonCase {
+        std::function<RecordForm*()> open;             // a new instance, shown
+        std::function<QLineEdit*(RecordForm*)> keyBox;
+        std::function<QLineEdit*(RecordForm*)> nameBox;
+        QString rowsSql;          // "SELECT key, name FROM t ORDER BY key"
+        QString insertSql;        // "INSERT INTO t (key, name) VALUES (?, ?)"
+        int keyLength;            // what the key box takes
+        int nameLength;           // what the name box takes
+        QString emptyKeyMessage;
+        std::function<QString(const QString&)> duplicateMessage;  // of the typed key
+        QString rightsKey;
+        // Names the key in a table where it counts as used; empty: no in-use lock.
+        QString useSql;
+        QString inUseMessage;     // of key "A1", without the places
+        QString usePlace;         // named in the in-use message
+    };
+
+    void checkCommonFlows(const CommonCase& c) {
+        grant(c.rightsKey, QStringLiteral("MIED"));
+        auto rows = [&] { return rowsOf(c.rowsSql); };
+
+        // A blank new record on an empty table; the boxes take what the columns hold.
+        RecordForm* f = c.open();
+        QLineEdit* key = c.keyBox(f);
+        QLineEdit* name = c.nameBox(f);
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_EQ(key->maxLength(), c.keyLength);
+        EXPECT_EQ(name->maxLength(), c.nameLength);
+        EXPECT_EQ(f->focusWidget(), key);
+        EXPECT_TRUE(f->cmdDelete->isEnabled());
+
+        // Add and save; blanks around the values are not stored.
+        type(key, QStringLiteral(" A1 "));
+        type(name, u8("  ชื่อหนึ่ง "));
+        f->cmdSave->click();
+        EXPECT_EQ(rows(), QStringList{u8("A1|ชื่อหนึ่ง")});
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_TRUE(key->text().isEmpty());
+
+        // The key is required, and must be free (letter case does not make a new code).
+        type(name, QStringLiteral("x"));
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{c.emptyKeyMessage});
+        EXPECT_EQ(f->focusWidget(), key);
+        shown.clear();
+        type(key, QStringLiteral("a1"));
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{c.duplicateMessage(QStringLiteral("a1"))});
+        EXPECT_EQ(shown.front().buttons, vbInformation);
+        EXPECT_EQ(f->focusWidget(), key);
+        EXPECT_EQ(rows(), QStringList{u8("A1|ชื่อหนึ่ง")});
+        EXPECT_EQ(key->text(), QStringLiteral("a1"));  // the typed record stays
+        shown.clear();
+        retype(key, QStringLiteral("C1"));
+        f->cmdSave->click();
+        conn.Execute(c.insertSql, {QStringLiteral("B1"), QStringLiteral("b")});
+
+        // A new instance reads what is stored; moves stop at both ends.
+        f = c.open();
+        key = c.keyBox(f);
+        name = c.nameBox(f);
+        struct Step {
+            QToolButton* button;
+            const char* expect;
+        };
+        const Step steps[] = {{f->cmdFirst, "A1"}, {f->cmdPrev, "A1"}, {f->cmdNext, "B1"},
+                              {f->cmdLast, "C1"},  {f->cmdNext, "C1"}, {f->cmdPrev, "B1"}};
+        for (const Step& s : steps) {
+            s.button->click();
+            EXPECT_EQ(key->text(), QLatin1String(s.expect));
+            EXPECT_FALSE(f->IsAddNew());
+        }
+        f->cmdLast->click();
+        EXPECT_EQ(name->text(), QStringLiteral("x"));
+
+        // Edit, then delete with the confirmation: the previous row is shown.
+        retype(name, u8("ชื่อสาม"));
+        f->cmdSave->click();
+        EXPECT_EQ(rows(), (QStringList{u8("A1|ชื่อหนึ่ง"), QStringLiteral("B1|b"), u8("C1|ชื่อสาม")}));
+        f->cmdFirst->click();
+        f->cmdNext->click();
+        ASSERT_EQ(key->text(), QStringLiteral("B1"));
+        answers = {vbYes};
+        f->cmdDelete->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8("คุณต้องการลบรายการนี้แน่ใจหรือไม่?")});
+        EXPECT_EQ(rows(), (QStringList{u8("A1|ชื่อหนึ่ง"), u8("C1|ชื่อสาม")}));
+        EXPECT_EQ(key->text(), QStringLiteral("A1"));
+        shown.clear();
+
+        // A code in use elsewhere: locked, and its delete says where it is used.
+        if (!c.useSql.isEmpty()) conn.Execute(c.useSql, {QStringLiteral("A1")});
+        f->cmdRefresh->click();
+        ASSERT_EQ(key->text(), QStringLiteral("A1"));
+        if (!c.useSql.isEmpty()) {
+            ASSERT_NE(f->lblUse_yn, nullptr);
+            EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+            EXPECT_FALSE(key->isEnabled());
+            f->cmdDelete->click();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].text.startsWith(c.inUseMessage)) << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.contains(c.usePlace)) << shown[0].text.toStdString();
+            EXPECT_EQ(shown[0].buttons, vbExclamation);
+            EXPECT_EQ(rows().size(), 2);
+            // Its other fields may still change.
+            retype(name, QStringLiteral("used"));
+            f->cmdSave->click();
+            EXPECT_EQ(rows().value(0), QStringLiteral("A1|used"));
+        } else {
+            EXPECT_EQ(f->lblUse_yn, nullptr);
+            EXPECT_TRUE(key->isEnabled());
+            answers = {vbYes};
+            f->cmdDelete->click();
+            EXPECT_EQ(shownTexts(), QStringList{u8("คุณต้องการลบรายการนี้แน่ใจหรือไม่?")});
+            EXPECT_EQ(rows(), QStringList{u8("C1|ชื่อสาม")});
+        }
+        shown.clear();
+
+        // Without the delete right nothing is deleted, by button, key or name.
+        grant(c.rightsKey, QStringLiteral("MIE"));
+        f = c.open();
+        EXPECT_FALSE(f->cmdDelete->isEnabled());
+        EXPECT_TRUE(f->cmdSave->isEnabled());
+        f->cmdLast->click();
+        const QStringList before = rows();
+        press(Qt::Key_D, Qt::ControlModifier);
+        f->cmdDelete_Click();
+        EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(), before);
+        EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+    }
+
+    std::unique_ptr<QWidget> m_form;
+    std::vector<Shown> shown;
+    std::deque<int> answers;
+};
