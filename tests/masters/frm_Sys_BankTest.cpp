@@ -372,6 +372,8 @@ TEST(SysMasterMenus, TheMenuItemsNameTheFormsAndTheirRights) {
     // The vendor-code form has no menu item; it shares the customers' rights.
     for (const MenuItem& m : uf_menu_items()) {
         EXPECT_NE(m.window.toLower(), QStringLiteral("frm_sys_vendercode"));
-        if (m.window == QStringLiteral("frm_Ar_Person")) EXPECT_EQ(m.menuId, frm_sys_vendercode::Descriptor().rightsKey);
+        if (m.window == QStringLiteral("frm_Ar_Person")) {
+            EXPECT_EQ(m.menuId, frm_sys_vendercode::Descriptor().rightsKey);
+        }
     }
 }

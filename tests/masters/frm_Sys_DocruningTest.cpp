@@ -283,7 +283,9 @@ TEST_P(DocruningTest, TheSaveChecksTheLastNumber) {
             EXPECT_EQ(shown[0].text, c.message);
             EXPECT_EQ(series(QStringLiteral("AP001")), before);
             EXPECT_EQ(f->txtLastDocno->text(), QString::fromLatin1(c.lastdocno));
-            if (c.message == kNoNumber) EXPECT_EQ(f->focusWidget(), f->txtLastDocno);
+            if (c.message == kNoNumber) {
+                EXPECT_EQ(f->focusWidget(), f->txtLastDocno);
+            }
         }
         EXPECT_FALSE(f->IsAddNew());
     }
