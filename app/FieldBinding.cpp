@@ -1,6 +1,7 @@
 #include "FieldBinding.h"
 
 #include "DbValue.h"
+#include "Inkfield.h"
 #include "MaskEdBox.h"
 #include "SchemaRegistry.h"
 #include "SvError.h"
@@ -27,6 +28,7 @@ QVariant uf_get_control_value(QWidget* control) {
         return d;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().trimmed();
+    if (auto* ink = qobject_cast<Inkfield*>(control)) return ink->Text().trimmed();
     if (auto* check = qobject_cast<QCheckBox*>(control)) return check->isChecked() ? 1 : 0;
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (!combo->isEditable() && combo->currentIndex() >= 0 && combo->currentData().isValid())
@@ -50,6 +52,8 @@ void us_set_control_value(QWidget* control, const QVariant& value) {
         date->setDate(uf_to_date(value));
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(uf_to_text(value));
+    } else if (auto* ink = qobject_cast<Inkfield*>(control)) {
+        ink->setText(uf_to_text(value));
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         check->setChecked(!isNull && uf_to_integer(value) != 0);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
@@ -77,9 +81,12 @@ void us_set_control_value(QWidget* control, const QVariant& value) {
 }
 
 void us_set_column_maxlength(QWidget* control, const QString& table, const QString& column) {
-    auto* edit = qobject_cast<QLineEdit*>(control);
+    auto* ink = qobject_cast<Inkfield*>(control);
+    auto* edit = ink ? ink->Text1() : qobject_cast<QLineEdit*>(control);
     if (!edit || qobject_cast<TallyField*>(control) || qobject_cast<MaskEdBox*>(control)) return;
     const schema::Table* t = schema::Registry::instance().table(table);
     const schema::Column* c = t ? t->column(column) : nullptr;
-    if (c && c->type == schema::Type::VarChar && c->length > 0) edit->setMaxLength(c->length);
+    if (!c || c->type != schema::Type::VarChar || c->length <= 0) return;
+    edit->setMaxLength(c->length);
+    if (ink) ink->setMaxLength(c->length);  // what may be typed; the inner box holds the same
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A control bound to a column by name, and the moves of a value between a column and a
-// control of any kind the forms use (text, number, date, check and combo boxes).
+// control of any kind the forms use (text, number, date, check, combo and look-up boxes).
 #include <QString>
 #include <QVariant>
 
@@ -12,15 +12,16 @@ struct FieldBinding {
 };
 
 // The value a control holds, as it is written into its column: texts with leading and
-// trailing blanks removed (an empty box gives empty text), number boxes as Decimal, date
-// boxes as QDate (an empty box gives NULL; a box holding no real date throws SvError 13),
-// check boxes 0 or 1, combo boxes the item's data when it carries some, else the text.
+// trailing blanks removed (an empty box gives empty text; a look-up box gives its Text),
+// number boxes as Decimal, date boxes as QDate (an empty box gives NULL; a box holding no
+// real date throws SvError 13), check boxes 0 or 1, combo boxes the item's data when it
+// carries some, else the text.
 QVariant uf_get_control_value(QWidget* control);
 
 // Shows a column value in a control; NULL shows as empty text, 0, an empty date box, an
 // unticked check box or an empty combo box.
 void us_set_control_value(QWidget* control, const QVariant& value);
 
-// Limits a text box to the width that the schema declares for the column (text boxes only;
-// number and date boxes and unknown columns are left alone).
+// Limits a text box or a look-up box to the width that the schema declares for the column
+// (number and date boxes and unknown columns are left alone).
 void us_set_column_maxlength(QWidget* control, const QString& table, const QString& column);

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbValue.h"
+#include "Inkfield.h"
 #include "Matrixpad.h"
 #include "MsgBox.h"
 #include "RecordToolbar.h"
@@ -761,6 +762,7 @@ QString RecordForm::KeyText() const {
     QWidget* key = KeyBox();
     if (!key) return QString();
     if (auto* edit = qobject_cast<QLineEdit*>(key)) return edit->text();
+    if (auto* ink = qobject_cast<Inkfield*>(key)) return ink->Text();
     return uf_to_text(uf_get_control_value(key));
 }
 

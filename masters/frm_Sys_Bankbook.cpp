@@ -4,13 +4,8 @@
 #include "DbValue.h"
 #include "Inkfield.h"
 #include "Recordset.h"
-#include "SearchData.h"
 #include "TallyField.h"
-#include "mLookup.h"
-#include "mMasterForm.h"
-#include "mUtil.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -75,7 +70,7 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     AddField(QStringLiteral("ชื่อเจ้าของบัญชี"), txtacc_name);
     Bind(QStringLiteral("acc_name"), txtacc_name);
 
-    Lookup type;
+    LookupSpec type;
     type.nameKind = kKindType;
     type.searchSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook");
     type.searchField = QStringLiteral("typeid");
@@ -84,9 +79,9 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     type.window = QStringLiteral("frm_Sys_Type_bankbook");
     txtacc_type = AddLookup(QStringLiteral("ประเภทเงินฝาก"), QStringLiteral("acc_type"), QStringLiteral("txtacc_type"),
                             QStringLiteral("lblacc_type_name"), type);
-    lblacc_type_name = m_lookups.value(txtacc_type).label;
+    lblacc_type_name = m_lookups.value(txtacc_type)->label();
 
-    Lookup bank;
+    LookupSpec bank;
     bank.nameKind = kKindBank;
     bank.searchSql = QStringLiteral("select bankid,bankname from tb_sys_bank ");
     bank.searchField = QStringLiteral("bankid");
@@ -95,10 +90,10 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     bank.window = QStringLiteral("frm_Sys_Bank");
     txtbankid = AddLookup(QStringLiteral("รหัสธนาคาร"), QStringLiteral("bankid"), QStringLiteral("txtbankid"),
                           QStringLiteral("lblBankname"), bank);
-    lblBankname = m_lookups.value(txtbankid).label;
+    lblBankname = m_lookups.value(txtbankid)->label();
 
     // Every branch is offered, whatever the bank: a branch belongs to no bank.
-    Lookup branch;
+    LookupSpec branch;
     branch.nameKind = kKindBranch;
     branch.searchSql = QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch ");
     branch.searchField = QStringLiteral("bankbranchid");
@@ -107,10 +102,10 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     branch.window = QStringLiteral("frm_Sys_BankBranch");
     txtBankBranchID = AddLookup(QStringLiteral("รหัสสาขาธนาคาร"), QStringLiteral("bankbranchid"),
                                 QStringLiteral("txtBankBranchID"), QStringLiteral("lblBankbranchname"), branch);
-    lblBankbranchname = m_lookups.value(txtBankBranchID).label;
+    lblBankbranchname = m_lookups.value(txtBankBranchID)->label();
 
     // The search offers detail accounts only; a control account typed by hand still passes.
-    Lookup account;
+    LookupSpec account;
     account.nameKind = kKindAccount;
     account.searchSql = QStringLiteral("select accno,accname,typeid from tb_gl_accchart where flag =0 ");
     account.searchField = QStringLiteral("accno");
@@ -119,7 +114,7 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     account.window = QStringLiteral("frm_Gl_Accchart");
     txtacc_no = AddLookup(QStringLiteral("รหัสผังบัญชี"), QStringLiteral("acc_no"), QStringLiteral("txtacc_no"),
                           QStringLiteral("lblaccname"), account);
-    lblaccname = m_lookups.value(txtacc_no).label;
+    lblaccname = m_lookups.value(txtacc_no)->label();
 
     txtbf_term = new TallyField(Body());
     txtbf_term->setObjectName(QStringLiteral("txtbf_term"));
@@ -128,66 +123,14 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
 }
 
 Inkfield* frm_Sys_Bankbook::AddLookup(const QString& caption, const QString& column, const QString& boxName,
-                                      const QString& labelName, Lookup lookup) {
-    auto* row = new QWidget(Body());
-    row->setObjectName(QStringLiteral("fra") + boxName);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* box = new Inkfield(row);
-    box->setObjectName(boxName);
-    lookup.label = new QLabel(row);
-    lookup.label->setObjectName(labelName);
-    layout->addWidget(box);
-    layout->addWidget(lookup.label, 1);
-    AddField(caption, row);
-    // The inner text box carries the value; the column's width limits what may be typed.
-    Bind(column, box->Text1());
-    box->setMaxLength(box->Text1()->maxLength());
-    m_lookups.insert(box, lookup);
-
-    connect(box, &Inkfield::Change, this, [this, box] { us_lookup_change(box); });
-    connect(box, &Inkfield::cmdFindClick, this, [this, box] { us_lookup_find(box); });
-    connect(box, &Inkfield::cmdAddClick, this, [this, box] { us_lookup_add(box); });
-    connect(box, &Inkfield::KeyDown, this, [this, box](int& keyCode, int&) {
-        if (keyCode == 118)
-            us_lookup_find(box);  // F7
-        else if (keyCode == 119)
-            us_lookup_add(box);   // F8
-    });
-    return box;
+                                      const QString& labelName, LookupSpec spec) {
+    // A code picked with the mouse is still a change of the record.
+    auto* lookup = new LookupBox(Body(), boxName, labelName, std::move(spec), [this] { MarkChanged(); });
+    AddField(caption, lookup->row());
+    Bind(column, lookup->box());  // the column's width limits what may be typed
+    m_lookups.insert(lookup->box(), lookup);
+    return lookup->box();
 }
-
-// The name of the code beside its box; a code that does not exist shows no name.
-void frm_Sys_Bankbook::us_lookup_change(Inkfield* box) {
-    const Lookup lookup = m_lookups.value(box);
-    if (!lookup.label) return;
-    const QString code = box->Text();
-    lookup.label->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(lookup.nameKind, code));
-}
-
-// The search of the box's codes; the code picked replaces the text, nothing picked keeps it.
-void frm_Sys_Bankbook::us_lookup_find(Inkfield* box) {
-    const Lookup lookup = m_lookups.value(box);
-    try {
-        if (!box->Enabled() || !box->AllowSearch()) return;
-        const QString before = box->Text();
-        const QString picked =
-            SearchData(lookup.searchSql, lookup.searchField, before, lookup.searchCaptions, lookup.searchKind, 1);
-        if (picked != before) {
-            box->setText(picked);
-            MarkChanged();  // picked with the mouse: still a change of the record
-        }
-    } catch (const std::exception&) {
-        // The search reports its own failures; the box keeps its text.
-    }
-    try {
-        box->SetFocus();
-    } catch (const std::exception&) {
-    }
-}
-
-// The master form of the box's codes, shown and brought to the front; nothing comes back.
-void frm_Sys_Bankbook::us_lookup_add(Inkfield* box) { us_show_master_form(m_lookups.value(box).window); }
 
 void frm_Sys_Bankbook::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);  // the look-up boxes fill their name labels as they change
@@ -197,7 +140,7 @@ void frm_Sys_Bankbook::MoveDb2FM(Recordset& rs) {
 void frm_Sys_Bankbook::ClearData() {
     RecordForm::ClearData();
     m_loadedType.clear();
-    for (auto it = m_lookups.cbegin(); it != m_lookups.cend(); ++it) it.value().label->clear();
+    for (LookupBox* lookup : std::as_const(m_lookups)) lookup->label()->clear();
 }
 
 bool frm_Sys_Bankbook::uf_pair_changed() const {
@@ -234,10 +177,10 @@ RecordChecks frm_Sys_Bankbook::Checks() {
     };
     for (const Exists& c : codes) {
         Inkfield* box = c.box;
-        const int kind = m_lookups.value(box).nameKind;
+        const LookupBox* lookup = m_lookups.value(box);
         const QString what = QString::fromUtf8(c.what);
         RecordCheck exists;
-        exists.holds = [box, kind] { return uf_getidexists_Err(kind, box->Text().trimmed()); };
+        exists.holds = [lookup] { return lookup->uf_exists(); };
         exists.messageText = [box, what] {
             return QStringLiteral("ไม่พบ ") + what + QStringLiteral(" [") + box->Text() + QLatin1Char(']');
         };

@@ -4,6 +4,7 @@
 // account and the balance brought forward. Kept on the record-form base; the deposit
 // type, bank, branch and ledger account are look-up boxes.
 #include "RecordForm.h"
+#include "mMasterForm.h"
 
 #include <QHash>
 
@@ -43,25 +44,11 @@ protected:
     RecordChecks Checks() override;
 
 private:
-    // What a look-up box names, searches and opens.
-    struct Lookup {
-        QLabel* label = nullptr;
-        int nameKind = 0;        // uf_GetName_Err / uf_getidexists_Err kind
-        QString searchSql;
-        QString searchField;
-        QString searchCaptions;
-        int searchKind = 0;
-        QString window;          // the master form of the code
-    };
-
     Inkfield* AddLookup(const QString& caption, const QString& column, const QString& boxName,
-                        const QString& labelName, Lookup lookup);
-    void us_lookup_change(Inkfield* box);
-    void us_lookup_find(Inkfield* box);
-    void us_lookup_add(Inkfield* box);
+                        const QString& labelName, LookupSpec spec);
     bool uf_pair_changed() const;
     bool uf_pair_taken() const;
 
-    QHash<Inkfield*, Lookup> m_lookups;
+    QHash<Inkfield*, LookupBox*> m_lookups;
     QString m_loadedType;
 };

@@ -3,7 +3,6 @@
 #include "DbValue.h"
 #include "Inkfield.h"
 #include "Recordset.h"
-#include "SearchData.h"
 #include "TallyField.h"
 #include "cKeelwork.h"
 #include "mLookup.h"
@@ -13,7 +12,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -26,8 +24,6 @@ const QString kKhwaeng = QStringLiteral("แขวง");
 const QString kAumper = QStringLiteral("อำเภอ");
 const QString kKhet = QStringLiteral("เขต");
 constexpr int kPrefixKind = 20;  // name prefix, in both look-up procedures
-constexpr int kKeyF7 = 118;
-constexpr int kKeyF8 = 119;
 
 QLineEdit* textBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -105,16 +101,19 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
     txtID = textBox(Frame1, "txtID");
     field(page0, QStringLiteral("รหัส"), txtID, "id");
 
-    txtPrefixID = new Inkfield(Frame1);
-    txtPrefixID->setObjectName(QStringLiteral("txtPrefixID"));
-    lblPrefix = new QLabel(Frame1);
-    lblPrefix->setObjectName(QStringLiteral("lblPrefix"));
-    auto* prefixRow = new QHBoxLayout;
-    prefixRow->addWidget(txtPrefixID);
-    prefixRow->addWidget(lblPrefix, 1);
-    page0->addRow(QStringLiteral("คำนำหน้า"), prefixRow);
-    Bind(QStringLiteral("prefixid"), txtPrefixID->Text1());
-    txtPrefixID->setMaxLength(5);
+    LookupSpec prefix;
+    prefix.nameKind = kPrefixKind;
+    prefix.searchSql = QStringLiteral("select prefixid,prefixname from tb_sys_prefix ");
+    prefix.searchField = QStringLiteral("prefixid");
+    prefix.searchCaptions = QStringLiteral("รหัสคำนำหน้า,ชื่อคำนำหน้า|prefixid,prefixname");
+    prefix.searchKind = 91;
+    prefix.window = QStringLiteral("frm_Sys_Prefix");
+    auto* prefixBox = new LookupBox(Frame1, QStringLiteral("txtPrefixID"), QStringLiteral("lblPrefix"), prefix,
+                                    [this] { MarkChanged(); });  // a look-up result is an edit of the record
+    txtPrefixID = prefixBox->box();
+    lblPrefix = prefixBox->label();
+    page0->addRow(QStringLiteral("คำนำหน้า"), prefixBox->row());
+    Bind(QStringLiteral("prefixid"), txtPrefixID);
 
     txtName = textBox(Frame1, "txtName");
     field(page0, QStringLiteral("ชื่อ - นามสกุล"), txtName, "name");
@@ -175,13 +174,6 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
     for (QLineEdit* box : {txttax_no, txtcard_no, txtsocial_no}) box->setMaxLength(15);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &frm_Sys_Person::SSTab1_Click);
-    connect(txtPrefixID, &Inkfield::Change, this, &frm_Sys_Person::txtPrefixID_Change);
-    connect(txtPrefixID, &Inkfield::cmdFindClick, this, &frm_Sys_Person::txtPrefixID_cmdFindClick);
-    connect(txtPrefixID, &Inkfield::cmdAddClick, this, &frm_Sys_Person::txtPrefixID_cmdAddClick);
-    connect(txtPrefixID, &Inkfield::KeyDown, this, [this](int& keyCode, int&) {
-        if (keyCode == kKeyF7) txtPrefixID_cmdFindClick();
-        else if (keyCode == kKeyF8) txtPrefixID_cmdAddClick();
-    });
 }
 
 // ---- opening ----------------------------------------------------------------------------------
@@ -269,28 +261,3 @@ void frm_Sys_Person::SSTab1_Click(int page) {
     QWidget* target = page == 0 ? static_cast<QWidget*>(txtID) : txttax_no;
     if (target->isEnabled()) target->setFocus(Qt::OtherFocusReason);
 }
-
-// ---- the prefix box -------------------------------------------------------------------------------
-
-void frm_Sys_Person::txtPrefixID_Change() {
-    const QString code = txtPrefixID->Text();
-    lblPrefix->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(kPrefixKind, code));
-}
-
-void frm_Sys_Person::txtPrefixID_cmdFindClick() {
-    const QString current = txtPrefixID->Text();
-    try {
-        const QString picked =
-            SearchData(QStringLiteral("select prefixid,prefixname from tb_sys_prefix "), QStringLiteral("prefixid"),
-                       current, QStringLiteral("รหัสคำนำหน้า,ชื่อคำนำหน้า|prefixid,prefixname"), 91, 1);
-        if (picked != current) {
-            txtPrefixID->setText(picked);
-            MarkChanged();  // a look-up result is an edit of the record
-        }
-        txtPrefixID->SetFocus();
-    } catch (const std::exception&) {
-        // The search reports its own failures; the box keeps its text.
-    }
-}
-
-void frm_Sys_Person::txtPrefixID_cmdAddClick() { us_show_master_form(QStringLiteral("frm_Sys_Prefix")); }

@@ -52,9 +52,6 @@ public:
 public slots:
     // Switches both address captions between the provincial and the Bangkok wording.
     void us_toggle_tumbon_aumper();
-    void txtPrefixID_Change();
-    void txtPrefixID_cmdFindClick();
-    void txtPrefixID_cmdAddClick();
 
 protected:
     void PrepareForm() override;

@@ -3,21 +3,16 @@
 #include "Connection.h"
 #include "DbValue.h"
 #include "Inkfield.h"
-#include "MsgBox.h"
 #include "Recordset.h"
-#include "SearchData.h"
 #include "mLookup.h"
 #include "mMasterForm.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace {
 
 constexpr int kCustomerKind = 3;  // name and existence kind of tb_ar_person
-constexpr int kKeyF7 = 118;
-constexpr int kKeyF8 = 119;
 
 } // namespace
 
@@ -41,19 +36,23 @@ RecordFormDescriptor frm_sys_vendercode::Descriptor() {
 }
 
 frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    auto* customerRow = new QWidget(Body());
-    auto* row = new QHBoxLayout(customerRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    txtPersonid = new Inkfield(customerRow);
-    txtPersonid->setObjectName(QStringLiteral("txtPersonid"));
-    txtPersonid->setMaxLength(10);
-    lblPersonname = new QLabel(customerRow);
-    lblPersonname->setObjectName(QStringLiteral("lblPersonname"));
+    // A customer picked in the search is no key stroke of the record: it leaves it unchanged.
+    LookupSpec customer;
+    customer.nameKind = kCustomerKind;
+    customer.searchSql = QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson ");
+    customer.searchField = QStringLiteral("ID");
+    customer.searchCaptions =
+        QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno");
+    customer.searchKind = 10;
+    customer.searchColumn = 2;
+    customer.window = QStringLiteral("frm_Ar_Person");
+    auto* customerBox =
+        new LookupBox(Body(), QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"), customer);
+    txtPersonid = customerBox->box();
+    lblPersonname = customerBox->label();
     lblPersonname->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
-    row->addWidget(txtPersonid);
-    row->addWidget(lblPersonname, 1);
-    AddField(QStringLiteral("รหัสลูกค้า"), customerRow);
-    Bind(QStringLiteral("personid"), txtPersonid->Text1());
+    AddField(QStringLiteral("รหัสลูกค้า"), customerBox->row());
+    Bind(QStringLiteral("personid"), txtPersonid);
 
     txtVenderCode = new QLineEdit(Body());
     txtVenderCode->setObjectName(QStringLiteral("txtVenderCode"));
@@ -61,35 +60,6 @@ frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(
     Bind(QStringLiteral("vendercode"), txtVenderCode);
     setTabOrder(txtPersonid->Text1(), txtVenderCode);
 
-    connect(txtPersonid, &Inkfield::Change, this, &frm_sys_vendercode::txtPersonid_Change);
-    connect(txtPersonid, &Inkfield::cmdFindClick, this, &frm_sys_vendercode::txtPersonid_cmdFindClick);
-    connect(txtPersonid, &Inkfield::cmdAddClick, this, &frm_sys_vendercode::txtPersonid_cmdAddClick);
-    connect(txtPersonid, &Inkfield::KeyDown, this, [this](int& keyCode, int&) {
-        if (keyCode == kKeyF7)
-            txtPersonid_cmdFindClick();
-        else if (keyCode == kKeyF8)
-            txtPersonid_cmdAddClick();
-    });
-}
-
-void frm_sys_vendercode::txtPersonid_Change() {
-    lblPersonname->setText(uf_GetName_Err(kCustomerKind, txtPersonid->Text()));
-}
-
-void frm_sys_vendercode::txtPersonid_cmdFindClick() {
-    try {
-        const QString picked = SearchData(
-            QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson "), QStringLiteral("ID"), txtPersonid->Text(),
-            QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno"), 10, 2);
-        txtPersonid->setText(picked);
-        txtPersonid->SetFocus();
-    } catch (const std::exception&) {
-        // A search that cannot run leaves the box as it was.
-    }
-}
-
-void frm_sys_vendercode::txtPersonid_cmdAddClick() {
-    us_show_master_form(QStringLiteral("frm_Ar_Person"));
 }
 
 void frm_sys_vendercode::MoveDb2FM(Recordset& rs) {

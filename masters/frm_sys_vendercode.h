@@ -22,13 +22,6 @@ public:
     // Vendor code of the record last shown (the customer code is LoadedKey()).
     QString LoadedVenderCode() const { return m_loadedVender; }
 
-public slots:
-    void txtPersonid_Change();
-    // The customer search (find button, F7).
-    void txtPersonid_cmdFindClick();
-    // The customer form (add button, F8).
-    void txtPersonid_cmdAddClick();
-
 protected:
     void MoveDb2FM(Recordset& rs) override;
     void ClearData() override;

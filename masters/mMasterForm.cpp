@@ -1,15 +1,23 @@
 #include "mMasterForm.h"
 
+#include "Inkfield.h"
 #include "MenuRegistry.h"
 #include "MsgBox.h"
+#include "SearchData.h"
+#include "mLookup.h"
 #include "mUtil.h"
 #include "mdiMain.h"
 
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
+
+constexpr int kKeyF7 = 118;
+constexpr int kKeyF8 = 119;
 
 // Instances opened while no main window is loaded, by folded name.
 QHash<QString, QPointer<QWidget>>& ownWindows() {
@@ -57,3 +65,59 @@ QWidget* us_show_master_form(const QString& name, bool toFront) {
         return nullptr;
     }
 }
+
+// ---- the look-up box ----------------------------------------------------------------------------
+
+LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSpec spec,
+                     std::function<void()> picked)
+    : m_spec(std::move(spec)), m_picked(std::move(picked)) {
+    m_row = new QWidget(parent);
+    m_row->setObjectName(QStringLiteral("fra") + boxName);
+    setParent(m_row);
+    auto* layout = new QHBoxLayout(m_row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_box = new Inkfield(m_row);
+    m_box->setObjectName(boxName);
+    m_label = new QLabel(m_row);
+    m_label->setObjectName(labelName);
+    layout->addWidget(m_box);
+    layout->addWidget(m_label, 1);
+
+    connect(m_box, &Inkfield::Change, this, &LookupBox::us_show_name);
+    connect(m_box, &Inkfield::cmdFindClick, this, &LookupBox::us_find);
+    connect(m_box, &Inkfield::cmdAddClick, this, &LookupBox::us_add);
+    connect(m_box, &Inkfield::KeyDown, this, [this](int& keyCode, int&) {
+        if (keyCode == kKeyF7)
+            us_find();
+        else if (keyCode == kKeyF8)
+            us_add();
+    });
+}
+
+void LookupBox::us_show_name() {
+    const QString code = m_box->Text();
+    m_label->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(m_spec.nameKind, code));
+}
+
+void LookupBox::us_find() {
+    try {
+        if (!m_box->Enabled() || !m_box->AllowSearch()) return;
+        const QString before = m_box->Text();
+        const QString picked = SearchData(m_spec.searchSql, m_spec.searchField, before, m_spec.searchCaptions,
+                                          m_spec.searchKind, m_spec.searchColumn);
+        if (picked != before) {
+            m_box->setText(picked);
+            if (m_picked) m_picked();
+        }
+    } catch (const std::exception&) {
+        // The search reports its own failures; the box keeps its text.
+    }
+    try {
+        m_box->SetFocus();
+    } catch (const std::exception&) {
+    }
+}
+
+void LookupBox::us_add() { us_show_master_form(m_spec.window); }
+
+bool LookupBox::uf_exists() const { return uf_getidexists_Err(m_spec.nameKind, m_box->Text().trimmed()); }

@@ -1,7 +1,13 @@
 #pragma once
-// Opening another master form from a look-up box's add-new button (or F8).
+// Opening another master form from a look-up box's add-new button (or F8), and the
+// look-up box of the master forms: a code box with its name label, its search and its
+// master form.
+#include <QObject>
 #include <QString>
+#include <functional>
 
+class Inkfield;
+class QLabel;
 class QWidget;
 
 // Shows the one instance of the window registered under the name, modeless: through the
@@ -11,3 +17,48 @@ class QWidget;
 // A window that is not built yet is said so; a failure is reported under
 // "us_show_master_form". Returns the window shown, or nullptr.
 QWidget* us_show_master_form(const QString& name, bool toFront = true);
+
+// What a look-up box names, searches and opens.
+struct LookupSpec {
+    int nameKind = 0;        // uf_GetName_Err / uf_getidexists_Err kind
+    QString searchSql;       // SearchData's query, field, captions and kind
+    QString searchField;
+    QString searchCaptions;
+    int searchKind = 0;
+    int searchColumn = 1;    // column the search starts on
+    QString window;          // the master form of the code (add-new button, F8)
+};
+
+// A look-up box and its name label side by side in a row of their own ("fra" + the box's
+// name). A change of the code shows its name in the label (none for an empty code or one
+// that does not exist); the find button and F7 run the search, whose pick replaces the
+// code (nothing picked keeps it) and then runs `picked`; the add-new button and F8 show
+// the code's master form. The form places row() and binds box() to its column.
+class LookupBox : public QObject {
+    Q_OBJECT
+public:
+    LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSpec spec,
+              std::function<void()> picked = {});
+
+    QWidget* row() const { return m_row; }
+    Inkfield* box() const { return m_box; }
+    QLabel* label() const { return m_label; }
+    const LookupSpec& spec() const { return m_spec; }
+
+    // The code's name into the label.
+    void us_show_name();
+    // The search of the codes; a disabled box or find button searches nothing. The box
+    // takes the focus afterwards.
+    void us_find();
+    // The master form of the codes, shown and brought to the front; nothing comes back.
+    void us_add();
+    // True for an empty code or one that exists.
+    bool uf_exists() const;
+
+private:
+    LookupSpec m_spec;
+    std::function<void()> m_picked;
+    QWidget* m_row;
+    Inkfield* m_box;
+    QLabel* m_label;
+};
