@@ -1,4 +1,6 @@
 #include "CompanyDbFixture.h"
+#include "OtherDb.h"
+#include "TestDataGroup.h"
 
 #include "Decimal.h"
 #include "SvError.h"
@@ -235,65 +237,6 @@ qsizetype headerLine(const QList<QByteArray>& lines, const QByteArray& table) {
         if (lines[i].startsWith("#!" + table + ",|")) return i;
     return -1;
 }
-
-// ---- a second database of the other engine ----------------------------------------------------
-
-class OtherDb {
-public:
-    // A fresh empty database of the engine: an SQLite file in the folder, or a schema of
-    // its own in the test PostgreSQL database.
-    bool open(DbEngine engine, const QString& folder, QString* why) {
-        ConnectionText t;
-        t.engine = engine;
-        if (engine == DbEngine::SQLite) {
-            t.dataSource = folder + QStringLiteral("/other.db");
-            conn.CreateIfMissing = true;
-        } else {
-            const QString host = qEnvironmentVariable("SUMVERA_TEST_PGHOST");
-            if (host.isEmpty()) {
-                *why = QStringLiteral("SUMVERA_TEST_PGHOST is not set");
-                return false;
-            }
-            const QString port = qEnvironmentVariable("SUMVERA_TEST_PGPORT");
-            t.dataSource = host + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5432") : port);
-            t.catalog = qEnvironmentVariable("SUMVERA_TEST_PGDATABASE", QStringLiteral("sumvera_test"));
-            t.userId = qEnvironmentVariable("SUMVERA_TEST_PGUSER", QStringLiteral("sumvera_test"));
-            t.password = qEnvironmentVariable("SUMVERA_TEST_PGPASSWORD");
-            m_admin = t;
-            Connection admin;
-            if (!admin.Open(t.toString())) {
-                *why = admin.lastError();
-                return false;
-            }
-            m_schema = QStringLiteral("o_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-            admin.Execute(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
-            t.schema = m_schema;
-        }
-        if (!conn.Open(t.toString())) {
-            *why = conn.lastError();
-            return false;
-        }
-        return true;
-    }
-    ~OtherDb() {
-        conn.Close();
-        if (m_schema.isEmpty()) return;
-        Connection admin;
-        if (admin.Open(m_admin.toString())) {
-            try {
-                admin.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
-            } catch (...) {
-            }
-        }
-    }
-    Connection conn;
-
-private:
-    ConnectionText m_admin;
-    QString m_schema;
-};
-
-DbEngine otherEngine(DbEngine e) { return e == DbEngine::SQLite ? DbEngine::PostgreSQL : DbEngine::SQLite; }
 
 } // namespace
 
@@ -673,23 +616,10 @@ protected:
         // The data-group file: SDB1 is the test database, logged in on the shared connection.
         ConnectionText t;
         ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
-        QDir().mkpath(tempPath() + QStringLiteral("/config"));
-        gs_apppath = tempPath();
-        gs_configpath = tempPath() + QStringLiteral("/config/configdb.ini");
+        us_use_test_config(tempPath());
         clsIniFiles ini;
         ini.setIniFile(gs_configpath);
-        ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("COMPANY"), QStringLiteral("บริษัท ก"));
-        if (isPg()) {
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBTYPE"), QStringLiteral("PGSQL"));
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("SERVERNAME"), t.dataSource);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBNAME"), t.catalog);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("USERID"), t.userId);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("PASSWORD"), t.password);
-            // A data group names a whole database; the test's schema comes from the client options.
-            qputenv("PGOPTIONS", QStringLiteral("-c search_path=%1,public").arg(t.schema).toUtf8());
-        } else {
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBNAME"), QStringLiteral("test.db"));
-        }
+        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ก"), t);
         ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("COMPANY"), QStringLiteral("ไม่มีฐานข้อมูล"));
         ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("DBNAME"), QStringLiteral("missing.db"));
         zipPath = tempPath() + QStringLiteral("/SDB1_backup.zip");

@@ -1,4 +1,5 @@
 #include "CompanyDbFixture.h"
+#include "TestDataGroup.h"
 
 #include "cKeelwork.h"
 #include "cUser.h"
@@ -63,27 +64,12 @@ protected:
         // The data-group file: the test database and a group whose file is missing.
         ConnectionText t;
         ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
-        QDir().mkpath(tempPath() + QStringLiteral("/config"));
-        gs_apppath = tempPath();
-        gs_configpath = tempPath() + QStringLiteral("/config/configdb.ini");
+        us_use_test_config(tempPath());
         clsIniFiles ini;
         ini.setIniFile(gs_configpath);
         ini.WriteString(QStringLiteral("BAD"), QStringLiteral("COMPANY"), QStringLiteral("หายไป"));
         ini.WriteString(QStringLiteral("BAD"), QStringLiteral("DBNAME"), QStringLiteral("none.db"));
-        ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("COMPANY"), QStringLiteral("บริษัท ทดสอบ"));
-        if (isPg()) {
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBTYPE"), QStringLiteral("PGSQL"));
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("SERVERNAME"), t.dataSource);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBNAME"), t.catalog);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("USERID"), t.userId);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("PASSWORD"), t.password);
-            // A data group names a whole database; the test's own schema is reached
-            // through the client's default options.
-            qputenv("PGOPTIONS", QStringLiteral("-c search_path=%1,public").arg(t.schema).toUtf8());
-        } else {
-            // Relative to the data folder, where the test database lies.
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBNAME"), QStringLiteral("test.db"));
-        }
+        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ทดสอบ"), t);
         gfnEndProgram = [this](int code) { endCodes << code; };
         gobjUser.reset();
         presetGlobals();

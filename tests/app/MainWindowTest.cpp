@@ -1,4 +1,5 @@
 #include "CompanyDbFixture.h"
+#include "TestDataGroup.h"
 
 #include "Cp874.h"
 #include "MenuRegistry.h"
@@ -1025,22 +1026,10 @@ protected:
         us_set_program_folder(tempPath() + QStringLiteral("/program"));
         ConnectionText t;
         ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
-        QDir().mkpath(tempPath() + QStringLiteral("/config"));
-        gs_apppath = tempPath();
-        gs_configpath = tempPath() + QStringLiteral("/config/configdb.ini");
+        us_use_test_config(tempPath());
         clsIniFiles ini;
         ini.setIniFile(gs_configpath);
-        ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("COMPANY"), QStringLiteral("บริษัท ทดสอบ"));
-        if (isPg()) {
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBTYPE"), QStringLiteral("PGSQL"));
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("SERVERNAME"), t.dataSource);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBNAME"), t.catalog);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("USERID"), t.userId);
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("PASSWORD"), t.password);
-            qputenv("PGOPTIONS", QStringLiteral("-c search_path=%1,public").arg(t.schema).toUtf8());
-        } else {
-            ini.WriteString(QStringLiteral("SDB1"), QStringLiteral("DBNAME"), QStringLiteral("test.db"));
-        }
+        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ทดสอบ"), t);
     }
 
     void TearDown() override {

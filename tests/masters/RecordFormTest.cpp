@@ -1,7 +1,7 @@
 // The record-form base, driven through the real widgets of the name-prefix form on both
 // engines: what the toolbar, the keyboard and the questions do, checked against what the
 // database then holds.
-#include "CompanyDbFixture.h"
+#include "MasterFormFixture.h"
 
 #include "MasterWindows.h"
 #include "MenuRegistry.h"
@@ -47,8 +47,6 @@ QString inUseMessage(const QString& key) {
            QStringLiteral("\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
 }
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 // The prefix form with a second rule in its validation table.
 class PrefixNameRequired : public frm_Sys_Prefix {
 protected:
@@ -80,60 +78,11 @@ protected:
 
 } // namespace
 
-class RecordFormTest : public CompanyDbTest {
+class RecordFormTest : public MasterFormTest {
 protected:
-    struct Shown {
-        QString text;
-        int buttons;
-    };
+    RecordFormTest() : MasterFormTest({QStringLiteral("106_S1")}) {}
 
-    void SetUp() override {
-        CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
-        if (HasFatalFailure()) return;
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
-            EXPECT_EQ(title, kAppTitle);
-            shown.push_back({prompt, buttons});
-            const int set = buttons & 15;
-            if (set == vbOKOnly) return vbOK;
-            if (answers.empty()) {
-                ADD_FAILURE() << "unexpected question: " << prompt.toStdString();
-                return vbCancel;
-            }
-            const int a = answers.front();
-            answers.pop_front();
-            return a;
-        };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
-            errors << w.errModule();
-            errorTexts << w.errDescription();
-            return int(ErrWindowDismiss);
-        };
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname, description) VALUES (?, ?, ?)"),
-                     {QStringLiteral("TEST"), u8("ทดสอบ"), QStringLiteral("-")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
-                                    "Revoke, AllowSetPermission, empid) VALUES (?, ?, ?, ?, ?, 'N', 'N', ?)"),
-                     {QStringLiteral("TEST"), QStringLiteral("TESTER"), u8("ผู้ทดสอบ"), QStringLiteral("-"),
-                      QStringLiteral("x"), QStringLiteral("TESTER")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
-                                    "VALUES ('TEST', 'TESTER', '106_S1', 'MIED')"));
-        gobjUser = std::make_unique<cUser>();
-        gobjUser->setGroupID(QStringLiteral("TEST"));
-        gobjUser->setUserID(QStringLiteral("TESTER"));
-    }
-
-    void TearDown() override {
-        m_form.reset();
-        gobjUser.reset();
-        gfnSearchWindowHook = nullptr;
-        CompanyDbTest::TearDown();
-    }
-
-    void setRights(const QString& rights) {
-        conn.Execute(QStringLiteral("UPDATE tb_sys_userpermission SET permission = ? WHERE userid = 'TESTER'"), {rights});
-    }
+    void setRights(const QString& rights) { MasterFormTest::setRights(QStringLiteral("106_S1"), rights); }
 
     void addPrefix(const QString& id, const QString& name) {
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"), {id, name});
@@ -145,52 +94,10 @@ protected:
 
     template <class F = frm_Sys_Prefix>
     F* openForm() {
-        m_form.reset();
-        auto* f = new F;
-        m_form.reset(f);
-        f->show();
-        f->activateWindow();
-        QApplication::processEvents();
-        return f;
-    }
-
-    // The control that a key stroke goes to.
-    QWidget* keyTarget() {
-        if (QWidget* w = QApplication::focusWidget()) return w;
-        if (QWidget* w = m_form->focusWidget()) return w;
-        return m_form.get();
-    }
-
-    // Types into the control as the user does, one character at a time.
-    void type(QWidget* w, const QString& text) {
-        w->setFocus();
-        QApplication::processEvents();
-        for (const QChar c : text) {
-            const int key = (c.unicode() < 128 && c.isLetterOrNumber()) ? int(c.toUpper().unicode()) : 0;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
-
-    // Replaces the control's text by typing.
-    void retype(QLineEdit* w, const QString& text) {
-        w->clear();
-        type(w, text);
-    }
-
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
-        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(keyTarget(), &down);
-        QApplication::processEvents();
+        return MasterFormTest::openForm<F>();
     }
 
     frm_Sys_Prefix* form() { return static_cast<frm_Sys_Prefix*>(m_form.get()); }
-
-    QStringList shownTexts() const {
-        QStringList t;
-        for (const Shown& s : shown) t << s.text;
-        return t;
-    }
 
     void makeTrigger(const QString& name, const QString& when, const QString& body) {
         if (isPg()) {
@@ -216,10 +123,6 @@ protected:
                     isPg() ? QStringLiteral("RAISE EXCEPTION 'refused by the database';")
                            : QStringLiteral("SELECT RAISE(ABORT, 'refused by the database');"));
     }
-
-    std::unique_ptr<QWidget> m_form;
-    std::vector<Shown> shown;
-    std::deque<int> answers;
 };
 
 // ---- storing and reading back ---------------------------------------------------------------------

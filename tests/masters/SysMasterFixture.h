@@ -1,120 +1,23 @@
 #pragma once
-// Master forms on the record-form base driven through their real widgets on both engines:
-// a company database, a logged-in user with rights per menu id, the message box and the
-// search window answered by hooks, typing and key strokes as the user gives them, and the
-// flows every master form shares, run on one form with its own data.
-#include "CompanyDbFixture.h"
+// Master forms on the record-form base driven through their real widgets on both engines,
+// the user's rights granted per menu id by the test, and the flows every master form
+// shares, run on one form with its own data.
+#include "MasterFormFixture.h"
 
 #include "RecordForm.h"
 #include "RecordToolbar.h"
-#include "Recordset.h"
-#include "cUser.h"
-#include "frmSearch.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
 
-#include <deque>
-#include <functional>
-#include <memory>
-
-inline QString u8(const char* s) { return QString::fromUtf8(s); }
-
-class SysMasterTest : public CompanyDbTest {
+class SysMasterTest : public MasterFormTest {
 protected:
-    struct Shown {
-        QString text;
-        int buttons;
-    };
-
-    void SetUp() override {
-        CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
-        if (HasFatalFailure()) return;
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
-            EXPECT_EQ(title, kAppTitle);
-            shown.push_back({prompt, buttons});
-            if ((buttons & 15) == vbOKOnly) return vbOK;
-            if (answers.empty()) {
-                ADD_FAILURE() << "unexpected question: " << prompt.toStdString();
-                return vbCancel;
-            }
-            const int a = answers.front();
-            answers.pop_front();
-            return a;
-        };
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname, description) VALUES (?, ?, ?)"),
-                     {QStringLiteral("TEST"), u8("ทดสอบ"), QStringLiteral("-")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
-                                    "Revoke, AllowSetPermission, empid) VALUES (?, ?, ?, ?, ?, 'N', 'N', ?)"),
-                     {QStringLiteral("TEST"), QStringLiteral("TESTER"), u8("ผู้ทดสอบ"), QStringLiteral("-"),
-                      QStringLiteral("x"), QStringLiteral("TESTER")});
-        gobjUser = std::make_unique<cUser>();
-        gobjUser->setGroupID(QStringLiteral("TEST"));
-        gobjUser->setUserID(QStringLiteral("TESTER"));
-    }
-
-    void TearDown() override {
-        m_form.reset();
-        gobjUser.reset();
-        gfnSearchWindowHook = nullptr;
-        CompanyDbTest::TearDown();
-    }
-
-    // The user's rights on one menu id ("MIED": open, insert, edit, delete).
-    void grant(const QString& menuId, const QString& rights) {
-        conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'TESTER' AND menuid = ?"), {menuId});
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
-                                    "VALUES ('TEST', 'TESTER', ?, ?)"),
-                     {menuId, rights});
-    }
-
-    // A new instance of the form, shown (and so loaded); the previous one goes.
-    template <class F>
-    F* openForm() {
-        m_form.reset();
-        auto* f = new F;
-        m_form.reset(f);
-        f->show();
-        f->activateWindow();
-        QApplication::processEvents();
-        return f;
-    }
-
-    QWidget* keyTarget() {
-        if (QWidget* w = QApplication::focusWidget()) return w;
-        if (m_form && m_form->focusWidget()) return m_form->focusWidget();
-        return m_form.get();
-    }
-
-    // Types into the control as the user does, one character at a time.
-    void type(QWidget* w, const QString& text) {
+    // Types into the control as the user does, one character at a time, to whichever
+    // control then holds the focus.
+    void type(QWidget* w, const QString& text) override {
         w->setFocus();
         QApplication::processEvents();
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        for (const QChar c : text) {
-            const char16_t u = c.toUpper().unicode();
-            const int key = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ? int(u) : 0;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &press);
-        }
-    }
-
-    void retype(QLineEdit* w, const QString& text) {
-        w->clear();
-        type(w, text);
-    }
-
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
-        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(keyTarget(), &down);
-        QApplication::processEvents();
+        sendText(QApplication::focusWidget() ? QApplication::focusWidget() : w, text);
     }
 
     // The search window picks the row whose first column reads `pick`; empty: cancelled.
@@ -136,8 +39,6 @@ protected:
         for (const Shown& s : shown) t << s.text;
         return t;
     }
-
-    QString errorList() const { return errorTexts.join(QLatin1Char('\n')); }
 
     // ---- the flows every master form shares ---------------------------------------------------
     struct CommonCase {
@@ -270,8 +171,4 @@ protected:
         EXPECT_EQ(rows(), before);
         EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
     }
-
-    std::unique_ptr<QWidget> m_form;
-    std::vector<Shown> shown;
-    std::deque<int> answers;
 };
