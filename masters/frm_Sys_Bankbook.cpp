@@ -70,7 +70,7 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     AddField(QStringLiteral("ชื่อเจ้าของบัญชี"), txtacc_name);
     Bind(QStringLiteral("acc_name"), txtacc_name);
 
-    LookupSpec type;
+    LookupSettings type;
     type.nameKind = kKindType;
     type.searchSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook");
     type.searchField = QStringLiteral("typeid");
@@ -81,7 +81,7 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
                             QStringLiteral("lblacc_type_name"), type);
     lblacc_type_name = m_lookups.value(txtacc_type)->label();
 
-    LookupSpec bank;
+    LookupSettings bank;
     bank.nameKind = kKindBank;
     bank.searchSql = QStringLiteral("select bankid,bankname from tb_sys_bank ");
     bank.searchField = QStringLiteral("bankid");
@@ -93,7 +93,7 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     lblBankname = m_lookups.value(txtbankid)->label();
 
     // Every branch is offered, whatever the bank: a branch belongs to no bank.
-    LookupSpec branch;
+    LookupSettings branch;
     branch.nameKind = kKindBranch;
     branch.searchSql = QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch ");
     branch.searchField = QStringLiteral("bankbranchid");
@@ -105,7 +105,7 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     lblBankbranchname = m_lookups.value(txtBankBranchID)->label();
 
     // The search offers detail accounts only; a control account typed by hand still passes.
-    LookupSpec account;
+    LookupSettings account;
     account.nameKind = kKindAccount;
     account.searchSql = QStringLiteral("select accno,accname,typeid from tb_gl_accchart where flag =0 ");
     account.searchField = QStringLiteral("accno");
@@ -123,9 +123,9 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
 }
 
 Inkfield* frm_Sys_Bankbook::AddLookup(const QString& caption, const QString& column, const QString& boxName,
-                                      const QString& labelName, LookupSpec spec) {
+                                      const QString& labelName, LookupSettings settings) {
     // A code picked with the mouse is still a change of the record.
-    auto* lookup = new LookupBox(Body(), boxName, labelName, std::move(spec), [this] { MarkChanged(); });
+    auto* lookup = new LookupBox(Body(), boxName, labelName, std::move(settings), [this] { MarkChanged(); });
     AddField(caption, lookup->row());
     Bind(column, lookup->box());  // the column's width limits what may be typed
     m_lookups.insert(lookup->box(), lookup);

@@ -45,7 +45,7 @@ protected:
 
 private:
     Inkfield* AddLookup(const QString& caption, const QString& column, const QString& boxName,
-                        const QString& labelName, LookupSpec spec);
+                        const QString& labelName, LookupSettings settings);
     bool uf_pair_changed() const;
     bool uf_pair_taken() const;
 

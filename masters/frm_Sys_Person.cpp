@@ -101,7 +101,7 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
     txtID = textBox(Frame1, "txtID");
     field(page0, QStringLiteral("รหัส"), txtID, "id");
 
-    LookupSpec prefix;
+    LookupSettings prefix;
     prefix.nameKind = kPrefixKind;
     prefix.searchSql = QStringLiteral("select prefixid,prefixname from tb_sys_prefix ");
     prefix.searchField = QStringLiteral("prefixid");

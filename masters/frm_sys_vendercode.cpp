@@ -37,7 +37,7 @@ RecordFormDescriptor frm_sys_vendercode::Descriptor() {
 
 frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(), parent) {
     // A customer picked in the search is no key stroke of the record: it leaves it unchanged.
-    LookupSpec customer;
+    LookupSettings customer;
     customer.nameKind = kCustomerKind;
     customer.searchSql = QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson ");
     customer.searchField = QStringLiteral("ID");

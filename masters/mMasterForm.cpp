@@ -68,9 +68,9 @@ QWidget* us_show_master_form(const QString& name, bool toFront) {
 
 // ---- the look-up box ----------------------------------------------------------------------------
 
-LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSpec spec,
+LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSettings settings,
                      std::function<void()> picked)
-    : m_spec(std::move(spec)), m_picked(std::move(picked)) {
+    : m_settings(std::move(settings)), m_picked(std::move(picked)) {
     m_row = new QWidget(parent);
     m_row->setObjectName(QStringLiteral("fra") + boxName);
     setParent(m_row);
@@ -96,15 +96,15 @@ LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& lab
 
 void LookupBox::us_show_name() {
     const QString code = m_box->Text();
-    m_label->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(m_spec.nameKind, code));
+    m_label->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(m_settings.nameKind, code));
 }
 
 void LookupBox::us_find() {
     try {
         if (!m_box->Enabled() || !m_box->AllowSearch()) return;
         const QString before = m_box->Text();
-        const QString picked = SearchData(m_spec.searchSql, m_spec.searchField, before, m_spec.searchCaptions,
-                                          m_spec.searchKind, m_spec.searchColumn);
+        const QString picked = SearchData(m_settings.searchSql, m_settings.searchField, before, m_settings.searchCaptions,
+                                          m_settings.searchKind, m_settings.searchColumn);
         if (picked != before) {
             m_box->setText(picked);
             if (m_picked) m_picked();
@@ -118,6 +118,6 @@ void LookupBox::us_find() {
     }
 }
 
-void LookupBox::us_add() { us_show_master_form(m_spec.window); }
+void LookupBox::us_add() { us_show_master_form(m_settings.window); }
 
-bool LookupBox::uf_exists() const { return uf_getidexists_Err(m_spec.nameKind, m_box->Text().trimmed()); }
+bool LookupBox::uf_exists() const { return uf_getidexists_Err(m_settings.nameKind, m_box->Text().trimmed()); }

@@ -19,7 +19,7 @@ class QWidget;
 QWidget* us_show_master_form(const QString& name, bool toFront = true);
 
 // What a look-up box names, searches and opens.
-struct LookupSpec {
+struct LookupSettings {
     int nameKind = 0;        // uf_GetName_Err / uf_getidexists_Err kind
     QString searchSql;       // SearchData's query, field, captions and kind
     QString searchField;
@@ -37,13 +37,13 @@ struct LookupSpec {
 class LookupBox : public QObject {
     Q_OBJECT
 public:
-    LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSpec spec,
+    LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSettings settings,
               std::function<void()> picked = {});
 
     QWidget* row() const { return m_row; }
     Inkfield* box() const { return m_box; }
     QLabel* label() const { return m_label; }
-    const LookupSpec& spec() const { return m_spec; }
+    const LookupSettings& settings() const { return m_settings; }
 
     // The code's name into the label.
     void us_show_name();
@@ -56,7 +56,7 @@ public:
     bool uf_exists() const;
 
 private:
-    LookupSpec m_spec;
+    LookupSettings m_settings;
     std::function<void()> m_picked;
     QWidget* m_row;
     Inkfield* m_box;
