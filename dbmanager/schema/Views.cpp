@@ -169,6 +169,19 @@ QString linesSelect(const QString& kind, const QString& table, bool withDescript
 
 // ---- Sales ------------------------------------------------------------------------------
 
+// The lines of the four document kinds of one side (sales or purchases) for the net
+// reports, each marked with its kind and the product's group.
+QString reportLinesUnion(std::initializer_list<std::pair<const char*, const char*>> kinds) {
+    QStringList parts;
+    for (const auto& [kind, table] : kinds)
+        parts << QStringLiteral(
+                     "SELECT '%1' AS doctype, s.docno, g.groupid, s.productid, s.productname, s.vattype, s.storeid,\n"
+                     "  s.quantity, s.priceperunit, s.discount, s.total, s.vat, s.unit, s.rowitem\n"
+                     "FROM %2 s LEFT OUTER JOIN tb_ic_product g ON s.productid = g.productid")
+                     .arg(QLatin1String(kind), QLatin1String(table));
+    return parts.join(QStringLiteral("\nUNION ALL\n"));
+}
+
 void salesViews(Builder& b) {
     // Cash ("SC") and credit ("SD") sales, headers and lines.
     b.view(QStringLiteral("v_sal_aunion_sale"), QStringLiteral(
@@ -268,18 +281,9 @@ void salesViews(Builder& b) {
         "  h.credit_term, h.personid, %1, h.transportid, h.saleid, h.product_type, h.vattype,\n"
         "  h.vatrate, 0, h.discount, h.discount_percent, h.amount, h.amountvat\n"
         "FROM tb_sal_salereturn%2").arg(pn, personJoin));
-    {
-        QStringList parts;
-        const char* const kinds[][2] = {{"A_CASH", "tb_sal_salecash_sub"}, {"B_CREDIT", "tb_sal_saledebit_sub"},
-                                        {"C_INC", "tb_sal_saleinc_sub"}, {"D_DEC", "tb_sal_salereturn_sub"}};
-        for (const auto& k : kinds)
-            parts << QStringLiteral(
-                         "SELECT '%1' AS doctype, s.docno, g.groupid, s.productid, s.productname, s.vattype, s.storeid,\n"
-                         "  s.quantity, s.priceperunit, s.discount, s.total, s.vat, s.unit, s.rowitem\n"
-                         "FROM %2 s LEFT OUTER JOIN tb_ic_product g ON s.productid = g.productid")
-                         .arg(QLatin1String(k[0]), QLatin1String(k[1]));
-        b.view(QStringLiteral("v_sal_rep_sales_sub"), parts.join(QStringLiteral("\nUNION ALL\n")));
-    }
+    b.view(QStringLiteral("v_sal_rep_sales_sub"),
+           reportLinesUnion({{"A_CASH", "tb_sal_salecash_sub"}, {"B_CREDIT", "tb_sal_saledebit_sub"},
+                             {"C_INC", "tb_sal_saleinc_sub"}, {"D_DEC", "tb_sal_salereturn_sub"}}));
     b.view(QStringLiteral("v_sal_rep_netsales"), QStringLiteral(
         "SELECT h.doctype, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, h.duedate, h.credit_term,\n"
         "  h.personid, h.personname, h.transportid, h.saleid, h.product_type, h.vattype, h.vatrate, h.grandtotal,\n"
@@ -380,18 +384,9 @@ void purchaseViews(Builder& b) {
         "  h.vattype, h.vatrate, COALESCE(h.amount, 0) + COALESCE(h.amountvat, 0),\n"
         "  h.discount, h.discount_percent, h.amount, h.amountvat\n"
         "FROM tb_pur_purchase_return%2").arg(pn, personJoin));
-    {
-        QStringList parts;
-        const char* const kinds[][2] = {{"A_CASH", "tb_pur_purchase_cash_sub"}, {"B_CREDIT", "tb_pur_purchase_debit_sub"},
-                                        {"C_INC", "tb_pur_purchase_inc_sub"}, {"D_DEC", "tb_pur_purchase_return_sub"}};
-        for (const auto& k : kinds)
-            parts << QStringLiteral(
-                         "SELECT '%1' AS doctype, s.docno, g.groupid, s.productid, s.productname, s.vattype, s.storeid,\n"
-                         "  s.quantity, s.priceperunit, s.discount, s.total, s.vat, s.unit, s.rowitem\n"
-                         "FROM %2 s LEFT OUTER JOIN tb_ic_product g ON s.productid = g.productid")
-                         .arg(QLatin1String(k[0]), QLatin1String(k[1]));
-        b.view(QStringLiteral("v_po_rep_purchases_sub"), parts.join(QStringLiteral("\nUNION ALL\n")));
-    }
+    b.view(QStringLiteral("v_po_rep_purchases_sub"),
+           reportLinesUnion({{"A_CASH", "tb_pur_purchase_cash_sub"}, {"B_CREDIT", "tb_pur_purchase_debit_sub"},
+                             {"C_INC", "tb_pur_purchase_inc_sub"}, {"D_DEC", "tb_pur_purchase_return_sub"}}));
     b.view(QStringLiteral("v_po_rep_netpurchase"), QStringLiteral(
         "SELECT h.doctype, h.docno, h.docdate, h.taxno, h.personid, h.vattype, h.vatrate, h.grandtotal,\n"
         "  h.discount, h.afterdiscount, h.amountvat, s.productid, s.groupid, s.quantity, s.priceperunit,\n"
