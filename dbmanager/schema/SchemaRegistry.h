@@ -121,6 +121,10 @@ private:
     QVector<View> m_views;
 };
 
+// The code, name and Thai address columns that customers, suppliers and company
+// persons share, from id to aumpertype.
+Builder::TableBuilder& personAddressColumns(Builder::TableBuilder& t);
+
 // The declaration functions, one per module group; each adds its tables or views.
 void defineSystemTables(Builder& b);
 void defineLedgerTables(Builder& b);

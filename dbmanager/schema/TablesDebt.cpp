@@ -12,22 +12,7 @@ using TB = Builder::TableBuilder;
 
 // A customer or supplier from the code to the credit term.
 TB& personHead(TB& t) {
-    return t.varchar("id", 10)
-        .varchar("prefixid", 5)
-        .varchar("name", 150)
-        .varchar("address", 100)
-        .varchar("moo", 50)
-        .varchar("soi", 100)
-        .varchar("road", 150)
-        .varchar("district", 100)
-        .varchar("zone", 100)
-        .varchar("province", 100)
-        .varchar("postcode", 5)
-        .varchar("telephone", 150)
-        .varchar("fax", 150)
-        .varchar("country", 100)
-        .integer("tumbontype")
-        .integer("aumpertype")
+    return personAddressColumns(t)
         .varchar("email", 150)
         .varchar("contactname", 200)
         .varchar("tax_no", 20)

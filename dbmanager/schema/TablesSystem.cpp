@@ -2,6 +2,25 @@
 
 namespace schema {
 
+Builder::TableBuilder& personAddressColumns(Builder::TableBuilder& t) {
+    return t.varchar("id", 10)
+        .varchar("prefixid", 5)
+        .varchar("name", 150)
+        .varchar("address", 100)
+        .varchar("moo", 50)
+        .varchar("soi", 100)
+        .varchar("road", 150)
+        .varchar("district", 100)
+        .varchar("zone", 100)
+        .varchar("province", 100)
+        .varchar("postcode", 5)
+        .varchar("telephone", 150)
+        .varchar("fax", 150)
+        .varchar("country", 100)
+        .integer("tumbontype")   // 0 tambon, 1 khwaeng
+        .integer("aumpertype");  // 0 amphoe, 1 khet
+}
+
 void defineSystemTables(Builder& b) {
     b.table("tb_sys_version")
         .varchar("VersionID", 50);
@@ -66,23 +85,8 @@ void defineSystemTables(Builder& b) {
         .key({"typeid"});
 
     // Employees and salespeople that documents name.
-    b.table("tb_sys_person")
-        .varchar("id", 10)
-        .varchar("prefixid", 5)
-        .varchar("name", 150)
-        .varchar("address", 100)
-        .varchar("moo", 50)
-        .varchar("soi", 100)
-        .varchar("road", 150)
-        .varchar("district", 100)
-        .varchar("zone", 100)
-        .varchar("province", 100)
-        .varchar("postcode", 5)
-        .varchar("telephone", 150)
-        .varchar("fax", 150)
-        .varchar("country", 100)
-        .integer("tumbontype")             // 0 tambon, 1 khwaeng
-        .integer("aumpertype")             // 0 amphoe, 1 khet
+    auto person = b.table("tb_sys_person");
+    personAddressColumns(person)
         .varchar("email", 150)
         .varchar("tax_no", 20)
         .varchar("card_no", 20)
