@@ -1,7 +1,7 @@
-#include "Inkfield.h"
+#include "control/Inkfield.h"
 
-#include "Matrixpad.h"
-#include "SvError.h"
+#include "widgets/Matrixpad.h"
+#include "core/SvError.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

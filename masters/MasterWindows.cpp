@@ -1,16 +1,16 @@
-#include "MasterWindows.h"
+#include "masters/MasterWindows.h"
 
-#include "MenuRegistry.h"
-#include "frm_Sys_Bank.h"
-#include "frm_Sys_BankBranch.h"
-#include "frm_Sys_Bankbook.h"
-#include "frm_Sys_Branch.h"
-#include "frm_Sys_Docruning.h"
-#include "frm_Sys_Person.h"
-#include "frm_Sys_Prefix.h"
-#include "frm_Sys_Transport.h"
-#include "frm_Sys_Type_bankbook.h"
-#include "frm_sys_vendercode.h"
+#include "forms/MenuRegistry.h"
+#include "masters/frm_Sys_Bank.h"
+#include "masters/frm_Sys_BankBranch.h"
+#include "masters/frm_Sys_Bankbook.h"
+#include "masters/frm_Sys_Branch.h"
+#include "masters/frm_Sys_Docruning.h"
+#include "masters/frm_Sys_Person.h"
+#include "masters/frm_Sys_Prefix.h"
+#include "masters/frm_Sys_Transport.h"
+#include "masters/frm_Sys_Type_bankbook.h"
+#include "masters/frm_sys_vendercode.h"
 
 namespace {
 template <typename Form>

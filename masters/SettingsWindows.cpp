@@ -1,8 +1,8 @@
-#include "SettingsWindows.h"
+#include "masters/SettingsWindows.h"
 
-#include "MenuRegistry.h"
-#include "frm_Sys_Constant.h"
-#include "frm_sys_updateprogram.h"
+#include "forms/MenuRegistry.h"
+#include "masters/frm_Sys_Constant.h"
+#include "upkeep/frm_sys_updateprogram.h"
 
 void us_register_settings_windows() {
     us_register_window(QStringLiteral("frm_Sys_Constant"), [] { return new frm_Sys_Constant; });

@@ -1,9 +1,9 @@
-#include "frm_Sys_Bank.h"
+#include "masters/frm_Sys_Bank.h"
 
-#include "DbValue.h"
-#include "Maincode.h"
-#include "Recordset.h"
-#include "SvError.h"
+#include "db/DbValue.h"
+#include "core/Maincode.h"
+#include "db/Recordset.h"
+#include "core/SvError.h"
 
 #include <QComboBox>
 #include <QDir>

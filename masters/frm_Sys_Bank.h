@@ -1,7 +1,7 @@
 #pragma once
 // Banks (tb_sys_bank): code, name and the cheque layout on which cheques drawn on the bank
 // are printed, chosen from the fixed list of layouts with a preview of each.
-#include "RecordForm.h"
+#include "forms/RecordForm.h"
 
 class QComboBox;
 class QFrame;

@@ -1,4 +1,4 @@
-#include "frm_Sys_BankBranch.h"
+#include "masters/frm_Sys_BankBranch.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Bank branches (tb_sys_bankbranch): a code and a name per branch, chosen on bank books
 // and cheque rows beside the bank code. Kept on the record-form base.
-#include "RecordForm.h"
+#include "forms/RecordForm.h"
 
 class QLineEdit;
 

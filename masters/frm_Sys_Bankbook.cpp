@@ -1,10 +1,10 @@
-#include "frm_Sys_Bankbook.h"
+#include "masters/frm_Sys_Bankbook.h"
 
-#include "Connection.h"
-#include "DbValue.h"
-#include "Inkfield.h"
-#include "Recordset.h"
-#include "TallyField.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "control/Inkfield.h"
+#include "db/Recordset.h"
+#include "widgets/TallyField.h"
 
 #include <QLabel>
 #include <QLineEdit>

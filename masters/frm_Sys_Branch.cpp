@@ -1,4 +1,4 @@
-#include "frm_Sys_Branch.h"
+#include "masters/frm_Sys_Branch.h"
 
 #include <QLineEdit>
 

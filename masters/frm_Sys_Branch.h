@@ -2,7 +2,7 @@
 // Company branches: the branch codes that voucher patterns, templates and staged vouchers
 // carry (tb_sys_branch), kept on the record-form base. No menu opens it: the add-new
 // button of a branch look-up box does.
-#include "RecordForm.h"
+#include "forms/RecordForm.h"
 
 class QLineEdit;
 

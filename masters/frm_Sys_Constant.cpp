@@ -1,23 +1,23 @@
-#include "frm_Sys_Constant.h"
+#include "masters/frm_Sys_Constant.h"
 
-#include "ChoiceLists.h"
-#include "Connection.h"
-#include "DbValue.h"
-#include "Maincode.h"
-#include "MsgBox.h"
-#include "RecordToolbar.h"
-#include "SvError.h"
-#include "TallyField.h"
-#include "UserSettings.h"
-#include "cKeelwork.h"
-#include "Inkfield.h"
-#include "cUser.h"
-#include "clsDatabase.h"
-#include "mForm.h"
-#include "mFormUtil.h"
-#include "mGlSystem.h"
-#include "mUtil.h"
-#include "mdiMain.h"
+#include "widgets/ChoiceLists.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "widgets/RecordToolbar.h"
+#include "core/SvError.h"
+#include "widgets/TallyField.h"
+#include "core/UserSettings.h"
+#include "core/cKeelwork.h"
+#include "control/Inkfield.h"
+#include "forms/cUser.h"
+#include "db/clsDatabase.h"
+#include "core/mForm.h"
+#include "widgets/mFormUtil.h"
+#include "core/mGlSystem.h"
+#include "core/mUtil.h"
+#include "forms/Shell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -792,7 +792,7 @@ void frm_Sys_Constant::us_refresh_globals() {
     db.setTelephone(txtTelephone->text().trimmed());
     db.setFax(txtFax->text().trimmed());
     db.setTaxID(txttax_no->text().trimmed());
-    if (auto* main = qobject_cast<mdiMain*>(uf_get_mdimain())) main->us_refresh_status();
+    if (Shell* main = shell()) main->refreshStatus();
 
     cKeelwork& kw = gobjKeelwork();
     kw.setYearLang(cboShowYear->currentIndex() == 0 ? kLangThai : kLangEnglish);

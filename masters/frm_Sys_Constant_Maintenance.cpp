@@ -1,14 +1,14 @@
 // The hidden maintenance panel of the company settings window.
-#include "frm_Sys_Constant.h"
+#include "masters/frm_Sys_Constant.h"
 
-#include "Connection.h"
-#include "MenuRegistry.h"
-#include "MsgBox.h"
-#include "cUser.h"
-#include "mForm.h"
-#include "mMaintenance.h"
-#include "mUtil.h"
-#include "mdiMain.h"
+#include "db/Connection.h"
+#include "forms/MenuRegistry.h"
+#include "core/MsgBox.h"
+#include "forms/cUser.h"
+#include "core/mForm.h"
+#include "masters/mMaintenance.h"
+#include "core/mUtil.h"
+#include "forms/Shell.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -86,12 +86,12 @@ void frm_Sys_Constant::us_repair_address() {
 
 void frm_Sys_Constant::us_show_tool_window(const QString& name, bool modal) {
     try {
-        mdiMain* main = uf_mdimain();
+        Shell* main = shell();
         if (!modal && main) {
             // Through the menu's item, so that an open window comes to the front.
             for (const MenuItem& item : uf_menu_items()) {
                 if (item.window.compare(name, Qt::CaseInsensitive) == 0 && item.how == MenuHow::Child) {
-                    main->us_open_window(item);
+                    main->openWindow(item);
                     return;
                 }
             }
@@ -110,7 +110,7 @@ void frm_Sys_Constant::us_show_tool_window(const QString& name, bool modal) {
             return;
         }
         if (main) {
-            main->us_show_modal(w);
+            main->showModal(w);
             return;
         }
         QPointer<QWidget> guard(w);

@@ -1,16 +1,16 @@
 // The module option pages of the company settings window: purchase, sales and inventory
 // switches and their default stores.
-#include "frm_Sys_Constant.h"
+#include "masters/frm_Sys_Constant.h"
 
-#include "Connection.h"
-#include "DbValue.h"
-#include "Inkfield.h"
-#include "MenuRegistry.h"
-#include "MsgBox.h"
-#include "SearchData.h"
-#include "SvError.h"
-#include "mLookup.h"
-#include "mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "control/Inkfield.h"
+#include "forms/MenuRegistry.h"
+#include "core/MsgBox.h"
+#include "widgets/SearchData.h"
+#include "core/SvError.h"
+#include "forms/mLookup.h"
+#include "core/mUtil.h"
 
 #include <QCheckBox>
 #include <QLabel>

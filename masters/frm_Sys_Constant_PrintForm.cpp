@@ -1,11 +1,11 @@
 // The print-form rows of the company settings window: the template of every print code,
 // its preview and automatic-print flags.
-#include "frm_Sys_Constant.h"
+#include "masters/frm_Sys_Constant.h"
 
-#include "Connection.h"
-#include "DbValue.h"
-#include "Maincode.h"
-#include "mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/Maincode.h"
+#include "core/mUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "frm_Sys_Docruning.h"
+#include "masters/frm_Sys_Docruning.h"
 
-#include "DbValue.h"
-#include "MsgBox.h"
-#include "Recordset.h"
-#include "TallyField.h"
-#include "cRuning.h"
+#include "db/DbValue.h"
+#include "core/MsgBox.h"
+#include "db/Recordset.h"
+#include "widgets/TallyField.h"
+#include "forms/cRuning.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // pattern, the number the next new record takes and its automatic flag. Rows are only
 // edited here (never added or deleted); a change of the pattern fills in the pattern's
 // first number as of today.
-#include "RecordForm.h"
+#include "forms/RecordForm.h"
 
 #include <QPointer>
 

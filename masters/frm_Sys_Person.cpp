@@ -1,12 +1,12 @@
-#include "frm_Sys_Person.h"
+#include "masters/frm_Sys_Person.h"
 
-#include "DbValue.h"
-#include "Inkfield.h"
-#include "Recordset.h"
-#include "TallyField.h"
-#include "cKeelwork.h"
-#include "mLookup.h"
-#include "mMasterForm.h"
+#include "db/DbValue.h"
+#include "control/Inkfield.h"
+#include "db/Recordset.h"
+#include "widgets/TallyField.h"
+#include "core/cKeelwork.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
 
 #include <QApplication>
 #include <QComboBox>

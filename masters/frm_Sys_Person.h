@@ -2,7 +2,7 @@
 // Employees and salespeople (tb_sys_person): code, name prefix, name, a Thai postal
 // address in parts, contact numbers, tax, ID-card and social-security numbers, employee
 // type and commission rate, on two pages, kept on the record-form base.
-#include "RecordForm.h"
+#include "forms/RecordForm.h"
 
 class Inkfield;
 class QComboBox;

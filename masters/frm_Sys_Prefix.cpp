@@ -1,4 +1,4 @@
-#include "frm_Sys_Prefix.h"
+#include "masters/frm_Sys_Prefix.h"
 
 #include <QLineEdit>
 

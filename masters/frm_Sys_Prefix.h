@@ -1,7 +1,7 @@
 #pragma once
 // Name prefixes: the titles printed before the names of customers, suppliers and
 // employees (tb_sys_prefix), kept on the record-form base.
-#include "RecordForm.h"
+#include "forms/RecordForm.h"
 
 class QLineEdit;
 

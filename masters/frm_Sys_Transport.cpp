@@ -1,15 +1,15 @@
-#include "frm_Sys_Transport.h"
+#include "masters/frm_Sys_Transport.h"
 
-#include "Connection.h"
-#include "DbValue.h"
-#include "Decimal.h"
-#include "Matrixpad.h"
-#include "SearchData.h"
-#include "SvError.h"
-#include "cKeelwork.h"
-#include "mLookup.h"
-#include "mMasterForm.h"
-#include "mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/Decimal.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/SearchData.h"
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
+#include "core/mUtil.h"
 
 #include <QApplication>
 #include <QFormLayout>

@@ -2,8 +2,8 @@
 // Transport kinds and their rates: a code and a name per kind (tb_sys_transport) and the
 // charge per packing unit in a grid (tb_sys_transport_sub), kept on the record-form base.
 // The header row and its rate rows are saved and deleted in one transaction.
-#include "Decimal.h"
-#include "RecordForm.h"
+#include "core/Decimal.h"
+#include "forms/RecordForm.h"
 
 class Matrixpad;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "frm_Sys_Type_bankbook.h"
+#include "masters/frm_Sys_Type_bankbook.h"
 
 #include <QLineEdit>
 

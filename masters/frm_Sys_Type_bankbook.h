@@ -1,7 +1,7 @@
 #pragma once
 // Deposit types (tb_sys_type_bankbook): the kinds of bank account the company tells
 // apart; a type code is the second half of a bank book's key. Kept on the record-form base.
-#include "RecordForm.h"
+#include "forms/RecordForm.h"
 
 class QLineEdit;
 

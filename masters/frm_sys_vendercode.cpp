@@ -1,11 +1,11 @@
-#include "frm_sys_vendercode.h"
+#include "masters/frm_sys_vendercode.h"
 
-#include "Connection.h"
-#include "DbValue.h"
-#include "Inkfield.h"
-#include "Recordset.h"
-#include "mLookup.h"
-#include "mMasterForm.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "control/Inkfield.h"
+#include "db/Recordset.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // Customer vendor codes: the codes under which a customer lists the company as one of its
 // suppliers (tb_sys_vendercode). The key is the pair customer code + vendor code, so a
 // customer may hold several codes and a code may stand under several customers.
-#include "RecordForm.h"
+#include "forms/RecordForm.h"
 
 class Inkfield;
 class QLabel;

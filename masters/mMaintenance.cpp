@@ -1,13 +1,13 @@
-#include "mMaintenance.h"
+#include "masters/mMaintenance.h"
 
-#include "Connection.h"
-#include "MsgBox.h"
-#include "PasswordHash.h"
-#include "SchemaRegistry.h"
-#include "SvError.h"
-#include "UserSettings.h"
-#include "cUser.h"
-#include "mDbUpkeep.h"
+#include "db/Connection.h"
+#include "core/MsgBox.h"
+#include "core/PasswordHash.h"
+#include "schema/SchemaRegistry.h"
+#include "core/SvError.h"
+#include "core/UserSettings.h"
+#include "forms/cUser.h"
+#include "upkeep/mDbUpkeep.h"
 
 namespace {
 

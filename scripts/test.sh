@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# Includes only reach down the layers.
+python3 "$root/scripts/check-layers.py" "$root"
 WERROR=${WERROR:-ON} BUILD_TYPE=${BUILD_TYPE:-Debug} "$root/scripts/build.sh"
 
 pgdir=$(mktemp -d /tmp/sumvera-pg.XXXXXX)

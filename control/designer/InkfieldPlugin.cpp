@@ -1,6 +1,6 @@
-#include "InkfieldPlugin.h"
+#include "control/designer/InkfieldPlugin.h"
 
-#include "Inkfield.h"
+#include "control/Inkfield.h"
 
 #include <QToolButton>
 

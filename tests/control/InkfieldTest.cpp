@@ -1,7 +1,7 @@
-#include "Inkfield.h"
-#include "SvError.h"
-#include "TestDb.h"
-#include "mFormUtil.h"
+#include "control/Inkfield.h"
+#include "core/SvError.h"
+#include "support/TestDb.h"
+#include "widgets/mFormUtil.h"
 
 #include <QApplication>
 #include <QFrame>

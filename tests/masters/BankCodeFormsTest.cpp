@@ -1,11 +1,11 @@
 // The bank-branch and deposit-type forms: two code-and-name masters on the record-form
 // base that differ only in their data, so every test runs over both.
-#include "BankMastersFixture.h"
+#include "masters/BankMastersFixture.h"
 
-#include "DbValue.h"
-#include "RecordToolbar.h"
-#include "frm_Sys_BankBranch.h"
-#include "frm_Sys_Type_bankbook.h"
+#include "db/DbValue.h"
+#include "widgets/RecordToolbar.h"
+#include "masters/frm_Sys_BankBranch.h"
+#include "masters/frm_Sys_Type_bankbook.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,9 +1,9 @@
 #pragma once
 // The bank master forms driven through their real widgets on both engines, the user holding
 // all rights on the bank masters.
-#include "MasterFormFixture.h"
+#include "support/MasterFormFixture.h"
 
-#include "MenuRegistry.h"
+#include "forms/MenuRegistry.h"
 
 class BankMastersTest : public MasterFormTest {
 protected:

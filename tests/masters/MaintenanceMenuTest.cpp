@@ -1,10 +1,10 @@
 // The hidden maintenance menu of the company settings window: its password setting,
 // the rights each command needs (failing closed), and the commands it runs.
-#include "SettingsWindowFixture.h"
+#include "masters/SettingsWindowFixture.h"
 
-#include "MenuRegistry.h"
-#include "RecordToolbar.h"
-#include "SettingsWindows.h"
+#include "forms/MenuRegistry.h"
+#include "widgets/RecordToolbar.h"
+#include "masters/SettingsWindows.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "MasterWindows.h"
-#include "MenuRegistry.h"
-#include "TestDb.h"
+#include "masters/MasterWindows.h"
+#include "forms/MenuRegistry.h"
+#include "support/TestDb.h"
 
 #include <QWidget>
 #include <memory>

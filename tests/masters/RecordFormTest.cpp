@@ -1,17 +1,17 @@
 // The record-form base, driven through the real widgets of the name-prefix form on both
 // engines: what the toolbar, the keyboard and the questions do, checked against what the
 // database then holds.
-#include "MasterFormFixture.h"
+#include "support/MasterFormFixture.h"
 
-#include "MasterWindows.h"
-#include "MenuRegistry.h"
-#include "RecordToolbar.h"
-#include "Recordset.h"
-#include "SvError.h"
-#include "cUser.h"
-#include "frmSearch.h"
-#include "frm_Sys_Prefix.h"
-#include "mFormUtil.h"
+#include "masters/MasterWindows.h"
+#include "forms/MenuRegistry.h"
+#include "widgets/RecordToolbar.h"
+#include "db/Recordset.h"
+#include "core/SvError.h"
+#include "forms/cUser.h"
+#include "widgets/frmSearch.h"
+#include "masters/frm_Sys_Prefix.h"
+#include "widgets/mFormUtil.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,13 +2,13 @@
 // A company database on the shared connection with the administrator logged in, a
 // scratch data folder, per-user settings in the test location, and helpers that drive the
 // company settings window as a user would.
-#include "CompanyDbFixture.h"
+#include "support/CompanyDbFixture.h"
 
-#include "UserSettings.h"
-#include "cUser.h"
-#include "frm_Sys_Constant.h"
-#include "mMaintenance.h"
-#include "mdiMain.h"
+#include "core/UserSettings.h"
+#include "forms/cUser.h"
+#include "masters/frm_Sys_Constant.h"
+#include "masters/mMaintenance.h"
+#include "forms/Shell.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
 // Company branches, and the menu and look-up openers of the branch, transport and
 // person forms.
-#include "SysMasterFixture.h"
+#include "masters/SysMasterFixture.h"
 
-#include "MenuRegistry.h"
-#include "frm_Sys_Branch.h"
-#include "frm_Sys_Person.h"
-#include "frm_Sys_Transport.h"
-#include "mMasterForm.h"
+#include "forms/MenuRegistry.h"
+#include "masters/frm_Sys_Branch.h"
+#include "masters/frm_Sys_Person.h"
+#include "masters/frm_Sys_Transport.h"
+#include "forms/mMasterForm.h"
 
 #include <QPointer>
 

@@ -1,17 +1,17 @@
 // The company settings window: the company row, the module options with their default
 // stores, the print forms, the one-transaction save and the close question.
-#include "SettingsWindowFixture.h"
+#include "masters/SettingsWindowFixture.h"
 
-#include "Inkfield.h"
-#include "RecordToolbar.h"
-#include "MenuRegistry.h"
-#include "SettingsWindows.h"
-#include "TallyField.h"
-#include "cIcConstant.h"
-#include "cKeelwork.h"
-#include "cPurConstant.h"
-#include "cSaleConstant.h"
-#include "clsDatabase.h"
+#include "control/Inkfield.h"
+#include "widgets/RecordToolbar.h"
+#include "forms/MenuRegistry.h"
+#include "masters/SettingsWindows.h"
+#include "widgets/TallyField.h"
+#include "forms/cIcConstant.h"
+#include "core/cKeelwork.h"
+#include "forms/cPurConstant.h"
+#include "forms/cSaleConstant.h"
+#include "db/clsDatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // Master forms on the record-form base driven through their real widgets on both engines,
 // the user's rights granted per menu id by the test, and the flows every master form
 // shares, run on one form with its own data.
-#include "MasterFormFixture.h"
+#include "support/MasterFormFixture.h"
 
-#include "RecordForm.h"
-#include "RecordToolbar.h"
+#include "forms/RecordForm.h"
+#include "widgets/RecordToolbar.h"
 
 #include <QLabel>
 #include <QToolButton>

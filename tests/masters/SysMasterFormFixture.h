@@ -1,7 +1,7 @@
 #pragma once
 // Master record forms driven through their real widgets on both engines, the user holding
 // all rights on the menu id the test names.
-#include "MasterFormFixture.h"
+#include "support/MasterFormFixture.h"
 
 inline const QString kDeleteQuestion = QStringLiteral("คุณต้องการลบรายการนี้แน่ใจหรือไม่?");
 inline const QString kSaveFirst = QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?");

@@ -1,13 +1,13 @@
 // Employees and salespeople: every field to its column and back, the values the form
 // reads its own way (address captions, employee type, script of the name), the prefix
 // look-up and check, the two pages and the employee search.
-#include "SysMasterFixture.h"
+#include "masters/SysMasterFixture.h"
 
-#include "Decimal.h"
-#include "Inkfield.h"
-#include "MasterWindows.h"
-#include "TallyField.h"
-#include "frm_Sys_Person.h"
+#include "core/Decimal.h"
+#include "control/Inkfield.h"
+#include "masters/MasterWindows.h"
+#include "widgets/TallyField.h"
+#include "masters/frm_Sys_Person.h"
 
 #include <QComboBox>
 #include <QMouseEvent>

@@ -1,12 +1,12 @@
 // Transport kinds and their rate grid: the rows stored with the header in one save, read
 // back in their order, carried along by a code change and a copy, removed with a delete.
-#include "SysMasterFixture.h"
+#include "masters/SysMasterFixture.h"
 
-#include "Decimal.h"
-#include "Matrixpad.h"
-#include "MenuRegistry.h"
-#include "SvError.h"
-#include "frm_Sys_Transport.h"
+#include "core/Decimal.h"
+#include "widgets/Matrixpad.h"
+#include "forms/MenuRegistry.h"
+#include "core/SvError.h"
+#include "masters/frm_Sys_Transport.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -1,13 +1,13 @@
 // The bank form on both engines: code, name and cheque layout stored and read back, the
 // layout preview from the program folder, the in-use lock by bank accounts and cheques,
 // and the bank-code series.
-#include "SysMasterFormFixture.h"
+#include "masters/SysMasterFormFixture.h"
 
-#include "Maincode.h"
-#include "MenuRegistry.h"
-#include "frm_Sys_Bank.h"
-#include "frm_Sys_Docruning.h"
-#include "frm_sys_vendercode.h"
+#include "core/Maincode.h"
+#include "forms/MenuRegistry.h"
+#include "masters/frm_Sys_Bank.h"
+#include "masters/frm_Sys_Docruning.h"
+#include "masters/frm_sys_vendercode.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,15 +1,15 @@
 // The bank-book form on both engines: a two-part key (number and deposit type), four
 // look-up boxes with their names, searches and master forms, the existence checks of
 // the codes, the balance brought forward as money, and the lock of a number in use.
-#include "BankMastersFixture.h"
+#include "masters/BankMastersFixture.h"
 
-#include "DbValue.h"
-#include "Inkfield.h"
-#include "RecordToolbar.h"
-#include "TallyField.h"
-#include "frm_Sys_BankBranch.h"
-#include "frm_Sys_Bankbook.h"
-#include "frm_Sys_Type_bankbook.h"
+#include "db/DbValue.h"
+#include "control/Inkfield.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/TallyField.h"
+#include "masters/frm_Sys_BankBranch.h"
+#include "masters/frm_Sys_Bankbook.h"
+#include "masters/frm_Sys_Type_bankbook.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,12 +1,12 @@
 // The numbering-rule form on both engines: it edits the series rows of a new company
 // database, fills in a pattern's first number as of today, checks the last number
 // against the series' maximum length and stays on the saved row.
-#include "SysMasterFormFixture.h"
+#include "masters/SysMasterFormFixture.h"
 
-#include "TallyField.h"
-#include "cKeelwork.h"
-#include "cRuning.h"
-#include "frm_Sys_Docruning.h"
+#include "widgets/TallyField.h"
+#include "core/cKeelwork.h"
+#include "forms/cRuning.h"
+#include "masters/frm_Sys_Docruning.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -1,10 +1,10 @@
 // The customer vendor-code form on both engines: pairs of customer code and vendor code
 // as the key, the customer look-up box, the checks of a save and the find of a pair.
-#include "SysMasterFormFixture.h"
+#include "masters/SysMasterFormFixture.h"
 
-#include "Inkfield.h"
-#include "MenuRegistry.h"
-#include "frm_sys_vendercode.h"
+#include "control/Inkfield.h"
+#include "forms/MenuRegistry.h"
+#include "masters/frm_sys_vendercode.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -2,15 +2,15 @@
 // A company database built as the database manager builds a new one (schema and initial
 // values with a known administrator password), on both engines, with the message box and
 // the error window answered by hooks.
-#include "CompanySchema.h"
-#include "Connection.h"
-#include "DbValue.h"
-#include "Maincode.h"
-#include "MsgBox.h"
-#include "PasswordHash.h"
-#include "TestDb.h"
-#include "frmErrDes.h"
-#include "mUtil.h"
+#include "schema/CompanySchema.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/PasswordHash.h"
+#include "support/TestDb.h"
+#include "core/frmErrDes.h"
+#include "core/mUtil.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -3,11 +3,11 @@
 // logged-in user (TEST/TESTER) with rights per menu id, message boxes answered from a queue
 // and recorded, the search window answered by a hook, error windows recorded, and typing and
 // key strokes as the user gives them.
-#include "CompanyDbFixture.h"
+#include "support/CompanyDbFixture.h"
 
-#include "Recordset.h"
-#include "cUser.h"
-#include "frmSearch.h"
+#include "db/Recordset.h"
+#include "forms/cUser.h"
+#include "widgets/frmSearch.h"
 
 #include <QApplication>
 #include <QKeyEvent>

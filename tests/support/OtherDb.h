@@ -1,7 +1,7 @@
 #pragma once
 // A fresh empty database of an engine beside the test's own: an SQLite file in the folder, or
 // a schema of its own in the test PostgreSQL database (dropped again at the end).
-#include "Connection.h"
+#include "db/Connection.h"
 
 #include <QUuid>
 

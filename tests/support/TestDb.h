@@ -1,8 +1,8 @@
 #pragma once
 // Tests that touch a database run once per engine: a fresh SQLite file, or a fresh
 // schema in the test PostgreSQL database named by the SUMVERA_TEST_PG* variables.
-#include "Connection.h"
-#include "TestPrinters.h"
+#include "db/Connection.h"
+#include "support/TestPrinters.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Readable values in test failure messages.
-#include "Decimal.h"
+#include "core/Decimal.h"
 
 #include <QDate>
 #include <QString>

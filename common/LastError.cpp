@@ -1,7 +1,0 @@
-#include "LastError.h"
-
-SvLastError& gLastError()
-{
-    static SvLastError record;
-    return record;
-}

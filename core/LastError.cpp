@@ -1,0 +1,7 @@
+#include "core/LastError.h"
+
+SvLastError& gLastError()
+{
+    static SvLastError record;
+    return record;
+}

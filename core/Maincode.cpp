@@ -1,0 +1,232 @@
+#include "core/Maincode.h"
+
+#include "core/MsgBox.h"
+#include "core/Profile.h"
+#include "core/SingleInstance.h"
+#include "core/SvError.h"
+#include "core/UserSettings.h"
+#include "core/cKeelwork.h"
+#include "core/mGetLocaleInfo.h"
+#include "core/mUtil.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+QString gs_structpath;
+QString gs_inivaluepath;
+QString gs_configpath;
+QString gs_marginpath;
+QString gs_apppath;
+QString gs_servername;
+QDate gd_defaultdate;
+bool gbGlRealTime = false;
+bool gbHaveSelectFormType = false;
+
+std::function<void()> gfnShowLogin;
+std::function<void(int)> gfnEndProgram;
+
+namespace {
+
+QString g_programFolder;
+
+const QString kStructRel = QStringLiteral("/inidb/struct.sql");
+const QString kIniValueRel = QStringLiteral("/inidb/inivalue.txt");
+const QString kConfigRel = QStringLiteral("/config/configdb.ini");
+const QString kMarginRel = QStringLiteral("/config/margin.ini");
+const QString kAppPathRel = QStringLiteral("/config/Apppath.ini");
+
+constexpr int kRefusedExitCode = 1;
+
+bool isBlank(const QString& s) {
+    for (QChar c : s)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+// The PATH value (at most 199 characters) followed by rel, or def when blank.
+QString pathFunction(const char* name, const QString& apppathIni, const QString& def,
+                     const QString& rel) {
+    try {
+        QString value;
+        Profile::GetString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), QString(), value,
+                           200, apppathIni);
+        if (isBlank(value))
+            return def;
+        return value + rel;
+    } catch (const std::exception& e) {
+        us_show_error(QString::fromLatin1(name), e);
+    } catch (...) {
+        us_show_error(QString::fromLatin1(name), QVariant(QString()));
+    }
+    return QString();
+}
+
+void reportFailure(const SvError& e) {
+    if (e.number() == SvError::BadFileName) {
+        MsgBox(QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!") + QLatin1Char('\n') +
+                   QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") +
+                   QStringLiteral("\n\n") + QStringLiteral("PATH : ") + gs_apppath,
+               vbCritical, kAppTitle);
+    } else {
+        us_show_error(QStringLiteral("Main()"), e);
+    }
+}
+
+// Runs one step under Main's trap. Returns the step's answer, true when it failed
+// with number 5 (the guarded branch then runs), or nothing when Main must leave.
+template <typename Fn>
+std::optional<bool> trapped(Fn&& step) {
+    try {
+        if constexpr (std::is_void_v<decltype(step())>) {
+            step();
+            return true;
+        } else {
+            return bool(step());
+        }
+    } catch (const SvError& e) {
+        if (e.number() == SvError::InvalidCall)
+            return true;
+        reportFailure(e);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("Main()"), e);
+    } catch (...) {
+        us_show_error(QStringLiteral("Main()"), QVariant(QStringLiteral("Unknown error")));
+    }
+    return std::nullopt;
+}
+
+MainResult endProgram() {
+    us_end_program(kRefusedExitCode);
+    return MainResult::Ended;
+}
+
+} // namespace
+
+QString uf_program_folder() {
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(".");
+}
+
+void us_set_program_folder(const QString& folder) { g_programFolder = folder; }
+
+void us_end_program(int exitCode) {
+    if (gfnEndProgram) {
+        gfnEndProgram(exitCode);
+        return;
+    }
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+QString uf_getapppath(const QString& apppathIni, const QString& def) {
+    return pathFunction("uf_getapppath", apppathIni, def, QString());
+}
+QString uf_getconfigpath(const QString& apppathIni, const QString& def) {
+    return pathFunction("uf_getconfigpath", apppathIni, def, kConfigRel);
+}
+QString uf_getinivaluepath(const QString& apppathIni, const QString& def) {
+    return pathFunction("uf_getinivaluepath", apppathIni, def, kIniValueRel);
+}
+QString uf_getstructpath(const QString& apppathIni, const QString& def) {
+    return pathFunction("uf_getstructpath", apppathIni, def, kStructRel);
+}
+QString uf_getmarginpath(const QString& apppathIni, const QString& def) {
+    return pathFunction("uf_getmarginpath", apppathIni, def, kMarginRel);
+}
+
+MainResult Main() {
+    // 1. Another copy of the program already running for this user.
+    auto running = trapped([] { return uf_app_previnstance(); });
+    if (!running)
+        return endProgram();
+    if (*running) {
+        MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), vbInformation, kAppTitle);
+        return endProgram();
+    }
+
+    // 2. Day/month/year short dates only. There is no regional panel to open here.
+    auto badDate = trapped([] { return !uf_check_shortdate(); });
+    if (!badDate)
+        return endProgram();
+    if (*badDate) {
+        MsgBox(QStringLiteral("รูปแบบวันที่(Short date) ไม่ถูกต้อง...") + QLatin1Char('\n') +
+                   QStringLiteral("โปรดกำหนดรูปแบบวันที่(Short date) ตามนี้เท่านั้น  (DD/MM/YYYY)"),
+               vbExclamation, kProgramTitle);
+        return endProgram();
+    }
+
+    // 3. Paths under the program folder.
+    QString appPathIni;
+    if (!trapped([&] {
+            const QString program = uf_program_folder();
+            gs_structpath = program + kStructRel;
+            gs_inivaluepath = program + kIniValueRel;
+            gs_configpath = program + kConfigRel;
+            gs_marginpath = program + kMarginRel;
+            appPathIni = program + kAppPathRel;
+        }))
+        return endProgram();
+
+    // 4. Apppath.ini may move them to a data folder.
+    auto hasAppPathIni = trapped([&] { return QFileInfo(appPathIni).isFile(); });
+    if (!hasAppPathIni)
+        return endProgram();
+    if (*hasAppPathIni) {
+        gs_structpath = uf_getstructpath(appPathIni, gs_structpath);
+        gs_inivaluepath = uf_getinivaluepath(appPathIni, gs_inivaluepath);
+        gs_configpath = uf_getconfigpath(appPathIni, gs_configpath);
+        gs_marginpath = uf_getmarginpath(appPathIni, gs_marginpath);
+    }
+
+    // 5. The data folder (a missing file reads as no value).
+    gs_apppath = uf_getapppath(appPathIni, uf_program_folder());
+
+    // 6-9. Start values of the globals.
+    if (!trapped([] {
+            gobjKeelwork().setLanguage(kLangThai);
+            gobjKeelwork().setBoundsystem(0);
+        }))
+        return endProgram();
+    gd_defaultdate = QDate::currentDate();
+    gbGlRealTime = false;
+    auto selectFormType = trapped([] {
+        return GetSetting(kAppTitle, QStringLiteral("Setting"),
+                          QStringLiteral("HaveSelectFormType"), QStringLiteral("0")) ==
+               QLatin1String("1");
+    });
+    if (!selectFormType)
+        return endProgram();
+    gbHaveSelectFormType = *selectFormType;
+
+    // 10. The configuration file must be there; a data folder that cannot be
+    // reached is the network failure.
+    auto noConfig = trapped([] {
+        const QFileInfo dataFolder(gs_apppath);
+        if (!dataFolder.isDir() || !dataFolder.isReadable())
+            throw SvError(SvError::BadFileName, QStringLiteral("Bad file name or number"),
+                          QStringLiteral("Main()"));
+        return !QFileInfo(gs_configpath).isFile();
+    });
+    if (!noConfig)
+        return endProgram();
+    if (*noConfig) {
+        MsgBox(QStringLiteral("ไม่พบไฟล์ ") + gs_configpath + QLatin1Char('\n') +
+                   QStringLiteral("โปรดตรวจสอบอีกครั้ง.."),
+               vbExclamation, kAppTitle);
+        return endProgram();
+    }
+
+    // 11. Hand over to the log-in window.
+    if (!trapped([] {
+            if (gfnShowLogin)
+                gfnShowLogin();
+        }))
+        return endProgram();
+    return MainResult::ShownLogin;
+}

@@ -1,0 +1,331 @@
+#include "core/Profile.h"
+
+#include "core/Cp874.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+QString trimBlanks(const QString& s) {
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.mid(b, e - b);
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// One line of an INI file: the bytes as found (written back unchanged unless the
+// line is replaced) and what the line means.
+struct Line {
+    enum Kind { Blank, Comment, Section, Entry, Other };
+    QByteArray raw;
+    Kind kind = Blank;
+    QString name;   // section name or key, blanks trimmed
+    QString value;  // entry value, blanks trimmed, quotes kept
+    QString text;   // the whole line, blanks trimmed
+};
+
+Line parseLine(const QByteArray& raw) {
+    Line l;
+    l.raw = raw;
+    l.text = trimBlanks(Cp874::toUnicode(raw));
+    if (l.text.isEmpty()) {
+        l.kind = Line::Blank;
+    } else if (l.text.startsWith(u';')) {
+        l.kind = Line::Comment;
+    } else if (l.text.startsWith(u'[')) {
+        l.kind = Line::Section;
+        const qsizetype close = l.text.lastIndexOf(u']');
+        l.name = trimBlanks(close > 0 ? l.text.mid(1, close - 1) : l.text.mid(1));
+    } else {
+        const qsizetype eq = l.text.indexOf(u'=');
+        if (eq < 0) {
+            l.kind = Line::Other;
+            l.name = l.text;
+        } else {
+            l.kind = Line::Entry;
+            l.name = trimBlanks(l.text.left(eq));
+            l.value = trimBlanks(l.text.mid(eq + 1));
+        }
+    }
+    return l;
+}
+
+Line makeLine(const QString& text) { return parseLine(Cp874::fromUnicode(text)); }
+
+struct IniText {
+    bool exists = false;
+    bool readable = true;
+    QList<Line> lines;
+};
+
+// Reads the whole file; LF or CR LF line ends.
+IniText load(const QString& file) {
+    IniText ini;
+    QFileInfo fi(file);
+    if (!fi.exists()) return ini;
+    ini.exists = true;
+    QFile f(file);
+    if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
+        ini.readable = false;
+        return ini;
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        ini.readable = false;
+        return ini;
+    }
+    if (data.isEmpty()) return ini;
+    QList<QByteArray> raws = data.split('\n');
+    if (raws.last().isEmpty()) raws.removeLast();  // text after the final line end
+    ini.lines.reserve(raws.size());
+    for (QByteArray& r : raws) {
+        if (r.endsWith('\r')) r.chop(1);
+        ini.lines.append(parseLine(r));
+    }
+    return ini;
+}
+
+// Writes every line with CR LF through a temporary file renamed over the target.
+bool save(const QString& file, const QList<Line>& lines) {
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray data;
+    for (const Line& l : lines) {
+        data += l.raw;
+        data += "\r\n";
+    }
+    if (f.write(data) != data.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+qsizetype sectionEnd(const QList<Line>& lines, qsizetype header) {
+    qsizetype i = header + 1;
+    while (i < lines.size() && lines[i].kind != Line::Section) ++i;
+    return i;
+}
+
+qsizetype findSection(const QList<Line>& lines, const QString& section, qsizetype from = 0) {
+    for (qsizetype i = from; i < lines.size(); ++i)
+        if (lines[i].kind == Line::Section && sameName(lines[i].name, section)) return i;
+    return -1;
+}
+
+// The first line of the first section of that name holding the key, or -1.
+qsizetype findKey(const QList<Line>& lines, const QString& section, const QString& key) {
+    const qsizetype h = findSection(lines, section);
+    if (h < 0) return -1;
+    const qsizetype end = sectionEnd(lines, h);
+    for (qsizetype i = h + 1; i < end; ++i)
+        if (lines[i].kind == Line::Entry && sameName(lines[i].name, key)) return i;
+    return -1;
+}
+
+// The value of the key (blanks trimmed, quotes kept), or nothing when missing.
+std::optional<QString> rawValue(const QString& section, const QString& key,
+                                const QString& file) {
+    if (section.isNull() || key.isNull()) return std::nullopt;
+    const IniText ini = load(file);
+    const qsizetype i = findKey(ini.lines, section, key);
+    if (i < 0) return std::nullopt;
+    return ini.lines[i].value;
+}
+
+// Joins the items as the classic list readers do: each item ended by NUL, the list
+// by one more NUL; a list that does not fit is cut, ended by two NULs, and counted
+// as bufferSize - 2.
+int nulList(const QStringList& items, QString& out, int bufferSize) {
+    out.clear();
+    if (bufferSize < 2) {
+        if (bufferSize == 1) out = QString(1, QChar(0));
+        return 0;
+    }
+    QString list;
+    for (const QString& s : items) {
+        list += s;
+        list += QChar(0);
+    }
+    if (list.size() <= bufferSize - 2) {
+        out = list + QChar(0);
+        if (list.isEmpty()) out += QChar(0);
+        return int(list.size());
+    }
+    out = list.left(bufferSize - 2);
+    out += QChar(0);
+    out += QChar(0);
+    return bufferSize - 2;
+}
+
+bool hasLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
+
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+namespace Profile {
+
+int GetString(const QString& section, const QString& key, const QString& def,
+              QString& out, int bufferSize, const QString& file) {
+    out.clear();
+    if (bufferSize <= 0) return 0;
+    const std::optional<QString> found = rawValue(section, key, file);
+    QString value = found ? *found : def;
+    if (found && value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+    out = value.left(bufferSize - 1);
+    return int(out.size());
+}
+
+bool WriteString(const QString& section, const QString& key, const QString& value,
+                 const QString& file) {
+    if (section.isNull() || file.isEmpty()) return false;
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
+    if (!key.isNull() && key.contains(u'=')) return false;
+
+    IniText ini = load(file);
+    if (!ini.readable) return false;
+    QList<Line>& lines = ini.lines;
+    bool changed = false;
+
+    if (key.isNull()) {
+        // Remove every section of that name with all its lines.
+        for (qsizetype h = findSection(lines, section); h >= 0; h = findSection(lines, section, h)) {
+            lines.remove(h, sectionEnd(lines, h) - h);
+            changed = true;
+        }
+    } else if (value.isNull()) {
+        for (qsizetype h = findSection(lines, section); h >= 0; h = findSection(lines, section, h + 1)) {
+            for (qsizetype i = sectionEnd(lines, h) - 1; i > h; --i) {
+                if (lines[i].kind == Line::Entry && sameName(lines[i].name, key)) {
+                    lines.removeAt(i);
+                    changed = true;
+                }
+            }
+        }
+    } else {
+        const qsizetype at = findKey(lines, section, key);
+        if (at >= 0) {
+            Line l = makeLine(lines[at].name + u'=' + value);
+            if (l.raw != lines[at].raw) {
+                lines[at] = l;
+                changed = true;
+            }
+        } else {
+            const qsizetype h = findSection(lines, section);
+            if (h >= 0) {
+                qsizetype pos = sectionEnd(lines, h);
+                while (pos > h + 1 && lines[pos - 1].kind == Line::Blank) --pos;
+                lines.insert(pos, makeLine(key + u'=' + value));
+            } else {
+                lines.append(makeLine(u'[' + section + u']'));
+                lines.append(makeLine(key + u'=' + value));
+            }
+            changed = true;
+        }
+    }
+
+    if (!changed) return true;
+    return save(file, lines);
+}
+
+int GetInt(const QString& section, const QString& key, int def, const QString& file) {
+    QString value;
+    if (GetString(section, key, QString(), value, 64, file) == 0) return def;
+    qsizetype i = 0;
+    while (i < value.size() && isBlank(value[i])) ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == u'-' || value[i] == u'+')) {
+        negative = value[i] == u'-';
+        ++i;
+    }
+    qint64 n = 0;
+    for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i) {
+        n = n * 10 + (value[i].unicode() - u'0');
+        if (n > qint64(std::numeric_limits<int>::max()) + 1) break;
+    }
+    if (negative) n = -n;
+    if (n > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (n < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return int(n);
+}
+
+int GetSection(const QString& section, QString& out, int bufferSize, const QString& file) {
+    QStringList items;
+    if (!section.isNull()) {
+        const IniText ini = load(file);
+        const qsizetype h = findSection(ini.lines, section);
+        if (h >= 0) {
+            const qsizetype end = sectionEnd(ini.lines, h);
+            for (qsizetype i = h + 1; i < end; ++i) {
+                const Line& l = ini.lines[i];
+                if (l.kind == Line::Entry) items << l.name + u'=' + l.value;
+                else if (l.kind == Line::Other) items << l.text;
+            }
+        }
+    }
+    return nulList(items, out, bufferSize);
+}
+
+int GetSectionNames(QString& out, int bufferSize, const QString& file) {
+    QStringList names;
+    const IniText ini = load(file);
+    for (const Line& l : ini.lines) {
+        if (l.kind != Line::Section || l.name.isEmpty()) continue;
+        if (!names.contains(l.name, Qt::CaseInsensitive)) names << l.name;
+    }
+    return nulList(names, out, bufferSize);
+}
+
+bool GetStruct(const QString& section, const QString& key, QByteArray& out, int size,
+               const QString& file) {
+    if (size <= 0) return false;
+    const std::optional<QString> found = rawValue(section, key, file);
+    if (!found || found->size() != qsizetype(size) * 2 + 2) return false;
+    const QString& value = *found;
+    QByteArray bytes(size + 1, '\0');
+    for (int i = 0; i <= size; ++i) {
+        const int hi = hexDigit(value[2 * i]);
+        const int lo = hexDigit(value[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i] = char(hi * 16 + lo);
+    }
+    unsigned sum = 0;
+    for (int i = 0; i < size; ++i) sum += static_cast<unsigned char>(bytes[i]);
+    if ((sum & 0xFF) != static_cast<unsigned char>(bytes[size])) return false;
+    bytes.truncate(size);
+    out = bytes;
+    return true;
+}
+
+bool WriteStruct(const QString& section, const QString& key, const QByteArray& data,
+                 const QString& file) {
+    if (data.isNull()) return WriteString(section, key, QString(), file);
+    unsigned sum = 0;
+    for (char c : data) sum += static_cast<unsigned char>(c);
+    QByteArray hex = data.toHex().toUpper();
+    hex += QByteArray(1, char(sum & 0xFF)).toHex().toUpper();
+    return WriteString(section, key, QString::fromLatin1(hex), file);
+}
+
+} // namespace Profile

@@ -1,0 +1,173 @@
+#include "core/mForm.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QSysInfo>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kMdiTopOffsetTwips = 500;  // a centred form stands this far above the centre
+constexpr int kComputerNameMax = 63;
+constexpr int kSqlNameMax = 30;
+
+QPointer<QWidget>& mdiMain()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Nearest whole number, halves to the even neighbour.
+int roundHalfEven(double x)
+{
+    if (std::fabs(x - std::trunc(x)) == 0.5)
+        return int(2.0 * std::round(x / 2.0));
+    return int(std::round(x));
+}
+
+int twipsToPixels(int twips, int dpi)
+{
+    return roundHalfEven(double(twips) * dpi / kTwipsPerInch);
+}
+
+// The widget that is moved for a form: its sub-window when it sits in an MDI area.
+QWidget* frameOf(QWidget* form)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        return sub;
+    return form;
+}
+
+// Moves a widget so that its outer top-left lands on a point given in global coordinates.
+void moveToGlobal(QWidget* w, const QPoint& global)
+{
+    if (w->isWindow() || !w->parentWidget())
+        w->move(global);
+    else
+        w->move(w->parentWidget()->mapFromGlobal(global));
+}
+
+// The main window's client area: the MDI area's viewport, the central widget, or the
+// window itself.
+QWidget* clientArea(QWidget* mdi)
+{
+    QWidget* client = mdi;
+    if (auto* mw = qobject_cast<QMainWindow*>(mdi)) {
+        if (mw->centralWidget())
+            client = mw->centralWidget();
+    }
+    if (auto* area = qobject_cast<QMdiArea*>(client))
+        client = area->viewport();
+    return client;
+}
+
+} // namespace
+
+void us_set_mdimain(QWidget* mainWindow)
+{
+    mdiMain() = mainWindow;
+}
+
+QWidget* uf_get_mdimain()
+{
+    return mdiMain().data();
+}
+
+void us_center_form_mdi(QWidget* form)
+{
+    QWidget* mdi = uf_get_mdimain();
+    if (!form || !mdi)
+        return;
+    QWidget* w = frameOf(form);
+    const QRect outer = mdi->frameGeometry();
+    const QRect frame = w->frameGeometry();
+    const int left = roundHalfEven((outer.width() - frame.width()) / 2.0);
+    const int top = roundHalfEven((outer.height() - frame.height()) / 2.0)
+        - twipsToPixels(kMdiTopOffsetTwips, form->logicalDpiY());
+    if (w->isWindow())
+        w->move(outer.topLeft() + QPoint(left, top));  // over the main window on the screen
+    else
+        w->move(left, top);  // inside the main window's client area
+}
+
+void us_center_form_screen(QWidget* form)
+{
+    if (!form)
+        return;
+    QWidget* w = frameOf(form);
+    QScreen* screen = w->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QRect frame = w->frameGeometry();
+    const int left = roundHalfEven((area.width() - frame.width()) / 2.0);
+    const int top = roundHalfEven((area.height() - frame.height()) / 2.0);
+    moveToGlobal(w, area.topLeft() + QPoint(left, top));
+}
+
+void uf_fit_form_to_mdi(QWidget* form)
+{
+    QWidget* mdi = uf_get_mdimain();
+    if (!form || !mdi)
+        return;
+    if (!(mdi->windowState() & Qt::WindowMaximized)) {
+        mdi->setWindowState((mdi->windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen))
+                            | Qt::WindowMaximized);
+        // let the new size arrive and the client area follow it
+        if (mdi->isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (mdi->layout())
+            mdi->layout()->activate();
+    }
+    QWidget* client = clientArea(mdi);
+    QWidget* w = frameOf(form);
+    w->resize(client->width(), w->height());
+    w->resize(w->width(), client->height());
+    moveToGlobal(w, client->mapToGlobal(QPoint(0, 0)));
+}
+
+// No Windows folder here: the system configuration folder stands in for it.
+QString uf_get_windowsdir()
+{
+    return QStringLiteral("/etc");
+}
+
+QString uf_get_computername()
+{
+    return QSysInfo::machineHostName().left(kComputerNameMax);
+}
+
+QString uf_get_computername_sql()
+{
+    return uf_get_computername_sql(uf_get_computername());
+}
+
+QString uf_get_computername_sql(const QString& computerName)
+{
+    QString name;
+    for (char32_t u : computerName.toUcs4()) {  // one '_' per character, pairs included
+        if (name.size() == kSqlNameMax)
+            break;
+        const bool keep = (u >= U'A' && u <= U'Z') || (u >= U'a' && u <= U'z')
+            || (u >= U'0' && u <= U'9') || u == U'_';
+        name += keep ? QChar(char16_t(u)) : QChar(u'_');
+    }
+    return name.isEmpty() ? QStringLiteral("PC") : name;
+}
+
+// No Windows version on this platform.
+int uf_get_osversion()
+{
+    return 0;
+}

@@ -1,0 +1,364 @@
+#include "db/Connection.h"
+
+#include "core/Maincode.h"
+#include "core/Profile.h"
+#include "core/SvError.h"
+#include "core/mUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QAtomicInt>
+
+namespace {
+
+// Failure number of a database error, as the classic provider reported it.
+constexpr int kDbErrorNumber = -2147217900;
+
+QString quoteValue(const QString& v) {
+    const bool needs = v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) ||
+                       v != v.trimmed();
+    if (!needs) return v;
+    QString q = v;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("sumvera_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+bool isPlainIdentifier(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return re.match(s).hasMatch();
+}
+
+} // namespace
+
+// ---- connection text ----------------------------------------------------------------
+
+QString ConnectionText::toString() const {
+    QString s = QStringLiteral("Provider=%1;").arg(dialectFor(engine).name());
+    auto part = [&s](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            s += QLatin1String(key) + QLatin1Char('=') + quoteValue(value) + QLatin1Char(';');
+    };
+    part("Data Source", dataSource);
+    part("Initial Catalog", catalog);
+    part("User Id", userId);
+    part("Password", password);
+    part("Schema", schema);
+    return s;
+}
+
+bool ConnectionText::parse(const QString& text, ConnectionText& out, QString* error) {
+    ConnectionText r;
+    bool haveProvider = false;
+    int i = 0;
+    const int n = text.size();
+    auto setError = [error](const QString& e) { if (error) *error = e; return false; };
+    while (i < n) {
+        while (i < n && (text[i] == QLatin1Char(';') || text[i].isSpace())) ++i;
+        if (i >= n) break;
+        const int eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0) return setError(QStringLiteral("missing '=' in connection text"));
+        const QString key = text.mid(i, eq - i).trimmed().toLower();
+        i = eq + 1;
+        while (i < n && text[i] == QLatin1Char(' ')) ++i;
+        QString value;
+        if (i < n && text[i] == QLatin1Char('"')) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) { value += QLatin1Char('"'); i += 2; continue; }
+                    ++i; closed = true; break;
+                }
+                value += text[i++];
+            }
+            if (!closed) return setError(QStringLiteral("unclosed quote in connection text"));
+            while (i < n && text[i] != QLatin1Char(';')) ++i;
+        } else {
+            const int semi = text.indexOf(QLatin1Char(';'), i);
+            const int end = semi < 0 ? n : semi;
+            value = text.mid(i, end - i).trimmed();
+            i = end;
+        }
+        if (key == QLatin1String("provider")) {
+            if (!uf_parse_dbtype(value, r.engine))
+                return setError(QStringLiteral("unknown database engine \"%1\"").arg(value));
+            haveProvider = true;
+        } else if (key == QLatin1String("data source")) r.dataSource = value;
+        else if (key == QLatin1String("initial catalog")) r.catalog = value;
+        else if (key == QLatin1String("user id")) r.userId = value;
+        else if (key == QLatin1String("password")) r.password = value;
+        else if (key == QLatin1String("schema")) r.schema = value;
+        else return setError(QStringLiteral("unknown key \"%1\" in connection text").arg(key));
+    }
+    if (!haveProvider) return setError(QStringLiteral("no provider in connection text"));
+    out = r;
+    return true;
+}
+
+// ---- connection -----------------------------------------------------------------------
+
+Connection::Connection() : m_name(nextConnectionName()) {}
+
+Connection::~Connection() {
+    Close();
+    if (m_db.isValid()) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+bool Connection::Open(const QString& connectionText) {
+    Close();
+    m_lastError.clear();
+    ConnectionText t;
+    if (!ConnectionText::parse(connectionText, t, &m_lastError)) return false;
+
+    const QString driver = t.engine == DbEngine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    if (m_db.isValid() && m_db.driverName() != driver) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    if (!m_db.isValid()) m_db = QSqlDatabase::addDatabase(driver, m_name);
+    if (!m_db.isValid()) {
+        m_lastError = QStringLiteral("database driver %1 is not available").arg(driver);
+        return false;
+    }
+
+    if (t.engine == DbEngine::SQLite) {
+        if (t.dataSource.isEmpty()) {
+            m_lastError = QStringLiteral("no database file given");
+            return false;
+        }
+        if (!CreateIfMissing && !QFileInfo::exists(t.dataSource)) {
+            m_lastError = QStringLiteral("database file not found: %1").arg(t.dataSource);
+            return false;
+        }
+        m_db.setDatabaseName(t.dataSource);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ConnectionTimeout * 1000));
+    } else {
+        QString host = t.dataSource;
+        int port = -1;
+        const int colon = host.lastIndexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            bool ok = false;
+            port = host.mid(colon + 1).toInt(&ok);
+            if (!ok) {
+                m_lastError = QStringLiteral("bad port in server name \"%1\"").arg(t.dataSource);
+                return false;
+            }
+            host = host.left(colon);
+        }
+        if (host.isEmpty() || host.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+            host = QStringLiteral("localhost");
+        if (!t.schema.isEmpty() && !isPlainIdentifier(t.schema)) {
+            m_lastError = QStringLiteral("bad schema name \"%1\"").arg(t.schema);
+            return false;
+        }
+        m_db.setHostName(host);
+        if (port > 0) m_db.setPort(port);
+        m_db.setDatabaseName(t.catalog);
+        m_db.setUserName(t.userId);
+        m_db.setPassword(t.password);
+        QString options = QStringLiteral("connect_timeout=%1").arg(ConnectionTimeout);
+        if (!t.schema.isEmpty()) options += QStringLiteral(";options='-c search_path=%1,public'").arg(t.schema);
+        m_db.setConnectOptions(options);
+    }
+    if (!m_db.open()) {
+        m_lastError = m_db.lastError().text();
+        m_db.setPassword(QString());
+        return false;
+    }
+    m_db.setPassword(QString());
+    m_text = t;
+    m_text.password.clear();
+    m_level = 0;
+    return true;
+}
+
+void Connection::Close() {
+    if (m_db.isValid() && m_db.isOpen()) {
+        if (m_level > 0) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        m_db.close();
+    }
+    m_level = 0;
+}
+
+bool Connection::IsOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+void Connection::fail(const QString& what, const QString& detail, const QString& sql) {
+    m_lastError = detail;
+    QString text = what.isEmpty() ? detail : what + QStringLiteral(": ") + detail;
+    if (!sql.isEmpty()) text += QStringLiteral("\n") + sql;
+    throw SvError(kDbErrorNumber, text, dialect().name());
+}
+
+QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params) {
+    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (params.isEmpty()) return q;  // run directly: PostgreSQL cannot prepare DDL
+    if (!q.prepare(sql)) fail(QString(), q.lastError().text(), sql);
+    const Dialect& d = dialect();
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, d.toParam(params[i]));
+    return q;
+}
+
+QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = prepare(sql, params);
+    const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
+    if (!ok) fail(QString(), q.lastError().text(), sql);
+    return q;
+}
+
+int Connection::Execute(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = Query(sql, params);
+    return q.numRowsAffected();
+}
+
+QVariant Connection::Scalar(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = Query(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Connection::TableExists(const QString& name) {
+    return Scalar(dialect().tableExistsSql(), {name}).toLongLong() > 0;
+}
+
+bool Connection::ViewExists(const QString& name) {
+    return Scalar(dialect().viewExistsSql(), {name}).toLongLong() > 0;
+}
+
+QStringList Connection::PrimaryKey(const QString& table) {
+    QStringList keys;
+    QSqlQuery q = Query(dialect().primaryKeySql(), {table});
+    while (q.next()) keys << q.value(0).toString();
+    return keys;
+}
+
+void Connection::BeginTrans() {
+    if (m_level == 0)
+        Execute(engine() == DbEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        Execute(QStringLiteral("SAVEPOINT sv_level_%1").arg(m_level));
+    ++m_level;
+}
+
+void Connection::CommitTrans() {
+    if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
+    if (m_level == 1) Execute(QStringLiteral("COMMIT"));
+    else Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(m_level - 1));
+    --m_level;
+}
+
+void Connection::RollbackTrans() {
+    if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
+    const int level = m_level;
+    --m_level;  // the level is left even when the statement fails
+    if (level == 1) {
+        Execute(QStringLiteral("ROLLBACK"));
+    } else {
+        Execute(QStringLiteral("ROLLBACK TO SAVEPOINT sv_level_%1").arg(level - 1));
+        Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(level - 1));
+    }
+}
+
+Transaction::~Transaction() {
+    if (!m_done) {
+        try { m_conn.RollbackTrans(); } catch (...) {}
+    }
+}
+
+void Transaction::commit() {
+    m_conn.CommitTrans();
+    m_done = true;
+}
+
+Connection& gobjConnection() {
+    // Qt's registry of connections must be created first so that it outlives this one.
+    static const QStringList registryFirst = QSqlDatabase::connectionNames();
+    static Connection conn;
+    return conn;
+}
+
+// ---- data-group helpers ---------------------------------------------------------------
+
+namespace {
+// Keys of a data group are read into 50-character buffers: at most 49 characters count.
+constexpr int kKeyBuffer = 50;
+
+QString readKey(const QString& file, const QString& group, const QString& key, const QString& def, int* count) {
+    QString value;
+    *count = Profile::GetString(group, key, def, value, kKeyBuffer, file);
+    return value;
+}
+} // namespace
+
+QString uf_getconstring(const QString& iniPath, const QString& groupId) {
+    try {
+        int count = 0;
+        ConnectionText t;
+        const QString type = readKey(iniPath, groupId, QStringLiteral("DBTYPE"), QString(), &count);
+        if (!uf_parse_dbtype(type, t.engine))
+            throw SvError(SvError::InvalidCall, QStringLiteral("DBTYPE \"%1\" ไม่ถูกต้อง (SQLITE หรือ PGSQL)").arg(type));
+
+        const QString server = readKey(iniPath, groupId, QStringLiteral("SERVERNAME"), QStringLiteral("(local)"), &count);
+        if (count > 0) gs_servername = server;
+        const QString dbname = readKey(iniPath, groupId, QStringLiteral("DBNAME"), groupId, &count);
+        if (t.engine == DbEngine::SQLite) {
+            if (!dbname.isEmpty())
+                t.dataSource = QDir::isAbsolutePath(dbname) ? dbname : gs_apppath + QLatin1Char('/') + dbname;
+        } else {
+            if (count > 0) t.dataSource = server;
+            t.catalog = dbname;
+            t.userId = readKey(iniPath, groupId, QStringLiteral("USERID"), QStringLiteral("SA"), &count);
+            t.password = readKey(iniPath, groupId, QStringLiteral("PASSWORD"), QString(), &count);
+        }
+        return t.toString();
+    } catch (const SvError& e) {
+        us_show_error(QStringLiteral("uf_getconstring"), e.description());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("uf_getconstring"), QString::fromLocal8Bit(e.what()));
+    }
+    return QString();
+}
+
+bool uf_open_connection(Connection& conn, const QString& groupId) {
+    try {
+        const QString text = uf_getconstring(gs_configpath, groupId);
+        conn.Close();
+        conn.ConnectionTimeout = 60;
+        conn.CommandTimeout = 0;
+        conn.CursorLocation = 3;
+        return conn.Open(text);
+    } catch (...) {
+        return false;
+    }
+}
+
+QString uf_get_dbversion(Connection& conn) {
+    try {
+        return conn.Scalar(QStringLiteral("SELECT COALESCE(VersionID, '') AS VersionID FROM tb_sys_version ")).toString();
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString uf_get_dbversion() { return uf_get_dbversion(gobjConnection()); }
+
+QString uf_get_sqltext(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return out;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The database connection that stands in for the classic ADO connection: opened on a
+// connection text, running SQL with bound parameters, with nested transactions.
+#include "db/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The parts of a connection text "Provider=...;Data Source=...;Initial Catalog=...;
+// User Id=...;Password=...;". Values holding ';', '"' or outer blanks are written in
+// double quotes with inner quotes doubled.
+struct ConnectionText {
+    DbEngine engine = DbEngine::SQLite;
+    QString dataSource;   // SQLite: the database file; PostgreSQL: host[:port]
+    QString catalog;      // PostgreSQL database
+    QString userId;
+    QString password;
+    QString schema;       // PostgreSQL schema to work in (search path); empty: the default
+
+    QString toString() const;
+    static bool parse(const QString& text, ConnectionText& out, QString* error = nullptr);
+};
+
+class Connection {
+public:
+    enum State { adStateClosed = 0, adStateOpen = 1 };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int ConnectionTimeout = 60;  // seconds to wait for the server
+    int CommandTimeout = 0;      // no limit
+    int CursorLocation = 3;      // client-side cursors
+    bool CreateIfMissing = false; // SQLite: create the file when it does not exist
+
+    // Opens on a connection text; closes first when open. False on failure, with the
+    // reason in lastError() (never containing the password).
+    bool Open(const QString& connectionText);
+    void Close();
+    bool IsOpen() const;
+    int State() const { return IsOpen() ? adStateOpen : adStateClosed; }
+
+    DbEngine engine() const { return m_text.engine; }
+    const Dialect& dialect() const { return dialectFor(m_text.engine); }
+    QString lastError() const { return m_lastError; }
+    QSqlDatabase& database() { return m_db; }
+
+    // Runs a statement with positional '?' parameters; returns the rows affected.
+    // Throws SvError on failure.
+    int Execute(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or a null value when there is no row.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    // A prepared and executed forward query; throws SvError on failure.
+    QSqlQuery Query(const QString& sql, const QVariantList& params = {});
+
+    bool TableExists(const QString& name);
+    bool ViewExists(const QString& name);
+    QStringList PrimaryKey(const QString& table);
+
+    // Transactions nest: the outermost begin starts the transaction, inner ones set a
+    // savepoint. Commit and rollback close the innermost level. Throw SvError on failure.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    int TransactionLevel() const { return m_level; }
+
+private:
+    QSqlQuery prepare(const QString& sql, const QVariantList& params);
+    [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
+
+    QString m_name;
+    QSqlDatabase m_db;
+    ConnectionText m_text;
+    QString m_lastError;
+    int m_level = 0;
+};
+
+// Scope of one transaction: rolls back on leaving unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn) : m_conn(conn) { m_conn.BeginTrans(); }
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
+// The one shared connection of the program, opened at log-in.
+Connection& gobjConnection();
+
+// Connection text of a data group (a section of the data-group file).
+QString uf_getconstring(const QString& iniPath, const QString& groupId);
+// Opens the connection on a data group of gs_configpath; false on failure (no message).
+bool uf_open_connection(Connection& conn, const QString& groupId);
+// Structure version of the database on the shared connection; empty on any failure.
+QString uf_get_dbversion();
+QString uf_get_dbversion(Connection& conn);
+// A value with every single quote doubled, for a quoted SQL literal.
+QString uf_get_sqltext(const QString& text);

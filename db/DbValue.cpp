@@ -1,0 +1,74 @@
+#include "db/DbValue.h"
+
+#include "core/SvError.h"
+
+namespace {
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+}
+
+Decimal uf_to_decimal(const QVariant& value) {
+    if (isNull(value)) return Decimal();
+    if (value.typeId() == qMetaTypeId<Decimal>()) return value.value<Decimal>();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return Decimal(static_cast<long long>(value.toLongLong()));
+    case QMetaType::Bool:
+        return Decimal(value.toBool() ? 1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (auto d = Decimal::fromDouble(value.toDouble())) return *d;
+        break;
+    default: {
+        const QString text = value.toString().trimmed();
+        if (auto d = Decimal::parse(text)) return *d;
+        // Engines may write very small or large reals with an exponent.
+        bool ok = false;
+        const double dv = text.toDouble(&ok);
+        if (ok)
+            if (auto d = Decimal::fromDouble(dv)) return *d;
+        break;
+    }
+    }
+    throw SvError(SvError::TypeMismatch, QStringLiteral("ค่า \"%1\" ไม่ใช่ตัวเลข").arg(value.toString()));
+}
+
+QDateTime uf_to_datetime(const QVariant& value) {
+    if (isNull(value)) return QDateTime();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return value.toDate().startOfDay();
+    default: {
+        const QString text = value.toString().trimmed();
+        if (text.size() == 10) {
+            const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            return d.isValid() ? d.startOfDay() : QDateTime();
+        }
+        QString t = text.left(19);
+        t.replace(QLatin1Char('T'), QLatin1Char(' '));
+        return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    }
+}
+
+QDate uf_to_date(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDate) return value.toDate();
+    return uf_to_datetime(value).date();
+}
+
+QString uf_to_text(const QVariant& value) {
+    return isNull(value) ? QString() : value.toString();
+}
+
+qint64 uf_to_integer(const QVariant& value) {
+    if (isNull(value)) return 0;
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    if (ok) return n;
+    const Decimal d = uf_to_decimal(value);
+    return d.raw() / Decimal::kUnit;
+}

@@ -1,0 +1,485 @@
+#include "db/Dialect.h"
+
+#include "core/Decimal.h"
+#include "core/SvError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <libpq-fe.h>
+
+namespace {
+
+[[noreturn]] void pgFail(const QString& text) {
+    throw SvError(-2147217900, text.trimmed(), QStringLiteral("PGSQL"));
+}
+
+// The connection's own libpq handle (Qt hands it out under the struct's name).
+PGconn* pgHandle(QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        pgFail(QStringLiteral("the connection is not a PostgreSQL connection"));
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// PostgreSQL's COPY (...) TO STDOUT in its text format, one row per read. Timestamps
+// come in the ISO style and bytea in the escape form that Qt sets on its connections
+// (the hex form is read as well).
+class PgCopyRead final : public BulkRead {
+public:
+    PgCopyRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds) : m_kinds(kinds) {
+        m_pg = pgHandle(db);
+        const QByteArray sql = (QStringLiteral("COPY (") + select + QStringLiteral(") TO STDOUT")).toUtf8();
+        PGresult* r = PQexec(m_pg, sql.constData());
+        const bool ok = PQresultStatus(r) == PGRES_COPY_OUT;
+        const QString err = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok) pgFail(err);
+        m_open = true;
+        m_values.resize(kinds.size());
+        m_nulls.resize(kinds.size());
+    }
+
+    ~PgCopyRead() override {
+        release();
+        if (!m_open) return;
+        // Reads what is left so that the connection is free again.
+        char* row = nullptr;
+        while (PQgetCopyData(m_pg, &row, 0) > 0) PQfreemem(row);
+        while (PGresult* r = PQgetResult(m_pg)) PQclear(r);
+    }
+
+    bool next() override {
+        release();
+        if (!m_open) return false;
+        const int n = PQgetCopyData(m_pg, &m_row, 0);
+        if (n == -1) {
+            m_open = false;
+            QString err;
+            while (PGresult* r = PQgetResult(m_pg)) {
+                if (PQresultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
+                    err = QString::fromUtf8(PQresultErrorMessage(r));
+                PQclear(r);
+            }
+            if (!err.isEmpty()) pgFail(err);
+            return false;
+        }
+        if (n < 0) {
+            m_open = false;
+            pgFail(QString::fromUtf8(PQerrorMessage(m_pg)));
+        }
+        split(m_row, n);
+        return true;
+    }
+
+    bool isNull(int column) const override { return m_nulls[column]; }
+    QByteArrayView value(int column) const override { return m_values[column]; }
+
+private:
+    void release() {
+        if (m_row) PQfreemem(m_row);
+        m_row = nullptr;
+    }
+
+    // Splits a row at tabs and undoes the escapes of the COPY text format.
+    void split(const char* p, int n) {
+        const char* const end = p + n - (n > 0 && p[n - 1] == '\n' ? 1 : 0);
+        int col = 0;
+        while (col < m_kinds.size()) {
+            const char* stop = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)));
+            if (!stop) stop = end;
+            QByteArray& v = m_values[col];
+            v.resize(0);
+            m_nulls[col] = stop - p == 2 && p[0] == '\\' && p[1] == 'N';
+            if (!m_nulls[col]) {
+                unescape(p, stop, v);
+                normalize(m_kinds[col], v);
+            }
+            ++col;
+            p = stop == end ? end : stop + 1;
+        }
+    }
+
+    static void unescape(const char* p, const char* end, QByteArray& out) {
+        const char* run = p;
+        while (p != end) {
+            if (*p != '\\' || p + 1 == end) {
+                ++p;
+                continue;
+            }
+            out.append(run, p - run);
+            const char c = p[1];
+            p += 2;
+            switch (c) {
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'v': out += '\v'; break;
+            case 'x': {
+                int v = 0, k = 0;
+                while (k < 2 && p != end && hexDigit(*p) >= 0) v = v * 16 + hexDigit(*p++), ++k;
+                out += char(v);
+                break;
+            }
+            default:
+                if (c >= '0' && c <= '7') {
+                    int v = c - '0', k = 1;
+                    while (k < 3 && p != end && *p >= '0' && *p <= '7') v = v * 8 + (*p++ - '0'), ++k;
+                    out += char(v);
+                } else {
+                    out += c;
+                }
+            }
+            run = p;
+        }
+        out.append(run, end - run);
+    }
+
+    static void normalize(Kind kind, QByteArray& v) {
+        if (kind == Float) {
+            if (v == "Infinity") v = "inf";
+            else if (v == "-Infinity") v = "-inf";
+            else if (v == "NaN") v = "nan";
+        } else if (kind == Bytes) {
+            v = byteaValue(v);
+        }
+    }
+
+    // bytea text output, hex ("\x0aff") or escape form ("a\\\012").
+    static QByteArray byteaValue(const QByteArray& t) {
+        QByteArray out;
+        if (t.startsWith("\\x")) {
+            out.reserve((t.size() - 2) / 2);
+            for (qsizetype i = 2; i + 1 < t.size(); i += 2) out += char(hexDigit(t[i]) * 16 + hexDigit(t[i + 1]));
+            return out;
+        }
+        out.reserve(t.size());
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == '\\' && i + 1 < t.size() && t[i + 1] == '\\') {
+                out += '\\';
+                ++i;
+            } else if (t[i] == '\\' && i + 3 < t.size()) {
+                out += char((t[i + 1] - '0') * 64 + (t[i + 2] - '0') * 8 + (t[i + 3] - '0'));
+                i += 3;
+            } else {
+                out += t[i];
+            }
+        }
+        return out;
+    }
+
+    PGconn* m_pg = nullptr;
+    QVector<Kind> m_kinds;
+    bool m_open = false;
+    char* m_row = nullptr;
+    QVector<QByteArray> m_values;
+    QVector<bool> m_nulls;
+};
+
+// PostgreSQL's COPY ... FROM STDIN on the connection's own libpq handle, in its text
+// format: tab between values, \N for NULL, backslash escapes, bytea in hex.
+class PgCopyLoad final : public BulkLoad {
+public:
+    PgCopyLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {
+        m_pg = pgHandle(db);
+        const QByteArray sql =
+            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
+        PGresult* r = PQexec(m_pg, sql.constData());
+        const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
+        const QString err = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok) fail(err);
+        m_open = true;
+        m_buf.reserve(kChunk + (64 << 10));
+    }
+
+    ~PgCopyLoad() override {
+        if (m_open) {
+            PQputCopyEnd(m_pg, "abandoned");
+            drain();
+        }
+    }
+
+    void addRow(const QVariant* values, int count) override {
+        for (int i = 0; i < count; ++i) {
+            if (i) m_buf += '\t';
+            append(values[i]);
+        }
+        m_buf += '\n';
+        if (m_buf.size() >= kChunk) send();
+    }
+
+    void finish() override {
+        send();
+        m_open = false;
+        if (PQputCopyEnd(m_pg, nullptr) != 1) fail(QString::fromUtf8(PQerrorMessage(m_pg)));
+        const QString err = drain();
+        if (!err.isEmpty()) fail(err);
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+
+    [[noreturn]] static void fail(const QString& text) { pgFail(text); }
+
+    QString drain() {
+        QString err;
+        while (PGresult* r = PQgetResult(m_pg)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
+                err = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+        }
+        return err;
+    }
+
+    void send() {
+        if (m_buf.isEmpty()) return;
+        if (PQputCopyData(m_pg, m_buf.constData(), int(m_buf.size())) != 1)
+            fail(QString::fromUtf8(PQerrorMessage(m_pg)));
+        m_buf.resize(0);
+    }
+
+    void appendText(const QByteArray& b) {
+        const char* p = b.constData();
+        const char* const end = p + b.size();
+        const char* run = p;
+        for (; p != end; ++p) {
+            const char* esc;
+            switch (*p) {
+            case '\\': esc = "\\\\"; break;
+            case '\n': esc = "\\n"; break;
+            case '\r': esc = "\\r"; break;
+            case '\t': esc = "\\t"; break;
+            default: continue;
+            }
+            m_buf.append(run, p - run);
+            m_buf.append(esc, 2);
+            run = p + 1;
+        }
+        m_buf.append(run, end - run);
+    }
+
+    void append(const QVariant& v) {
+        if (!v.isValid() || v.isNull()) {
+            m_buf += "\\N";
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            m_buf += QByteArray::number(v.toLongLong());
+            return;
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            m_buf += QByteArray::number(v.toULongLong());
+            return;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::isnan(d)) m_buf += "NaN";
+            else if (std::isinf(d)) m_buf += d < 0 ? "-Infinity" : "Infinity";
+            else {
+                char buf[64];
+                const auto r = std::to_chars(buf, buf + sizeof buf, d);
+                m_buf.append(buf, r.ptr - buf);
+            }
+            return;
+        }
+        case QMetaType::QByteArray:
+            m_buf += "\\\\x";
+            m_buf += v.toByteArray().toHex();
+            return;
+        default:
+            appendText(v.toString().toUtf8());
+        }
+    }
+
+    PGconn* m_pg = nullptr;
+    bool m_open = false;
+    QByteArray m_buf;
+};
+
+
+class SqliteDialect final : public Dialect {
+public:
+    DbEngine engine() const override { return DbEngine::SQLite; }
+    QString name() const override { return QStringLiteral("SQLITE"); }
+    QString yearOf(const QString& e) const override {
+        return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e);
+    }
+    QString monthOf(const QString& e) const override {
+        return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e);
+    }
+    QString dayOf(const QString& e) const override {
+        return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(e);
+    }
+    QString addDays(const QString& d, const QString& n) const override {
+        return QStringLiteral("date(%1, (%2) || ' days')").arg(d, n);
+    }
+    QString daysBetween(const QString& from, const QString& to) const override {
+        return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(from, to);
+    }
+    QString currentDate() const override { return QStringLiteral("date('now', 'localtime')"); }
+    QString currentDateTime() const override { return QStringLiteral("datetime('now', 'localtime')"); }
+    QString tableExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)");
+    }
+    QString viewExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)");
+    }
+    QString columnExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
+    }
+    QString primaryKeySql() const override {
+        return QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
+    }
+    QString truncateSql(const QString& table) const override {
+        return QStringLiteral("DELETE FROM %1").arg(table);
+    }
+    // BEGIN IMMEDIATE holds off every other writer until the end.
+    QString snapshotSql() const override { return QString(); }
+    // An INTEGER key column numbers from the largest value present.
+    QString resetIdentitySql(const QString&, const QString&) const override { return QString(); }
+    std::unique_ptr<BulkRead> bulkRead(QSqlDatabase&, const QString&, const QVector<BulkRead::Kind>&) const override {
+        return nullptr;
+    }
+    std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase&, const QString&, const QStringList&) const override {
+        return nullptr;
+    }
+};
+
+class PgDialect final : public Dialect {
+public:
+    DbEngine engine() const override { return DbEngine::PostgreSQL; }
+    QString name() const override { return QStringLiteral("PGSQL"); }
+    QString yearOf(const QString& e) const override {
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(e);
+    }
+    QString monthOf(const QString& e) const override {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e);
+    }
+    QString dayOf(const QString& e) const override {
+        return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(e);
+    }
+    QString addDays(const QString& d, const QString& n) const override {
+        return QStringLiteral("(CAST(%1 AS DATE) + CAST(%2 AS INTEGER))").arg(d, n);
+    }
+    QString daysBetween(const QString& from, const QString& to) const override {
+        return QStringLiteral("(CAST(%2 AS DATE) - CAST(%1 AS DATE))").arg(from, to);
+    }
+    QString currentDate() const override { return QStringLiteral("CURRENT_DATE"); }
+    QString currentDateTime() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString tableExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()"
+                              " AND table_type = 'BASE TABLE' AND lower(table_name) = lower(CAST(? AS TEXT))");
+    }
+    QString viewExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.views WHERE table_schema = current_schema()"
+                              " AND lower(table_name) = lower(CAST(? AS TEXT))");
+    }
+    QString columnExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema()"
+                              " AND lower(table_name) = lower(CAST(? AS TEXT))"
+                              " AND lower(column_name) = lower(CAST(? AS TEXT))");
+    }
+    QString primaryKeySql() const override {
+        return QStringLiteral(
+            "SELECT a.attname FROM pg_index i"
+            " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey)"
+            " WHERE i.indisprimary AND i.indrelid = to_regclass(lower(CAST(? AS TEXT)))"
+            " ORDER BY array_position(i.indkey, a.attnum)");
+    }
+    QString truncateSql(const QString& table) const override {
+        return QStringLiteral("TRUNCATE TABLE %1").arg(table);
+    }
+    QString snapshotSql() const override {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    }
+    QString resetIdentitySql(const QString& table, const QString& column) const override {
+        // setval is not undone by a rollback, so the number only ever moves forward.
+        const QString seq = QStringLiteral("pg_get_serial_sequence('%1', '%2')").arg(table, column.toLower());
+        return QStringLiteral("SELECT setval(%1, GREATEST((SELECT COALESCE(MAX(%2), 0) FROM %3),"
+                              " COALESCE(pg_sequence_last_value(CAST(%1 AS regclass)), 0)) + 1, false)")
+            .arg(seq, column, table);
+    }
+    std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
+                                       const QVector<BulkRead::Kind>& kinds) const override {
+        return std::make_unique<PgCopyRead>(db, select, kinds);
+    }
+    std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
+                                       const QStringList& columns) const override {
+        return std::make_unique<PgCopyLoad>(db, table, columns);
+    }
+};
+
+} // namespace
+
+QString Dialect::upsertSql(const QString& table, const QStringList& columns,
+                           const QStringList& keyColumns) const {
+    QStringList marks, sets;
+    for (const QString& c : columns) {
+        marks << QStringLiteral("?");
+        if (!keyColumns.contains(c, Qt::CaseInsensitive))
+            sets << QStringLiteral("%1 = excluded.%1").arg(c);
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                      .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                           keyColumns.join(QStringLiteral(", ")));
+    sql += sets.isEmpty() ? QStringLiteral("DO NOTHING")
+                          : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
+    return sql;
+}
+
+QVariant Dialect::toParam(const QVariant& value) const {
+    if (!value.isValid() || value.isNull()) return QVariant();
+    const int type = value.typeId();
+    if (type == qMetaTypeId<Decimal>()) {
+        // PostgreSQL takes the exact text into numeric. SQLite compares a text with a
+        // computed real as unequal, so it gets the nearest double, which is what it stores.
+        const Decimal d = value.value<Decimal>();
+        return engine() == DbEngine::PostgreSQL ? QVariant(d.toString()) : QVariant(d.toDouble());
+    }
+    switch (type) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        const QTime t = dt.time();
+        if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+const Dialect& dialectFor(DbEngine engine) {
+    static const SqliteDialect sqlite;
+    static const PgDialect pg;
+    return engine == DbEngine::PostgreSQL ? static_cast<const Dialect&>(pg)
+                                          : static_cast<const Dialect&>(sqlite);
+}
+
+bool uf_parse_dbtype(const QString& text, DbEngine& engine) {
+    const QString t = text.trimmed().toUpper();
+    if (t.isEmpty() || t == QLatin1String("SQLITE")) { engine = DbEngine::SQLite; return true; }
+    if (t == QLatin1String("PGSQL")) { engine = DbEngine::PostgreSQL; return true; }
+    return false;
+}

@@ -1,0 +1,364 @@
+#include "db/Recordset.h"
+
+#include "db/DbValue.h"
+#include "core/SvError.h"
+#include "core/mUtil.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// "SELECT ... FROM table [alias] [WHERE|ORDER|GROUP ...]" with no join or list of tables.
+QString baseTableOf(const QString& sql) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*select\\s.+?\\sfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\s*)?"
+                       "(?:where\\s.*|order\\s+by\\s.*|group\\s+by\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression join(QStringLiteral("\\bjoin\\b|\\bunion\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch() || join.match(sql).hasMatch()) return QString();
+    return m.captured(1);
+}
+
+bool sameText(const QVariant& a, const QVariant& b) {
+    return uf_to_text(a).compare(uf_to_text(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---- Field ------------------------------------------------------------------------------
+
+QString Field::Name() const { return m_rs->FieldName(m_index); }
+QVariant Field::Value() const { return m_rs->Value(m_index); }
+bool Field::isNull() const {
+    const QVariant v = Value();
+    return !v.isValid() || v.isNull();
+}
+QString Field::toString() const { return uf_to_text(Value()); }
+qint64 Field::toLongLong() const { return uf_to_integer(Value()); }
+Decimal Field::toDecimal() const { return uf_to_decimal(Value()); }
+QDate Field::toDate() const { return uf_to_date(Value()); }
+QDateTime Field::toDateTime() const { return uf_to_datetime(Value()); }
+Field& Field::operator=(const QVariant& value) {
+    m_rs->SetValue(m_index, value);
+    return *this;
+}
+
+// ---- Recordset ----------------------------------------------------------------------------
+
+void Recordset::fail(int number, const QString& text) const {
+    throw SvError(number, text, QStringLiteral("Recordset"));
+}
+
+void Recordset::Open(const QString& sql, Connection& conn, const QVariantList& params) {
+    Close();
+    m_conn = &conn;
+    m_sql = sql;
+    m_params = params;
+    m_table = baseTableOf(sql);
+    try {
+        load(sql, params);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void Recordset::load(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = m_conn->Query(sql, params);
+    const QSqlRecord rec = q.record();
+    m_fields.clear();
+    for (int i = 0; i < rec.count(); ++i) m_fields << rec.fieldName(i);
+    m_rows.clear();
+    while (q.next()) {
+        Row r;
+        r.values.reserve(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i) r.values << q.value(i);
+        r.original = r.values;
+        m_rows << r;
+    }
+    m_pos = m_rows.isEmpty() ? -1 : 0;
+    m_mode = adEditNone;
+    m_changed = QBitArray(m_fields.size());
+}
+
+void Recordset::Close() {
+    m_conn = nullptr;
+    m_sql.clear();
+    m_params.clear();
+    m_fields.clear();
+    m_rows.clear();
+    m_pos = -1;
+    m_mode = adEditNone;
+    m_table.clear();
+    m_keys.clear();
+    m_keysKnown = false;
+}
+
+void Recordset::SetUpdateTable(const QString& table, const QStringList& keyColumns) {
+    m_table = table;
+    m_keys = keyColumns;
+    m_keysKnown = !keyColumns.isEmpty();
+}
+
+int Recordset::FieldIndex(const QString& name) const {
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+Field Recordset::Fields(const QString& name) {
+    const int i = FieldIndex(name);
+    if (i < 0) fail(3265, QStringLiteral("ไม่พบฟิลด์ \"%1\" ในชุดข้อมูล").arg(name));
+    return Field(this, i);
+}
+
+void Recordset::requireRow(const char* op) const {
+    if (!IsOpen()) fail(3704, QStringLiteral("%1: the recordset is closed").arg(QLatin1String(op)));
+    if (IsBOF() || IsEOF())
+        fail(NoCurrentRow, QStringLiteral("%1: either BOF or EOF is true, or the current record has been deleted")
+                               .arg(QLatin1String(op)));
+}
+
+QVariant Recordset::Value(int index) const {
+    requireRow("Value");
+    if (index < 0 || index >= m_fields.size()) fail(3265, QStringLiteral("field %1 out of range").arg(index));
+    return m_rows[m_pos].values[index];
+}
+
+QVariant Recordset::Value(const QString& name) const {
+    const int i = FieldIndex(name);
+    if (i < 0) fail(3265, QStringLiteral("ไม่พบฟิลด์ \"%1\" ในชุดข้อมูล").arg(name));
+    return Value(i);
+}
+
+void Recordset::SetValue(int index, const QVariant& value) {
+    requireRow("SetValue");
+    if (index < 0 || index >= m_fields.size()) fail(3265, QStringLiteral("field %1 out of range").arg(index));
+    if (m_mode == adEditNone) m_mode = adEditInProgress;
+    m_rows[m_pos].values[index] = value;
+    m_changed.setBit(index);
+}
+
+void Recordset::SetValue(const QString& name, const QVariant& value) {
+    const int i = FieldIndex(name);
+    if (i < 0) fail(3265, QStringLiteral("ไม่พบฟิลด์ \"%1\" ในชุดข้อมูล").arg(name));
+    SetValue(i, value);
+}
+
+void Recordset::flushPending() {
+    if (m_mode != adEditNone) Update();
+}
+
+void Recordset::MoveFirst() {
+    flushPending();
+    m_pos = m_rows.isEmpty() ? -1 : 0;
+}
+
+void Recordset::MoveLast() {
+    flushPending();
+    m_pos = m_rows.size() - 1;
+}
+
+void Recordset::MoveNext() {
+    if (IsEOF()) fail(NoCurrentRow, QStringLiteral("MoveNext: the recordset is at EOF"));
+    flushPending();
+    ++m_pos;
+}
+
+void Recordset::MovePrevious() {
+    if (IsBOF()) fail(NoCurrentRow, QStringLiteral("MovePrevious: the recordset is at BOF"));
+    flushPending();
+    --m_pos;
+}
+
+bool Recordset::Find(const QString& column, const QVariant& value) {
+    const int c = FieldIndex(column);
+    if (c < 0) fail(3265, QStringLiteral("ไม่พบฟิลด์ \"%1\" ในชุดข้อมูล").arg(column));
+    flushPending();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (sameText(m_rows[i].values[c], value)) {
+            m_pos = i;
+            return true;
+        }
+    }
+    m_pos = m_rows.size();
+    return false;
+}
+
+void Recordset::requireKeys() {
+    if (m_table.isEmpty())
+        fail(NotUpdatable, QStringLiteral("the recordset has no single table to write to"));
+    if (!m_keysKnown) {
+        m_keys = m_conn->PrimaryKey(m_table);
+        m_keysKnown = true;
+    }
+    if (m_keys.isEmpty())
+        fail(NotUpdatable, QStringLiteral("table %1 has no primary key").arg(m_table));
+    for (const QString& k : m_keys)
+        if (FieldIndex(k) < 0)
+            fail(NotUpdatable, QStringLiteral("key column %1 is not in the recordset").arg(k));
+}
+
+QString Recordset::keyWhere(QVariantList& params, const Row& row) const {
+    QStringList parts;
+    for (const QString& k : m_keys) {
+        parts << k + QStringLiteral(" = ?");
+        params << row.original[FieldIndex(k)];
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+bool Recordset::rereadRow(Row& row) {
+    QVariantList params;
+    const QString where = keyWhere(params, row);
+    QSqlQuery q = m_conn->Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                    .arg(m_fields.join(QStringLiteral(", ")), m_table, where),
+                                params);
+    if (!q.next()) return false;
+    for (int i = 0; i < m_fields.size(); ++i) row.values[i] = q.value(i);
+    row.original = row.values;
+    return true;
+}
+
+void Recordset::AddNew() {
+    if (!IsOpen()) fail(3704, QStringLiteral("AddNew: the recordset is closed"));
+    flushPending();
+    Row r;
+    r.values.resize(m_fields.size());
+    r.original.resize(m_fields.size());
+    m_posBeforeAdd = m_pos;
+    m_rows << r;
+    m_pos = m_rows.size() - 1;
+    m_mode = adEditAdd;
+    m_changed.fill(false);
+}
+
+void Recordset::Update() {
+    if (m_mode == adEditNone) return;
+    requireRow("Update");
+    requireKeys();
+    Row& row = m_rows[m_pos];
+    QStringList cols;
+    QVariantList params;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_changed.testBit(i)) {
+            cols << m_fields[i];
+            params << row.values[i];
+        }
+    if (m_mode == adEditAdd) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        m_conn->Execute(sql, params);
+        // Read the stored row back so defaults and rounding show as the table holds them.
+        row.original = row.values;
+        try {
+            rereadRow(row);
+        } catch (const SvError&) {
+            // The row is written; what was set stays as its values.
+        }
+    } else if (!cols.isEmpty()) {
+        QStringList sets;
+        for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+        const QString where = keyWhere(params, row);
+        const int n = m_conn->Execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), where), params);
+        if (n == 0)
+            fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะบันทึกการแก้ไข อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่น (%1)")
+                                  .arg(m_table));
+        row.original = row.values;
+    }
+    m_mode = adEditNone;
+    m_changed.fill(false);
+}
+
+void Recordset::CancelUpdate() {
+    if (m_mode == adEditAdd) {
+        m_rows.removeAt(m_pos);
+        m_pos = m_posBeforeAdd;
+        if (m_pos >= m_rows.size()) m_pos = m_rows.size() - 1;
+    } else if (m_mode == adEditInProgress) {
+        m_rows[m_pos].values = m_rows[m_pos].original;
+    }
+    m_mode = adEditNone;
+    m_changed.fill(false);
+}
+
+void Recordset::Delete() {
+    if (m_mode == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    requireRow("Delete");
+    requireKeys();
+    QVariantList params;
+    const QString where = keyWhere(params, m_rows[m_pos]);
+    const int n = m_conn->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where), params);
+    if (n == 0)
+        fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะลบ อาจถูกลบโดยผู้ใช้อื่นแล้ว (%1)").arg(m_table));
+    m_rows.removeAt(m_pos);
+    m_mode = adEditNone;
+    m_changed.fill(false);
+    // The row after the deleted one becomes current (EOF when it was the last).
+}
+
+void Recordset::Requery() {
+    if (!IsOpen()) fail(3704, QStringLiteral("Requery: the recordset is closed"));
+    load(m_sql, m_params);
+}
+
+void Recordset::Resync() {
+    requireRow("Resync");
+    if (m_mode == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    requireKeys();
+    Row& row = m_rows[m_pos];
+    row.values = row.original;
+    m_mode = adEditNone;
+    m_changed.fill(false);
+    if (!rereadRow(row))
+        fail(RowNotFound, QStringLiteral("รายการนี้ถูกลบโดยผู้ใช้อื่นแล้ว (%1)").arg(m_table));
+}
+
+// ---- shared helpers -------------------------------------------------------------------------
+
+namespace {
+void restoreMousePointer() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+} // namespace
+
+void OpenRecordset(Recordset* rs, const QString& sql, Connection& conn) {
+    try {
+        if (!rs) throw SvError(91, QStringLiteral("Object variable not set"));
+        if (rs->IsOpen()) rs->Close();
+        rs->Open(sql, conn);
+    } catch (const SvError& e) {
+        if (e.number() != SvError::InvalidCall) us_show_error(QStringLiteral("OpenRecordset"), e.description());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("OpenRecordset"), QString::fromLocal8Bit(e.what()));
+    }
+    restoreMousePointer();
+}
+
+void DesTroyRecordset(std::unique_ptr<Recordset>& rs) {
+    if (rs) {
+        rs->Close();
+        rs.reset();
+    }
+    restoreMousePointer();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Views of a company database created on demand from the schema registry, and the in-use
+// check of master codes that reads them.
+#include "schema/SchemaRegistry.h"
+
+#include <QString>
+
+class Connection;
+
+// ---- in-use check of master codes -------------------------------------------------------
+
+// The in-use view of a code kind (0 supplier, 3 customer, 8 product group, 9 product,
+// 10 unit, 11 store, 14 account, 15 journal book, 20 name prefix, 21 deposit type,
+// 22 bank book, 23 transport, 27 bank, 28 bank branch, 32 employee); empty for any
+// other kind.
+QString uf_used_view(int kind);
+
+// True when the code is referenced: its kind's in-use view (created when missing)
+// lists it, compared case-blind. False for a code that is empty after trimming and for
+// a kind without a view. isNewRecord is not read. A check that cannot run is reported
+// under "uf_is_used" and answers True, so that a delete does not go on.
+bool uf_is_used(int kind, bool isNewRecord, const QString& code);
+bool uf_is_used(Connection& conn, int kind, bool isNewRecord, const QString& code,
+                const schema::Registry& reg = schema::Registry::instance());
+
+// ---- views on demand ----------------------------------------------------------------------
+
+// Creates the view from the registry's text when the database lacks it, together with
+// the missing registry views it reads and the views that belong with it. A name the
+// registry does not know creates nothing. True when the view exists afterwards; a
+// failure is reported under "uf_isexists_view" and gives False.
+bool uf_isexists_view(const QString& name);
+bool uf_isexists_view(Connection& conn, const QString& name,
+                      const schema::Registry& reg = schema::Registry::instance());
+
+// Drops v_sal_lastprice when it exists and creates it again from the registry's text,
+// in one transaction. A failure is reported under "uf_have_v_sal_lastprice" (False).
+bool uf_have_v_sal_lastprice();
+bool uf_have_v_sal_lastprice(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+
+// Replaces a view by the given SELECT text: the registry views that read it (directly
+// or through others) and exist are dropped first and created again from the registry
+// afterwards, all in one transaction. Throws SvError on failure.
+void us_replace_view(Connection& conn, const schema::Registry& reg, const QString& name,
+                     const QString& selectSql);

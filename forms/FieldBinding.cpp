@@ -1,0 +1,92 @@
+#include "forms/FieldBinding.h"
+
+#include "db/DbValue.h"
+#include "control/Inkfield.h"
+#include "widgets/MaskEdBox.h"
+#include "schema/SchemaRegistry.h"
+#include "core/SvError.h"
+#include "widgets/TallyField.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+QVariant uf_get_control_value(QWidget* control) {
+    if (!control) return QVariant();
+    if (auto* tally = qobject_cast<TallyField*>(control)) return QVariant::fromValue(tally->Value());
+    if (auto* date = qobject_cast<MaskEdBox*>(control)) {
+        if (date->IsEmpty()) return QVariant();
+        const QDate d = date->Date();
+        if (!d.isValid())
+            throw SvError(SvError::TypeMismatch,
+                          QStringLiteral("วันที่ไม่ถูกต้อง \"%1\" (%2)").arg(date->Text(), control->objectName()));
+        return d;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().trimmed();
+    if (auto* ink = qobject_cast<Inkfield*>(control)) return ink->Text().trimmed();
+    if (auto* check = qobject_cast<QCheckBox*>(control)) return check->isChecked() ? 1 : 0;
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (!combo->isEditable() && combo->currentIndex() >= 0 && combo->currentData().isValid())
+            return combo->currentData();
+        return combo->currentText().trimmed();
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) return plain->toPlainText().trimmed();
+    if (auto* rich = qobject_cast<QTextEdit*>(control)) return rich->toPlainText().trimmed();
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) return spin->value();
+    if (auto* dspin = qobject_cast<QDoubleSpinBox*>(control)) return dspin->value();
+    throw SvError(SvError::InvalidCall,
+                  QStringLiteral("control %1 cannot be bound to a column").arg(control->objectName()));
+}
+
+void us_set_control_value(QWidget* control, const QVariant& value) {
+    if (!control) return;
+    const bool isNull = !value.isValid() || value.isNull();
+    if (auto* tally = qobject_cast<TallyField*>(control)) {
+        tally->setValue(uf_to_decimal(value));
+    } else if (auto* date = qobject_cast<MaskEdBox*>(control)) {
+        date->setDate(uf_to_date(value));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(uf_to_text(value));
+    } else if (auto* ink = qobject_cast<Inkfield*>(control)) {
+        ink->setText(uf_to_text(value));
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        check->setChecked(!isNull && uf_to_integer(value) != 0);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (isNull) {
+            combo->setCurrentIndex(-1);
+            if (combo->isEditable()) combo->setEditText(QString());
+            return;
+        }
+        int i = combo->findData(value);
+        if (i < 0) i = combo->findText(uf_to_text(value), Qt::MatchFixedString);
+        if (i >= 0 || !combo->isEditable()) combo->setCurrentIndex(i);
+        if (i < 0 && combo->isEditable()) combo->setEditText(uf_to_text(value));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        plain->setPlainText(uf_to_text(value));
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        rich->setPlainText(uf_to_text(value));
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        spin->setValue(int(uf_to_integer(value)));
+    } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(control)) {
+        dspin->setValue(isNull ? 0.0 : value.toDouble());
+    } else {
+        throw SvError(SvError::InvalidCall,
+                      QStringLiteral("control %1 cannot be bound to a column").arg(control->objectName()));
+    }
+}
+
+void us_set_column_maxlength(QWidget* control, const QString& table, const QString& column) {
+    auto* ink = qobject_cast<Inkfield*>(control);
+    auto* edit = ink ? ink->Text1() : qobject_cast<QLineEdit*>(control);
+    if (!edit || qobject_cast<TallyField*>(control) || qobject_cast<MaskEdBox*>(control)) return;
+    const schema::Table* t = schema::Registry::instance().table(table);
+    const schema::Column* c = t ? t->column(column) : nullptr;
+    if (!c || c->type != schema::Type::VarChar || c->length <= 0) return;
+    edit->setMaxLength(c->length);
+    if (ink) ink->setMaxLength(c->length);  // what may be typed; the inner box holds the same
+}

@@ -1,0 +1,132 @@
+// The menu bar as data: the thirteen groups, and the item arrays declared in
+// MenuItemsMaster.cpp, MenuItemsModules.cpp and MenuItemsReports.cpp gathered in
+// menu-bar order (each array followed by the submenus it opens).
+#include "forms/MenuItemsTable.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace {
+
+using namespace menudecl;
+
+struct GroupRow {
+    const char* title;
+    const char* caption;
+    const char* menuId;
+    const char* array;
+    bool reshown = false;
+};
+
+const GroupRow kGroups[] = {
+    {"mM1", "1.ข้อมูลหลัก", "100_M", "mS1"},
+    {"mM2", "2. ซื้อ", "200_M", "mS2"},
+    {"mM3", "3. ขาย", "300_M", "mS3"},
+    {"mM4", "4. สินค้าคงคลัง", "400_M", "mS4"},
+    {"mM5", "5. เจ้าหนี้", "500_M", "mS5"},
+    {"mM6", "6. ลูกหนี้", "600_M", "mS6"},
+    {"mM7", "7. ธนาคาร/เช็ค", "700_M", "mS7"},
+    {"mM8", "8. ภาษี", "800_M", "mS8"},
+    {"mM9", "9. รายได้/ค่าใช้จ่าย", "900_M", "mS9"},
+    {"mM10", "10. บัญชี", "A00_M", "mS10"},
+    {"mM11", "11. เครื่องมือ", "B00_M", "mS11"},
+    {"mM12", "12. ฐานข้อมูล", "C00_M", "mS12"},
+    {"mM13", "?", nullptr, "mS13", true},
+};
+
+QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+QString key(const QString& array) { return array.toCaseFolded(); }
+
+MenuItem toItem(const QString& array, const Row& r, bool ignoresFailures) {
+    MenuItem m;
+    m.array = array;
+    m.index = r.index;
+    m.caption = text(r.caption);
+    m.menuId = text(r.menuId);
+    m.how = r.how;
+    switch (r.how) {
+    case MenuHow::Child:
+    case MenuHow::ChildShownOnly:
+    case MenuHow::Modal: m.window = text(r.target); break;
+    case MenuHow::Submenu: m.submenu = text(r.target); break;
+    case MenuHow::Action: m.action = text(r.target); break;
+    case MenuHow::Nothing: break;
+    }
+    m.addinKey = text(r.addinKey);
+    m.initiallyVisible = !(r.flags & kHidden);
+    m.initiallyEnabled = !(r.flags & kDisabled);
+    m.reshownAfterRights = (r.flags & kReshown) != 0;
+    m.ignoresFailures = ignoresFailures;
+    return m;
+}
+
+struct Registry {
+    QVector<MenuGroup> groups;
+    QVector<MenuItem> items;
+    QHash<QString, QVector<int>> byArray;  // case-folded array name -> positions in items
+
+    Registry() {
+        for (const GroupRow& g : kGroups) {
+            MenuGroup mg;
+            mg.title = text(g.title);
+            mg.caption = text(g.caption);
+            mg.menuId = text(g.menuId);
+            mg.array = text(g.array);
+            mg.reshownAfterRights = g.reshown;
+            groups << mg;
+        }
+
+        std::vector<Array> arrays;
+        us_add_master_menus(arrays);
+        us_add_module_menus(arrays);
+        us_add_report_menus(arrays);
+        QHash<QString, const Array*> declared;
+        for (const Array& a : arrays) {
+            Q_ASSERT_X(!declared.contains(key(text(a.name))), "menu arrays", a.name);
+            declared.insert(key(text(a.name)), &a);
+        }
+
+        // Menu-bar order; an array that nothing reaches still goes in, at the end.
+        for (const MenuGroup& g : groups) add(g.array, declared);
+        for (const Array& a : arrays) add(text(a.name), declared);
+    }
+
+    void add(const QString& name, const QHash<QString, const Array*>& declared) {
+        const Array* a = declared.value(key(name));
+        if (!a || byArray.contains(key(name))) return;
+        const QString array = text(a->name);
+        QVector<int>& positions = byArray[key(name)];
+        QStringList submenus;
+        for (const Row& r : a->rows) {
+            positions << items.size();
+            items << toItem(array, r, a->ignoresFailures);
+            if (r.how == MenuHow::Submenu) submenus << text(r.target);
+        }
+        for (const QString& s : submenus) add(s, declared);
+    }
+};
+
+const Registry& registry() {
+    static const Registry r;
+    return r;
+}
+
+}  // namespace
+
+const QVector<MenuGroup>& uf_menu_groups() { return registry().groups; }
+
+const QVector<MenuItem>& uf_menu_items() { return registry().items; }
+
+QVector<MenuItem> uf_menu_array(const QString& array) {
+    const Registry& r = registry();
+    QVector<MenuItem> out;
+    for (int i : r.byArray.value(key(array))) out << r.items.at(i);
+    return out;
+}
+
+const MenuItem* uf_menu_item(const QString& array, int index) {
+    const Registry& r = registry();
+    for (int i : r.byArray.value(key(array)))
+        if (r.items.at(i).index == index) return &r.items.at(i);
+    return nullptr;
+}

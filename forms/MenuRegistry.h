@@ -1,0 +1,57 @@
+#pragma once
+// The main window's menus as data: thirteen groups, each an indexed array of items with
+// caption, rights key (menu id) and what choosing it does, plus the registry of the
+// windows the items open. The main window builds its menu bar from this, applies the
+// user's rights to it by menu id, and opens windows through the factories.
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QWidget;
+
+enum class MenuHow {
+    Child,           // modeless child of the main window, brought to the front
+    ChildShownOnly,  // modeless child, shown without the bring-to-front step
+    Modal,           // a window of its own, shown modally
+    Submenu,         // opens the submenu named in `submenu`
+    Action,          // runs the main window's own step named in `action` (exit, calculator)
+    Nothing          // separator, or an index that does nothing
+};
+
+struct MenuItem {
+    QString array;    // item array the item belongs to: "mS1", "mS1_Rep", "mS10_rep_1", ...
+    int index = 0;    // place in the pull-down, separators included
+    QString caption;  // "-" for a separator
+    QString menuId;   // rights key ("106_S1"); empty when the item has none
+    MenuHow how = MenuHow::Nothing;
+    QString window;   // name of the window it opens ("frm_Sys_Bank"), for Child and Modal
+    QString submenu;  // item array it opens, for Submenu
+    QString action;   // "exit" or "calculator", for Action
+    QString addinKey; // key of addin.ini that offers and captions the item ("VPRDB"); add-in tools only
+    bool initiallyVisible = true;
+    bool initiallyEnabled = true;
+    bool reshownAfterRights = false;  // made visible again after the rights step, whatever it decided
+    bool ignoresFailures = false;     // its handler swallows failures of creating or showing the window
+};
+
+struct MenuGroup {
+    QString title;    // "mM1"
+    QString caption;  // "1.ข้อมูลหลัก"
+    QString menuId;   // "100_M"; empty for the help group
+    QString array;    // "mS1"
+    bool reshownAfterRights = false;  // the help title: shown to every user after the rights step
+};
+
+// The thirteen groups in menu-bar order, and every item of every array in order.
+const QVector<MenuGroup>& uf_menu_groups();
+const QVector<MenuItem>& uf_menu_items();
+// The items of one array, in index order.
+QVector<MenuItem> uf_menu_array(const QString& array);
+// The item of an array at an index; nullptr when there is none.
+const MenuItem* uf_menu_item(const QString& array, int index);
+
+// Windows by name. A menu item whose window has no factory yet opens a plain
+// "not available yet" window, so every menu id exists before its window is built.
+using WindowFactory = std::function<QWidget*()>;
+void us_register_window(const QString& name, WindowFactory factory);
+WindowFactory uf_window_factory(const QString& name);  // empty when not registered

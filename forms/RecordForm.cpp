@@ -1,0 +1,825 @@
+#include "forms/RecordForm.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "control/Inkfield.h"
+#include "widgets/Matrixpad.h"
+#include "core/MsgBox.h"
+#include "widgets/RecordToolbar.h"
+#include "db/Recordset.h"
+#include "schema/SchemaRegistry.h"
+#include "widgets/SearchData.h"
+#include "core/SvError.h"
+#include "forms/cRuning.h"
+#include "forms/cUser.h"
+#include "forms/CompanyViews.h"
+#include "core/mForm.h"
+#include "widgets/mFormUtil.h"
+#include "core/mUtil.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRef = QStringLiteral("Ref.");
+const QString kNoDataToFind = QStringLiteral("ไม่มีข้อมูลให้ค้นหา..");
+const QString kNumberingWarning = QStringLiteral(
+    "!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\nโปรดกำหนดเลขที่อัตโนมัติใหม่...");
+const QString kUsedIn = QStringLiteral("ใช้อยู่ใน ");
+constexpr int kNumberTries = 5;
+
+// The hourglass while the database works.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString failureText(const std::exception& e) {
+    if (const auto* sv = dynamic_cast<const SvError*>(&e)) return sv->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    return uf_to_text(a).trimmed().compare(uf_to_text(b).trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// While the form fills its own controls, their change handlers do not mark it changed.
+struct RecordForm::FillGuard {
+    explicit FillGuard(RecordForm* f) : form(f) { ++form->m_filling; }
+    ~FillGuard() { --form->m_filling; }
+    RecordForm* form;
+};
+
+// ---- building -------------------------------------------------------------------------------
+
+RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
+    : QWidget(parent), m_d(std::move(descriptor)), m_conn(&gobjConnection()) {
+    setObjectName(m_d.formName);
+    setWindowTitle(m_d.heading);
+    // Record forms fill the main window's client area rather than being centred in it.
+    setProperty("mdiPlacement", QStringLiteral("fit"));
+    if (m_d.keyColumns.isEmpty())
+        if (const schema::Table* t = schema::Registry::instance().table(m_d.table)) m_d.keyColumns = t->key;
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    ssToolsBar = new RecordToolbar(this);
+    root->addWidget(ssToolsBar);
+    cmdRefresh = ssToolsBar->cmdRefresh;
+    cmdInfo = ssToolsBar->cmdInfo;
+    cmdSave = ssToolsBar->cmdSave;
+    cmdAddNew = ssToolsBar->cmdAddNew;
+    cmdDelete = ssToolsBar->cmdDelete;
+    cmdFind = ssToolsBar->cmdFind;
+    cmdFirst = ssToolsBar->cmdFirst;
+    cmdPrev = ssToolsBar->cmdPrev;
+    cmdNext = ssToolsBar->cmdNext;
+    cmdLast = ssToolsBar->cmdLast;
+    cmdExit = ssToolsBar->cmdExit;
+    // No right until the user's rights say otherwise.
+    cmdAddNew->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cmdSave->setEnabled(false);
+
+    auto* head = new QHBoxLayout;
+    head->setContentsMargins(9, 6, 9, 0);
+    lblHeading = new QLabel(m_d.heading, this);
+    lblHeading->setObjectName(QStringLiteral("lblHeading"));
+    QFont headFont = lblHeading->font();
+    headFont.setBold(true);
+    headFont.setPointSize(14);
+    lblHeading->setFont(headFont);
+    head->addWidget(lblHeading, 1);
+
+    lblCopyMode = new QLabel(QStringLiteral("C"), this);
+    lblCopyMode->setObjectName(QStringLiteral("lblCopyMode"));
+    QFont copyFont = lblCopyMode->font();
+    copyFont.setPointSize(18);
+    lblCopyMode->setFont(copyFont);
+    lblCopyMode->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
+    lblCopyMode->setVisible(false);
+    head->addWidget(lblCopyMode);
+
+    if (m_d.useKind >= 0) {
+        lblUse_yn = new QLabel(this);
+        lblUse_yn->setObjectName(QStringLiteral("lblUse_yn"));
+        QFont useFont(QStringLiteral("Tahoma"), 12);
+        useFont.setBold(true);
+        lblUse_yn->setFont(useFont);
+        lblUse_yn->setStyleSheet(QStringLiteral("color: red;"));
+        lblUse_yn->setToolTip(QStringLiteral("มีการดึงไปใช้งานแล้ว.."));
+        head->addWidget(lblUse_yn);
+    }
+    root->addLayout(head);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("fraBody"));
+    root->addWidget(m_body, 1);
+
+    connect(ssToolsBar, &RecordToolbar::refreshClicked, this, &RecordForm::cmdRefresh_Click);
+    connect(ssToolsBar, &RecordToolbar::infoClicked, this, &RecordForm::cmdInfo_Click);
+    connect(ssToolsBar, &RecordToolbar::saveClicked, this, &RecordForm::cmdSave_Click);
+    connect(ssToolsBar, &RecordToolbar::addNewClicked, this, &RecordForm::cmdAddNew_Click);
+    connect(ssToolsBar, &RecordToolbar::deleteClicked, this, &RecordForm::cmdDelete_Click);
+    connect(ssToolsBar, &RecordToolbar::findClicked, this, &RecordForm::cmdFind_click);
+    connect(ssToolsBar, &RecordToolbar::firstClicked, this, &RecordForm::cmdFirst_Click);
+    connect(ssToolsBar, &RecordToolbar::prevClicked, this, &RecordForm::cmdPrev_Click);
+    connect(ssToolsBar, &RecordToolbar::nextClicked, this, &RecordForm::cmdNext_Click);
+    connect(ssToolsBar, &RecordToolbar::lastClicked, this, &RecordForm::cmdLast_Click);
+    connect(ssToolsBar, &RecordToolbar::exitClicked, this, &RecordForm::cmdExit_Click);
+
+    // Key preview: the form sees every key stroke before the control with the focus.
+    qApp->installEventFilter(this);
+}
+
+RecordForm::~RecordForm() = default;
+
+QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
+    auto* rows = qobject_cast<QFormLayout*>(m_body->layout());
+    if (!rows) rows = new QFormLayout(m_body);
+    auto* label = new QLabel(caption, m_body);
+    rows->addRow(label, control);
+    return label;
+}
+
+void RecordForm::Bind(const QString& column, QWidget* control) {
+    m_bindings.append({column, control});
+    us_set_column_maxlength(control, m_d.table, column);
+}
+
+QWidget* RecordForm::KeyBox() const {
+    const QString key = m_d.keyColumns.value(0);
+    for (const FieldBinding& b : m_bindings)
+        if (b.column.compare(key, Qt::CaseInsensitive) == 0) return b.widget;
+    return nullptr;
+}
+
+QWidget* RecordForm::FirstField() const {
+    for (const FieldBinding& b : m_bindings)
+        if (!m_d.keyColumns.contains(b.column, Qt::CaseInsensitive)) return b.widget;
+    return nullptr;
+}
+
+// ---- opening and closing ----------------------------------------------------------------------
+
+void RecordForm::Form_Load() {
+    if (m_loaded) return;
+    m_loaded = true;
+    try {
+        auto rs = std::make_unique<Recordset>();
+        rs->Open(m_d.loadSql, *m_conn);
+        rs->SetUpdateTable(m_d.table, m_d.keyColumns);
+        m_rs = std::move(rs);
+        if (QWidget* main = uf_get_mdimain()) setWindowIcon(main->windowIcon());
+        uf_fit_form_to_mdi(this);
+        PrepareForm();
+        if (m_d.seriesKind >= 0) {
+            m_runing = std::make_unique<cRuning>(*m_conn);
+            m_autoNumber = m_runing->IsRuning(RuningKind(m_d.seriesKind));
+        }
+        ApplyKeyBoxState();
+        if (m_d.opensOnFirstRow && m_rs->RecordCount() > 0) {
+            m_rs->MoveFirst();
+            ShowRecord();
+        } else {
+            cmdAddNew_Click();
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("Form_load"), e);
+    }
+    ApplyRights();
+}
+
+void RecordForm::ApplyRights() {
+    if (gobjUser) {
+        gobjUser->fSetToolbarFollowPermission(this, m_d.rightsKey, *m_conn);
+    } else {
+        gbAllowEditData = false;
+        gbAllowInsertData = false;
+        cmdAddNew->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        cmdSave->setEnabled(false);
+    }
+    if (!m_d.canAddNew) cmdAddNew->setEnabled(false);
+    if (!m_d.canDelete) cmdDelete->setEnabled(false);
+}
+
+void RecordForm::Form_Unload() {
+    DesTroyRecordset(m_rs);
+    m_runing.reset();
+    m_loaded = false;
+    m_isAddNew = false;
+    m_changed = false;
+    setCopyMode(false);
+}
+
+void RecordForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_loaded) Form_Load();
+}
+
+void RecordForm::closeEvent(QCloseEvent* event) {
+    if (m_loaded) {
+        switch (uf_ask_save_changes(m_changed)) {
+        case vbYes:
+            if (!us_save()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case vbNo:
+            m_changed = false;
+            break;
+        case vbCancel:
+            event->ignore();
+            return;
+        default:
+            break;
+        }
+        Form_Unload();
+    }
+    event->accept();
+    // Closed from inside (exit, Esc): the window frame around the form goes too.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        QPointer<QMdiSubWindow> frame(sub);
+        QTimer::singleShot(0, sub, [frame] {
+            if (frame && frame->isVisible()) frame->close();
+        });
+    }
+}
+
+void RecordForm::UnloadForm() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+// ---- the keyboard -----------------------------------------------------------------------------
+
+bool RecordForm::IsFormKey(QObject* watched) const {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || (w != this && !isAncestorOf(w))) return false;
+    // Only the first delivery of a key stroke, not its way up through the parents.
+    if (QWidget* focus = QApplication::focusWidget()) return w == focus;
+    return w == (focusWidget() ? focusWidget() : this);
+}
+
+bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_loaded) return false;
+    if (event->type() == QEvent::KeyPress) {
+        if (!IsFormKey(watched)) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        QPointer<RecordForm> self(this);
+        int keyCode = Matrixpad::vbKeyCode(key);
+        if (keyCode != 0) Form_KeyDown(keyCode, Matrixpad::vbShift(key->modifiers()));
+        if (self) Form_KeyPress(text);
+    } else if (event->type() == QEvent::InputMethod) {
+        if (IsFormKey(watched) && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
+            m_changed = true;
+    }
+    return false;
+}
+
+void RecordForm::Form_KeyDown(int& keyCode, int shift) {
+    us_handle_shortcut_keys(this, keyCode, shift);
+}
+
+void RecordForm::Form_KeyPress(const QString& text) {
+    // A printable character (code above 31) marks the record changed.
+    if (!text.isEmpty() && text.at(0).unicode() > 31 && text.at(0).unicode() != 127) m_changed = true;
+}
+
+void RecordForm::MarkChanged() {
+    if (!IsFilling()) m_changed = true;
+}
+
+void RecordForm::setCopyMode(bool on) {
+    lb_IsCopyMode = on;
+    lblCopyMode->setVisible(on);
+}
+
+// ---- showing and clearing ----------------------------------------------------------------------
+
+void RecordForm::MoveDb2FM(Recordset& rs) {
+    for (const FieldBinding& b : m_bindings) us_set_control_value(b.widget, rs.Value(b.column));
+}
+
+void RecordForm::MoveFM2DB(Recordset& rs) {
+    for (const FieldBinding& b : m_bindings) rs.SetValue(b.column, uf_get_control_value(b.widget));
+}
+
+void RecordForm::ClearData() {
+    m_changed = false;
+    m_loadedKey.clear();
+    m_loadedKeyValues.clear();
+    us_clear_form_controls(this);
+    if (lblUse_yn) lblUse_yn->clear();
+}
+
+void RecordForm::us_clear_data() {
+    FillGuard filling(this);
+    try {
+        ClearData();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("ClearData"), e);
+    }
+}
+
+// Shows the recordset's current row: the steps around the form's MoveDb2FM.
+void RecordForm::ShowRecord() {
+    FillGuard filling(this);
+    try {
+        m_isAddNew = false;
+        m_changed = false;
+        setCopyMode(false);
+        us_clear_data();
+        if (!m_rs || m_rs->RecordCount() < 1 || m_rs->IsBOF() || m_rs->IsEOF()) return;
+        m_loadedKeyValues = KeyValuesOf(*m_rs);
+        m_loadedKey = uf_to_text(m_loadedKeyValues.value(0));
+        MoveDb2FM(*m_rs);
+        m_changed = false;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveDb2FM"), e);
+        return;
+    }
+    us_set_lockcontrol();
+}
+
+void RecordForm::us_set_lockcontrol() {
+    try {
+        // Only a stored record can be referenced; a new one (also a copy) is free.
+        m_inUse = m_d.useKind >= 0 && !m_isAddNew && uf_is_used(*m_conn, m_d.useKind, m_isAddNew, m_loadedKey);
+        if (lblUse_yn) lblUse_yn->setText(m_inUse ? kRef : QString());
+        ApplyKeyBoxState();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_set_lockcontrol"), e);
+    }
+}
+
+void RecordForm::ApplyKeyBoxState() {
+    QWidget* key = KeyBox();
+    if (!key) return;
+    key->setEnabled(!m_autoNumber && !m_inUse);
+    us_set_enabled_color(key);
+}
+
+// ---- the unsaved-changes question ----------------------------------------------------------------
+
+// True when the caller may go on: nothing changed, the record was saved, or the change
+// is given up. A save that does not happen stops the caller, so the typed record stays.
+bool RecordForm::AskSaveFirst() {
+    switch (uf_ask_save_changes(m_changed)) {
+    case vbYes:
+        return us_save();
+    case vbNo:
+        m_changed = false;
+        return true;
+    case vbCancel:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// ---- add new and save ----------------------------------------------------------------------------
+
+void RecordForm::cmdAddNew_Click() {
+    if (!m_loaded) return;
+    if (!AskSaveFirst()) return;
+    FillGuard filling(this);
+    try {
+        m_isAddNew = true;
+        if (!lb_IsCopyMode) us_clear_data();
+        us_set_lockcontrol();
+        QWidget* key = KeyBox();
+        if (key && key->isEnabled()) {
+            key->setFocus(Qt::OtherFocusReason);
+        } else {
+            if (key && m_autoNumber && m_runing)
+                us_set_control_value(key, m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
+            if (QWidget* first = FirstField()) first->setFocus(Qt::OtherFocusReason);
+        }
+        AfterAddNew();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("CmdAddNew_Click"), e);
+    }
+}
+
+void RecordForm::cmdSave_Click() {
+    us_save();
+}
+
+bool RecordForm::us_save() {
+    if (!m_loaded || !m_rs) return false;
+    // The toolbar takes no focus, so a grid cell still being typed is written first.
+    for (Matrixpad* grid : findChildren<Matrixpad*>()) grid->CommitEdit();
+    bool autoNumber = false;
+    try {
+        // Rights.
+        if (!m_isAddNew && !gbAllowEditData) {
+            m_changed = false;
+            MsgBox(m_d.noEditRightMessage, vbInformation, kAppTitle);
+            return false;
+        }
+        if (m_isAddNew && !gbAllowInsertData) {
+            m_changed = false;
+            MsgBox(m_d.noInsertRightMessage.isEmpty() ? uf_get_msgtext(3) : m_d.noInsertRightMessage, vbInformation,
+                   kAppTitle);
+            return false;
+        }
+        autoNumber = m_isAddNew && m_autoNumber && m_runing;
+
+        // The validation table: the key first, then the form's own rules.
+        RecordChecks rules;
+        if (QWidget* key = KeyBox(); key && !autoNumber) {
+            RecordCheck keyGiven;
+            keyGiven.holds = [this] { return !KeyText().trimmed().isEmpty(); };
+            keyGiven.message = m_d.emptyKeyMessage;
+            keyGiven.focus = key;
+            rules.append(keyGiven);
+        }
+        rules += Checks();
+        if (const RecordCheck* failed = uf_first_failing_check(rules)) {
+            us_show_check_failure(*failed);
+            return false;
+        }
+
+        // A typed key must be free: always for a new record, for a stored one when changed.
+        if (!autoNumber && KeyBox() && (m_isAddNew || KeyChanged()) && uf_key_taken(KeyValuesOnForm())) {
+            MsgBox(m_d.duplicateKeyMessage.arg(KeyText()), vbInformation, kAppTitle);
+            KeyBox()->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("CmdSave_Click"), e);
+        return false;
+    }
+
+    if (!WriteRecord(autoNumber)) return false;
+    m_isAddNew = false;
+    m_changed = false;
+    setCopyMode(false);
+    cmdAddNew_Click();
+    return true;
+}
+
+// The header row, the series' advance and the form's details in one transaction. On a
+// failure the typed record stays on the form and the recordset goes back to what the
+// database holds.
+bool RecordForm::WriteRecord(bool autoNumber) {
+    Recordset& rs = *m_rs;
+    const bool isNew = m_isAddNew || rs.RecordCount() < 1;
+    const QVariantList oldKey = isNew ? QVariantList() : m_loadedKeyValues;
+    const QVariantList keyBefore = (rs.IsBOF() || rs.IsEOF()) ? QVariantList() : KeyValuesOf(rs);
+    bool rowWritten = false;
+    bool numbersTaken = false;
+    QString failure;
+    {
+        WaitCursor wait;
+        try {
+            Transaction tx(*m_conn);
+            if (autoNumber) TakeNumber();
+            if (isNew) rs.AddNew();
+            MoveFM2DB(rs);
+            rs.Update();
+            rowWritten = true;
+            RecordWrite write{*m_conn, isNew, oldKey, KeyValuesOf(rs)};
+            us_MoveDetails2DB(write);
+            tx.commit();
+            return true;
+        } catch (const SaveAbort& abort) {
+            numbersTaken = abort.numbersTaken;
+        } catch (const std::exception& e) {
+            failure = failureText(e);
+            if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
+        }
+    }
+    if (!failure.isEmpty()) us_show_error(QStringLiteral("MoveFM2DB"), failure);
+    RecoverRecordset(rowWritten, isNew, keyBefore);
+    if (autoNumber && m_runing && KeyBox()) {
+        FillGuard filling(this);
+        us_set_control_value(KeyBox(), m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
+    }
+    if (numbersTaken) MsgBox(kNumberingWarning, vbExclamation, kAppTitle);
+    return false;
+}
+
+// Takes the series' next free number into the key box, inside the save's transaction so
+// that a rolled-back save gives it back. Numbers already used by rows are passed over,
+// five at most.
+void RecordForm::TakeNumber() {
+    const RuningKind kind = RuningKind(m_d.seriesKind);
+    QString number;
+    for (int tries = 0; tries < kNumberTries; ++tries) {
+        if (!m_runing->fTakeRuningDocNO(kind, number)) throw SaveAbort{false};  // reported there
+        QVariantList key = KeyValuesOnForm();
+        key[0] = number;
+        if (!uf_key_taken(key)) {
+            FillGuard filling(this);
+            us_set_control_value(KeyBox(), number);
+            return;
+        }
+    }
+    throw SaveAbort{true};
+}
+
+void RecordForm::RecoverRecordset(bool rowWritten, bool isNew, const QVariantList& keyBefore) {
+    Recordset& rs = *m_rs;
+    try {
+        if (rs.EditMode() != Recordset::adEditNone) rs.CancelUpdate();
+        if (rowWritten) {
+            // The recordset holds a row that the rollback took back: read the table again.
+            rs.Requery();
+            if (!Locate(m_d.keyColumns, keyBefore) && rs.RecordCount() > 0) rs.MoveFirst();
+        } else if (!isNew && !rs.IsBOF() && !rs.IsEOF()) {
+            rs.Resync();
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveFM2DB"), e);
+    }
+}
+
+// ---- delete -----------------------------------------------------------------------------------
+
+void RecordForm::cmdDelete_Click() {
+    if (!m_loaded || !m_rs) return;
+    try {
+        if (!cmdDelete->isEnabledTo(this)) return;  // no right, or not on this form
+        if (m_isAddNew || lb_IsCopyMode) return;
+        Recordset& rs = *m_rs;
+        if (rs.RecordCount() < 1 || rs.IsBOF() || rs.IsEOF()) return;
+        if (m_d.useKind >= 0) {
+            us_set_lockcontrol();  // asked again: another workstation may have used it since
+            if (m_inUse) {
+                MsgBox(InUseMessage(), vbExclamation, kAppTitle);
+                return;
+            }
+        }
+        if (MsgBox(uf_get_msgtext(0), vbYesNo + vbQuestion, kAppTitle) != vbYes) return;
+
+        const QVariantList key = KeyValuesOf(rs);
+        bool rowGone = false;
+        QString failure;
+        {
+            WaitCursor wait;
+            try {
+                Transaction tx(*m_conn);
+                RecordWrite write{*m_conn, false, key, key};
+                us_DeleteDetails(write);
+                rs.Delete();
+                rowGone = true;
+                tx.commit();
+            } catch (const std::exception& e) {
+                failure = failureText(e);
+            }
+        }
+        if (!failure.isEmpty()) {
+            us_show_error(QStringLiteral("CmdDelete_Click"), failure);
+            if (rowGone) {
+                rs.Requery();
+                if (!Locate(m_d.keyColumns, key) && rs.RecordCount() > 0) rs.MoveFirst();
+                ShowRecord();
+            }
+            return;
+        }
+
+        // The previous row, or the next one when the first was deleted; none left: a blank record.
+        if (rs.RecordCount() < 1) {
+            m_changed = false;
+            cmdAddNew_Click();
+            return;
+        }
+        rs.MovePrevious();
+        if (rs.IsBOF()) rs.MoveNext();
+        ShowRecord();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("CmdDelete_Click"), e);
+    }
+}
+
+QString RecordForm::InUseMessage() const {
+    QString text = m_d.inUseMessage.arg(KeyText());
+    QStringList where;
+    for (const RecordUsePlace& p : m_d.usePlaces) {
+        try {
+            const QVariant n = m_conn->Scalar(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(p.table, p.column), {m_loadedKey});
+            if (uf_to_integer(n) > 0) where << p.caption;
+        } catch (const std::exception&) {
+            // Only the naming of the places is lost; the lock itself stands.
+        }
+    }
+    if (!where.isEmpty()) text += QStringLiteral("\n(") + kUsedIn + where.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
+}
+
+// ---- find, refresh and moving ------------------------------------------------------------------
+
+void RecordForm::cmdFind_click() {
+    if (!m_loaded || !m_rs) return;
+    try {
+        Recordset& rs = *m_rs;
+        if (rs.IsBOF() || rs.IsEOF() || rs.RecordCount() < 1) {
+            MsgBox(kNoDataToFind, vbInformation, kAppTitle);
+            return;
+        }
+        if (!AskSaveFirst()) return;
+        const int bookmark = rs.AbsolutePosition();
+        const QString field = m_d.findKeyField.isEmpty() ? m_d.keyColumns.value(0) : m_d.findKeyField;
+        const QString picked =
+            SearchData(m_d.findSql, field, m_loadedKey, m_d.findCaptions, m_d.searchKind, m_d.searchDefaultColumn);
+        if (picked == m_loadedKey) return;
+
+        const QStringList fields = field.split(QLatin1Char(','));
+        QVariantList values;
+        if (fields.size() == 1)
+            values << picked;
+        else
+            for (const QString& v : picked.split(QLatin1Char(','))) values << v;
+        bool found;
+        {
+            WaitCursor wait;
+            found = Locate(fields, values);
+            if (!found) MoveToPosition(bookmark);
+        }
+        if (found) ShowRecord();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdFind_Click"), e);
+    }
+}
+
+void RecordForm::cmdRefresh_Click() {
+    if (!m_loaded || !m_rs) return;
+    try {
+        if (!AskSaveFirst()) return;
+        {
+            WaitCursor wait;
+            m_rs->Requery();
+        }
+        if (m_rs->RecordCount() < 1) {
+            cmdAddNew_Click();
+        } else {
+            m_rs->MoveFirst();
+            ShowRecord();
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdRefresh_Click"), e);
+    }
+}
+
+void RecordForm::cmdInfo_Click() {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void RecordForm::cmdExit_Click() {
+    try {
+        switch (uf_ask_save_changes(m_changed)) {
+        case vbYes:
+            us_save();  // the form stays open
+            return;
+        case vbCancel:
+            return;
+        case vbNo:
+            m_changed = false;
+            break;
+        default:
+            break;
+        }
+        UnloadForm();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdExit_Click"), e);
+    }
+}
+
+void RecordForm::cmdFirst_Click() {
+    if (AskSaveFirst()) MoveRecord(1);
+}
+
+void RecordForm::cmdPrev_Click() {
+    if (AskSaveFirst()) MoveRecord(2);
+}
+
+void RecordForm::cmdNext_Click() {
+    if (AskSaveFirst()) MoveRecord(3);
+}
+
+void RecordForm::cmdLast_Click() {
+    if (AskSaveFirst()) MoveRecord(4);
+}
+
+void RecordForm::MoveRecord(int direction) {
+    if (!m_loaded || !m_rs || m_rs->RecordCount() < 1) return;
+    Recordset& rs = *m_rs;
+    try {
+        switch (direction) {
+        case 1:
+            rs.MoveFirst();
+            break;
+        case 2:
+            if (!rs.IsBOF()) rs.MovePrevious();
+            if (rs.IsBOF()) rs.MoveFirst();
+            break;
+        case 3:
+            if (!rs.IsEOF()) rs.MoveNext();
+            if (rs.IsEOF()) rs.MoveLast();
+            break;
+        case 4:
+            rs.MoveLast();
+            break;
+        default:
+            return;
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveRecord"), e);
+        return;
+    }
+    ShowRecord();
+}
+
+// ---- keys and positions ----------------------------------------------------------------------
+
+QString RecordForm::KeyText() const {
+    QWidget* key = KeyBox();
+    if (!key) return QString();
+    if (auto* edit = qobject_cast<QLineEdit*>(key)) return edit->text();
+    if (auto* ink = qobject_cast<Inkfield*>(key)) return ink->Text();
+    return uf_to_text(uf_get_control_value(key));
+}
+
+QVariantList RecordForm::KeyValuesOnForm() const {
+    QVariantList values;
+    for (int i = 0; i < m_d.keyColumns.size(); ++i) {
+        QWidget* control = nullptr;
+        for (const FieldBinding& b : m_bindings)
+            if (b.column.compare(m_d.keyColumns[i], Qt::CaseInsensitive) == 0) {
+                control = b.widget;
+                break;
+            }
+        values << (control ? uf_get_control_value(control) : m_loadedKeyValues.value(i));
+    }
+    return values;
+}
+
+QVariantList RecordForm::KeyValuesOf(Recordset& rs) const {
+    QVariantList values;
+    for (const QString& k : m_d.keyColumns) values << rs.Value(k);
+    return values;
+}
+
+bool RecordForm::KeyChanged() const {
+    const QVariantList now = KeyValuesOnForm();
+    for (int i = 0; i < now.size(); ++i)
+        if (!sameValue(now[i], m_loadedKeyValues.value(i))) return true;
+    return false;
+}
+
+bool RecordForm::uf_key_taken(const QVariantList& keyValues) const {
+    QStringList where;
+    for (const QString& k : m_d.keyColumns) where << k + QStringLiteral(" = ?");
+    const QVariant n = m_conn->Scalar(QStringLiteral("SELECT COUNT(*) AS c_rowcount FROM %1 WHERE %2")
+                                          .arg(m_d.table, where.join(QStringLiteral(" AND "))),
+                                      keyValues);
+    return uf_to_integer(n) > 0;
+}
+
+// Moves to the first row whose columns match the values (as text, case-blind); false and
+// EOF when none does.
+bool RecordForm::Locate(const QStringList& columns, const QVariantList& values) {
+    Recordset& rs = *m_rs;
+    if (rs.RecordCount() < 1 || columns.isEmpty() || values.size() != columns.size()) return false;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        bool match = true;
+        for (int i = 0; i < columns.size() && match; ++i)
+            match = uf_to_text(rs.Value(columns[i])).compare(uf_to_text(values[i]), Qt::CaseInsensitive) == 0;
+        if (match) return true;
+    }
+    return false;
+}
+
+void RecordForm::MoveToPosition(int position) {
+    Recordset& rs = *m_rs;
+    if (rs.RecordCount() < 1) return;
+    rs.MoveFirst();
+    for (int i = 1; i < position && !rs.IsEOF(); ++i) rs.MoveNext();
+    if (rs.IsEOF()) rs.MoveLast();
+}

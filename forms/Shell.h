@@ -1,0 +1,32 @@
+#pragma once
+// What a module may ask of the main program without linking it: open the window of a
+// menu item, show a window modally, refresh the status bar. The main window registers
+// itself here while it is loaded; with none loaded, shell() is nullptr.
+#include <QString>
+#include <functional>
+
+class QWidget;
+struct MenuItem;
+
+// When set, a window shown modally is handed to the hook instead of running its own loop
+// (tests click and close it there); it is deleted afterwards.
+extern std::function<void(QWidget&)> gfnModalWindowHook;
+
+// Text of the window that stands in for a window not built yet.
+inline const QString kNotAvailableText = QStringLiteral("ยังไม่พร้อมใช้งาน");
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Opens the window of a menu item, or brings it to the front when it is open.
+    virtual QWidget* openWindow(const MenuItem& item) = 0;
+    // Shows a window of its own modally and deletes it afterwards.
+    virtual void showModal(QWidget* window) = 0;
+    // Rewrites the status bar from the company record and the current user.
+    virtual void refreshStatus() = 0;
+    // The main window itself, as a parent for dialogs.
+    virtual QWidget* mainWidget() = 0;
+};
+
+Shell* shell();
+void setShell(Shell* shell);

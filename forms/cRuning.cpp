@@ -1,0 +1,269 @@
+#include "forms/cRuning.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "schema/SchemaRegistry.h"
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+struct SeriesRow {
+    qint32 kind;
+    const char* id;
+};
+
+constexpr SeriesRow kSeries[] = {
+#define SV_RUNING_ROW(id, kind, what) {kind, #id},
+    SV_RUNING_SERIES(SV_RUNING_ROW)
+#undef SV_RUNING_ROW
+};
+
+constexpr bool kindsInOrder() {
+    int i = 0;
+    for (const SeriesRow& r : kSeries)
+        if (r.kind != i++) return false;
+    return i == kRuningKindCount;
+}
+static_assert(kindsInOrder(), "the series table must list kinds 0 to 67 in order");
+
+// Another workstation moving the row between our read and our write costs one retry;
+// this many in a row means something keeps rewriting the row.
+constexpr int kMaxAttempts = 100;
+
+bool validKind(RuningKind k) { return k >= 0 && k < kRuningKindCount; }
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool allDigits(const QString& s) {
+    for (QChar c : s)
+        if (!isDigit(c)) return false;
+    return true;
+}
+
+// Digits plus one, zero-padded to at least `width` ("0099" -> "0100", "9999" -> "10000",
+// "" -> "1"). Done on the digits themselves, so no counter is too large.
+QString incremented(const QString& digits, int width) {
+    QString s = digits.isEmpty() ? QStringLiteral("0") : digits;
+    int i = int(s.size()) - 1;
+    for (; i >= 0; --i) {
+        if (s[i] == QLatin1Char('9')) {
+            s[i] = QLatin1Char('0');
+        } else {
+            s[i] = QChar(s[i].unicode() + 1);
+            break;
+        }
+    }
+    if (i < 0) s.prepend(QLatin1Char('1'));
+    if (s.size() < width) s.prepend(QString(width - s.size(), QLatin1Char('0')));
+    return s;
+}
+
+// The pattern with the "@" of its date tokens dropped; every other character keeps its place.
+QString withoutDateMarks(const QString& pattern) {
+    QString t = pattern;
+    t.replace(QStringLiteral("@YYYY"), QStringLiteral("YYYY"), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("@YY"), QStringLiteral("YY"), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("@DD"), QStringLiteral("DD"), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("@MM"), QStringLiteral("MM"), Qt::CaseInsensitive);
+    return t;
+}
+
+int lastdocnoLength() {
+    static const int length = [] {
+        const schema::Table* t = schema::Registry::instance().table(QStringLiteral("tb_sys_docruning"));
+        const schema::Column* c = t ? t->column(QStringLiteral("lastdocno")) : nullptr;
+        return c && c->length > 0 ? c->length : 20;
+    }();
+    return length;
+}
+
+[[noreturn]] void refuse(const QString& text) { throw SvError(SvError::InvalidCall, text, QStringLiteral("cRuning")); }
+
+enum class Take { Taken, NoRow };
+
+// Takes the stored next number of a series and stores the one after it. The write is a
+// compare-and-set on the value read: when another workstation moved the row in between,
+// the UPDATE changes nothing and the step is done again on the new value. On PostgreSQL
+// the UPDATE waits for the other transaction's row lock and then sees its value; on
+// SQLite the transaction starts with the write lock (BEGIN IMMEDIATE), and another
+// writer waits for it within the busy timeout. Throws SvError on failure.
+Take takeNumber(Connection& conn, const QString& id, QString& taken) {
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        Transaction tx(conn);  // a savepoint inside the caller's transaction
+        QVariant stored;
+        QString pattern;
+        bool found = false;
+        {
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
+            if (q.next()) {
+                found = true;
+                stored = q.value(0);
+                pattern = uf_to_text(q.value(1));
+            }
+        }
+        if (!found) {
+            tx.commit();
+            return Take::NoRow;
+        }
+        const QString current = stored.isNull() ? QStringLiteral("0") : uf_to_text(stored);
+        const QString next = cRuning::fGetNextDocNO(current, pattern);
+        if (next.isEmpty())
+            refuse(QStringLiteral("ไม่สามารถหาเลขที่ถัดไปของชุดเลขที่อัตโนมัติ %1 ได้ (รูปแบบ \"%2\", เลขที่ล่าสุด \"%3\") "
+                                  "โปรดกำหนดเลขที่อัตโนมัติใหม่")
+                       .arg(id, pattern, current));
+        if (next.size() > lastdocnoLength())
+            refuse(QStringLiteral("เลขที่ถัดไป \"%1\" ของชุดเลขที่อัตโนมัติ %2 ยาวเกิน %3 ตัวอักษร "
+                                  "โปรดกำหนดเลขที่อัตโนมัติใหม่")
+                       .arg(next, id)
+                       .arg(lastdocnoLength()));
+        const int changed = stored.isNull()
+            ? conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno IS NULL"),
+                           {next, id})
+            : conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno = ?"),
+                           {next, id, current});
+        tx.commit();
+        if (changed > 0) {
+            taken = current;
+            return Take::Taken;
+        }
+    }
+    refuse(QStringLiteral("ชุดเลขที่อัตโนมัติ %1 ถูกเปลี่ยนจากเครื่องอื่นตลอดเวลา ออกเลขที่ไม่ได้ โปรดบันทึกใหม่อีกครั้ง").arg(id));
+}
+
+} // namespace
+
+// ---- object ------------------------------------------------------------------------------
+
+cRuning::cRuning() : cRuning(gobjConnection()) {}
+
+cRuning::cRuning(Connection& conn) : m_conn(&conn) {
+    try {
+        QSet<QString> automatic;
+        QSqlQuery q = m_conn->Query(QStringLiteral("SELECT id FROM tb_sys_docruning WHERE running_yn = 1"));
+        while (q.next()) automatic.insert(uf_to_text(q.value(0)).toUpper());
+        for (const SeriesRow& r : kSeries)
+            m_flags[r.kind] = automatic.contains(QString::fromLatin1(r.id));
+    } catch (const std::exception& e) {
+        m_flags.fill(false);
+        us_show_error(QStringLiteral("cRuning"), e);
+    }
+}
+
+QString cRuning::fGetLastRuningDocNO(RuningKind tRuning) {
+    if (!validKind(tRuning)) return QStringLiteral("1");
+    try {
+        QSqlQuery q = m_conn->Query(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"),
+                                    {fGetRuningID(tRuning)});
+        if (!q.next()) return QStringLiteral("1");
+        return q.value(0).isNull() ? QStringLiteral("0") : uf_to_text(q.value(0));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
+    }
+    return QString();
+}
+
+bool cRuning::fSetRuningDocNO(RuningKind tRuning) {
+    if (!validKind(tRuning)) return false;
+    try {
+        QString taken;
+        takeNumber(*m_conn, fGetRuningID(tRuning), taken);
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("fSetRuningDocNO"), e);
+    }
+    return false;
+}
+
+bool cRuning::fTakeRuningDocNO(RuningKind tRuning, QString& strDocNo) {
+    strDocNo.clear();
+    try {
+        if (!validKind(tRuning)) refuse(QStringLiteral("ชนิดเลขที่อัตโนมัติ %1 ไม่ถูกต้อง").arg(qint32(tRuning)));
+        const QString id = fGetRuningID(tRuning);
+        QString taken;
+        if (takeNumber(*m_conn, id, taken) == Take::NoRow)
+            refuse(QStringLiteral("ไม่พบชุดเลขที่อัตโนมัติ %1 โปรดกำหนดเลขที่อัตโนมัติใหม่").arg(id));
+        strDocNo = taken;
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("fTakeRuningDocNO"), e);
+    }
+    return false;
+}
+
+bool cRuning::IsRuning(RuningKind tRuning) const { return validKind(tRuning) && m_flags[tRuning]; }
+
+void cRuning::setIsRuning(RuningKind tRuning, bool blnNewvalue) {
+    if (validKind(tRuning)) m_flags[tRuning] = blnNewvalue;
+}
+
+// ---- rules -------------------------------------------------------------------------------
+
+QString cRuning::fGetRuningID(RuningKind tRuning) {
+    return validKind(tRuning) ? QString::fromLatin1(kSeries[tRuning].id) : QString();
+}
+
+bool cRuning::fHasDateToken(const QString& pattern) {
+    return pattern.contains(QStringLiteral("@YY"), Qt::CaseInsensitive) ||
+           pattern.contains(QStringLiteral("@MM"), Qt::CaseInsensitive) ||
+           pattern.contains(QStringLiteral("@DD"), Qt::CaseInsensitive);
+}
+
+QString cRuning::fGetNextDocNO(const QString& current, const QString& pattern) {
+    if (fHasDateToken(pattern))
+        return fGetNextPatternDocNO(pattern, current);
+    return fGetNextTrailingDocNO(current);
+}
+
+QString cRuning::fGetNextPatternDocNO(const QString& pattern, const QString& current) {
+    const QString copy = withoutDateMarks(pattern);
+    const int at = int(copy.indexOf(QStringLiteral("@N"), 0, Qt::CaseInsensitive));
+    if (at < 0) return QString();
+    int width = 0;
+    while (at + 1 + width < copy.size() && copy[at + 1 + width].toUpper() == QLatin1Char('N')) ++width;
+
+    // A number that lines up with its pattern is one character shorter than the copy (the
+    // counter's "@"); one longer than that holds a counter that outgrew its N's.
+    int field = width;
+    const int grown = int(current.size()) - (int(copy.size()) - 1);
+    if (grown > 0 && allDigits(current.mid(at, width + grown)))
+        field = width + grown;
+
+    const QString digits = current.mid(at, field);
+    int lead = 0;
+    while (lead < digits.size() && isDigit(digits[lead])) ++lead;
+
+    QString next = current.left(at) + incremented(digits.left(lead), field);
+    // Text after the counter in the pattern is carried over from the stored number.
+    if (at + 1 + width < copy.size()) next += current.mid(at + field);
+    return next;
+}
+
+QString cRuning::fGetNextTrailingDocNO(const QString& current) {
+    if (current.isEmpty()) return QString();
+    int q = int(current.size()) - 1;
+    while (q >= 0 && isDigit(current[q])) --q;
+    const QString digits = current.mid(q + 1);
+    if (digits.isEmpty()) return current + QLatin1Char('1');
+    return current.left(q + 1) + incremented(digits, int(digits.size()));
+}
+
+QString cRuning::fGetFirstDocNO(const QString& pattern, const QDate& date) {
+    const QString yyyy = QStringLiteral("%1").arg(gobjKeelwork().Year2Default(date.year()), 4, 10, QLatin1Char('0'));
+    QString t = pattern;
+    t.replace(QStringLiteral("@YYYY"), yyyy, Qt::CaseInsensitive);
+    t.replace(QStringLiteral("@YY"), yyyy.right(2), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("@DD"), QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("@MM"), QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')), Qt::CaseInsensitive);
+    static const QRegularExpression counter(QStringLiteral("@(N+)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = counter.match(t);
+    if (m.hasMatch())
+        t.replace(m.capturedStart(), m.capturedLength(),
+                  QStringLiteral("%1").arg(1, int(m.capturedLength(1)), 10, QLatin1Char('0')));
+    return t;
+}

@@ -1,0 +1,30 @@
+#include "forms/cSaleConstant.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QSqlQuery>
+
+cSaleConstant::cSaleConstant()
+{
+    load(gobjConnection());
+}
+
+cSaleConstant::cSaleConstant(Connection& conn)
+{
+    load(conn);
+}
+
+void cSaleConstant::load(Connection& conn)
+{
+    QSqlQuery q = conn.Query(QStringLiteral(
+        "select docnosimilar,editproductname,editprice,setstore,storeini,storedefault from tb_sal_constant"));
+    if (!q.next())
+        return;
+    m_docnosimilar = uf_to_integer(q.value(0)) != 0;
+    m_editproductname = uf_to_integer(q.value(1)) != 0;
+    m_editprice = uf_to_integer(q.value(2)) != 0;
+    m_setstore = uf_to_integer(q.value(3)) != 0;
+    m_storeini = uf_to_integer(q.value(4)) != 0;
+    m_storedefault = uf_to_text(q.value(5));
+}

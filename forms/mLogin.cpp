@@ -1,0 +1,107 @@
+#include "forms/mLogin.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/Maincode.h"
+#include "core/PasswordHash.h"
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/clsDatabase.h"
+#include "core/mUtil.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+LoginResult uf_check_login(Connection& conn, const QString& userId, const QString& password,
+                           std::unique_ptr<cUser>& user) {
+    user.reset();
+    try {
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT groupid, userid, username, description, password, empid "
+                                                "FROM tb_sys_user WHERE userid = ? AND Revoke = 'N' "
+                                                "ORDER BY groupid"),
+                                 {userId.trimmed()});
+        // A user id may stand in several groups: the first whose password matches.
+        while (q.next()) {
+            if (!uf_verify_password(uf_to_text(q.value(4)), password)) continue;
+            auto found = std::make_unique<cUser>();
+            found->setGroupID(uf_to_text(q.value(0)));
+            found->setUserID(uf_to_text(q.value(1)));
+            found->setDescription(uf_to_text(q.value(3)));
+            found->setUserName(uf_to_text(q.value(2)));
+            found->setEmpID(uf_to_text(q.value(5)));
+            user = std::move(found);
+            return LoginResult::Accepted;
+        }
+        return LoginResult::Refused;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("frm_Sys_Login"), e);
+    }
+    return LoginResult::Failed;
+}
+
+namespace {
+
+// A step of the load: an invalid-call failure skips the step only.
+template <typename Fn>
+void step(Fn&& fn) {
+    try {
+        fn();
+    } catch (const SvError& e) {
+        if (e.number() != SvError::InvalidCall) throw;
+    }
+}
+
+bool flagOf(const QVariant& v) { return !v.isNull() && uf_to_integer(v) != 0; }
+
+} // namespace
+
+bool us_setinitial_value(Connection& conn, const QString& groupId) {
+    try {
+        QSqlQuery q = conn.Query(QStringLiteral(
+            "SELECT tax_no, companyname, address, telephone, fax, COALESCE(yearlang, 84) AS yearlang, "
+            "product_type AS producttype, vattype, vat_rate, psd_rate, showdec, docsametax, boundsystem, "
+            "gl_realtime, edittotalprice_s, editname_s, edittotalprice_p, editname_p FROM tb_sys_constant"));
+        clsDatabase& db = gobjDatabase();
+        cKeelwork& kw = gobjKeelwork();
+        if (!q.next()) {
+            db.setCompanyName(QStringLiteral("--ไม่ได้กำหนดข้อมูลร้านค้า---"));
+            return true;
+        }
+        const QSqlRecord r = q.record();
+        auto v = [&q, &r](const char* name) { return q.value(r.indexOf(QLatin1String(name))); };
+        step([&] { db.setGroupDataID(groupId); });
+        step([&] { db.setCompanyName(uf_to_text(v("companyname"))); });
+        step([&] { db.setAddress(uf_to_text(v("address"))); });
+        step([&] { db.setTelephone(uf_to_text(v("telephone"))); });
+        step([&] { db.setFax(uf_to_text(v("fax"))); });
+        step([&] { db.setTaxID(uf_to_text(v("tax_no"))); });
+        step([&] { kw.setYearLang(uf_to_integer(v("yearlang")) == kLangThai ? kLangThai : kLangEnglish); });
+        step([&] {
+            const QVariant x = v("vat_rate");
+            kw.setvatrate(x.isNull() ? Decimal(7) : uf_to_decimal(x));
+        });
+        step([&] {
+            const QVariant x = v("psd_rate");
+            kw.setpsdrate(x.isNull() ? Decimal(3) : uf_to_decimal(x));
+        });
+        step([&] {
+            const QVariant x = v("showdec");
+            kw.setdecimal_use(x.isNull() ? 2 : static_cast<qint16>(uf_to_integer(x)));
+        });
+        step([&] { kw.setvattype(static_cast<qint16>(uf_to_integer(v("vattype")))); });
+        step([&] { kw.setproducttype(static_cast<qint16>(uf_to_integer(v("producttype")))); });
+        step([&] { kw.setdocsametax(uf_to_text(v("docsametax")) == QLatin1String("T")); });
+        step([&] { kw.setBoundsystem(static_cast<int>(uf_to_integer(v("boundsystem")))); });
+        step([&] { kw.setEditTotalPrice_S(flagOf(v("edittotalprice_s"))); });
+        step([&] { kw.setEditName_S(flagOf(v("editname_s"))); });
+        step([&] { kw.setEditTotalPrice_P(flagOf(v("edittotalprice_p"))); });
+        step([&] { kw.setEditName_P(flagOf(v("editname_p"))); });
+        step([&] { gbGlRealTime = flagOf(v("gl_realtime")); });
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_setinitial_value"), e);
+    }
+    return false;
+}
+
+bool us_setinitial_value(const QString& groupId) { return us_setinitial_value(gobjConnection(), groupId); }

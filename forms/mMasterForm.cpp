@@ -1,0 +1,123 @@
+#include "forms/mMasterForm.h"
+
+#include "control/Inkfield.h"
+#include "forms/MenuRegistry.h"
+#include "core/MsgBox.h"
+#include "widgets/SearchData.h"
+#include "forms/mLookup.h"
+#include "core/mUtil.h"
+#include "forms/Shell.h"
+
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+constexpr int kKeyF7 = 118;
+constexpr int kKeyF8 = 119;
+
+// Instances opened while no main window is loaded, by folded name.
+QHash<QString, QPointer<QWidget>>& ownWindows() {
+    static QHash<QString, QPointer<QWidget>> windows;
+    return windows;
+}
+
+} // namespace
+
+QWidget* us_show_master_form(const QString& name, bool toFront) {
+    try {
+        if (Shell* main = shell()) {
+            MenuItem item;
+            item.window = name;
+            item.how = toFront ? MenuHow::Child : MenuHow::ChildShownOnly;
+            for (const MenuItem& m : uf_menu_items())
+                if (m.window.compare(name, Qt::CaseInsensitive) == 0) {
+                    item.caption = m.caption;
+                    item.menuId = m.menuId;
+                    break;
+                }
+            return main->openWindow(item);
+        }
+
+        const QString key = name.trimmed().toCaseFolded();
+        QPointer<QWidget>& open = ownWindows()[key];
+        if (!open) {
+            const WindowFactory factory = uf_window_factory(name);
+            QWidget* w = factory ? factory() : nullptr;
+            if (!w) {
+                MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), vbInformation, kAppTitle);
+                return nullptr;
+            }
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            open = w;
+        }
+        open->show();
+        if (toFront) {
+            open->raise();
+            open->activateWindow();
+        }
+        return open.data();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_show_master_form"), e);
+        return nullptr;
+    }
+}
+
+// ---- the look-up box ----------------------------------------------------------------------------
+
+LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSettings settings,
+                     std::function<void()> picked)
+    : m_settings(std::move(settings)), m_picked(std::move(picked)) {
+    m_row = new QWidget(parent);
+    m_row->setObjectName(QStringLiteral("fra") + boxName);
+    setParent(m_row);
+    auto* layout = new QHBoxLayout(m_row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_box = new Inkfield(m_row);
+    m_box->setObjectName(boxName);
+    m_label = new QLabel(m_row);
+    m_label->setObjectName(labelName);
+    layout->addWidget(m_box);
+    layout->addWidget(m_label, 1);
+
+    connect(m_box, &Inkfield::Change, this, &LookupBox::us_show_name);
+    connect(m_box, &Inkfield::cmdFindClick, this, &LookupBox::us_find);
+    connect(m_box, &Inkfield::cmdAddClick, this, &LookupBox::us_add);
+    connect(m_box, &Inkfield::KeyDown, this, [this](int& keyCode, int&) {
+        if (keyCode == kKeyF7)
+            us_find();
+        else if (keyCode == kKeyF8)
+            us_add();
+    });
+}
+
+void LookupBox::us_show_name() {
+    const QString code = m_box->Text();
+    m_label->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(m_settings.nameKind, code));
+}
+
+void LookupBox::us_find() {
+    try {
+        if (!m_box->Enabled() || !m_box->AllowSearch()) return;
+        const QString before = m_box->Text();
+        const QString picked = SearchData(m_settings.searchSql, m_settings.searchField, before, m_settings.searchCaptions,
+                                          m_settings.searchKind, m_settings.searchColumn);
+        if (picked != before) {
+            m_box->setText(picked);
+            if (m_picked) m_picked();
+        }
+    } catch (const std::exception&) {
+        // The search reports its own failures; the box keeps its text.
+    }
+    try {
+        m_box->SetFocus();
+    } catch (const std::exception&) {
+    }
+}
+
+void LookupBox::us_add() { us_show_master_form(m_settings.window); }
+
+bool LookupBox::uf_exists() const { return uf_getidexists_Err(m_settings.nameKind, m_box->Text().trimmed()); }

@@ -1,0 +1,49 @@
+#include "schema/CompanySchema.h"
+
+#include "schema/SchemaRegistry.h"
+
+namespace schema {
+
+void us_create_schema(Connection& conn, const std::function<void(int)>& progress) {
+    const Registry& r = Registry::instance();
+    const Dialect& d = conn.dialect();
+    for (const QString& sql : r.prepareStatements(d)) conn.Execute(sql);
+    Transaction tx(conn);
+    const int total = r.tables().size() + r.views().size();
+    int done = 0;
+    auto step = [&] {
+        ++done;
+        if (progress) progress(done * 100 / total);
+    };
+    for (const Table& t : r.tables()) {
+        for (const QString& sql : r.createTableStatements(t, d)) conn.Execute(sql);
+        step();
+    }
+    for (const View& v : r.views()) {
+        conn.Execute(r.createViewSql(v, d));
+        step();
+    }
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {kStructureVersion});
+    tx.commit();
+}
+
+void us_insert_initial_values(Connection& conn, const InitialAdmin& admin) {
+    Transaction tx(conn);
+    us_insert_system_initial_values(conn, admin);
+    us_insert_ledger_initial_values(conn);
+    tx.commit();
+}
+
+void us_recreate_views(Connection& conn) {
+    const Registry& r = Registry::instance();
+    const Dialect& d = conn.dialect();
+    Transaction tx(conn);
+    // Dependants first when dropping, so the declared order is walked backwards.
+    for (auto it = r.views().crbegin(); it != r.views().crend(); ++it)
+        conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(it->name));
+    for (const View& v : r.views()) conn.Execute(r.createViewSql(v, d));
+    tx.commit();
+}
+
+} // namespace schema

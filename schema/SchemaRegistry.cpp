@@ -1,0 +1,202 @@
+#include "schema/SchemaRegistry.h"
+
+#include <stdexcept>
+
+namespace schema {
+
+// ---- Table ------------------------------------------------------------------------------
+
+const Column* Table::column(const QString& n) const {
+    const int i = columnIndex(n);
+    return i < 0 ? nullptr : &columns[i];
+}
+
+int Table::columnIndex(const QString& n) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QStringList Table::columnNames() const {
+    QStringList names;
+    for (const Column& c : columns) names << c.name;
+    return names;
+}
+
+// ---- Builder ------------------------------------------------------------------------------
+
+using TB = Builder::TableBuilder;
+
+TB& TB::add(const QString& name, Type type, int length, int scale) {
+    if (m_table->columnIndex(name) >= 0)
+        throw std::logic_error(QStringLiteral("column %1.%2 declared twice").arg(m_table->name, name).toStdString());
+    Column c;
+    c.name = name;
+    c.type = type;
+    c.length = length;
+    c.scale = scale;
+    m_table->columns << c;
+    return *this;
+}
+
+Column& TB::last() {
+    if (m_table->columns.isEmpty())
+        throw std::logic_error(QStringLiteral("modifier before any column of %1").arg(m_table->name).toStdString());
+    return m_table->columns.last();
+}
+
+TB& TB::varchar(const QString& n, int length) { return add(n, Type::VarChar, length); }
+TB& TB::text(const QString& n) { return add(n, Type::Text); }
+TB& TB::integer(const QString& n) { return add(n, Type::Int); }
+TB& TB::smallint(const QString& n) { return add(n, Type::SmallInt); }
+TB& TB::bigint(const QString& n) { return add(n, Type::BigInt); }
+TB& TB::money(const QString& n) { return add(n, Type::Money, 18, 4); }
+TB& TB::numeric(const QString& n, int p, int s) { return add(n, Type::Numeric, p, s); }
+TB& TB::floating(const QString& n) { return add(n, Type::Float); }
+TB& TB::datetime(const QString& n) { return add(n, Type::DateTime); }
+TB& TB::blob(const QString& n) { return add(n, Type::Blob); }
+TB& TB::notNull() { last().notNull = true; return *this; }
+TB& TB::def(const QString& literal) { last().defaultValue = literal; return *this; }
+TB& TB::defNow() { last().defaultNow = true; return *this; }
+TB& TB::identity() { last().identity = true; last().notNull = true; return *this; }
+
+TB& TB::key(const QStringList& cols) {
+    for (const QString& k : cols) {
+        const int i = m_table->columnIndex(k);
+        if (i < 0)
+            throw std::logic_error(QStringLiteral("key column %1.%2 is not declared").arg(m_table->name, k).toStdString());
+        m_table->columns[i].notNull = true;
+    }
+    m_table->key = cols;
+    return *this;
+}
+
+TB Builder::table(const QString& name) {
+    for (const Table& t : tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            throw std::logic_error(QStringLiteral("table %1 declared twice").arg(name).toStdString());
+    Table t;
+    t.name = name;
+    tables << t;
+    return TableBuilder(tables.last());
+}
+
+void Builder::view(const QString& name, std::function<QString(const Dialect&)> select) {
+    views << View{name, std::move(select)};
+}
+
+void Builder::view(const QString& name, const QString& select) {
+    views << View{name, [select](const Dialect&) { return select; }};
+}
+
+// ---- Registry --------------------------------------------------------------------------
+
+Registry::Registry(Builder&& b) : m_tables(std::move(b.tables)), m_views(std::move(b.views)) {}
+
+const Registry& Registry::instance() {
+    static const Registry registry = [] {
+        Builder b;
+        defineSystemTables(b);
+        defineLedgerTables(b);
+        defineBankTables(b);
+        defineSalesTables(b);
+        definePurchaseTables(b);
+        defineDebtTables(b);
+        defineInventoryTables(b);
+        defineViews(b);
+        return Registry(std::move(b));
+    }();
+    return registry;
+}
+
+const Table* Registry::table(const QString& name) const {
+    for (const Table& t : m_tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+const View* Registry::view(const QString& name) const {
+    for (const View& v : m_views)
+        if (v.name.compare(name, Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
+}
+
+namespace {
+
+// Text columns compare case-blind on both engines: SQLite's NOCASE collation, and
+// PostgreSQL's citext. Lengths are checked alike, so an over-long text is refused.
+QString columnSql(const Column& c, const Dialect& d) {
+    const bool pg = d.engine() == DbEngine::PostgreSQL;
+    QString type;
+    switch (c.type) {
+    case Type::VarChar:
+    case Type::Text: type = pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE"); break;
+    case Type::Int: type = QStringLiteral("INTEGER"); break;
+    case Type::SmallInt: type = QStringLiteral("SMALLINT"); break;
+    case Type::BigInt: type = QStringLiteral("BIGINT"); break;
+    case Type::Money: type = QStringLiteral("NUMERIC(18,4)"); break;
+    case Type::Numeric: type = QStringLiteral("NUMERIC(%1,%2)").arg(c.length).arg(c.scale); break;
+    case Type::Float: type = pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"); break;
+    case Type::DateTime: type = pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TEXT"); break;
+    case Type::Blob: type = pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); break;
+    }
+    QString sql = c.name + QLatin1Char(' ') + type;
+    if (c.identity) {
+        // SQLite numbers an identity column through a trigger (see identityTriggerSql),
+        // which fills it after the row is written, so the column itself takes NULL.
+        if (pg) return c.name + QStringLiteral(" INTEGER GENERATED BY DEFAULT AS IDENTITY NOT NULL");
+        return c.name + QStringLiteral(" INTEGER");
+    }
+    if (c.notNull) sql += QStringLiteral(" NOT NULL");
+    if (c.defaultNow) sql += QStringLiteral(" DEFAULT ") + (pg ? QStringLiteral("LOCALTIMESTAMP(0)")
+                                                           : QStringLiteral("(datetime('now', 'localtime'))"));
+    else if (!c.defaultValue.isEmpty()) sql += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    if (c.type == Type::VarChar && c.length > 0)
+        sql += QStringLiteral(" CHECK (%1(%2) <= %3)")
+                   .arg(pg ? QStringLiteral("char_length") : QStringLiteral("length"), c.name)
+                   .arg(c.length);
+    return sql;
+}
+
+} // namespace
+
+QString Registry::createTableSql(const Table& t, const Dialect& d) const {
+    QStringList parts;
+    for (const Column& c : t.columns) parts << columnSql(c, d);
+    if (!t.key.isEmpty()) parts << QStringLiteral("PRIMARY KEY (%1)").arg(t.key.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
+}
+
+QStringList Registry::createTableStatements(const Table& t, const Dialect& d) const {
+    QStringList out{createTableSql(t, d)};
+    if (d.engine() != DbEngine::SQLite) return out;
+    for (const Column& c : t.columns) {
+        if (!c.identity) continue;
+        // A sole whole-number key is SQLite's own row number already.
+        if (t.key.size() == 1 && t.key.first().compare(c.name, Qt::CaseInsensitive) == 0) continue;
+        out << QStringLiteral("CREATE TRIGGER tg_%1_%2 AFTER INSERT ON %1 WHEN NEW.%2 IS NULL BEGIN "
+                              "UPDATE %1 SET %2 = (SELECT COALESCE(MAX(%2), 0) + 1 FROM %1) "
+                              "WHERE rowid = NEW.rowid; END")
+                   .arg(t.name, c.name);
+    }
+    return out;
+}
+
+QString Registry::createViewSql(const View& v, const Dialect& d) const {
+    return QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.name, v.select(d));
+}
+
+QStringList Registry::prepareStatements(const Dialect& d) const {
+    if (d.engine() == DbEngine::PostgreSQL)
+        return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
+    return {};
+}
+
+QStringList Registry::createStatements(const Dialect& d) const {
+    QStringList out = prepareStatements(d);
+    for (const Table& t : m_tables) out << createTableStatements(t, d);
+    for (const View& v : m_views) out << createViewSql(v, d);
+    return out;
+}
+
+} // namespace schema

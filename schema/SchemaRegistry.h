@@ -1,0 +1,140 @@
+#pragma once
+// The company database schema, declared once: tables with their ordered, typed columns
+// and keys, and the views in dependency order. DDL for both engines is generated from
+// it, and backup, restore, exporters and transfers read column types from it.
+#include "db/Dialect.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+namespace schema {
+
+inline const QString kStructureVersion = QStringLiteral("4.0");
+
+enum class Type {
+    VarChar,   // text of at most `length` characters, compared case-blind
+    Text,      // text without a length limit (memo), compared case-blind
+    Int,       // 32-bit whole number
+    SmallInt,  // 16-bit whole number (also the classic tinyint and bit columns)
+    BigInt,    // 64-bit whole number
+    Money,     // decimal(18,4): amounts and quantities
+    Numeric,   // numeric(length, scale): other exact numbers
+    Float,     // double precision (rates that are not money)
+    DateTime,  // a date, with a time of day only where one is stored
+    Blob       // bytes (pictures)
+};
+
+struct Column {
+    QString name;
+    Type type = Type::VarChar;
+    int length = 0;      // VarChar: characters; Numeric: precision
+    int scale = 0;       // Numeric: decimal places
+    bool notNull = false;
+    QString defaultValue;  // a literal valid on both engines ("0", "'N'"); empty: none
+    bool defaultNow = false;  // default is the current date and time
+    bool identity = false;    // numbered by the database (whole-number key)
+
+    bool isText() const { return type == Type::VarChar || type == Type::Text; }
+    bool isExactNumber() const { return type == Type::Money || type == Type::Numeric; }
+    bool isWhole() const { return type == Type::Int || type == Type::SmallInt || type == Type::BigInt; }
+};
+
+struct Table {
+    QString name;
+    QVector<Column> columns;
+    QStringList key;
+
+    const Column* column(const QString& name) const;  // case-blind; nullptr when missing
+    int columnIndex(const QString& name) const;        // -1 when missing
+    QStringList columnNames() const;
+};
+
+struct View {
+    QString name;
+    // The view's SELECT text for an engine (the few engine differences come from the dialect).
+    std::function<QString(const Dialect&)> select;
+};
+
+// Fluent declaration of tables and views.
+class Builder {
+public:
+    class TableBuilder {
+    public:
+        TableBuilder& varchar(const QString& name, int length);
+        TableBuilder& text(const QString& name);
+        TableBuilder& integer(const QString& name);
+        TableBuilder& smallint(const QString& name);
+        TableBuilder& bigint(const QString& name);
+        TableBuilder& money(const QString& name);
+        TableBuilder& numeric(const QString& name, int precision, int scale);
+        TableBuilder& floating(const QString& name);
+        TableBuilder& datetime(const QString& name);
+        TableBuilder& blob(const QString& name);
+        // Modifiers of the column declared last.
+        TableBuilder& notNull();
+        TableBuilder& def(const QString& literal);
+        TableBuilder& defNow();
+        TableBuilder& identity();
+        TableBuilder& key(const QStringList& columns);
+
+    private:
+        friend class Builder;
+        TableBuilder(Table& t) : m_table(&t) {}
+        TableBuilder& add(const QString& name, Type type, int length = 0, int scale = 0);
+        Column& last();
+        Table* m_table;
+    };
+
+    TableBuilder table(const QString& name);
+    void view(const QString& name, std::function<QString(const Dialect&)> select);
+    // A view whose text is the same on both engines.
+    void view(const QString& name, const QString& select);
+
+    QVector<Table> tables;
+    QVector<View> views;
+};
+
+class Registry {
+public:
+    static const Registry& instance();
+
+    const QVector<Table>& tables() const { return m_tables; }
+    const QVector<View>& views() const { return m_views; }
+    const Table* table(const QString& name) const;  // case-blind
+    const View* view(const QString& name) const;    // case-blind
+
+    // Statements that create every table and view on an empty database.
+    QStringList createStatements(const Dialect& d) const;
+    QString createTableSql(const Table& t, const Dialect& d) const;
+    // The table and what it needs beside it (SQLite numbering triggers).
+    QStringList createTableStatements(const Table& t, const Dialect& d) const;
+    QString createViewSql(const View& v, const Dialect& d) const;
+    // Statements run once per database before the tables (extensions and the like).
+    QStringList prepareStatements(const Dialect& d) const;
+
+    explicit Registry(Builder&& b);
+
+private:
+    QVector<Table> m_tables;
+    QVector<View> m_views;
+};
+
+// The code, name and Thai address columns that customers, suppliers and company
+// persons share, from id to aumpertype.
+Builder::TableBuilder& personAddressColumns(Builder::TableBuilder& t);
+
+// The declaration functions, one per module group; each adds its tables or views.
+void defineSystemTables(Builder& b);
+void defineLedgerTables(Builder& b);
+void defineBankTables(Builder& b);
+void defineSalesTables(Builder& b);
+void definePurchaseTables(Builder& b);
+void defineDebtTables(Builder& b);
+void defineInventoryTables(Builder& b);
+void defineViews(Builder& b);
+// The in-use views (v_used_*); defineViews calls it last.
+void defineUsedViews(Builder& b);
+
+} // namespace schema

@@ -1,0 +1,177 @@
+#include "schema/SchemaRegistry.h"
+
+// In-use views: one per master table, with the single column ID and one row per use of a
+// code (duplicates kept), so that a count above zero locks the code on its master form.
+
+namespace schema {
+
+namespace {
+
+struct Use {
+    const char* column;
+    const char* table;
+};
+
+void usedView(Builder& b, const char* name, std::initializer_list<Use> uses) {
+    QStringList parts;
+    for (const Use& u : uses)
+        parts << QStringLiteral("SELECT %1 AS ID FROM %2").arg(QLatin1String(u.column), QLatin1String(u.table));
+    b.view(QLatin1String(name), parts.join(QStringLiteral("\nUNION ALL\n")));
+}
+
+} // namespace
+
+void defineUsedViews(Builder& b) {
+    // ---- System and bank masters ----
+    usedView(b, "v_used_tb_sys_prefix",
+             {{"prefixid", "tb_ap_person"}, {"prefixid", "tb_ar_person"}, {"prefixid", "tb_sys_person"}});
+    usedView(b, "v_used_tb_sys_type_bankbook", {{"acc_type", "tb_sys_bankbook"}});
+    usedView(b, "v_used_tb_sys_bankbook",
+             {{"acc_id_in", "tb_chq_transfer"},
+              {"acc_id_out", "tb_chq_transfer"},
+              {"acc_id", "tb_chq_chequetrans"},
+              {"acc_id", "tb_chq_depositchq"},
+              {"acc_id", "tb_chq_chequeresult"},
+              {"acc_id", "tb_chq_depositdraw"},
+              {"acc_id", "tb_chq_incomeexpense"},
+              {"acc_bookid", "tb_sys_transfermoney"}});
+    usedView(b, "v_used_tb_sys_transport",
+             {{"transportid", "tb_sal_salecash"},
+              {"transportid", "tb_sal_saledebit"},
+              {"transportid", "tb_sal_saleinc"},
+              {"transportid", "tb_sal_salereturn"}});
+    usedView(b, "v_used_tb_sys_bank", {{"bankid", "tb_sys_bankbook"}, {"bankid", "tb_chq_chequetrans"}});
+    usedView(b, "v_used_tb_sys_bankbranch",
+             {{"bankbranchid", "tb_sys_bankbook"}, {"bankbranchid", "tb_chq_chequetrans"}});
+    usedView(b, "v_used_tb_sys_person",
+             {{"empid", "tb_ic_trans"},
+              {"empid", "tb_ic_transdraw"},
+              {"empcount", "tb_ic_countstock"},
+              {"saleid", "tb_sal_quotation"},
+              {"saleid", "tb_sal_salecash"},
+              {"saleid", "tb_sal_saledebit"},
+              {"saleid", "tb_sal_saleinc"},
+              {"saleid", "tb_sal_salereturn"}});
+
+    // ---- Inventory masters (store transfers count for products and units, not stores) ----
+    usedView(b, "v_used_tb_ic_store",
+             {{"storeid", "tb_ic_beginterm_sub"},
+              {"storeid", "tb_ic_adjuststock_sub"},
+              {"storeid", "tb_ic_countstock_doc_sub"},
+              {"storeid", "tb_ic_countstock_sub"},
+              {"storeid", "tb_ic_remain"},
+              {"storeid", "tb_ic_trans_sub"},
+              {"storeid", "tb_ic_transdraw_sub"},
+              {"storeid", "tb_ic_warehouse_sub"},
+              {"storeid_b", "tb_ic_countstock_doc"},
+              {"storeid_n", "tb_ic_countstock_doc"},
+              {"storeid", "tb_pur_purchase_cash_sub"},
+              {"storeid", "tb_pur_purchase_debit_sub"},
+              {"storeid", "tb_pur_purchase_inc_sub"},
+              {"storeid", "tb_pur_purchase_return_sub"},
+              {"storeid", "tb_sal_cancel_sub"},
+              {"storeid", "tb_sal_salecash_sub"},
+              {"storeid", "tb_sal_saledebit_sub"},
+              {"storeid", "tb_sal_saleinc_sub"},
+              {"storeid", "tb_sal_salereturn_sub"}});
+    usedView(b, "v_used_tb_ic_unit",
+             {{"unitid", "tb_ic_beginterm_sub"},
+              {"unitid", "tb_ic_adjuststock_sub"},
+              {"unitid", "tb_ic_countstock_doc_sub"},
+              {"unitid", "tb_ic_countstock_sub"},
+              {"unitid", "tb_ic_remain"},
+              {"unitid", "tb_ic_trans_sub"},
+              {"unitid", "tb_ic_transdraw_sub"},
+              {"unitid", "tb_ic_transfer_sub"},
+              {"unitid", "tb_ic_warehouse_sub"},
+              {"unit", "tb_pur_purchase_sheet_sub"},
+              {"unit", "tb_pur_purchase_cash_sub"},
+              {"unit", "tb_pur_purchase_debit_sub"},
+              {"unit", "tb_pur_purchase_inc_sub"},
+              {"unit", "tb_pur_purchase_return_sub"},
+              {"unitid", "tb_sal_pricelist"},
+              {"unit", "tb_sal_quotation_sub"},
+              {"unit", "tb_sal_cancel_sub"},
+              {"unit", "tb_sal_salecash_sub"},
+              {"unit", "tb_sal_saledebit_sub"},
+              {"unit", "tb_sal_saleinc_sub"},
+              {"unit", "tb_sal_salereturn_sub"}});
+    usedView(b, "v_used_tb_ic_productgroup", {{"groupid", "tb_ic_product"}});
+    usedView(b, "v_used_tb_ic_product",
+             {{"productid", "tb_ic_beginterm_sub"},
+              {"productid", "tb_ic_adjuststock_sub"},
+              {"productid", "tb_ic_countstock_doc_sub"},
+              {"productid", "tb_ic_countstock_sub"},
+              {"productid", "tb_ic_remain"},
+              {"productid", "tb_ic_trans_sub"},
+              {"productid", "tb_ic_transdraw_sub"},
+              {"productid", "tb_ic_transfer_sub"},
+              {"productid", "tb_ic_warehouse_sub"},
+              {"productid_b", "tb_ic_countstock_doc"},
+              {"productid_n", "tb_ic_countstock_doc"},
+              {"productid", "tb_pur_purchase_sheet_sub"},
+              {"productid", "tb_pur_purchase_cash_sub"},
+              {"productid", "tb_pur_purchase_debit_sub"},
+              {"productid", "tb_pur_purchase_inc_sub"},
+              {"productid", "tb_pur_purchase_return_sub"},
+              {"productid", "tb_sal_pricelist"},
+              {"productid", "tb_sal_pricelist_sub"},
+              {"productid", "tb_sal_quotation_sub"},
+              {"productid", "tb_sal_cancel_sub"},
+              {"productid", "tb_sal_salecash_sub"},
+              {"productid", "tb_sal_saledebit_sub"},
+              {"productid", "tb_sal_saleinc_sub"},
+              {"productid", "tb_sal_salereturn_sub"}});
+
+    // ---- Customers and suppliers (the tax register, stock movements and cheques count a
+    // code for both kinds of person) ----
+    usedView(b, "v_used_tb_ap_person",
+             {{"personid", "tb_ap_beginterm"},
+              {"personid", "tb_ap_bill"},
+              {"personid", "tb_ap_createap"},
+              {"personid", "tb_ap_adjustap"},
+              {"personid", "tb_ap_payment"},
+              {"personid", "tb_gl_expense"},
+              {"personid", "tb_pur_purchase_sheet"},
+              {"personid", "tb_pur_purchase_cash"},
+              {"personid", "tb_pur_purchase_debit"},
+              {"personid", "tb_pur_purchase_inc"},
+              {"personid", "tb_pur_purchase_return"},
+              {"personid", "tb_vat_doctax"},
+              {"personid", "tb_ic_warehouse"},
+              {"personid", "tb_chq_chequetrans"}});
+    usedView(b, "v_used_tb_ar_person",
+             {{"personid", "tb_ar_beginterm"},
+              {"personid", "tb_ar_bill"},
+              {"personid", "tb_ar_createar"},
+              {"personid", "tb_ar_adjustar"},
+              {"personid", "tb_ar_receipt"},
+              {"personid", "tb_gl_income"},
+              {"personid", "tb_sal_pricelist_sub"},
+              {"personid", "tb_sal_quotation"},
+              {"personid", "tb_sal_cancel"},
+              {"personid", "tb_sal_salecash"},
+              {"personid", "tb_sal_saledebit"},
+              {"personid", "tb_sal_saleinc"},
+              {"personid", "tb_sal_salereturn"},
+              {"personid", "tb_sys_vendercode"},
+              {"personid", "tb_vat_doctax"},
+              {"personid", "tb_ic_warehouse"},
+              {"personid", "tb_chq_chequetrans"}});
+
+    // ---- Ledger set-up ----
+    usedView(b, "v_used_tb_gl_accchart",
+             {{"accno", "tb_gl_pattern_sub"},
+              {"accno", "tb_gl_pattern_voucher_sub"},
+              {"accno", "tb_gl_template_sub"},
+              {"accno", "tb_gl_transsub"},
+              {"accno", "tb_gl_transsub2plm"}});
+    usedView(b, "v_used_tb_gl_book",
+             {{"bookid", "tb_gl_pattern"},
+              {"bookid", "tb_gl_pattern_voucher"},
+              {"bookid", "tb_gl_template"},
+              {"bookid", "tb_gl_trans"},
+              {"bookid", "tb_gl_trans2plm"}});
+}
+
+} // namespace schema

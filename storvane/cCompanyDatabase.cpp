@@ -1,0 +1,471 @@
+#include "storvane/cCompanyDatabase.h"
+
+#include "schema/CompanySchema.h"
+#include "db/Connection.h"
+#include "core/Cp874.h"
+#include "core/PasswordHash.h"
+#include "core/Profile.h"
+#include "schema/SchemaRegistry.h"
+#include "core/SvError.h"
+#include "core/clsIniFiles.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+const QString kSource = QStringLiteral("cCompanyDatabase");
+
+[[noreturn]] void refuse(const QString& text) {
+    throw SvError(cCompanyDatabase::kErrRefused, text, kSource);
+}
+
+[[noreturn]] void fail(const QString& text) {
+    throw SvError(SvError::BadFileName, text, kSource);
+}
+
+bool isIniBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+bool hasControl(const QString& s) {
+    for (QChar c : s)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+// A value the data-group file can hold and give back unchanged.
+void checkValue(const QString& what, const QString& value, int maxLength) {
+    if (hasControl(value) || !Cp874::canEncode(value))
+        refuse(QStringLiteral("%1 มีอักขระที่ใช้ไม่ได้..").arg(what));
+    if (value.size() > maxLength)
+        refuse(QStringLiteral("%1 ต้องยาวไม่เกิน %2 ตัวอักษร..").arg(what).arg(maxLength));
+}
+
+// The reader trims blanks and strips one pair of enclosing quotes: such values are
+// written inside quotes.
+QString iniValue(const QString& v) {
+    if (v.isEmpty()) return QStringLiteral("");  // a null text would remove the key
+    const bool outerBlank = isIniBlank(v.front()) || isIniBlank(v.back());
+    const bool quoted = v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"');
+    return outerBlank || quoted ? u'"' + v + u'"' : v;
+}
+
+QString serverKey(const QString& server) {
+    QString host = server.trimmed().toLower();
+    QString port = QStringLiteral("5432");
+    const int colon = host.lastIndexOf(u':');
+    if (colon > 0) {
+        port = QString::number(host.mid(colon + 1).toInt());
+        host = host.left(colon);
+    }
+    if (host.isEmpty() || host == QLatin1String("(local)")) host = QStringLiteral("localhost");
+    return host + u':' + port;
+}
+
+// Where a company's data lives, one class per engine: making, dropping and naming it.
+class Storage {
+public:
+    virtual ~Storage() = default;
+    virtual QString dbType() const = 0;
+    // The database as the group file names it (SQLite: relative file; PostgreSQL: name).
+    virtual QString dbName() const = 0;
+    // Checks of a new company's entries; refuses.
+    virtual void checkNew() const = 0;
+    // Makes the empty database; refuses when it exists. After it returns the database
+    // is ours to remove on a later failure.
+    virtual void create() = 0;
+    virtual void drop() = 0;
+    virtual QString connectionText() const = 0;
+    // Same text for two groups that name the same database.
+    virtual QString identity() const = 0;
+    // What a message calls the database.
+    virtual QString label() const = 0;
+    // The login keys of the group (empty for a file).
+    virtual QString serverName() const { return QString(); }
+    virtual QString userId() const { return QString(); }
+    virtual QString password() const { return QString(); }
+};
+
+class SqliteStorage final : public Storage {
+public:
+    SqliteStorage(const QString& dataFolder, const QString& dbName)
+        : m_dataFolder(dataFolder), m_dbName(dbName) {}
+
+    QString dbType() const override { return QStringLiteral("SQLITE"); }
+    QString dbName() const override { return m_dbName; }
+
+    QString path() const {
+        if (m_dbName.isEmpty()) return QString();
+        return QDir::cleanPath(QDir::isAbsolutePath(m_dbName) ? m_dbName
+                                                             : m_dataFolder + u'/' + m_dbName);
+    }
+
+    void checkNew() const override {
+        const QString clean = QDir::cleanPath(m_dbName);
+        if (m_dbName.isEmpty() || QDir::isAbsolutePath(m_dbName) || clean == QLatin1String(".") ||
+            clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) ||
+            m_dbName.endsWith(u'/') || m_dbName.contains(u'\\'))
+            refuse(QStringLiteral("แฟ้มฐานข้อมูลต้องเป็นชื่อแฟ้มภายในโฟลเดอร์ข้อมูล เช่น data/SDB1.db.."));
+        checkValue(QStringLiteral("ชื่อแฟ้มฐานข้อมูล"), m_dbName, cCompanyDatabase::kKeyLength);
+    }
+
+    void create() override {
+        const QString file = path();
+        if (QFileInfo::exists(file)) refuse(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว..").arg(file));
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(folder)) fail(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder));
+        QFile f(file);
+        // NewOnly never opens a file that is already there, even one made meanwhile.
+        if (!f.open(QIODevice::NewOnly)) {
+            if (QFileInfo::exists(file)) refuse(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว..").arg(file));
+            fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(file, f.errorString()));
+        }
+        f.close();
+    }
+
+    void drop() override {
+        const QString file = path();
+        if (file.isEmpty()) return;
+        const QFileInfo info(file);
+        if (info.exists() && !info.isFile()) refuse(QStringLiteral("%1 ไม่ใช่แฟ้มฐานข้อมูล..").arg(file));
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+        if (info.exists() && !QFile::remove(file)) fail(QStringLiteral("ลบแฟ้ม %1 ไม่ได้..").arg(file));
+    }
+
+    QString connectionText() const override {
+        ConnectionText t;
+        t.engine = DbEngine::SQLite;
+        t.dataSource = path();
+        return t.toString();
+    }
+
+    QString identity() const override {
+        const QFileInfo info(path());
+        return QStringLiteral("SQLITE|") + (info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
+    }
+
+    QString label() const override { return path(); }
+
+private:
+    QString m_dataFolder;
+    QString m_dbName;
+};
+
+class PgStorage final : public Storage {
+public:
+    PgStorage(const QString& dbName, const QString& server, const QString& userId, const QString& password)
+        : m_dbName(dbName), m_server(server), m_userId(userId), m_password(password) {}
+
+    QString dbType() const override { return QStringLiteral("PGSQL"); }
+    QString dbName() const override { return m_dbName; }
+
+    void checkNew() const override {
+        static const QRegularExpression serverRe(QStringLiteral("^[A-Za-z0-9._()-]+(:([0-9]{1,5}))?$"));
+        const auto m = serverRe.match(m_server);
+        if (!m.hasMatch() || (m.hasCaptured(2) && (m.captured(2).toInt() < 1 || m.captured(2).toInt() > 65535)))
+            refuse(QStringLiteral("โปรดระบุเครื่องแม่ข่ายเป็น host หรือ host:port.."));
+        checkValue(QStringLiteral("ชื่อเครื่องแม่ข่าย"), m_server, cCompanyDatabase::kKeyLength);
+        if (!cCompanyDatabase::uf_valid_dbname(m_dbName))
+            refuse(QStringLiteral("ชื่อฐานข้อมูลต้องขึ้นต้นด้วยตัวอักษรภาษาอังกฤษหรือ _ "
+                                  "ตามด้วยตัวอักษร ตัวเลข หรือ _ ไม่เกิน %1 ตัว..")
+                       .arg(cCompanyDatabase::kKeyLength));
+        static const QStringList reserved = {QStringLiteral("postgres"), QStringLiteral("template0"),
+                                             QStringLiteral("template1")};
+        if (reserved.contains(m_dbName)) refuse(QStringLiteral("ใช้ชื่อฐานข้อมูล %1 ไม่ได้..").arg(m_dbName));
+        if (m_userId.trimmed().isEmpty()) refuse(QStringLiteral("โปรดระบุผู้ใช้ของเครื่องแม่ข่าย.."));
+        checkValue(QStringLiteral("ผู้ใช้ของเครื่องแม่ข่าย"), m_userId, cCompanyDatabase::kKeyLength);
+        checkValue(QStringLiteral("รหัสผ่านของเครื่องแม่ข่าย"), m_password, cCompanyDatabase::kKeyLength);
+    }
+
+    void create() override {
+        Connection server;
+        openServer(server);
+        if (exists(server)) refuse(QStringLiteral("มีฐานข้อมูล %1 อยู่แล้ว..").arg(label()));
+        server.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted()));
+    }
+
+    void drop() override {
+        if (!cCompanyDatabase::uf_valid_dbname(m_dbName))
+            refuse(QStringLiteral("ชื่อฐานข้อมูล \"%1\" ไม่ใช่ชื่อที่ลบได้..").arg(m_dbName));
+        Connection server;
+        openServer(server);
+        server.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted()));
+    }
+
+    QString connectionText() const override { return text(m_dbName); }
+
+    QString identity() const override { return QStringLiteral("PGSQL|") + serverKey(m_server) + u'|' + m_dbName; }
+
+    QString label() const override { return m_dbName + QStringLiteral(" (") + m_server + u')'; }
+    QString serverName() const override { return m_server; }
+    QString userId() const override { return m_userId; }
+    QString password() const override { return m_password; }
+
+private:
+    QString text(const QString& catalog) const {
+        ConnectionText t;
+        t.engine = DbEngine::PostgreSQL;
+        t.dataSource = m_server;
+        t.catalog = catalog;
+        t.userId = m_userId;
+        t.password = m_password;
+        return t.toString();
+    }
+
+    void openServer(Connection& server) const {
+        if (!server.Open(text(QStringLiteral("postgres"))))
+            fail(QStringLiteral("ติดต่อเครื่องแม่ข่าย %1 ไม่ได้: %2").arg(m_server, server.lastError()));
+    }
+
+    bool exists(Connection& server) const {
+        return server.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {m_dbName})
+                   .toLongLong() > 0;
+    }
+
+    // Only valid plain names get here; quoting keeps their case as the log-in sends it.
+    QString quoted() const { return u'"' + m_dbName + u'"'; }
+
+    QString m_dbName;
+    QString m_server;
+    QString m_userId;
+    QString m_password;
+};
+
+std::unique_ptr<Storage> storageFor(const QString& dataFolder, DbEngine engine, const QString& dbName,
+                                    const QString& server, const QString& userId, const QString& password) {
+    if (engine == DbEngine::PostgreSQL) return std::make_unique<PgStorage>(dbName, server, userId, password);
+    return std::make_unique<SqliteStorage>(dataFolder, dbName);
+}
+
+// The storage of a new company: a file named after the group unless one is given;
+// a server database name in lower case, as the server folds unquoted names.
+std::unique_ptr<Storage> newStorage(const QString& dataFolder, const NewCompany& req, const QString& groupId) {
+    QString dbName = req.dbName.trimmed();
+    if (req.engine == DbEngine::PostgreSQL)
+        return std::make_unique<PgStorage>(dbName.toLower(), req.serverName.trimmed(), req.userId.trimmed(),
+                                           req.password);
+    if (dbName.isEmpty()) dbName = QStringLiteral("data/") + groupId + QStringLiteral(".db");
+    return std::make_unique<SqliteStorage>(dataFolder, dbName);
+}
+
+// The storage a data group names; refuses an unknown DBTYPE.
+std::unique_ptr<Storage> storageOf(const QString& dataFolder, const CompanyGroup& g, const QString& password) {
+    DbEngine engine;
+    if (!uf_parse_dbtype(g.dbType, engine))
+        refuse(QStringLiteral("DBTYPE \"%1\" ของ %2 ไม่ถูกต้อง..").arg(g.dbType, g.groupId));
+    return storageFor(dataFolder, engine, g.dbName, g.serverName, g.userId, password);
+}
+
+QString readKey(const clsIniFiles& ini, const QString& group, const char* key, const QString& def = QString()) {
+    return ini.ReadString(group, QString::fromLatin1(key), def);
+}
+
+} // namespace
+
+cCompanyDatabase::cCompanyDatabase(const QString& dataFolder) : m_dataFolder(dataFolder) {}
+
+QString cCompanyDatabase::ConfigPath() const {
+    const QDir dir(m_dataFolder);
+    const QString lower = dir.filePath(QStringLiteral("config/configdb.ini"));
+    if (QFileInfo(lower).isFile()) return lower;
+    const QString classic = dir.filePath(QStringLiteral("config/ConfigDB.ini"));
+    return QFileInfo(classic).isFile() ? classic : lower;
+}
+
+bool cCompanyDatabase::uf_valid_dbname(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return name.size() <= kKeyLength && re.match(name).hasMatch();
+}
+
+void cCompanyDatabase::us_owner_only(const QString& path) {
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(path));
+}
+
+QList<CompanyGroup> cCompanyDatabase::uf_groups() const {
+    clsIniFiles ini;
+    ini.setIniFile(ConfigPath());
+    QList<CompanyGroup> groups;
+    for (const QString& id : ini.ReadSectionNames()) {
+        CompanyGroup g;
+        if (uf_group(id, g)) groups.append(g);
+    }
+    return groups;
+}
+
+bool cCompanyDatabase::uf_group(const QString& groupId, CompanyGroup& out) const {
+    clsIniFiles ini;
+    ini.setIniFile(ConfigPath());
+    bool found = false;
+    for (const QString& id : ini.ReadSectionNames()) {
+        if (id.compare(groupId, Qt::CaseInsensitive) == 0) {
+            out.groupId = id;
+            found = true;
+            break;
+        }
+    }
+    if (!found) return false;
+    out.company = readKey(ini, out.groupId, "COMPANY");
+    out.dbType = readKey(ini, out.groupId, "DBTYPE");
+    // As the connection reads it: a missing DBNAME names the group itself.
+    out.dbName = readKey(ini, out.groupId, "DBNAME", out.groupId);
+    out.serverName = readKey(ini, out.groupId, "SERVERNAME");
+    out.dbVer = readKey(ini, out.groupId, "DBVER");
+    out.userId = readKey(ini, out.groupId, "USERID");
+    out.created = readKey(ini, out.groupId, "CREATE");
+    return true;
+}
+
+QString cCompanyDatabase::uf_next_groupid() const {
+    static const QRegularExpression re(QStringLiteral("^SDB([0-9]{1,9})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    clsIniFiles ini;
+    ini.setIniFile(ConfigPath());
+    qint64 highest = 0;
+    for (const QString& id : ini.ReadSectionNames()) {
+        const auto m = re.match(id);
+        if (m.hasMatch()) highest = qMax(highest, m.captured(1).toLongLong());
+    }
+    return QStringLiteral("SDB%1").arg(highest + 1);
+}
+
+QString cCompanyDatabase::uf_create_company(const NewCompany& req, const Progress& progress) {
+    auto report = [&](int percent, const QString& step) {
+        if (progress) progress(percent, step);
+    };
+    report(0, QStringLiteral("ตรวจสอบข้อมูล.."));
+
+    const QString company = req.company.trimmed();
+    if (company.isEmpty()) refuse(QStringLiteral("โปรดระบุชื่อบริษัท.."));
+    checkValue(QStringLiteral("ชื่อบริษัท"), company, kCompanyLength);
+    const QString adminId = req.adminUserId.trimmed();
+    if (adminId.isEmpty()) refuse(QStringLiteral("โปรดระบุรหัสผู้ดูแลระบบ.."));
+    if (adminId.size() > kAdminIdLength || hasControl(adminId))
+        refuse(QStringLiteral("รหัสผู้ดูแลระบบต้องยาวไม่เกิน %1 ตัวอักษร..").arg(kAdminIdLength));
+    if (req.adminPassword.isEmpty()) refuse(QStringLiteral("โปรดระบุรหัสผ่านของผู้ดูแลระบบ.."));
+
+    const QString groupId = uf_next_groupid();
+    std::unique_ptr<Storage> storage = newStorage(m_dataFolder, req, groupId);
+    storage->checkNew();
+    for (const CompanyGroup& other : uf_groups()) {
+        DbEngine engine;
+        if (uf_parse_dbtype(other.dbType, engine) &&
+            storageOf(m_dataFolder, other, QString())->identity() == storage->identity())
+            refuse(QStringLiteral("ฐานข้อมูล %1 เป็นของ %2 อยู่แล้ว..").arg(storage->label(), other.groupId));
+    }
+
+    schema::InitialAdmin admin;
+    admin.userId = adminId;
+    admin.passwordHash = uf_make_password(req.adminPassword);
+
+    report(2, QStringLiteral("สร้างฐานข้อมูล %1..").arg(storage->label()));
+    storage->create();
+    try {
+        {
+            Connection conn;
+            if (!conn.Open(storage->connectionText()))
+                fail(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(storage->label(), conn.lastError()));
+            report(5, QStringLiteral("สร้างตารางและวิว.."));
+            schema::us_create_schema(conn, [&](int percent) {
+                report(5 + percent * 80 / 100, QStringLiteral("สร้างตารางและวิว.."));
+            });
+            report(88, QStringLiteral("กำหนดค่าเริ่มต้น.."));
+            schema::us_insert_initial_values(conn, admin);
+            // The company's own settings row starts with the name it was created under.
+            conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?"), {company});
+            if (uf_get_dbversion(conn) != schema::kStructureVersion)
+                fail(QStringLiteral("โครงสร้างฐานข้อมูล %1 ไม่ใช่รุ่น %2..").arg(storage->label(), schema::kStructureVersion));
+        }
+        report(96, QStringLiteral("บันทึกข้อมูลบริษัท %1..").arg(groupId));
+        writeGroup(groupId, {
+                                {QStringLiteral("COMPANY"), company},
+                                {QStringLiteral("DBNAME"), storage->dbName()},
+                                {QStringLiteral("DBTYPE"), storage->dbType()},
+                                {QStringLiteral("SERVERNAME"), storage->serverName()},
+                                {QStringLiteral("DBVER"), schema::kStructureVersion},
+                                {QStringLiteral("USERID"), storage->userId()},
+                                {QStringLiteral("PASSWORD"), storage->password()},
+                                {QStringLiteral("CREATE"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
+                            });
+    } catch (const SvError& e) {
+        QString text = e.description();
+        try {
+            storage->drop();
+        } catch (const SvError& d) {
+            text += QStringLiteral("\nลบฐานข้อมูลที่สร้างไว้ไม่ได้: ") + d.description();
+        }
+        throw SvError(e.number(), text, e.source());
+    } catch (...) {
+        try {
+            storage->drop();
+        } catch (...) {
+        }
+        throw;
+    }
+    report(100, QStringLiteral("สร้างข้อมูลบริษัท %1 เรียบร้อย..").arg(groupId));
+    return groupId;
+}
+
+void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QString, QString>>& keys) const {
+    const QString path = ConfigPath();
+    CompanyGroup existing;
+    if (uf_group(groupId, existing)) refuse(QStringLiteral("มีข้อมูลบริษัท %1 อยู่แล้ว..").arg(groupId));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) fail(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder));
+
+    const bool existed = QFileInfo::exists(path);
+    QByteArray before;
+    if (existed) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้..").arg(path));
+        before = f.readAll();
+    } else {
+        // Made owner-only before the first key goes in; later writes keep the mode.
+        QFile f(path);
+        if (!f.open(QIODevice::NewOnly)) fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้..").arg(path));
+    }
+    try {
+        us_owner_only(path);
+        for (const auto& [key, value] : keys) {
+            if (!Profile::WriteString(groupId, key, iniValue(value), path))
+                fail(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้..").arg(path));
+        }
+        us_owner_only(path);
+    } catch (...) {
+        if (existed) {
+            QSaveFile f(path);
+            if (f.open(QIODevice::WriteOnly) && f.write(before) == before.size()) f.commit();
+        } else {
+            QFile::remove(path);
+        }
+        throw;
+    }
+}
+
+void cCompanyDatabase::us_delete_company(const QString& groupId) {
+    CompanyGroup g;
+    if (!uf_group(groupId, g)) refuse(QStringLiteral("ไม่พบข้อมูลบริษัท %1..").arg(groupId));
+    clsIniFiles ini;
+    ini.setIniFile(ConfigPath());
+    const QString password = readKey(ini, g.groupId, "PASSWORD");
+    std::unique_ptr<Storage> storage = storageOf(m_dataFolder, g, password);
+    for (const CompanyGroup& other : uf_groups()) {
+        DbEngine engine;
+        if (other.groupId == g.groupId || !uf_parse_dbtype(other.dbType, engine)) continue;
+        if (storageOf(m_dataFolder, other, QString())->identity() == storage->identity())
+            refuse(QStringLiteral("ฐานข้อมูล %1 ใช้ร่วมกับ %2 จึงไม่ลบ..").arg(storage->label(), other.groupId));
+    }
+    storage->drop();
+
+    const QString path = ConfigPath();
+    us_owner_only(path);
+    if (!Profile::WriteString(g.groupId, QString(), QString(), path))
+        fail(QStringLiteral("ลบฐานข้อมูล %1 แล้ว แต่ลบ %2 ออกจากแฟ้ม %3 ไม่ได้..")
+                 .arg(storage->label(), g.groupId, path));
+    us_owner_only(path);
+}

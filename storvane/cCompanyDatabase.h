@@ -1,0 +1,86 @@
+#pragma once
+// Company databases and their data groups (the sections of config/configdb.ini under
+// the data folder): create a company with the full schema and register it, delete one.
+// No windows here: the manager's windows and the command-line tool both use it.
+#include "db/Dialect.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// One section of the data-group file.
+struct CompanyGroup {
+    QString groupId;  // the section name, "SDB" plus a number
+    QString company;
+    QString dbType;   // "SQLITE" (also when empty) or "PGSQL"
+    QString dbName;   // SQLite: file, relative to the data folder; PostgreSQL: database
+    QString serverName;
+    QString dbVer;
+    QString userId;
+    QString created;
+};
+
+// What a new company needs.
+struct NewCompany {
+    QString company;
+    DbEngine engine = DbEngine::SQLite;
+    // SQLite: the file relative to the data folder (empty: data/<group id>.db).
+    // PostgreSQL: the database, a plain identifier (kept in lower case).
+    QString dbName;
+    QString serverName;  // PostgreSQL: host[:port]
+    QString userId;      // PostgreSQL: a login that may create databases
+    QString password;
+    QString adminUserId = QStringLiteral("ADMIN");
+    QString adminPassword;
+};
+
+class cCompanyDatabase {
+public:
+    // Failure number of a refused request (bad entry, existing file or database,
+    // unknown group, a database shared with another group).
+    static constexpr int kErrRefused = 5;
+    // The connection reads at most this many characters of a data-group key.
+    static constexpr int kKeyLength = 49;
+    static constexpr int kCompanyLength = 200;
+    static constexpr int kAdminIdLength = 10;
+
+    // percent 0..100 and the step under way.
+    using Progress = std::function<void(int percent, const QString& step)>;
+
+    explicit cCompanyDatabase(const QString& dataFolder);
+
+    const QString& DataFolder() const { return m_dataFolder; }
+    // config/configdb.ini under the data folder (config/ConfigDB.ini when only that
+    // spelling exists).
+    QString ConfigPath() const;
+
+    // Every section of the data-group file, in file order.
+    QList<CompanyGroup> uf_groups() const;
+    // False when there is no such section.
+    bool uf_group(const QString& groupId, CompanyGroup& out) const;
+    // "SDB" plus one more than the highest number in use ("SDB1" for none).
+    QString uf_next_groupid() const;
+
+    // Creates the database (SQLite: a new file, never over an existing one;
+    // PostgreSQL: CREATE DATABASE through the server's "postgres" database), builds
+    // the schema, fills the initial values with the administrator, then adds the
+    // group's section. A failure removes what was made and leaves the data-group file
+    // as it was. Returns the new group id. Throws SvError (kErrRefused for a refusal).
+    QString uf_create_company(const NewCompany& company, const Progress& progress = {});
+
+    // Drops the group's database (or removes its file) and then its section; nothing
+    // else is touched. Refuses when another group names the same database. Throws SvError.
+    void us_delete_company(const QString& groupId);
+
+    // A database name that may be used without quoting: a letter or '_' first, then
+    // letters, digits and '_', at most kKeyLength characters.
+    static bool uf_valid_dbname(const QString& name);
+
+    // Restricts a file to its owner (read and write).
+    static void us_owner_only(const QString& path);
+
+private:
+    void writeGroup(const QString& groupId, const QList<QPair<QString, QString>>& keys) const;
+
+    QString m_dataFolder;
+};

@@ -1,0 +1,166 @@
+#include "storvane/cManagerUsers.h"
+
+#include "db/Connection.h"
+#include "core/PasswordHash.h"
+#include "core/SvError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSource = QStringLiteral("cManagerUsers");
+
+const QString kCreateTable = QStringLiteral(
+    "CREATE TABLE tbpassword ("
+    "userid VARCHAR(10) NOT NULL COLLATE NOCASE PRIMARY KEY CHECK (length(userid) BETWEEN 1 AND 10), "
+    "username VARCHAR(50) COLLATE NOCASE CHECK (username IS NULL OR length(username) <= 50), "
+    "password VARCHAR(200) NOT NULL)");
+
+[[noreturn]] void refuse(const QString& text) {
+    throw SvError(cManagerUsers::kErrRefused, text, kSource);
+}
+
+bool hasControl(const QString& s) {
+    for (QChar c : s)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+QString checkedUserId(const QString& userId) {
+    const QString id = userId.trimmed();
+    if (id.isEmpty()) refuse(QStringLiteral("โปรดระบุรหัสผู้ใช้.."));
+    if (id.size() > cManagerUsers::kUserIdLength || hasControl(id))
+        refuse(QStringLiteral("รหัสผู้ใช้ต้องยาวไม่เกิน %1 ตัวอักษร..").arg(cManagerUsers::kUserIdLength));
+    return id;
+}
+
+QString checkedUserName(const QString& userName) {
+    const QString name = userName.trimmed();
+    if (name.size() > cManagerUsers::kUserNameLength || hasControl(name))
+        refuse(QStringLiteral("ชื่อผู้ใช้ต้องยาวไม่เกิน %1 ตัวอักษร..").arg(cManagerUsers::kUserNameLength));
+    return name;
+}
+
+void checkPassword(const QString& password) {
+    if (password.isEmpty()) refuse(QStringLiteral("โปรดระบุรหัสผ่าน.."));
+}
+
+void openFile(Connection& conn, const QString& path, bool create) {
+    ConnectionText t;
+    t.engine = DbEngine::SQLite;
+    t.dataSource = path;
+    conn.CreateIfMissing = create;
+    if (!conn.Open(t.toString()))
+        throw SvError(SvError::BadFileName,
+                      QStringLiteral("เปิดแฟ้มผู้ใช้ %1 ไม่ได้: %2").arg(path, conn.lastError()), kSource);
+}
+
+bool userExists(Connection& conn, const QString& id) {
+    return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tbpassword WHERE userid = ?"), {id}).toLongLong() > 0;
+}
+
+} // namespace
+
+cManagerUsers::cManagerUsers(const QString& dataFolder) : m_dataFolder(dataFolder) {}
+
+QString cManagerUsers::FilePath() const {
+    return QDir(m_dataFolder).filePath(QStringLiteral("config/UGX.db"));
+}
+
+bool cManagerUsers::uf_needs_first_user() const { return !QFileInfo::exists(FilePath()); }
+
+void cManagerUsers::us_create_first_user(const QString& userId, const QString& userName,
+                                         const QString& password) {
+    const QString id = checkedUserId(userId);
+    const QString name = checkedUserName(userName);
+    checkPassword(password);
+    const QString path = FilePath();
+    if (QFileInfo::exists(path)) refuse(QStringLiteral("มีแฟ้มผู้ใช้ %1 อยู่แล้ว..").arg(path));
+    const QString hash = uf_make_password(password);
+
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw SvError(SvError::BadFileName,
+                      QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(QFileInfo(path).absolutePath()), kSource);
+    // Built under a scratch name so that a failure never leaves a half-made file.
+    const QString scratch = path + QStringLiteral(".new%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(scratch);
+    try {
+        {
+            Connection conn;
+            openFile(conn, scratch, true);
+            Transaction tx(conn);
+            conn.Execute(kCreateTable);
+            conn.Execute(QStringLiteral("INSERT INTO tbpassword (userid, username, password) VALUES (?, ?, ?)"),
+                         {id, name, hash});
+            tx.commit();
+        }
+        QFile::setPermissions(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // rename never replaces an existing file: a file made meanwhile wins.
+        if (!QFile::rename(scratch, path)) refuse(QStringLiteral("มีแฟ้มผู้ใช้ %1 อยู่แล้ว..").arg(path));
+    } catch (...) {
+        QFile::remove(scratch);
+        throw;
+    }
+}
+
+bool cManagerUsers::uf_verify(const QString& userId, const QString& password) const {
+    const QString id = userId.trimmed();
+    if (id.isEmpty() || password.isEmpty()) return false;
+    if (!QFileInfo::exists(FilePath()))
+        throw SvError(SvError::BadFileName, QStringLiteral("ไม่พบแฟ้มผู้ใช้ %1..").arg(FilePath()), kSource);
+    Connection conn;
+    openFile(conn, FilePath(), false);
+    const QVariant stored = conn.Scalar(QStringLiteral("SELECT password FROM tbpassword WHERE userid = ?"), {id});
+    if (stored.isNull()) return false;
+    return uf_verify_password(stored.toString(), password);
+}
+
+QList<ManagerUser> cManagerUsers::uf_users() const {
+    Connection conn;
+    openFile(conn, FilePath(), false);
+    QList<ManagerUser> users;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT userid, COALESCE(username, '') FROM tbpassword ORDER BY userid"));
+    while (q.next()) users.append({q.value(0).toString(), q.value(1).toString()});
+    return users;
+}
+
+void cManagerUsers::us_add_user(const QString& userId, const QString& userName, const QString& password) {
+    const QString id = checkedUserId(userId);
+    const QString name = checkedUserName(userName);
+    checkPassword(password);
+    const QString hash = uf_make_password(password);
+    Connection conn;
+    openFile(conn, FilePath(), false);
+    Transaction tx(conn);
+    if (userExists(conn, id)) refuse(QStringLiteral("มีรหัสผู้ใช้ %1 อยู่แล้ว..").arg(id));
+    conn.Execute(QStringLiteral("INSERT INTO tbpassword (userid, username, password) VALUES (?, ?, ?)"),
+                 {id, name, hash});
+    tx.commit();
+}
+
+void cManagerUsers::us_change_password(const QString& userId, const QString& password) {
+    const QString id = userId.trimmed();
+    checkPassword(password);
+    const QString hash = uf_make_password(password);
+    Connection conn;
+    openFile(conn, FilePath(), false);
+    Transaction tx(conn);
+    if (conn.Execute(QStringLiteral("UPDATE tbpassword SET password = ? WHERE userid = ?"), {hash, id}) != 1)
+        refuse(QStringLiteral("ไม่พบรหัสผู้ใช้ %1..").arg(id));
+    tx.commit();
+}
+
+void cManagerUsers::us_delete_user(const QString& userId) {
+    const QString id = userId.trimmed();
+    Connection conn;
+    openFile(conn, FilePath(), false);
+    Transaction tx(conn);
+    if (!userExists(conn, id)) refuse(QStringLiteral("ไม่พบรหัสผู้ใช้ %1..").arg(id));
+    if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tbpassword")).toLongLong() <= 1)
+        refuse(QStringLiteral("ลบผู้ใช้คนสุดท้ายไม่ได้ ต้องมีผู้ใช้อย่างน้อยหนึ่งคน.."));
+    conn.Execute(QStringLiteral("DELETE FROM tbpassword WHERE userid = ?"), {id});
+    tx.commit();
+}

@@ -1,0 +1,79 @@
+#include "storvane/mManager.h"
+
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/SingleInstance.h"
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "storvane/cManagerUsers.h"
+#include "storvane/frm_Mgr_Login.h"
+#include "storvane/frm_Mgr_UserEdit.h"
+#include "core/mGetLocaleInfo.h"
+#include "core/mUtil.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+bool uf_mgr_startup() {
+    try {
+        if (uf_app_previnstance()) {
+            MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), vbInformation, kAppTitle);
+            return false;
+        }
+        if (!uf_check_shortdate()) {
+            MsgBox(QStringLiteral("รูปแบบวันที่(Short date) ไม่ถูกต้อง...") + QLatin1Char('\n') +
+                       QStringLiteral("โปรดกำหนดรูปแบบวันที่(Short date) ตามนี้เท่านั้น  (DD/MM/YYYY)"),
+                   vbExclamation, kProgramTitle);
+            return false;
+        }
+        const QString program = uf_program_folder();
+        const QString appPathIni = program + QStringLiteral("/config/Apppath.ini");
+        gs_structpath = uf_getstructpath(appPathIni, program + QStringLiteral("/inidb/struct.sql"));
+        gs_inivaluepath = uf_getinivaluepath(appPathIni, program + QStringLiteral("/inidb/inivalue.txt"));
+        gs_configpath = uf_getconfigpath(appPathIni, program + QStringLiteral("/config/configdb.ini"));
+        gs_marginpath = uf_getmarginpath(appPathIni, program + QStringLiteral("/config/margin.ini"));
+        gs_apppath = uf_getapppath(appPathIni, program);
+        gobjKeelwork().setLanguage(kLangThai);
+        gobjKeelwork().setBoundsystem(0);
+
+        const QFileInfo dataFolder(gs_apppath);
+        if (!dataFolder.isDir() || !dataFolder.isReadable()) {
+            MsgBox(QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!") + QLatin1Char('\n') +
+                       QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") +
+                       QStringLiteral("\n\n") + QStringLiteral("PATH : ") + gs_apppath,
+                   vbCritical, kAppTitle);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("uf_mgr_startup"), e);
+    }
+    return false;
+}
+
+QString uf_mgr_login(const QString& dataFolder) {
+    if (cManagerUsers(dataFolder).uf_needs_first_user()) {
+        frm_Mgr_UserEdit first(dataFolder, frm_Mgr_UserEdit::FirstUser);
+        return first.exec() == QDialog::Accepted ? first.UserID() : QString();
+    }
+    frm_Mgr_Login login(dataFolder);
+    return login.exec() == QDialog::Accepted ? login.UserID() : QString();
+}
+
+bool uf_check_rules(const std::vector<FieldRule>& rules) {
+    for (const FieldRule& r : rules) {
+        if (!r.failed) continue;
+        MsgBox(r.message, vbExclamation);
+        if (r.field) r.field->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void us_report_failure(const QString& procedureName, const std::exception& failure) {
+    const auto* sv = dynamic_cast<const SvError*>(&failure);
+    if (sv && sv->number() == SvError::InvalidCall)
+        MsgBox(sv->description(), vbExclamation);
+    else
+        us_show_error(procedureName, failure);
+}

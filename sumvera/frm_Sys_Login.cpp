@@ -1,0 +1,144 @@
+#include "sumvera/frm_Sys_Login.h"
+
+#include "db/Connection.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "schema/SchemaRegistry.h"
+#include "forms/cUser.h"
+#include "db/clsDatabase.h"
+#include "core/clsIniFiles.h"
+#include "upkeep/mDbUpkeep.h"
+#include "core/mForm.h"
+#include "forms/mLogin.h"
+#include "sumvera/mdiMain.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frm_Sys_Login::frm_Sys_Login(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("เข้าสู่ระบบ"));
+    cboDataGroup = new QComboBox(this);
+    cboDataGroup->setObjectName(QStringLiteral("cboDataGroup"));
+    txtUserID = new QLineEdit(this);
+    txtUserID->setObjectName(QStringLiteral("txtUserID"));
+    txtUserID->setMaxLength(10);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    lblStatus = new QLabel(this);
+    cmdOK = new QPushButton(QStringLiteral("ตกลง"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("ยกเลิก"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("ข้อมูลบริษัท"), cboDataGroup);
+    form->addRow(QStringLiteral("รหัสผู้ใช้"), txtUserID);
+    form->addRow(QStringLiteral("รหัสผ่าน"), txtPassword);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addWidget(lblStatus);
+    box->addLayout(buttons);
+
+    clsIniFiles ini;
+    ini.setIniFile(gs_configpath);
+    for (const QString& id : ini.ReadSectionNames()) {
+        m_groups << id;
+        cboDataGroup->addItem(id + QStringLiteral(" : ") +
+                              ini.ReadString(id, QStringLiteral("COMPANY"), QString()));
+    }
+    cboDataGroup->setCurrentIndex(-1);
+    connect(cboDataGroup, &QComboBox::currentIndexChanged, this, [this] { cboDataGroup_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [] { us_end_program(0); });
+    us_center_form_screen(this);
+}
+
+bool frm_Sys_Login::uf_open_group(int index) {
+    m_connected = false;
+    m_connectedIndex = -1;
+    lblStatus->clear();
+    if (index < 0 || index >= m_groups.size()) return false;
+    if (!uf_open_connection(gobjConnection(), m_groups[index])) {
+        MsgBox(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล ") + m_groups[index] + QStringLiteral(" ได้\n") +
+                   gobjConnection().lastError(),
+               vbExclamation);
+        return false;
+    }
+    m_connected = true;
+    m_connectedIndex = index;
+    lblStatus->setText(QStringLiteral("โครงสร้างฐานข้อมูล: ") + uf_get_dbversion());
+    return true;
+}
+
+void frm_Sys_Login::cboDataGroup_Click() {
+    const int i = cboDataGroup->currentIndex();
+    if (i < 0) return;
+    uf_open_group(i);
+}
+
+bool frm_Sys_Login::uf_accept_dbversion() {
+    if (uf_get_dbversion() == schema::kStructureVersion) return true;
+    const int answer = MsgBox(
+        QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion +
+            QStringLiteral(" ต้องปรับปรุงโครงสร้างฐานข้อมูลก่อนใช้งาน\n"
+                           "โปรดสำรองข้อมูลก่อนทำการปรับปรุง\n\n"
+                           "ต้องการปรับปรุงโครงสร้างฐานข้อมูลเดี๋ยวนี้หรือไม่?"),
+        vbYesNo + vbQuestion + vbDefaultButton2);
+    if (answer != vbYes) return false;
+    if (!uf_verify_db_v4(gobjConnection())) return false;
+    lblStatus->setText(QStringLiteral("โครงสร้างฐานข้อมูล: ") + uf_get_dbversion());
+    MsgBox(QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล เสร็จเรียบร้อย.."), vbInformation);
+    return true;
+}
+
+void frm_Sys_Login::cmdOK_Click() {
+    gobjUser.reset();
+    const int index = cboDataGroup->currentIndex();
+    if (index < 0) {
+        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), vbExclamation);
+        cboDataGroup->setFocus();
+        return;
+    }
+    if ((!m_connected || m_connectedIndex != index) && !uf_open_group(index)) return;
+    if (txtUserID->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุรหัสผู้ใช้.."), vbExclamation);
+        txtUserID->setFocus();
+        return;
+    }
+
+    std::unique_ptr<cUser> user;
+    switch (uf_check_login(gobjConnection(), txtUserID->text(), txtPassword->text(), user)) {
+    case LoginResult::Accepted:
+        break;
+    case LoginResult::Refused:
+        MsgBox(QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง..\nโปรดตรวจสอบอีกครั้ง.."), vbExclamation);
+        txtPassword->clear();
+        txtPassword->setFocus();
+        return;
+    case LoginResult::Failed:
+        return;
+    }
+    // Only an accepted user may change the structure of the database.
+    if (!uf_accept_dbversion()) return;
+
+    gobjUser = std::move(user);
+    const QString group = m_groups[index];
+    gobjDatabase().setGroupDataID(group);
+    us_setinitial_value(group);
+    txtPassword->clear();
+    accept();
+    mdiMain& main = gfrmMain();
+    main.us_refresh_status();
+    main.showMaximized();
+}

@@ -1,0 +1,27 @@
+#include "upkeep/HousekeepingWindows.h"
+#include "core/Maincode.h"
+#include "masters/MasterWindows.h"
+#include "masters/SettingsWindows.h"
+#include "forms/cUser.h"
+#include "sumvera/frm_Sys_Login.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sumvera"));
+    QApplication::setOrganizationName(QStringLiteral("Sumvera"));
+
+    us_register_master_windows();
+    us_register_settings_windows();
+    us_register_housekeeping_windows();
+
+    // A successful log-in opens the main window itself.
+    gfnShowLogin = [] {
+        frm_Sys_Login login;
+        login.exec();
+    };
+    if (Main() != MainResult::ShownLogin) return 0;
+    if (!gobjUser) return 0;
+    return app.exec();
+}

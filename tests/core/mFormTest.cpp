@@ -1,0 +1,159 @@
+#include "core/mForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+TEST(ComputerName, SqlNameIsSanitised)
+{
+    struct Case { const char* name; const char* expected; };
+    const Case cases[] = {
+        {"ACCOUNT01", "ACCOUNT01"},
+        {"SALES-PC01", "SALES_PC01"},
+        {"my_pc_9", "my_pc_9"},
+        {"host.example.com", "host_example_com"},
+        {"a b", "a_b"},
+        {"เครื่อง1", "_______1"},          // seven Thai characters
+        {"pc\xF0\x9F\x98\x80x", "pc_x"},  // one character outside the BMP, one '_'
+        {"", "PC"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uf_get_computername_sql(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
+            << c.name;
+}
+
+TEST(ComputerName, FifteenCharactersStayWholeInTheScratchViewName)
+{
+    const QString name = QStringLiteral("WORKSTATION-015");
+    ASSERT_EQ(name.size(), 15);
+    const QString safe = uf_get_computername_sql(name);
+    EXPECT_EQ(safe.size(), 15);
+    EXPECT_EQ(QStringLiteral("[v_") + safe + QStringLiteral("_glworksheet]"),
+              QStringLiteral("[v_WORKSTATION_015_glworksheet]"));
+}
+
+TEST(ComputerName, ThisWorkstationGivesAUsableSqlName)
+{
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_]{1,30}$"));
+    EXPECT_TRUE(safe.match(uf_get_computername_sql()).hasMatch())
+        << uf_get_computername_sql().toStdString();
+    EXPECT_LE(uf_get_computername().size(), 63);
+}
+
+class PlacementTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char arg0[] = "mFormTest";
+        static char* argv[] = {arg0, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void TearDown() override { us_set_mdimain(nullptr); }
+
+    // 500 twips in pixels at the widget's vertical DPI, halves to even.
+    static int offset500(const QWidget& w)
+    {
+        const double px = 500.0 * w.logicalDpiY() / 1440.0;
+        if (std::fabs(px - std::trunc(px)) == 0.5)
+            return int(2.0 * std::round(px / 2.0));
+        return int(std::round(px));
+    }
+};
+
+TEST_F(PlacementTest, CentreOverMainWindowStandsAboveCentreHalvesToEven)
+{
+    struct Case { QSize mdi; QSize form; int left; int topBeforeOffset; };
+    const Case cases[] = {
+        {{800, 600}, {300, 200}, 250, 200},
+        {{800, 600}, {300, 900}, 250, -150},  // taller form: negative top
+        {{801, 601}, {300, 300}, 250, 150},   // 250.5, 150.5 go down to even
+        {{803, 603}, {300, 300}, 252, 152},   // 251.5, 151.5 go up to even
+    };
+    for (const Case& c : cases) {
+        QWidget mdi;
+        mdi.setGeometry(QRect(QPoint(100, 50), c.mdi));
+        QWidget form;
+        form.resize(c.form);
+        us_set_mdimain(&mdi);
+        us_center_form_mdi(&form);
+        EXPECT_EQ(form.pos(), QPoint(100 + c.left, 50 + c.topBeforeOffset - offset500(form)))
+            << c.mdi.width() << "x" << c.mdi.height() << " form " << c.form.width() << "x"
+            << c.form.height();
+    }
+}
+
+TEST_F(PlacementTest, CentreInsideMdiAreaMovesTheSubWindow)
+{
+    QMainWindow mdi;
+    mdi.setGeometry(100, 50, 800, 600);
+    auto* area = new QMdiArea;
+    mdi.setCentralWidget(area);
+    auto* form = new QWidget;
+    QMdiSubWindow* sub = area->addSubWindow(form);
+    sub->resize(300, 900);
+    us_set_mdimain(&mdi);
+    us_center_form_mdi(form);
+    // child coordinates: relative to the area, the main window's position not added
+    EXPECT_EQ(sub->pos(), QPoint(250, -150 - offset500(*form)));
+    EXPECT_LT(sub->y(), 0);
+}
+
+TEST_F(PlacementTest, WithoutMainWindowNothingMoves)
+{
+    QWidget form;
+    form.setGeometry(10, 20, 100, 100);
+    us_center_form_mdi(&form);
+    uf_fit_form_to_mdi(&form);
+    EXPECT_EQ(form.geometry(), QRect(10, 20, 100, 100));
+    us_center_form_mdi(nullptr);
+    us_center_form_screen(nullptr);
+    uf_fit_form_to_mdi(nullptr);
+}
+
+TEST_F(PlacementTest, CentreOnScreen)
+{
+    QWidget form;
+    form.resize(301, 200);
+    us_center_form_screen(&form);
+    const QRect screen = form.screen()->geometry();
+    const double left = (screen.width() - 301) / 2.0;
+    const double top = (screen.height() - 200) / 2.0;
+    auto even = [](double x) {
+        return std::fabs(x - std::trunc(x)) == 0.5 ? int(2.0 * std::round(x / 2.0)) : int(std::round(x));
+    };
+    EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(even(left), even(top)));
+}
+
+TEST_F(PlacementTest, FitMaximisesMainWindowAndFillsItsClientArea)
+{
+    QMainWindow mdi;
+    auto* client = new QWidget;
+    mdi.setCentralWidget(client);
+    mdi.setGeometry(40, 30, 500, 400);
+    mdi.show();
+    QWidget form;
+    form.setGeometry(5, 5, 50, 50);
+    us_set_mdimain(&mdi);
+
+    uf_fit_form_to_mdi(&form);
+    EXPECT_TRUE(mdi.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form.size(), client->size());
+    EXPECT_EQ(form.pos(), client->mapToGlobal(QPoint(0, 0)));
+}
+
+} // namespace

@@ -1,0 +1,294 @@
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/Maincode.h"
+#include "core/SvError.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+// ---- connection text and data groups (no database) ---------------------------------------
+
+TEST(ConnectionText, RoundTripsValuesThatNeedQuoting) {
+    ConnectionText t;
+    t.engine = DbEngine::PostgreSQL;
+    t.dataSource = QStringLiteral("db.example:5433");
+    t.catalog = QStringLiteral("acc;ounts");
+    t.userId = QStringLiteral(" spaced ");
+    t.password = QStringLiteral("p\"w;=x");
+    ConnectionText back;
+    ASSERT_TRUE(ConnectionText::parse(t.toString(), back));
+    EXPECT_EQ(back.engine, DbEngine::PostgreSQL);
+    EXPECT_EQ(back.dataSource, t.dataSource);
+    EXPECT_EQ(back.catalog, t.catalog);
+    EXPECT_EQ(back.userId, t.userId);
+    EXPECT_EQ(back.password, t.password);
+}
+
+TEST(ConnectionText, RefusesUnknownKeysAndEngines) {
+    ConnectionText t;
+    QString err;
+    EXPECT_FALSE(ConnectionText::parse(QStringLiteral("Provider=sqloledb;Data Source=x;"), t, &err));
+    EXPECT_FALSE(ConnectionText::parse(QStringLiteral("Provider=SQLITE;Colour=red;"), t, &err));
+    EXPECT_FALSE(ConnectionText::parse(QStringLiteral("Data Source=x;"), t, &err));
+    EXPECT_FALSE(ConnectionText::parse(QStringLiteral("Provider=SQLITE;Data Source=\"open"), t, &err));
+}
+
+class DataGroupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        ASSERT_TRUE(dir.isValid());
+        ini = dir.filePath(QStringLiteral("configdb.ini"));
+        gs_apppath = dir.path();
+    }
+    void write(const QByteArray& body) {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    QTemporaryDir dir;
+    QString ini;
+};
+
+TEST_F(DataGroupTest, BuildsConnectionTextPerEngine) {
+    write("[SDB1]\r\n"
+          "[SDB2]\r\nDBTYPE=PGSQL\r\n"
+          "[SDB3]\r\nDBTYPE=pgsql\r\nSERVERNAME=acc-server:5433\r\nDBNAME=company3\r\nUSERID=clerk\r\nPASSWORD=secret\r\n"
+          "[SDB4]\r\nDBTYPE=SQLITE\r\nDBNAME=/srv/books/co4.db\r\n"
+          "[SDB5]\r\nDBTYPE=\r\nDBNAME=data/co5.db\r\n");
+    const struct {
+        const char* group;
+        QString expected;
+    } cases[] = {
+        {"SDB1", QStringLiteral("Provider=SQLITE;Data Source=%1/SDB1;").arg(dir.path())},
+        {"SDB2", QStringLiteral("Provider=PGSQL;Data Source=(local);Initial Catalog=SDB2;User Id=SA;")},
+        {"SDB3", QStringLiteral("Provider=PGSQL;Data Source=acc-server:5433;Initial Catalog=company3;"
+                                "User Id=clerk;Password=secret;")},
+        {"SDB4", QStringLiteral("Provider=SQLITE;Data Source=/srv/books/co4.db;")},
+        {"SDB5", QStringLiteral("Provider=SQLITE;Data Source=%1/data/co5.db;").arg(dir.path())},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uf_getconstring(ini, QString::fromLatin1(c.group)), c.expected) << c.group;
+}
+
+TEST_F(DataGroupTest, ServerNameIsRememberedOnlyWhenPresent) {
+    write("[A]\r\nDBTYPE=PGSQL\r\nSERVERNAME=alpha\r\n[B]\r\nDBTYPE=PGSQL\r\nSERVERNAME=\r\n[C]\r\nDBTYPE=PGSQL\r\n");
+    uf_getconstring(ini, QStringLiteral("A"));
+    EXPECT_EQ(gs_servername, QStringLiteral("alpha"));
+    const QString b = uf_getconstring(ini, QStringLiteral("B"));
+    EXPECT_EQ(gs_servername, QStringLiteral("alpha"));
+    EXPECT_FALSE(b.contains(QStringLiteral("Data Source")));
+    uf_getconstring(ini, QStringLiteral("C"));
+    EXPECT_EQ(gs_servername, QStringLiteral("(local)"));
+}
+
+TEST_F(DataGroupTest, ValuesCountUpTo49Characters) {
+    const QByteArray longName(60, 'n');
+    write("[G]\r\nDBTYPE=PGSQL\r\nDBNAME=" + longName + "\r\n");
+    const QString text = uf_getconstring(ini, QStringLiteral("G"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Initial Catalog=%1;").arg(QString(49, QLatin1Char('n')))));
+}
+
+TEST(SqlText, DoublesSingleQuotes) {
+    const struct { const char* in; const char* out; } cases[] = {
+        {"", ""}, {"plain", "plain"}, {"O'Brien", "O''Brien"}, {"''", "''''"}, {"a'b'c'", "a''b''c''"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(uf_get_sqltext(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// ---- one suite on both engines ----------------------------------------------------------
+
+class ConnectionDb : public DbTest {
+protected:
+    void makeMoneyTable() {
+        conn.Execute(QStringLiteral("CREATE TABLE tb_money (id INTEGER PRIMARY KEY, amount NUMERIC(18,4), "
+                                    "docdate TIMESTAMP(0), name VARCHAR(50))"));
+    }
+};
+
+TEST_P(ConnectionDb, MoneyIsExact) {
+    makeMoneyTable();
+    const char* amounts[] = {"0.1", "0.2", "1234567.8912", "-0.0001"};
+    int id = 0;
+    for (const char* a : amounts)
+        conn.Execute(QStringLiteral("INSERT INTO tb_money (id, amount) VALUES (?, ?)"),
+                     {++id, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(a)))});
+    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT ROUND(SUM(amount), 4) FROM tb_money WHERE id <= 2"))),
+              *Decimal::parse(u"0.3"));
+    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT amount FROM tb_money WHERE id = 3"))),
+              *Decimal::parse(u"1234567.8912"));
+    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT ROUND(SUM(amount), 4) FROM tb_money"))),
+              *Decimal::parse(u"1234568.1911"));
+    // Comparing a sum with a bound amount, rounded as the convention asks.
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE id <= 2 HAVING ROUND(SUM(amount), 4) = ?"),
+                          {QVariant::fromValue(*Decimal::parse(u"0.3"))}).toInt(), 2);
+}
+
+TEST_P(ConnectionDb, EighteenSignificantDigitsOnPostgreSQL) {
+    if (!isPg()) GTEST_SKIP() << "SQLite keeps amounts as reals rounded to four places";
+    makeMoneyTable();
+    const Decimal big = *Decimal::parse(u"99999999999999.9999");
+    conn.Execute(QStringLiteral("INSERT INTO tb_money (id, amount) VALUES (1, ?)"), {QVariant::fromValue(big)});
+    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT amount FROM tb_money"))), big);
+}
+
+TEST_P(ConnectionDb, DatesCompareWithIsoLiterals) {
+    makeMoneyTable();
+    conn.Execute(QStringLiteral("INSERT INTO tb_money (id, docdate) VALUES (1, ?)"), {QDate(2024, 2, 29)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_money (id, docdate) VALUES (2, ?)"),
+                 {QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10))});
+    EXPECT_EQ(uf_to_date(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 1"))), QDate(2024, 2, 29));
+    EXPECT_EQ(uf_to_datetime(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 2"))),
+              QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10)));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE docdate >= '2024-02-29' "
+                                         "AND docdate < '2024-03-01'")).toInt(), 1);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE docdate BETWEEN ? AND ?"),
+                          {QDate(2024, 1, 1), QDate(2024, 2, 29)}).toInt(), 1);
+    if (!isPg()) {  // stored as the text the literals compare with
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 1")).toString(),
+                  QStringLiteral("2024-02-29"));
+    }
+}
+
+TEST_P(ConnectionDb, DialectDateParts) {
+    makeMoneyTable();
+    conn.Execute(QStringLiteral("INSERT INTO tb_money (id, docdate) VALUES (1, ?)"), {QDate(2023, 12, 30)});
+    const Dialect& d = conn.dialect();
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM tb_money")
+                                 .arg(d.yearOf("docdate"), d.monthOf("docdate"), d.dayOf("docdate"),
+                                      d.addDays("docdate", "3"), d.daysBetween("docdate", "'2024-03-01'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2023);
+    EXPECT_EQ(q.value(1).toInt(), 12);
+    EXPECT_EQ(q.value(2).toInt(), 30);
+    EXPECT_EQ(uf_to_date(q.value(3)), QDate(2024, 1, 2));
+    EXPECT_EQ(q.value(4).toInt(), 62);
+    EXPECT_TRUE(uf_to_date(conn.Scalar(QStringLiteral("SELECT ") + d.currentDate())).isValid());
+}
+
+TEST_P(ConnectionDb, ObjectsAndKeysAreFoundCaseBlind) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_Sys_Keys (b VARCHAR(5) NOT NULL, a VARCHAR(5) NOT NULL, "
+                                "v INTEGER, PRIMARY KEY (b, a))"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_sys_keys AS SELECT a, b FROM tb_sys_keys"));
+    EXPECT_TRUE(conn.TableExists(QStringLiteral("TB_SYS_KEYS")));
+    EXPECT_FALSE(conn.TableExists(QStringLiteral("v_sys_keys")));
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("V_Sys_Keys")));
+    EXPECT_FALSE(conn.ViewExists(QStringLiteral("tb_sys_keys")));
+    EXPECT_FALSE(conn.TableExists(QStringLiteral("tb_missing")));
+    QStringList keys = conn.PrimaryKey(QStringLiteral("tb_sys_keys"));
+    for (QString& k : keys) k = k.toLower();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_TRUE(conn.PrimaryKey(QStringLiteral("tb_missing")).isEmpty());
+}
+
+TEST_P(ConnectionDb, UpsertAndTruncate) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_u (k VARCHAR(5) PRIMARY KEY, v INTEGER)"));
+    const QString sql = conn.dialect().upsertSql(QStringLiteral("tb_u"), {QStringLiteral("k"), QStringLiteral("v")},
+                                                 {QStringLiteral("k")});
+    conn.Execute(sql, {QStringLiteral("A"), 1});
+    conn.Execute(sql, {QStringLiteral("A"), 2});
+    conn.Execute(sql, {QStringLiteral("B"), 3});
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT v FROM tb_u WHERE k = 'A'")).toInt(), 2);
+    conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_u")));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_u")).toInt(), 0);
+}
+
+TEST_P(ConnectionDb, TransactionsNestAndRollBack) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_t (k INTEGER PRIMARY KEY)"));
+    auto count = [&] { return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_t")).toInt(); };
+
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("INSERT INTO tb_t VALUES (1)"));
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("INSERT INTO tb_t VALUES (2)"));
+    conn.RollbackTrans();  // inner level only
+    conn.CommitTrans();
+    EXPECT_EQ(count(), 1);
+
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_t VALUES (3)"));
+        // leaving without commit rolls back
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+
+    // A failing statement inside a scope: nothing of the scope stays.
+    try {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_t VALUES (4)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_t VALUES (1)"));  // duplicate key
+        tx.commit();
+        FAIL() << "duplicate key was accepted";
+    } catch (const SvError&) {
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_THROW(conn.CommitTrans(), SvError);
+}
+
+TEST_P(ConnectionDb, FailuresThrowWithTheStatement) {
+    try {
+        conn.Execute(QStringLiteral("SELECT * FROM tb_nowhere"));
+        FAIL();
+    } catch (const SvError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("tb_nowhere")));
+    }
+    conn.Close();
+    EXPECT_EQ(conn.State(), Connection::adStateClosed);
+    EXPECT_THROW(conn.Execute(QStringLiteral("SELECT 1")), SvError);
+}
+
+TEST_P(ConnectionDb, StructureVersion) {
+    EXPECT_EQ(uf_get_dbversion(conn), QString());  // no table
+    conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID VARCHAR(50))"));
+    EXPECT_EQ(uf_get_dbversion(conn), QString());  // no row
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version VALUES (NULL)"));
+    EXPECT_EQ(uf_get_dbversion(conn), QString());
+    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '4.0'"));
+    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("4.0"));
+}
+
+TEST_P(ConnectionDb, ThaiTextRoundTrips) {
+    makeMoneyTable();
+    const QString name = QStringLiteral("บริษัท ทดสอบ จำกัด");
+    conn.Execute(QStringLiteral("INSERT INTO tb_money (id, name) VALUES (1, ?)"), {name});
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT name FROM tb_money")).toString(), name);
+}
+
+TEST_P(ConnectionDb, OpenFailsCleanly) {
+    Connection other;
+    ConnectionText t;
+    ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+    if (isPg()) t.password = QStringLiteral("wrong-password");
+    else t.dataSource = tempPath() + QStringLiteral("/missing.db");
+    EXPECT_FALSE(other.Open(t.toString()));
+    EXPECT_FALSE(other.IsOpen());
+    EXPECT_FALSE(other.lastError().isEmpty());
+    EXPECT_FALSE(other.lastError().contains(QStringLiteral("wrong-password")));
+    if (!isPg()) {
+        EXPECT_FALSE(QFile::exists(t.dataSource));  // a missing company file is not created
+    }
+}
+
+TEST_P(ConnectionDb, OpensOnADataGroup) {
+    // The data group file names the test database; reopening closes the old connection first.
+    ConnectionText t;
+    ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+    if (!t.schema.isEmpty()) GTEST_SKIP() << "data groups name whole databases; the test works in a schema";
+    QDir().mkpath(tempPath() + QStringLiteral("/config"));
+    gs_apppath = tempPath();
+    gs_configpath = tempPath() + QStringLiteral("/config/configdb.ini");
+    QFile f(gs_configpath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SDB1]\r\nDBTYPE=SQLITE\r\nDBNAME=test.db\r\n[SDB9]\r\nDBNAME=none.db\r\n");
+    f.close();
+    Connection c;
+    EXPECT_TRUE(uf_open_connection(c, QStringLiteral("SDB1")));
+    EXPECT_TRUE(uf_open_connection(c, QStringLiteral("SDB1")));
+    EXPECT_FALSE(uf_open_connection(c, QStringLiteral("SDB9")));
+    EXPECT_FALSE(c.IsOpen());
+}
+
+INSTANTIATE_DB_TEST(ConnectionDb);

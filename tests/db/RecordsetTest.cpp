@@ -1,0 +1,169 @@
+#include "db/Recordset.h"
+#include "core/SvError.h"
+#include "support/TestDb.h"
+#include "core/frmErrDes.h"
+
+#include <QLineEdit>
+#include "core/mUtil.h"
+
+class RecordsetDb : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        conn.Execute(QStringLiteral("CREATE TABLE tb_sys_bank (bankid VARCHAR(5) NOT NULL PRIMARY KEY, "
+                                    "bankname VARCHAR(100), credit NUMERIC(18,4) DEFAULT 0, active INTEGER DEFAULT 1)"));
+        for (const char* id : {"B01", "B02", "B03"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES (?, ?)"),
+                         {QString::fromLatin1(id), QStringLiteral("ธนาคาร ") + QString::fromLatin1(id)});
+    }
+    void open() { rs.Open(QStringLiteral("SELECT * FROM tb_sys_bank ORDER BY bankid"), conn); }
+    int count() { return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_bank")).toInt(); }
+
+    Recordset rs;
+};
+
+TEST_P(RecordsetDb, NavigatesWithBofAndEof) {
+    open();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_FALSE(rs.IsBOF());
+    EXPECT_EQ(rs["BANKID"].toString(), QStringLiteral("B01"));  // names are case-blind
+    rs.MoveLast();
+    EXPECT_EQ(rs["bankid"].toString(), QStringLiteral("B03"));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_THROW(rs.MoveNext(), SvError);
+    EXPECT_THROW(rs["bankid"].toString(), SvError);
+    rs.MoveFirst();
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.IsBOF());
+    EXPECT_EQ(rs.AbsolutePosition(), 0);
+
+    Recordset empty;
+    empty.Open(QStringLiteral("SELECT * FROM tb_sys_bank WHERE bankid = ?"), conn, {QStringLiteral("none")});
+    EXPECT_TRUE(empty.IsBOF() && empty.IsEOF());
+    EXPECT_EQ(empty.RecordCount(), 0);
+}
+
+TEST_P(RecordsetDb, AddNewStoresAndReadsDefaultsBack) {
+    open();
+    rs.AddNew();
+    rs["bankid"] = "B04";
+    rs["bankname"] = QStringLiteral("กรุงไทย");
+    rs.Update();
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(rs["active"].toInt(), 1);  // the table's default, read back
+    EXPECT_TRUE(rs["credit"].toDecimal().isZero());
+    EXPECT_EQ(rs.EditMode(), Recordset::adEditNone);
+}
+
+TEST_P(RecordsetDb, EditWritesOnlyTheRowByItsKey) {
+    open();
+    rs.MoveNext();
+    rs["credit"] = *Decimal::parse(u"1500.2575");
+    rs.Update();
+    rs.Requery();
+    ASSERT_TRUE(rs.Find(QStringLiteral("bankid"), QStringLiteral("b02")));
+    EXPECT_EQ(rs["credit"].toDecimal(), *Decimal::parse(u"1500.2575"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_bank WHERE credit <> 0")).toInt(), 1);
+}
+
+TEST_P(RecordsetDb, ChangingTheKeyUpdatesTheOriginalRow) {
+    open();
+    rs["bankid"] = "B09";
+    rs.Update();
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_bank WHERE bankid IN ('B01', 'B09')")).toInt(), 1);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_P(RecordsetDb, MovingWritesPendingChanges) {
+    open();
+    rs["bankname"] = "changed";
+    rs.MoveNext();
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT bankname FROM tb_sys_bank WHERE bankid = 'B01'")).toString(),
+              QStringLiteral("changed"));
+}
+
+TEST_P(RecordsetDb, CancelUpdateRestores) {
+    open();
+    rs.MoveNext();
+    rs["bankname"] = "draft";
+    rs.CancelUpdate();
+    EXPECT_EQ(rs["bankname"].toString(), QStringLiteral("ธนาคาร B02"));
+    rs.AddNew();
+    rs["bankid"] = "B05";
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs["bankid"].toString(), QStringLiteral("B02"));
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_P(RecordsetDb, DeleteRemovesTheRowAndMovesOn) {
+    open();
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs["bankid"].toString(), QStringLiteral("B03"));
+    rs.Delete();
+    EXPECT_TRUE(rs.IsEOF());
+}
+
+TEST_P(RecordsetDb, SecondWorkstationChangesAreDetected) {
+    open();
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    other.Execute(QStringLiteral("DELETE FROM tb_sys_bank WHERE bankid = 'B01'"));
+    other.Execute(QStringLiteral("UPDATE tb_sys_bank SET bankname = 'renamed' WHERE bankid = 'B02'"));
+
+    rs["bankname"] = "mine";
+    try {
+        rs.Update();
+        FAIL() << "update of a deleted row reported success";
+    } catch (const SvError& e) {
+        EXPECT_EQ(e.number(), Recordset::RowNotFound);
+    }
+    rs.CancelUpdate();
+    EXPECT_THROW(rs.Delete(), SvError);
+    rs.MoveNext();
+    rs.Resync();
+    EXPECT_EQ(rs["bankname"].toString(), QStringLiteral("renamed"));
+}
+
+TEST_P(RecordsetDb, DuplicateKeyFailsAndLeavesTheTable) {
+    open();
+    rs.AddNew();
+    rs["bankid"] = "b01";  // codes compare case-blind in the schema; here the exact code
+    rs["bankid"] = "B01";
+    EXPECT_THROW(rs.Update(), SvError);
+    rs.CancelUpdate();
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_P(RecordsetDb, QueriesWithoutOneTableAreReadOnly) {
+    rs.Open(QStringLiteral("SELECT a.bankid, b.bankname FROM tb_sys_bank a JOIN tb_sys_bank b ON a.bankid = b.bankid"),
+            conn);
+    rs["bankname"] = "x";
+    EXPECT_THROW(rs.Update(), SvError);
+}
+
+TEST_P(RecordsetDb, OpenAndDestroyHelpers) {
+    QStringList reported;
+    gfnErrorWindowHook = [&](frmErrDes& w) {
+        reported << w.txtErrModule->text();
+        return 0;
+    };
+    auto owned = std::make_unique<Recordset>();
+    OpenRecordset(owned.get(), QStringLiteral("SELECT * FROM tb_sys_bank"), conn);
+    EXPECT_EQ(owned->RecordCount(), 3);
+    OpenRecordset(owned.get(), QStringLiteral("SELECT * FROM tb_sys_bank WHERE bankid = 'B02'"), conn);
+    EXPECT_EQ(owned->RecordCount(), 1);
+    OpenRecordset(nullptr, QStringLiteral("SELECT 1"), conn);
+    DesTroyRecordset(owned);
+    EXPECT_EQ(owned, nullptr);
+    DesTroyRecordset(owned);
+    gfnErrorWindowHook = nullptr;
+    EXPECT_EQ(reported.size(), 1);
+}
+
+INSTANTIATE_DB_TEST(RecordsetDb);

@@ -1,0 +1,220 @@
+// Accounting periods, locked periods, the open year and the year lists, on a company
+// database of either engine.
+#include "support/CompanyDbFixture.h"
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "forms/mPeriod.h"
+
+#include <QComboBox>
+
+namespace {
+
+class PeriodTest : public CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_era = gi_yearlang;
+        schema::us_create_schema(conn);
+        openShared();
+    }
+    void TearDown() override
+    {
+        gi_yearlang = m_era;
+        CompanyDbTest::TearDown();
+    }
+
+    // The year 2006 in periods of a month: January, February (locked), March and May;
+    // April is a gap.
+    void makePeriods()
+    {
+        conn.Execute("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2006, 1, 1)");
+        const struct {
+            int period;
+            QDate first;
+            QDate last;
+            int lock;
+        } periods[] = {
+            {1, QDate(2006, 1, 1), QDate(2006, 1, 31), 0},
+            {2, QDate(2006, 2, 1), QDate(2006, 2, 28), 1},
+            {3, QDate(2006, 3, 1), QDate(2006, 3, 31), 0},
+            {5, QDate(2006, 5, 1), QDate(2006, 5, 31), 0},
+        };
+        for (const auto& p : periods)
+            conn.Execute("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2006, ?, ?, ?, ?)",
+                         {p.period, p.first, p.last, p.lock});
+    }
+
+    QStringList items(const QComboBox& cbo)
+    {
+        QStringList list;
+        for (int i = 0; i < cbo.count(); ++i)
+            list << cbo.itemText(i);
+        return list;
+    }
+
+private:
+    int m_era = 0;
+};
+
+TEST_P(PeriodTest, InperiodAtTheEdgesOfTheSpan)
+{
+    makePeriods();
+    const struct {
+        const char* date;
+        bool outside;
+    } cases[] = {
+        {"31/12/2005", true}, {"01/01/2006", false}, {"01/01/2549", false},  // first day, either era
+        {"31/05/2006", false}, {"01/06/2006", true},                          // last day, one day after
+        {"15/04/2006", false},                                                // a gap counts as inside
+        {"__/__/____", true}, {"", true}, {"31/02/2006", true}, {"no date", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uf_inperiod(QString::fromUtf8(c.date)), c.outside) << c.date;
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(PeriodTest, InperiodWithoutPeriods)
+{
+    EXPECT_TRUE(uf_inperiod(QStringLiteral("15/01/2006")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(PeriodTest, InperiodFailsClosed)
+{
+    makePeriods();
+    dropTable(QStringLiteral("tb_gl_periodsub"));
+    EXPECT_TRUE(uf_inperiod(QStringLiteral("15/01/2006")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_inperiod")});
+}
+
+TEST_P(PeriodTest, LockedPeriodBothEndsInside)
+{
+    makePeriods();
+    const struct {
+        const char* date;
+        bool locked;
+    } cases[] = {
+        {"31/01/2006", false}, {"01/02/2006", true}, {"01/02/2549", true}, {"28/02/2006", true},
+        {"01/03/2006", false}, {"15/04/2006", false}, {"__/__/____", false}, {"29/02/2006", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uf_IsLock_Period(QString::fromUtf8(c.date)), c.locked) << c.date;
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(PeriodTest, LockCheckFailsClosed)
+{
+    makePeriods();
+    dropView(QStringLiteral("v_gl_listperiod"));
+    // No date: nothing to ask.
+    EXPECT_FALSE(uf_IsLock_Period(QStringLiteral("__/__/____")));
+    EXPECT_TRUE(errors.isEmpty());
+    // A date in an open period: the check cannot run and answers "locked".
+    EXPECT_TRUE(uf_IsLock_Period(QStringLiteral("15/01/2006")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_IsLock_Period")});
+}
+
+TEST_P(PeriodTest, OpenAccountingYear)
+{
+    EXPECT_EQ(uf_get_glyear(), 0);
+    makePeriods();
+    EXPECT_EQ(uf_get_glyear(), 2006);
+    EXPECT_TRUE(errors.isEmpty());
+    dropTable(QStringLiteral("tb_gl_period"));
+    EXPECT_EQ(uf_get_glyear(), 0);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_get_glyear")});
+}
+
+TEST_P(PeriodTest, SaleAndPurchaseYearLists)
+{
+    const QDate today = QDate::currentDate();
+    conn.Execute("INSERT INTO tb_sal_salecash (docno, docdate) VALUES (?, ?)", {"SC1", QDate(2006, 3, 1)});
+    conn.Execute("INSERT INTO tb_sal_salecash (docno, docdate) VALUES (?, ?)", {"SC2", QDate(2006, 7, 1)});
+    conn.Execute("INSERT INTO tb_sal_saledebit (docno, docdate) VALUES (?, ?)", {"SD1", QDate(2005, 12, 31)});
+    conn.Execute("INSERT INTO tb_sal_saledebit (docno, docdate) VALUES (?, ?)", {"SD2", QVariant()});
+    conn.Execute("INSERT INTO tb_pur_purchase_cash (docno, docdate) VALUES (?, ?)", {"PC1", today});
+
+    QComboBox cbo;
+    cbo.addItem(QStringLiteral("stale"));
+    gi_yearlang = kLangThai;
+    us_fill_saleyear(&cbo);
+    EXPECT_EQ(items(cbo), QStringList({"2548", "2549"}));
+    EXPECT_EQ(cbo.currentIndex(), -1);  // today's year is not listed
+    gi_yearlang = kLangEnglish;
+    us_fill_saleyear(&cbo);
+    EXPECT_EQ(items(cbo), QStringList({"2005", "2006"}));
+
+    // Today's year is selected, in the era shown.
+    gi_yearlang = kLangThai;
+    us_fill_purchaseyear(&cbo);
+    EXPECT_EQ(items(cbo), QStringList{QString::number(today.year() + 543)});
+    EXPECT_EQ(cbo.currentIndex(), 0);
+    gi_yearlang = kLangEnglish;
+    us_fill_purchaseyear(&cbo);
+    EXPECT_EQ(cbo.currentText(), QString::number(today.year()));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(PeriodTest, TaxYearListsByKind)
+{
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* taxno;
+        const char* kind;
+        QDate date;
+    } rows[] = {
+        {"T1", "S", QDate(2004, 1, 5)}, {"T2", "S", QDate(2004, 6, 5)}, {"T3", "S", today},
+        {"T4", "P", QDate(2003, 2, 1)},
+    };
+    for (const auto& r : rows)
+        conn.Execute("INSERT INTO tb_vat_doctax (taxno, personid, statustax, taxdate) VALUES (?, 'X', ?, ?)",
+                     {r.taxno, r.kind, r.date});
+    gi_yearlang = kLangEnglish;
+    QComboBox cbo;
+    us_fill_taxyear_sale(&cbo);
+    EXPECT_EQ(items(cbo), QStringList({"2004", QString::number(today.year())}));
+    EXPECT_EQ(cbo.currentIndex(), 1);
+    us_fill_taxyear_pur(&cbo);
+    EXPECT_EQ(items(cbo), QStringList({"2003"}));
+    EXPECT_EQ(cbo.currentIndex(), -1);
+    conn.Execute("DELETE FROM tb_vat_doctax");
+    us_fill_taxyear_pur(&cbo);
+    EXPECT_EQ(cbo.count(), 0);
+    EXPECT_EQ(cbo.currentIndex(), -1);
+}
+
+TEST_P(PeriodTest, LedgerYearList)
+{
+    QComboBox cbo;
+    us_fill_glyear(&cbo);
+    EXPECT_EQ(cbo.count(), 0);
+    EXPECT_EQ(cbo.currentIndex(), -1);
+
+    makePeriods();
+    for (const char* acc : {"1100", "1200", "4100"}) {
+        conn.Execute("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid) VALUES (2004, ?, '', '')", {acc});
+        conn.Execute("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid) VALUES (2005, ?, '', '')", {acc});
+    }
+    gi_yearlang = kLangThai;
+    us_fill_glyear(&cbo);
+    EXPECT_EQ(items(cbo), QStringList({"2549", "2548", "2547"}));
+    EXPECT_EQ(cbo.currentIndex(), 0);
+    gi_yearlang = kLangEnglish;
+    us_fill_glyear(&cbo);
+    EXPECT_EQ(items(cbo), QStringList({"2006", "2005", "2004"}));
+}
+
+TEST_P(PeriodTest, YearListFailuresReachTheForm)
+{
+    dropView(QStringLiteral("v_sal_aunion_sale"));
+    QComboBox cbo;
+    EXPECT_THROW(us_fill_saleyear(&cbo), SvError);
+    EXPECT_THROW(us_fill_saleyear(nullptr), SvError);
+}
+
+INSTANTIATE_DB_TEST(PeriodTest);
+
+} // namespace

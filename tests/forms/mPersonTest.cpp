@@ -1,0 +1,132 @@
+#include "forms/mPerson.h"
+
+#include "widgets/Matrixpad.h"
+#include "support/TestDb.h"
+#include "core/frmErrDes.h"
+#include "core/mUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+
+namespace {
+
+TEST(ListCode, CodePartOfAnEntry)
+{
+    struct Case { const char* entry; const char* code; };
+    const Case cases[] = {
+        {"A01,Name", "A01"},
+        {" A01 , Name, with comma", "A01"},
+        {"P001 , รูปแบบ", "P001"},
+        {"  WHOLE  ", "WHOLE"},
+        {",name", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uf_get_listcode(QString::fromUtf8(c.entry)), QString::fromUtf8(c.code)) << c.entry;
+}
+
+TEST(ListCode, FindsTheFirstEntryByItsCode)
+{
+    ensureApplication();
+    QComboBox combo;
+    combo.addItems({QStringLiteral("A1,First"), QStringLiteral(" B2 ,Second"), QStringLiteral("b2,Lower"),
+                    QStringLiteral("B2,Again")});
+    EXPECT_EQ(uf_find_listcode(&combo, QStringLiteral("B2")), 1);
+    EXPECT_EQ(uf_find_listcode(&combo, QStringLiteral("  B2 ")), 1);
+    EXPECT_EQ(uf_find_listcode(&combo, QStringLiteral("b2")), 2);
+    EXPECT_EQ(uf_find_listcode(&combo, QStringLiteral("A1")), 0);
+    EXPECT_EQ(uf_find_listcode(&combo, QStringLiteral("a1")), -1);
+    EXPECT_EQ(uf_find_listcode(&combo, QStringLiteral("C3")), -1);
+    QComboBox empty;
+    EXPECT_EQ(uf_find_listcode(&empty, QStringLiteral("A1")), -1);
+}
+
+TEST(PersonVariable, InsertedAtTheCaret)
+{
+    struct Case { int caret; const char* expected; int caretAfter; };
+    const Case cases[] = {
+        {1, "a @PER_NAME bc", 1},
+        {0, "abc @PER_NAME ", 3},
+        {3, "abc @PER_NAME ", 3},
+        {9, "abc @PER_NAME ", 9},
+        {-1, "abc", -1},
+    };
+    for (const Case& c : cases) {
+        int caret = c.caret;
+        EXPECT_EQ(uf_show_variable(QStringLiteral("abc"), caret), QString::fromLatin1(c.expected)) << c.caret;
+        EXPECT_EQ(caret, c.caretAfter) << c.caret;
+    }
+    int caret = 0;
+    EXPECT_EQ(uf_show_variable(QString(), caret), QStringLiteral(" @PER_NAME "));
+    EXPECT_EQ(caret, 0);
+}
+
+TEST(ExportFileTypes, FillsTheDialogListAndSelectsExcel)
+{
+    ensureApplication();
+    QDialog dialog;
+    auto* combo = new QComboBox(&dialog);
+    combo->setObjectName(QStringLiteral("cbFileType"));
+    combo->addItem(QStringLiteral("stale"));
+    us_fill_exportfile_type(&dialog);
+    ASSERT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Portable Document Format (.PDF)"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("Rich Text Format (.RTF)"));
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("Excel Format (.XLS)"));
+    EXPECT_EQ(combo->itemText(3), QStringLiteral("Text Format (.TXT)"));
+    EXPECT_EQ(combo->currentIndex(), 2);
+
+    QWidget* handed = nullptr;
+    gfnShowExportfile = [&](QWidget* d) { handed = d; };
+    us_show_exportfile(&dialog);
+    gfnShowExportfile = nullptr;
+    EXPECT_EQ(handed, &dialog);
+}
+
+class AccnoCheckTest : public ::testing::Test {
+protected:
+    // The grid member is built before SetUp runs.
+    static void SetUpTestSuite() { ensureApplication(); }
+    void SetUp() override
+    {
+        gfnErrorWindowHook = [this](frmErrDes& w) {
+            errors << w.errModule();
+            return int(ErrWindowDismiss);
+        };
+    }
+    void TearDown() override { gfnErrorWindowHook = nullptr; }
+
+    // Rows of (account, debit, credit) in columns 1, 3 and 4.
+    int check(const std::vector<std::array<const char*, 3>>& rows)
+    {
+        grid.setCols(5);
+        grid.setRows(int(rows.size()) + 1);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            grid.setTextMatrix(r + 1, 1, QString::fromLatin1(rows[r][0]));
+            grid.setTextMatrix(r + 1, 3, QString::fromLatin1(rows[r][1]));
+            grid.setTextMatrix(r + 1, 4, QString::fromLatin1(rows[r][2]));
+        }
+        return uf_check_accno_complete(&grid, 1, 3, 4);
+    }
+
+    Matrixpad grid;
+    QStringList errors;
+};
+
+TEST_F(AccnoCheckTest, FirstRowWithAmountsButNoAccount)
+{
+    EXPECT_EQ(check({{"1110", "100.00", ""}, {"", "", ""}, {"  ", "", "0.01"}, {"", "5.00", ""}}), 3);
+    EXPECT_EQ(check({{"1110", "", ""}, {"", "100.00", "-100.00"}, {"2110", "", "1,000.00"}}), 0);
+    EXPECT_EQ(check({{"", "1,234.50", ""}}), 1);
+    EXPECT_EQ(check({}), 0);
+    EXPECT_TRUE(grid.Redraw());
+    EXPECT_TRUE(errors.isEmpty());
+    // An amount that cannot be read stops the save instead of passing.
+    EXPECT_EQ(check({{"1110", "1.00", ""}, {"", "-x", ""}}), 2);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_check_accno_complete")});
+    EXPECT_TRUE(grid.Redraw());
+}
+
+} // namespace

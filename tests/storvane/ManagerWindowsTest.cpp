@@ -1,0 +1,380 @@
+// The database manager's windows driven headless: first start, log-in, the user list,
+// creating and deleting a company from the main window, starting the accounting
+// program, and the start-up paths.
+#include "storvane/CompanyTestSupport.h"
+
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/clsIniFiles.h"
+#include "core/frmErrDes.h"
+#include "storvane/frm_Mgr_CreateDB.h"
+#include "storvane/frm_Mgr_Login.h"
+#include "storvane/frm_Mgr_Main.h"
+#include "storvane/frm_Mgr_UserEdit.h"
+#include "storvane/frm_Mgr_Users.h"
+#include "upkeep/frm_Sys_BackUp.h"
+#include "upkeep/frm_Sys_Restore.h"
+#include "storvane/mManager.h"
+#include "core/SingleInstance.h"
+#include "core/mUtil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace mgrtest;
+
+namespace {
+
+struct Shown {
+    QString prompt;
+    int buttons;
+};
+
+// Records every message box and error window; answers message boxes with `answer`
+// (vbYes or vbNo for a question, OK otherwise).
+class Recorder {
+public:
+    Recorder() {
+        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString&) {
+            messages.push_back({prompt, buttons});
+            return (buttons & 0xF) == vbYesNo ? answer : vbOK;
+        };
+        gfnErrorWindowHook = [this](frmErrDes& w) {
+            errors << w.errDescription();
+            return ErrWindowDismiss;
+        };
+    }
+    ~Recorder() {
+        gfnMsgBoxHook = nullptr;
+        gfnErrorWindowHook = nullptr;
+    }
+    bool saw(const QString& part) const {
+        for (const Shown& s : messages)
+            if (s.prompt.contains(part)) return true;
+        return false;
+    }
+    std::string all() const {
+        QStringList l;
+        for (const Shown& s : messages) l << s.prompt;
+        return (l + errors).join(QStringLiteral(" | ")).toStdString();
+    }
+    std::vector<Shown> messages;
+    QStringList errors;
+    int answer = vbYes;
+};
+
+// Runs fn on the modal window once it is shown; a window still open two seconds
+// later is closed so that a failing test cannot hang.
+template <typename W>
+void onModal(std::function<void(W&)> fn) {
+    QTimer::singleShot(0, [fn] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) fn(*w);
+        else ADD_FAILURE() << "no modal window of the expected kind";
+    });
+    QTimer::singleShot(2000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+}
+
+class ManagerWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        ASSERT_TRUE(dir.isValid());
+        data = dir.path();
+    }
+    QTemporaryDir dir;
+    QString data;
+};
+
+TEST_F(ManagerWindowsTest, FirstStartAsksForTheFirstManagerThenLogsIn) {
+    Recorder rec;
+    // First start: the first-manager window; a mismatched second password is refused.
+    onModal<frm_Mgr_UserEdit>([](frm_Mgr_UserEdit& w) {
+        EXPECT_EQ(w.mode(), frm_Mgr_UserEdit::FirstUser);
+        w.txtUserID->setText(QStringLiteral("MGR"));
+        w.txtPassword->setText(QStringLiteral("first-pass"));
+        w.txtConfirm->setText(QStringLiteral("first-typo"));
+        w.cmdOK->click();
+        EXPECT_TRUE(w.isVisible());
+        w.txtConfirm->setText(QStringLiteral("first-pass"));
+        w.cmdOK->click();
+    });
+    EXPECT_EQ(uf_mgr_login(data), QStringLiteral("MGR"));
+    EXPECT_TRUE(rec.saw(QStringLiteral("รหัสผ่านทั้งสองช่องไม่ตรงกัน"))) << rec.all();
+    EXPECT_TRUE(cManagerUsers(data).uf_verify(QStringLiteral("MGR"), QStringLiteral("first-pass")));
+
+    // Next start: the log-in window; a wrong password is refused, the right one passes.
+    rec.messages.clear();
+    onModal<frm_Mgr_Login>([](frm_Mgr_Login& w) {
+        w.txtUserID->setText(QStringLiteral("mgr"));
+        w.txtPassword->setText(QStringLiteral("wrong"));
+        w.cmdOK->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.txtPassword->text().isEmpty());
+        w.txtPassword->setText(QStringLiteral("first-pass"));
+        w.cmdOK->click();
+    });
+    EXPECT_EQ(uf_mgr_login(data), QStringLiteral("mgr"));
+    EXPECT_TRUE(rec.saw(QStringLiteral("รหัสผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"))) << rec.all();
+
+    // Cancelling the log-in ends with no manager.
+    onModal<frm_Mgr_Login>([](frm_Mgr_Login& w) { w.cmdCancel->click(); });
+    EXPECT_TRUE(uf_mgr_login(data).isEmpty());
+    EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
+}
+
+TEST_F(ManagerWindowsTest, UserListAddsChangesAndKeepsTheLastManager) {
+    cManagerUsers users(data);
+    users.us_create_first_user(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
+    Recorder rec;
+    frm_Mgr_Users w(data);
+    ASSERT_EQ(w.lvwUsers->topLevelItemCount(), 1);
+
+    w.execDialog = [](QDialog& d) {
+        auto& e = dynamic_cast<frm_Mgr_UserEdit&>(d);
+        EXPECT_EQ(e.mode(), frm_Mgr_UserEdit::NewUser);
+        e.txtUserID->setText(QStringLiteral("OPS"));
+        e.txtUserName->setText(QStringLiteral("ฝ่ายปฏิบัติการ"));
+        e.txtPassword->setText(QStringLiteral("two"));
+        e.txtConfirm->setText(QStringLiteral("two"));
+        e.cmdOK->click();
+        return e.result();
+    };
+    w.cmdAdd->click();
+    ASSERT_EQ(w.lvwUsers->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvwUsers->topLevelItem(1)->text(1), QStringLiteral("ฝ่ายปฏิบัติการ"));
+
+    w.lvwUsers->setCurrentItem(w.lvwUsers->topLevelItem(1));
+    w.execDialog = [](QDialog& d) {
+        auto& e = dynamic_cast<frm_Mgr_UserEdit&>(d);
+        EXPECT_EQ(e.mode(), frm_Mgr_UserEdit::ChangePassword);
+        EXPECT_EQ(e.txtUserID->text(), QStringLiteral("OPS"));
+        EXPECT_TRUE(e.txtUserID->isReadOnly());
+        e.txtPassword->setText(QStringLiteral("three"));
+        e.txtConfirm->setText(QStringLiteral("three"));
+        e.cmdOK->click();
+        return e.result();
+    };
+    w.cmdPassword->click();
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("OPS"), QStringLiteral("three")));
+    EXPECT_FALSE(users.uf_verify(QStringLiteral("OPS"), QStringLiteral("two")));
+
+    // Deleting asks first; "No" keeps the user.
+    w.lvwUsers->setCurrentItem(w.lvwUsers->topLevelItem(0));
+    rec.answer = vbNo;
+    w.cmdDelete->click();
+    EXPECT_EQ(users.uf_users().size(), 2);
+    rec.answer = vbYes;
+    w.cmdDelete->click();
+    ASSERT_EQ(users.uf_users().size(), 1);
+    EXPECT_EQ(users.uf_users()[0].userId, QStringLiteral("OPS"));
+    ASSERT_EQ(w.lvwUsers->topLevelItemCount(), 1);
+
+    rec.messages.clear();
+    w.lvwUsers->setCurrentItem(w.lvwUsers->topLevelItem(0));
+    w.cmdDelete->click();
+    EXPECT_TRUE(rec.saw(QStringLiteral("ลบผู้ใช้คนสุดท้ายไม่ได้"))) << rec.all();
+    EXPECT_EQ(users.uf_users().size(), 1);
+    EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
+}
+
+TEST_F(ManagerWindowsTest, CreateWindowKeepsEntriesWhenRefused) {
+    Recorder rec;
+    frm_Mgr_CreateDB w(data);
+    EXPECT_EQ(w.txtFile->text(), QStringLiteral("data/SDB1.db"));
+    w.txtCompany->setText(QStringLiteral("Typo Co"));
+    w.txtAdminPassword->setText(QStringLiteral("a"));
+    w.txtAdminConfirm->setText(QStringLiteral("b"));
+    w.cmdOK->click();
+    EXPECT_TRUE(rec.saw(QStringLiteral("รหัสผ่านทั้งสองช่องไม่ตรงกัน"))) << rec.all();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(cCompanyDatabase(data).ConfigPath()));
+
+    // A refusal of the service (a file outside the data folder) is a message, and the
+    // typed entries stay.
+    rec.messages.clear();
+    w.txtAdminConfirm->setText(QStringLiteral("a"));
+    w.txtFile->setText(QStringLiteral("../outside.db"));
+    w.cmdOK->click();
+    EXPECT_TRUE(rec.saw(QStringLiteral("แฟ้มฐานข้อมูลต้องเป็นชื่อแฟ้มภายในโฟลเดอร์ข้อมูล"))) << rec.all();
+    EXPECT_EQ(w.txtCompany->text(), QStringLiteral("Typo Co"));
+    EXPECT_EQ(w.txtAdminPassword->text(), QStringLiteral("a"));
+    EXPECT_TRUE(w.cmdOK->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(cCompanyDatabase(data).ConfigPath()));
+    EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
+}
+
+TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) {
+    Recorder rec;
+    QTemporaryDir programs;
+    us_set_program_folder(programs.path());
+    frm_Mgr_Main w(data, QStringLiteral("MGR"));
+    w.cmdSumvera->trigger();
+    EXPECT_TRUE(rec.saw(QStringLiteral("ไม่พบโปรแกรมบัญชี"))) << rec.all();
+
+    const QString program = QDir(programs.path()).filePath(QStringLiteral("sumvera"));
+    {
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$#\" > started\n");
+    }
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    rec.messages.clear();
+    w.cmdSumvera->trigger();
+    const QString started = QDir(programs.path()).filePath(QStringLiteral("started"));
+    QElapsedTimer t;
+    t.start();
+    while (fileBytes(started).isEmpty() && t.elapsed() < 5000) QThread::msleep(20);
+    EXPECT_EQ(fileBytes(started), QByteArray("0\n"));  // started in its folder, without arguments
+    EXPECT_TRUE(rec.messages.empty()) << rec.all();
+    us_set_program_folder(QString());
+}
+
+TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
+    Recorder rec;
+    QCoreApplication::setApplicationName(QStringLiteral("dbmanager-startup-test"));
+    QTemporaryDir programs;
+    us_set_program_folder(programs.path());
+    QDir().mkpath(QDir(programs.path()).filePath(QStringLiteral("config")));
+    clsIniFiles appPath;
+    appPath.setIniFile(QDir(programs.path()).filePath(QStringLiteral("config/Apppath.ini")));
+    appPath.WriteString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), data);
+
+    ASSERT_TRUE(uf_mgr_startup()) << rec.all();
+    EXPECT_EQ(gs_apppath, data);
+    EXPECT_EQ(gs_configpath, data + QStringLiteral("/config/configdb.ini"));
+    EXPECT_TRUE(rec.messages.empty()) << rec.all();
+
+    // A data folder that cannot be reached stops the start.
+    appPath.WriteString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), data + QStringLiteral("/missing"));
+    EXPECT_FALSE(uf_mgr_startup());
+    EXPECT_TRUE(rec.saw(QStringLiteral("PATH : ") + data + QStringLiteral("/missing"))) << rec.all();
+
+    // Without Apppath.ini the program folder is the data folder.
+    QFile::remove(appPath.IniFile());
+    ASSERT_TRUE(uf_mgr_startup());
+    EXPECT_EQ(gs_apppath, programs.path());
+    us_set_program_folder(QString());
+    us_release_single_instance();
+}
+
+// Creating and deleting a company from the main window, on both engines.
+class ManagerMainWindowTest : public DbTest {
+protected:
+    void TearDown() override {
+        for (const QString& name : created) pgDropDatabase(name);
+        DbTest::TearDown();
+    }
+    QStringList created;
+};
+
+TEST_P(ManagerMainWindowTest, CreateAndDeleteACompany) {
+    const QString data = QDir(tempPath()).filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    Recorder rec;
+    frm_Mgr_Main w(data, QStringLiteral("MGR"));
+    EXPECT_FALSE(w.cmdDelete->isEnabled());
+
+    const NewCompany req = newCompany(engine(), QStringLiteral("บริษัท หน้าต่าง จำกัด"), &created);
+    int highest = -1;
+    w.execDialog = [&](QDialog& d) {
+        auto& c = dynamic_cast<frm_Mgr_CreateDB&>(d);
+        QObject::connect(c.prgCreate, &QProgressBar::valueChanged, [&](int v) { highest = std::max(highest, v); });
+        c.txtCompany->setText(req.company);
+        if (isPg()) {
+            c.optPgSQL->click();
+            EXPECT_FALSE(c.txtFile->isEnabled());
+            c.txtServer->setText(req.serverName);
+            c.txtDBName->setText(req.dbName);
+            c.txtDBUser->setText(req.userId);
+            c.txtDBPassword->setText(req.password);
+        }
+        c.txtAdminID->setText(QStringLiteral("ADMIN"));
+        c.txtAdminPassword->setText(QStringLiteral("window-pass"));
+        c.txtAdminConfirm->setText(QStringLiteral("window-pass"));
+        c.cmdOK->click();
+        return c.result();
+    };
+    w.cmdCreate->trigger();
+    ASSERT_TRUE(rec.errors.isEmpty()) << rec.all();
+    EXPECT_EQ(highest, 100);
+    EXPECT_EQ(w.SelectedGroupID(), QStringLiteral("SDB1"));
+    EXPECT_TRUE(w.cmdDelete->isEnabled());
+    EXPECT_TRUE(rec.saw(QStringLiteral("สร้างข้อมูลบริษัท SDB1"))) << rec.all();
+
+    cCompanyDatabase svc(data);
+    CompanyGroup g;
+    ASSERT_TRUE(svc.uf_group(QStringLiteral("SDB1"), g));
+    EXPECT_EQ(g.company, req.company);
+    EXPECT_EQ(modeOf(svc.ConfigPath()), kOwnerOnly);
+    {
+        Connection company;
+        ASSERT_TRUE(openGroup(company, data, g.groupId)) << company.lastError().toStdString();
+        EXPECT_TRUE(uf_verify_password(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("window-pass")));
+    }
+    // The tree shows the group under its server.
+    const QTreeWidgetItem* item = w.tvwDatabase->currentItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(1), req.company);
+    ASSERT_NE(item->parent(), nullptr);
+    EXPECT_TRUE(item->parent()->text(0).startsWith(isPg() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite")));
+
+    // Back up, spoil, and restore the selected company through the shared windows.
+    const QString zip = QDir(tempPath()).filePath(QStringLiteral("backup.zip"));
+    QStringList opened;
+    w.execDialog = [&](QDialog& d) {
+        auto& b = dynamic_cast<frm_Sys_BackupBase&>(d);
+        opened << QString::fromLatin1(d.metaObject()->className());
+        EXPECT_EQ(b.groupId(), QStringLiteral("SDB1"));
+        b.txtFile->setText(zip);
+        b.cmdOK->click();
+        return 0;
+    };
+    rec.answer = vbYes;
+    w.cmdBackup->trigger();
+    ASSERT_TRUE(QFileInfo::exists(zip)) << rec.all();
+    {
+        Connection company;
+        ASSERT_TRUE(openGroup(company, data, g.groupId));
+        company.Execute(QStringLiteral("DELETE FROM tb_sys_user"));
+    }
+    w.cmdRestore->trigger();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("frm_Sys_BackUp"), QStringLiteral("frm_Sys_Restore")}));
+    {
+        Connection company;
+        ASSERT_TRUE(openGroup(company, data, g.groupId));
+        EXPECT_TRUE(uf_verify_password(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("window-pass")))
+            << rec.all();
+    }
+    ASSERT_TRUE(rec.errors.isEmpty()) << rec.all();
+
+    // Delete asks Yes/No naming the company; "No" changes nothing.
+    rec.messages.clear();
+    rec.answer = vbNo;
+    w.cmdDelete->trigger();
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages[0].buttons & 0xF, vbYesNo);
+    EXPECT_TRUE(rec.messages[0].prompt.contains(req.company)) << rec.all();
+    EXPECT_TRUE(databaseExists(data, g));
+    EXPECT_TRUE(svc.uf_group(QStringLiteral("SDB1"), g));
+
+    rec.answer = vbYes;
+    w.cmdDelete->trigger();
+    EXPECT_FALSE(databaseExists(data, g));
+    EXPECT_FALSE(svc.uf_group(QStringLiteral("SDB1"), g));
+    EXPECT_EQ(w.tvwDatabase->topLevelItemCount(), 0);
+    EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
+}
+
+INSTANTIATE_DB_TEST(ManagerMainWindowTest);
+
+} // namespace

@@ -1,0 +1,308 @@
+#include "storvane/CompanyTestSupport.h"
+
+#include "core/Cp874.h"
+#include "core/SvError.h"
+#include "core/clsIniFiles.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+using namespace mgrtest;
+
+namespace {
+
+const QString kThaiCompany = QStringLiteral("บริษัท ตัวอย่าง จำกัด");
+
+class CompanyDatabaseTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        data = QDir(tempPath()).filePath(QStringLiteral("data folder"));
+        ASSERT_TRUE(QDir().mkpath(data));
+    }
+    void TearDown() override {
+        for (const QString& name : created) pgDropDatabase(name);
+        DbTest::TearDown();
+    }
+
+    NewCompany company(const QString& name) { return newCompany(engine(), name, &created); }
+    QString configPath() const { return cCompanyDatabase(data).ConfigPath(); }
+    QString readKey(const QString& group, const QString& key) const {
+        clsIniFiles ini;
+        ini.setIniFile(configPath());
+        return ini.ReadString(group, key, QStringLiteral("<missing>"));
+    }
+    void writeConfig(const QByteArray& text) {
+        QDir().mkpath(QDir(data).filePath(QStringLiteral("config")));
+        QFile f(configPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // Every file under the data folder except the data-group file.
+    QStringList dataFiles() const {
+        QStringList files;
+        QDir dir(data);
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+            files << fi.fileName();
+        QDir sub(dir.filePath(QStringLiteral("data")));
+        for (const QFileInfo& fi : sub.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+            files << QStringLiteral("data/") + fi.fileName();
+        return files;
+    }
+
+    QString data;
+    QStringList created;
+};
+
+TEST_P(CompanyDatabaseTest, CreateBuildsSchemaAndRegistersOwnerOnlyGroup) {
+    cCompanyDatabase svc(data);
+    NewCompany req = company(kThaiCompany);
+    if (isPg()) req.dbName = req.dbName.toUpper();  // the server folds it; so must the group
+    std::vector<int> steps;
+    const QString id = svc.uf_create_company(req, [&](int p, const QString&) { steps.push_back(p); });
+    EXPECT_EQ(id, QStringLiteral("SDB1"));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.back(), 100);
+
+    // Keys as the accounting program reads them.
+    EXPECT_EQ(readKey(id, QStringLiteral("COMPANY")), kThaiCompany);
+    EXPECT_EQ(readKey(id, QStringLiteral("DBTYPE")), isPg() ? QStringLiteral("PGSQL") : QStringLiteral("SQLITE"));
+    EXPECT_EQ(readKey(id, QStringLiteral("DBNAME")), isPg() ? req.dbName.toLower() : QStringLiteral("data/SDB1.db"));
+    EXPECT_EQ(readKey(id, QStringLiteral("SERVERNAME")), isPg() ? pgServer() : QString());
+    EXPECT_EQ(readKey(id, QStringLiteral("DBVER")), QStringLiteral("4.0"));
+    EXPECT_EQ(readKey(id, QStringLiteral("USERID")), isPg() ? pgUser() : QString());
+    EXPECT_EQ(readKey(id, QStringLiteral("PASSWORD")), isPg() ? pgPassword() : QString());
+    EXPECT_EQ(readKey(id, QStringLiteral("CREATE")), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(modeOf(configPath()), kOwnerOnly);
+    // The Thai name is stored in code page 874.
+    EXPECT_TRUE(fileBytes(configPath()).contains(Cp874::fromUnicode(kThaiCompany)));
+
+    Connection company;
+    ASSERT_TRUE(openGroup(company, data, id)) << company.lastError().toStdString();
+    EXPECT_EQ(uf_get_dbversion(company), QStringLiteral("4.0"));
+    // The log-in shows the company under the name it was created with.
+    EXPECT_EQ(company.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")).toString(), kThaiCompany);
+    const QString hash = userHash(company, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
+    EXPECT_TRUE(uf_verify_password(hash, QStringLiteral("secret-1")));
+    EXPECT_FALSE(uf_verify_password(hash, QStringLiteral("secret-2")));
+}
+
+TEST_P(CompanyDatabaseTest, DeleteDropsOnlyItsOwnDatabaseAndSection) {
+    // A hand-written group and a comment that must survive both writes.
+    writeConfig("; groups of this office\r\n[OTHER]\r\nCOMPANY=Kept Co\r\nDBTYPE=SQLITE\r\nDBNAME=data/kept.db\r\n");
+    cCompanyDatabase svc(data);
+    const QString first = svc.uf_create_company(company(QStringLiteral("First Co")));
+    const QString second = svc.uf_create_company(company(QStringLiteral("\"Quoted\" Co\"")));
+    EXPECT_EQ(first, QStringLiteral("SDB1"));
+    EXPECT_EQ(second, QStringLiteral("SDB2"));
+    EXPECT_EQ(readKey(second, QStringLiteral("COMPANY")), QStringLiteral("\"Quoted\" Co\""));
+
+    CompanyGroup g1, g2;
+    ASSERT_TRUE(svc.uf_group(first, g1));
+    ASSERT_TRUE(svc.uf_group(second, g2));
+    clsIniFiles ini;
+    ini.setIniFile(configPath());
+    const QStringList secondBefore = ini.ReadSection(second);
+    const QStringList otherBefore = ini.ReadSection(QStringLiteral("OTHER"));
+
+    svc.us_delete_company(first);
+
+    EXPECT_EQ(ini.ReadSectionNames(), (QStringList{QStringLiteral("OTHER"), second}));
+    EXPECT_EQ(ini.ReadSection(second), secondBefore);
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("OTHER")), otherBefore);
+    EXPECT_TRUE(fileBytes(configPath()).startsWith("; groups of this office\r\n"));
+    EXPECT_EQ(modeOf(configPath()), kOwnerOnly);
+    EXPECT_FALSE(databaseExists(data, g1));
+    ASSERT_TRUE(databaseExists(data, g2));
+    Connection kept;
+    ASSERT_TRUE(openGroup(kept, data, second)) << kept.lastError().toStdString();
+    EXPECT_EQ(uf_get_dbversion(kept), QStringLiteral("4.0"));
+    kept.Close();
+
+    // A number once used is not given again.
+    EXPECT_EQ(svc.uf_next_groupid(), QStringLiteral("SDB3"));
+    svc.us_delete_company(second);
+    EXPECT_FALSE(databaseExists(data, g2));
+    EXPECT_EQ(ini.ReadSectionNames(), QStringList{QStringLiteral("OTHER")});
+}
+
+TEST_P(CompanyDatabaseTest, DeleteRefusesDatabaseNamedByAnotherGroup) {
+    cCompanyDatabase svc(data);
+    const QString id = svc.uf_create_company(company(QStringLiteral("Shared Co")));
+    CompanyGroup g;
+    ASSERT_TRUE(svc.uf_group(id, g));
+    clsIniFiles ini;
+    ini.setIniFile(configPath());
+    // A second group on the same database, written by hand (server spelled differently).
+    ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("DBTYPE"), g.dbType.toLower());
+    ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("DBNAME"), g.dbName);
+    ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("SERVERNAME"), g.serverName.toUpper());
+    const QByteArray before = fileBytes(configPath());
+
+    try {
+        svc.us_delete_company(id);
+        FAIL() << "deleted a database another group uses";
+    } catch (const SvError& e) {
+        EXPECT_EQ(e.number(), cCompanyDatabase::kErrRefused);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("SDB9"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(fileBytes(configPath()), before);
+    EXPECT_TRUE(databaseExists(data, g));
+    // Unknown groups are refused too.
+    EXPECT_THROW(svc.us_delete_company(QStringLiteral("SDB77")), SvError);
+    EXPECT_EQ(fileBytes(configPath()), before);
+}
+
+// Ways a creation can go wrong; each must leave the data-group file as it was and no
+// database behind.
+enum class Breakage { ExistingTarget, FailureInSchema, UnwritableGroupFile };
+
+struct BreakCase {
+    const char* name;
+    Breakage breakage;
+    bool groupFileExists;
+};
+
+class CompanyCreateFailureTest : public CompanyDatabaseTest {};
+
+TEST_P(CompanyCreateFailureTest, FailedCreateLeavesNothingBehind) {
+    const BreakCase cases[] = {
+        {"existing target, no group file", Breakage::ExistingTarget, false},
+        {"existing target, group file", Breakage::ExistingTarget, true},
+        {"failure while building, no group file", Breakage::FailureInSchema, false},
+        {"failure while building, group file", Breakage::FailureInSchema, true},
+        {"group file cannot be written", Breakage::UnwritableGroupFile, true},
+    };
+    for (const BreakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(data).removeRecursively();
+        QDir().mkpath(data);
+        if (c.groupFileExists && c.breakage != Breakage::UnwritableGroupFile)
+            writeConfig("[SDB1]\r\nCOMPANY=Before\r\nDBTYPE=SQLITE\r\nDBNAME=data/old.db\r\n");
+        if (c.breakage == Breakage::UnwritableGroupFile)
+            QDir().mkpath(configPath());  // a folder where the file should be
+        cCompanyDatabase svc(data);
+        NewCompany req = company(QStringLiteral("Broken Co"));
+        if (c.breakage == Breakage::ExistingTarget) {
+            if (isPg()) {
+                req.dbName = pgTestDatabase();
+            } else {
+                req.dbName = QStringLiteral("data/taken.db");
+                QDir().mkpath(QDir(data).filePath(QStringLiteral("data")));
+                QFile f(QDir(data).filePath(req.dbName));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("not ours");
+            }
+        }
+        const QByteArray configBefore = fileBytes(configPath());
+        const bool configExisted = QFileInfo::exists(configPath());
+        const QStringList filesBefore = dataFiles();
+
+        std::function<void(int, const QString&)> progress;
+        if (c.breakage == Breakage::FailureInSchema)
+            progress = [](int percent, const QString&) {
+                if (percent >= 40) throw SvError(99, QStringLiteral("broken on purpose"));
+            };
+        try {
+            svc.uf_create_company(req, progress);
+            ADD_FAILURE() << "the creation went through";
+        } catch (const SvError& e) {
+            const int expected = c.breakage == Breakage::ExistingTarget    ? cCompanyDatabase::kErrRefused
+                                 : c.breakage == Breakage::FailureInSchema ? 99
+                                                                           : e.number();
+            EXPECT_EQ(e.number(), expected) << e.description().toStdString();
+        }
+
+        EXPECT_EQ(QFileInfo::exists(configPath()), configExisted);
+        EXPECT_EQ(fileBytes(configPath()), configBefore);
+        EXPECT_EQ(dataFiles(), filesBefore);
+        if (isPg()) {
+            EXPECT_EQ(pgDatabaseExists(req.dbName), c.breakage == Breakage::ExistingTarget);
+        } else if (c.breakage == Breakage::ExistingTarget) {
+            EXPECT_EQ(fileBytes(QDir(data).filePath(req.dbName)), QByteArray("not ours"));
+        }
+    }
+}
+
+// Entries refused before anything is made.
+struct RefusedCase {
+    const char* name;
+    std::function<void(NewCompany&)> change;
+    bool pgOnly;
+    bool sqliteOnly;
+};
+
+TEST_P(CompanyDatabaseTest, RefusedEntriesMakeNothing) {
+    const RefusedCase cases[] = {
+        {"empty company", [](NewCompany& s) { s.company = QStringLiteral("   "); }, false, false},
+        {"company outside code page 874", [](NewCompany& s) { s.company = QStringLiteral("Co \U0001F600"); }, false, false},
+        {"company with a line break", [](NewCompany& s) { s.company = QStringLiteral("A\nB"); }, false, false},
+        {"company too long", [](NewCompany& s) { s.company = QString(201, u'x'); }, false, false},
+        {"no administrator", [](NewCompany& s) { s.adminUserId = QStringLiteral(" "); }, false, false},
+        {"administrator id too long", [](NewCompany& s) { s.adminUserId = QStringLiteral("ADMINISTRATOR"); }, false, false},
+        {"no administrator password", [](NewCompany& s) { s.adminPassword.clear(); }, false, false},
+        {"file outside the data folder", [](NewCompany& s) { s.dbName = QStringLiteral("../escape.db"); }, false, true},
+        {"absolute file", [](NewCompany& s) { s.dbName = QStringLiteral("/tmp/absolute.db"); }, false, true},
+        {"file name too long", [](NewCompany& s) { s.dbName = QStringLiteral("data/") + QString(60, u'a'); }, false, true},
+        {"database name with a dash", [](NewCompany& s) { s.dbName = QStringLiteral("my-co"); }, true, false},
+        {"database name starting with a digit", [](NewCompany& s) { s.dbName = QStringLiteral("1co"); }, true, false},
+        {"database name with a quote", [](NewCompany& s) { s.dbName = QStringLiteral("co\"; DROP"); }, true, false},
+        {"server's own database", [](NewCompany& s) { s.dbName = QStringLiteral("Postgres"); }, true, false},
+        {"port out of range", [](NewCompany& s) { s.serverName = QStringLiteral("localhost:99999"); }, true, false},
+        {"no login", [](NewCompany& s) { s.userId.clear(); }, true, false},
+    };
+    for (const RefusedCase& c : cases) {
+        if ((c.pgOnly && !isPg()) || (c.sqliteOnly && isPg())) continue;
+        SCOPED_TRACE(c.name);
+        NewCompany req = company(QStringLiteral("Refused Co"));
+        c.change(req);
+        try {
+            cCompanyDatabase(data).uf_create_company(req);
+            ADD_FAILURE() << "accepted";
+        } catch (const SvError& e) {
+            EXPECT_EQ(e.number(), cCompanyDatabase::kErrRefused) << e.description().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(configPath()));
+        EXPECT_TRUE(dataFiles().isEmpty()) << dataFiles().join(u',').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/absolute.db")));
+        if (isPg() && cCompanyDatabase::uf_valid_dbname(req.dbName) &&
+            req.dbName.compare(QLatin1String("postgres"), Qt::CaseInsensitive) != 0) {
+            EXPECT_FALSE(pgDatabaseExists(req.dbName.toLower()));
+        }
+    }
+}
+
+INSTANTIATE_DB_TEST(CompanyDatabaseTest);
+INSTANTIATE_DB_TEST(CompanyCreateFailureTest);
+
+TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("config")));
+    cCompanyDatabase svc(dir.path());
+    EXPECT_EQ(svc.uf_next_groupid(), QStringLiteral("SDB1"));
+    QFile f(svc.ConfigPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SDB1]\r\nCOMPANY=A\r\n[sdb7]\r\nCOMPANY=B\r\n[SDB3]\r\n[SDBX]\r\n[OTHER12]\r\n");
+    f.close();
+    EXPECT_EQ(svc.uf_next_groupid(), QStringLiteral("SDB8"));
+    const QList<CompanyGroup> groups = svc.uf_groups();
+    ASSERT_EQ(groups.size(), 5);
+    EXPECT_EQ(groups[1].groupId, QStringLiteral("sdb7"));
+    // A missing DBNAME names the group itself, as the connection reads it.
+    EXPECT_EQ(groups[1].dbName, QStringLiteral("sdb7"));
+}
+
+TEST(CompanyGroupIds, DatabaseNames) {
+    for (const char* good : {"a", "_x", "Co_2024", "sdb1"}) EXPECT_TRUE(cCompanyDatabase::uf_valid_dbname(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", "1a", "a-b", "a b", "a\"b", "ก"}) EXPECT_FALSE(cCompanyDatabase::uf_valid_dbname(QString::fromUtf8(bad))) << bad;
+    EXPECT_FALSE(cCompanyDatabase::uf_valid_dbname(QString(50, u'a')));
+    EXPECT_TRUE(cCompanyDatabase::uf_valid_dbname(QString(49, u'a')));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The manager-user file is always a SQLite file of the data folder, whatever engine
+// the company databases use, so these tests have no PostgreSQL variant.
+#include "storvane/CompanyTestSupport.h"
+
+#include "core/SvError.h"
+#include "storvane/cManagerUsers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace mgrtest;
+
+namespace {
+
+class ManagerUsersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        ASSERT_TRUE(dir.isValid());
+    }
+    // Expects the call to be refused with the refusal number.
+    static void expectRefused(const std::function<void()>& call, const char* what) {
+        try {
+            call();
+            ADD_FAILURE() << what << ": accepted";
+        } catch (const SvError& e) {
+            EXPECT_EQ(e.number(), cManagerUsers::kErrRefused) << what << ": " << e.description().toStdString();
+        }
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ManagerUsersTest, FirstUserCreatesOwnerOnlyFileWithHashedPassword) {
+    cManagerUsers users(dir.path());
+    EXPECT_EQ(users.FilePath(), QDir(dir.path()).filePath(QStringLiteral("config/UGX.db")));
+    EXPECT_TRUE(users.uf_needs_first_user());
+    users.us_create_first_user(QStringLiteral(" MGR "), QStringLiteral("ผู้จัดการ"), QStringLiteral("p@ss ไทย"));
+    EXPECT_FALSE(users.uf_needs_first_user());
+    EXPECT_EQ(modeOf(users.FilePath()), kOwnerOnly);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("config"))).entryList(QDir::Files), QStringList{QStringLiteral("UGX.db")});
+
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("p@ss ไทย")));
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("mgr"), QStringLiteral("p@ss ไทย")));  // ids are case-blind
+    EXPECT_FALSE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("p@ss")));
+    EXPECT_FALSE(users.uf_verify(QStringLiteral("MGR"), QString()));
+    EXPECT_FALSE(users.uf_verify(QStringLiteral("OTHER"), QStringLiteral("p@ss ไทย")));
+
+    const QList<ManagerUser> list = users.uf_users();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].userId, QStringLiteral("MGR"));
+    EXPECT_EQ(list[0].userName, QStringLiteral("ผู้จัดการ"));
+
+    Connection conn;
+    ConnectionText t;
+    t.dataSource = users.FilePath();
+    ASSERT_TRUE(conn.Open(t.toString()));
+    const QString stored = conn.Scalar(QStringLiteral("SELECT password FROM tbpassword")).toString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$"))) << stored.toStdString();
+    conn.Close();
+    EXPECT_FALSE(fileBytes(users.FilePath()).contains(QByteArray("p@ss")));
+}
+
+TEST_F(ManagerUsersTest, FirstUserIsRefusedOnceTheFileExists) {
+    cManagerUsers users(dir.path());
+    users.us_create_first_user(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
+    expectRefused([&] { users.us_create_first_user(QStringLiteral("EVIL"), QString(), QStringLiteral("two")); },
+                  "second first user");
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("one")));
+    EXPECT_FALSE(users.uf_verify(QStringLiteral("EVIL"), QStringLiteral("two")));
+    EXPECT_EQ(users.uf_users().size(), 1);
+}
+
+TEST_F(ManagerUsersTest, BadFirstEntriesMakeNoFile) {
+    struct Case {
+        const char* name;
+        QString id;
+        QString userName;
+        QString password;
+    } cases[] = {
+        {"empty id", QStringLiteral("  "), QString(), QStringLiteral("x")},
+        {"id of eleven", QStringLiteral("ABCDEFGHIJK"), QString(), QStringLiteral("x")},
+        {"id with a tab", QStringLiteral("A\tB"), QString(), QStringLiteral("x")},
+        {"name too long", QStringLiteral("A"), QString(51, u'n'), QStringLiteral("x")},
+        {"empty password", QStringLiteral("A"), QString(), QString()},
+    };
+    cManagerUsers users(dir.path());
+    for (const Case& c : cases) {
+        expectRefused([&] { users.us_create_first_user(c.id, c.userName, c.password); }, c.name);
+        EXPECT_TRUE(users.uf_needs_first_user()) << c.name;
+    }
+    users.us_create_first_user(QStringLiteral("ABCDEFGHIJ"), QString(50, u'n'), QStringLiteral("x"));
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("ABCDEFGHIJ"), QStringLiteral("x")));
+}
+
+TEST_F(ManagerUsersTest, AddChangePasswordAndDeleteButNeverTheLast) {
+    cManagerUsers users(dir.path());
+    users.us_create_first_user(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
+    users.us_add_user(QStringLiteral("ops"), QStringLiteral("Operations"), QStringLiteral("two"));
+    expectRefused([&] { users.us_add_user(QStringLiteral("OPS"), QString(), QStringLiteral("three")); }, "same id");
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("OPS"), QStringLiteral("two")));
+
+    users.us_change_password(QStringLiteral("Ops"), QStringLiteral("new"));
+    EXPECT_FALSE(users.uf_verify(QStringLiteral("ops"), QStringLiteral("two")));
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("ops"), QStringLiteral("new")));
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("one")));  // only that user changed
+    expectRefused([&] { users.us_change_password(QStringLiteral("NOBODY"), QStringLiteral("x")); }, "unknown user");
+    expectRefused([&] { users.us_change_password(QStringLiteral("ops"), QString()); }, "empty password");
+
+    expectRefused([&] { users.us_delete_user(QStringLiteral("NOBODY")); }, "unknown user");
+    users.us_delete_user(QStringLiteral("MGR"));
+    EXPECT_FALSE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("one")));
+    expectRefused([&] { users.us_delete_user(QStringLiteral("ops")); }, "last manager");
+    ASSERT_EQ(users.uf_users().size(), 1);
+    EXPECT_TRUE(users.uf_verify(QStringLiteral("ops"), QStringLiteral("new")));
+}
+
+TEST_F(ManagerUsersTest, UnreadableFileIsAFailureNotAWrongPassword) {
+    cManagerUsers users(dir.path());
+    QDir().mkpath(dir.filePath(QStringLiteral("config")));
+    QFile f(users.FilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_FALSE(users.uf_needs_first_user());
+    EXPECT_THROW(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("one")), SvError);
+    EXPECT_THROW(users.uf_users(), SvError);
+}
+
+} // namespace

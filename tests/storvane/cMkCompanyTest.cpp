@@ -1,0 +1,120 @@
+#include "storvane/CompanyTestSupport.h"
+
+#include "storvane/cMkCompany.h"
+#include "core/clsIniFiles.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+
+using namespace mgrtest;
+
+namespace {
+
+int runTool(const QStringList& args, const QProcessEnvironment& env, QString* out = nullptr, QString* err = nullptr) {
+    QString o, e;
+    const int code = cMkCompany::run(QStringList{QStringLiteral("sumvera-mkcompany")} + args, env, &o, &e);
+    if (out) *out = o;
+    if (err) *err = e;
+    return code;
+}
+
+QProcessEnvironment adminEnv(const QString& password = QStringLiteral("demo")) {
+    QProcessEnvironment env;
+    if (!password.isNull()) env.insert(QStringLiteral("SUMVERA_ADMIN_PASSWORD"), password);
+    return env;
+}
+
+TEST(MkCompanyArguments, UsageMistakesCreateNothing) {
+    QTemporaryDir dir;
+    const QString data = dir.path();
+    const QStringList base = {QStringLiteral("--data"), data, QStringLiteral("--company"), QStringLiteral("Co"),
+                              QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
+    struct Case {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"no data folder", base.mid(2)},
+        {"no company", QStringList{base[0], base[1], base[4], base[5]}},
+        {"no administrator", base.mid(0, 4)},
+        {"both engines", base + QStringList{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--pgsql"),
+                                            QStringLiteral("h"), QStringLiteral("--db"), QStringLiteral("d"),
+                                            QStringLiteral("--user"), QStringLiteral("u")}},
+        {"server without database", base + QStringList{QStringLiteral("--pgsql"), QStringLiteral("h"),
+                                                       QStringLiteral("--user"), QStringLiteral("u")}},
+        {"database without server", base + QStringList{QStringLiteral("--db"), QStringLiteral("d")}},
+        {"a password argument", base + QStringList{QStringLiteral("--password"), QStringLiteral("demo")}},
+        {"a stray argument", base + QStringList{QStringLiteral("extra")}},
+    };
+    for (const Case& c : cases) {
+        QString err;
+        EXPECT_EQ(runTool(c.args, adminEnv(), nullptr, &err), cMkCompany::Usage) << c.name;
+        EXPECT_FALSE(err.isEmpty()) << c.name;
+        EXPECT_TRUE(QDir(data).isEmpty()) << c.name;
+    }
+}
+
+TEST(MkCompanyArguments, AdministratorPasswordOnlyFromTheEnvironment) {
+    QTemporaryDir dir;
+    const QStringList args = {QStringLiteral("--data"), dir.path(), QStringLiteral("--company"), QStringLiteral("Co"),
+                              QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
+    QString err;
+    EXPECT_EQ(runTool(args, adminEnv(QString()), nullptr, &err), cMkCompany::Failed);
+    EXPECT_TRUE(err.contains(QStringLiteral("SUMVERA_ADMIN_PASSWORD")));
+    EXPECT_EQ(runTool(args, adminEnv(QStringLiteral("")), nullptr, &err), cMkCompany::Failed);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    // A missing data folder is not made up.
+    EXPECT_EQ(runTool({QStringLiteral("--data"), dir.filePath(QStringLiteral("nowhere")), QStringLiteral("--company"),
+                       QStringLiteral("Co"), QStringLiteral("--admin-user"), QStringLiteral("ADMIN")},
+                      adminEnv(), nullptr, &err),
+              cMkCompany::Failed);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+}
+
+class MkCompanyTest : public DbTest {
+protected:
+    void TearDown() override {
+        for (const QString& name : created) pgDropDatabase(name);
+        DbTest::TearDown();
+    }
+    QStringList created;
+};
+
+TEST_P(MkCompanyTest, CreatesAndRegistersTheCompany) {
+    const QString data = tempPath();
+    QStringList args = {QStringLiteral("--data"), data, QStringLiteral("--company"),
+                        QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
+    QProcessEnvironment env = adminEnv();
+    QString dbName = QStringLiteral("data/SDB1.db");
+    if (isPg()) {
+        dbName = uniqueDbName();
+        created << dbName;
+        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
+             << pgUser();
+        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
+    }
+    QString out, err;
+    ASSERT_EQ(runTool(args, env, &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("SDB1"));
+
+    cCompanyDatabase svc(data);
+    CompanyGroup g;
+    ASSERT_TRUE(svc.uf_group(QStringLiteral("SDB1"), g));
+    EXPECT_EQ(g.company, QStringLiteral("บริษัท ตัวอย่าง จำกัด"));
+    EXPECT_EQ(g.dbName, dbName);
+    EXPECT_EQ(modeOf(svc.ConfigPath()), kOwnerOnly);
+    Connection company;
+    ASSERT_TRUE(openGroup(company, data, g.groupId)) << company.lastError().toStdString();
+    EXPECT_TRUE(uf_verify_password(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("demo")));
+    company.Close();
+
+    // The same target again is refused and the file is left as it was.
+    const QByteArray before = fileBytes(svc.ConfigPath());
+    if (!isPg()) args << QStringLiteral("--sqlite") << dbName;
+    EXPECT_EQ(runTool(args, env, &out, &err), cMkCompany::Failed);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(fileBytes(svc.ConfigPath()), before);
+}
+
+INSTANTIATE_DB_TEST(MkCompanyTest);
+
+} // namespace

@@ -1,0 +1,459 @@
+#include "support/CompanyDbFixture.h"
+#include "support/TestDataGroup.h"
+
+#include "core/cKeelwork.h"
+#include "forms/cUser.h"
+#include "db/clsDatabase.h"
+#include "core/clsIniFiles.h"
+#include "sumvera/frm_Sys_Login.h"
+#include "forms/mLogin.h"
+#include "sumvera/mdiMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// A company record and settings object filled with values no load would give, so that
+// a test sees what the load wrote and what it left.
+void presetGlobals() {
+    clsDatabase& db = gobjDatabase();
+    db.setGroupDataID(QStringLiteral("OLD"));
+    db.setCompanyName(QStringLiteral("old name"));
+    db.setAddress(QStringLiteral("old address"));
+    db.setTelephone(QStringLiteral("old tel"));
+    db.setFax(QStringLiteral("old fax"));
+    db.setTaxID(QStringLiteral("old tax"));
+    cKeelwork& kw = gobjKeelwork();
+    kw.setYearLang(1);
+    kw.setvatrate(Decimal(99));
+    kw.setpsdrate(Decimal(98));
+    kw.setdecimal_use(9);
+    kw.setvattype(9);
+    kw.setproducttype(9);
+    kw.setdocsametax(true);
+    kw.setBoundsystem(9);
+    kw.setEditTotalPrice_S(true);
+    kw.setEditName_S(true);
+    kw.setEditTotalPrice_P(true);
+    kw.setEditName_P(true);
+    gbGlRealTime = true;
+}
+
+// ---- the log-in window --------------------------------------------------------------------
+
+class LoginWindowTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?, vat_rate = 10"),
+                     {QStringLiteral("บริษัท ทดสอบ จำกัด")});
+        // Users beside the administrator: a revoked one and one whose Revoke is not set.
+        for (const auto& [id, revoke] : {std::pair{"GONE", QVariant(QStringLiteral("Y"))},
+                                         std::pair{"NOFLAG", QVariant()}})
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, password, Revoke) "
+                                        "VALUES ('G2', ?, 'x', ?, ?)"),
+                         {QString::fromLatin1(id), adminHash(), revoke});
+        adminGroup = conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString();
+        ASSERT_FALSE(adminGroup.isEmpty()) << "the initial values hold no ADMIN user";
+
+        // The data-group file: the test database and a group whose file is missing.
+        ConnectionText t;
+        ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+        us_use_test_config(tempPath());
+        clsIniFiles ini;
+        ini.setIniFile(gs_configpath);
+        ini.WriteString(QStringLiteral("BAD"), QStringLiteral("COMPANY"), QStringLiteral("หายไป"));
+        ini.WriteString(QStringLiteral("BAD"), QStringLiteral("DBNAME"), QStringLiteral("none.db"));
+        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ทดสอบ"), t);
+        gfnEndProgram = [this](int code) { endCodes << code; };
+        gobjUser.reset();
+        presetGlobals();
+    }
+
+    void TearDown() override {
+        qunsetenv("PGOPTIONS");
+        gfnEndProgram = nullptr;
+        gobjUser.reset();
+        gfrmMain().hide();
+        CompanyDbTest::TearDown();
+    }
+
+    // Chooses a group as the user does, types and presses OK.
+    void logIn(frm_Sys_Login& w, const QString& group, const QString& user, const QString& password) {
+        const int i = w.groupIds().indexOf(group);
+        ASSERT_GE(i, 0);
+        if (w.cboDataGroup->currentIndex() != i) w.cboDataGroup->setCurrentIndex(i);
+        w.txtUserID->setText(user);
+        w.txtPassword->setText(password);
+        w.cmdOK->click();
+    }
+
+    QString adminGroup;
+    QList<int> endCodes;
+};
+
+TEST_P(LoginWindowTest, ListsTheDataGroupsWithTheirCompany) {
+    frm_Sys_Login w;
+    EXPECT_EQ(w.groupIds(), (QStringList{QStringLiteral("BAD"), QStringLiteral("SDB1")}));
+    ASSERT_EQ(w.cboDataGroup->count(), 2);
+    EXPECT_EQ(w.cboDataGroup->itemText(1), QStringLiteral("SDB1 : บริษัท ทดสอบ"));
+    EXPECT_EQ(w.cboDataGroup->currentIndex(), -1);
+    EXPECT_EQ(w.txtPassword->echoMode(), QLineEdit::Password);
+}
+
+TEST_P(LoginWindowTest, AcceptsTheRightPasswordAndOpensTheMainWindow) {
+    frm_Sys_Login w;
+    w.show();
+    // The user id is compared case-blind.
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral(" admin "), kAdminPassword);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(gobjUser);
+    EXPECT_EQ(gobjUser->GroupID(), adminGroup);
+    EXPECT_EQ(gobjUser->UserID(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(gobjUser->UserName(), QStringLiteral("ผู้ดูแลระบบ"));
+    EXPECT_EQ(gobjUser->Description(), QStringLiteral("ผู้ดูแลระบบ"));
+    EXPECT_EQ(gobjUser->EmpID(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.txtPassword->text().isEmpty());
+    EXPECT_TRUE(gfrmMain().isVisible());
+    // The company row is loaded on the shared connection.
+    EXPECT_EQ(gobjDatabase().GroupDataID(), QStringLiteral("SDB1"));
+    EXPECT_EQ(gobjDatabase().CompanyName(), QStringLiteral("บริษัท ทดสอบ จำกัด"));
+    EXPECT_EQ(gobjKeelwork().vatrate(), Decimal(10));
+    EXPECT_TRUE(gobjConnection().IsOpen());
+    EXPECT_TRUE(endCodes.isEmpty());
+}
+
+TEST_P(LoginWindowTest, RefusesWithoutASession) {
+    const QString wrong = QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง");
+    const struct {
+        const char* what;
+        QString user;
+        QString password;
+        QString message;
+    } cases[] = {
+        {"wrong password", QStringLiteral("ADMIN"), QStringLiteral("wrong"), wrong},
+        {"password of another case", QStringLiteral("ADMIN"), kAdminPassword.toUpper(), wrong},
+        {"empty password", QStringLiteral("ADMIN"), QString(), wrong},
+        {"unknown user", QStringLiteral("NOBODY"), kAdminPassword, wrong},
+        {"revoked user", QStringLiteral("GONE"), kAdminPassword, wrong},
+        {"user without Revoke N", QStringLiteral("NOFLAG"), kAdminPassword, wrong},
+        {"no user id", QStringLiteral("   "), kAdminPassword, QStringLiteral("โปรดระบุรหัสผู้ใช้")},
+    };
+    frm_Sys_Login w;
+    w.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        logIn(w, QStringLiteral("SDB1"), c.user, c.password);
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].contains(c.message)) << prompts[0].toStdString();
+        EXPECT_FALSE(prompts[0].contains(kAdminPassword));
+        EXPECT_FALSE(gobjUser);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_NE(w.result(), QDialog::Accepted);
+        EXPECT_FALSE(gfrmMain().isVisible());
+        EXPECT_EQ(gobjDatabase().CompanyName(), QStringLiteral("old name"));
+    }
+    EXPECT_TRUE(errors.isEmpty());
+    // After the refusals the right password still gets in.
+    prompts.clear();
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    EXPECT_TRUE(gobjUser);
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
+TEST_P(LoginWindowTest, ReportsAGroupThatCannotBeOpened) {
+    frm_Sys_Login w;
+    w.show();
+    w.cboDataGroup->setCurrentIndex(w.groupIds().indexOf(QStringLiteral("BAD")));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล BAD ได้"))) << prompts[0].toStdString();
+    EXPECT_FALSE(w.isConnected());
+    // OK tries the group again and refuses without asking for the user.
+    w.txtUserID->setText(QStringLiteral("ADMIN"));
+    w.txtPassword->setText(kAdminPassword);
+    w.cmdOK->click();
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_FALSE(gobjUser);
+    EXPECT_TRUE(w.isVisible());
+    // A working group chosen afterwards is used.
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    EXPECT_TRUE(gobjUser);
+}
+
+TEST_P(LoginWindowTest, AsksForAGroupFirst) {
+    frm_Sys_Login w;
+    w.txtUserID->setText(QStringLiteral("ADMIN"));
+    w.txtPassword->setText(kAdminPassword);
+    w.cmdOK->click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0], QStringLiteral("โปรดเลือกข้อมูลบริษัท.."));
+    EXPECT_FALSE(gobjUser);
+}
+
+TEST_P(LoginWindowTest, OlderStructureIsUpgradedOnlyWhenTheUserAgrees) {
+    makeOldDatabase({{QStringLiteral("tb_sys_constant"), QStringLiteral("IsHeadOffice")},
+                     {QStringLiteral("tb_sys_constant"), QStringLiteral("BranchID")}});
+    frm_Sys_Login w;
+    w.show();
+
+    msgAnswer = vbNo;
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("สำรองข้อมูล"))) << prompts[0].toStdString();
+    EXPECT_EQ(promptButtons[0] & 0xF, vbYesNo);
+    EXPECT_FALSE(gobjUser);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("3.0"));
+    EXPECT_FALSE(columnExists(QStringLiteral("tb_sys_constant"), QStringLiteral("IsHeadOffice")));
+
+    // A wrong password is refused before any upgrade is offered.
+    prompts.clear();
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), QStringLiteral("wrong"));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_FALSE(prompts[0].contains(QStringLiteral("สำรองข้อมูล")));
+    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("3.0"));
+
+    prompts.clear();
+    msgAnswer = vbYes;
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("4.0"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT IsHeadOffice, BranchID FROM tb_sys_constant")),
+              QStringList{QStringLiteral("Y|<null>")});
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_sal_aaddress_ar")));
+    ASSERT_TRUE(gobjUser);
+    EXPECT_EQ(gobjUser->UserID(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_P(LoginWindowTest, CancelEndsTheProgram) {
+    frm_Sys_Login w;
+    w.show();
+    w.cmdCancel->click();
+    EXPECT_EQ(endCodes, QList<int>{0});
+    EXPECT_FALSE(gobjUser);
+}
+
+INSTANTIATE_DB_TEST(LoginWindowTest);
+
+// ---- the user check and the company settings, without the window ----------------------------
+
+class LoginStepsTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openShared();
+        presetGlobals();
+    }
+};
+
+TEST_P(LoginStepsTest, UserInSeveralGroupsGetsTheGroupWhosePasswordMatches) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, Revoke, empid) "
+                                "VALUES ('AAA', 'TWIN', NULL, NULL, ?, 'N', NULL), ('ZZZ', 'TWIN', 'n', 'd', ?, 'N', 'E1')"),
+                 {uf_make_password(QStringLiteral("other")), adminHash()});
+    std::unique_ptr<cUser> user;
+    ASSERT_EQ(uf_check_login(conn, QStringLiteral("twin"), kAdminPassword, user), LoginResult::Accepted);
+    EXPECT_EQ(user->GroupID(), QStringLiteral("ZZZ"));
+    EXPECT_EQ(user->EmpID(), QStringLiteral("E1"));
+    ASSERT_EQ(uf_check_login(conn, QStringLiteral("TWIN"), QStringLiteral("other"), user), LoginResult::Accepted);
+    EXPECT_EQ(user->GroupID(), QStringLiteral("AAA"));
+    // NULL columns read as empty text.
+    EXPECT_EQ(user->UserName(), QString());
+    EXPECT_EQ(user->Description(), QString());
+    EXPECT_EQ(user->EmpID(), QString());
+    // A damaged stored hash refuses.
+    conn.Execute(QStringLiteral("UPDATE tb_sys_user SET password = 'plain-text' WHERE userid = 'TWIN'"));
+    EXPECT_EQ(uf_check_login(conn, QStringLiteral("TWIN"), QStringLiteral("plain-text"), user), LoginResult::Refused);
+    EXPECT_FALSE(user);
+}
+
+TEST_P(LoginStepsTest, UserCheckThatCannotRunIsReportedAndRefuses) {
+    dropTable(QStringLiteral("tb_sys_user"));
+    std::unique_ptr<cUser> user = std::make_unique<cUser>();
+    EXPECT_EQ(uf_check_login(conn, QStringLiteral("ADMIN"), kAdminPassword, user), LoginResult::Failed);
+    EXPECT_FALSE(user);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("frm_Sys_Login")});
+}
+
+struct Settings {
+    QString company, address, telephone, fax, taxId;
+    int yearLang;
+    Decimal vat, psd;
+    int decimals, vatType, productType;
+    bool docSameTax;
+    int bound;
+    bool editTotalS, editNameS, editTotalP, editNameP, glRealTime;
+};
+
+Settings currentSettings() {
+    const clsDatabase& db = gobjDatabase();
+    const cKeelwork& kw = gobjKeelwork();
+    return {db.CompanyName(), db.Address(), db.Telephone(), db.Fax(), db.TaxID(), kw.YearLang(),
+            kw.vatrate(), kw.psdrate(), kw.decimal_use(), kw.vattype(), kw.producttype(), kw.docsametax(),
+            kw.Boundsystem(), kw.EditTotalPrice_S(), kw.EditName_S(), kw.EditTotalPrice_P(), kw.EditName_P(),
+            gbGlRealTime};
+}
+
+void expectSettings(const Settings& got, const Settings& want) {
+    EXPECT_EQ(got.company, want.company);
+    EXPECT_EQ(got.address, want.address);
+    EXPECT_EQ(got.telephone, want.telephone);
+    EXPECT_EQ(got.fax, want.fax);
+    EXPECT_EQ(got.taxId, want.taxId);
+    EXPECT_EQ(got.yearLang, want.yearLang);
+    EXPECT_EQ(got.vat, want.vat);
+    EXPECT_EQ(got.psd, want.psd);
+    EXPECT_EQ(got.decimals, want.decimals);
+    EXPECT_EQ(got.vatType, want.vatType);
+    EXPECT_EQ(got.productType, want.productType);
+    EXPECT_EQ(got.docSameTax, want.docSameTax);
+    EXPECT_EQ(got.bound, want.bound);
+    EXPECT_EQ(got.editTotalS, want.editTotalS);
+    EXPECT_EQ(got.editNameS, want.editNameS);
+    EXPECT_EQ(got.editTotalP, want.editTotalP);
+    EXPECT_EQ(got.editNameP, want.editNameP);
+    EXPECT_EQ(got.glRealTime, want.glRealTime);
+}
+
+TEST_P(LoginStepsTest, SettingsComeFromTheCompanyRow) {
+    const QString insert = QStringLiteral(
+        "INSERT INTO tb_sys_constant (tax_no, companyname, address, telephone, Fax, yearlang, product_type, "
+        "vattype, vat_rate, psd_rate, showdec, docsametax, boundsystem, Gl_Realtime, edittotalprice_s, "
+        "editname_s, edittotalprice_p, editname_p) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QVariant null;
+    const struct {
+        const char* what;
+        QVariantList row;
+        Settings want;
+    } cases[] = {
+        {"every column NULL",
+         {null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null},
+         {"", "", "", "", "", 84, Decimal(7), Decimal(3), 2, 0, 0, false, 0, false, false, false, false, false}},
+        {"values",
+         {QStringLiteral("0105"), QStringLiteral("ร้าน ก"), QStringLiteral("ถนน 1"), QStringLiteral("02-1"),
+          QStringLiteral("02-2"), 69, 1, QStringLiteral("1"), 10, 5, 3, QStringLiteral("T"), 1, 1, 1, 0, 2, 1},
+         {"ร้าน ก", "ถนน 1", "02-1", "02-2", "0105", 69, Decimal(10), Decimal(5), 3, 1, 1, true, 1, true, false,
+          true, true, true}},
+        {"a year code other than 84, docsametax not exactly T",
+         {null, null, null, null, null, 1, 0, QStringLiteral("2"), 0, 0, 0, QStringLiteral("F"), 0, 0, 0, 0, 0, 0},
+         {"", "", "", "", "", 69, Decimal(0), Decimal(0), 0, 2, 0, false, 0, false, false, false, false, false}},
+        {"Buddhist era",
+         {null, null, null, null, null, 84, null, null, null, null, null, QStringLiteral(""), null, null, null,
+          null, null, null},
+         {"", "", "", "", "", 84, Decimal(7), Decimal(3), 2, 0, 0, false, 0, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
+        conn.Execute(insert, c.row);
+        presetGlobals();
+        EXPECT_TRUE(us_setinitial_value(QStringLiteral("SDB7")));
+        EXPECT_EQ(gobjDatabase().GroupDataID(), QStringLiteral("SDB7"));
+        expectSettings(currentSettings(), c.want);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(LoginStepsTest, WithoutACompanyRowOnlyTheNameIsSet) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
+    Settings want = currentSettings();
+    want.company = QStringLiteral("--ไม่ได้กำหนดข้อมูลร้านค้า---");
+    EXPECT_TRUE(us_setinitial_value(QStringLiteral("SDB7")));
+    expectSettings(currentSettings(), want);
+    EXPECT_EQ(gobjDatabase().GroupDataID(), QStringLiteral("OLD"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(LoginStepsTest, ACompanyRowThatCannotBeReadIsReported) {
+    dropTable(QStringLiteral("tb_sys_constant"));
+    const Settings before = currentSettings();
+    EXPECT_FALSE(us_setinitial_value(QStringLiteral("SDB7")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("us_setinitial_value")});
+    expectSettings(currentSettings(), before);
+}
+
+// ---- rights of the user ---------------------------------------------------------------------
+
+TEST_P(LoginStepsTest, RightsAreTheUsersOwnRowsOnly) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, password, Revoke) VALUES ('G9', 'U1', '', 'N')"));
+    const struct {
+        const char* menuId;
+        QVariant permission;
+    } rows[] = {{"101_S1", QStringLiteral("MD")},  {"102_S1", QStringLiteral("IE")},
+                {"103_S1", QStringLiteral("mied")}, {"104_S1", QStringLiteral("MIED")},
+                {"105_S1", QVariant()}};
+    for (const auto& r : rows)
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
+                                    "VALUES ('G9', 'U1', ?, ?)"),
+                     {QString::fromLatin1(r.menuId), r.permission});
+    // A group row grants nothing.
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('G9', '106_S1', 'MIED')"));
+
+    cUser u;
+    u.setGroupID(QStringLiteral("G9"));
+    u.setUserID(QStringLiteral("U1"));
+    const struct {
+        const char* menuId;
+        bool menu, insert, edit, del;
+        int reports;
+    } cases[] = {
+        {"101_S1", true, false, false, true, 0},  {"102_S1", false, true, true, false, 0},
+        {"103_S1", false, false, false, false, 0}, {"104_S1", true, true, true, true, 0},
+        {"105_S1", false, false, false, false, 1}, {"106_S1", false, false, false, false, 0},
+        {"999_S1", false, false, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menuId);
+        errors.clear();
+        const UserRights r = u.uf_get_rights(QString::fromLatin1(c.menuId), gobjConnection());
+        EXPECT_EQ(r.menu, c.menu);
+        EXPECT_EQ(r.insert, c.insert);
+        EXPECT_EQ(r.edit, c.edit);
+        EXPECT_EQ(r.del, c.del);
+        EXPECT_EQ(errors.size(), c.reports);
+        if (c.reports) {
+            EXPECT_EQ(errors[0], QStringLiteral("fGetUserPermision"));
+        }
+    }
+    // A rights query that cannot run grants nothing.
+    errors.clear();
+    gobjConnection().Close();
+    EXPECT_EQ(u.fGetUserPermision(QStringLiteral("104_S1"), gobjConnection()), QString());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("fGetUserPermision")});
+}
+
+TEST_P(LoginStepsTest, AdministratorHoldsEveryRightOfTheInitialMenus) {
+    cUser u;
+    u.setGroupID(conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString());
+    u.setUserID(QStringLiteral("ADMIN"));
+    const QString menuId = conn.Scalar(QStringLiteral("SELECT menuid FROM tb_sys_userpermission WHERE userid = 'ADMIN' "
+                                                      "ORDER BY menuid")).toString();
+    ASSERT_FALSE(menuId.isEmpty());
+    const UserRights r = u.uf_get_rights(menuId, gobjConnection());
+    EXPECT_TRUE(r.menu && r.insert && r.edit && r.del);
+}
+
+INSTANTIATE_DB_TEST(LoginStepsTest);
+
+TEST(cUserMenuType, IsTheTextAfterTheFirstUnderscore) {
+    const struct {
+        const char* id;
+        const char* type;
+    } cases[] = {{"100_M", "M"}, {"101_S1", "S1"}, {"120_S1M", "S1M"}, {"12001_S2", "S2"},
+                 {"A1_ S2 ", "S2"}, {"X_Y_Z", "Y_Z"}, {"NOUNDER", ""}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(cUser::fGetMenuType(QString::fromLatin1(c.id)), QString::fromLatin1(c.type)) << c.id;
+}
+
+} // namespace

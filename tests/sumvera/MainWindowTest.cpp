@@ -1,0 +1,1085 @@
+#include "support/CompanyDbFixture.h"
+#include "support/TestDataGroup.h"
+
+#include "core/Cp874.h"
+#include "forms/MenuRegistry.h"
+#include "widgets/RecordToolbar.h"
+#include "core/SvError.h"
+#include "core/SingleInstance.h"
+#include "core/UserSettings.h"
+#include "core/cKeelwork.h"
+#include "forms/cUser.h"
+#include "db/clsDatabase.h"
+#include "core/clsIniFiles.h"
+#include "widgets/frmAbout.h"
+#include "widgets/frmCalendar.h"
+#include "sumvera/frm_Sys_DefaultDate.h"
+#include "sumvera/frm_Sys_Login.h"
+#include "widgets/MaskEdBox.h"
+#include "sumvera/mdiMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QSettings>
+#include <QToolButton>
+
+#include <cstdio>
+
+// A record form as the rights routine sees it: the three buttons by name and the two
+// flags as declared properties.
+class RightsForm : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool gbAllowEditData MEMBER gbAllowEditData)
+    Q_PROPERTY(bool gbAllowInsertData MEMBER gbAllowInsertData)
+public:
+    RightsForm() : toolbar(new RecordToolbar(this)) { setObjectName(QStringLiteral("frmRights")); }
+    bool gbAllowEditData = true;
+    bool gbAllowInsertData = true;
+    RecordToolbar* toolbar;
+};
+
+namespace {
+
+const QStringList kGroupCaptions = {
+    QStringLiteral("1.ข้อมูลหลัก"),   QStringLiteral("2. ซื้อ"),        QStringLiteral("3. ขาย"),
+    QStringLiteral("4. สินค้าคงคลัง"), QStringLiteral("5. เจ้าหนี้"),    QStringLiteral("6. ลูกหนี้"),
+    QStringLiteral("7. ธนาคาร/เช็ค"), QStringLiteral("8. ภาษี"),        QStringLiteral("9. รายได้/ค่าใช้จ่าย"),
+    QStringLiteral("10. บัญชี"),      QStringLiteral("11. เครื่องมือ"), QStringLiteral("12. ฐานข้อมูล"),
+    QStringLiteral("?"),
+};
+const QString kExitQuestion = QStringLiteral("คุณต้องการออกจากโปรแกรม ใช่หรือไม่?");
+
+QString folded(const QString& s) { return s.trimmed().toCaseFolded(); }
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+void pump() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The menu item of a rights key.
+const MenuItem* itemOf(const QString& menuId) {
+    for (const MenuItem& it : uf_menu_items())
+        if (folded(it.menuId) == folded(menuId)) return &it;
+    return nullptr;
+}
+
+class MainWindowTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openShared();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
+        programFolder = tempPath() + QStringLiteral("/program");
+        QDir().mkpath(programFolder);
+        us_set_program_folder(programFolder);
+        gs_apppath = tempPath();
+        adminGroup = conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString();
+        logInAs(adminGroup, QStringLiteral("ADMIN"));
+        gobjDatabase().setGroupDataID(QStringLiteral("SDB1"));
+        gobjDatabase().setCompanyName(QStringLiteral("Test Co"));
+        gobjKeelwork().setYearLang(kLangThai);
+        gd_defaultdate = QDate::currentDate();
+        gfnModalWindowHook = [this](QWidget& w) {
+            modalWindows << w.metaObject()->className();
+            if (onModal) onModal(w);
+        };
+        gfnEndProgram = [this](int code) { endCodes << code; };
+    }
+
+    void TearDown() override {
+        if (mdiMain* w = uf_mdimain()) delete w;
+        pump();
+        for (const QString& name : registered) us_register_window(name, nullptr);
+        gfnModalWindowHook = nullptr;
+        gfnEndProgram = nullptr;
+        gfnShowLogin = nullptr;
+        gfnCalendarWindowHook = nullptr;
+        gobjUser.reset();
+        us_set_program_folder(QString());
+        CompanyDbTest::TearDown();
+    }
+
+    void logInAs(const QString& group, const QString& user) {
+        gobjUser = std::make_unique<cUser>();
+        gobjUser->setGroupID(group);
+        gobjUser->setUserID(user);
+        gobjUser->setUserName(QStringLiteral("Manager"));
+        gobjUser->setEmpID(user);
+    }
+
+    void registerWindow(const QString& name, WindowFactory f) {
+        us_register_window(name, std::move(f));
+        registered << name;
+    }
+
+    void addUser(const QString& group, const QString& user) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, password, Revoke, empid) "
+                                    "VALUES (?, ?, 'clerk', ?, 'N', ?)"),
+                     {group, user, adminHash(), user});
+    }
+
+    void grant(const QString& group, const QString& user, const QString& menuId, const QVariant& permission) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) VALUES (?, ?, ?, ?)"),
+                     {group, user, menuId, permission});
+    }
+
+    // Every group and item shows exactly as the granted menu ids say: an item with a menu
+    // id when granted, one without only when every user keeps it, separators as laid out.
+    void expectMenus(mdiMain& w, const QSet<QString>& granted) {
+        for (const MenuGroup& g : uf_menu_groups()) {
+            QAction* a = w.uf_group_action(g.title);
+            ASSERT_TRUE(a) << g.title.toStdString();
+            const bool want = g.reshownAfterRights || (!g.menuId.isEmpty() && granted.contains(folded(g.menuId)));
+            EXPECT_EQ(a->isVisible(), want) << g.title.toStdString();
+        }
+        for (const MenuItem& it : uf_menu_items()) {
+            QAction* a = w.uf_menu_action(it.array, it.index);
+            ASSERT_TRUE(a) << it.array.toStdString() << " " << it.index;
+            bool want = false;
+            if (it.reshownAfterRights)
+                want = true;
+            else if (it.caption == QLatin1String("-"))
+                want = it.initiallyVisible;
+            else if (!it.menuId.isEmpty())
+                want = granted.contains(folded(it.menuId));
+            EXPECT_EQ(a->isVisible(), want) << it.array.toStdString() << " " << it.index << " "
+                                            << it.caption.toStdString();
+        }
+    }
+
+    // A rights view that exists but cannot answer the rights query.
+    void breakRightsView() {
+        dropView(QStringLiteral("v_sys_adetailuser"));
+        conn.Execute(QStringLiteral("CREATE VIEW v_sys_adetailuser AS SELECT groupid AS GroupID FROM tb_sys_user"));
+    }
+
+    QStringList visibleGroups(mdiMain& w) {
+        QStringList out;
+        for (QAction* a : w.menuBar()->actions())
+            if (a->isVisible()) out << a->text();
+        return out;
+    }
+
+    QString setting(const QString& section, const QString& key) { return GetSetting(kAppTitle, section, key, QStringLiteral("<none>")); }
+
+    QString programFolder;
+    QString adminGroup;
+    QStringList modalWindows;
+    std::function<void(QWidget&)> onModal;
+    QList<int> endCodes;
+    QStringList registered;
+};
+
+// ---- menus and rights ---------------------------------------------------------------------------
+
+TEST_P(MainWindowTest, AdministratorSeesEveryGroupAndItemWithItsCaption) {
+    ProgramVersionInfo& info = gobjProgramInfo();
+    const ProgramVersionInfo saved = info;
+    info.Major = 4;
+    info.Minor = 0;
+    info.Revision = 5;
+    gs_servername = QStringLiteral("srv01");
+    mdiMain& w = gfrmMain();
+    info = saved;
+
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Norvel Sumvera  ( VERSION. 4.0.5 )"));
+    EXPECT_EQ(visibleGroups(w), kGroupCaptions);
+    EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("SDB1 : Test Co"));
+    EXPECT_EQ(w.StatusPanel(2)->text(), QStringLiteral("    SRV01 / ADMIN - MANAGER    "));
+    EXPECT_EQ(w.StatusPanel(3)->text(), QStringLiteral("NUM"));
+    EXPECT_EQ(w.StatusPanel(4)->text(), QStringLiteral("CAPS"));
+    EXPECT_EQ(w.StatusPanel(5)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(w.StatusPanel(6)->text().size(), 5);
+
+    QSet<QString> granted;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT menuid FROM tb_sys_userpermission WHERE userid = 'ADMIN' AND permission LIKE 'M%'"));
+    while (q.next()) granted << folded(q.value(0).toString());
+    // The new company's administrator holds every rights key of the menus.
+    for (const MenuItem& it : uf_menu_items())
+        if (!it.menuId.isEmpty()) {
+            EXPECT_TRUE(granted.contains(folded(it.menuId))) << it.menuId.toStdString();
+        }
+    expectMenus(w, granted);
+
+    // Captions are the registry's, and the entries nobody can choose stay disabled.
+    for (const MenuItem& it : uf_menu_items()) {
+        QAction* a = w.uf_menu_action(it.array, it.index);
+        if (it.caption != QLatin1String("-")) {
+            EXPECT_EQ(a->text(), it.caption);
+        }
+        if (a->isVisible()) {
+            EXPECT_EQ(a->isEnabled(), it.initiallyEnabled) << it.caption.toStdString();
+        }
+    }
+    QAction* logOut = w.uf_menu_action(QStringLiteral("mS1"), 26);
+    ASSERT_TRUE(logOut);
+    EXPECT_FALSE(logOut->isVisible());
+    logOut->setVisible(true);  // a hidden action reads as disabled whatever it holds
+    EXPECT_FALSE(logOut->isEnabled());
+    QAction* manual = w.uf_menu_action(QStringLiteral("mS13"), 0);
+    ASSERT_TRUE(manual);
+    EXPECT_TRUE(manual->isVisible());
+    EXPECT_FALSE(manual->isEnabled());
+    EXPECT_TRUE(w.uf_menu_action(QStringLiteral("mS1"), 30)->isVisible());
+}
+
+TEST_P(MainWindowTest, AUserSeesOnlyTheMenusOfHisOwnRows) {
+    addUser(QStringLiteral("G2"), QStringLiteral("CLERK"));
+    addUser(QStringLiteral("G3"), QStringLiteral("CLERK"));
+    const struct {
+        const char* menuId;
+        const char* permission;
+    } rows[] = {
+        {"100_M", "M"},     {"101_S1", "MIED"}, {"102_S1", "IE"},  {"103_S1", "mied"}, {"104_S1", ""},
+        {"300_M", "MD"},    {"303_S1", "M"},    {"B00_M", "MI"},   {"B02_S1", "M"},   {"120_S1M", "M"},
+        {"12001_S2", "M"},  {"zz9_S1", "M"},
+    };
+    for (const auto& r : rows)
+        grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QString::fromLatin1(r.menuId), QString::fromLatin1(r.permission));
+    // The same user id in another group, and a group row: neither grants anything to G2.
+    grant(QStringLiteral("G3"), QStringLiteral("CLERK"), QStringLiteral("200_M"), QStringLiteral("MIED"));
+    grant(QStringLiteral("G3"), QStringLiteral("CLERK"), QStringLiteral("105_S1"), QStringLiteral("MIED"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('G2', '400_M', 'MIED')"));
+
+    logInAs(QStringLiteral("G2"), QStringLiteral("clerk"));
+    mdiMain& w = gfrmMain();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visibleGroups(w), (QStringList{kGroupCaptions[0], kGroupCaptions[2], kGroupCaptions[10], kGroupCaptions[12]}));
+    expectMenus(w, {QStringLiteral("100_m"), QStringLiteral("101_s1"), QStringLiteral("300_m"), QStringLiteral("303_s1"),
+                    QStringLiteral("b00_m"), QStringLiteral("b02_s1"), QStringLiteral("120_s1m"), QStringLiteral("12001_s2")});
+
+    // Logged in through the other group, the same user id sees that group's rows.
+    delete &w;
+    logInAs(QStringLiteral("G3"), QStringLiteral("CLERK"));
+    mdiMain& other = gfrmMain();
+    EXPECT_EQ(visibleGroups(other), (QStringList{kGroupCaptions[1], kGroupCaptions[12]}));
+    expectMenus(other, {QStringLiteral("200_m"), QStringLiteral("105_s1")});
+}
+
+TEST_P(MainWindowTest, RightsThatCannotBeReadHideTheItems) {
+    addUser(QStringLiteral("G2"), QStringLiteral("CLERK"));
+    grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QStringLiteral("100_M"), QStringLiteral("M"));
+    grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QStringLiteral("101_S1"), QStringLiteral("M"));
+    grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QStringLiteral("102_S1"), QVariant());
+    logInAs(QStringLiteral("G2"), QStringLiteral("CLERK"));
+
+    // A NULL rights string hides its item, is reported, and the others still apply.
+    {
+        mdiMain& w = gfrmMain();
+        EXPECT_EQ(errors, QStringList{QStringLiteral("fSetMenuPermission")});
+        EXPECT_TRUE(errorTexts.value(0).contains(QStringLiteral("102_S1"))) << errorTexts.value(0).toStdString();
+        expectMenus(w, {QStringLiteral("100_m"), QStringLiteral("101_s1")});
+        delete &w;
+    }
+    // A rights query that cannot run hides every item that needs a right.
+    errors.clear();
+    breakRightsView();
+    logInAs(adminGroup, QStringLiteral("ADMIN"));
+    {
+        mdiMain& w = gfrmMain();
+        EXPECT_EQ(errors, QStringList{QStringLiteral("fSetMenuPermission")});
+        expectMenus(w, {});
+        EXPECT_EQ(visibleGroups(w), QStringList{QStringLiteral("?")});
+        delete &w;
+    }
+    // So does a rights view that cannot be made.
+    errors.clear();
+    dropAllViews();
+    conn.Execute(QStringLiteral("ALTER TABLE tb_sys_userpermission RENAME TO tb_sys_userpermission_x"));
+    mdiMain& w = gfrmMain();
+    // PostgreSQL refuses the view; SQLite makes it and then fails the query on it.
+    EXPECT_EQ(errors, QStringList{isPg() ? QStringLiteral("uf_isexists_view") : QStringLiteral("fSetMenuPermission")});
+    expectMenus(w, {});
+}
+
+TEST_P(MainWindowTest, AMissingRightsViewIsMadeOnDemand) {
+    dropView(QStringLiteral("v_sys_adetailuser"));
+    mdiMain& w = gfrmMain();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_sys_adetailuser")));
+    EXPECT_EQ(visibleGroups(w), kGroupCaptions);
+}
+
+TEST_P(MainWindowTest, NobodyLoggedInSeesOnlyWhatEveryoneKeeps) {
+    gobjUser.reset();
+    mdiMain& w = gfrmMain();
+    EXPECT_TRUE(errors.isEmpty());
+    expectMenus(w, {});
+}
+
+// The lock panels follow what the keys typed reveal; a state not known is dimmed.
+TEST_P(MainWindowTest, LockPanelsFollowTheKeysTyped) {
+    mdiMain& w = gfrmMain();
+    QLabel* num = w.StatusPanel(3);
+    QLabel* caps = w.StatusPanel(4);
+    EXPECT_FALSE(num->isEnabled());
+    EXPECT_FALSE(caps->isEnabled());
+    QLineEdit box;
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool numOn, capsOn;
+        bool numKnown, capsKnown;
+    } steps[] = {
+        {"upper-case letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("A"), false, true, false, true},
+        {"Caps Lock pressed: not known", Qt::Key_CapsLock, Qt::NoModifier, QString(), false, false, false, false},
+        {"lower-case letter with Shift", Qt::Key_B, Qt::ShiftModifier, QStringLiteral("b"), false, true, false, true},
+        {"lower-case letter", Qt::Key_C, Qt::NoModifier, QStringLiteral("c"), false, false, false, true},
+        {"Thai letter tells nothing", Qt::Key_D, Qt::NoModifier, QStringLiteral("ก"), false, false, false, true},
+        {"keypad digit", Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"), true, false, true, true},
+        {"keypad Home", Qt::Key_Home, Qt::KeypadModifier, QString(), false, false, true, true},
+        {"Num Lock pressed: not known", Qt::Key_NumLock, Qt::NoModifier, QString(), false, false, false, true},
+        {"Ctrl+A tells nothing", Qt::Key_A, Qt::ControlModifier, QStringLiteral("A"), false, false, false, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
+        QCoreApplication::sendEvent(&box, &press);
+        EXPECT_EQ(num->isEnabled(), s.numOn);
+        EXPECT_EQ(caps->isEnabled(), s.capsOn);
+        EXPECT_EQ(num->toolTip().isEmpty(), s.numKnown);
+        EXPECT_EQ(caps->toolTip().isEmpty(), s.capsKnown);
+    }
+}
+
+// The rights letters, read the same way by the menus and by a form's toolbar.
+TEST_P(MainWindowTest, RightsLetters) {
+    const QVariant null;
+    const struct {
+        const char* what;
+        QVariant permission;  // invalid: no row at all
+        bool menu, insert, edit, del;
+    } cases[] = {
+        {"all letters", QStringLiteral("MIED"), true, true, true, true},
+        {"menu only", QStringLiteral("M"), true, false, false, false},
+        {"delete without add or edit", QStringLiteral("MD"), true, false, false, true},
+        {"no leading M", QStringLiteral("IE"), false, true, true, false},
+        {"M not first", QStringLiteral("IEMD"), false, true, true, true},
+        {"leading blank", QStringLiteral(" MIED"), false, true, true, true},
+        {"lower case grants nothing", QStringLiteral("mied"), false, false, false, false},
+        {"empty", QStringLiteral(""), false, false, false, false},
+        {"other letters", QStringLiteral("MXYZ"), true, false, false, false},
+        {"edit only", QStringLiteral("E"), false, false, true, false},
+        {"no row", QVariant(), false, false, false, false},
+    };
+    addUser(QStringLiteral("G2"), QStringLiteral("U1"));
+    addUser(QStringLiteral("G3"), QStringLiteral("U1"));
+    cUser u;
+    u.setGroupID(QStringLiteral("G2"));
+    u.setUserID(QStringLiteral("U1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'U1'"));
+        if (c.permission.isValid()) grant(QStringLiteral("G2"), QStringLiteral("U1"), QStringLiteral("303_S1"), c.permission);
+        // The other group of the same user id holds everything; it must not count.
+        grant(QStringLiteral("G3"), QStringLiteral("U1"), QStringLiteral("303_S1"), QStringLiteral("MIED"));
+
+        QWidget menuHolder;
+        auto* item = new QAction(QStringLiteral("3.3   ขายสด"), &menuHolder);
+        item->setProperty(kMenuTagProperty, QStringLiteral("303_s1"));
+        auto* untagged = new QAction(QStringLiteral("x"), &menuHolder);
+        untagged->setProperty(kMenuTagProperty, QString());
+        auto* separator = new QAction(&menuHolder);
+        separator->setSeparator(true);
+        separator->setProperty(kMenuTagProperty, QStringLiteral("303_S1"));
+        separator->setVisible(false);
+        EXPECT_TRUE(u.fSetMenuPermission(&menuHolder, gobjConnection()));
+        EXPECT_EQ(item->isVisible(), c.menu);
+        EXPECT_FALSE(untagged->isVisible());
+        EXPECT_FALSE(separator->isVisible());
+
+        RightsForm form;
+        EXPECT_FALSE(u.fSetToolbarFollowPermission(&form, QStringLiteral("303_S1"), gobjConnection()));
+        EXPECT_EQ(form.toolbar->cmdAddNew->isEnabled(), c.insert);
+        EXPECT_EQ(form.toolbar->cmdDelete->isEnabled(), c.del);
+        EXPECT_EQ(form.gbAllowEditData, c.edit);
+        EXPECT_EQ(form.gbAllowInsertData, c.insert);
+        EXPECT_EQ(form.toolbar->cmdSave->isEnabled(), c.insert || c.edit);
+        // With the show-data flag the save button is left alone.
+        form.toolbar->cmdSave->setEnabled(true);
+        u.fSetToolbarFollowPermission(&form, QStringLiteral("303_S1"), gobjConnection(), false);
+        EXPECT_TRUE(form.toolbar->cmdSave->isEnabled());
+        form.toolbar->cmdSave->setEnabled(false);
+        u.fSetToolbarFollowPermission(&form, QStringLiteral("303_S1"), gobjConnection(), true);
+        EXPECT_FALSE(form.toolbar->cmdSave->isEnabled());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(MainWindowTest, ToolbarRightsFailClosed) {
+    addUser(QStringLiteral("G2"), QStringLiteral("U1"));
+    grant(QStringLiteral("G2"), QStringLiteral("U1"), QStringLiteral("303_S1"), QStringLiteral("MIED"));
+    grant(QStringLiteral("G2"), QStringLiteral("U1"), QStringLiteral("304_S1"), QVariant());
+    cUser u;
+    u.setGroupID(QStringLiteral("G2"));
+    u.setUserID(QStringLiteral("U1"));
+
+    // A NULL rights string grants nothing and is reported.
+    RightsForm form;
+    u.fSetToolbarFollowPermission(&form, QStringLiteral("304_S1"), gobjConnection());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("fGetUserPermision")});
+    for (QToolButton* b : {form.toolbar->cmdAddNew, form.toolbar->cmdDelete, form.toolbar->cmdSave}) EXPECT_FALSE(b->isEnabled());
+    EXPECT_FALSE(form.gbAllowEditData || form.gbAllowInsertData);
+
+    // A form without the buttons or flags gets what it has; the rest is reported.
+    errors.clear();
+    errorTexts.clear();
+    QWidget bare;
+    bare.setObjectName(QStringLiteral("frmBare"));
+    auto* save = new QPushButton(&bare);
+    save->setObjectName(QStringLiteral("cmdSave"));
+    save->setEnabled(false);
+    bare.setProperty("gbAllowEditData", false);  // a flag the form set itself beforehand
+    u.fSetToolbarFollowPermission(&bare, QStringLiteral("303_S1"), gobjConnection());
+    EXPECT_TRUE(bare.property("gbAllowEditData").toBool());
+    EXPECT_TRUE(save->isEnabled());
+    ASSERT_EQ(errors, QStringList{QStringLiteral("fSetToolbarFollowPermission")});
+    for (const char* name : {"cmdAddNew", "cmdDelete", "gbAllowInsertData"})
+        EXPECT_TRUE(errorTexts[0].contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(errorTexts[0].contains(QLatin1String("gbAllowEditData")));
+
+    // A rights query that cannot run grants nothing.
+    errors.clear();
+    breakRightsView();
+    RightsForm again;
+    u.fSetToolbarFollowPermission(&again, QStringLiteral("303_S1"), gobjConnection());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("fGetUserPermision")});
+    for (QToolButton* b : {again.toolbar->cmdAddNew, again.toolbar->cmdDelete, again.toolbar->cmdSave}) EXPECT_FALSE(b->isEnabled());
+    EXPECT_FALSE(again.gbAllowEditData || again.gbAllowInsertData);
+}
+
+TEST_P(MainWindowTest, MenuTableIsRebuiltFromTheMainWindow) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_menu (menuid, menuname1) VALUES ('ZZ1_S1', 'gone')"));
+    mdiMain& w = gfrmMain();
+    EXPECT_TRUE(gobjUser->fRetrieveMenuID2DB(&w, gobjConnection()));
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("RetrieveMenuID2DB successed fully..")});
+    EXPECT_EQ(promptButtons.value(0), vbInformation);
+
+    QSet<QString> ids;
+    for (const MenuGroup& g : uf_menu_groups())
+        if (!g.menuId.isEmpty()) ids << folded(g.menuId);
+    for (const MenuItem& it : uf_menu_items())
+        if (!it.menuId.isEmpty()) ids << folded(it.menuId);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")).toInt(), ids.size());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT menuid, menuname1, menuname2, description, menutype FROM tb_sys_menu "
+                                    "WHERE menuid IN ('303_S1', '120_S1M', '100_M', 'ZZ1_S1', 'A130901_S2') ORDER BY menuid")),
+              (QStringList{QStringLiteral("100_M|1.ข้อมูลหลัก|-|-|M"), QStringLiteral("120_S1M|1.20  รายงาน - ข้อมูลหลัก|-|-|S1M"),
+                           QStringLiteral("303_S1|") + itemOf(QStringLiteral("303_S1"))->caption + QStringLiteral("|-|-|S1"),
+                           QStringLiteral("A130901_S2|10.13.10.1   รายงาน - งบทดลองเต็มรูป|-|-|S2")}));
+
+    // A rebuild that fails keeps the table as it was.
+    prompts.clear();
+    dropView(QStringLiteral("v_sys_adetailuser"));
+    dropView(QStringLiteral("v_sys_agroupuser"));
+    conn.Execute(QStringLiteral("ALTER TABLE tb_sys_menu DROP COLUMN menutype"));
+    const int before = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")).toInt();
+    EXPECT_FALSE(gobjUser->fRetrieveMenuID2DB(&w, gobjConnection()));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("fRetrieveMenuID2DB")});
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")).toInt(), before);
+}
+
+TEST_P(MainWindowTest, LogInHistory) {
+    auto first = std::make_unique<cUser>();
+    EXPECT_EQ(first->Pincode(), QStringLiteral("1"));
+    first->fWriteLogInHistory(QStringLiteral("E1"));
+    // The next log-in reserves the next key; one that wrote nothing leaves it free.
+    auto second = std::make_unique<cUser>();
+    EXPECT_EQ(second->Pincode(), QStringLiteral("2"));
+    auto third = std::make_unique<cUser>();
+    EXPECT_EQ(third->Pincode(), QStringLiteral("2"));
+
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT pincode, empid FROM tb_sys_history")), QStringList{QStringLiteral("1|E1")});
+    EXPECT_FALSE(conn.Scalar(QStringLiteral("SELECT BRecDate FROM tb_sys_history")).isNull());
+    EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history")).isNull());
+    const QDateTime in = uf_to_datetime(conn.Scalar(QStringLiteral("SELECT BRecTime FROM tb_sys_history")));
+    EXPECT_EQ(in.date(), QDate(1900, 1, 1));
+    EXPECT_EQ(in.time().second(), 0);
+    EXPECT_EQ(uf_to_date(conn.Scalar(QStringLiteral("SELECT BRecDate FROM tb_sys_history"))), QDate::currentDate());
+
+    second->fWriteLogOutHistory(QString());  // no row of its own: nothing changes
+    EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history")).isNull());
+    first->fWriteLogOutHistory(QString());
+    EXPECT_EQ(uf_to_date(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+
+    // Failures are reported; a key that cannot be read is 1.
+    dropTable(QStringLiteral("tb_sys_history"));
+    EXPECT_EQ(cUser().Pincode(), QStringLiteral("1"));
+    first->fWriteLogInHistory(QStringLiteral("E1"));
+    first->fWriteLogOutHistory(QString());
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("fWriteLogInHistory"), QStringLiteral("fWriteLogOutHistory_Err")}));
+}
+
+// ---- child windows ------------------------------------------------------------------------------
+
+TEST_P(MainWindowTest, ChoosingAnOpenWindowBringsItToTheFront) {
+    int created = 0;
+    registerWindow(QStringLiteral("frm_Sys_Bank"), [&created] {
+        ++created;
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("frm_Sys_Bank"));
+        w->setWindowTitle(QStringLiteral("banks"));
+        return w;
+    });
+    mdiMain& w = gfrmMain();
+    w.show();
+    const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
+    const MenuItem* branch = itemOf(QStringLiteral("110_S1"));
+    ASSERT_TRUE(bank && branch);
+    QAction* bankItem = w.uf_menu_action(bank->array, bank->index);
+    QAction* branchItem = w.uf_menu_action(branch->array, branch->index);
+
+    bankItem->trigger();
+    QMdiSubWindow* first = w.uf_child_window(QStringLiteral("frm_sys_bank"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->widget()->objectName(), QStringLiteral("frm_Sys_Bank"));
+    branchItem->trigger();
+    EXPECT_NE(w.mdiArea()->activeSubWindow(), first);
+    bankItem->trigger();
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), first);
+    EXPECT_EQ(w.uf_child_window(QStringLiteral("frm_Sys_Bank")), first);
+
+    // Once closed, the next choice loads the window afresh.
+    first->close();
+    pump();
+    EXPECT_FALSE(w.uf_child_window(QStringLiteral("frm_Sys_Bank")));
+    bankItem->trigger();
+    EXPECT_EQ(created, 2);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(MainWindowTest, ShownOnlyItemsDoNotComeToTheFront) {
+    mdiMain& w = gfrmMain();
+    w.show();
+    const MenuItem* trial = itemOf(QStringLiteral("A130901_S2"));
+    const MenuItem* ledger = itemOf(QStringLiteral("A1306_S2"));
+    ASSERT_TRUE(trial && ledger);
+    ASSERT_EQ(trial->how, MenuHow::ChildShownOnly);
+    w.us_menu_click(trial->array, trial->index);
+    QMdiSubWindow* trialWindow = w.uf_child_window(trial->window);
+    ASSERT_TRUE(trialWindow);
+    w.us_menu_click(ledger->array, ledger->index);
+    QMdiSubWindow* ledgerWindow = w.uf_child_window(ledger->window);
+    ASSERT_TRUE(ledgerWindow);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), ledgerWindow);
+    w.us_menu_click(trial->array, trial->index);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), ledgerWindow);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
+}
+
+TEST_P(MainWindowTest, ItemsWithoutAWindowOpenTheNotAvailableWindow) {
+    mdiMain& w = gfrmMain();
+    w.show();
+    // A child item and a modal item, neither built yet.
+    for (const char* id : {"102_S1", "B03_S1"}) {
+        SCOPED_TRACE(id);
+        const MenuItem* item = itemOf(QString::fromLatin1(id));
+        ASSERT_TRUE(item);
+        ASSERT_FALSE(uf_window_factory(item->window));
+        w.uf_menu_action(item->array, item->index)->trigger();
+        QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(sub->widget()->objectName(), QStringLiteral("frmNotAvailable"));
+        EXPECT_EQ(sub->windowTitle(), item->caption.trimmed());
+        auto* text = sub->widget()->findChild<QLabel*>(QStringLiteral("lblNotAvailable"));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), QStringLiteral("ยังไม่พร้อมใช้งาน"));
+        EXPECT_EQ(sub->widget()->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(), item->caption.trimmed());
+        // It is one window like any other.
+        w.uf_menu_action(item->array, item->index)->trigger();
+        EXPECT_EQ(w.mdiArea()->activeSubWindow(), sub);
+    }
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(modalWindows.isEmpty());
+    // Separators, submenu entries and add-in items without a tool do nothing.
+    w.us_menu_click(QStringLiteral("mS1"), 4);
+    w.us_menu_click(QStringLiteral("mS1"), 28);
+    w.us_menu_click(QStringLiteral("mS114"), 7);
+    w.us_menu_click(QStringLiteral("mS1"), 99);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(modalWindows.isEmpty());
+}
+
+TEST_P(MainWindowTest, ModalItemsRunAsWindowsOfTheirOwn) {
+    mdiMain& w = gfrmMain();
+    w.show();
+    QPointer<QWidget> seen;
+    onModal = [&](QWidget& m) {
+        seen = &m;
+        EXPECT_TRUE(m.isWindow());
+    };
+    w.uf_menu_action(QStringLiteral("mS13"), 2)->trigger();
+    EXPECT_EQ(modalWindows, QStringList{QStringLiteral("frmAbout")});
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    pump();
+    EXPECT_FALSE(seen);  // released after it closed
+
+    // 11.2 opens the working date window whatever its check box says.
+    SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("1"));
+    const MenuItem* date = itemOf(QStringLiteral("B02_S1"));
+    ASSERT_TRUE(date);
+    w.uf_menu_action(date->array, date->index)->trigger();
+    EXPECT_EQ(modalWindows.value(1), QStringLiteral("frm_Sys_DefaultDate"));
+}
+
+TEST_P(MainWindowTest, FailuresOfOpeningAWindowAreReportedOrIgnoredAsTheGroupSays) {
+    registerWindow(QStringLiteral("frm_Sys_ExportDB"), []() -> QWidget* { throw SvError(91, QStringLiteral("broken")); });
+    registerWindow(QStringLiteral("frm_Sys_Bank"), []() -> QWidget* { throw SvError(91, QStringLiteral("broken")); });
+    mdiMain& w = gfrmMain();
+    const MenuItem* exporter = itemOf(QStringLiteral("C03_S1"));
+    ASSERT_TRUE(exporter && exporter->ignoresFailures);
+    w.uf_menu_action(exporter->array, exporter->index)->trigger();
+    EXPECT_TRUE(errors.isEmpty());
+    const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
+    w.uf_menu_action(bank->array, bank->index)->trigger();
+    EXPECT_EQ(errors, QStringList{bank->array + QStringLiteral("_Click")});
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+}
+
+// ---- add-in tools -------------------------------------------------------------------------------
+
+TEST_P(MainWindowTest, AddinMenuFollowsTheFileInTheProgramFolder) {
+    const QString tail300 = QString(300, QLatin1Char('x'));
+    const struct {
+        const char* what;
+        const char* folder;  // "program", "data" or nullptr for no file
+        QString text;
+        QMap<int, QString> items;  // shown items of mS114 and their captions
+    } cases[] = {
+        {"no file", nullptr, QString(), {}},
+        {"file only in the data folder", "data", QStringLiteral("[ADDIN]\r\nTFDB=Transfer\r\n"), {}},
+        {"one tool", "program", QStringLiteral("[ADDIN]\r\nTFDB=Transfer\r\n"), {{2, QStringLiteral("11.4.3   Transfer")}}},
+        {"keys in another case, quotes and blanks", "program",
+         QStringLiteral("[addin]\r\n  tfdb =  \"โอนข้อมูล ระหว่างบริษัท\"  \r\nVerifyIc=ตรวจสอบสินค้า\r\n"),
+         {{2, QStringLiteral("11.4.3   โอนข้อมูล ระหว่างบริษัท")}, {3, QStringLiteral("11.4.4   ตรวจสอบสินค้า")}}},
+        {"empty values", "program", QStringLiteral("[ADDIN]\r\nVPRDB=\r\nDTMPDB=   \r\nCMASTER=\"\"\r\n"), {}},
+        {"no ADDIN section", "program", QStringLiteral("[TOOLS]\r\nTFDB=Transfer\r\n"), {}},
+        {"other keys", "program", QStringLiteral("[ADDIN]\r\nTOOL7=seven\r\nX=y\r\n"), {}},
+        {"all six", "program",
+         QStringLiteral("[ADDIN]\r\nCMASTER=f\r\nCBOOKID=e\r\nVERIFYIC=d\r\nTFDB=c\r\nDTMPDB=b\r\nVPRDB=a\r\n"),
+         {{0, QStringLiteral("11.4.1   a")}, {1, QStringLiteral("11.4.2   b")}, {2, QStringLiteral("11.4.3   c")},
+          {3, QStringLiteral("11.4.4   d")}, {4, QStringLiteral("11.4.5   e")}, {5, QStringLiteral("11.4.6   f")}}},
+        {"a long value is cut", "program", QStringLiteral("[ADDIN]\r\nVPRDB=") + tail300 + QStringLiteral("\r\n"),
+         {{0, QStringLiteral("11.4.1   ") + tail300.left(254)}}},
+    };
+    // A user without rights for the tools' other items still gets the add-ins.
+    addUser(QStringLiteral("G2"), QStringLiteral("CLERK"));
+    grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QStringLiteral("B00_M"), QStringLiteral("M"));
+    logInAs(QStringLiteral("G2"), QStringLiteral("CLERK"));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(programFolder + QStringLiteral("/addin.ini"));
+        QFile::remove(gs_apppath + QStringLiteral("/addin.ini"));
+        if (c.folder) {
+            const QString folder = QLatin1String(c.folder) == QLatin1String("data") ? gs_apppath : programFolder;
+            writeBytes(folder + QStringLiteral("/addin.ini"), Cp874::fromUnicode(c.text));
+        }
+        mdiMain& w = gfrmMain();
+        const bool any = !c.items.isEmpty();
+        EXPECT_EQ(w.uf_menu_action(QStringLiteral("mS11"), 5)->isVisible(), any);
+        EXPECT_EQ(w.uf_menu_action(QStringLiteral("mS11"), 6)->isVisible(), any);
+        for (int i = 0; i <= 8; ++i) {
+            QAction* a = w.uf_menu_action(QStringLiteral("mS114"), i);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->isVisible(), c.items.contains(i)) << i;
+            if (c.items.contains(i)) {
+                EXPECT_EQ(a->text(), c.items.value(i)) << i;
+            }
+        }
+        EXPECT_TRUE(w.uf_group_action(QStringLiteral("mM11"))->isVisible());
+        delete &w;
+    }
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(prompts.isEmpty());
+
+    // An offered tool opens its window: modal for the transfer.
+    writeBytes(programFolder + QStringLiteral("/addin.ini"), QByteArray("[ADDIN]\r\nTFDB=Transfer\r\n"));
+    registerWindow(QStringLiteral("frm_Sys_TransferBTCompany"), [] {
+        auto* d = new QDialog;
+        d->setObjectName(QStringLiteral("transfer"));
+        return d;
+    });
+    QString opened;
+    onModal = [&](QWidget& m) { opened = m.objectName(); };
+    gfrmMain().uf_menu_action(QStringLiteral("mS114"), 2)->trigger();
+    EXPECT_EQ(opened, QStringLiteral("transfer"));
+}
+
+// ---- the working date window --------------------------------------------------------------------
+
+TEST_P(MainWindowTest, FirstActivationOffersTheWorkingDateOnlyWhenAskedFor) {
+    const struct {
+        const char* what;
+        const char* stored;  // nullptr: nothing stored
+        bool offered;
+    } cases[] = {
+        {"nothing stored", nullptr, false},
+        {"ticked", "1", false},
+        {"unticked", "0", true},
+        {"not a number", "abc", false},
+        {"other number", "2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        modalWindows.clear();
+        if (c.stored)
+            SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QString::fromLatin1(c.stored));
+        else
+            DeleteSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"));
+        mdiMain& w = gfrmMain();
+        EXPECT_EQ(w.uf_show_default_date(), c.offered);
+        w.MDIForm_Activate();
+        w.MDIForm_Activate();  // later activations never offer it again
+        EXPECT_EQ(modalWindows, c.offered ? QStringList{QStringLiteral("frm_Sys_DefaultDate")} : QStringList{});
+        delete &w;
+    }
+    // Showing the window activates it, and the activation offers the window once.
+    SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("0"));
+    modalWindows.clear();
+    mdiMain& w = gfrmMain();
+    w.show();
+    w.activateWindow();
+    for (int i = 0; i < 50 && modalWindows.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    w.activateWindow();
+    pump();
+    EXPECT_EQ(modalWindows, QStringList{QStringLiteral("frm_Sys_DefaultDate")});
+}
+
+TEST_P(MainWindowTest, WorkingDateWindow) {
+    const QDate today = QDate::currentDate();
+    const QDate before(2020, 5, 6);
+    enum class Press { Save, Close, TitleBar };
+    const struct {
+        const char* what;
+        QString typed;
+        bool tick;
+        Press press;
+        QDate want;
+        const char* stored;  // nullptr: the setting is not written
+    } cases[] = {
+        {"a date, saved", QStringLiteral("15/03/2567"), false, Press::Save, QDate(2024, 3, 15), "0"},
+        {"a Christian year is read too", QStringLiteral("01/12/2023"), true, Press::Save, QDate(2023, 12, 1), "1"},
+        {"not a date: today", QStringLiteral("31/02/2567"), false, Press::Save, today, "0"},
+        {"half typed: today", QStringLiteral("12/05/25__"), false, Press::Save, today, "0"},
+        {"empty: today", QString(), true, Press::Save, today, "1"},
+        {"close: today whatever is typed", QStringLiteral("15/03/2567"), true, Press::Close, today, nullptr},
+        {"title-bar close changes nothing", QStringLiteral("15/03/2567"), true, Press::TitleBar, before, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteSetting(kAppTitle, QStringLiteral("Defaultdate"));
+        gd_defaultdate = before;
+        frm_Sys_DefaultDate d;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("วันที่เอกสารเริ่มต้น"));
+        EXPECT_EQ(d.txtDate->Text(), QStringLiteral("06/05/2563"));
+        EXPECT_FALSE(d.chkShowThis->isChecked());
+        d.txtDate->setText(c.typed);
+        d.chkShowThis->setChecked(c.tick);
+        switch (c.press) {
+        case Press::Save: d.cmdSave->click(); break;
+        case Press::Close: d.cmdClose->click(); break;
+        case Press::TitleBar: d.reject(); break;
+        }
+        EXPECT_EQ(gd_defaultdate, c.want);
+        EXPECT_EQ(setting(QStringLiteral("Defaultdate"), QStringLiteral("Show")),
+                  c.stored ? QString::fromLatin1(c.stored) : QStringLiteral("<none>"));
+    }
+    // The check box shows what is stored.
+    SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("1"));
+    EXPECT_TRUE(frm_Sys_DefaultDate().chkShowThis->isChecked());
+    SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("x"));
+    EXPECT_FALSE(frm_Sys_DefaultDate().chkShowThis->isChecked());
+}
+
+TEST_P(MainWindowTest, WorkingDateCalendarStartsOnTheTypedDateOrToday) {
+    const struct {
+        const char* what;
+        QString typed;
+        QDate start;
+    } cases[] = {
+        {"a date", QStringLiteral("15/03/2567"), QDate(2024, 3, 15)},
+        {"empty", QString(), QDate::currentDate()},
+        {"not a date", QStringLiteral("31/02/2567"), QDate::currentDate()},
+    };
+    for (const auto& c : cases) {
+        for (bool byKey : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (byKey ? " (F7)" : " (button)"));
+            QDate started;
+            gfnCalendarWindowHook = [&](frmCalendar&) {
+                started = gd_calendar_date;
+                gd_calendar_date = QDate(2024, 1, 2);
+            };
+            frm_Sys_DefaultDate d;
+            d.txtDate->setText(c.typed);
+            if (byKey) {
+                QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+                QCoreApplication::sendEvent(d.txtDate, &f7);
+            } else {
+                d.cmdDate->click();
+            }
+            EXPECT_EQ(started, c.start);
+            EXPECT_EQ(d.txtDate->Text(), QStringLiteral("02/01/2567"));
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// ---- closing, exit, log-out and the calculator ----------------------------------------------------
+
+TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
+    mdiMain& w = gfrmMain();
+    w.show();
+    const MenuItem* item = itemOf(QStringLiteral("101_S1"));
+    w.uf_menu_action(item->array, item->index)->trigger();
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+
+    for (int answer : {vbNo, vbCancel}) {
+        prompts.clear();
+        msgAnswer = answer;
+        EXPECT_FALSE(w.close());
+        EXPECT_EQ(prompts, QStringList{kExitQuestion});
+        EXPECT_EQ(promptButtons.last(), vbYesNoCancel + vbInformation);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.uf_child_window(item->window));
+        EXPECT_EQ(uf_mdimain(), &w);
+    }
+
+    // A child that refuses to close keeps everything open.
+    struct Refuse : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Close) return false;
+            e->ignore();
+            return true;
+        }
+    } refuse;
+    QWidget* child = w.uf_child_window(item->window)->widget();
+    child->installEventFilter(&refuse);
+    msgAnswer = vbYes;
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    child->removeEventFilter(&refuse);
+
+    QPointer<mdiMain> gone(&w);
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(uf_mdimain());
+    pump();
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(endCodes.isEmpty());
+    // The next use loads a fresh window.
+    EXPECT_NE(&gfrmMain(), nullptr);
+}
+
+TEST_P(MainWindowTest, ExitAsksThenWritesTheLogOutAndEnds) {
+    gobjUser->fWriteLogInHistory(gobjUser->EmpID());
+    mdiMain& w = gfrmMain();
+    QAction* exitItem = w.uf_menu_action(QStringLiteral("mS1"), 30);
+    for (int answer : {vbNo, vbCancel}) {
+        msgAnswer = answer;
+        exitItem->trigger();
+        EXPECT_TRUE(endCodes.isEmpty());
+    }
+    EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history")).isNull());
+    msgAnswer = vbYes;
+    exitItem->trigger();
+    EXPECT_EQ(endCodes, QList<int>{0});
+    EXPECT_EQ(prompts, QStringList(3, kExitQuestion));
+    EXPECT_EQ(promptButtons.last(), vbYesNoCancel + vbInformation);
+    EXPECT_EQ(uf_to_date(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
+}
+
+TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
+    // What the start-up sequence needs: a configuration file and a lock folder of its own.
+    writeBytes(programFolder + QStringLiteral("/config/configdb.ini"), QByteArray("[SDB1]\r\nCOMPANY=x\r\n"));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tempPath().toLocal8Bit());
+    gobjUser->fWriteLogInHistory(gobjUser->EmpID());
+    int logins = 0;
+    gfnShowLogin = [&] {
+        ++logins;
+        EXPECT_FALSE(gobjUser);
+        EXPECT_FALSE(uf_mdimain());
+        openShared();
+        logInAs(adminGroup, QStringLiteral("ADMIN"));
+        gfrmMain().show();
+    };
+
+    mdiMain& w = gfrmMain();
+    w.show();
+    const MenuItem* item = itemOf(QStringLiteral("101_S1"));
+    w.uf_menu_action(item->array, item->index)->trigger();
+    QPointer<QMdiSubWindow> child = w.uf_child_window(item->window);
+    QPointer<mdiMain> old(&w);
+
+    w.us_logout();
+    EXPECT_FALSE(uf_mdimain());
+    EXPECT_FALSE(gobjUser);
+    EXPECT_FALSE(gobjConnection().IsOpen());
+    EXPECT_TRUE(prompts.isEmpty());  // no question
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_sys_history WHERE NRecDate IS NOT NULL")), QStringList{QStringLiteral("1")});
+    pump();
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(child);
+    ASSERT_TRUE(uf_mdimain());
+    EXPECT_TRUE(uf_mdimain()->isVisible());
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_TRUE(endCodes.isEmpty());
+
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    us_release_single_instance();
+    if (oldTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+}
+
+TEST_P(MainWindowTest, LogOutStopsWhenAWindowWillNotClose) {
+    gfnShowLogin = [] { ADD_FAILURE() << "no new log-in expected"; };
+    mdiMain& w = gfrmMain();
+    w.show();
+    const MenuItem* item = itemOf(QStringLiteral("101_S1"));
+    w.uf_menu_action(item->array, item->index)->trigger();
+    struct Refuse : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Close) return false;
+            e->ignore();
+            return true;
+        }
+    } refuse;
+    QWidget* child = w.uf_child_window(item->window)->widget();
+    child->installEventFilter(&refuse);
+    w.us_logout();
+    pump();
+    EXPECT_EQ(uf_mdimain(), &w);
+    EXPECT_TRUE(gobjUser);
+    EXPECT_TRUE(gobjConnection().IsOpen());
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    child->removeEventFilter(&refuse);
+}
+
+TEST_P(MainWindowTest, CalculatorStartsTheProgramOfTheSetting) {
+    mdiMain& w = gfrmMain();
+    const MenuItem* item = itemOf(QStringLiteral("B01_S1"));
+    ASSERT_TRUE(item);
+    QAction* calc = w.uf_menu_action(item->array, item->index);
+
+    SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), QStringLiteral("/no/such/calculator --mode x"));
+    calc->trigger();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("/no/such/calculator"))) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("เครื่องคิดเลข")));
+    EXPECT_EQ(promptButtons[0], vbExclamation);
+
+    SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), QStringLiteral("   "));
+    calc->trigger();
+    EXPECT_EQ(prompts.size(), 2);
+
+    SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), QStringLiteral("true --ignored"));
+    calc->trigger();
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_DB_TEST(MainWindowTest);
+
+// ---- start-up speed -----------------------------------------------------------------------------
+
+class StartupTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
+        us_set_program_folder(tempPath() + QStringLiteral("/program"));
+        ConnectionText t;
+        ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+        us_use_test_config(tempPath());
+        clsIniFiles ini;
+        ini.setIniFile(gs_configpath);
+        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ทดสอบ"), t);
+    }
+
+    void TearDown() override {
+        qunsetenv("PGOPTIONS");
+        if (mdiMain* w = uf_mdimain()) delete w;
+        pump();
+        gobjUser.reset();
+        us_set_program_folder(QString());
+        CompanyDbTest::TearDown();
+    }
+};
+
+// From the log-in's OK to a main window that shows its menus, on a new company.
+TEST_P(StartupTest, MainWindowIsUsableWithinOneSecondOfTheLogIn) {
+    frm_Sys_Login login;
+    login.show();
+    login.cboDataGroup->setCurrentIndex(login.groupIds().indexOf(QStringLiteral("SDB1")));
+    ASSERT_TRUE(login.isConnected());
+    login.txtUserID->setText(QStringLiteral("ADMIN"));
+    login.txtPassword->setText(kAdminPassword);
+
+    QElapsedTimer clock;
+    clock.start();
+    login.cmdOK->click();
+    ASSERT_TRUE(uf_mdimain());
+    QCoreApplication::processEvents();
+    const qint64 total = clock.elapsed();
+    EXPECT_TRUE(uf_mdimain()->isVisible());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(uf_mdimain()->menuBar()->actions().size(), kGroupCaptions.size());
+
+    // The main window's own load, apart from the password check.
+    delete uf_mdimain();
+    QElapsedTimer load;
+    load.start();
+    mdiMain& w = gfrmMain();
+    w.showMaximized();
+    QCoreApplication::processEvents();
+    const qint64 loadOnly = load.elapsed();
+
+    std::printf("[ startup  ] %s: log-in to main window %lld ms (main window load %lld ms)\n",
+                isPg() ? "PostgreSQL" : "SQLite", static_cast<long long>(total), static_cast<long long>(loadOnly));
+    RecordProperty("login_to_main_ms", static_cast<int>(total));
+    RecordProperty("main_load_ms", static_cast<int>(loadOnly));
+    EXPECT_LT(total, 1000);
+    EXPECT_LT(loadOnly, 1000);
+}
+
+INSTANTIATE_DB_TEST(StartupTest);
+
+} // namespace
+
+#include "MainWindowTest.moc"

@@ -1,0 +1,777 @@
+#include "support/CompanyDbFixture.h"
+#include "support/OtherDb.h"
+#include "support/TestDataGroup.h"
+
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "upkeep/cBackupRestore.h"
+#include "db/clsDatabase.h"
+#include "core/clsIniFiles.h"
+#include "upkeep/frm_Sys_BackUp.h"
+#include "upkeep/frm_Sys_Restore.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QUuid>
+#include <functional>
+#include <map>
+#include <memory>
+#include <zip.h>
+
+using schema::Builder;
+using schema::Column;
+using schema::Registry;
+using schema::Table;
+using schema::Type;
+
+namespace {
+
+// ---- the tables under test ----------------------------------------------------------------
+
+// Every column type, a table with a default, a table without a key and one with an
+// identity key. `withStatus` adds a defaulted column, `withExtra` a table, so that two
+// releases of a structure can be compared.
+Registry testRegistry(bool withStatus = true, bool withExtra = false) {
+    Builder b;
+    b.table(QStringLiteral("tb_bk_awkward"))
+        .integer(QStringLiteral("id"))
+        .varchar(QStringLiteral("code"), 20)
+        .text(QStringLiteral("memo"))
+        .smallint(QStringLiteral("flag"))
+        .bigint(QStringLiteral("big"))
+        .money(QStringLiteral("amount"))
+        .numeric(QStringLiteral("qty5"), 18, 5)
+        .floating(QStringLiteral("rate"))
+        .datetime(QStringLiteral("docdate"))
+        .datetime(QStringLiteral("stamp"))
+        .blob(QStringLiteral("picture"))
+        .key({QStringLiteral("id")});
+    auto lines = b.table(QStringLiteral("tb_bk_lines"));
+    lines.varchar(QStringLiteral("docno"), 20).integer(QStringLiteral("rowitem")).money(QStringLiteral("amount"));
+    if (withStatus) lines.varchar(QStringLiteral("status"), 1).def(QStringLiteral("'N'"));
+    lines.key({QStringLiteral("docno"), QStringLiteral("rowitem")});
+    b.table(QStringLiteral("tb_bk_nokey")).varchar(QStringLiteral("VersionID"), 50);
+    b.table(QStringLiteral("tb_bk_ident"))
+        .integer(QStringLiteral("seq"))
+        .identity()
+        .varchar(QStringLiteral("name"), 20)
+        .key({QStringLiteral("seq")});
+    if (withExtra) b.table(QStringLiteral("tb_bk_extra")).varchar(QStringLiteral("id"), 5).key({QStringLiteral("id")});
+    return Registry(std::move(b));
+}
+
+void createTables(Connection& c, const Registry& r) {
+    for (const QString& sql : r.prepareStatements(c.dialect())) c.Execute(sql);
+    for (const Table& t : r.tables())
+        for (const QString& sql : r.createTableStatements(t, c.dialect())) c.Execute(sql);
+}
+
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+QByteArray binary() {
+    QRandomGenerator gen(42);
+    QByteArray b;
+    for (int i = 0; i < 1000; ++i) b += char(gen.bounded(256));
+    return b + QByteArray("\0\xff\n\r,|\\#!", 10);
+}
+
+// id, code, memo, flag, big, amount, qty5, rate, docdate, stamp, picture
+QList<QVariantList> awkwardRows() {
+    const QVariant null;
+    return {
+        {1, QStringLiteral("a,|b"),
+         QStringLiteral("บรรทัดหนึ่ง ภาษาไทย\nline2\r\nback\\slash ,| #! \\N end\\"), -32768,
+         qint64(9007199254740993LL), QVariant::fromValue(dec("-1234567890.1234")), QStringLiteral("12345.67891"),
+         0.1 + 0.2, QDate(2024, 2, 29), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)),
+         QByteArray("\0\xff\n,|\\", 6)},
+        {2, QStringLiteral(""), QStringLiteral("#!tb_bk_awkward,|9,|like a header"), 0, qint64(-1),
+         QVariant::fromValue(dec("0.0001")), QStringLiteral("-0.00001"), -2.5e-10, QDate(1900, 1, 1), null,
+         QByteArray("", 0)},
+        {3, null, null, null, null, null, null, null, null, null, null},
+        {4, QStringLiteral("\\N"), QStringLiteral("\\"), 32767, std::numeric_limits<qint64>::max(),
+         QVariant::fromValue(dec("99999999999.9999")), QStringLiteral("1234567890.12345"), 1e300,
+         QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1)), QDateTime(QDate(2024, 1, 1), QTime(12, 0, 0)), binary()},
+        {5, QStringLiteral("#"), QStringLiteral("|"), 1, std::numeric_limits<qint64>::min(),
+         QVariant::fromValue(dec("-0.5000")), QStringLiteral("0.00000"), -123456789.125,
+         QDate(2099, 12, 31), QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0)), QByteArray("x")},
+        {6, QStringLiteral("รหัสไทยยาวยี่สิบตัวอ"), QStringLiteral(" \t leading and trailing blanks \t "), -1, qint64(0),
+         QVariant::fromValue(dec("0.0000")), QStringLiteral("99999.99999"), -std::numeric_limits<double>::infinity(), null,
+         QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), null},
+    };
+}
+
+const QString kAwkwardInsert = QStringLiteral(
+    "INSERT INTO tb_bk_awkward (id, code, memo, flag, big, amount, qty5, rate, docdate, stamp, picture) "
+    "VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+
+// State A: the awkward rows, journal-like lines, a row without key and numbered rows.
+void fillA(Connection& c) {
+    Transaction tx(c);
+    for (const QVariantList& r : awkwardRows()) c.Execute(kAwkwardInsert, r);
+    for (int d = 1; d <= 30; ++d)
+        for (int r = 1; r <= 7; ++r)
+            c.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount, status) VALUES (?,?,?,?)"),
+                      {QStringLiteral("JV%1").arg(d, 4, 10, QLatin1Char('0')), r,
+                       QVariant::fromValue(Decimal::fromRaw(qint64(d) * 1000003 + r)), r % 2 ? QStringLiteral("Y") : QStringLiteral("")});
+    c.Execute(QStringLiteral("INSERT INTO tb_bk_nokey (VersionID) VALUES ('4.0')"));
+    for (const char* n : {"one", "two", "three"})
+        c.Execute(QStringLiteral("INSERT INTO tb_bk_ident (name) VALUES (?)"), {QString::fromLatin1(n)});
+    tx.commit();
+}
+
+// State B: other rows in every table (a restore must replace all of them).
+void fillB(Connection& c) {
+    Transaction tx(c);
+    c.Execute(kAwkwardInsert, {77, QStringLiteral("B"), QStringLiteral("state B"), 2, qint64(2),
+                               QVariant::fromValue(dec("2.0000")), QStringLiteral("2.00000"), 2.0, QDate(2022, 2, 2),
+                               QVariant(), QVariant()});
+    c.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) VALUES ('B1', 1, 5)"));
+    c.Execute(QStringLiteral("INSERT INTO tb_bk_nokey (VersionID) VALUES ('B')"));
+    for (int i = 0; i < 10; ++i) c.Execute(QStringLiteral("INSERT INTO tb_bk_ident (name) VALUES ('b')"));
+    tx.commit();
+}
+
+void emptyAll(Connection& c, const Registry& r) {
+    for (const Table& t : r.tables()) c.Execute(QStringLiteral("DELETE FROM %1").arg(t.name));
+}
+
+// ---- comparing databases through the registry types -------------------------------------------
+
+QString cell(const QVariant& v, const Column& c) {
+    if (v.isNull()) return QStringLiteral("<NULL>");
+    switch (c.type) {
+    case Type::VarChar:
+    case Type::Text: return QStringLiteral("'") + v.toString() + QStringLiteral("'");
+    case Type::Int:
+    case Type::SmallInt:
+    case Type::BigInt: return QString::number(v.toLongLong());
+    case Type::Money: return uf_to_decimal(v).toString();
+    case Type::Numeric: {
+        const auto d = v.typeId() == QMetaType::Double ? Decimal5::fromDouble(v.toDouble())
+                                                        : Decimal5::parse(v.toString());
+        return d ? d->toString() : QStringLiteral("<bad %1>").arg(v.toString());
+    }
+    case Type::Float: return QString::number(v.toDouble(), 'g', 17);
+    case Type::DateTime: {
+        const QDateTime dt = uf_to_datetime(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("<bad date>");
+    }
+    case Type::Blob: return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
+    }
+    return QString();
+}
+
+using Snapshot = std::map<QString, QStringList>;
+
+Snapshot snapshot(Connection& c, const Registry& r) {
+    Snapshot s;
+    for (const Table& t : r.tables()) {
+        QStringList order = t.key.isEmpty() ? QStringList{t.columns[0].name} : t.key;
+        QSqlQuery q = c.Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(t.columnNames().join(QLatin1Char(',')), t.name, order.join(QLatin1Char(','))));
+        QStringList& rows = s[t.name];
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < t.columns.size(); ++i) cells << cell(q.value(i), t.columns[i]);
+            rows << cells.join(QStringLiteral(" | "));
+        }
+    }
+    return s;
+}
+
+// ---- archives by hand ---------------------------------------------------------------------------
+
+QByteArray readDump(const QString& zipPath) {
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
+    if (!za) return {};
+    QByteArray out;
+    if (zip_file_t* f = zip_fopen_index(za, 0, 0)) {
+        char buf[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, n);
+        zip_fclose(f);
+    }
+    zip_discard(za);
+    return out;
+}
+
+void writeZip(const QString& zipPath, const QList<QPair<QByteArray, QByteArray>>& entries) {
+    QFile::remove(zipPath);
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_TRUE(za);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
+        ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+// The dump with its last line (the checksum) made right for what comes before.
+QByteArray reseal(const QByteArray& dump) {
+    QByteArray body = dump;
+    body.chop(1);
+    body = body.left(body.lastIndexOf('\n') + 1);
+    return body + "#!END,|" + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + "\n";
+}
+
+QList<QByteArray> linesOf(const QByteArray& dump) {
+    QList<QByteArray> l = dump.split('\n');
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+QByteArray joinLines(const QList<QByteArray>& lines) { return lines.join('\n') + '\n'; }
+
+// The line of a table's header, or -1.
+qsizetype headerLine(const QList<QByteArray>& lines, const QByteArray& table) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith("#!" + table + ",|")) return i;
+    return -1;
+}
+
+} // namespace
+
+// ---- the engine ---------------------------------------------------------------------------------
+
+class BackupRestoreTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        createTables(conn, reg);
+        fillA(conn);
+        stateA = snapshot(conn, reg);
+        zipPath = tempPath() + QStringLiteral("/SDB1_20240131.zip");
+    }
+
+    // Backup of state A, then state B in the database.
+    void backupAThenB() {
+        cBackupRestore br(reg);
+        QString error;
+        ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+        emptyAll(conn, reg);
+        fillB(conn);
+        stateB = snapshot(conn, reg);
+        ASSERT_NE(stateA, stateB);
+    }
+
+    Registry reg = testRegistry();
+    Snapshot stateA, stateB;
+    QString zipPath;
+};
+
+TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
+    // The fixture itself holds what it says (the drivers kept NULL, empty text, empty blob).
+    const QStringList& awk = stateA.at(QStringLiteral("tb_bk_awkward"));
+    ASSERT_EQ(awk.size(), 6);
+    EXPECT_TRUE(awk[1].startsWith(QStringLiteral("2 | '' | '#!tb_bk_awkward")));
+    EXPECT_TRUE(awk[1].endsWith(QStringLiteral("<NULL> | 0x"))) << awk[1].toStdString();
+    EXPECT_EQ(awk[2], QStringLiteral("3 | <NULL> | <NULL> | <NULL> | <NULL> | <NULL> | <NULL> | <NULL> | <NULL> | "
+                                     "<NULL> | <NULL>"));
+
+    QList<int> seen;
+    backupAThenB();
+    cBackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, [&](int p) { seen << p; }, &error)) << error.toStdString();
+    EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Done);
+    EXPECT_EQ(snapshot(conn, reg), stateA);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.last(), 100);
+
+    // Texts come back exactly, not merely equal under the case-blind collation.
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT memo FROM tb_bk_awkward WHERE id = 1")).toString(),
+              awkwardRows()[0][2].toString());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT picture FROM tb_bk_awkward WHERE id = 4")).toByteArray(),
+              awkwardRows()[3][10].toByteArray());
+    // Numbering goes on after the largest restored number.
+    conn.Execute(QStringLiteral("INSERT INTO tb_bk_ident (name) VALUES ('next')"));
+    EXPECT_GT(conn.Scalar(QStringLiteral("SELECT seq FROM tb_bk_ident WHERE name = 'next'")).toLongLong(), 3);
+}
+
+TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
+    QList<int> seen;
+    cBackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, [&](int p) { seen << p; }, &error)) << error.toStdString();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), 0);
+    EXPECT_EQ(seen.last(), 100);
+
+    const QByteArray dump = readDump(zipPath);
+    const QList<QByteArray> lines = linesOf(dump);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QByteArray("#!SUMVERA-BACKUP,|1,|") + conn.dialect().name().toLatin1() + ",|"))
+        << lines[0].constData();
+    EXPECT_TRUE(lines[0].endsWith(",|4,|" + QByteArray::number(6 + 210 + 1 + 3)));
+    // The checksum covers every byte before the last line.
+    const QByteArray body = dump.left(dump.size() - lines.last().size() - 1);
+    EXPECT_EQ(lines.last(), "#!END,|" + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+
+    const qsizetype h = headerLine(lines, "tb_bk_awkward");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(lines[h], "#!tb_bk_awkward,|6,|id,|code,|memo,|flag,|big,|amount,|qty5,|rate,|docdate,|stamp,|picture");
+    EXPECT_EQ(lines[h + 1], QByteArray("1,|a,\\|b,|") + QStringLiteral("บรรทัดหนึ่ง ภาษาไทย").toUtf8() +
+                                "\\nline2\\r\\nback\\\\slash ,\\| #! \\\\N end\\\\,|-32768,|9007199254740993,|"
+                                "-1234567890.1234,|12345.67891,|0.30000000000000004,|2024-02-29,|"
+                                "2023-12-31 23:59:58,|" + QByteArray("\0\xff\n,|\\", 6).toBase64());
+    EXPECT_EQ(lines[h + 2], "2,|,|\\#!tb_bk_awkward,\\|9,\\|like a header,|0,|-1,|0.0001,|-0.00001,|-2.5e-10,|"
+                            "1900-01-01,|\\N,|");
+    EXPECT_TRUE(lines[h + 4].startsWith("4,|\\\\N,|\\\\,|32767,|9223372036854775807,|99999999999.9999,|"
+                                        "1234567890.12345,|1e+300,|2024-01-01 00:00:01,|2024-01-01 12:00:00,|"));
+    EXPECT_TRUE(lines[h + 5].startsWith("5,|\\#,|\\|,|1,|-9223372036854775808,|-0.5000,|0.00000,|-123456789.125,|"
+                                        "2099-12-31,|2000-02-29,|"));
+    // No row line can be taken for a header.
+    for (qsizetype i = h + 1; i <= h + 6; ++i) EXPECT_FALSE(lines[i].startsWith("#!"));
+    // Rows in key order.
+    const qsizetype l = headerLine(lines, "tb_bk_lines");
+    ASSERT_GE(l, 0);
+    EXPECT_TRUE(lines[l + 1].startsWith("JV0001,|1,|"));
+    EXPECT_TRUE(lines[l + 2].startsWith("JV0001,|2,|"));
+    EXPECT_TRUE(lines[l + 2].endsWith(",|"));  // an empty status stays empty, not NULL
+}
+
+TEST_P(BackupRestoreTest, AmountsComputedInTheDatabaseAreWrittenToTheColumnsPlaces) {
+    const char* const exprs[] = {"2.99995", "1.0 / 3", "-0.00005"};
+    for (int k = 0; k < 3; ++k)
+        conn.Execute(QStringLiteral("UPDATE tb_bk_lines SET amount = %1 WHERE docno = 'JV0001' AND rowitem = ?")
+                         .arg(QString::fromLatin1(exprs[k])),
+                     {k + 1});
+    cBackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+    const QList<QByteArray> lines = linesOf(readDump(zipPath));
+    const qsizetype h = headerLine(lines, "tb_bk_lines");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(lines[h + 1], "JV0001,|1,|3.0000,|Y");
+    EXPECT_EQ(lines[h + 2], "JV0001,|2,|0.3333,|");
+    EXPECT_EQ(lines[h + 3], "JV0001,|3,|-0.0001,|Y");
+    emptyAll(conn, reg);
+    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT amount FROM tb_bk_lines WHERE docno = 'JV0001' AND rowitem = 2"))),
+              dec("0.3333"));
+}
+
+TEST_P(BackupRestoreTest, CrossEngineRoundTrip) {
+    cBackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+
+    OtherDb other;
+    QString why;
+    ASSERT_TRUE(other.open(otherEngine(engine()), tempPath(), &why)) << why.toStdString();
+    createTables(other.conn, reg);
+    fillB(other.conn);
+    ASSERT_TRUE(br.uf_restore_database(other.conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(other.conn, reg), stateA);
+
+    // And back: a backup made on the other engine restores here.
+    const QString back = tempPath() + QStringLiteral("/back.zip");
+    ASSERT_TRUE(br.uf_backup_database(other.conn, back, {}, &error)) << error.toStdString();
+    emptyAll(conn, reg);
+    fillB(conn);
+    ASSERT_TRUE(br.uf_restore_database(conn, back, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), stateA);
+}
+
+namespace {
+struct BadArchive {
+    const char* name;
+    // Makes the bad archive at the path from the good dump.
+    std::function<void(const QString& path, const QByteArray& good)> make;
+    cBackupRestore::Outcome outcome;
+    const char* message;  // a part of the message
+};
+
+// A mutation of the dump's lines, written into a proper archive; resealed or not.
+std::function<void(const QString&, const QByteArray&)> edit(std::function<void(QList<QByteArray>&)> fn,
+                                                             bool reseal_) {
+    return [fn, reseal_](const QString& path, const QByteArray& good) {
+        QList<QByteArray> lines = linesOf(good);
+        fn(lines);
+        QByteArray dump = joinLines(lines);
+        if (reseal_) dump = reseal(dump);
+        writeZip(path, {{"SDB1_20240131.txt", dump}});
+    };
+}
+
+// Replaces the first occurrence of a text in the row lines of a table.
+std::function<void(QList<QByteArray>&)> inTable(const char* table, QByteArray from, QByteArray to) {
+    return [=](QList<QByteArray>& lines) {
+        for (qsizetype i = headerLine(lines, table) + 1; i < lines.size(); ++i)
+            if (lines[i].contains(from)) {
+                lines[i].replace(lines[i].indexOf(from), from.size(), to);
+                return;
+            }
+        ADD_FAILURE() << "no " << from.constData() << " in " << table;
+    };
+}
+
+const BadArchive kBadArchives[] = {
+    {"TruncatedFile",
+     [](const QString& path, const QByteArray& good) {
+         writeZip(path, {{"SDB1_20240131.txt", good}});
+         QFile f(path);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(f.resize(f.size() / 2));
+     },
+     cBackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูล หรือแฟ้มเสียหายหรือไม่ครบ"},
+    {"DumpCutBeforeItsEnd",
+     edit([](QList<QByteArray>& l) { l = l.mid(0, l.size() - 5); }, false), cBackupRestore::Outcome::Refused,
+     "แฟ้มถูกตัด"},
+    {"LastLineCut",
+     [](const QString& path, const QByteArray& good) { writeZip(path, {{"x.txt", good.left(good.size() - 1)}}); },
+     cBackupRestore::Outcome::Refused, "บรรทัดสุดท้ายถูกตัด"},
+    {"TamperedValue", edit(inTable("tb_bk_lines", "JV0002,|3,|", "JV0002,|9,|"), false),
+     cBackupRestore::Outcome::Refused, "SHA-256"},
+    {"TamperedBlob", edit(inTable("tb_bk_awkward", "AP8KLHxc", "AP8KLHxd"), false), cBackupRestore::Outcome::Refused,
+     "SHA-256"},
+    {"UnknownTable",
+     edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_nokey")].replace("#!tb_bk_nokey", "#!tb_bk_unknown"); },
+          true),
+     cBackupRestore::Outcome::Refused, "ตาราง tb_bk_unknown ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล"},
+    {"UnknownField",
+     edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_ident")].replace(",|name", ",|nosuch"); }, true),
+     cBackupRestore::Outcome::Refused, "ฟิลด์ nosuch ของตาราง tb_bk_ident"},
+    {"FieldTwice",
+     edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_ident")].replace(",|name", ",|seq"); }, true),
+     cBackupRestore::Outcome::Refused, "ซ้ำกัน"},
+    {"RequiredFieldMissing",
+     edit([](QList<QByteArray>& l) {
+         // The first field, docno, taken out of the header and of every row.
+         const qsizetype h = headerLine(l, "tb_bk_lines");
+         l[h].replace(",|docno", "");
+         for (qsizetype i = h + 1; i <= h + 210; ++i) l[i].remove(0, l[i].indexOf(",|") + 2);
+     }, true),
+     cBackupRestore::Outcome::Refused, "ไม่มีฟิลด์ docno ของตาราง tb_bk_lines ซึ่งต้องมีค่า"},
+    {"ImpossibleDate", edit(inTable("tb_bk_awkward", "2024-02-29", "2023-02-29"), true),
+     cBackupRestore::Outcome::Refused, "\"2023-02-29\" ของฟิลด์ docdate ตาราง tb_bk_awkward แถวที่ 1"},
+    {"MoneyWithFivePlaces", edit(inTable("tb_bk_awkward", "0.0001,|", "0.00015,|"), true),
+     cBackupRestore::Outcome::Refused, "ฟิลด์ amount"},
+    {"TextTooLong", edit(inTable("tb_bk_awkward", "a,\\|b", "123456789012345678901"), true),
+     cBackupRestore::Outcome::Refused, "ยาวเกิน 20"},
+    {"WholeNumberTooBig", edit(inTable("tb_bk_awkward", "32767,|", "32768,|"), true),
+     cBackupRestore::Outcome::Refused, "ฟิลด์ flag"},
+    {"NullInKey", edit(inTable("tb_bk_lines", "JV0003,|", "\\N,|"), true), cBackupRestore::Outcome::Refused,
+     "ต้องมีค่า"},
+    {"UnknownEscape", edit(inTable("tb_bk_awkward", "\\nline2", "\\tline2"), true),
+     cBackupRestore::Outcome::Refused, "รหัสหลีก"},
+    {"MoreRowsThanSaid",
+     edit([](QList<QByteArray>& l) { l.insert(headerLine(l, "tb_bk_ident") + 1, "9,|extra"); }, true),
+     cBackupRestore::Outcome::Refused, "พบแถวข้อมูลที่ไม่มีหัวตาราง"},
+    {"FewerRowsThanSaid",
+     edit([](QList<QByteArray>& l) { l.removeAt(headerLine(l, "tb_bk_nokey") + 1); }, true),
+     cBackupRestore::Outcome::Refused, "จำนวนแถวของตาราง tb_bk_nokey"},
+    {"NewerFormat", edit([](QList<QByteArray>& l) { l[0].replace("#!SUMVERA-BACKUP,|1,|", "#!SUMVERA-BACKUP,|2,|"); }, true),
+     cBackupRestore::Outcome::Refused, "รุ่น 2"},
+    {"NotABackup", [](const QString& path, const QByteArray&) { writeZip(path, {{"a.txt", "hello\n"}}); },
+     cBackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้"},
+    {"TwoEntries",
+     [](const QString& path, const QByteArray& good) { writeZip(path, {{"a.txt", good}, {"b.txt", good}}); },
+     cBackupRestore::Outcome::Refused, "ต้องมีแฟ้มข้อมูลอยู่ภายในหนึ่งแฟ้ม"},
+    {"NotAZip",
+     [](const QString& path, const QByteArray& good) {
+         QFile f(path);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write(good);
+     },
+     cBackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูล"},
+    // Passes every check of the file; the database refuses the second row of a key, after
+    // every table was emptied: the rollback must bring all of it back.
+    {"DuplicateKeyFailsInTheDatabase", edit(inTable("tb_bk_lines", "JV0030,|7,|", "JV0030,|6,|"), true),
+     cBackupRestore::Outcome::Failed, "เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม"},
+};
+} // namespace
+
+TEST_P(BackupRestoreTest, RefusedArchivesLeaveTheDatabaseAsItWas) {
+    backupAThenB();
+    const QByteArray good = readDump(zipPath);
+    ASSERT_FALSE(good.isEmpty());
+    for (const BadArchive& c : kBadArchives) {
+        SCOPED_TRACE(c.name);
+        const QString bad = tempPath() + QStringLiteral("/bad_%1.zip").arg(QString::fromLatin1(c.name));
+        c.make(bad, good);
+        cBackupRestore br(reg);
+        QString error;
+        EXPECT_FALSE(br.uf_restore_database(conn, bad, {}, &error));
+        EXPECT_EQ(br.outcome(), c.outcome);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), stateB);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        if (c.outcome == cBackupRestore::Outcome::Refused) {
+            EXPECT_FALSE(br.uf_check_backup(bad, &error));
+        }
+    }
+    // The good archive still restores after all that.
+    cBackupRestore br(reg);
+    QString error;
+    EXPECT_TRUE(br.uf_check_backup(zipPath, &error)) << error.toStdString();
+    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), stateA);
+}
+
+TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {
+    backupAThenB();
+    QString why, error;
+    // A newer structure: a table this one does not know.
+    {
+        const Registry newer = testRegistry(true, true);
+        QDir().mkpath(tempPath() + QStringLiteral("/n"));
+        OtherDb src;
+        ASSERT_TRUE(src.open(engine(), tempPath() + QStringLiteral("/n"), &why)) << why.toStdString();
+        createTables(src.conn, newer);
+        const QString path = tempPath() + QStringLiteral("/newer.zip");
+        ASSERT_TRUE(cBackupRestore(newer).uf_backup_database(src.conn, path, {}, &error)) << error.toStdString();
+        cBackupRestore br(reg);
+        EXPECT_FALSE(br.uf_restore_database(conn, path, {}, &error));
+        EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Refused);
+        EXPECT_TRUE(error.contains(QStringLiteral("ตาราง tb_bk_extra ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล")))
+            << error.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), stateB);
+    }
+    // An older structure without the defaulted status column of tb_bk_lines ...
+    const Registry older = testRegistry(false);
+    // ... does not know that field of the current dump,
+    EXPECT_FALSE(cBackupRestore(older).uf_check_backup(zipPath, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("ฟิลด์ status ของตาราง tb_bk_lines"))) << error.toStdString();
+    // and its own dump restores here with the column's default.
+    QDir().mkpath(tempPath() + QStringLiteral("/o"));
+    OtherDb src;
+    ASSERT_TRUE(src.open(engine(), tempPath() + QStringLiteral("/o"), &why)) << why.toStdString();
+    createTables(src.conn, older);
+    src.conn.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) VALUES ('OLD', 1, 12.5)"));
+    const QString path = tempPath() + QStringLiteral("/older.zip");
+    ASSERT_TRUE(cBackupRestore(older).uf_backup_database(src.conn, path, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(cBackupRestore(reg).uf_restore_database(conn, path, {}, &error)) << error.toStdString();
+    const Snapshot now = snapshot(conn, reg);
+    EXPECT_EQ(now.at(QStringLiteral("tb_bk_lines")), QStringList{QStringLiteral("'OLD' | 1 | 12.5000 | 'N'")});
+    EXPECT_TRUE(now.at(QStringLiteral("tb_bk_awkward")).isEmpty());
+    EXPECT_TRUE(now.at(QStringLiteral("tb_bk_ident")).isEmpty());
+}
+
+TEST_P(BackupRestoreTest, FailedBackupLeavesNoFileBehind) {
+    // An existing archive stays as it was when the new backup fails half way.
+    QFile old(zipPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous archive");
+    old.close();
+    Registry broken = testRegistry(true, true);  // names a table the database lacks
+    cBackupRestore br(broken);
+    QString error;
+    EXPECT_FALSE(br.uf_backup_database(conn, zipPath, {}, &error));
+    EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Failed);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("สำรองข้อมูลไม่สำเร็จ"))) << error.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous archive"));
+    old.close();
+    // No dump or half-written archive is left beside it.
+    QStringList expected{QStringLiteral("SDB1_20240131.zip")};
+    if (!isPg()) expected << QStringLiteral("test.db");
+    EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+
+    // A folder that does not exist is refused before anything is read.
+    const QString nowhere = tempPath() + QStringLiteral("/no/such/folder/x.zip");
+    EXPECT_FALSE(cBackupRestore(reg).uf_backup_database(conn, nowhere, {}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("ไม่พบโฟลเดอร์"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+TEST_P(BackupRestoreTest, BackupRefusesAValueItCouldNotRestore) {
+    // A date no restore could take: SQLite keeps any text, PostgreSQL an infinite timestamp.
+    const QString bad = isPg() ? QStringLiteral("infinity") : QStringLiteral("2024-02-30");
+    conn.Execute(QStringLiteral("UPDATE tb_bk_awkward SET docdate = '%1' WHERE id = 1").arg(bad));
+    cBackupRestore br(reg);
+    QString error;
+    EXPECT_FALSE(br.uf_backup_database(conn, zipPath, {}, &error));
+    EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Failed);
+    EXPECT_TRUE(error.contains(QStringLiteral("\"%1\" ของฟิลด์ docdate ตาราง tb_bk_awkward").arg(bad)))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(zipPath));
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+}
+
+INSTANTIATE_DB_TEST(BackupRestoreTest);
+
+// ---- the company schema and the two windows ------------------------------------------------------
+
+class BackupWindowTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?"), {QStringLiteral("บริษัท ก จำกัด")});
+
+        // The data-group file: SDB1 is the test database, logged in on the shared connection.
+        ConnectionText t;
+        ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+        us_use_test_config(tempPath());
+        clsIniFiles ini;
+        ini.setIniFile(gs_configpath);
+        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ก"), t);
+        ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("COMPANY"), QStringLiteral("ไม่มีฐานข้อมูล"));
+        ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("DBNAME"), QStringLiteral("missing.db"));
+        zipPath = tempPath() + QStringLiteral("/SDB1_backup.zip");
+    }
+
+    void TearDown() override {
+        qunsetenv("PGOPTIONS");
+        gobjDatabase().setGroupDataID(QString());
+        CompanyDbTest::TearDown();
+    }
+
+    void logIn() {
+        openShared();
+        gobjDatabase().setGroupDataID(QStringLiteral("SDB1"));
+        gobjDatabase().setCompanyName(QStringLiteral("-"));
+    }
+
+    QString companyName() { return conn.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")).toString(); }
+
+    QString zipPath;
+};
+
+TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
+    const Registry& reg = Registry::instance();
+    const Snapshot before = snapshot(conn, reg);
+    cBackupRestore br;
+    QString error;
+    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_user"));
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'changed'"));
+    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), before);
+    EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
+}
+
+TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {
+    logIn();
+    frm_Sys_BackUp w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("สำรองข้อมูล"));
+    EXPECT_EQ(w.groupIds(), (QStringList{QStringLiteral("SDB1"), QStringLiteral("SDB9")}));
+    EXPECT_EQ(w.groupId(), QStringLiteral("SDB1"));
+    EXPECT_EQ(QFileInfo(w.txtFile->text()).fileName(),
+              QStringLiteral("SDB1_%1.zip").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+
+    w.txtFile->setText(QString());
+    w.cmdOK->click();
+    EXPECT_EQ(prompts.value(0), QStringLiteral("โปรดระบุไฟล์.."));
+
+    prompts.clear();
+    w.txtFile->setText(QDir::toNativeSeparators(zipPath));
+    w.cmdOK->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("สำรองข้อมูลเสร็จเรียบร้อย.."))) << prompts[0].toStdString();
+    EXPECT_EQ(w.prgProgress->value(), 100);
+    EXPECT_TRUE(w.cmdOK->isEnabled());
+    QString error;
+    EXPECT_TRUE(cBackupRestore().uf_check_backup(zipPath, &error)) << error.toStdString();
+
+    // An existing file is replaced only when the user says so.
+    prompts.clear();
+    msgAnswer = vbNo;
+    const QDateTime written = QFileInfo(zipPath).lastModified();
+    w.cmdOK->click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("มีอยู่แล้ว ต้องการเขียนทับหรือไม่")));
+    EXPECT_EQ(QFileInfo(zipPath).lastModified(), written);
+
+    // A group that cannot be opened is reported and nothing is written.
+    prompts.clear();
+    msgAnswer = vbOK;
+    ASSERT_TRUE(w.setGroupID(QStringLiteral("SDB9")));
+    EXPECT_EQ(QFileInfo(w.txtFile->text()).fileName().left(5), QStringLiteral("SDB9_"));
+    w.cmdOK->click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล SDB9"))) << prompts[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(w.txtFile->text()));
+}
+
+TEST_P(BackupWindowTest, RestoreWindowAsksFirstThenReloadsTheCompany) {
+    logIn();
+    {
+        frm_Sys_BackUp w;
+        w.txtFile->setText(zipPath);
+        w.cmdOK->click();
+        ASSERT_TRUE(QFileInfo::exists(zipPath)) << prompts.join(QLatin1Char('\n')).toStdString();
+    }
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?"), {QStringLiteral("บริษัท ข จำกัด")});
+
+    frm_Sys_Restore r;
+    EXPECT_EQ(r.windowTitle(), QStringLiteral("เรียกคืนข้อมูล"));
+    r.txtFile->setText(zipPath);
+    r.us_show_info();
+    EXPECT_TRUE(r.lblInfo->text().contains(conn.dialect().name())) << r.lblInfo->text().toStdString();
+
+    prompts.clear();
+    promptButtons.clear();
+    msgAnswer = vbNo;
+    r.cmdOK->click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("จะถูกแทนที่ด้วยข้อมูลจากแฟ้ม")));
+    EXPECT_EQ(promptButtons[0] & 0xF, vbYesNo);
+    EXPECT_EQ(companyName(), QStringLiteral("บริษัท ข จำกัด"));
+
+    prompts.clear();
+    msgAnswer = vbYes;
+    r.cmdOK->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[1], QStringLiteral("เรียกคืนข้อมูลเสร็จเรียบร้อย.."));
+    EXPECT_EQ(companyName(), QStringLiteral("บริษัท ก จำกัด"));
+    // The logged-in group's company record was loaded again from the restored rows.
+    EXPECT_EQ(gobjDatabase().CompanyName(), QStringLiteral("บริษัท ก จำกัด"));
+    EXPECT_EQ(r.prgProgress->value(), 100);
+
+    // A refused file is said in a message box and changes nothing.
+    QFile bad(tempPath() + QStringLiteral("/bad.zip"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not an archive");
+    bad.close();
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'C'"));
+    prompts.clear();
+    r.txtFile->setText(bad.fileName());
+    r.cmdOK->click();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม")))
+        << prompts[1].toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("C"));
+}
+
+TEST_P(BackupWindowTest, AGroupNotLoggedInIsReachedThroughItsOwnConnection) {
+    // Nobody is logged in (as in the database manager): the window opens the group itself.
+    gobjDatabase().setCompanyName(QStringLiteral("-"));
+    frm_Sys_Restore r;
+    ASSERT_TRUE(r.setGroupID(QStringLiteral("SDB1")));
+    {
+        frm_Sys_BackUp w;
+        ASSERT_TRUE(w.setGroupID(QStringLiteral("SDB1")));
+        w.txtFile->setText(zipPath);
+        w.cmdOK->click();
+        ASSERT_TRUE(QFileInfo::exists(zipPath)) << prompts.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_FALSE(gobjConnection().IsOpen());
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'other'"));
+    msgAnswer = vbYes;
+    r.txtFile->setText(zipPath);
+    r.cmdOK->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("บริษัท ก จำกัด"));
+    EXPECT_FALSE(gobjConnection().IsOpen());
+    // The company record belongs to the logged-in group only.
+    EXPECT_NE(gobjDatabase().CompanyName(), QStringLiteral("บริษัท ก จำกัด"));
+}
+
+INSTANTIATE_DB_TEST(BackupWindowTest);

@@ -1,0 +1,478 @@
+#include "support/CompanyDbFixture.h"
+
+#include "upkeep/frm_sys_updateprogram.h"
+#include "upkeep/mDbUpkeep.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <functional>
+
+namespace {
+
+// The registry of the program with further views, as a test needs them.
+schema::Registry registryWith(const QList<QPair<QString, QString>>& extraViews,
+                              const QStringList& withoutViews = {}) {
+    const schema::Registry& real = schema::Registry::instance();
+    schema::Builder b;
+    b.tables = real.tables();
+    for (const schema::View& v : real.views())
+        if (!withoutViews.contains(v.name, Qt::CaseInsensitive)) b.views << v;
+    for (const auto& [name, select] : extraViews) b.view(name, select);
+    return schema::Registry(std::move(b));
+}
+
+class DbUpkeepTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+    }
+
+    // Something that changes whenever the schema changes: SQLite's schema version, or the
+    // identity of every table and view on PostgreSQL (a view made again is a new object).
+    QStringList schemaMarker() {
+        if (isPg())
+            return rowsOf(QStringLiteral(
+                "SELECT c.relname, c.relkind, CAST(c.oid AS INTEGER) FROM pg_class c "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v') ORDER BY c.relname"));
+        return rowsOf(QStringLiteral("PRAGMA schema_version"));
+    }
+
+    // The schema and the rows that the upgrade touches.
+    QStringList snapshot() {
+        QStringList s = schemaMarker();
+        if (isPg())
+            s << rowsOf(QStringLiteral(
+                "SELECT table_name, column_name, COALESCE(column_default, '') FROM information_schema.columns "
+                "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position"));
+        else
+            s << rowsOf(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+        for (const char* t : {"tb_sys_constant", "tb_ap_person", "tb_ar_person", "tb_sys_version"}) {
+            const QString table = QString::fromLatin1(t);
+            if (!conn.TableExists(table)) continue;
+            s << table << rowsOf(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+        }
+        return s;
+    }
+};
+
+// ---- structure upgrade ----------------------------------------------------------------------
+
+class UpgradeTest : public DbUpkeepTest {
+protected:
+    void SetUp() override {
+        DbUpkeepTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, IsHeadOffice, BranchID) VALUES "
+                                    "('C1', 'ลูกค้า 1', NULL, NULL), ('C2', 'ลูกค้า 2', 'N', '00002')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'ผู้จำหน่าย 1')"));
+        makeOldDatabase({{QStringLiteral("tb_sys_constant"), QStringLiteral("IsHeadOffice")},
+                         {QStringLiteral("tb_sys_constant"), QStringLiteral("BranchID")},
+                         {QStringLiteral("tb_ap_person"), QStringLiteral("IsHeadOffice")},
+                         {QStringLiteral("tb_ap_person"), QStringLiteral("BranchID")}});
+        // The address views as the older release made them, and a view that reads one.
+        conn.Execute(QStringLiteral("CREATE VIEW v_sal_aaddress_ar AS SELECT id, name FROM tb_ar_person"));
+        conn.Execute(QStringLiteral("CREATE VIEW v_pur_aaddress_ap AS SELECT id, name FROM tb_ap_person"));
+        conn.Execute(QStringLiteral("CREATE VIEW v_test_address_reader AS SELECT id FROM v_sal_aaddress_ar"));
+    }
+
+    const schema::Registry reg = registryWith(
+        {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")}});
+};
+
+TEST_P(UpgradeTest, BringsAnOlderDatabaseToVersion4) {
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    for (const char* t : {"tb_sys_constant", "tb_ap_person", "tb_ar_person"})
+        for (const char* c : {"IsHeadOffice", "BranchID"})
+            EXPECT_TRUE(columnExists(QString::fromLatin1(t), QString::fromLatin1(c))) << t << "." << c;
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT IsHeadOffice, BranchID FROM tb_sys_constant")),
+              QStringList{QStringLiteral("Y|<null>")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice, BranchID FROM tb_ap_person")),
+              QStringList{QStringLiteral("S1|Y|<null>")});
+    // NULL becomes 'Y'; a set value stays.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice, BranchID FROM tb_ar_person ORDER BY id")),
+              (QStringList{QStringLiteral("C1|Y|<null>"), QStringLiteral("C2|N|00002")}));
+    // A new row takes the default.
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S2', 'x')"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT IsHeadOffice FROM tb_ap_person WHERE id = 'S2'")).toString(),
+              QStringLiteral("Y"));
+    // The address views report the new columns, and the view reading one is back.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice, BranchID FROM v_sal_aaddress_ar ORDER BY id")),
+              (QStringList{QStringLiteral("C1|Y|"), QStringLiteral("C2|N|00002")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice, BranchID FROM v_pur_aaddress_ap ORDER BY id")),
+              (QStringList{QStringLiteral("S1|Y|"), QStringLiteral("S2|Y|")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice FROM v_test_address_reader ORDER BY id")),
+              (QStringList{QStringLiteral("C1|Y"), QStringLiteral("C2|N")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{QStringLiteral("4.0")});
+}
+
+TEST_P(UpgradeTest, ASecondRunChangesNothing) {
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    const QStringList before = snapshot();
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(UpgradeTest, CurrentDatabaseIsLeftAlone) {
+    // A database made by the current schema needs nothing.
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET IsHeadOffice = 'N' WHERE id = 'C1'"));
+    const QStringList before = snapshot();
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
+    const schema::Registry brokenView = registryWith(
+        {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")},
+         {QStringLiteral("v_sal_aaddress_ar"), QStringLiteral("SELECT id, IsHeadOffice FROM")}},
+        {QStringLiteral("v_sal_aaddress_ar")});
+    // In this order: each case keeps the breakage of the one before it that is not repaired.
+    const struct {
+        const char* what;
+        const schema::Registry* registry;
+        std::function<void()> breakIt;
+        std::function<void()> repairIt;
+    } cases[] = {
+        {"the version cannot be written", &reg,
+         [&] {
+             conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+             conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> '4.0'))"));
+             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+         },
+         [&] {
+             conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+             conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+         }},
+        {"an address view cannot be made", &brokenView, [] {}, [] {}},
+        {"a person table is missing", &reg,
+         [&] {
+             conn.Execute(QStringLiteral("DROP VIEW v_test_address_reader"));
+             conn.Execute(QStringLiteral("DROP VIEW v_sal_aaddress_ar"));
+             dropTable(QStringLiteral("tb_ar_person"));
+         },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        const QStringList before = snapshot();
+        errors.clear();
+        EXPECT_FALSE(uf_verify_db_v4(conn, *c.registry));
+        EXPECT_EQ(errors, QStringList{QStringLiteral("uf_verify_db_v4")});
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        c.repairIt();
+    }
+}
+
+INSTANTIATE_DB_TEST(UpgradeTest);
+
+// ---- in-use check ---------------------------------------------------------------------------
+
+class InUseTest : public DbUpkeepTest {
+protected:
+    void SetUp() override {
+        DbUpkeepTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, prefixid) VALUES ('C1', 'ลูกค้า', 'MR')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, bankid, bankbranchid) "
+                                    "VALUES ('B1', 'SAV', 'KTB', 'BR1')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_bill (docno, personid) VALUES ('AB1', 'S1')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, personid) VALUES ('RB1', 'C1')"));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '1100' "
+                                    "WHERE patternid = '$CQ04' AND rowitem = 1"));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV' WHERE patternid = '$CQ04'"));
+        openShared();
+    }
+};
+
+TEST_P(InUseTest, CountsTheCodeInItsKindsView) {
+    // The view is made when the database lacks it.
+    dropView(QStringLiteral("v_used_tb_sys_prefix"));
+    const struct {
+        int kind;
+        const char* code;
+        bool used;
+    } cases[] = {
+        {20, "MR", true},    {20, "mr", true},     {20, "MRS", false},  {20, " MR", false},
+        {20, "O'MR", false}, {20, "   ", false},   {20, "", false},     {99, "MR", false},
+        {21, "SAV", true},   {22, "B1", false},    {27, "KTB", true},   {27, "SCB", false},
+        {28, "BR1", true},   {0, "S1", true},      {0, "C1", false},    {3, "C1", true},
+        {14, "1100", true},  {14, "1101", false},  {15, "JV", true},    {32, "MR", false},
+        {8, "G1", false},    {9, "P1", false},     {10, "U1", false},   {11, "S1", false},
+        {23, "T1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.code);
+        EXPECT_EQ(uf_is_used(c.kind, true, QString::fromUtf8(c.code)), c.used);
+    }
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_used_tb_sys_prefix")));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(InUseTest, EveryKindHasItsViewInTheSchema) {
+    for (int kind : {0, 3, 8, 9, 10, 11, 14, 15, 20, 21, 22, 23, 27, 28, 32}) {
+        const QString view = uf_used_view(kind);
+        ASSERT_FALSE(view.isEmpty()) << kind;
+        EXPECT_TRUE(schema::Registry::instance().view(view)) << view.toStdString();
+        EXPECT_TRUE(conn.ViewExists(view)) << view.toStdString();
+    }
+    EXPECT_TRUE(uf_used_view(1).isEmpty());
+}
+
+TEST_P(InUseTest, ACheckThatCannotRunAnswersInUse) {
+    // A view the database cannot make: its text is broken.
+    dropView(QStringLiteral("v_used_tb_sys_bank"));
+    const schema::Registry broken = registryWith(
+        {{QStringLiteral("v_used_tb_sys_bank"), QStringLiteral("SELECT bankid AS ID FROM")}},
+        {QStringLiteral("v_used_tb_sys_bank")});
+    EXPECT_TRUE(uf_is_used(gobjConnection(), 27, false, QStringLiteral("SCB"), broken));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_is_used")});
+    EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
+
+    // A lost connection.
+    errors.clear();
+    gobjConnection().Close();
+    EXPECT_TRUE(uf_is_used(20, false, QStringLiteral("NOTUSED")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_is_used")});
+    // An empty code needs no query.
+    errors.clear();
+    EXPECT_FALSE(uf_is_used(20, false, QStringLiteral(" ")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_DB_TEST(InUseTest);
+
+// ---- views on demand -------------------------------------------------------------------------
+
+class ViewsOnDemandTest : public DbUpkeepTest {
+protected:
+    void SetUp() override {
+        DbUpkeepTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openShared();
+    }
+};
+
+TEST_P(ViewsOnDemandTest, CreatesAMissingViewOnce) {
+    dropView(QStringLiteral("v_used_tb_sys_bank"));
+    EXPECT_TRUE(uf_isexists_view(QStringLiteral("V_USED_TB_SYS_BANK")));
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_used_tb_sys_bank")));
+    const QStringList marker = schemaMarker();
+    EXPECT_TRUE(uf_isexists_view(QStringLiteral("v_used_tb_sys_bank")));
+    EXPECT_EQ(schemaMarker(), marker);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ViewsOnDemandTest, AnUnknownNameCreatesNothing) {
+    const QStringList marker = schemaMarker();
+    EXPECT_FALSE(uf_isexists_view(QStringLiteral("v_no_such_view")));
+    EXPECT_EQ(schemaMarker(), marker);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(ViewsOnDemandTest, CreatesTheViewsItReadsAndThoseThatBelongWithIt) {
+    const struct {
+        const char* asked;
+        QStringList dropped;
+    } cases[] = {
+        {"v_ic_cal", {QStringLiteral("v_ic_cal"), QStringLiteral("v_ic_caladjuststock")}},
+        {"v_sal_unionall", {QStringLiteral("v_sal_unionall"), QStringLiteral("v_sal_unionall_sub")}},
+        {"v_po_rep_purchases",
+         {QStringLiteral("v_po_rep_netpurchase"), QStringLiteral("v_po_rep_purchases_sub"),
+          QStringLiteral("v_po_rep_purchases")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        for (const QString& v : c.dropped) dropView(v);
+        for (const QString& v : c.dropped) ASSERT_FALSE(conn.ViewExists(v));
+        EXPECT_TRUE(uf_isexists_view(QString::fromLatin1(c.asked)));
+        for (const QString& v : c.dropped) EXPECT_TRUE(conn.ViewExists(v)) << v.toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ViewsOnDemandTest, AViewThatCannotBeMadeIsReported) {
+    const schema::Registry broken = registryWith({{QStringLiteral("v_test_broken"), QStringLiteral("SELECT FROM")}});
+    EXPECT_FALSE(uf_isexists_view(gobjConnection(), QStringLiteral("v_test_broken"), broken));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_isexists_view")});
+    EXPECT_FALSE(conn.ViewExists(QStringLiteral("v_test_broken")));
+}
+
+TEST_P(ViewsOnDemandTest, LastPriceViewIsMadeAgainFromTheSchema) {
+    dropView(QStringLiteral("v_sal_lastprice"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_sal_lastprice AS SELECT 1 AS stale"));
+    EXPECT_TRUE(uf_have_v_sal_lastprice());
+    EXPECT_TRUE(columnExists(QStringLiteral("v_sal_lastprice"), QStringLiteral("productid")));
+    EXPECT_FALSE(columnExists(QStringLiteral("v_sal_lastprice"), QStringLiteral("stale")));
+    // Missing: made.
+    dropView(QStringLiteral("v_sal_lastprice"));
+    EXPECT_TRUE(uf_have_v_sal_lastprice());
+    EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_sal_lastprice")));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ViewsOnDemandTest, AFailedLastPriceViewLeavesTheOldOne) {
+    const struct {
+        const char* what;
+        schema::Registry reg;
+    } cases[] = {
+        {"no text", registryWith({}, {QStringLiteral("v_sal_lastprice")})},
+        {"a broken text",
+         registryWith({{QStringLiteral("v_sal_lastprice"), QStringLiteral("SELECT FROM")}},
+                      {QStringLiteral("v_sal_lastprice")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        EXPECT_FALSE(uf_have_v_sal_lastprice(gobjConnection(), c.reg));
+        EXPECT_EQ(errors, QStringList{QStringLiteral("uf_have_v_sal_lastprice")});
+        EXPECT_TRUE(columnExists(QStringLiteral("v_sal_lastprice"), QStringLiteral("productid")));
+    }
+}
+
+INSTANTIATE_DB_TEST(ViewsOnDemandTest);
+
+// ---- data patches ------------------------------------------------------------------------------
+
+class PatchTest : public DbUpkeepTest {
+protected:
+    QStringList patternRows() {
+        return rowsOf(QStringLiteral("SELECT patternid, rowitem, row_desc, accno, drcr, filltype "
+                                     "FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem"));
+    }
+    QStringList variables() { return rowsOf(QStringLiteral("SELECT varid, varname FROM tb_gl_variable ORDER BY varid")); }
+    QStringList billFlags() {
+        return rowsOf(QStringLiteral("SELECT 'AP', docno, use_yn FROM tb_ap_bill UNION ALL "
+                                     "SELECT 'AR', docno, use_yn FROM tb_ar_bill ORDER BY 1, 2"));
+    }
+    void setBills() {
+        conn.Execute(QStringLiteral("DELETE FROM tb_ap_bill"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_ar_bill"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_bill (docno, use_yn) VALUES ('B1', 'N'), ('B2', 'Y'), ('B3', NULL)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, use_yn) VALUES ('R1', 'N'), ('R2', 'Y')"));
+    }
+};
+
+TEST_P(PatchTest, SP1RestoresTheChequeReturnPatternRowsAndTheVariables) {
+    const QStringList rows = patternRows();
+    const QStringList vars = variables();
+    ASSERT_EQ(rows.filter(QStringLiteral("$CQ04|")).size(), 4);
+    ASSERT_EQ(rows.filter(QStringLiteral("$CQ06|")).size(), 4);
+    ASSERT_EQ(vars.size(), 8);
+
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET row_desc = 'changed', accno = '1100' "
+                                "WHERE patternid = '$CQ04' AND rowitem = 1"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04' AND rowitem = 4"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, row_desc, drcr) "
+                                "VALUES ('$CQ06', 5, 'extra', 'D'), ('$CQ03', 1, 'mine', 'D')"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET patternname = 'my name' WHERE patternid = '$CQ04'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_variable WHERE varid = 'C8'"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_variable (varid, varname) VALUES ('C9', 'x')"));
+
+    ASSERT_TRUE(uf_update_sp1(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    QStringList want = rows;
+    want.insert(0, QStringLiteral("$CQ03|1|mine|<null>|D|<null>"));
+    EXPECT_EQ(patternRows(), want);
+    EXPECT_EQ(variables(), vars);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT patternname FROM tb_gl_pattern_voucher WHERE patternid = '$CQ04'"))
+                  .toString(),
+              QStringLiteral("my name"));
+}
+
+TEST_P(PatchTest, SP1ThatFailsChangesNothing) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04'"));
+    dropTable(QStringLiteral("tb_gl_variable"));
+    const QStringList rows = patternRows();
+    EXPECT_FALSE(uf_update_sp1(conn));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("SP1")});
+    EXPECT_EQ(patternRows(), rows);
+}
+
+TEST_P(PatchTest, SP13OrdersEveryAdjustmentAfterTheDaysSales) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_adjuststock (doctype, docno, docdate) VALUES "
+                                "('+', 'A1', '2024-01-05'), ('-', 'A2', '2024-01-05')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_adjuststock_sub (doctype, docno, rowitem, productid, qty) VALUES "
+                                "('+', 'A1', 1, 'P1', 2), ('-', 'A2', 1, 'P1', 1)"));
+    // The view as an older release made it: increases first, decreases last.
+    const schema::Registry& reg = schema::Registry::instance();
+    dropView(QStringLiteral("v_ic_cal"));
+    dropView(QStringLiteral("v_ic_caladjuststock"));
+    conn.Execute(QStringLiteral(
+        "CREATE VIEW v_ic_caladjuststock AS SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, "
+        "h.description AS DESCRIPTION, s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, "
+        "s.unitid AS UNITID, s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, h.doctype AS EFFACTSTOCK, "
+        "CASE WHEN h.doctype = '+' THEN 'A' ELSE 'Z' END AS DOCTYPE "
+        "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = s.docno"));
+    conn.Execute(reg.createViewSql(*reg.view(QStringLiteral("v_ic_cal")), conn.dialect()));
+    const QString sql = QStringLiteral("SELECT DOCNO, EFFACTSTOCK, DOCTYPE FROM v_ic_cal ORDER BY DOCNO");
+    ASSERT_EQ(rowsOf(sql), (QStringList{QStringLiteral("A1|+|A"), QStringLiteral("A2|-|Z")}));
+
+    ASSERT_TRUE(uf_update_sp13(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rowsOf(sql), (QStringList{QStringLiteral("A1|+|V"), QStringLiteral("A2|-|V")}));
+}
+
+TEST_P(PatchTest, SP14RecomputesWhichBillsAreHeld) {
+    setBills();
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_payment (docno, holdbill) VALUES ('P1', 'b1'), ('P2', NULL)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt (docno, holdbill) VALUES ('T1', 'R1'), ('T2', 'R9')"));
+    ASSERT_TRUE(uf_update_sp14(conn));
+    EXPECT_EQ(billFlags(), (QStringList{QStringLiteral("AP|B1|Y"), QStringLiteral("AP|B2|N"), QStringLiteral("AP|B3|N"),
+                                        QStringLiteral("AR|R1|Y"), QStringLiteral("AR|R2|N")}));
+
+    // A failure on the receivable side leaves the payable side as it was.
+    setBills();
+    dropTable(QStringLiteral("tb_ar_receipt"));
+    const QStringList before = billFlags();
+    EXPECT_FALSE(uf_update_sp14(conn));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("SP14")});
+    EXPECT_EQ(billFlags(), before);
+}
+
+TEST_P(PatchTest, UpdateWindowRunsTheTickedPatches) {
+    openShared();
+    setBills();
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_payment (docno, holdbill) VALUES ('P1', 'B1')"));
+    frm_sys_updateprogram w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("UPDATE SCRIPT..."));
+    ASSERT_EQ(w.lstPatch->count(), frm_sys_updateprogram::patches().size());
+
+    w.cmdOK->click();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดเลือกรายการที่ต้องการปรับปรุง..")});
+
+    // SP1 fails (its table is gone): SP14 after it is not run.
+    auto tick = [&w](const QString& id) {
+        for (int i = 0; i < w.lstPatch->count(); ++i)
+            if (w.lstPatch->item(i)->text().startsWith(id + QStringLiteral(" :")))
+                w.lstPatch->item(i)->setCheckState(Qt::Checked);
+    };
+    tick(QStringLiteral("SP1"));
+    tick(QStringLiteral("SP14"));
+    dropTable(QStringLiteral("tb_gl_variable"));
+    prompts.clear();
+    const QStringList before = billFlags();
+    w.cmdOK->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("SP1")});
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(billFlags(), before);
+
+    // SP14 alone.
+    for (int i = 0; i < w.lstPatch->count(); ++i) w.lstPatch->item(i)->setCheckState(Qt::Unchecked);
+    tick(QStringLiteral("SP14"));
+    w.cmdOK->click();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("ทำการปรับปรุง SP14 เสร็จเรียบร้อย..")});
+    EXPECT_EQ(billFlags(), (QStringList{QStringLiteral("AP|B1|Y"), QStringLiteral("AP|B2|N"), QStringLiteral("AP|B3|N"),
+                                        QStringLiteral("AR|R1|N"), QStringLiteral("AR|R2|N")}));
+}
+
+INSTANTIATE_DB_TEST(PatchTest);
+
+} // namespace

@@ -1,0 +1,931 @@
+// The search window, its call SearchData, the window titles, and the data grid with
+// its data control, on both engines.
+#include "widgets/Adodc.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/Decimal.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "widgets/SSOleDBGrid.h"
+#include "widgets/SearchData.h"
+#include "core/SvError.h"
+#include "support/TestDb.h"
+#include "core/UserSettings.h"
+#include "core/cKeelwork.h"
+#include "core/frmErrDes.h"
+#include "widgets/frmSearch.h"
+#include "core/mUtil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QString kPersonSql = QStringLiteral("SELECT id, name, credit, birth, grade FROM tb_ar_person");
+const QString kCaptions =
+    QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า,วงเงิน,วันเกิด,ระดับ|id,name,credit,birth,grade");
+const QString kDefault = QStringLiteral("DEF");
+const QString kNone = QStringLiteral("<none>");
+
+struct Person {
+    const char* id;
+    const char* name;
+    const char* credit;  // nullptr: NULL
+    QDate birth;         // invalid: NULL
+    int grade;           // 0: NULL
+};
+
+// Names chosen so that a typed quote, % or _ taken as a pattern would match other rows.
+const Person kPeople[] = {
+    {"C001", "Somchai Jaidee", "1250.5", QDate(2024, 1, 5), 1},
+    {"C002", "O'Neil Trading", "300", QDate(2024, 1, 6), 2},
+    {"C003", "50% Off Shop", "0", QDate(2023, 12, 31), 3},
+    {"C004", "A_B Co", "1000", QDate(), 4},
+    {"c005", "abc", nullptr, QDate(2024, 1, 5), 0},
+    {"C006", "A1B Co", "20", QDate(2022, 6, 1), 6},
+    {"C007", "XABC", "15.25", QDate(2021, 3, 3), 7},
+    {"C008", "10 Baht", "10", QDate(2020, 2, 29), 8},
+    {"C009", "บริษัท ไทยพาณิชย์", "99999.9999", QDate(2019, 1, 1), 9},
+};
+
+struct Message {
+    QString prompt;
+    int buttons;
+    QString title;
+};
+
+QString currentId(frmSearch& w) {
+    return w.Adodc1->CurrentRow() < 0 ? kNone : uf_to_text(w.Adodc1->Value(QStringLiteral("id")));
+}
+
+void sendKey(QObject* target, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// Every id of the data control's rows, in order.
+QStringList allIds(Adodc& a) {
+    a.FetchAll();
+    QStringList ids;
+    for (int r = 0; r < a.FetchedCount(); ++r) ids << uf_to_text(a.ValueAt(r, 0));
+    return ids;
+}
+
+} // namespace
+
+class SearchWindowTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Per-user settings and the error log go to this test's scratch folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
+        gs_apppath = tempPath();
+        m_yearLang = gobjKeelwork().YearLang();
+        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+            messages.push_back({prompt, buttons, title});
+            return vbOK;
+        };
+        gfnErrorWindowHook = [this](frmErrDes& w) {
+            errors << w.errModule() + QStringLiteral(": ") + w.errDescription();
+            return ErrWindowDismiss;
+        };
+        ASSERT_TRUE(gobjConnection().Open(connectionText())) << gobjConnection().lastError().toStdString();
+        createPeople(conn);
+    }
+
+    void TearDown() override {
+        gfnSearchWindowHook = nullptr;
+        gfnMsgBoxHook = nullptr;
+        gfnErrorWindowHook = nullptr;
+        gobjKeelwork().setYearLang(m_yearLang);
+        gobjConnection().Close();
+        DbTest::TearDown();
+    }
+
+    // The customer table with the schema's column types.
+    void createPersonTable(Connection& c) {
+        const QString text = isPg() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE");
+        if (isPg()) c.Execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        c.Execute(QStringLiteral("CREATE TABLE tb_ar_person (id %1 NOT NULL CHECK (%3(id) <= 10), "
+                                 "name %1 CHECK (%3(name) <= 150), credit NUMERIC(18,4), birth %2, "
+                                 "grade INTEGER, PRIMARY KEY (id))")
+                      .arg(text, isPg() ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TEXT"),
+                           isPg() ? QStringLiteral("char_length") : QStringLiteral("length")));
+    }
+
+    void createPeople(Connection& c) {
+        createPersonTable(c);
+        for (const Person& p : kPeople) {
+            c.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, credit, birth, grade) VALUES (?, ?, ?, ?, ?)"),
+                      {QString::fromUtf8(p.id), QString::fromUtf8(p.name),
+                       p.credit ? QVariant::fromValue(*Decimal::parse(QString::fromUtf8(p.credit))) : QVariant(),
+                       p.birth.isValid() ? QVariant(p.birth) : QVariant(),
+                       p.grade ? QVariant(p.grade) : QVariant()});
+        }
+    }
+
+    // Runs SearchData with the hook standing in for the user.
+    QString search(const std::function<void(frmSearch&)>& user, const QString& key = QStringLiteral("id"),
+                   int kind = 10, const QVariant& defaultColumn = QVariant(), const QString& sql = kPersonSql,
+                   const QString& captions = kCaptions) {
+        hookCalls = 0;
+        gfnSearchWindowHook = [this, user](frmSearch& w) {
+            ++hookCalls;
+            user(w);
+        };
+        return SearchData(sql, key, kDefault, captions, kind, defaultColumn);
+    }
+
+    // The ids in the order the database gives for an ORDER BY.
+    QStringList idsOrderedBy(const QString& orderBy) {
+        QStringList ids;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id FROM tb_ar_person ORDER BY ") + orderBy);
+        while (q.next()) ids << q.value(0).toString();
+        return ids;
+    }
+
+    std::vector<Message> messages;
+    QStringList errors;
+    int hookCalls = 0;
+
+private:
+    int m_yearLang = 0;
+};
+
+// ---- choosing and finding ----------------------------------------------------------------
+
+struct FindCase {
+    int col;
+    bool anywhere;
+    const char* text;
+    const char* expect;  // nullptr: no row meets the text
+};
+
+TEST_P(SearchWindowTest, TypingFindsTheFirstMatchingRowLiterallyAndCaseBlind) {
+    const FindCase cases[] = {
+        {0, false, "C002", "C002"},
+        {0, false, "c00", "C001"},
+        {0, false, "zzz", nullptr},
+        {1, false, "o'neil", "C002"},     // a quote is a plain character
+        {1, false, "BC", nullptr},        // from the start only
+        {1, true, "BC", "c005"},          // anywhere
+        {1, true, "0%", "C003"},          // % is a plain character...
+        {1, true, "1%", nullptr},         // ...never a wildcard ("10 Baht")
+        {1, false, "A_B", "C004"},        // _ is a plain character...
+        {1, false, "A_C", nullptr},       // ...never a wildcard ("abc")
+        {1, true, "ไทย", "C009"},
+        {2, false, "1,250.50", "C001"},   // exact number, commas dropped
+        {2, false, "1250.5", "C001"},
+        {2, false, "0", "C003"},
+        {2, false, "7", nullptr},
+        {4, false, "7", "C007"},          // whole number
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(std::string("column ") + std::to_string(c.col) + " text " + c.text);
+        QString found;
+        bool nextEnabled = false;
+        errors.clear();
+        messages.clear();
+        const QString result = search([&](frmSearch& w) {
+            w.DataGrid_HeadClick(c.col);
+            w.chkSection->setChecked(c.anywhere);
+            w.txtFind->setText(QString::fromUtf8(c.text));
+            found = currentId(w);
+            nextEnabled = w.cmdNext->isEnabled();
+            w.cmdOk->click();
+            if (!w.blnIsSelect) w.cmdCancel->click();
+        });
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        if (c.expect) {
+            EXPECT_EQ(found, QString::fromUtf8(c.expect));
+            EXPECT_TRUE(nextEnabled);
+            EXPECT_EQ(result, QString::fromUtf8(c.expect));
+            EXPECT_TRUE(messages.empty());
+        } else {
+            EXPECT_EQ(found, kNone);
+            EXPECT_FALSE(nextEnabled);
+            // OK without a row says so and keeps the window open; Cancel gives the default.
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].prompt, QStringLiteral("ไม่พบข้อมูล ที่ต้องการ"));
+            EXPECT_EQ(messages[0].buttons, vbInformation);
+            EXPECT_EQ(messages[0].title, kAppTitle);
+            EXPECT_EQ(result, kDefault);
+        }
+    }
+}
+
+TEST_P(SearchWindowTest, DateColumnsShowInTheErasAndFindOnlyAWholeDate) {
+    gobjKeelwork().setYearLang(kLangThai);
+    QString before, afterShort, shown, dateColumns;
+    QDate foundDate;
+    search([&](frmSearch& w) {
+        dateColumns = w.DateColumns();
+        w.DataGrid_HeadClick(3);
+        w.cmdNext->click();
+        before = currentId(w);
+        w.txtFind->setText(QStringLiteral("5/1/2567"));  // 8 characters: no move
+        afterShort = currentId(w);
+        w.txtFind->setText(QStringLiteral("05/01/2567"));
+        foundDate = uf_to_date(w.Adodc1->Value(QStringLiteral("birth")));
+        shown = w.DataGrid->CellText(3);
+        w.cmdCancel->click();
+    });
+    EXPECT_EQ(dateColumns, QStringLiteral("3"));
+    EXPECT_EQ(afterShort, before);
+    EXPECT_EQ(foundDate, QDate(2024, 1, 5));
+    EXPECT_EQ(shown, QStringLiteral("05/01/2567"));
+}
+
+TEST_P(SearchWindowTest, TextThatANumberColumnCannotTakeIsReportedAndTheWindowActivatesAgain) {
+    int columnAfter = -1;
+    QString foundAfter;
+    search([&](frmSearch& w) {
+        w.DataGrid_HeadClick(2);
+        w.txtFind->setText(QStringLiteral("abc"));
+        columnAfter = w.cbofind->currentIndex();
+        w.txtFind->setText(QStringLiteral("C00"));
+        foundAfter = currentId(w);
+        w.cmdCancel->click();
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("mSearch: "))) << errors[0].toStdString();
+    // Activation again chose column 0, so the next text searches the codes.
+    EXPECT_EQ(columnAfter, 0);
+    EXPECT_EQ(foundAfter, QStringLiteral("C001"));
+}
+
+TEST_P(SearchWindowTest, NextStepsOneRowAndWrapsToTheFirst) {
+    QStringList seen;
+    bool enabledAfterEmpty = true;
+    search([&](frmSearch& w) {
+        w.DataGrid_HeadClick(1);  // by name
+        seen << currentId(w);
+        sendKey(w.txtFind, Qt::Key_F3);
+        seen << currentId(w);
+        w.Adodc1->MoveLast();
+        w.cmdNext->click();
+        seen << currentId(w);  // past the last: the first again
+        w.txtFind->setText(QStringLiteral("zzz"));
+        seen << currentId(w);
+        sendKey(w.txtFind, Qt::Key_F3);  // F3 works while the button is disabled
+        seen << currentId(w);
+        w.txtFind->setText(QStringLiteral("O"));
+        w.txtFind->setText(QStringLiteral("zz"));
+        w.txtFind->clear();  // empty text: the first row, the button as it was
+        seen << currentId(w);
+        enabledAfterEmpty = w.cmdNext->isEnabled();
+        w.cmdCancel->click();
+    });
+    const QStringList byName = idsOrderedBy(QStringLiteral("name"));
+    EXPECT_EQ(seen, (QStringList{byName[0], byName[1], byName[0], kNone, byName[0], byName[0]}));
+    EXPECT_FALSE(enabledAfterEmpty);
+}
+
+TEST_P(SearchWindowTest, KeysChooseCloseAndStarOrPercentAreNotTyped) {
+    // Enter in the search box chooses the current row.
+    QString typed;
+    EXPECT_EQ(search([&](frmSearch& w) {
+                  w.txtFind->setText(QStringLiteral("C00"));
+                  sendKey(w.txtFind, Qt::Key_Percent, QStringLiteral("%"));
+                  sendKey(w.txtFind, Qt::Key_Asterisk, QStringLiteral("*"));
+                  sendKey(w.txtFind, Qt::Key_4, QStringLiteral("4"));
+                  typed = w.txtFind->text();
+                  sendKey(w.txtFind, Qt::Key_Return);
+              }),
+              QStringLiteral("C004"));
+    EXPECT_EQ(typed, QStringLiteral("C004"));
+
+    // Esc, Cancel and the close box give back exactly the default value.
+    const std::function<void(frmSearch&)> closers[] = {
+        [](frmSearch& w) { sendKey(w.DataGrid->view(), Qt::Key_Escape); },
+        [](frmSearch& w) { w.cmdCancel->click(); },
+        [](frmSearch& w) { w.close(); },
+    };
+    for (const auto& close : closers) {
+        bool unloaded = false;
+        EXPECT_EQ(search([&](frmSearch& w) {
+                      w.txtFind->setText(QStringLiteral("C002"));
+                      close(w);
+                      unloaded = w.IsUnloaded();
+                      EXPECT_FALSE(w.blnIsSelect);
+                  }),
+                  kDefault);
+        EXPECT_TRUE(unloaded);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(SearchWindowTest, DoubleClickOnARowChoosesIt) {
+    EXPECT_EQ(search([](frmSearch& w) {
+                  w.Adodc1->setCurrentRow(2);
+                  emit w.DataGrid->view()->doubleClicked(w.Adodc1->index(2, 1));
+              }),
+              idsOrderedBy(QStringLiteral("id"))[2]);
+}
+
+TEST_P(SearchWindowTest, TheModalWindowActivatesWhenShownAndReturnsTheChosenRow) {
+    gfnSearchWindowHook = nullptr;
+    int headings = -1;
+    QString title;
+    // The user, once the shown window has run its activation step.
+    std::function<void(int)> user = [&](int tries) {
+        auto* w = qobject_cast<frmSearch*>(QApplication::activeModalWidget());
+        if (!w || w->cbofind->count() == 0) {
+            if (tries > 0) QTimer::singleShot(20, [&, tries] { user(tries - 1); });
+            else if (w) w->cmdCancel->click();
+            return;
+        }
+        headings = w->cbofind->count();
+        title = w->windowTitle();
+        w->txtFind->setText(QStringLiteral("C003"));
+        w->cmdOk->click();
+    };
+    QTimer::singleShot(0, [&] { user(250); });
+    EXPECT_EQ(SearchData(kPersonSql, QStringLiteral("id"), kDefault, kCaptions, 85), QStringLiteral("C003"));
+    EXPECT_EQ(headings, 5);
+    EXPECT_EQ(title, QStringLiteral("ค้นหา พนักงาน.."));
+}
+
+// ---- the answer --------------------------------------------------------------------------
+
+TEST_P(SearchWindowTest, KeyFieldsComeBackAsTextJoinedByCommas) {
+    const struct {
+        const char* key;
+        const char* row;
+        const char* expect;
+    } cases[] = {
+        {"id,name", "C002", "C002,O'Neil Trading"},
+        {"name,birth", "C004", "A_B Co,"},        // a null last value keeps its comma
+        {"birth,id", "C004", ",C004"},            // a null first value is an empty element
+        {"birth,id", "C001", "2024-01-05,C001"},  // the same text on both engines
+        {"ID", "C002", "C002"},                   // names are case-blind
+        {"credit", "C001", "1250.5"},
+        {"credit", "c005", ""},
+        {"grade", "C002", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " of " + c.row);
+        EXPECT_EQ(search(
+                      [&](frmSearch& w) {
+                          w.txtFind->setText(QString::fromUtf8(c.row));
+                          w.cmdOk->click();
+                      },
+                      QString::fromUtf8(c.key)),
+                  QString::fromUtf8(c.expect));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(SearchWindowTest, AKeyFieldTheResultLacksIsReportedAndGivesEmptyText) {
+    for (const char* key : {"id, name", "nosuch"}) {
+        SCOPED_TRACE(key);
+        errors.clear();
+        EXPECT_EQ(search([](frmSearch& w) { w.cmdOk->click(); }, QString::fromUtf8(key)), QString());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("SearchData: ")));
+    }
+    // The window stayed loaded; the next search takes it up again and works.
+    EXPECT_EQ(search([](frmSearch& w) {
+                  w.txtFind->setText(QStringLiteral("C003"));
+                  w.cmdOk->click();
+              }),
+              QStringLiteral("C003"));
+}
+
+TEST_P(SearchWindowTest, NoRowsOrAFailingQueryNeverShowTheWindow) {
+    EXPECT_EQ(search([](frmSearch&) {}, QStringLiteral("id"), 10, QVariant(),
+                     kPersonSql + QStringLiteral(" WHERE 1 = 0")),
+              kDefault);
+    EXPECT_EQ(hookCalls, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, QStringLiteral("ไม่มีข้อมูลให้ค้นหา.."));
+    EXPECT_EQ(messages[0].buttons, vbInformation);
+    EXPECT_EQ(messages[0].title, kAppTitle);
+    EXPECT_TRUE(errors.isEmpty());
+
+    // A failing query is reported and gives empty text, not the default.
+    EXPECT_EQ(search([](frmSearch&) {}, QStringLiteral("id"), 10, QVariant(),
+                     QStringLiteral("SELECT nosuch FROM tb_ar_person")),
+              QString());
+    EXPECT_EQ(hookCalls, 0);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("SearchData: ")));
+}
+
+// ---- sorting and headings ------------------------------------------------------------------
+
+TEST_P(SearchWindowTest, SortingRunsTheQueryAgainByTheSearchColumn) {
+    QStringList opened, ascending, descending, byChoice;
+    search(
+        [&](frmSearch& w) {
+            opened = allIds(*w.Adodc1);
+            w.DataGrid_HeadClick(1);
+            ascending = allIds(*w.Adodc1);
+            w.cmdSort[1]->click();
+            descending = allIds(*w.Adodc1);
+            w.cbofind->setCurrentIndex(2);
+            emit w.cbofind->activated(2);
+            byChoice = allIds(*w.Adodc1);
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(),
+        // Its own ORDER BY (any letter case) is replaced; the one in the literal stays.
+        QStringLiteral("select id, name, credit from tb_ar_person where name <> 'x order by y' order by id desc"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(opened, idsOrderedBy(QStringLiteral("id ASC")));  // activation sorts by column 0
+    EXPECT_EQ(ascending, idsOrderedBy(QStringLiteral("name ASC")));
+    EXPECT_EQ(descending, idsOrderedBy(QStringLiteral("name DESC")));
+    EXPECT_EQ(byChoice, idsOrderedBy(QStringLiteral("credit ASC")));
+}
+
+TEST_P(SearchWindowTest, ColumnsWithoutAHeadingKeepTheirNameAndCannotBeChosen) {
+    int items = 0, indexAfter = -1;
+    QString caption, firstHeading, afterClick, count;
+    search(
+        [&](frmSearch& w) {
+            items = w.cbofind->count();
+            firstHeading = w.DataGrid->ColumnCaption(0);
+            caption = w.DataGrid->ColumnCaption(3);
+            count = w.lblRecordCount->text();
+            w.DataGrid_HeadClick(1);
+            w.cmdNext->click();
+            w.DataGrid_HeadClick(3);  // no heading: only the move to the first row
+            indexAfter = w.cbofind->currentIndex();
+            afterClick = currentId(w);
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), kPersonSql, QStringLiteral("รหัส,ชื่อ|id,name,credit,birth"));
+    EXPECT_EQ(items, 2);
+    EXPECT_EQ(firstHeading, QStringLiteral("รหัส"));
+    EXPECT_EQ(caption, QStringLiteral("birth"));
+    EXPECT_EQ(indexAfter, 1);
+    EXPECT_EQ(afterClick, idsOrderedBy(QStringLiteral("name"))[0]);
+    EXPECT_EQ(count, QStringLiteral("ALL DATA : 9"));
+}
+
+// ---- remembered settings ---------------------------------------------------------------------
+
+TEST_P(SearchWindowTest, TitlesShareWidthsSearchColumnAndText) {
+    // Kind 66 and 68 share a title.
+    EXPECT_EQ(search(
+                  [](frmSearch& w) {
+                      w.cbofind->setCurrentIndex(1);
+                      emit w.cbofind->activated(1);
+                      w.chkRemember->setChecked(true);
+                      w.txtFind->setText(QStringLiteral("O'N"));
+                      w.DataGrid->setColumnWidth(0, 2400);
+                      w.cmdOk->click();
+                  },
+                  QStringLiteral("id"), 66),
+              QStringLiteral("C002"));
+    int column = -1, width = 0;
+    QString text, row;
+    search(
+        [&](frmSearch& w) {
+            column = w.cbofind->currentIndex();
+            text = w.txtFind->text();
+            row = currentId(w);
+            width = w.DataGrid->ColumnWidth(0);
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 68);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(text, QStringLiteral("O'N"));
+    EXPECT_EQ(row, QStringLiteral("C002"));
+    EXPECT_EQ(width, 2400);
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("ค้นหา ใบสั่งซื้อ.."), QStringLiteral("DefCol")), QStringLiteral("1"));
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Remember")), QStringLiteral("1"));
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Section")), QStringLiteral("0"));
+
+    // Kinds 31 and 32 differ by a dot and keep their own settings.
+    search([](frmSearch& w) { w.DataGrid_HeadClick(2); w.cmdCancel->click(); }, QStringLiteral("id"), 31);
+    search([&](frmSearch& w) { column = w.cbofind->currentIndex(); w.cmdCancel->click(); }, QStringLiteral("id"), 32);
+    EXPECT_EQ(column, 0);
+    // Kinds without a subject share "ค้นหา..".
+    search([](frmSearch& w) { w.DataGrid_HeadClick(4); w.cmdCancel->click(); }, QStringLiteral("id"), 35);
+    search([&](frmSearch& w) { column = w.cbofind->currentIndex(); w.cmdCancel->click(); }, QStringLiteral("id"), 77);
+    EXPECT_EQ(column, 4);
+}
+
+TEST_P(SearchWindowTest, TheStoredSearchColumnWinsOverTheCallersDefault) {
+    const QString title = uf_get_search_caption(47);
+    const struct {
+        const char* stored;  // nullptr: nothing stored
+        QVariant argument;
+        int expect;
+    } cases[] = {
+        {nullptr, QVariant(), 0}, {nullptr, 0, 0}, {nullptr, 2, 2},  {"1", 2, 1},
+        {"-1", 2, 0},             {"0", 3, 0},     {"9", QVariant(), 0},  // beyond the headings
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "nothing");
+        DeleteSetting(kAppTitle, title);
+        if (c.stored) SaveSetting(kAppTitle, title, QStringLiteral("DefCol"), QString::fromUtf8(c.stored));
+        int column = -1;
+        QString row;
+        search(
+            [&](frmSearch& w) {
+                column = w.cbofind->currentIndex();
+                row = currentId(w);
+                w.cmdCancel->click();
+            },
+            QStringLiteral("id"), 47, c.argument);
+        EXPECT_EQ(column, c.expect);
+        const char* columns[] = {"id", "name", "credit", "birth", "grade"};
+        EXPECT_EQ(row, idsOrderedBy(QString::fromUtf8(columns[c.expect]))[0]);
+    }
+}
+
+TEST_P(SearchWindowTest, TheSearchTextIsStoredAtEveryCloseAndBroughtBackWhenRemembered) {
+    const QString title = uf_get_search_caption(50);
+    search([](frmSearch& w) {
+        w.chkRemember->setChecked(false);
+        w.txtFind->setText(QStringLiteral("XAB"));
+        w.cmdCancel->click();
+    }, QStringLiteral("id"), 50);
+    EXPECT_EQ(GetSetting(kAppTitle, title, QStringLiteral("DefValue")), QStringLiteral("XAB"));
+    QString text = QStringLiteral("?");
+    search([&](frmSearch& w) { text = w.txtFind->text(); w.cmdCancel->click(); }, QStringLiteral("id"), 50);
+    EXPECT_EQ(text, QString());
+
+    SaveSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Remember"), QStringLiteral("1"));
+    SaveSetting(kAppTitle, title, QStringLiteral("DefValue"), QStringLiteral("XAB"));
+    bool ticked = false;
+    EXPECT_EQ(search([&](frmSearch& w) {
+                  ticked = w.chkRemember->isChecked();
+                  text = w.txtFind->text();
+                  w.cmdOk->click();  // column 0 holds no "XAB": nothing chosen
+                  w.txtFind->setText(QStringLiteral("C007"));
+                  w.cmdOk->click();
+              }, QStringLiteral("id"), 50),
+              QStringLiteral("C007"));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(text, QStringLiteral("XAB"));
+}
+
+TEST_P(SearchWindowTest, AStoredCheckValueThatIsNoNumberIsReportedBySearchData) {
+    SaveSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Section"), QStringLiteral("x"));
+    EXPECT_EQ(search([](frmSearch&) {}), QString());
+    EXPECT_EQ(hookCalls, 0);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("SearchData: ")));
+}
+
+TEST_P(SearchWindowTest, AWindowNeverShownStoresNothing) {
+    search([](frmSearch&) {}, QStringLiteral("id"), 10, QVariant(), kPersonSql + QStringLiteral(" WHERE 1 = 0"));
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sumvera"), kAppTitle);
+    EXPECT_TRUE(s.allKeys().isEmpty()) << s.allKeys().join(QLatin1Char(' ')).toStdString();
+}
+
+// ---- titles ------------------------------------------------------------------------------------
+
+TEST(SearchCaption, EveryKindHasItsTitle) {
+    const struct {
+        int kind;
+        const char* title;
+    } cases[] = {
+        {0, "ค้นหา เจ้าหนี้ยกมา.."},
+        {10, "ค้นหา ลูกหนี้.."},
+        {31, "ค้นหา ผังบัญชี.."},
+        {32, "ค้นหา ผังบัญชี..."},
+        {34, "ค้นหา รูปแบบการบันทึกบันชี.."},
+        {36, "ค้นหา รายการรายวัน..."},
+        {37, "ค้นหา รายการรายวัน.."},
+        {64, "ค้นหา ข้อมูลการส่งคืน,ลดหนี้(ซื้อ).."},
+        {66, "ค้นหา ใบสั่งซื้อ.."},
+        {68, "ค้นหา ใบสั่งซื้อ.."},
+        {85, "ค้นหา พนักงาน.."},
+        {97, "ค้นหา VENDER CODE.."},
+        {98, "ค้นหา พนักงาน.."},
+        {102, "ค้นหา ตั้งหนี้ลูกหนี้(อ้างอิง).."},
+        {35, "ค้นหา.."},
+        {46, "ค้นหา.."},
+        {77, "ค้นหา.."},
+        {87, "ค้นหา.."},
+        {103, "ค้นหา.."},
+        {-1, "ค้นหา.."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(uf_get_search_caption(c.kind), QString::fromUtf8(c.title)) << c.kind;
+}
+
+// ---- the data grid and its data control ----------------------------------------------------
+
+TEST(AdodcText, OrderByIsCutOnlyAtTheTopLevel) {
+    const struct {
+        const char* sql;
+        const char* expect;
+    } cases[] = {
+        {"SELECT a FROM t", "SELECT a FROM t"},
+        {"SELECT a FROM t ORDER BY a", "SELECT a FROM t"},
+        {"select a from t\norder\tby a desc;  ", "select a from t"},
+        {"SELECT a FROM t WHERE b = 'x ORDER BY y' Order By a", "SELECT a FROM t WHERE b = 'x ORDER BY y'"},
+        {"SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 5) s ORDER BY a", "SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 5) s"},
+        {"SELECT a AS \"order by\" FROM t", "SELECT a AS \"order by\" FROM t"},
+        {"SELECT reorder_by FROM t", "SELECT reorder_by FROM t"},
+        {"SELECT a FROM t -- order by a\n", "SELECT a FROM t -- order by a"},
+        {"SELECT a FROM t WHERE b = 'it''s order by' ORDER BY 1", "SELECT a FROM t WHERE b = 'it''s order by'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Adodc::uf_cut_order_by(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expect)) << c.sql;
+}
+
+class DataGridTest : public SearchWindowTest {
+protected:
+    // 1000 rows N0000..N0999 with names in the reverse order.
+    void createBig() {
+        conn.Execute(QStringLiteral("CREATE TABLE big (id VARCHAR(10), name VARCHAR(20))"));
+        Transaction t(conn);
+        for (int i = 0; i < 1000; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO big (id, name) VALUES (?, ?)"),
+                         {QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')),
+                          QStringLiteral("M%1").arg(999 - i, 4, 10, QLatin1Char('0'))});
+        t.commit();
+    }
+    static QStringList expectedIds() {
+        QStringList ids;
+        for (int i = 0; i < 1000; ++i) ids << QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'));
+        return ids;
+    }
+};
+
+TEST_P(DataGridTest, RowsAreReadInBatchesAsTheyAreNeeded) {
+    createBig();
+    Adodc a;
+    a.setFetchInBackground(false);
+    a.setBatchSize(50);
+    a.setConnection(&conn);
+    a.setRecordSource(QStringLiteral("SELECT id, name FROM big ORDER BY id"));
+    a.Refresh();
+    EXPECT_EQ(a.FetchedCount(), 50);
+    EXPECT_EQ(a.rowCount(), 50);
+    EXPECT_EQ(a.RecordCount(), 1000);
+    EXPECT_TRUE(a.canFetchMore(QModelIndex()));
+    EXPECT_EQ(a.CurrentRow(), 0);
+
+    a.fetchMore(QModelIndex());
+    EXPECT_EQ(a.rowCount(), 100);
+    const int found = a.FindRow(0, [](const QVariant& v) { return v.toString() == QLatin1String("N0777"); });
+    EXPECT_EQ(found, 777);
+    EXPECT_GE(a.FetchedCount(), 778);
+    EXPECT_EQ(a.FindRow(0, [](const QVariant& v) { return v.toString() == QLatin1String("none"); }), -1);
+    EXPECT_TRUE(a.IsComplete());
+    EXPECT_FALSE(a.canFetchMore(QModelIndex()));
+
+    a.MoveLast();
+    EXPECT_EQ(a.Value(QStringLiteral("ID")).toString(), QStringLiteral("N0999"));
+    a.MoveNext();
+    EXPECT_TRUE(a.IsEOF());
+    EXPECT_THROW(a.Value(0), SvError);
+    EXPECT_THROW(a.MoveNext(), SvError);
+    a.MoveFirst();
+    EXPECT_THROW(a.Value(QStringLiteral("nosuch")), SvError);
+
+    a.Sort(1, true);  // by name: the ids come back reversed
+    EXPECT_EQ(a.FetchedCount(), 50);
+    EXPECT_EQ(a.RecordCount(), 1000);
+    EXPECT_EQ(a.Value(0).toString(), QStringLiteral("N0999"));
+    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort "
+                                               "ORDER BY LOWER(CAST(sv_sort.\"name\" AS TEXT)) ASC "));
+    a.Sort(0, false);  // a second sort orders the same text, not the last sort's
+    EXPECT_EQ(a.Value(0).toString(), QStringLiteral("N0999"));
+    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort "
+                                               "ORDER BY LOWER(CAST(sv_sort.\"id\" AS TEXT)) DESC "));
+    EXPECT_EQ(a.RecordCount(), 1000);
+}
+
+TEST_P(DataGridTest, OnlyTheFirstRowsAreAskedForAQueryAboutToBeSortedAgain) {
+    createBig();
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "data changed meanwhile" : "same data");
+        Adodc a;
+        a.setFetchInBackground(false);
+        a.setBatchSize(50);
+        a.setConnection(&conn);
+        a.setRecordSource(QStringLiteral("SELECT id, name FROM big ORDER BY id"));
+        a.RefreshFirstRows();
+        EXPECT_EQ(a.FetchedCount(), 50);
+        EXPECT_FALSE(a.IsComplete());
+        EXPECT_TRUE(a.canFetchMore(QModelIndex()));
+        a.setCurrentRow(10);
+        QStringList expected = expectedIds();
+        if (changed) {
+            // A row that now sorts first: the full query's rows replace the ones held.
+            conn.Execute(QStringLiteral("INSERT INTO big (id, name) VALUES ('N', 'x')"));
+            expected.prepend(QStringLiteral("N"));
+        }
+        EXPECT_EQ(allIds(a), expected);
+        EXPECT_EQ(a.RecordCount(), expected.size());
+        EXPECT_EQ(a.CurrentRow(), 10);
+        EXPECT_TRUE(a.IsComplete());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(DataGridTest, AQueryEndingInACommentIsCountedAndSorted) {
+    createBig();
+    Adodc a;
+    a.setFetchInBackground(false);
+    a.setBatchSize(10);
+    a.setConnection(&conn);
+    a.setRecordSource(QStringLiteral("SELECT id, name FROM big ORDER BY id -- by code"));
+    a.RefreshFirstRows();
+    EXPECT_EQ(a.RecordCount(), 1000);
+    EXPECT_EQ(a.FetchedCount(), 10);
+    a.Sort(0, false);
+    EXPECT_EQ(a.Value(0).toString(), QStringLiteral("N0999"));
+    a.Sort(1, false);
+    EXPECT_EQ(a.Value(0).toString(), QStringLiteral("N0000"));
+    EXPECT_EQ(a.RecordCount(), 1000);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(DataGridTest, TextSortsCaseBlindAlsoForComputedColumns) {
+    Adodc a;
+    a.setConnection(&conn);
+    // Computed text, a name given twice (sorted by position) and a numeric column.
+    a.setRecordSource(QStringLiteral("SELECT id, name || '' AS shown, id AS ID, credit FROM tb_ar_person WHERE id <> 'C009'"));
+    a.Refresh();
+    a.Sort(1, true);
+    const QStringList byShown = allIds(a);
+    EXPECT_LT(byShown.indexOf(QStringLiteral("c005")), byShown.indexOf(QStringLiteral("C002")));  // abc, O'Neil
+    EXPECT_LT(byShown.indexOf(QStringLiteral("C002")), byShown.indexOf(QStringLiteral("C007")));  // O'Neil, XABC
+    a.Sort(2, false);
+    EXPECT_EQ(allIds(a).first(), QStringLiteral("C008"));
+    a.Sort(3, false);  // numbers by value; where a null goes is the engine's own rule
+    QStringList byCredit = allIds(a);
+    byCredit.removeOne(QStringLiteral("c005"));
+    EXPECT_EQ(byCredit, (QStringList{QStringLiteral("C001"), QStringLiteral("C004"), QStringLiteral("C002"),
+                                     QStringLiteral("C006"), QStringLiteral("C007"), QStringLiteral("C008"),
+                                     QStringLiteral("C003")}));
+}
+
+TEST_P(DataGridTest, AHeldQueryCutOffByAnotherStatementIsReadAgainWithoutLosingRows) {
+    createBig();
+    Adodc a;
+    a.setFetchInBackground(false);
+    a.setBatchSize(10);
+    a.setConnection(&conn);
+    a.setRecordSource(QStringLiteral("SELECT id FROM big ORDER BY id"));
+    a.Refresh();
+    // Another statement on the same connection while rows remain unread.
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM big")).toInt(), 1000);
+    a.fetchMore(QModelIndex());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM big")).toInt(), 1000);
+    EXPECT_EQ(allIds(a), expectedIds());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(DataGridTest, RowsAreReadInIdleTime) {
+    createBig();
+    Adodc a;
+    a.setBatchSize(20);
+    a.setConnection(&conn);
+    a.setRecordSource(QStringLiteral("SELECT id FROM big"));
+    a.Refresh();
+    EXPECT_EQ(a.FetchedCount(), 20);
+    QElapsedTimer t;
+    t.start();
+    while (!a.IsComplete() && t.elapsed() < 5000) QCoreApplication::processEvents();
+    EXPECT_TRUE(a.IsComplete());
+    EXPECT_EQ(a.rowCount(), 1000);
+}
+
+TEST_P(DataGridTest, TheGridShowsTheCurrentRowCaptionsWidthsAndFormats) {
+    Adodc a;
+    a.setConnection(&conn);
+    a.setRecordSource(QStringLiteral("SELECT id, credit, birth, COALESCE(credit, 0) * 2 AS twice FROM tb_ar_person ORDER BY id"));
+    a.Refresh();
+    SSOleDBGrid g;
+    g.setDataSource(&a);
+    ASSERT_EQ(g.Cols(), 4);
+    EXPECT_EQ(g.ColumnCaption(1), QStringLiteral("credit"));
+    g.setColumnCaption(1, QStringLiteral("วงเงิน"));
+    EXPECT_EQ(a.headerData(1, Qt::Horizontal).toString(), QStringLiteral("วงเงิน"));
+    EXPECT_EQ(g.ColumnIndex(QStringLiteral("BIRTH")), 2);
+    EXPECT_EQ(g.ColumnFieldType(0), Adodc::adVarChar);
+    EXPECT_EQ(g.ColumnFieldType(1), Adodc::adNumeric);
+    EXPECT_EQ(g.ColumnFieldType(2), Adodc::adDBTimeStamp);
+    EXPECT_EQ(g.ColumnFieldType(3), Adodc::adNumeric);
+
+    // The current row follows the data control and the user's choice in the view.
+    EXPECT_EQ(g.view()->currentIndex().row(), 0);
+    a.setCurrentRow(3);
+    EXPECT_EQ(g.view()->currentIndex().row(), 3);
+    g.view()->setCurrentIndex(a.index(5, 0));
+    EXPECT_EQ(a.CurrentRow(), 5);
+    EXPECT_EQ(g.Row(), 5);
+    EXPECT_EQ(g.ColumnValue(QStringLiteral("id")).toString(), a.ValueAt(5, 0).toString());
+
+    // Numbers show the same on both engines; the number format adds commas and places.
+    a.setCurrentRow(0);  // C001
+    EXPECT_EQ(g.CellText(1), QStringLiteral("1250.5"));
+    EXPECT_EQ(g.CellText(3), QStringLiteral("2501"));
+    g.setColumnNumberFormat(1, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(g.CellText(1), QStringLiteral("1,250.50"));
+    gobjKeelwork().setYearLang(kLangEnglish);
+    EXPECT_EQ(g.CellText(2), QStringLiteral("2024-01-05"));
+    g.setColumnDateText(2, true);
+    EXPECT_EQ(g.CellText(2), QStringLiteral("05/01/2024"));
+
+    // Widths are in twips, and a sort that keeps the fields keeps widths and captions.
+    g.setColumnWidth(0, 2880);
+    EXPECT_EQ(g.ColumnWidth(0), 2880);
+    int clicked = -1;
+    QObject::connect(&g, &SSOleDBGrid::HeadClick, [&](int col) { clicked = col; });
+    g.setSortOnHeadClick(true);
+    emit g.view()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(allIds(a), idsOrderedBy(QStringLiteral("credit ASC")));
+    EXPECT_TRUE(a.RecordSource().endsWith(QStringLiteral("\nORDER BY 2 ASC "))) << a.RecordSource().toStdString();
+    EXPECT_EQ(g.ColumnWidth(0), 2880);
+    EXPECT_EQ(g.ColumnCaption(1), QStringLiteral("วงเงิน"));
+    EXPECT_EQ(g.ColumnNumberFormat(1), QStringLiteral("#,##0.00"));
+}
+
+// ---- speed ------------------------------------------------------------------------------------
+
+// Run with --gtest_also_run_disabled_tests to print the figures.
+TEST_P(SearchWindowTest, DISABLED_Benchmark100000Customers) {
+    const char* engine = isPg() ? "PostgreSQL" : "SQLite";
+    {
+        // One transaction, one prepared insert of 100 rows run 1000 times.
+        QElapsedTimer t;
+        t.start();
+        constexpr int kPerInsert = 100;
+        QStringList values;
+        for (int i = 0; i < kPerInsert; ++i) values << QStringLiteral("(?, ?, ?, ?, ?)");
+        Transaction tr(conn);
+        QSqlQuery ins(conn.database());
+        ASSERT_TRUE(ins.prepare(QStringLiteral("INSERT INTO tb_ar_person (id, name, credit, birth, grade) VALUES ") +
+                                values.join(QStringLiteral(", "))));
+        for (int i = 0; i < 100000; i += kPerInsert) {
+            for (int k = 0; k < kPerInsert; ++k) {
+                const int n = i + k;
+                ins.bindValue(k * 5 + 0, QStringLiteral("B%1").arg(n, 6, 10, QLatin1Char('0')));
+                ins.bindValue(k * 5 + 1, QStringLiteral("Customer %1 Co., Ltd.").arg((n * 7919) % 100000, 6, 10, QLatin1Char('0')));
+                ins.bindValue(k * 5 + 2, QStringLiteral("%1.25").arg(n % 5000));
+                ins.bindValue(k * 5 + 3, QStringLiteral("2024-01-%1").arg(n % 28 + 1, 2, 10, QLatin1Char('0')));
+                ins.bindValue(k * 5 + 4, n % 10);
+            }
+            ASSERT_TRUE(ins.exec());
+        }
+        tr.commit();
+        std::printf("[%s] insert 100,000 rows: %lld ms\n", engine, t.elapsed());
+    }
+    QElapsedTimer total;
+    qint64 shown = 0, early = 0, none = 0, held = 0, sort = 0, idle = 0, anywhere = 0;
+    int readWhenShown = 0;
+    QString countText;
+    total.start();
+    const QString result = search([&](frmSearch& w) {
+        shown = total.elapsed();
+        readWhenShown = w.Adodc1->FetchedCount();
+        countText = w.lblRecordCount->text();
+        QElapsedTimer t;
+        t.start();
+        w.txtFind->setText(QStringLiteral("B0001"));  // among the first rows read
+        early = t.restart();
+        w.txtFind->setText(QStringLiteral("B0001x"));  // no row: every row is read first
+        none = t.restart();
+        w.txtFind->setText(QStringLiteral("B09999"));  // every row held
+        held = t.restart();
+        w.DataGrid_HeadClick(1);
+        sort = t.restart();
+        while (!w.Adodc1->IsComplete()) QCoreApplication::processEvents();
+        idle = t.restart();
+        w.chkSection->setChecked(true);
+        w.txtFind->setText(QStringLiteral("099999"));
+        anywhere = t.elapsed();
+        w.cmdOk->click();
+    });
+    EXPECT_FALSE(result.isEmpty());
+    EXPECT_EQ(countText, QStringLiteral("ALL DATA : 100,000"));
+    std::printf("[%s] window filled (count, query, first %d rows, activation sort by column 0): %lld ms\n",
+                engine, readWhenShown, shown);
+    std::printf("[%s] find after a typed character: match in the first rows %lld ms; no match while rows "
+                "remain unread (reads all) %lld ms; every row held %lld ms\n",
+                engine, early, none, held);
+    std::printf("[%s] sort by another column %lld ms; rest read in idle time %lld ms; part match over "
+                "held rows %lld ms\n",
+                engine, sort, idle, anywhere);
+    EXPECT_LT(shown, 3000);
+}
+
+INSTANTIATE_DB_TEST(SearchWindowTest);
+INSTANTIATE_DB_TEST(DataGridTest);

@@ -1,0 +1,197 @@
+#include "widgets/modCommonDlg.h"
+
+#include "core/SvError.h"
+#include "support/TestDb.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTwoFilters =
+    QStringLiteral("Portable Document Format (*.PDF)| *.PDF|Rich Text Format (*.RTF)|*.RTF");
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+    void TearDown() override { gfnSaveFileDialogHook = nullptr; }
+
+    // Runs the chooser with the arguments below; the hook records the request and answers.
+    bool run(const SaveFileAnswer& answer)
+    {
+        gfnSaveFileDialogHook = [this, answer](const SaveFileRequest& r) {
+            request = r;
+            ++shown;
+            return answer;
+        };
+        return uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt,
+                                owner, flags);
+    }
+
+    QString fileName = QStringLiteral("report");
+    QString fileTitle = QStringLiteral("report");
+    bool overwrite = true;
+    QString filter = kTwoFilters;
+    int filterIndex = 1;
+    QString folder = QStringLiteral("/tmp");
+    QString title = QStringLiteral("Export");
+    QString defaultExt = QStringLiteral("pdf");
+    QWidget* owner = nullptr;
+    int flags = 0;
+
+    SaveFileRequest request;
+    int shown = 0;
+};
+
+TEST_F(SaveFileTest, FilterTextSplitsAtBarsAndColons)
+{
+    struct Case {
+        const char* filter;
+        std::vector<std::pair<const char*, const char*>> entries;
+    };
+    const Case cases[] = {
+        {"Portable Document Format (*.PDF)| *.PDF", {{"Portable Document Format (*.PDF)", " *.PDF"}}},
+        {"A|*.a|B|*.b;*.bb", {{"A", "*.a"}, {"B", "*.b;*.bb"}}},
+        {"Text: plain|*.txt", {{"Text", " plain"}, {"*.txt", ""}}},  // a colon splits the description
+        {"A|*.a||B|*.b", {{"A", "*.a"}}},                            // an empty description ends the list
+        {"A", {{"A", ""}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const QList<SaveFileFilterEntry> entries = uf_savefile_filter_entries(QString::fromLatin1(c.filter));
+        ASSERT_EQ(entries.size(), qsizetype(c.entries.size()));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].description, QString::fromLatin1(c.entries[i].first));
+            EXPECT_EQ(entries[i].pattern, QString::fromLatin1(c.entries[i].second));
+        }
+    }
+}
+
+TEST_F(SaveFileTest, OptionBitsGivenToTheChooser)
+{
+    struct Case {
+        int flags;
+        bool overwrite;
+        int given;
+    };
+    const Case cases[] = {
+        {0, false, 0x4},
+        {0, true, 0x6},
+        {0x20 | 0x40, false, 0x4},
+        {0x20 | 0x40 | 0x800, true, 0x806},
+        {0x4, false, 0x4},
+        {0x2, false, 0x6},  // a caller's own overwrite bit stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(uf_savefile_dialog_flags(c.flags, c.overwrite), c.given);
+        flags = c.flags;
+        overwrite = c.overwrite;
+        run({true, QStringLiteral("/tmp/out.pdf"), 1});
+        EXPECT_EQ(request.flags, c.given);
+        EXPECT_EQ(flags, c.given);  // what the chooser returns
+    }
+}
+
+TEST_F(SaveFileTest, DefaultExtensionIsAppendedOnlyWithoutOne)
+{
+    struct Case {
+        const char* typed;
+        const char* ext;
+        const char* result;
+        bool different;
+    };
+    const Case cases[] = {
+        {"/tmp/out", "pdf", "/tmp/out.pdf", false},
+        {"/tmp/out", ".pdf", "/tmp/out.pdf", false},
+        {"/tmp/out.PDF", "pdf", "/tmp/out.PDF", false},
+        {"/tmp/out.txt", "pdf", "/tmp/out.txt", true},
+        {"/tmp/my.report", "pdf", "/tmp/my.report", true},
+        {"/tmp/out", "", "/tmp/out", false},
+        {"/tmp.d/out", "rtf", "/tmp.d/out.rtf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        defaultExt = QString::fromLatin1(c.ext);
+        flags = 0;
+        overwrite = false;
+        ASSERT_TRUE(run({true, QString::fromLatin1(c.typed), 1}));
+        EXPECT_EQ(request.defaultExt, defaultExt);
+        EXPECT_EQ(fileName, QString::fromLatin1(c.result));
+        EXPECT_EQ(fileTitle, fileName.section(u'/', -1));
+        EXPECT_EQ(bool(flags & OFN_EXTENSIONDIFFERENT), c.different);
+    }
+}
+
+TEST_F(SaveFileTest, ChosenSecondEntryComesBackWithItsNumberAndText)
+{
+    filterIndex = 2;
+    ASSERT_TRUE(run({true, QStringLiteral("/data/export/sales.rtf"), 2}));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(request.filterIndex, 2);
+    ASSERT_EQ(request.filters.size(), 2);
+    EXPECT_EQ(request.title, QStringLiteral("Export"));
+    EXPECT_EQ(request.initialFolder, QStringLiteral("/tmp"));
+    EXPECT_EQ(request.fileName, QStringLiteral("report"));
+    EXPECT_EQ(request.owner, nullptr);
+
+    EXPECT_EQ(filterIndex, 2);
+    EXPECT_EQ(filter, QStringLiteral("Rich Text Format (*.RTF)") + QChar(u'\0') + QStringLiteral("*.RTF"));
+    EXPECT_EQ(fileName, QStringLiteral("/data/export/sales.rtf"));
+    EXPECT_EQ(fileTitle, QStringLiteral("sales.rtf"));
+}
+
+TEST_F(SaveFileTest, CancelEmptiesTheOutputs)
+{
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "chooser failed" : "cancelled");
+        fileName = QStringLiteral("report");
+        fileTitle = QStringLiteral("report");
+        filter = kTwoFilters;
+        filterIndex = 2;
+        flags = 0x800;
+        bool result = true;
+        if (failing) {
+            gfnSaveFileDialogHook = [](const SaveFileRequest&) -> SaveFileAnswer {
+                throw std::runtime_error("no chooser");
+            };
+            result = uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title,
+                                      defaultExt, owner, flags);
+        } else {
+            result = run({false, QString(), 0});
+        }
+        EXPECT_FALSE(result);
+        EXPECT_EQ(fileName, QString());
+        EXPECT_EQ(fileTitle, QString());
+        EXPECT_EQ(filter, QString());
+        EXPECT_EQ(filterIndex, 0);
+        EXPECT_EQ(flags, 0);
+    }
+}
+
+TEST_F(SaveFileTest, OwnerIsPassedAndOverlongNamesReachTheCaller)
+{
+    QWidget window;
+    owner = &window;
+    run({true, QStringLiteral("/tmp/a.pdf"), 1});
+    EXPECT_EQ(request.owner, &window);
+
+    fileName = QString(kSaveFileBufferSize, u'a');
+    EXPECT_NO_THROW(run({true, QStringLiteral("/tmp/a.pdf"), 1}));
+    for (int which = 0; which < 2; ++which) {
+        fileName = which == 0 ? QString(kSaveFileBufferSize + 1, u'a') : QStringLiteral("a");
+        fileTitle = which == 1 ? QString(kSaveFileBufferSize + 1, u'a') : QStringLiteral("a");
+        shown = 0;
+        try {
+            run({true, QStringLiteral("/tmp/a.pdf"), 1});
+            ADD_FAILURE() << "accepted";
+        } catch (const SvError& e) {
+            EXPECT_EQ(e.number(), SvError::InvalidCall);
+        }
+        EXPECT_EQ(shown, 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,615 @@
+#include "upkeep/cExport.h"
+
+#include "db/Connection.h"
+#include "core/Cp874.h"
+#include "db/DbValue.h"
+#include "core/Decimal.h"
+#include "core/MsgBox.h"
+#include "db/Recordset.h"
+#include "schema/SchemaRegistry.h"
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using schema::Column;
+using schema::Table;
+using schema::Type;
+
+namespace {
+
+const QString kSectionMark = QStringLiteral("#!");
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+// Rows between two looks at the window's pending events during an import.
+constexpr qint64 kEventsEvery = 500;
+
+// A failure of the import at a line of the file.
+struct ImportFailure {
+    int line;
+    QString reason;
+};
+
+// Spaces only, as the line trim of the format.
+QString trimSpaces(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
+    return s.mid(b, e - b);
+}
+
+// Plain decimal text: no grouping, a point, no trailing zeros after it.
+QString plainNumber(QString text) {
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    return text;
+}
+
+QString plainDouble(double v) {
+    return plainNumber(QString::number(v, 'f', QLocale::FloatingPointShortest));
+}
+
+// The file's records: a section line, the header line after it, and data lines. A data
+// line ends at a line break outside quotes, so a quoted text may hold line breaks.
+class EfScanner {
+public:
+    struct Record {
+        bool section = false;
+        QString text;
+        int line = 0;
+    };
+
+    explicit EfScanner(const QString& s) : m_s(s) {}
+
+    // The next physical line, without its CR LF.
+    bool nextLine(QString* text, int* line) {
+        if (m_pos >= m_s.size()) return false;
+        qsizetype end = m_s.indexOf(QLatin1Char('\n'), m_pos);
+        if (end < 0) end = m_s.size();
+        QString t = m_s.mid(m_pos, end - m_pos);
+        if (t.endsWith(QLatin1Char('\r'))) t.chop(1);
+        *text = t;
+        *line = m_line++;
+        m_pos = end + 1;
+        return true;
+    }
+
+    // The next record that is not blank.
+    bool next(Record* r) {
+        while (m_pos < m_s.size()) {
+            if (QStringView(m_s).mid(m_pos).startsWith(kSectionMark)) {
+                r->section = true;
+                return nextLine(&r->text, &r->line);
+            }
+            r->section = false;
+            r->line = m_line;
+            bool quoted = false;
+            qsizetype i = m_pos;
+            for (; i < m_s.size(); ++i) {
+                const QChar c = m_s.at(i);
+                if (c == QLatin1Char('\'')) quoted = !quoted;
+                else if (c == QLatin1Char('\n')) {
+                    if (!quoted) break;
+                    ++m_line;
+                }
+            }
+            QString t = m_s.mid(m_pos, i - m_pos);
+            if (t.endsWith(QLatin1Char('\r'))) t.chop(1);
+            m_pos = i + 1;
+            ++m_line;
+            if (t.trimmed().isEmpty()) continue;
+            r->text = t;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    const QString& m_s;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+};
+
+QString typeWord(const Column& c) {
+    switch (c.type) {
+    case Type::VarChar:
+    case Type::Text: return QStringLiteral("ข้อความ");
+    case Type::DateTime: return QStringLiteral("วันที่");
+    case Type::Blob: return QStringLiteral("รูปภาพ");
+    default: return QStringLiteral("ตัวเลข");
+    }
+}
+
+bool readDate(const QString& text, QVariant* out) {
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})[-/](\\d{2})[-/](\\d{2})(?:[ T](\\d{2}):(\\d{2}):(\\d{2}))?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) return false;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid()) return false;  // 2024-02-31 is no date
+    if (m.captured(4).isEmpty()) {
+        *out = d;
+        return true;
+    }
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!t.isValid()) return false;
+    *out = QDateTime(d, t);
+    return true;
+}
+
+} // namespace
+
+cExport::~cExport() {
+    if (m_file.isOpen()) m_file.close();
+}
+
+// ---- writing ---------------------------------------------------------------------------------
+
+void cExport::us_openfile(const QString& as_filename) {
+    if (m_file.isOpen()) m_file.close();
+    m_file.setFileName(as_filename);
+    m_failedTables.clear();
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw SvError(SvError::BadFileName,
+                      QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(as_filename, m_file.errorString()),
+                      QStringLiteral("us_openfile"));
+}
+
+void cExport::us_closefile() {
+    if (!m_file.isOpen()) return;
+    const bool flushed = m_file.flush();
+    const QString why = m_file.errorString();
+    m_file.close();
+    if (!flushed)
+        throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(m_file.fileName(), why),
+                      QStringLiteral("us_closefile"));
+}
+
+void cExport::writeLine(const QString& line) {
+    const QByteArray bytes = Cp874::fromUnicode(line) + kLineEnd;
+    if (m_file.write(bytes) != bytes.size())
+        throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(m_file.fileName(),
+                                                                                        m_file.errorString()));
+}
+
+void cExport::fail(const QString& text) {
+    m_lastError = text;
+    MsgBox(QStringLiteral("ERROR:") + text, vbInformation);
+}
+
+QString cExport::uf_literal(const Column& column, const QVariant& value, bool convertNull, int dbtype) {
+    const bool quoteDates = dbtype != 0;
+    if (!value.isValid() || value.isNull()) {
+        if (!convertNull) return QStringLiteral("null");
+        if (column.isText()) return QStringLiteral("''");
+        if (column.type == Type::DateTime)
+            return quoteDates ? QStringLiteral("'1900-01-01'") : QStringLiteral("#1900/01/01#");
+        if (column.type == Type::Blob) return QStringLiteral("''");
+        return QStringLiteral("0");
+    }
+    switch (column.type) {
+    case Type::VarChar:
+    case Type::Text: {
+        QString text = value.toString();
+        if (!Cp874::canEncode(text))
+            throw SvError(SvError::TypeMismatch,
+                          QStringLiteral("คอลัมน์ %1 มีอักขระที่รหัสภาษาไทย 874 ไม่มี: %2").arg(column.name, text));
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
+    case Type::DateTime: {
+        const QDate d = uf_to_date(value);
+        if (!d.isValid())
+            throw SvError(SvError::TypeMismatch,
+                          QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่วันที่: %2").arg(column.name, value.toString()));
+        if (quoteDates) return gobjKeelwork().StrFindDate(d);
+        return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
+    }
+    case Type::Int:
+    case Type::SmallInt:
+    case Type::BigInt:
+        return QString::number(uf_to_integer(value));
+    case Type::Money:
+        return plainNumber(uf_to_decimal(value).toString());
+    case Type::Numeric: {
+        if (column.scale <= Decimal::kScale) return plainNumber(uf_to_decimal(value).rounded(column.scale).toString());
+        // More places than the money type holds: the engine's exact text, else the double.
+        static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+        const QString text = value.toString().trimmed();
+        if (value.typeId() == QMetaType::QString && plain.match(text).hasMatch()) return plainNumber(text);
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok) throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่ตัวเลข").arg(column.name));
+        return plainNumber(QString::number(v, 'f', column.scale));
+    }
+    case Type::Float: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok) throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่ตัวเลข").arg(column.name));
+        return plainDouble(v);
+    }
+    case Type::Blob:
+        break;
+    }
+    throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 เป็นรูปภาพ ซึ่งนำออกเป็นไฟล์นี้ไม่ได้").arg(column.name));
+}
+
+QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& as_tablename, const QString& as_sectionname,
+                                   bool ab_convertNull, int ae_dbtype) {
+    m_rowsWritten = 0;
+    m_lastError.clear();
+    const qint64 start = m_file.isOpen() ? m_file.pos() : 0;
+    try {
+        if (!m_file.isOpen())
+            throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
+        const Table* table = schema::Registry::instance().table(as_tablename.trimmed());
+        if (!table) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่รู้จักตาราง %1").arg(as_tablename));
+        const QStringList names = table->columnNames();
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), table->name);
+        if (!table->key.isEmpty()) sql += QStringLiteral(" ORDER BY ") + table->key.join(QLatin1Char(','));
+
+        // A savepoint when the caller holds a transaction: a refused read spoils nothing.
+        Transaction tx(objDbcnn);
+        QSqlQuery q = objDbcnn.Query(sql);
+        qint64 rows = 0;
+        QStringList values;
+        while (q.next()) {
+            if (rows == 0) {
+                writeLine(as_sectionname);
+                if (m_header) writeLine(names.join(QLatin1Char('|')));
+            }
+            values.clear();
+            for (int i = 0; i < table->columns.size(); ++i)
+                values << uf_literal(table->columns[i], q.value(i), ab_convertNull, ae_dbtype);
+            writeLine(trimSpaces(values.join(QLatin1Char(','))));
+            ++rows;
+        }
+        tx.commit();
+        m_rowsWritten = rows;
+    } catch (const std::exception& e) {
+        // Nothing of a table that failed stays in the file.
+        if (m_file.isOpen()) {
+            m_file.flush();
+            m_file.resize(start);
+            m_file.seek(start);
+        }
+        m_rowsWritten = 0;
+        m_failedTables << as_tablename;
+        const auto* sv = dynamic_cast<const SvError*>(&e);
+        fail(QStringLiteral("%1: %2").arg(as_tablename, sv ? sv->description() : QString::fromLocal8Bit(e.what())));
+    }
+    return QString();
+}
+
+QString cExport::uf_export2file(Recordset& objRes, const QString& as_sectionname) {
+    m_lastError.clear();
+    try {
+        if (!m_file.isOpen())
+            throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
+        if (objRes.RecordCount() == 0) return QString();
+        writeLine(as_sectionname);
+        if (m_header) {
+            QStringList names;
+            for (int i = 0; i < objRes.FieldCount(); ++i) names << objRes.FieldName(i);
+            writeLine(names.join(QLatin1Char('|')));
+        }
+        objRes.MoveFirst();
+        while (!objRes.IsEOF()) {
+            QStringList cells;
+            for (int i = 0; i < objRes.FieldCount(); ++i) {
+                const QString text = uf_to_text(objRes.Value(i));
+                cells << (text.isEmpty() ? QStringLiteral("<null>") : text);
+            }
+            writeLine(cells.join(QLatin1Char('|')));
+            objRes.MoveNext();
+        }
+    } catch (const SvError& e) {
+        fail(e.description());
+    } catch (const std::exception& e) {
+        fail(QString::fromLocal8Bit(e.what()));
+    }
+    return QString();
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+bool cExport::uf_parse_literals(const QString& line, QVector<Literal>* out, QString* error) {
+    out->clear();
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && (line.at(i) == QLatin1Char(' ') || line.at(i) == QLatin1Char('\t'))) ++i;
+    };
+    auto bad = [&](const QString& why) {
+        *error = QStringLiteral("ค่าที่ %1: %2").arg(out->size() + 1).arg(why);
+        return false;
+    };
+    for (;;) {
+        skipBlanks();
+        if (i >= n) return bad(out->isEmpty() ? QStringLiteral("ไม่มีค่า") : QStringLiteral("ไม่มีค่าหลังเครื่องหมาย ,"));
+        Literal lit;
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\'')) {
+            QString text;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (line.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && line.at(i + 1) == QLatin1Char('\'')) {
+                        text += QLatin1Char('\'');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                text += line.at(i++);
+            }
+            if (!closed) return bad(QStringLiteral("ข้อความไม่มีเครื่องหมาย ' ปิดท้าย"));
+            lit.kind = Literal::Text;
+            lit.text = text;
+        } else if (c == QLatin1Char('#')) {
+            const qsizetype end = line.indexOf(QLatin1Char('#'), i + 1);
+            if (end < 0) return bad(QStringLiteral("วันที่ไม่มีเครื่องหมาย # ปิดท้าย"));
+            lit.kind = Literal::Date;
+            lit.text = line.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (c.isLetter()) {
+            const qsizetype from = i;
+            while (i < n && line.at(i).isLetterOrNumber()) ++i;
+            const QString word = line.mid(from, i - from);
+            if (word.compare(QLatin1String("null"), Qt::CaseInsensitive) != 0)
+                return bad(QStringLiteral("ไม่รู้จักค่า %1").arg(word));
+            lit.kind = Literal::Null;
+        } else if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) {
+            const qsizetype from = i;
+            while (i < n) {
+                const QChar d = line.at(i);
+                const bool sign = (d == QLatin1Char('-') || d == QLatin1Char('+')) &&
+                                  (i == from || line.at(i - 1) == QLatin1Char('e') || line.at(i - 1) == QLatin1Char('E'));
+                if (!(d.isDigit() || d == QLatin1Char('.') || d == QLatin1Char('e') || d == QLatin1Char('E') || sign)) break;
+                ++i;
+            }
+            const QString text = line.mid(from, i - from);
+            if (!number.match(text).hasMatch()) return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(text));
+            lit.kind = Literal::Number;
+            lit.text = text;
+        } else {
+            return bad(QStringLiteral("อักขระ %1 ไม่ใช่ค่าที่รู้จัก").arg(c));
+        }
+        out->push_back(lit);
+        skipBlanks();
+        if (i >= n) return true;
+        if (line.at(i) != QLatin1Char(','))
+            return bad(QStringLiteral("ต้องมีเครื่องหมาย , หลังค่า แต่พบ %1").arg(line.at(i)));
+        ++i;
+    }
+}
+
+bool cExport::uf_literal_value(const Column& column, const Literal& literal, QVariant* out, QString* error) {
+    auto bad = [&](const QString& why) {
+        *error = QStringLiteral("คอลัมน์ %1: %2").arg(column.name, why);
+        return false;
+    };
+    if (literal.kind == Literal::Null) {
+        *out = QVariant();
+        return true;
+    }
+    switch (column.type) {
+    case Type::VarChar:
+    case Type::Text:
+        if (literal.kind != Literal::Text) return bad(QStringLiteral("ต้องเป็นข้อความในเครื่องหมาย '"));
+        if (column.type == Type::VarChar && column.length > 0 && literal.text.size() > column.length)
+            return bad(QStringLiteral("ข้อความยาวเกิน %1 ตัวอักษร").arg(column.length));
+        // An empty text stays a text: a null QString would be bound as NULL.
+        *out = literal.text.isNull() ? QStringLiteral("") : literal.text;
+        return true;
+    case Type::DateTime:
+        if (literal.kind != Literal::Text && literal.kind != Literal::Date)
+            return bad(QStringLiteral("ต้องเป็นวันที่ 'ปปปป-ดด-วว'"));
+        if (!readDate(literal.text, out)) return bad(QStringLiteral("วันที่ %1 ไม่ถูกต้อง").arg(literal.text));
+        return true;
+    case Type::Int:
+    case Type::SmallInt:
+    case Type::BigInt: {
+        static const QRegularExpression whole(QStringLiteral("^([+-]?\\d+)(\\.0*)?$"));
+        if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
+        const auto m = whole.match(literal.text);
+        if (!m.hasMatch()) return bad(QStringLiteral("ต้องเป็นเลขจำนวนเต็ม แต่พบ %1").arg(literal.text));
+        bool ok = false;
+        const qint64 v = m.captured(1).toLongLong(&ok);
+        const qint64 lo = column.type == Type::SmallInt ? -32768 : column.type == Type::Int ? INT32_MIN : INT64_MIN;
+        const qint64 hi = column.type == Type::SmallInt ? 32767 : column.type == Type::Int ? INT32_MAX : INT64_MAX;
+        if (!ok || v < lo || v > hi) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+        *out = v;
+        return true;
+    }
+    case Type::Money:
+    case Type::Numeric: {
+        if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
+        if (literal.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+            return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
+        const auto d = Decimal::parse(literal.text);
+        if (!d) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+        if (column.type == Type::Numeric && column.length - column.scale < 14) {
+            long long limit = 1;
+            for (int k = 0; k < column.length - column.scale; ++k) limit *= 10;
+            if (d->abs().rounded(column.scale) >= Decimal(limit))
+                return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+        }
+        *out = QVariant::fromValue(column.type == Type::Numeric ? d->rounded(column.scale) : *d);
+        return true;
+    }
+    case Type::Float: {
+        if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
+        bool ok = false;
+        const double v = QLocale::c().toDouble(literal.text, &ok);
+        if (!ok) return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
+        *out = v;
+        return true;
+    }
+    case Type::Blob:
+        break;
+    }
+    return bad(QStringLiteral("นำเข้า%1ไม่ได้").arg(typeWord(column)));
+}
+
+qint32 cExport::uf_gettablecount(const QString& as_filename) {
+    m_lastError.clear();
+    QFile f(as_filename);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(as_filename, f.errorString()));
+        return 0;
+    }
+    const QString content = Cp874::toUnicode(f.readAll());
+    EfScanner scan(content);
+    EfScanner::Record r;
+    qint32 count = 0;
+    while (scan.next(&r))
+        if (r.section) ++count;
+    return count;
+}
+
+namespace {
+
+// One pass over the file. Without a connection it only checks; with one it writes, inside
+// the caller's transaction. Returns the number of sections; *line follows the record read.
+int importSections(const QString& content, Connection* conn, cExportProgress* win, int total, QSqlQuery& insert,
+                   int* line) {
+    const schema::Registry& reg = schema::Registry::instance();
+    EfScanner scan(content);
+    EfScanner::Record r;
+    const Table* table = nullptr;
+    QVector<const Column*> columns;
+    int sections = 0;
+    qint64 rows = 0;
+    QVector<cExport::Literal> literals;
+    QVector<QVariant> values;
+
+    auto endSection = [&] {
+        if (!conn || !table) return;
+        for (const Column* c : columns) {
+            if (!c->identity) continue;
+            const QString sql = conn->dialect().resetIdentitySql(table->name, c->name);
+            if (!sql.isEmpty()) conn->Execute(sql);
+        }
+    };
+
+    while (scan.next(&r)) {
+        *line = r.line;
+        if (r.section) {
+            endSection();
+            const QString name = r.text.mid(kSectionMark.size()).trimmed();
+            table = reg.table(name);
+            if (!table) throw ImportFailure{r.line, QStringLiteral("ไม่รู้จักตาราง %1").arg(name)};
+            ++sections;
+            QString header;
+            int headerLine = r.line + 1;
+            if (!scan.nextLine(&header, &headerLine))
+                throw ImportFailure{r.line, QStringLiteral("ไม่มีบรรทัดชื่อคอลัมน์ของตาราง %1").arg(table->name)};
+            columns.clear();
+            QStringList names;
+            for (const QString& part : header.split(QLatin1Char('|'))) {
+                const QString colName = part.trimmed();
+                const Column* c = table->column(colName);
+                if (colName.isEmpty())
+                    throw ImportFailure{headerLine, QStringLiteral("บรรทัดชื่อคอลัมน์ของตาราง %1 มีชื่อว่าง").arg(table->name)};
+                if (!c)
+                    throw ImportFailure{headerLine, QStringLiteral("ตาราง %1 ไม่มีคอลัมน์ %2").arg(table->name, colName)};
+                if (columns.contains(c))
+                    throw ImportFailure{headerLine, QStringLiteral("คอลัมน์ %1 ซ้ำ").arg(c->name)};
+                columns << c;
+                names << c->name;
+            }
+            if (conn) {
+                if (win) {
+                    win->us_set_progress_text(win->uf_gettablename(name));
+                    win->us_set_meter(total, sections);
+                }
+                conn->Execute(QStringLiteral("DELETE FROM ") + table->name);
+                QStringList marks;
+                for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+                insert = QSqlQuery(conn->database());
+                if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(table->name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+                    throw ImportFailure{r.line, insert.lastError().text()};
+            }
+            continue;
+        }
+        if (!table) throw ImportFailure{r.line, QStringLiteral("มีข้อมูลก่อนบรรทัดชื่อตาราง (#!)")};
+        QString why;
+        if (!cExport::uf_parse_literals(r.text, &literals, &why)) throw ImportFailure{r.line, why};
+        if (literals.size() != columns.size())
+            throw ImportFailure{r.line, QStringLiteral("มี %1 ค่า แต่ตาราง %2 ระบุ %3 คอลัมน์")
+                                            .arg(literals.size())
+                                            .arg(table->name)
+                                            .arg(columns.size())};
+        values.resize(literals.size());
+        for (int i = 0; i < literals.size(); ++i)
+            if (!cExport::uf_literal_value(*columns[i], literals[i], &values[i], &why))
+                throw ImportFailure{r.line, why};
+        if (!conn) continue;
+        for (int i = 0; i < values.size(); ++i) insert.bindValue(i, conn->dialect().toParam(values[i]));
+        if (!insert.exec()) throw ImportFailure{r.line, insert.lastError().text()};
+        if (++rows % kEventsEvery == 0 && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    endSection();
+    return sections;
+}
+
+int importPass(const QString& content, Connection* conn, cExportProgress* win, int total, QSqlQuery& insert) {
+    int line = 0;
+    try {
+        return importSections(content, conn, win, total, insert, &line);
+    } catch (const SvError& e) {
+        // A statement the database refused, told with the line it came from.
+        throw ImportFailure{line, e.description()};
+    }
+}
+
+} // namespace
+
+bool cExport::uf_import2db(const QString& as_filename, Connection& ao_dbcnn, cExportProgress* oParrent) {
+    m_lastError.clear();
+    const QString unchanged = QStringLiteral("\nไม่ได้นำข้อมูลใดเข้า ข้อมูลเดิมยังคงอยู่");
+    try {
+        if (oParrent) oParrent->us_set_progress_text(QStringLiteral("PREPARE DATA.."));
+        QFile f(as_filename);
+        if (!f.open(QIODevice::ReadOnly))
+            throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(as_filename, f.errorString()));
+        const QString content = Cp874::toUnicode(f.readAll());
+        f.close();
+        const qsizetype undefined = content.indexOf(QChar(0xFFFD));
+        if (undefined >= 0)
+            throw ImportFailure{int(QStringView(content).left(undefined).count(QLatin1Char('\n'))) + 1,
+                                QStringLiteral("มีรหัสอักขระที่ไม่ใช่รหัสภาษาไทย 874")};
+
+        // The whole file is checked before the database is touched.
+        QSqlQuery insert;  // outlives the transaction: freed only after a rollback
+        const int sections = importPass(content, nullptr, nullptr, 0, insert);
+        if (oParrent) oParrent->us_set_meter(sections, 0);
+        Transaction tx(ao_dbcnn);
+        importPass(content, &ao_dbcnn, oParrent, sections, insert);
+        tx.commit();
+    } catch (const ImportFailure& f) {
+        fail(QStringLiteral("บรรทัดที่ %1: %2").arg(f.line).arg(f.reason) + unchanged);
+        return false;
+    } catch (const SvError& e) {
+        fail(e.description() + unchanged);
+        return false;
+    } catch (const std::exception& e) {
+        fail(QString::fromLocal8Bit(e.what()) + unchanged);
+        return false;
+    }
+    if (oParrent) oParrent->us_set_progress_text(QStringLiteral("COMPLETE.."));
+    return true;
+}

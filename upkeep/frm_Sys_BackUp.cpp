@@ -1,0 +1,80 @@
+#include "upkeep/frm_Sys_BackUp.h"
+
+#include "db/Connection.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "upkeep/cBackupRestore.h"
+#include "core/mUtil.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+
+frm_Sys_BackUp::frm_Sys_BackUp(QWidget* parent)
+    : frm_Sys_BackupBase(QStringLiteral("สำรองข้อมูล"), QStringLiteral("บันทึกไปที่แฟ้ม"), parent) {
+    setObjectName(QStringLiteral("frm_Sys_BackUp"));
+    cboDataGroup_Click();
+}
+
+// A new group gets its own default archive name in the folder already chosen.
+void frm_Sys_BackUp::cboDataGroup_Click() {
+    const QString group = groupId();
+    if (group.isEmpty()) return;
+    const QString current = txtFile->text().trimmed();
+    const QString folder = !current.isEmpty() ? QFileInfo(current).absolutePath()
+                           : !gs_apppath.isEmpty() ? gs_apppath
+                                                   : QDir::currentPath();
+    txtFile->setText(QDir::toNativeSeparators(
+        QDir(folder).filePath(cBackupRestore::uf_backup_filename(group, QDate::currentDate()))));
+}
+
+void frm_Sys_BackUp::cmdBrowse_Click() {
+    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), txtFile->text(),
+                                                      QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
+    if (!path.isEmpty()) txtFile->setText(QDir::toNativeSeparators(path));
+}
+
+void frm_Sys_BackUp::cmdOK_Click() {
+    if (isBusy()) return;
+    const QString group = groupId();
+    if (group.isEmpty()) {
+        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), vbExclamation);
+        return;
+    }
+    QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), vbExclamation);
+        return;
+    }
+    if (!path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".zip");
+        txtFile->setText(QDir::toNativeSeparators(path));
+    }
+    if (QFileInfo::exists(path) &&
+        MsgBox(QStringLiteral("แฟ้ม %1 มีอยู่แล้ว ต้องการเขียนทับหรือไม่").arg(QDir::toNativeSeparators(path)),
+               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+        return;
+
+    std::unique_ptr<Connection> own;
+    Connection* conn = openConnection(own);
+    if (!conn) return;
+
+    cBackupRestore engine;
+    QString error;
+    setBusy(true);
+    const bool ok = engine.uf_backup_database(*conn, path, [this](int p) { showProgress(p); }, &error);
+    setBusy(false);
+    own.reset();
+    if (ok) {
+        MsgBox(QStringLiteral("สำรองข้อมูลเสร็จเรียบร้อย..\n") + QDir::toNativeSeparators(path), vbInformation);
+    } else if (engine.outcome() == cBackupRestore::Outcome::Refused) {
+        prgProgress->setValue(0);
+        MsgBox(error, vbExclamation);
+    } else {
+        prgProgress->setValue(0);
+        us_show_error(QStringLiteral("frm_Sys_BackUp.cmdOK_Click"), error);
+    }
+}

@@ -1,0 +1,213 @@
+#include "upkeep/frm_Sys_ExportDB.h"
+
+#include "db/Connection.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/SvError.h"
+#include "upkeep/cExport.h"
+#include "core/mForm.h"
+#include "core/mUtil.h"
+#include "widgets/modCommonDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFilter = QStringLiteral("Export file (*.ef)|*.ef");
+const QString kFileName = QStringLiteral("exportdb.ef");
+}
+
+const QVector<frm_Sys_ExportDB::Item>& frm_Sys_ExportDB::items() {
+    static const QVector<Item> list = [] {
+        static const char* const rows[][2] = {
+            {"ข้อมูลกลุ่มสินค้า", "tb_ic_productgroup"},    {"ข้อมูลสินค้า", "tb_ic_product"},
+            {"ข้อมูลคลังสินค้า", "tb_ic_store"},            {"ข้อมูลหน่วยนับ", "tb_ic_unit"},
+            {"ข้อมูลการขนส่ง", "tb_sys_transport"},         {"ข้อมูลคำนำหน้า", "tb_sys_prefix"},
+            {"ข้อมูลเจ้าหนี้", "tb_ap_person"},              {"ข้อมูลลูกหนี้", "tb_ar_person"},
+            {"ข้อมูลธนาคาร", "tb_sys_bank"},               {"ข้อมูลสาขาธนาคาร", "tb_sys_bankbranch"},
+            {"ข้อมูลประเภทเงินฝาก", "tb_sys_type_bankbook"}, {"ข้อมูลบัญชีเงินฝาก", "tb_sys_bankbook"},
+            {"ข้อมูลสมุดบัญชี", "tb_gl_book"},              {"ข้อมูลผังบัญชี", "tb_gl_accchart"},
+            {"การบันทึกบัญชี(SYS)", "tb_gl_pattern_voucher"}, {"การบันทึกบัญชี(USER)", "tb_gl_template"},
+            {"ข้อมูลพนักงาน", "tb_sys_person"},             {"ข้อมูลเลขที่อัตโนมัติ", "tb_sys_docruning"},
+            {"ข้อมูลสิทธิ์การใช้งาน", "tb_sys_menu"},         {"รูปแบบรายวัน", "tb_gl_pattern"},
+        };
+        QVector<Item> v;
+        int n = 0;
+        for (const auto& r : rows)
+            v.push_back({QStringLiteral("TB%1").arg(++n), QString::fromUtf8(r[0]), QString::fromLatin1(r[1])});
+        return v;
+    }();
+    return list;
+}
+
+QStringList frm_Sys_ExportDB::uf_further_tables(const QString& key) {
+    const QString k = key.trimmed().toUpper();
+    if (k == QLatin1String("TB2")) return {QStringLiteral("tb_ic_product_detail")};
+    if (k == QLatin1String("TB5")) return {QStringLiteral("tb_sys_transport_sub")};
+    if (k == QLatin1String("TB15")) return {QStringLiteral("tb_gl_pattern_voucher_sub")};
+    if (k == QLatin1String("TB16")) return {QStringLiteral("tb_gl_template_sub")};
+    if (k == QLatin1String("TB19"))
+        return {QStringLiteral("tb_sys_employee"),        QStringLiteral("tb_sys_emptype"),
+                QStringLiteral("tb_sys_grouppermission"), QStringLiteral("tb_sys_groupuser"),
+                QStringLiteral("tb_sys_user"),            QStringLiteral("tb_sys_userpermission")};
+    if (k == QLatin1String("TB20")) return {QStringLiteral("tb_gl_pattern_sub")};
+    return {};
+}
+
+QStringList frm_Sys_ExportDB::uf_export_tables(const QStringList& tickedKeys) {
+    QStringList keys;
+    for (const QString& k : tickedKeys) keys << k.trimmed().toUpper();
+    QStringList tables;
+    for (const Item& it : items())
+        if (keys.contains(it.key)) tables << it.table;
+    for (const Item& it : items())
+        if (keys.contains(it.key)) tables << uf_further_tables(it.key);
+    return tables;
+}
+
+frm_Sys_ExportDB::frm_Sys_ExportDB(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm_Sys_ExportDB"));
+    setWindowTitle(QStringLiteral(" นำข้อมูลออก.."));
+
+    txtDataPath = new QLineEdit(this);
+    txtDataPath->setObjectName(QStringLiteral("txtDataPath"));
+    txtDataPath->setText(QDir::toNativeSeparators(QDir(gs_apppath).filePath(kFileName)));
+    cmdBrown = new QPushButton(QStringLiteral("..."), this);
+    cmdBrown->setObjectName(QStringLiteral("cmdBrown"));
+
+    lstTable = new QListWidget(this);
+    lstTable->setObjectName(QStringLiteral("lstTable"));
+    for (const Item& it : items()) {
+        auto* row = new QListWidgetItem(it.caption, lstTable);
+        row->setData(Qt::UserRole, it.key);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(Qt::Unchecked);
+    }
+    cmdSelectAll = new QPushButton(QStringLiteral("เลือกทั้งหมด"), this);
+    cmdDeSelectAll = new QPushButton(QStringLiteral("ยกเลิกทั้งหมด"), this);
+    cmdOk = new QPushButton(QStringLiteral("ตกลง"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* path = new QHBoxLayout;
+    path->addWidget(new QLabel(QStringLiteral("ไฟล์"), this));
+    path->addWidget(txtDataPath, 1);
+    path->addWidget(cmdBrown);
+    auto* ticks = new QHBoxLayout;
+    ticks->addWidget(cmdSelectAll);
+    ticks->addWidget(cmdDeSelectAll);
+    ticks->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdClose);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(path);
+    box->addWidget(lstTable, 1);
+    box->addLayout(ticks);
+    box->addLayout(buttons);
+    resize(460, 480);
+
+    connect(cmdBrown, &QPushButton::clicked, this, [this] { cmdBrown_Click(); });
+    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { us_tick_all(true); });
+    connect(cmdDeSelectAll, &QPushButton::clicked, this, [this] { us_tick_all(false); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    us_center_form_screen(this);
+}
+
+bool frm_Sys_ExportDB::uf_set_ticked(const QString& key, bool ticked) {
+    for (int i = 0; i < lstTable->count(); ++i) {
+        QListWidgetItem* row = lstTable->item(i);
+        if (row->data(Qt::UserRole).toString().compare(key.trimmed(), Qt::CaseInsensitive) == 0) {
+            row->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList frm_Sys_ExportDB::uf_ticked_keys() const {
+    QStringList keys;
+    for (int i = 0; i < lstTable->count(); ++i)
+        if (lstTable->item(i)->checkState() == Qt::Checked) keys << lstTable->item(i)->data(Qt::UserRole).toString();
+    return keys;
+}
+
+void frm_Sys_ExportDB::us_tick_all(bool ticked) {
+    for (int i = 0; i < lstTable->count(); ++i) lstTable->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void frm_Sys_ExportDB::cmdBrown_Click() {
+    QString fileName = kFileName;
+    QString title;
+    QString filter = kFilter;
+    int filterIndex = 1;
+    int flags = 0;
+    const QString folder = QFileInfo(QDir::fromNativeSeparators(txtDataPath->text().trimmed())).absolutePath();
+    if (uf_show_savefile(fileName, title, true, filter, filterIndex, folder, windowTitle().trimmed(),
+                         QStringLiteral("ef"), this, flags))
+        txtDataPath->setText(QDir::toNativeSeparators(fileName));
+}
+
+void frm_Sys_ExportDB::cmdOk_Click() {
+    const QString path = QDir::fromNativeSeparators(txtDataPath->text().trimmed());
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), vbExclamation);
+        txtDataPath->setFocus();
+        return;
+    }
+    const QStringList tables = uf_export_tables(uf_ticked_keys());
+    if (tables.isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุข้อมูลที่ต้องการนำออก.."), vbExclamation);
+        lstTable->setFocus();
+        return;
+    }
+
+    cExport exporter;
+    exporter.showheader(true);
+    try {
+        exporter.us_openfile(path);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdOk_Click"), e);
+        return;
+    }
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString closeFailure;
+    try {
+        Connection& conn = gobjConnection();
+        // One snapshot for every table, so that heads and their lines agree.
+        Transaction tx(conn);
+        if (conn.TransactionLevel() == 1 && !conn.dialect().snapshotSql().isEmpty())
+            conn.Execute(conn.dialect().snapshotSql());
+        for (const QString& t : tables) exporter.uf_export2file_tb(conn, t, QStringLiteral("#!") + t, true, 1);
+        tx.commit();
+        exporter.us_closefile();
+    } catch (const std::exception& e) {
+        const auto* sv = dynamic_cast<const SvError*>(&e);
+        closeFailure = sv ? sv->description() : QString::fromLocal8Bit(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (!closeFailure.isEmpty()) {
+        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(closeFailure));
+        return;
+    }
+    if (!exporter.failedTables().isEmpty()) {
+        MsgBox(QStringLiteral("นำข้อมูลออกไม่ครบ ตารางต่อไปนี้ไม่อยู่ในไฟล์:\r\n") +
+                   exporter.failedTables().join(QStringLiteral(", ")),
+               vbExclamation);
+        return;
+    }
+    MsgBox(QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."), vbInformation);
+}

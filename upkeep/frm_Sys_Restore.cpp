@@ -1,0 +1,92 @@
+#include "upkeep/frm_Sys_Restore.h"
+
+#include "db/Connection.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "upkeep/cBackupRestore.h"
+#include "forms/mLogin.h"
+#include "core/mUtil.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+frm_Sys_Restore::frm_Sys_Restore(QWidget* parent)
+    : frm_Sys_BackupBase(QStringLiteral("เรียกคืนข้อมูล"), QStringLiteral("เรียกคืนจากแฟ้ม"), parent) {
+    setObjectName(QStringLiteral("frm_Sys_Restore"));
+    connect(txtFile, &QLineEdit::editingFinished, this, [this] { us_show_info(); });
+}
+
+void frm_Sys_Restore::us_show_info() {
+    const QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        lblInfo->clear();
+        return;
+    }
+    cBackupRestore engine;
+    cBackupRestore::Info info;
+    QString error;
+    if (!engine.uf_read_info(path, &info, &error)) {
+        lblInfo->setText(error);
+        return;
+    }
+    lblInfo->setText(QStringLiteral("สำรองเมื่อ %1 จากฐานข้อมูล %2 โครงสร้างรุ่น %3 (%4 ตาราง %5 แถว)")
+                         .arg(info.created, info.engine, info.structureVersion)
+                         .arg(info.tables)
+                         .arg(info.rows));
+}
+
+void frm_Sys_Restore::cmdBrowse_Click() {
+    const QString path = QFileDialog::getOpenFileName(this, windowTitle(), txtFile->text(),
+                                                      QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
+    if (path.isEmpty()) return;
+    txtFile->setText(QDir::toNativeSeparators(path));
+    us_show_info();
+}
+
+void frm_Sys_Restore::cmdOK_Click() {
+    if (isBusy()) return;
+    const QString group = groupId();
+    if (group.isEmpty()) {
+        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), vbExclamation);
+        return;
+    }
+    const QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), vbExclamation);
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        MsgBox(QStringLiteral("ไม่พบแฟ้ม %1").arg(QDir::toNativeSeparators(path)), vbExclamation);
+        return;
+    }
+    if (MsgBox(QStringLiteral("ข้อมูลทั้งหมดของ %1 จะถูกแทนที่ด้วยข้อมูลจากแฟ้ม\n%2\nต้องการเรียกคืนข้อมูลหรือไม่")
+                   .arg(cboDataGroup->currentText(), QDir::toNativeSeparators(path)),
+               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+        return;
+
+    const bool loggedIn = isLoggedInGroup();
+    std::unique_ptr<Connection> own;
+    Connection* conn = openConnection(own);
+    if (!conn) return;
+
+    cBackupRestore engine;
+    QString error;
+    setBusy(true);
+    const bool ok = engine.uf_restore_database(*conn, path, [this](int p) { showProgress(p); }, &error);
+    setBusy(false);
+    own.reset();
+    if (!ok) {
+        prgProgress->setValue(0);
+        if (engine.outcome() == cBackupRestore::Outcome::Refused) MsgBox(error, vbExclamation);
+        else us_show_error(QStringLiteral("frm_Sys_Restore.cmdOK_Click"), error);
+        return;
+    }
+    // The company record and the settings of the logged-in group come from the new rows.
+    if (loggedIn) us_setinitial_value(group);
+    MsgBox(QStringLiteral("เรียกคืนข้อมูลเสร็จเรียบร้อย.."), vbInformation);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Restore of a company database from a backup archive.
+#include "upkeep/frm_Sys_BackupBase.h"
+
+class frm_Sys_Restore : public frm_Sys_BackupBase {
+    Q_OBJECT
+public:
+    explicit frm_Sys_Restore(QWidget* parent = nullptr);
+
+    // Shows what the first line of the chosen archive tells.
+    void us_show_info();
+
+protected:
+    void cmdOK_Click() override;
+    void cmdBrowse_Click() override;
+};

@@ -1,0 +1,221 @@
+#include "upkeep/mDbUpkeep.h"
+
+#include "schema/CompanySchema.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/SvError.h"
+#include "core/mUtil.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+
+using schema::Registry;
+
+namespace {
+
+// ---- structure upgrade ----------------------------------------------------------------
+
+// A column added by the upgrade: its declaration is the registry's when it has one.
+struct NewColumn {
+    const char* table;
+    const char* column;
+    int length;
+    const char* defaultValue;  // also written into the rows where the column is NULL
+};
+
+const NewColumn kV4Columns[] = {
+    {"tb_sys_constant", "IsHeadOffice", 1, "'Y'"},
+    {"tb_sys_constant", "BranchID", 50, nullptr},
+    {"tb_ap_person", "IsHeadOffice", 1, "'Y'"},
+    {"tb_ap_person", "BranchID", 50, nullptr},
+    {"tb_ar_person", "IsHeadOffice", 1, "'Y'"},
+    {"tb_ar_person", "BranchID", 50, nullptr},
+};
+
+// Views that report the new columns, and the columns that show they are up to date.
+const char* const kV4Views[] = {"v_sal_aaddress_ar", "v_pur_aaddress_ap"};
+const char* const kV4ViewColumns[] = {"IsHeadOffice", "BranchID"};
+
+bool columnExists(Connection& conn, const QString& table, const QString& column) {
+    return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
+}
+
+// The column's clause of a CREATE TABLE, as the registry writes it for this engine.
+QString columnClause(const Registry& reg, const Dialect& d, const schema::Column& c) {
+    schema::Table t;
+    t.name = QStringLiteral("t");
+    t.columns << c;
+    const QString sql = reg.createTableSql(t, d);
+    const int open = sql.indexOf(QLatin1Char('('));
+    const int close = sql.lastIndexOf(QLatin1Char(')'));
+    return sql.mid(open + 1, close - open - 1).trimmed();
+}
+
+void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
+    const QString table = QString::fromLatin1(n.table);
+    const QString name = QString::fromLatin1(n.column);
+    schema::Column c;
+    if (const schema::Table* t = reg.table(table); t && t->column(name)) {
+        c = *t->column(name);
+    } else {
+        c.name = name;
+        c.type = schema::Type::VarChar;
+        c.length = n.length;
+    }
+    c.notNull = false;
+    if (n.defaultValue) c.defaultValue = QString::fromLatin1(n.defaultValue);
+    if (!columnExists(conn, table, name))
+        conn.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, columnClause(reg, conn.dialect(), c)));
+    if (n.defaultValue)
+        conn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, name, c.defaultValue));
+}
+
+const schema::View& registryView(const Registry& reg, const QString& name) {
+    const schema::View* v = reg.view(name);
+    if (!v) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคำสั่งสร้าง View %1").arg(name));
+    return *v;
+}
+
+// ---- copying rows of a table between databases --------------------------------------
+
+QVariant columnValue(const schema::Column& c, const QVariant& v) {
+    if (v.isNull()) return QVariant();
+    if (c.isExactNumber()) return QVariant::fromValue(uf_to_decimal(v));
+    if (c.type == schema::Type::DateTime) return uf_to_datetime(v);
+    return v;
+}
+
+void copyRows(Connection& from, Connection& to, const schema::Table& t, const QString& where,
+              const QVariantList& params) {
+    QVector<const schema::Column*> cols;
+    QStringList names, marks;
+    for (const schema::Column& c : t.columns) {
+        if (c.identity) continue;
+        cols << &c;
+        names << c.name;
+        marks << QStringLiteral("?");
+    }
+    const QString list = names.join(QStringLiteral(", "));
+    QString select = QStringLiteral("SELECT %1 FROM %2").arg(list, t.name);
+    if (!where.isEmpty()) select += QStringLiteral(" WHERE ") + where;
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(t.name, list, marks.join(QStringLiteral(", ")));
+    QSqlQuery q = from.Query(select, params);
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 0; i < cols.size(); ++i) values << columnValue(*cols[i], q.value(i));
+        to.Execute(insert, values);
+    }
+}
+
+const schema::Table& registryTable(const Registry& reg, const QString& name) {
+    const schema::Table* t = reg.table(name);
+    if (!t) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบโครงสร้างตาราง %1").arg(name));
+    return *t;
+}
+
+} // namespace
+
+// ---- structure upgrade -----------------------------------------------------------------------
+
+bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
+    try {
+        const Dialect& d = conn.dialect();
+        Transaction tx(conn);
+        for (const QString& sql : reg.prepareStatements(d)) conn.Execute(sql);
+
+        for (const NewColumn& n : kV4Columns) addColumn(conn, reg, n);
+
+        for (const char* view : kV4Views) {
+            const QString name = QString::fromLatin1(view);
+            bool current = conn.ViewExists(name);
+            for (const char* column : kV4ViewColumns)
+                current = current && columnExists(conn, name, QString::fromLatin1(column));
+            if (!current) us_replace_view(conn, reg, name, registryView(reg, name).select(d));
+        }
+
+        const QString version = schema::kStructureVersion;
+        const qint64 rows = uf_to_integer(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
+        const qint64 current = uf_to_integer(
+            conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"), {version}));
+        if (rows != 1 || current != 1) {
+            conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {version});
+        }
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("uf_verify_db_v4"), e);
+    }
+    return false;
+}
+
+bool uf_verify_db_v4() { return uf_verify_db_v4(gobjConnection()); }
+
+// ---- data patches ------------------------------------------------------------------------------
+
+bool uf_update_sp1(Connection& conn, const Registry& reg) {
+    try {
+        const schema::Table& rows = registryTable(reg, QStringLiteral("tb_gl_pattern_voucher_sub"));
+        const schema::Table& variables = registryTable(reg, QStringLiteral("tb_gl_variable"));
+
+        // The rows a new company gets, written by the initial values into a scratch
+        // database, so that they are declared in one place only.
+        ConnectionText text;
+        text.engine = DbEngine::SQLite;
+        text.dataSource = QStringLiteral(":memory:");
+        Connection scratch;
+        scratch.CreateIfMissing = true;
+        if (!scratch.Open(text.toString()))
+            throw SvError(SvError::InvalidCall, scratch.lastError());
+        for (const schema::Table& t : reg.tables()) scratch.Execute(reg.createTableSql(t, scratch.dialect()));
+        schema::us_insert_ledger_initial_values(scratch);
+
+        Transaction tx(conn);
+        for (const QString& id : {QStringLiteral("$CQ04"), QStringLiteral("$CQ06")}) {
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = ?"), {id});
+            copyRows(scratch, conn, rows, QStringLiteral("patternid = ? ORDER BY rowitem"), {id});
+        }
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_variable"));
+        copyRows(scratch, conn, variables, QString(), {});
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("SP1"), e);
+    }
+    return false;
+}
+
+bool uf_update_sp13(Connection& conn, const Registry& reg) {
+    try {
+        // The schema's text orders every adjustment as "V".
+        const QString name = QStringLiteral("v_ic_caladjuststock");
+        us_replace_view(conn, reg, name, registryView(reg, name).select(conn.dialect()));
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("SP13"), e);
+    }
+    return false;
+}
+
+bool uf_update_sp14(Connection& conn) {
+    try {
+        Transaction tx(conn);
+        const struct {
+            const char* bills;
+            const char* holders;
+        } pairs[] = {{"tb_ap_bill", "tb_ap_payment"}, {"tb_ar_bill", "tb_ar_receipt"}};
+        for (const auto& p : pairs) {
+            conn.Execute(QStringLiteral("UPDATE %1 SET use_yn = 'N'").arg(QLatin1String(p.bills)));
+            conn.Execute(QStringLiteral("UPDATE %1 SET use_yn = 'Y' WHERE docno IN "
+                                        "(SELECT holdbill FROM %2 WHERE holdbill IS NOT NULL)")
+                             .arg(QLatin1String(p.bills), QLatin1String(p.holders)));
+        }
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("SP14"), e);
+    }
+    return false;
+}

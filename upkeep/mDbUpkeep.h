@@ -1,0 +1,34 @@
+#pragma once
+// Upkeep of a company database: the structure check and upgrade to version "4.0" and
+// the data patches of the update window.
+#include "forms/CompanyViews.h"
+#include "schema/SchemaRegistry.h"
+
+#include <QString>
+
+class Connection;
+
+// ---- structure upgrade --------------------------------------------------------------------
+
+// Brings the database to structure version "4.0" in one transaction: the columns
+// IsHeadOffice (default 'Y', NULL set to 'Y') and BranchID of tb_sys_constant,
+// tb_ap_person and tb_ar_person, the address views v_sal_aaddress_ar and
+// v_pur_aaddress_ap with those columns, then VersionID "4.0". Every step looks before it
+// changes, so a second run changes nothing. True after the commit; a failure leaves the
+// database as it was and is reported under "uf_verify_db_v4".
+bool uf_verify_db_v4();
+bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+
+// ---- data patches of the update window (each one transaction, true after the commit;
+// failures reported under the patch's name) -------------------------------------------
+
+// SP1: the rows of the voucher patterns "$CQ04" and "$CQ06" and the amount variables
+// of tb_gl_variable as a new company gets them (the two pattern headers stay).
+bool uf_update_sp1(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+// SP13: v_ic_caladjuststock made again from the schema's text, which gives DOCTYPE "V"
+// to every row, so that a day's stock adjustments sort after its sales in the costing
+// input (an older database may still order increases first and decreases last).
+bool uf_update_sp13(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+// SP14: use_yn of every bill of tb_ap_bill and tb_ar_bill recomputed: "Y" when a
+// payment (receipt) holds it, else "N".
+bool uf_update_sp14(Connection& conn);

@@ -1,0 +1,639 @@
+#include "widgets/Adodc.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// Rows read per step of the idle-time reading, and its time slice.
+constexpr int kBackgroundRows = 250;
+constexpr int kBackgroundSliceMs = 8;
+// Rows read per step while a find or a move looks further.
+constexpr int kSeekRows = 2000;
+// Times a held query is run again after another statement cut it off.
+constexpr int kMaxRestarts = 3;
+
+const QRegularExpression& isoDateRx() {
+    static const QRegularExpression rx(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+    return rx;
+}
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The text without trailing blanks and semicolons.
+QString cleanSql(const QString& sql) {
+    int end = sql.size();
+    while (end > 0 && (sql[end - 1].isSpace() || sql[end - 1] == QLatin1Char(';'))) --end;
+    return sql.left(end);
+}
+
+// Position of the first ORDER BY outside quotes, comments and brackets; -1 when none.
+int topLevelOrderBy(const QString& sql) {
+    static const QRegularExpression orderBy(QStringLiteral("\\GORDER\\s+BY(?![A-Za-z0-9_])"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A doubled quote inside stays inside.
+            for (++i; i < n; ++i) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) ++i;
+                    else break;
+                }
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (depth > 0) --depth;
+        } else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
+                   (i == 0 || !isWordChar(sql[i - 1])) &&
+                   orderBy.match(sql, i, QRegularExpression::NormalMatch,
+                                 QRegularExpression::AnchorAtOffsetMatchOption).hasMatch()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString trimmedNumber(const Decimal& d) {
+    QString s = d.toString(Decimal::kScale);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+bool isIntegerType(int id) {
+    switch (id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Adodc::Adodc(QObject* parent) : QAbstractTableModel(parent) {
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(0);
+    connect(m_timer, &QTimer::timeout, this, &Adodc::backgroundStep);
+}
+
+Adodc::~Adodc() { endQuery(); }
+
+void Adodc::setConnection(Connection* conn) {
+    if (conn != m_conn) Close();
+    m_conn = conn;
+}
+
+void Adodc::setFetchInBackground(bool on) {
+    m_background = on;
+    if (on) scheduleBackground();
+    else m_timer->stop();
+}
+
+int Adodc::FieldIndex(const QString& name) const {
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+// ---- running the query ---------------------------------------------------------------
+
+QString Adodc::uf_cut_order_by(const QString& sql) {
+    const QString text = cleanSql(sql);
+    const int at = topLevelOrderBy(text);
+    if (at < 0) return text;
+    int end = at;
+    while (end > 0 && text[end - 1].isSpace()) --end;
+    return text.left(end);
+}
+
+QString Adodc::countSql() const {
+    // Counting without the order is cheaper; a clause that limits the rows must stay.
+    static const QRegularExpression limits(QStringLiteral("\\b(LIMIT|OFFSET|FETCH)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString text = cleanSql(m_sql);
+    const QString cut = uf_cut_order_by(text);
+    const QString inner = limits.match(text.mid(cut.size())).hasMatch() ? text : cut;
+    return QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) sv_count").arg(inner);
+}
+
+void Adodc::Refresh() { open(false); }
+
+void Adodc::RefreshFirstRows() { open(true); }
+
+void Adodc::open(bool firstRowsOnly) {
+    if (!m_conn || !m_conn->IsOpen())
+        throw SvError(3709, QStringLiteral("The connection cannot be used to perform this operation. "
+                                           "It is either closed or invalid in this context."),
+                      QStringLiteral("Adodc"));
+    m_timer->stop();
+    // The held query must end before another statement runs on the connection.
+    endQuery();
+    m_preview = false;
+    const QString sql = cleanSql(m_sql);
+
+    // The count runs first, while no other statement of ours is open.
+    int count = -1;
+    try {
+        count = static_cast<int>(uf_to_integer(m_conn->Scalar(countSql())));
+    } catch (const SvError&) {
+        count = -1;  // read every row instead, below
+    }
+
+    QVector<Row> rows;
+    QStringList fields;
+    QVector<int> types;
+    bool ended = false;
+    std::unique_ptr<QSqlQuery> query;
+    // Only the first rows: the server stops after them, and nothing is left to drain
+    // when the query is run again sorted.
+    bool preview = firstRowsOnly && count > m_batch;
+    if (preview) {
+        try {
+            query = std::make_unique<QSqlQuery>(
+                m_conn->Query(QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql).arg(m_batch)));
+        } catch (const SvError&) {
+            preview = false;
+        }
+    }
+    try {
+        if (!query) query = std::make_unique<QSqlQuery>(m_conn->Query(sql));
+        const QSqlRecord rec = query->record();
+        for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
+        QString error;
+        readInto(*query, rows, m_batch, ended, error);
+        if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("Adodc"));
+        types = judgeTypes(*query, rows);
+    } catch (...) {
+        query.reset();
+        Close();
+        throw;
+    }
+
+    const bool sameColumns = fields == m_fields;
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_fields = fields;
+    m_types = types;
+    if (!sameColumns) {
+        m_captions = fields;
+        m_display = QVector<CellDisplay>(fields.size(), DisplayValue);
+    }
+    m_runSql = sql;
+    m_open = true;
+    m_restarts = 0;
+    if (ended || preview) query.reset();
+    m_query = std::move(query);
+    m_preview = preview && m_rows.size() < count;
+    m_count = ended && !preview ? m_rows.size() : count;
+    m_pos = m_rows.isEmpty() ? -1 : 0;
+    m_eof = false;
+    endResetModel();
+    if (m_count < 0) FetchAll();
+    if (!sameColumns) emit ColumnsBuilt();
+    emit CurrentRowChanged(CurrentRow());
+    if (!m_preview) scheduleBackground();
+}
+
+void Adodc::Close() {
+    m_timer->stop();
+    endQuery();
+    m_preview = false;
+    const bool had = !m_rows.isEmpty() || !m_fields.isEmpty();
+    if (had) beginResetModel();
+    m_rows.clear();
+    m_fields.clear();
+    m_types.clear();
+    m_captions.clear();
+    m_display.clear();
+    m_count = 0;
+    m_pos = -1;
+    m_eof = false;
+    m_open = false;
+    if (had) endResetModel();
+}
+
+void Adodc::endQuery() {
+    if (!m_query) return;
+    m_query->finish();
+    m_query.reset();
+}
+
+bool Adodc::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error) {
+    const int cols = q.record().count();
+    for (int n = 0; n < count; ++n) {
+        if (!q.next()) {
+            // A query that stops with an error was cut off, not finished.
+            if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+                error = q.lastError().text();
+            else
+                ended = true;
+            return false;
+        }
+        Row r(cols);
+        for (int c = 0; c < cols; ++c) r[c] = q.value(c);
+        rows.append(std::move(r));
+    }
+    return true;
+}
+
+void Adodc::failFetch(const QString& error) {
+    endQuery();
+    m_preview = false;
+    m_count = m_rows.size();
+    us_show_error(objectName().isEmpty() ? QStringLiteral("Adodc") : objectName(), error);
+    emit FetchFailed(error);
+}
+
+bool Adodc::promote() {
+    m_preview = false;
+    std::unique_ptr<QSqlQuery> q;
+    QVector<Row> again;
+    bool ended = false;
+    QString error;
+    try {
+        q = std::make_unique<QSqlQuery>(m_conn->Query(m_runSql));
+        readInto(*q, again, m_rows.size(), ended, error);
+    } catch (const SvError& e) {
+        error = e.description();
+    }
+    if (!error.isEmpty()) {
+        q.reset();
+        failFetch(error);
+        return false;
+    }
+    // The full query normally starts with the rows held; when it does not (the data
+    // changed, or rows that tie in the order came otherwise), its rows replace them.
+    if (again != m_rows) {
+        beginResetModel();
+        m_rows = std::move(again);
+        if (m_pos >= m_rows.size()) {
+            m_pos = -1;
+            m_eof = !m_rows.isEmpty();
+        }
+        endResetModel();
+        emit CurrentRowChanged(CurrentRow());
+    }
+    if (ended) {
+        m_count = m_rows.size();
+        return false;
+    }
+    m_query = std::move(q);
+    return true;
+}
+
+bool Adodc::fetchRows(int count) {
+    if (m_preview && !promote()) return false;
+    if (!m_query) return false;
+    QVector<Row> fresh;
+    bool ended = false;
+    QString error;
+    readInto(*m_query, fresh, count, ended, error);
+    while (!error.isEmpty()) {
+        // Another statement on the connection ended the held query: run it again and
+        // pass over the rows already held.
+        m_query.reset();
+        if (++m_restarts > kMaxRestarts) break;
+        error.clear();
+        try {
+            m_query = std::make_unique<QSqlQuery>(m_conn->Query(m_runSql));
+        } catch (const SvError& e) {
+            error = e.description();
+            m_query.reset();
+            break;
+        }
+        const int skip = m_rows.size() + fresh.size();
+        bool skippedAll = true;
+        for (int i = 0; i < skip; ++i) {
+            if (!m_query->next()) {
+                skippedAll = false;
+                break;
+            }
+        }
+        if (!skippedAll) {
+            ended = true;
+            break;
+        }
+        readInto(*m_query, fresh, count - fresh.size(), ended, error);
+    }
+    if (!fresh.isEmpty()) {
+        beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + fresh.size() - 1);
+        m_rows += fresh;
+        endInsertRows();
+    }
+    if (!error.isEmpty()) {
+        failFetch(error);
+        return false;
+    }
+    if (ended) {
+        endQuery();
+        m_count = m_rows.size();
+        return false;
+    }
+    return true;
+}
+
+bool Adodc::EnsureRow(int row) {
+    while (row >= m_rows.size() && hasMore())
+        fetchRows(std::max(m_batch, std::min(row - int(m_rows.size()) + 1, kSeekRows)));
+    return row >= 0 && row < m_rows.size();
+}
+
+void Adodc::FetchAll() {
+    while (hasMore()) fetchRows(kSeekRows);
+}
+
+int Adodc::RecordCount() {
+    if (m_count < 0) FetchAll();
+    return m_count;
+}
+
+void Adodc::scheduleBackground() {
+    if (m_background && hasMore()) m_timer->start();
+}
+
+void Adodc::backgroundStep() {
+    QElapsedTimer t;
+    t.start();
+    while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
+    scheduleBackground();
+}
+
+QVector<int> Adodc::judgeTypes(const QSqlQuery& q, const QVector<Row>& rows) {
+    const QSqlRecord rec = q.record();
+    QVector<int> types(rec.count(), adVarChar);
+    for (int c = 0; c < rec.count(); ++c) {
+        const int declared = rec.field(c).metaType().id();
+        if (isIntegerType(declared)) {
+            types[c] = adInteger;
+            continue;
+        }
+        switch (declared) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            // Floating columns count as exact numbers too: SQLite reports money and
+            // floating columns alike, and both engines must show a column the same.
+            types[c] = adNumeric;
+            continue;
+        case QMetaType::Bool:
+            types[c] = adBoolean;
+            continue;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            types[c] = adDBTimeStamp;
+            continue;
+        case QMetaType::QByteArray:
+            types[c] = adLongVarBinary;
+            continue;
+        default:
+            break;
+        }
+        // A column without a declared type of its own: judge by the first value read.
+        for (const Row& r : rows) {
+            const QVariant& v = r[c];
+            if (v.isNull()) continue;
+            const int id = v.metaType().id();
+            if (isIntegerType(id)) types[c] = adInteger;
+            else if (id == QMetaType::Double || id == QMetaType::Float) types[c] = adNumeric;
+            else if (id == QMetaType::QDate || id == QMetaType::QDateTime) types[c] = adDBTimeStamp;
+            else if (id == QMetaType::QString && isoDateRx().match(v.toString()).hasMatch() &&
+                     uf_to_date(v).isValid())
+                types[c] = adDBTimeStamp;
+            break;
+        }
+    }
+    return types;
+}
+
+// ---- position --------------------------------------------------------------------------
+
+void Adodc::moveTo(int pos, bool eof) {
+    m_pos = pos;
+    m_eof = eof;
+    emit CurrentRowChanged(CurrentRow());
+}
+
+void Adodc::setCurrentRow(int row) {
+    if (row < 0) moveTo(-1, false);
+    else if (EnsureRow(row)) moveTo(row, false);
+    else moveTo(-1, true);
+}
+
+void Adodc::MoveFirst() {
+    if (m_rows.isEmpty()) moveTo(-1, false);
+    else moveTo(0, false);
+}
+
+void Adodc::MoveLast() {
+    FetchAll();
+    moveTo(m_rows.size() - 1, false);
+}
+
+void Adodc::MoveNext() {
+    if (IsEOF())
+        throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
+                                                   "has been deleted."),
+                      QStringLiteral("Adodc"));
+    const int next = IsBOF() ? 0 : m_pos + 1;
+    if (EnsureRow(next)) moveTo(next, false);
+    else moveTo(-1, true);
+}
+
+void Adodc::MovePrevious() {
+    if (IsBOF())
+        throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
+                                                   "has been deleted."),
+                      QStringLiteral("Adodc"));
+    if (IsEOF()) MoveLast();
+    else moveTo(m_pos - 1, false);
+}
+
+QVariant Adodc::Value(int col) const {
+    if (CurrentRow() < 0)
+        throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
+                                                   "has been deleted."),
+                      QStringLiteral("Adodc"));
+    if (col < 0 || col >= m_fields.size())
+        throw SvError(ItemNotFound, QStringLiteral("Item cannot be found in the collection "
+                                                   "corresponding to the requested name or ordinal."),
+                      QStringLiteral("Adodc"));
+    return m_rows[m_pos][col];
+}
+
+QVariant Adodc::Value(const QString& name) const {
+    const int col = FieldIndex(name);
+    if (col < 0)
+        throw SvError(ItemNotFound, QStringLiteral("Item cannot be found in the collection "
+                                                   "corresponding to the requested name or ordinal."),
+                      QStringLiteral("Adodc"));
+    return Value(col);
+}
+
+QVariant Adodc::ValueAt(int row, int col) const {
+    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_fields.size()) return QVariant();
+    return m_rows[row][col];
+}
+
+int Adodc::FindRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
+    if (col < 0 || col >= m_fields.size()) return -1;
+    int i = std::max(from, 0);
+    for (;;) {
+        for (; i < m_rows.size(); ++i)
+            if (test(m_rows[i][col])) return i;
+        if (!hasMore()) return -1;
+        fetchRows(kSeekRows);
+    }
+}
+
+void Adodc::Sort(int col, bool ascending) {
+    if (col < 0 || col >= m_fields.size())
+        throw SvError(SvError::InvalidCall, QStringLiteral("Invalid procedure call or argument"),
+                      QStringLiteral("Adodc"));
+    // The text before our own sort, or the query's own text without its ORDER BY. The
+    // clauses added start on a new line, after any comment that ends the text.
+    const QString base = !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : uf_cut_order_by(m_sql);
+    const QString direction = ascending ? QStringLiteral(" ASC ") : QStringLiteral(" DESC ");
+    const QString byPosition = base + QStringLiteral("\nORDER BY %1").arg(col + 1) + direction;
+    QString sql = byPosition;
+    // Text sorts case-blind, computed columns included. One lowered key per row is also
+    // much cheaper than case-blind comparisons (citext) on a long list. A name the result
+    // holds twice cannot be referred to: such a column sorts by position.
+    const QString name = m_fields[col];
+    const bool unique = std::count_if(m_fields.cbegin(), m_fields.cend(), [&](const QString& f) {
+                            return f.compare(name, Qt::CaseInsensitive) == 0;
+                        }) == 1;
+    if (FieldType(col) == adVarChar && unique && !name.isEmpty()) {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        sql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY LOWER(CAST(sv_sort.\"%2\" AS TEXT))%3")
+                  .arg(base, quoted, direction);
+    }
+    m_sortBase = base;
+    m_sortedSql = sql;
+    setRecordSource(sql);
+    try {
+        Refresh();
+    } catch (const SvError&) {
+        if (sql == byPosition) throw;
+        m_sortedSql = byPosition;
+        setRecordSource(byPosition);
+        Refresh();
+    }
+}
+
+// ---- display ---------------------------------------------------------------------------
+
+void Adodc::setCaption(int col, const QString& caption) {
+    if (col < 0 || col >= m_captions.size()) return;
+    m_captions[col] = caption;
+    emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+void Adodc::setDisplay(int col, CellDisplay display) {
+    if (col < 0 || col >= m_display.size()) return;
+    m_display[col] = display;
+    if (!m_rows.isEmpty()) emit dataChanged(index(0, col), index(m_rows.size() - 1, col));
+}
+
+QString Adodc::uf_value_text(const QVariant& value, int typeCode) {
+    if (!value.isValid() || value.isNull()) return QString();
+    const int id = value.metaType().id();
+    if (id == QMetaType::QDate) return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (id == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                         : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    if (typeCode == adNumeric || typeCode == adDouble) {
+        try {
+            return trimmedNumber(uf_to_decimal(value));
+        } catch (...) {
+            return value.toString();
+        }
+    }
+    return uf_to_text(value);
+}
+
+QString Adodc::DisplayText(int col, const QVariant& value) const {
+    if (!value.isValid() || value.isNull()) return QString();
+    try {
+        if (Display(col) == DisplayDate) return gobjKeelwork().Date2Str(value);
+        if (Display(col) == DisplayNumber) return uf_to_decimal(value).format(2);
+    } catch (...) {
+        // A value the format cannot take is shown as it is.
+    }
+    return uf_value_text(value, FieldType(col));
+}
+
+// ---- model -----------------------------------------------------------------------------
+
+int Adodc::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+
+int Adodc::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fields.size(); }
+
+QVariant Adodc::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return DisplayText(index.column(), m_rows[index.row()][index.column()]);
+    case Qt::TextAlignmentRole: {
+        const int t = FieldType(index.column());
+        if (t == adInteger || t == adNumeric || t == adDouble)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Adodc::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Horizontal) return m_captions.value(section);
+    return section + 1;
+}
+
+bool Adodc::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && hasMore(); }
+
+void Adodc::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) fetchRows(m_batch);
+}

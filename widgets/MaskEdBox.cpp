@@ -1,0 +1,112 @@
+#include "widgets/MaskEdBox.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "widgets/frmCalendar.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+
+namespace {
+
+// A small calendar sheet for the button, when the icon theme has none.
+QIcon calendarIcon()
+{
+    QIcon themed = QIcon::fromTheme(QStringLiteral("x-office-calendar"));
+    if (!themed.isNull())
+        return themed;
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(80, 80, 80));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(200, 40, 40));
+    p.setPen(QColor(120, 120, 120));
+    for (int x = 4; x <= 12; x += 3)
+        for (int y = 8; y <= 12; y += 2)
+            p.drawPoint(x, y);
+    return QIcon(pm);
+}
+
+} // namespace
+
+MaskEdBox::MaskEdBox(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("MaskEdBox"));
+    // Digits permitted rather than required, so that leaving a half-typed box still
+    // finishes the edit and the check below runs.
+    setInputMask(QStringLiteral("00/00/0000;_"));
+    m_calendar = addAction(calendarIcon(), QLineEdit::TrailingPosition);
+    m_calendar->setObjectName(QStringLiteral("cmdCalendar"));
+    m_calendar->setToolTip(QStringLiteral("ปฏิทิน"));
+    connect(m_calendar, &QAction::triggered, this, &MaskEdBox::ShowCalendar);
+    connect(this, &QLineEdit::textChanged, this, [this] { emit Change(); });
+    connect(this, &QLineEdit::editingFinished, this, &MaskEdBox::checkOnLeave);
+}
+
+QString MaskEdBox::Text() const
+{
+    return displayText();
+}
+
+void MaskEdBox::setText(const QString& text)
+{
+    static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
+    const QRegularExpressionMatch m = dmy.match(text);
+    if (m.hasMatch()) {
+        QLineEdit::setText(m.captured(1).rightJustified(2, u'0') + u'/'
+                           + m.captured(2).rightJustified(2, u'0') + u'/' + m.captured(3));
+        return;
+    }
+    QLineEdit::setText(text);
+}
+
+bool MaskEdBox::IsEmpty() const
+{
+    for (QChar c : Text()) {
+        if (c != u'_' && c != u'/' && c != u' ')
+            return false;
+    }
+    return true;
+}
+
+QDate MaskEdBox::Date() const
+{
+    return gobjKeelwork().Str2Date(Text());
+}
+
+bool MaskEdBox::IsValid() const
+{
+    return IsEmpty() || Date().isValid();
+}
+
+void MaskEdBox::setDate(const QDate& date)
+{
+    QString text;
+    try {
+        text = gobjKeelwork().Date2Str(date);
+    } catch (const SvError&) {
+    }
+    setText(text);
+}
+
+void MaskEdBox::ShowCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    const QDate current = Date();
+    const QDate start = !IsEmpty() && current.isValid() ? current : QDate::currentDate();
+    const QString chosen = uf_f_ShowCalendar_Err(start);
+    if (!chosen.isEmpty())
+        setText(chosen);
+}
+
+void MaskEdBox::checkOnLeave()
+{
+    if (!IsValid())
+        emit ValidationError(Text());
+}

@@ -1,0 +1,1096 @@
+#include "widgets/Matrixpad.h"
+
+#include "core/SvError.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// Layout: grid row 0 is the table's horizontal header, grid column 0 its vertical header,
+// grid cell (r, c) with r, c >= 1 is table cell (r - 1, c - 1); the corner cell (0, 0) is
+// kept as text only.
+//
+// Events: CellEnter follows every change of the current data cell, by the user or the
+// program. A commit of the cell editor raises CellUpdate and CellTextChanged when the text
+// changed, then CellLeave; moving away from a cell that had no commit since it was entered
+// raises CellLeave first. A program write into the current cell raises CellUpdate and
+// CellTextChanged while drawing and the editor are on; bulk fills turn drawing off and stay
+// quiet. Row operations, Clear and the row/column counts raise no cell events.
+//
+// Keys: Enter (and Tab) commit and move to the next editable cell to the right, then on
+// the following rows; Shift+Tab goes back. F7/F8 are only passed on through GridKeyDown:
+// the forms run their find and add handlers from there themselves.
+
+namespace {
+constexpr int kTwipsPerInch = 1440;
+constexpr int kMaxEventDepth = 8;
+
+int twipsToPx(int twips, int dpi) { return twips <= 0 ? 0 : qMax(1, qRound(twips * double(dpi) / kTwipsPerInch)); }
+int pxToTwips(int px, int dpi) { return qRound(px * double(kTwipsPerInch) / dpi); }
+
+Qt::Alignment qtAlignment(int a)
+{
+    Qt::Alignment h = Qt::AlignLeft;
+    if (a == 3 || a == 4 || a == 5)
+        h = Qt::AlignHCenter;
+    else if (a == 6 || a == 7 || a == 8)
+        h = Qt::AlignRight;
+    Qt::Alignment v = Qt::AlignVCenter;
+    if (a == 0 || a == 3 || a == 6)
+        v = Qt::AlignTop;
+    else if (a == 2 || a == 5 || a == 8)
+        v = Qt::AlignBottom;
+    return h | v;
+}
+
+bool isNumberChar(int ch)
+{
+    return (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '+';
+}
+
+// The character a key event types, as GridKeyPress passes it (0: none).
+int keyAscii(const QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (t.isEmpty())
+        return 0;
+    const int u = t.at(0).unicode();
+    return u == 127 ? 0 : u;
+}
+
+// The line editor of a cell: keys it does not use stay with it instead of reaching the form.
+class MatrixEditor : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QLineEdit::keyPressEvent(e);
+        e->accept();
+    }
+};
+} // namespace
+
+struct Matrixpad::Impl {
+    class Table;
+    class Delegate;
+
+    struct Column {
+        int kind = KindText;
+        int alignment = AlignGeneral;
+        bool editable = true;
+        int twips = -1; // -1: the table's own width
+    };
+
+    Matrixpad* q = nullptr;
+    Table* table = nullptr;
+    Delegate* delegate = nullptr;
+    QToolButton* findButton = nullptr;
+    QToolButton* addButton = nullptr;
+    QPointer<QLineEdit> editor;
+    QMetaObject::Connection focusConnection;
+
+    QString corner;
+    QVector<Column> columns; // by grid column
+    QVector<int> rowTwips;   // by grid row; -1: the table's own height
+    int row = 1;
+    int col = 1;
+    bool redraw = true;
+    bool showEditor = true;
+    bool leaveDue = false;  // CellEnter raised for the current cell, CellLeave not yet
+    int quiet = 0;          // no cell events, no current-cell tracking
+    bool forwarding = false; // a key the grid already raised is passed on
+    int eventDepth = 0;
+    int moveSerial = 0;
+    QStringList rowStore;
+    bool hasRowStore = false;
+
+    int rows() const;
+    int cols() const { return int(columns.size()); }
+    bool isData(int r, int c) const { return r >= 1 && c >= 1 && r < rows() && c < cols(); }
+    void checkCell(int r, int c, const char* member) const;
+    bool canEdit(int c) const
+    {
+        return showEditor && c >= 1 && c < cols() && columns[c].editable && columns[c].twips != 0;
+    }
+    Qt::Alignment cellAlignment(const QModelIndex& index) const;
+
+    QTableWidgetItem* item(int r, int c, bool create);
+    QString cellText(int r, int c) const;
+    void writeCell(int r, int c, const QString& text);
+
+    void commit(int r, int c, const QString& text);
+    void finishEdit(bool commit);
+    void onCurrentMoved(const QModelIndex& current);
+    void syncCurrent();
+    void moveToEditable(bool forward);
+    bool raiseKeys(QKeyEvent* e, QWidget* target);
+    void changed();
+    void updateButtons();
+    int buttonWidth(const QRect& cell) const { return qMin(cell.height(), qMax(10, cell.width() / 4)); }
+    bool buttonsWanted() const
+    {
+        return isData(row, col) && columns[col].kind == KindCode && canEdit(col);
+    }
+    void ensureHeaderItems();
+    void applyColumnWidth(int c);
+    void applyRowHeight(int r);
+};
+
+class Matrixpad::Impl::Table : public QTableWidget {
+public:
+    Table(Impl* d, QWidget* parent) : QTableWidget(parent), d(d) {}
+
+    void commitAndClose(QWidget* ed, bool commit)
+    {
+        if (commit)
+            commitData(ed);
+        if (d->editor == ed)
+            closeEditor(ed, QAbstractItemDelegate::NoHint);
+    }
+    void navigate(QKeyEvent* e)
+    {
+        CursorAction a = MoveDown;
+        switch (e->key()) {
+        case Qt::Key_Up: a = MoveUp; break;
+        case Qt::Key_PageUp: a = MovePageUp; break;
+        case Qt::Key_PageDown: a = MovePageDown; break;
+        default: break;
+        }
+        const QModelIndex i = moveCursor(a, e->modifiers());
+        if (i.isValid())
+            setCurrentIndex(i);
+    }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        // The base commits and closes an editor of the previous cell first.
+        QTableWidget::currentChanged(current, previous);
+        d->onCurrentMoved(current);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!d->forwarding && d->raiseKeys(e, this)) {
+            e->accept();
+            return;
+        }
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            d->moveToEditable(true);
+            e->accept();
+            return;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            const int before = d->moveSerial;
+            d->moveToEditable(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+            // No cell left that way: the focus moves on to the next control.
+            if (before == d->moveSerial)
+                e->ignore();
+            else
+                e->accept();
+            return;
+        }
+        default: break;
+        }
+        const QString t = e->text();
+        const bool typing = !t.isEmpty() && t.at(0).isPrint()
+            && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typing && (!d->canEdit(d->col) || !currentIndex().isValid())) {
+            e->accept(); // no search by typed letters
+            return;
+        }
+        const bool was = d->forwarding;
+        d->forwarding = true;
+        QTableWidget::keyPressEvent(e);
+        d->forwarding = was;
+        e->accept();
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QTableWidget::scrollContentsBy(dx, dy);
+        d->updateButtons();
+    }
+    void updateGeometries() override
+    {
+        QTableWidget::updateGeometries();
+        d->updateButtons();
+    }
+
+private:
+    Impl* d;
+};
+
+class Matrixpad::Impl::Delegate : public QStyledItemDelegate {
+public:
+    Delegate(Impl* d, QObject* parent) : QStyledItemDelegate(parent), d(d) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const int c = index.column() + 1;
+        if (!d->canEdit(c))
+            return nullptr;
+        auto* ed = new MatrixEditor(parent);
+        ed->setFrame(false);
+        ed->setAlignment(d->cellAlignment(index));
+        if (d->columns[c].kind == KindNumber) {
+            static const QRegularExpression number(QStringLiteral("[-+]?[0-9,]*\\.?[0-9]*"));
+            ed->setValidator(new QRegularExpressionValidator(number, ed));
+        }
+        d->editor = ed;
+        d->leaveDue = true;
+        d->findButton->raise();
+        d->addButton->raise();
+        return ed;
+    }
+    void setEditorData(QWidget* ed, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(ed)->setText(d->cellText(index.row() + 1, index.column() + 1));
+    }
+    void setModelData(QWidget* ed, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        d->commit(index.row() + 1, index.column() + 1, static_cast<QLineEdit*>(ed)->text());
+    }
+    void updateEditorGeometry(QWidget* ed, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QRect r = option.rect;
+        const int c = index.column() + 1;
+        if (d->columns.value(c).kind == KindCode)
+            r.setRight(r.right() - 2 * d->buttonWidth(r));
+        ed->setGeometry(r);
+    }
+    void destroyEditor(QWidget* ed, const QModelIndex& index) const override
+    {
+        if (d->editor == ed)
+            d->editor = nullptr;
+        QStyledItemDelegate::destroyEditor(ed, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = d->cellAlignment(index);
+    }
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::KeyPress && !d->forwarding) {
+            auto* e = static_cast<QKeyEvent*>(ev);
+            QPointer<QWidget> ed = qobject_cast<QWidget*>(obj);
+            if (d->raiseKeys(e, ed))
+                return true;
+            if (!ed || ed != d->editor)
+                return true; // a handler closed the editor
+            switch (e->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                d->table->commitAndClose(ed, true);
+                d->moveToEditable(true);
+                return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                d->table->commitAndClose(ed, true);
+                d->moveToEditable(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+                return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                d->table->commitAndClose(ed, true);
+                d->table->navigate(e);
+                return true;
+            default: break;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(obj, ev);
+    }
+
+private:
+    Impl* d;
+};
+
+int Matrixpad::Impl::rows() const { return table->rowCount() + 1; }
+
+void Matrixpad::Impl::checkCell(int r, int c, const char* member) const
+{
+    if (r < 0 || c < 0 || r >= rows() || c >= cols())
+        throw SvError(381, QStringLiteral("Subscript out of range"),
+                      QStringLiteral("Matrixpad.") + QLatin1String(member));
+}
+
+Qt::Alignment Matrixpad::Impl::cellAlignment(const QModelIndex& index) const
+{
+    const QVariant own = index.data(Qt::TextAlignmentRole);
+    if (own.isValid())
+        return Qt::Alignment(own.toInt());
+    const Column col = columns.value(index.column() + 1);
+    if (col.alignment >= 0 && col.alignment <= 8)
+        return qtAlignment(col.alignment);
+    return (col.kind == KindNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+QTableWidgetItem* Matrixpad::Impl::item(int r, int c, bool create)
+{
+    QTableWidgetItem* it = nullptr;
+    if (r == 0)
+        it = table->horizontalHeaderItem(c - 1);
+    else if (c == 0)
+        it = table->verticalHeaderItem(r - 1);
+    else
+        it = table->item(r - 1, c - 1);
+    if (it || !create)
+        return it;
+    it = new QTableWidgetItem;
+    if (r == 0)
+        table->setHorizontalHeaderItem(c - 1, it);
+    else if (c == 0)
+        table->setVerticalHeaderItem(r - 1, it);
+    else
+        table->setItem(r - 1, c - 1, it);
+    return it;
+}
+
+QString Matrixpad::Impl::cellText(int r, int c) const
+{
+    if (r == 0 && c == 0)
+        return corner;
+    const QTableWidgetItem* it = r == 0 ? table->horizontalHeaderItem(c - 1)
+        : c == 0                       ? table->verticalHeaderItem(r - 1)
+                                       : table->item(r - 1, c - 1);
+    return it ? it->text() : QString();
+}
+
+void Matrixpad::Impl::writeCell(int r, int c, const QString& text)
+{
+    if (r == 0 && c == 0) {
+        corner = text;
+        return;
+    }
+    QTableWidgetItem* it = item(r, c, !text.isEmpty());
+    if (it && it->text() != text)
+        it->setText(text);
+}
+
+void Matrixpad::Impl::changed()
+{
+    if (eventDepth >= kMaxEventDepth)
+        return;
+    ++eventDepth;
+    emit q->CellUpdate(0);
+    emit q->CellTextChanged();
+    --eventDepth;
+}
+
+void Matrixpad::Impl::commit(int r, int c, const QString& text)
+{
+    const QString old = cellText(r, c);
+    writeCell(r, c, text);
+    if (quiet)
+        return;
+    // The editor belongs to the current cell; name it for the handlers either way.
+    row = r;
+    col = c;
+    if (old != text)
+        changed();
+    leaveDue = false;
+    emit q->CellLeave();
+}
+
+void Matrixpad::Impl::finishEdit(bool commitText)
+{
+    if (QLineEdit* ed = editor)
+        table->commitAndClose(ed, commitText);
+}
+
+void Matrixpad::Impl::onCurrentMoved(const QModelIndex& current)
+{
+    if (quiet)
+        return;
+    const int serial = ++moveSerial;
+    if (leaveDue && isData(row, col)) {
+        leaveDue = false;
+        emit q->CellLeave();
+        if (serial != moveSerial)
+            return; // the handler moved the current cell itself
+    }
+    if (!current.isValid()) {
+        updateButtons();
+        return;
+    }
+    row = current.row() + 1;
+    col = current.column() + 1;
+    leaveDue = true;
+    updateButtons();
+    emit q->CellEnter();
+}
+
+void Matrixpad::Impl::syncCurrent()
+{
+    ++quiet;
+    if (row >= rows())
+        row = rows() - 1;
+    if (col >= cols())
+        col = cols() - 1;
+    if (isData(row, col))
+        table->setCurrentCell(row - 1, col - 1);
+    else
+        table->setCurrentIndex(QModelIndex());
+    --quiet;
+    updateButtons();
+}
+
+void Matrixpad::Impl::moveToEditable(bool forward)
+{
+    const int nc = cols();
+    int r = row;
+    int c = col;
+    if (r < 1) {
+        r = 1;
+        c = forward ? 0 : nc;
+    }
+    for (;;) {
+        c += forward ? 1 : -1;
+        if (c >= nc) {
+            c = 1;
+            ++r;
+        } else if (c < 1) {
+            c = nc - 1;
+            --r;
+        }
+        if (r < 1 || r >= rows())
+            break;
+        if (canEdit(c) && !table->isColumnHidden(c - 1)) {
+            q->GotoCell(r, c);
+            return;
+        }
+    }
+}
+
+bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target)
+{
+    if (eventDepth >= kMaxEventDepth)
+        return false;
+    ++eventDepth;
+    bool swallowed = false;
+    int code = vbKeyCode(e);
+    if (code != 0) {
+        emit q->GridKeyDown(code, vbShift(e->modifiers()));
+        swallowed = code == 0;
+    }
+    const int ascii = swallowed ? 0 : keyAscii(e);
+    if (ascii != 0) {
+        int a = ascii;
+        emit q->GridKeyPress(a);
+        if (a == 0) {
+            swallowed = true;
+        } else if (a >= 32 && columns.value(col).kind == KindNumber && isData(row, col) && !isNumberChar(a)) {
+            swallowed = true; // number cells take number characters only
+        } else if (a != ascii && target) {
+            // The handler put another character in place of the typed one.
+            const int key = (a >= 'a' && a <= 'z') ? a - 32 : a;
+            QKeyEvent other(QEvent::KeyPress, key, e->modifiers(), QString(QChar(char16_t(a))));
+            const bool was = forwarding;
+            forwarding = true;
+            QCoreApplication::sendEvent(target, &other);
+            forwarding = was;
+            swallowed = true;
+        }
+    }
+    --eventDepth;
+    return swallowed;
+}
+
+void Matrixpad::Impl::updateButtons()
+{
+    if (!findButton)
+        return;
+    bool show = redraw && buttonsWanted() && table->currentIndex().isValid()
+        && !table->isColumnHidden(col - 1);
+    QRect r;
+    if (show) {
+        r = table->visualRect(table->model()->index(row - 1, col - 1));
+        show = r.isValid() && table->viewport()->rect().intersects(r);
+    }
+    if (!show) {
+        findButton->hide();
+        addButton->hide();
+        return;
+    }
+    const int w = buttonWidth(r);
+    findButton->setGeometry(r.right() - 2 * w + 1, r.top(), w, r.height());
+    addButton->setGeometry(r.right() - w + 1, r.top(), w, r.height());
+    findButton->show();
+    addButton->show();
+    findButton->raise();
+    addButton->raise();
+}
+
+void Matrixpad::Impl::ensureHeaderItems()
+{
+    for (int i = 0; i < table->rowCount(); ++i)
+        if (!table->verticalHeaderItem(i))
+            table->setVerticalHeaderItem(i, new QTableWidgetItem);
+    for (int i = 0; i < table->columnCount(); ++i)
+        if (!table->horizontalHeaderItem(i))
+            table->setHorizontalHeaderItem(i, new QTableWidgetItem);
+}
+
+void Matrixpad::Impl::applyColumnWidth(int c)
+{
+    const int twips = columns[c].twips;
+    if (twips < 0)
+        return;
+    const int px = twipsToPx(twips, q->logicalDpiX());
+    if (c == 0) {
+        table->verticalHeader()->setVisible(px > 0);
+        if (px > 0)
+            table->verticalHeader()->setFixedWidth(px);
+        return;
+    }
+    table->setColumnHidden(c - 1, px == 0);
+    if (px > 0)
+        table->setColumnWidth(c - 1, px);
+}
+
+void Matrixpad::Impl::applyRowHeight(int r)
+{
+    const int twips = rowTwips.value(r, -1);
+    if (twips < 0)
+        return;
+    const int px = twipsToPx(twips, q->logicalDpiY());
+    if (r == 0) {
+        table->horizontalHeader()->setVisible(px > 0);
+        if (px > 0)
+            table->horizontalHeader()->setFixedHeight(px);
+        return;
+    }
+    table->setRowHidden(r - 1, px == 0);
+    if (px > 0)
+        table->setRowHeight(r - 1, px);
+}
+
+Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl)
+{
+    d->q = this;
+    d->table = new Impl::Table(d, this);
+    d->delegate = new Impl::Delegate(d, this);
+    QTableWidget* t = d->table;
+    t->setObjectName(QStringLiteral("table"));
+    t->setItemDelegate(d->delegate);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectItems);
+    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                       | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    t->setTabKeyNavigation(true);
+    t->setWordWrap(false);
+    for (QHeaderView* h : {t->horizontalHeader(), t->verticalHeader()}) {
+        h->setMinimumSectionSize(1);
+        h->setHighlightSections(false);
+        h->setSectionsClickable(false);
+    }
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(t);
+    setFocusProxy(t);
+
+    d->findButton = new QToolButton(t->viewport());
+    d->findButton->setObjectName(QStringLiteral("cmdCellFind"));
+    d->findButton->setText(QStringLiteral("..."));
+    d->addButton = new QToolButton(t->viewport());
+    d->addButton->setObjectName(QStringLiteral("cmdCellAdd"));
+    d->addButton->setText(QStringLiteral("+"));
+    for (QToolButton* b : {d->findButton, d->addButton}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+    }
+    connect(d->findButton, &QToolButton::clicked, this, [this] {
+        if (d->isData(d->row, d->col))
+            emit CellFindClick();
+    });
+    connect(d->addButton, &QToolButton::clicked, this, [this] {
+        if (d->isData(d->row, d->col))
+            emit CellAddClick();
+    });
+    connect(t->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { d->updateButtons(); });
+    connect(t->verticalHeader(), &QHeaderView::sectionResized, this, [this] { d->updateButtons(); });
+
+    d->focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        const bool was = inside(old);
+        const bool is = inside(now);
+        if (!was && is)
+            emit GotFocus();
+        else if (was && !is)
+            emit LostFocus();
+    });
+
+    // The classic default: the header row, the fixed column and one data cell.
+    d->columns.resize(2);
+    d->rowTwips.fill(-1, 2);
+    t->setRowCount(1);
+    t->setColumnCount(1);
+    d->ensureHeaderItems();
+    d->syncCurrent();
+}
+
+Matrixpad::~Matrixpad()
+{
+    disconnect(d->focusConnection);
+    ++d->quiet;
+    delete d->table;
+    delete d;
+}
+
+int Matrixpad::Rows() const { return d->rows(); }
+
+void Matrixpad::setRows(int rows)
+{
+    rows = qMax(1, rows);
+    if (rows == d->rows())
+        return;
+    d->finishEdit(true);
+    ++d->quiet;
+    const int before = d->rows();
+    d->table->setRowCount(rows - 1);
+    d->rowTwips.resize(rows);
+    for (int r = before; r < rows; ++r) {
+        d->rowTwips[r] = before > 1 ? d->rowTwips[before - 1] : -1;
+        if (before > 1)
+            d->table->setRowHeight(r - 1, d->table->rowHeight(before - 2));
+    }
+    d->ensureHeaderItems();
+    --d->quiet;
+    d->syncCurrent();
+}
+
+int Matrixpad::Cols() const { return d->cols(); }
+
+void Matrixpad::setCols(int cols)
+{
+    cols = qMax(1, cols);
+    if (cols == d->cols())
+        return;
+    d->finishEdit(true);
+    ++d->quiet;
+    d->table->setColumnCount(cols - 1);
+    d->columns.resize(cols);
+    d->ensureHeaderItems();
+    --d->quiet;
+    d->syncCurrent();
+}
+
+QString Matrixpad::TextMatrix(int row, int col) const
+{
+    d->checkCell(row, col, "TextMatrix");
+    return d->cellText(row, col);
+}
+
+void Matrixpad::setTextMatrix(int row, int col, const QString& text)
+{
+    d->checkCell(row, col, "TextMatrix");
+    const QString old = d->cellText(row, col);
+    if (old == text)
+        return;
+    d->writeCell(row, col, text);
+    if (row != d->row || col != d->col || !d->isData(row, col))
+        return;
+    if (d->editor)
+        d->editor->setText(text);
+    if (!d->quiet && d->redraw && d->showEditor)
+        d->changed();
+}
+
+int Matrixpad::Row() const { return d->row; }
+void Matrixpad::setRow(int row) { GotoCell(row, d->col); }
+int Matrixpad::Col() const { return d->col; }
+void Matrixpad::setCol(int col) { GotoCell(d->row, col); }
+
+void Matrixpad::GotoCell(int row, int col)
+{
+    d->checkCell(row, col, "GotoCell");
+    const QModelIndex cur = d->table->currentIndex();
+    if (row == d->row && col == d->col
+        && (d->isData(row, col) ? cur.row() == row - 1 && cur.column() == col - 1 : !cur.isValid()))
+        return;
+    d->finishEdit(true);
+    if (d->isData(row, col)) {
+        if (cur.row() == row - 1 && cur.column() == col - 1)
+            d->onCurrentMoved(cur); // the table is there already; the grid follows
+        else
+            d->table->setCurrentCell(row - 1, col - 1);
+        return;
+    }
+    // A fixed cell: current for the program (header formatting), not for the user.
+    ++d->moveSerial;
+    if (d->leaveDue && d->isData(d->row, d->col)) {
+        d->leaveDue = false;
+        emit CellLeave();
+    }
+    d->row = row;
+    d->col = col;
+    d->syncCurrent();
+}
+
+bool Matrixpad::Redraw() const { return d->redraw; }
+
+void Matrixpad::setRedraw(bool on)
+{
+    if (on == d->redraw)
+        return;
+    d->redraw = on;
+    d->table->setUpdatesEnabled(on);
+    if (on)
+        d->updateButtons();
+}
+
+int Matrixpad::ColWidth(int col) const
+{
+    d->checkCell(0, col, "ColWidth");
+    const int stored = d->columns[col].twips;
+    if (col == 0) {
+        QHeaderView* h = d->table->verticalHeader();
+        const int px = h->isHidden() ? 0 : h->width();
+        return stored >= 0 && twipsToPx(stored, logicalDpiX()) == px ? stored : pxToTwips(px, logicalDpiX());
+    }
+    const int px = d->table->isColumnHidden(col - 1) ? 0 : d->table->columnWidth(col - 1);
+    return stored >= 0 && twipsToPx(stored, logicalDpiX()) == px ? stored : pxToTwips(px, logicalDpiX());
+}
+
+void Matrixpad::setColWidth(int col, int twips)
+{
+    d->checkCell(0, col, "ColWidth");
+    d->columns[col].twips = qMax(0, twips);
+    d->applyColumnWidth(col);
+    if (col == d->col && twips <= 0)
+        d->finishEdit(true);
+    d->updateButtons();
+}
+
+int Matrixpad::RowHeight(int row) const
+{
+    d->checkCell(row, 0, "RowHeight");
+    const int stored = d->rowTwips.value(row, -1);
+    int px = 0;
+    if (row == 0)
+        px = d->table->horizontalHeader()->isHidden() ? 0 : d->table->horizontalHeader()->height();
+    else
+        px = d->table->isRowHidden(row - 1) ? 0 : d->table->rowHeight(row - 1);
+    return stored >= 0 && twipsToPx(stored, logicalDpiY()) == px ? stored : pxToTwips(px, logicalDpiY());
+}
+
+void Matrixpad::setRowHeight(int row, int twips)
+{
+    d->checkCell(row, 0, "RowHeight");
+    d->rowTwips[row] = qMax(0, twips);
+    d->applyRowHeight(row);
+    d->updateButtons();
+}
+
+int Matrixpad::ColAlignment(int col) const
+{
+    d->checkCell(0, col, "ColAlignment");
+    return d->columns[col].alignment;
+}
+
+void Matrixpad::setColAlignment(int col, int alignment)
+{
+    d->checkCell(0, col, "ColAlignment");
+    d->columns[col].alignment = alignment;
+    if (col == 0 && alignment >= 0 && alignment <= 8)
+        d->table->verticalHeader()->setDefaultAlignment(qtAlignment(alignment));
+    d->table->viewport()->update();
+}
+
+void Matrixpad::setCellAlignment(int alignment)
+{
+    if (d->row == 0 && d->col == 0)
+        return;
+    if (QTableWidgetItem* it = d->item(d->row, d->col, true))
+        it->setTextAlignment(qtAlignment(alignment >= 0 && alignment <= 8 ? alignment : AlignLeft));
+}
+
+void Matrixpad::setCellFontBold(bool bold)
+{
+    if (d->row == 0 && d->col == 0)
+        return;
+    if (QTableWidgetItem* it = d->item(d->row, d->col, true)) {
+        QFont f = it->font();
+        f.setBold(bold);
+        it->setFont(f);
+    }
+}
+
+bool Matrixpad::ColEditable(int col) const
+{
+    d->checkCell(0, col, "ColEditable");
+    return col >= 1 && d->columns[col].editable;
+}
+
+void Matrixpad::setColEditable(int col, bool editable)
+{
+    d->checkCell(0, col, "ColEditable");
+    d->columns[col].editable = editable;
+    if (!editable && col == d->col)
+        d->finishEdit(true);
+    d->updateButtons();
+}
+
+int Matrixpad::ColKind(int col) const
+{
+    d->checkCell(0, col, "ColKind");
+    return d->columns[col].kind;
+}
+
+void Matrixpad::setColKind(int col, int kind)
+{
+    d->checkCell(0, col, "ColKind");
+    d->columns[col].kind = kind;
+    d->table->viewport()->update();
+    d->updateButtons();
+}
+
+QString Matrixpad::EditText() const
+{
+    if (d->editor)
+        return d->editor->text();
+    return d->cellText(d->row, d->col);
+}
+
+void Matrixpad::setEditText(const QString& text)
+{
+    if (d->editor)
+        d->editor->setText(text);
+    else
+        setTextMatrix(d->row, d->col, text);
+}
+
+bool Matrixpad::ShowEditor() const { return d->showEditor; }
+
+void Matrixpad::setShowEditor(bool show)
+{
+    if (!show)
+        d->finishEdit(true);
+    d->showEditor = show;
+    d->updateButtons();
+}
+
+void Matrixpad::Clear()
+{
+    d->finishEdit(false);
+    ++d->quiet;
+    // Item by item: a model reset would also reset the column widths and row heights.
+    for (int r = 0; r < d->table->rowCount(); ++r)
+        for (int c = 0; c < d->table->columnCount(); ++c)
+            if (d->table->item(r, c))
+                delete d->table->takeItem(r, c);
+    --d->quiet;
+    d->syncCurrent();
+}
+
+void Matrixpad::ClearCells() { Clear(); }
+
+void Matrixpad::InsertRow()
+{
+    if (!d->isData(d->row, d->col))
+        return;
+    d->finishEdit(true);
+    ++d->quiet;
+    const int r = d->row;
+    const int height = d->table->rowHeight(r - 1);
+    d->table->insertRow(r - 1);
+    d->table->setVerticalHeaderItem(r - 1, new QTableWidgetItem);
+    d->table->setRowHeight(r - 1, height);
+    d->rowTwips.insert(r, d->rowTwips.value(r, -1));
+    --d->quiet;
+    d->syncCurrent();
+}
+
+void Matrixpad::DeleteRow()
+{
+    if (!d->isData(d->row, d->col))
+        return;
+    d->finishEdit(true);
+    ++d->quiet;
+    const int r = d->row;
+    if (d->table->rowCount() <= 1) {
+        for (int c = 1; c < d->cols(); ++c)
+            delete d->table->takeItem(r - 1, c - 1);
+    } else {
+        d->table->removeRow(r - 1);
+        d->rowTwips.remove(r);
+    }
+    --d->quiet;
+    d->syncCurrent();
+}
+
+void Matrixpad::CopyRow()
+{
+    if (!d->isData(d->row, d->col))
+        return;
+    d->finishEdit(true);
+    d->rowStore.clear();
+    for (int c = 1; c < d->cols(); ++c)
+        d->rowStore << d->cellText(d->row, c);
+    d->hasRowStore = true;
+}
+
+void Matrixpad::CutRow()
+{
+    if (!d->isData(d->row, d->col))
+        return;
+    CopyRow();
+    DeleteRow();
+}
+
+void Matrixpad::PasteRow()
+{
+    if (!d->hasRowStore || !d->isData(d->row, d->col))
+        return;
+    d->finishEdit(true);
+    ++d->quiet;
+    for (int c = 1; c < d->cols(); ++c)
+        d->writeCell(d->row, c, d->rowStore.value(c - 1));
+    --d->quiet;
+}
+
+void Matrixpad::DeleteText()
+{
+    if (!d->isData(d->row, d->col))
+        return;
+    d->finishEdit(true);
+    ++d->quiet;
+    for (int c = 1; c < d->cols(); ++c)
+        d->writeCell(d->row, c, QString());
+    --d->quiet;
+}
+
+void Matrixpad::SetRowBackColor(int row, const QColor& color)
+{
+    d->checkCell(row, 0, "SetRowBackColor");
+    if (row == 0)
+        return;
+    for (int c = 1; c < d->cols(); ++c)
+        d->item(row, c, true)->setBackground(color);
+}
+
+QColor Matrixpad::vbColor(qint64 color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+void Matrixpad::SetFocus()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (f && (f == this || isAncestorOf(f)))
+        return;
+    d->table->setFocus(Qt::OtherFocusReason);
+}
+
+bool Matrixpad::Editing() const { return !d->editor.isNull(); }
+
+void Matrixpad::CommitEdit()
+{
+    if (!Editing())
+        return;
+    // Closing the editor commits it; the editor stays available afterwards.
+    setShowEditor(false);
+    setShowEditor(true);
+}
+
+int Matrixpad::vbKeyCode(const QKeyEvent* e)
+{
+    const int k = e->key();
+    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return k;
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return keypad ? 96 + (k - Qt::Key_0) : k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Print: return 44;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_NumLock: return 144;
+    case Qt::Key_ScrollLock: return 145;
+    case Qt::Key_Asterisk: return keypad ? 106 : 56;
+    case Qt::Key_Plus: return keypad ? 107 : 187;
+    case Qt::Key_Minus: return keypad ? 109 : 189;
+    case Qt::Key_Period: return keypad ? 110 : 190;
+    case Qt::Key_Slash: return keypad ? 111 : 191;
+    case Qt::Key_Semicolon: return 186;
+    case Qt::Key_Equal: return 187;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_QuoteLeft: return 192;
+    case Qt::Key_BracketLeft: return 219;
+    case Qt::Key_Backslash: return 220;
+    case Qt::Key_BracketRight: return 221;
+    case Qt::Key_Apostrophe: return 222;
+    // Shifted characters: the code of their key.
+    case Qt::Key_ParenRight: return 48;
+    case Qt::Key_Exclam: return 49;
+    case Qt::Key_At: return 50;
+    case Qt::Key_NumberSign: return 51;
+    case Qt::Key_Dollar: return 52;
+    case Qt::Key_Percent: return 53;
+    case Qt::Key_AsciiCircum: return 54;
+    case Qt::Key_Ampersand: return 55;
+    case Qt::Key_ParenLeft: return 57;
+    case Qt::Key_Underscore: return 189;
+    case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Bar: return 220;
+    case Qt::Key_Colon: return 186;
+    case Qt::Key_QuoteDbl: return 222;
+    case Qt::Key_Less: return 188;
+    case Qt::Key_Greater: return 190;
+    case Qt::Key_Question: return 191;
+    case Qt::Key_AsciiTilde: return 192;
+    default: break;
+    }
+    // Other characters (Thai letters among them): their code point.
+    if (k > 32 && k < 0x110000)
+        return k;
+    return 0;
+}
+
+int Matrixpad::vbShift(Qt::KeyboardModifiers m)
+{
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+QTableWidget* Matrixpad::table() const { return d->table; }

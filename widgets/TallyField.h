@@ -1,0 +1,34 @@
+#pragma once
+// The number box of the forms: shows its value as "#,##0.00" (or with the places set),
+// takes typed amounts, and raises Change whenever the value changes, also when the
+// program writes it. The value is exact (Decimal). While the user types, Value follows
+// every text that reads as a number, so Change and LostFocus handlers see the typed value.
+#include "core/Decimal.h"
+
+#include <QLineEdit>
+
+class TallyField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TallyField(QWidget* parent = nullptr);
+
+    Decimal Value() const;
+    void setValue(const Decimal& value);
+    // Decimal places shown (0..4); 2 by default.
+    int DecimalPlaces() const;
+    void setDecimalPlaces(int places);
+
+signals:
+    void Change();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void commitText();
+    Decimal m_value;
+    Decimal m_editStart; // the value when editing began: put back for text that is no number
+    int m_places = 2;
+};
