@@ -100,22 +100,22 @@ std::optional<bool> trapped(Fn&& step) {
     return std::nullopt;
 }
 
-MainResult endProgram() {
-    us_end_program(kRefusedExitCode);
+MainResult refuseStart() {
+    endProgram(kRefusedExitCode);
     return MainResult::Ended;
 }
 
 } // namespace
 
-QString uf_program_folder() {
+QString programFolder() {
     if (!g_programFolder.isEmpty())
         return g_programFolder;
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(".");
 }
 
-void us_set_program_folder(const QString& folder) { g_programFolder = folder; }
+void setProgramFolder(const QString& folder) { g_programFolder = folder; }
 
-void us_end_program(int exitCode) {
+void endProgram(int exitCode) {
     if (gfnEndProgram) {
         gfnEndProgram(exitCode);
         return;
@@ -142,41 +142,41 @@ QString uf_getmarginpath(const QString& apppathIni, const QString& def) {
 
 MainResult Main() {
     // 1. Another copy of the program already running for this user.
-    auto running = trapped([] { return uf_app_previnstance(); });
+    auto running = trapped([] { return appPrevinstance(); });
     if (!running)
-        return endProgram();
+        return refuseStart();
     if (*running) {
         MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), vbInformation, kAppTitle);
-        return endProgram();
+        return refuseStart();
     }
 
     // 2. Day/month/year short dates only. There is no regional panel to open here.
     auto badDate = trapped([] { return !uf_check_shortdate(); });
     if (!badDate)
-        return endProgram();
+        return refuseStart();
     if (*badDate) {
         MsgBox(QStringLiteral("รูปแบบวันที่(Short date) ไม่ถูกต้อง...") + QLatin1Char('\n') +
                    QStringLiteral("โปรดกำหนดรูปแบบวันที่(Short date) ตามนี้เท่านั้น  (DD/MM/YYYY)"),
                vbExclamation, kProgramTitle);
-        return endProgram();
+        return refuseStart();
     }
 
     // 3. Paths under the program folder.
     QString appPathIni;
     if (!trapped([&] {
-            const QString program = uf_program_folder();
+            const QString program = programFolder();
             gs_structpath = program + kStructRel;
             gs_inivaluepath = program + kIniValueRel;
             gs_configpath = program + kConfigRel;
             gs_marginpath = program + kMarginRel;
             appPathIni = program + kAppPathRel;
         }))
-        return endProgram();
+        return refuseStart();
 
     // 4. Apppath.ini may move them to a data folder.
     auto hasAppPathIni = trapped([&] { return QFileInfo(appPathIni).isFile(); });
     if (!hasAppPathIni)
-        return endProgram();
+        return refuseStart();
     if (*hasAppPathIni) {
         gs_structpath = uf_getstructpath(appPathIni, gs_structpath);
         gs_inivaluepath = uf_getinivaluepath(appPathIni, gs_inivaluepath);
@@ -185,14 +185,14 @@ MainResult Main() {
     }
 
     // 5. The data folder (a missing file reads as no value).
-    gs_apppath = uf_getapppath(appPathIni, uf_program_folder());
+    gs_apppath = uf_getapppath(appPathIni, programFolder());
 
     // 6-9. Start values of the globals.
     if (!trapped([] {
             gobjKeelwork().setLanguage(kLangThai);
             gobjKeelwork().setBoundsystem(0);
         }))
-        return endProgram();
+        return refuseStart();
     gd_defaultdate = QDate::currentDate();
     gbGlRealTime = false;
     auto selectFormType = trapped([] {
@@ -201,7 +201,7 @@ MainResult Main() {
                QLatin1String("1");
     });
     if (!selectFormType)
-        return endProgram();
+        return refuseStart();
     gbHaveSelectFormType = *selectFormType;
 
     // 10. The configuration file must be there; a data folder that cannot be
@@ -214,12 +214,12 @@ MainResult Main() {
         return !QFileInfo(gs_configpath).isFile();
     });
     if (!noConfig)
-        return endProgram();
+        return refuseStart();
     if (*noConfig) {
         MsgBox(QStringLiteral("ไม่พบไฟล์ ") + gs_configpath + QLatin1Char('\n') +
                    QStringLiteral("โปรดตรวจสอบอีกครั้ง.."),
                vbExclamation, kAppTitle);
-        return endProgram();
+        return refuseStart();
     }
 
     // 11. Hand over to the log-in window.
@@ -227,6 +227,6 @@ MainResult Main() {
             if (gfnShowLogin)
                 gfnShowLogin();
         }))
-        return endProgram();
+        return refuseStart();
     return MainResult::ShownLogin;
 }

@@ -15,16 +15,16 @@ extern bool gbGlRealTime;
 extern bool gbHaveSelectFormType;
 
 // The folder holding the running program (no trailing separator).
-QString uf_program_folder();
-// Makes uf_program_folder answer this folder; an empty text restores the real one.
-void us_set_program_folder(const QString& folder);
+QString programFolder();
+// Makes programFolder answer this folder; an empty text restores the real one.
+void setProgramFolder(const QString& folder);
 
 // Shows the log-in window modally; installed by the program. Main ends with it.
 extern std::function<void()> gfnShowLogin;
 // Ends the program at once with the exit code. The default flushes nothing further
 // and calls std::exit; tests replace it to observe the end.
 extern std::function<void(int)> gfnEndProgram;
-void us_end_program(int exitCode);
+void endProgram(int exitCode);
 
 enum class MainResult {
     ShownLogin,  // the log-in window was shown: run the event loop if a window is open

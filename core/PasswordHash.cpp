@@ -32,19 +32,19 @@ private:
 
 } // namespace
 
-QString uf_make_password(const QString& plain) {
+QString makePassword(const QString& plain) {
     if (!sodiumReady())
         throw SvError(SvError::InvalidCall, QStringLiteral("Password hashing is not available"),
-                      QStringLiteral("uf_make_password"));
+                      QStringLiteral("makePassword"));
     const Utf8Secret password(plain);
     char hashed[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hashed, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw SvError(7, QStringLiteral("Out of memory"), QStringLiteral("uf_make_password"));
+        throw SvError(7, QStringLiteral("Out of memory"), QStringLiteral("makePassword"));
     return QString::fromLatin1(hashed);
 }
 
-bool uf_verify_password(const QString& stored, const QString& plain) noexcept {
+bool verifyPassword(const QString& stored, const QString& plain) noexcept {
     try {
         // The hash text is plain ASCII shorter than crypto_pwhash_STRBYTES.
         if (stored.isEmpty() || stored.size() >= qsizetype(crypto_pwhash_STRBYTES)) return false;

@@ -5,8 +5,8 @@
 
 // A fresh hash of the password (UTF-8), with a new random salt each call.
 // Throws SvError when the hash cannot be made (libsodium unusable, out of memory).
-QString uf_make_password(const QString& plain);
+QString makePassword(const QString& plain);
 
 // True when plain is the password of the stored hash text. False for an empty,
 // damaged or foreign stored text; never throws.
-bool uf_verify_password(const QString& stored, const QString& plain) noexcept;
+bool verifyPassword(const QString& stored, const QString& plain) noexcept;

@@ -35,7 +35,7 @@ QString userName() {
 
 } // namespace
 
-QString uf_single_instance_lockpath() {
+QString singleInstanceLockpath() {
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
         program = QStringLiteral("sumvera");
@@ -43,11 +43,11 @@ QString uf_single_instance_lockpath() {
            fileSafe(userName()) + QStringLiteral(".lock");
 }
 
-bool uf_app_previnstance() {
+bool appPrevinstance() {
     auto& held = heldLock();
     if (held && held->isLocked())
         return false;
-    auto lock = std::make_unique<QLockFile>(uf_single_instance_lockpath());
+    auto lock = std::make_unique<QLockFile>(singleInstanceLockpath());
     // Held for the whole run: never stale by age, only when its process is gone.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
@@ -57,6 +57,6 @@ bool uf_app_previnstance() {
     return lock->error() == QLockFile::LockFailedError;
 }
 
-void us_release_single_instance() {
+void releaseSingleInstance() {
     heldLock().reset();
 }

@@ -7,10 +7,10 @@
 // True when another process of this program holds the guard. Takes the guard when
 // it is free; once this process holds it, later calls answer false at once. A guard
 // that cannot be set up at all (temp folder not writable) answers false.
-bool uf_app_previnstance();
+bool appPrevinstance();
 
 // Path of the lock file for this program and user.
-QString uf_single_instance_lockpath();
+QString singleInstanceLockpath();
 
 // Gives the guard up (tests; program end does it by itself).
-void us_release_single_instance();
+void releaseSingleInstance();

@@ -189,9 +189,9 @@ QString cKeelwork::Date2Str(const QVariant& Da) const
     return padLeft(p.day, 2) + u'/' + padLeft(p.month, 2) + u'/' + padLeft(year, 4);
 }
 
-int cKeelwork::Year2Eng(const QString& as_year) const
+int cKeelwork::Year2Eng(const QString& year) const
 {
-    const double value = leadingValue(as_year);
+    const double value = leadingValue(year);
     const double y = roundHalfEven(value);
     if (!std::isfinite(y) || !fits16(y))
         return 0;
@@ -200,11 +200,11 @@ int cKeelwork::Year2Eng(const QString& as_year) const
     return int(y);
 }
 
-int cKeelwork::Year2Default(int ai_year) const
+int cKeelwork::Year2Default(int year) const
 {
-    if (!fits16(ai_year))
+    if (!fits16(year))
         return 0;
-    const int y = adjustYear(ai_year, nullptr);
+    const int y = adjustYear(year, nullptr);
     return fits16(y) ? y : 0;
 }
 
@@ -216,26 +216,26 @@ QDate cKeelwork::Str2Date(const QString& Da) const
     return parts ? realDate(*parts) : QDate();
 }
 
-Decimal cKeelwork::uf_CvNull(const QVariant& ad_value) const
+Decimal cKeelwork::uf_CvNull(const QVariant& value) const
 {
-    if (!ad_value.isValid() || ad_value.isNull())
+    if (!value.isValid() || value.isNull())
         return Decimal();
-    if (ad_value.metaType() == QMetaType::fromType<Decimal>())
-        return ad_value.value<Decimal>();
-    const int type = ad_value.typeId();
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>();
+    const int type = value.typeId();
     if (type == QMetaType::Double || type == QMetaType::Float)
-        return Decimal::fromDouble(ad_value.toDouble()).value_or(Decimal());
-    return Decimal::parse(ad_value.toString()).value_or(Decimal());
+        return Decimal::fromDouble(value.toDouble()).value_or(Decimal());
+    return Decimal::parse(value.toString()).value_or(Decimal());
 }
 
-Decimal cKeelwork::GetNumber(const QString& as_text) const
+Decimal cKeelwork::GetNumber(const QString& text) const
 {
-    const QString text = as_text.trimmed();
-    if (text.isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return Decimal();
-    const std::optional<Decimal> value = Decimal::parse(text);
+    const std::optional<Decimal> value = Decimal::parse(trimmed);
     if (!value)
-        throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(as_text));
+        throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(trimmed));
     return *value;
 }
 
@@ -255,7 +255,7 @@ QString uf_get_textlang(const QString& text)
     return QStringLiteral("T");
 }
 
-bool uf_is_datetext(const QString& text)
+bool isDatetext(const QString& text)
 {
     if (isNothingTyped(text))
         return true;
@@ -275,9 +275,9 @@ QString conditionLead(const QString& as_Conbefore)
 }
 
 // The lead of a caption: the caption so far and " // ", or nothing.
-QString captionLead(const QString& as_beforetext)
+QString captionLead(const QString& beforetext)
 {
-    return as_beforetext.isEmpty() ? QString() : as_beforetext + QStringLiteral(" // ");
+    return beforetext.isEmpty() ? QString() : beforetext + QStringLiteral(" // ");
 }
 
 // A bound as an SQL string literal: its own quotes doubled, so it stays one literal.
@@ -310,60 +310,60 @@ bool readDateBound(const cKeelwork& k, const QString& text, QDate& date)
 
 } // namespace
 
-QString cKeelwork::GetfindText(const QString& as_fieldname, const QString& as_BText,
+QString cKeelwork::GetfindText(const QString& fieldname, const QString& as_BText,
                                const QString& as_NText, const QString& as_Conbefore) const
 {
     const bool hasB = !as_BText.isEmpty();
     const bool hasN = !as_NText.isEmpty();
     if (hasB && hasN)
-        return conditionLead(as_Conbefore) + QStringLiteral(" (") + as_fieldname + QStringLiteral(" between ")
+        return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ")
             + quotedText(as_BText) + QStringLiteral(" and ") + quotedText(as_NText) + QStringLiteral(") ");
     if (hasB)
-        return conditionLead(as_Conbefore) + u' ' + as_fieldname + QStringLiteral(" >=") + quotedText(as_BText)
+        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" >=") + quotedText(as_BText)
             + u' ';
     if (hasN)
-        return conditionLead(as_Conbefore) + u' ' + as_fieldname + QStringLiteral(" <=") + quotedText(as_NText)
+        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" <=") + quotedText(as_NText)
             + u' ';
     return as_Conbefore;
 }
 
-QString cKeelwork::GetfindNumber(const QString& as_fieldname, const Decimal& ai_BNumber,
+QString cKeelwork::GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber,
                                  const Decimal& ai_NNumber, const QString& as_Conbefore) const
 {
-    return conditionLead(as_Conbefore) + QStringLiteral(" (") + as_fieldname + QStringLiteral(" between ")
+    return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ")
         + plainNumber(ai_BNumber) + QStringLiteral(" and ") + plainNumber(ai_NNumber) + QStringLiteral(") ");
 }
 
-QString cKeelwork::GetfindDate(const QString& as_fieldname, const QString& as_BText,
+QString cKeelwork::GetfindDate(const QString& fieldname, const QString& as_BText,
                                const QString& as_NText, const QString& as_Conbefore) const
 {
     QDate b, n;
     const bool hasB = readDateBound(*this, as_BText, b);
     const bool hasN = readDateBound(*this, as_NText, n);
     if (hasB && hasN)
-        return conditionLead(as_Conbefore) + QStringLiteral(" (") + as_fieldname + QStringLiteral(" between ")
+        return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ")
             + StrFindDate(b) + QStringLiteral(" and ") + StrFindDate(n) + QStringLiteral(") ");
     if (hasB)
-        return conditionLead(as_Conbefore) + u' ' + as_fieldname + QStringLiteral(" >=") + StrFindDate(b) + u' ';
+        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" >=") + StrFindDate(b) + u' ';
     if (hasN)
-        return conditionLead(as_Conbefore) + u' ' + as_fieldname + QStringLiteral(" <=") + StrFindDate(n) + u' ';
+        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" <=") + StrFindDate(n) + u' ';
     return as_Conbefore;
 }
 
-QString cKeelwork::GetfindAtDate(const QString& as_fieldname, const QString& as_DateText,
+QString cKeelwork::GetfindAtDate(const QString& fieldname, const QString& as_DateText,
                                  const QString& as_Conbefore) const
 {
     QDate d;
     if (!readDateBound(*this, as_DateText, d))
         return as_Conbefore;
-    return conditionLead(as_Conbefore) + QStringLiteral(" (") + as_fieldname + QStringLiteral(" <=")
-        + StrFindDate(d) + QStringLiteral(" or ") + as_fieldname + QStringLiteral(" IS NULL)");
+    return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" <=")
+        + StrFindDate(d) + QStringLiteral(" or ") + fieldname + QStringLiteral(" IS NULL)");
 }
 
-QString cKeelwork::ShowfindText(const QString& as_showtext, const QString& as_BText,
-                                const QString& as_NText, const QString& as_beforetext) const
+QString cKeelwork::ShowfindText(const QString& showtext, const QString& as_BText,
+                                const QString& as_NText, const QString& beforetext) const
 {
-    const QString head = captionLead(as_beforetext) + u' ' + as_showtext;
+    const QString head = captionLead(beforetext) + u' ' + showtext;
     const bool hasB = !as_BText.isEmpty();
     const bool hasN = !as_NText.isEmpty();
     if (hasB && hasN)
@@ -375,10 +375,10 @@ QString cKeelwork::ShowfindText(const QString& as_showtext, const QString& as_BT
     return head + QStringLiteral(" ทั้งหมด ");
 }
 
-QString cKeelwork::ShowfindDate(const QString& as_showtext, const QString& as_BText,
-                                const QString& as_NText, const QString& as_beforetext) const
+QString cKeelwork::ShowfindDate(const QString& showtext, const QString& as_BText,
+                                const QString& as_NText, const QString& beforetext) const
 {
-    const QString head = captionLead(as_beforetext) + u' ' + as_showtext;
+    const QString head = captionLead(beforetext) + u' ' + showtext;
     QDate b, n;
     const bool hasB = readDateBound(*this, as_BText, b);
     const bool hasN = readDateBound(*this, as_NText, n);
@@ -391,28 +391,28 @@ QString cKeelwork::ShowfindDate(const QString& as_showtext, const QString& as_BT
     return head + QStringLiteral(" ทั้งหมด ");
 }
 
-QString cKeelwork::ShowfindAtDate(const QString& as_showtext, const QString& as_DateText,
-                                  const QString& as_beforetext) const
+QString cKeelwork::ShowfindAtDate(const QString& showtext, const QString& as_DateText,
+                                  const QString& beforetext) const
 {
-    const QString head = captionLead(as_beforetext) + u' ' + as_showtext;
+    const QString head = captionLead(beforetext) + u' ' + showtext;
     QDate d;
     if (readDateBound(*this, as_DateText, d))
         return head + u' ' + as_DateText;
     return head + QStringLiteral(" ปัจจุบัน ");
 }
 
-Decimal cKeelwork::GetNumberFromGrid(const QString& as_text) const
+Decimal cKeelwork::GetNumberFromGrid(const QString& text) const
 {
-    const QString text = as_text.trimmed();
-    if (text.isEmpty())
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return Decimal();
-    if (text.contains(u'-')) {
-        const std::optional<Decimal> value = Decimal::parse(text);
+    if (trimmed.contains(u'-')) {
+        const std::optional<Decimal> value = Decimal::parse(trimmed);
         if (!value)
-            throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(as_text));
+            throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(trimmed));
         return *value;
     }
-    // ".5" reads as 0.5 and "123,456.00" keeps its grouping; any other text that is no
+    // ".5" reads as 0.5 and "123,456.00" keeps its grouping; any other trimmed that is no
     // number is 0.
-    return Decimal::parse(text).value_or(Decimal());
+    return Decimal::parse(trimmed).value_or(Decimal());
 }

@@ -39,10 +39,10 @@ public:
 
     // Typed year in the Christian era: a year above 2400 is Buddhist. Halves round to
     // even; 0 for a text that does not start with a number or a value beyond 16 bits.
-    int Year2Eng(const QString& as_year) const;
+    int Year2Eng(const QString& year) const;
 
     // Year as shown in the era of YearLang (0 outside the 16-bit range).
-    int Year2Default(int ai_year) const;
+    int Year2Default(int year) const;
 
     // Date of a typed text "dd/mm/yyyy" (a year above 2400 is Buddhist). An empty box
     // ("", a text starting with "_", or only blanks and '/') gives EmptyDate(); a text
@@ -51,11 +51,11 @@ public:
     QDate Str2Date(const QString& Da) const;
 
     // The number, or 0 for a null value (and for a value that is not a number).
-    Decimal uf_CvNull(const QVariant& ad_value) const;
+    Decimal uf_CvNull(const QVariant& value) const;
 
     // Typed amount: "" gives 0, ".5" 0.5, "1,234.50" 1234.5. Throws SvError 13 when the
     // text is not a number.
-    Decimal GetNumber(const QString& as_text) const;
+    Decimal GetNumber(const QString& text) const;
 
     // ---- range criteria and captions of the report dialogs -----------------------
     // Each Getfind member extends a WHERE condition by one range: as_Conbefore, then
@@ -67,31 +67,31 @@ public:
     // doubled, dates as 'yyyy-mm-dd' literals of real dates, numbers as Decimal digits.
 
     // Code range: " (f between 'B' and 'N') ", " f >='B' " or " f <='N' ".
-    QString GetfindText(const QString& as_fieldname, const QString& as_BText,
+    QString GetfindText(const QString& fieldname, const QString& as_BText,
                         const QString& as_NText, const QString& as_Conbefore) const;
     // Number range, both bounds always: " (f between B and N) ".
-    QString GetfindNumber(const QString& as_fieldname, const Decimal& ai_BNumber,
+    QString GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber,
                           const Decimal& ai_NNumber, const QString& as_Conbefore) const;
     // Date range of typed texts "dd/mm/yyyy" (either era); a text that is no real date
     // (empty, "__/__/____", 31/02/2549) is no bound.
-    QString GetfindDate(const QString& as_fieldname, const QString& as_BText,
+    QString GetfindDate(const QString& fieldname, const QString& as_BText,
                         const QString& as_NText, const QString& as_Conbefore) const;
     // On or before the date, or no date: " (f <='yyyy-mm-dd' or f IS NULL)".
-    QString GetfindAtDate(const QString& as_fieldname, const QString& as_DateText,
+    QString GetfindAtDate(const QString& fieldname, const QString& as_DateText,
                           const QString& as_Conbefore) const;
 
     // Captions of the same ranges for report headers; the bounds are shown as typed.
-    // as_beforetext, followed by " // " when it is not empty, comes first.
-    QString ShowfindText(const QString& as_showtext, const QString& as_BText,
-                         const QString& as_NText, const QString& as_beforetext) const;
-    QString ShowfindDate(const QString& as_showtext, const QString& as_BText,
-                         const QString& as_NText, const QString& as_beforetext) const;
-    QString ShowfindAtDate(const QString& as_showtext, const QString& as_DateText,
-                           const QString& as_beforetext) const;
+    // beforetext, followed by " // " when it is not empty, comes first.
+    QString ShowfindText(const QString& showtext, const QString& as_BText,
+                         const QString& as_NText, const QString& beforetext) const;
+    QString ShowfindDate(const QString& showtext, const QString& as_BText,
+                         const QString& as_NText, const QString& beforetext) const;
+    QString ShowfindAtDate(const QString& showtext, const QString& as_DateText,
+                           const QString& beforetext) const;
 
     // Amount of a grid cell: "" gives 0, ".5" 0.5, "1,234.50" 1234.5, a text that is
     // no number gives 0. A text holding "-" must be a number: otherwise SvError 13.
-    Decimal GetNumberFromGrid(const QString& as_text) const;
+    Decimal GetNumberFromGrid(const QString& text) const;
 
     // ---- properties --------------------------------------------------------------
 
@@ -156,4 +156,4 @@ QString uf_get_textlang(const QString& text);
 
 // True when a typed date text is an empty box (nothing typed: "", "__/__/____") or a
 // real calendar date that Str2Date reads; forms check this before saving.
-bool uf_is_datetext(const QString& text);
+bool isDatetext(const QString& text);

@@ -21,8 +21,8 @@ bool g_managerStyle = false;
 constexpr int kEndExitCode = 1;
 } // namespace
 
-void us_set_errlog_manager_style(bool managerStyle) { g_managerStyle = managerStyle; }
-bool uf_errlog_manager_style() { return g_managerStyle; }
+void setErrlogManagerStyle(bool managerStyle) { g_managerStyle = managerStyle; }
+bool errlogManagerStyle() { return g_managerStyle; }
 
 frmErrDes::frmErrDes(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmErrDes"));
@@ -127,6 +127,6 @@ void frmErrDes::cmdCloseAll_Click() {
         SaveErr();
     } catch (...) {
     }
-    us_end_program(kEndExitCode);
+    endProgram(kEndExitCode);
     accept();  // reached only when the end is intercepted
 }

@@ -10,8 +10,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The database manager's log line has no dash and no computer name after the time.
-void us_set_errlog_manager_style(bool managerStyle);
-bool uf_errlog_manager_style();
+void setErrlogManagerStyle(bool managerStyle);
+bool errlogManagerStyle();
 
 class frmErrDes : public QDialog {
     Q_OBJECT

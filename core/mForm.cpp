@@ -72,19 +72,19 @@ QWidget* clientArea(QWidget* mdi)
 
 } // namespace
 
-void us_set_mdimain(QWidget* mainWindow)
+void setMdimain(QWidget* mainWindow)
 {
     mdiMain() = mainWindow;
 }
 
-QWidget* uf_get_mdimain()
+QWidget* getMdimain()
 {
     return mdiMain().data();
 }
 
 void us_center_form_mdi(QWidget* form)
 {
-    QWidget* mdi = uf_get_mdimain();
+    QWidget* mdi = getMdimain();
     if (!form || !mdi)
         return;
     QWidget* w = frameOf(form);
@@ -118,7 +118,7 @@ void us_center_form_screen(QWidget* form)
 
 void uf_fit_form_to_mdi(QWidget* form)
 {
-    QWidget* mdi = uf_get_mdimain();
+    QWidget* mdi = getMdimain();
     if (!form || !mdi)
         return;
     if (!(mdi->windowState() & Qt::WindowMaximized)) {
@@ -148,12 +148,12 @@ QString uf_get_computername()
     return QSysInfo::machineHostName().left(kComputerNameMax);
 }
 
-QString uf_get_computername_sql()
+QString getComputernameSql()
 {
-    return uf_get_computername_sql(uf_get_computername());
+    return getComputernameSql(uf_get_computername());
 }
 
-QString uf_get_computername_sql(const QString& computerName)
+QString getComputernameSql(const QString& computerName)
 {
     QString name;
     for (char32_t u : computerName.toUcs4()) {  // one '_' per character, pairs included

@@ -5,8 +5,8 @@
 class QWidget;
 
 // The main window that child forms are centred in or fitted to; set when it is created.
-void us_set_mdimain(QWidget* mainWindow);
-QWidget* uf_get_mdimain();
+void setMdimain(QWidget* mainWindow);
+QWidget* getMdimain();
 
 void us_center_form_mdi(QWidget* form);
 void us_center_form_screen(QWidget* form);
@@ -17,7 +17,7 @@ QString uf_get_windowsdir();
 QString uf_get_computername();
 // The computer name made safe to stand inside a scratch table or view name:
 // letters, digits and underscore only, at most 30 characters, never empty.
-QString uf_get_computername_sql();
+QString getComputernameSql();
 // The same rule applied to a given name.
-QString uf_get_computername_sql(const QString& computerName);
+QString getComputernameSql(const QString& computerName);
 int uf_get_osversion();

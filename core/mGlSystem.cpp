@@ -70,7 +70,7 @@ QString groupFilePath()
 
 } // namespace
 
-void us_set_gl_windowsdir(const QString& folder)
+void setGlWindowsdir(const QString& folder)
 {
     windowsDirOverride() = folder;
 }

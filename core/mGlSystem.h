@@ -32,4 +32,4 @@ QString uf_get_glgroup_constring(const QString& groupEntry);
 
 // The folder standing for the Windows folder of the product's configuration file;
 // empty text (the default) means uf_get_windowsdir(). Tests point it at fixtures.
-void us_set_gl_windowsdir(const QString& folder);
+void setGlWindowsdir(const QString& folder);

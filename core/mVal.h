@@ -6,7 +6,7 @@
 // anywhere, then an optional sign, digits and one decimal point; reading stops at the
 // first other character (so "1,250.00" gives "1"). The result is plain ASCII such as
 // "-12.5", or "" when the text does not start with a digit or a point and a digit.
-inline QString uf_val_text(const QString& text)
+inline QString valText(const QString& text)
 {
     QString out;
     bool sign = false, digits = false, point = false;

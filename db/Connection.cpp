@@ -88,7 +88,7 @@ bool ConnectionText::parse(const QString& text, ConnectionText& out, QString* er
             i = end;
         }
         if (key == QLatin1String("provider")) {
-            if (!uf_parse_dbtype(value, r.engine))
+            if (!parseDbtype(value, r.engine))
                 return setError(QStringLiteral("unknown database engine \"%1\"").arg(value));
             haveProvider = true;
         } else if (key == QLatin1String("data source")) r.dataSource = value;
@@ -310,7 +310,7 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
         int count = 0;
         ConnectionText t;
         const QString type = readKey(iniPath, groupId, QStringLiteral("DBTYPE"), QString(), &count);
-        if (!uf_parse_dbtype(type, t.engine))
+        if (!parseDbtype(type, t.engine))
             throw SvError(SvError::InvalidCall, QStringLiteral("DBTYPE \"%1\" ไม่ถูกต้อง (SQLITE หรือ PGSQL)").arg(type));
 
         const QString server = readKey(iniPath, groupId, QStringLiteral("SERVERNAME"), QStringLiteral("(local)"), &count);

@@ -6,7 +6,7 @@ namespace {
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 }
 
-Decimal uf_to_decimal(const QVariant& value) {
+Decimal decimalFromDb(const QVariant& value) {
     if (isNull(value)) return Decimal();
     if (value.typeId() == qMetaTypeId<Decimal>()) return value.value<Decimal>();
     switch (value.typeId()) {
@@ -35,7 +35,7 @@ Decimal uf_to_decimal(const QVariant& value) {
     throw SvError(SvError::TypeMismatch, QStringLiteral("ค่า \"%1\" ไม่ใช่ตัวเลข").arg(value.toString()));
 }
 
-QDateTime uf_to_datetime(const QVariant& value) {
+QDateTime toDatetime(const QVariant& value) {
     if (isNull(value)) return QDateTime();
     switch (value.typeId()) {
     case QMetaType::QDateTime:
@@ -55,20 +55,20 @@ QDateTime uf_to_datetime(const QVariant& value) {
     }
 }
 
-QDate uf_to_date(const QVariant& value) {
+QDate dateFromDb(const QVariant& value) {
     if (value.typeId() == QMetaType::QDate) return value.toDate();
-    return uf_to_datetime(value).date();
+    return toDatetime(value).date();
 }
 
-QString uf_to_text(const QVariant& value) {
+QString textFromDb(const QVariant& value) {
     return isNull(value) ? QString() : value.toString();
 }
 
-qint64 uf_to_integer(const QVariant& value) {
+qint64 toInteger(const QVariant& value) {
     if (isNull(value)) return 0;
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (ok) return n;
-    const Decimal d = uf_to_decimal(value);
+    const Decimal d = decimalFromDb(value);
     return d.raw() / Decimal::kUnit;
 }

@@ -8,12 +8,12 @@
 #include <QVariant>
 
 // Null gives 0. A value that is not a number throws SvError 13.
-Decimal uf_to_decimal(const QVariant& value);
+Decimal decimalFromDb(const QVariant& value);
 // Null or an unreadable value gives an invalid date. Texts 'yyyy-MM-dd' with an
 // optional ' HH:mm:ss' (or 'T') part are read as stored on SQLite.
-QDate uf_to_date(const QVariant& value);
-QDateTime uf_to_datetime(const QVariant& value);
+QDate dateFromDb(const QVariant& value);
+QDateTime toDatetime(const QVariant& value);
 // Null gives the empty text.
-QString uf_to_text(const QVariant& value);
+QString textFromDb(const QVariant& value);
 // Null gives 0; a decimal text is cut to its whole part.
-qint64 uf_to_integer(const QVariant& value);
+qint64 toInteger(const QVariant& value);

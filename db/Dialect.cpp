@@ -477,7 +477,7 @@ const Dialect& dialectFor(DbEngine engine) {
                                           : static_cast<const Dialect&>(sqlite);
 }
 
-bool uf_parse_dbtype(const QString& text, DbEngine& engine) {
+bool parseDbtype(const QString& text, DbEngine& engine) {
     const QString t = text.trimmed().toUpper();
     if (t.isEmpty() || t == QLatin1String("SQLITE")) { engine = DbEngine::SQLite; return true; }
     if (t == QLatin1String("PGSQL")) { engine = DbEngine::PostgreSQL; return true; }

@@ -96,4 +96,4 @@ public:
 
 const Dialect& dialectFor(DbEngine engine);
 // "SQLITE" (also empty) or "PGSQL", case-blind; anything else gives false.
-bool uf_parse_dbtype(const QString& text, DbEngine& engine);
+bool parseDbtype(const QString& text, DbEngine& engine);

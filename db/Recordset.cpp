@@ -25,7 +25,7 @@ QString baseTableOf(const QString& sql) {
 }
 
 bool sameText(const QVariant& a, const QVariant& b) {
-    return uf_to_text(a).compare(uf_to_text(b), Qt::CaseInsensitive) == 0;
+    return textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -38,11 +38,11 @@ bool Field::isNull() const {
     const QVariant v = Value();
     return !v.isValid() || v.isNull();
 }
-QString Field::toString() const { return uf_to_text(Value()); }
-qint64 Field::toLongLong() const { return uf_to_integer(Value()); }
-Decimal Field::toDecimal() const { return uf_to_decimal(Value()); }
-QDate Field::toDate() const { return uf_to_date(Value()); }
-QDateTime Field::toDateTime() const { return uf_to_datetime(Value()); }
+QString Field::toString() const { return textFromDb(Value()); }
+qint64 Field::toLongLong() const { return toInteger(Value()); }
+Decimal Field::toDecimal() const { return decimalFromDb(Value()); }
+QDate Field::toDate() const { return dateFromDb(Value()); }
+QDateTime Field::toDateTime() const { return toDatetime(Value()); }
 Field& Field::operator=(const QVariant& value) {
     m_rs->SetValue(m_index, value);
     return *this;

@@ -94,7 +94,7 @@ const schema::View& registryView(const Registry& reg, const QString& name) {
 
 // ---- in-use check ----------------------------------------------------------------------------
 
-QString uf_used_view(int kind) {
+QString inUseView(int kind) {
     for (const UsedKind& k : kUsedKinds)
         if (k.kind == kind) return QString::fromLatin1(k.view);
     return QString();
@@ -103,13 +103,13 @@ QString uf_used_view(int kind) {
 bool uf_is_used(Connection& conn, int kind, bool isNewRecord, const QString& code, const Registry& reg) {
     (void)isNewRecord;
     if (code.trimmed().isEmpty()) return false;
-    const QString view = uf_used_view(kind);
+    const QString view = inUseView(kind);
     if (view.isEmpty()) return false;
     try {
         ensureViewGroup(conn, reg, view);
         const QVariant count = conn.Scalar(
             QStringLiteral("SELECT COUNT(ID) AS c_rowcount FROM %1 WHERE UPPER(ID) = UPPER(?)").arg(view), {code});
-        return uf_to_integer(count) > 0;
+        return toInteger(count) > 0;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_is_used"), e);
     }
@@ -133,7 +133,7 @@ bool uf_isexists_view(Connection& conn, const QString& name, const Registry& reg
 
 bool uf_isexists_view(const QString& name) { return uf_isexists_view(gobjConnection(), name); }
 
-void us_replace_view(Connection& conn, const Registry& reg, const QString& name, const QString& selectSql) {
+void replaceView(Connection& conn, const Registry& reg, const QString& name, const QString& selectSql) {
     const Dialect& d = conn.dialect();
     // Readers of the view, directly or through others: the registry declares a view
     // after the ones it reads, so one pass in order collects them all.
@@ -166,7 +166,7 @@ void us_replace_view(Connection& conn, const Registry& reg, const QString& name,
 bool uf_have_v_sal_lastprice(Connection& conn, const Registry& reg) {
     try {
         const QString name = QStringLiteral("v_sal_lastprice");
-        us_replace_view(conn, reg, name, registryView(reg, name).select(conn.dialect()));
+        replaceView(conn, reg, name, registryView(reg, name).select(conn.dialect()));
         return true;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_have_v_sal_lastprice"), e);

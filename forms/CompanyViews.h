@@ -13,7 +13,7 @@ class Connection;
 // 10 unit, 11 store, 14 account, 15 journal book, 20 name prefix, 21 deposit type,
 // 22 bank book, 23 transport, 27 bank, 28 bank branch, 32 employee); empty for any
 // other kind.
-QString uf_used_view(int kind);
+QString inUseView(int kind);
 
 // True when the code is referenced: its kind's in-use view (created when missing)
 // lists it, compared case-blind. False for a code that is empty after trimming and for
@@ -41,5 +41,5 @@ bool uf_have_v_sal_lastprice(Connection& conn, const schema::Registry& reg = sch
 // Replaces a view by the given SELECT text: the registry views that read it (directly
 // or through others) and exist are dropped first and created again from the registry
 // afterwards, all in one transaction. Throws SvError on failure.
-void us_replace_view(Connection& conn, const schema::Registry& reg, const QString& name,
+void replaceView(Connection& conn, const schema::Registry& reg, const QString& name,
                      const QString& selectSql);

@@ -2,7 +2,7 @@
 
 #include "db/DbValue.h"
 #include "control/Inkfield.h"
-#include "widgets/MaskEdBox.h"
+#include "widgets/DateBox.h"
 #include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
 #include "widgets/TallyField.h"
@@ -16,10 +16,10 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
-QVariant uf_get_control_value(QWidget* control) {
+QVariant getControlValue(QWidget* control) {
     if (!control) return QVariant();
     if (auto* tally = qobject_cast<TallyField*>(control)) return QVariant::fromValue(tally->Value());
-    if (auto* date = qobject_cast<MaskEdBox*>(control)) {
+    if (auto* date = qobject_cast<DateBox*>(control)) {
         if (date->IsEmpty()) return QVariant();
         const QDate d = date->Date();
         if (!d.isValid())
@@ -43,19 +43,19 @@ QVariant uf_get_control_value(QWidget* control) {
                   QStringLiteral("control %1 cannot be bound to a column").arg(control->objectName()));
 }
 
-void us_set_control_value(QWidget* control, const QVariant& value) {
+void setControlValue(QWidget* control, const QVariant& value) {
     if (!control) return;
     const bool isNull = !value.isValid() || value.isNull();
     if (auto* tally = qobject_cast<TallyField*>(control)) {
-        tally->setValue(uf_to_decimal(value));
-    } else if (auto* date = qobject_cast<MaskEdBox*>(control)) {
-        date->setDate(uf_to_date(value));
+        tally->setValue(decimalFromDb(value));
+    } else if (auto* date = qobject_cast<DateBox*>(control)) {
+        date->setDate(dateFromDb(value));
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(uf_to_text(value));
+        edit->setText(textFromDb(value));
     } else if (auto* ink = qobject_cast<Inkfield*>(control)) {
-        ink->setText(uf_to_text(value));
+        ink->setText(textFromDb(value));
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-        check->setChecked(!isNull && uf_to_integer(value) != 0);
+        check->setChecked(!isNull && toInteger(value) != 0);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (isNull) {
             combo->setCurrentIndex(-1);
@@ -63,15 +63,15 @@ void us_set_control_value(QWidget* control, const QVariant& value) {
             return;
         }
         int i = combo->findData(value);
-        if (i < 0) i = combo->findText(uf_to_text(value), Qt::MatchFixedString);
+        if (i < 0) i = combo->findText(textFromDb(value), Qt::MatchFixedString);
         if (i >= 0 || !combo->isEditable()) combo->setCurrentIndex(i);
-        if (i < 0 && combo->isEditable()) combo->setEditText(uf_to_text(value));
+        if (i < 0 && combo->isEditable()) combo->setEditText(textFromDb(value));
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        plain->setPlainText(uf_to_text(value));
+        plain->setPlainText(textFromDb(value));
     } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
-        rich->setPlainText(uf_to_text(value));
+        rich->setPlainText(textFromDb(value));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-        spin->setValue(int(uf_to_integer(value)));
+        spin->setValue(int(toInteger(value)));
     } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(control)) {
         dspin->setValue(isNull ? 0.0 : value.toDouble());
     } else {
@@ -80,10 +80,10 @@ void us_set_control_value(QWidget* control, const QVariant& value) {
     }
 }
 
-void us_set_column_maxlength(QWidget* control, const QString& table, const QString& column) {
+void setColumnMaxlength(QWidget* control, const QString& table, const QString& column) {
     auto* ink = qobject_cast<Inkfield*>(control);
     auto* edit = ink ? ink->Text1() : qobject_cast<QLineEdit*>(control);
-    if (!edit || qobject_cast<TallyField*>(control) || qobject_cast<MaskEdBox*>(control)) return;
+    if (!edit || qobject_cast<TallyField*>(control) || qobject_cast<DateBox*>(control)) return;
     const schema::Table* t = schema::Registry::instance().table(table);
     const schema::Column* c = t ? t->column(column) : nullptr;
     if (!c || c->type != schema::Type::VarChar || c->length <= 0) return;

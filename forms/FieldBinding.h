@@ -16,12 +16,12 @@ struct FieldBinding {
 // number boxes as Decimal, date boxes as QDate (an empty box gives NULL; a box holding no
 // real date throws SvError 13), check boxes 0 or 1, combo boxes the item's data when it
 // carries some, else the text.
-QVariant uf_get_control_value(QWidget* control);
+QVariant getControlValue(QWidget* control);
 
 // Shows a column value in a control; NULL shows as empty text, 0, an empty date box, an
 // unticked check box or an empty combo box.
-void us_set_control_value(QWidget* control, const QVariant& value);
+void setControlValue(QWidget* control, const QVariant& value);
 
 // Limits a text box or a look-up box to the width that the schema declares for the column
 // (number and date boxes and unknown columns are left alone).
-void us_set_column_maxlength(QWidget* control, const QString& table, const QString& column);
+void setColumnMaxlength(QWidget* control, const QString& table, const QString& column);

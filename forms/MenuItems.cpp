@@ -77,9 +77,9 @@ struct Registry {
         }
 
         std::vector<Array> arrays;
-        us_add_master_menus(arrays);
-        us_add_module_menus(arrays);
-        us_add_report_menus(arrays);
+        addMasterMenus(arrays);
+        addModuleMenus(arrays);
+        addReportMenus(arrays);
         QHash<QString, const Array*> declared;
         for (const Array& a : arrays) {
             Q_ASSERT_X(!declared.contains(key(text(a.name))), "menu arrays", a.name);
@@ -113,18 +113,18 @@ const Registry& registry() {
 
 }  // namespace
 
-const QVector<MenuGroup>& uf_menu_groups() { return registry().groups; }
+const QVector<MenuGroup>& menuGroups() { return registry().groups; }
 
-const QVector<MenuItem>& uf_menu_items() { return registry().items; }
+const QVector<MenuItem>& allMenuItems() { return registry().items; }
 
-QVector<MenuItem> uf_menu_array(const QString& array) {
+QVector<MenuItem> menuArray(const QString& array) {
     const Registry& r = registry();
     QVector<MenuItem> out;
     for (int i : r.byArray.value(key(array))) out << r.items.at(i);
     return out;
 }
 
-const MenuItem* uf_menu_item(const QString& array, int index) {
+const MenuItem* menuItem(const QString& array, int index) {
     const Registry& r = registry();
     for (int i : r.byArray.value(key(array)))
         if (r.items.at(i).index == index) return &r.items.at(i);

@@ -161,7 +161,7 @@ const Row k_mS13[] = {
 
 }  // namespace
 
-void us_add_master_menus(std::vector<Array>& out) {
+void addMasterMenus(std::vector<Array>& out) {
     out.push_back({"mS1", k_mS1});
     out.push_back({"mS1_Rep", k_mS1_Rep});
     out.push_back({"mS10", k_mS10});

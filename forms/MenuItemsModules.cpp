@@ -145,7 +145,7 @@ const Row k_mS9[] = {
 
 }  // namespace
 
-void us_add_module_menus(std::vector<Array>& out) {
+void addModuleMenus(std::vector<Array>& out) {
     out.push_back({"mS2", k_mS2});
     out.push_back({"mS3", k_mS3});
     out.push_back({"mS4", k_mS4});

@@ -166,7 +166,7 @@ const Row k_mS9_rep[] = {
 
 }  // namespace
 
-void us_add_report_menus(std::vector<Array>& out) {
+void addReportMenus(std::vector<Array>& out) {
     out.push_back({"mS2_Rep", k_mS2_Rep});
     out.push_back({"mS3_rep", k_mS3_rep});
     out.push_back({"mS4_rep", k_mS4_rep});

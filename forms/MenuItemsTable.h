@@ -30,8 +30,8 @@ struct Array {
     bool ignoresFailures = false;
 };
 
-void us_add_master_menus(std::vector<Array>& out);   // groups 1, 10, 11, 12 and help
-void us_add_module_menus(std::vector<Array>& out);   // groups 2 to 9
-void us_add_report_menus(std::vector<Array>& out);   // report submenus of groups 2 to 9
+void addMasterMenus(std::vector<Array>& out);   // groups 1, 10, 11, 12 and help
+void addModuleMenus(std::vector<Array>& out);   // groups 2 to 9
+void addReportMenus(std::vector<Array>& out);   // report submenus of groups 2 to 9
 
 }  // namespace menudecl

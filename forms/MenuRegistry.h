@@ -43,15 +43,15 @@ struct MenuGroup {
 };
 
 // The thirteen groups in menu-bar order, and every item of every array in order.
-const QVector<MenuGroup>& uf_menu_groups();
-const QVector<MenuItem>& uf_menu_items();
+const QVector<MenuGroup>& menuGroups();
+const QVector<MenuItem>& allMenuItems();
 // The items of one array, in index order.
-QVector<MenuItem> uf_menu_array(const QString& array);
+QVector<MenuItem> menuArray(const QString& array);
 // The item of an array at an index; nullptr when there is none.
-const MenuItem* uf_menu_item(const QString& array, int index);
+const MenuItem* menuItem(const QString& array, int index);
 
 // Windows by name. A menu item whose window has no factory yet opens a plain
 // "not available yet" window, so every menu id exists before its window is built.
 using WindowFactory = std::function<QWidget*()>;
-void us_register_window(const QString& name, WindowFactory factory);
-WindowFactory uf_window_factory(const QString& name);  // empty when not registered
+void registerWindow(const QString& name, WindowFactory factory);
+WindowFactory windowFactory(const QString& name);  // empty when not registered

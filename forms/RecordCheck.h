@@ -22,8 +22,8 @@ using RecordChecks = QVector<RecordCheck>;
 
 // The first rule of the table that does not hold, or nullptr when all hold. A condition
 // that throws is passed on to the caller (a check that cannot run must stop the save).
-const RecordCheck* uf_first_failing_check(const RecordChecks& checks);
+const RecordCheck* firstFailingCheck(const RecordChecks& checks);
 
 // Shows the rule's message (title of the program's message boxes) and puts the focus on
 // its control.
-void us_show_check_failure(const RecordCheck& check);
+void showCheckFailure(const RecordCheck& check);

@@ -56,7 +56,7 @@ QString failureText(const std::exception& e) {
 }
 
 bool sameValue(const QVariant& a, const QVariant& b) {
-    return uf_to_text(a).trimmed().compare(uf_to_text(b).trimmed(), Qt::CaseInsensitive) == 0;
+    return textFromDb(a).trimmed().compare(textFromDb(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -162,7 +162,7 @@ QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
 
 void RecordForm::Bind(const QString& column, QWidget* control) {
     m_bindings.append({column, control});
-    us_set_column_maxlength(control, m_d.table, column);
+    setColumnMaxlength(control, m_d.table, column);
 }
 
 QWidget* RecordForm::KeyBox() const {
@@ -188,7 +188,7 @@ void RecordForm::Form_Load() {
         rs->Open(m_d.loadSql, *m_conn);
         rs->SetUpdateTable(m_d.table, m_d.keyColumns);
         m_rs = std::move(rs);
-        if (QWidget* main = uf_get_mdimain()) setWindowIcon(main->windowIcon());
+        if (QWidget* main = getMdimain()) setWindowIcon(main->windowIcon());
         uf_fit_form_to_mdi(this);
         PrepareForm();
         if (m_d.seriesKind >= 0) {
@@ -321,11 +321,11 @@ void RecordForm::setCopyMode(bool on) {
 // ---- showing and clearing ----------------------------------------------------------------------
 
 void RecordForm::MoveDb2FM(Recordset& rs) {
-    for (const FieldBinding& b : m_bindings) us_set_control_value(b.widget, rs.Value(b.column));
+    for (const FieldBinding& b : m_bindings) setControlValue(b.widget, rs.Value(b.column));
 }
 
 void RecordForm::MoveFM2DB(Recordset& rs) {
-    for (const FieldBinding& b : m_bindings) rs.SetValue(b.column, uf_get_control_value(b.widget));
+    for (const FieldBinding& b : m_bindings) rs.SetValue(b.column, getControlValue(b.widget));
 }
 
 void RecordForm::ClearData() {
@@ -336,7 +336,7 @@ void RecordForm::ClearData() {
     if (lblUse_yn) lblUse_yn->clear();
 }
 
-void RecordForm::us_clear_data() {
+void RecordForm::clearData() {
     FillGuard filling(this);
     try {
         ClearData();
@@ -352,10 +352,10 @@ void RecordForm::ShowRecord() {
         m_isAddNew = false;
         m_changed = false;
         setCopyMode(false);
-        us_clear_data();
+        clearData();
         if (!m_rs || m_rs->RecordCount() < 1 || m_rs->IsBOF() || m_rs->IsEOF()) return;
         m_loadedKeyValues = KeyValuesOf(*m_rs);
-        m_loadedKey = uf_to_text(m_loadedKeyValues.value(0));
+        m_loadedKey = textFromDb(m_loadedKeyValues.value(0));
         MoveDb2FM(*m_rs);
         m_changed = false;
     } catch (const std::exception& e) {
@@ -409,14 +409,14 @@ void RecordForm::cmdAddNew_Click() {
     FillGuard filling(this);
     try {
         m_isAddNew = true;
-        if (!lb_IsCopyMode) us_clear_data();
+        if (!lb_IsCopyMode) clearData();
         us_set_lockcontrol();
         QWidget* key = KeyBox();
         if (key && key->isEnabled()) {
             key->setFocus(Qt::OtherFocusReason);
         } else {
             if (key && m_autoNumber && m_runing)
-                us_set_control_value(key, m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
+                setControlValue(key, m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
             if (QWidget* first = FirstField()) first->setFocus(Qt::OtherFocusReason);
         }
         AfterAddNew();
@@ -459,13 +459,13 @@ bool RecordForm::us_save() {
             rules.append(keyGiven);
         }
         rules += Checks();
-        if (const RecordCheck* failed = uf_first_failing_check(rules)) {
-            us_show_check_failure(*failed);
+        if (const RecordCheck* failed = firstFailingCheck(rules)) {
+            showCheckFailure(*failed);
             return false;
         }
 
         // A typed key must be free: always for a new record, for a stored one when changed.
-        if (!autoNumber && KeyBox() && (m_isAddNew || KeyChanged()) && uf_key_taken(KeyValuesOnForm())) {
+        if (!autoNumber && KeyBox() && (m_isAddNew || KeyChanged()) && keyTaken(KeyValuesOnForm())) {
             MsgBox(m_d.duplicateKeyMessage.arg(KeyText()), vbInformation, kAppTitle);
             KeyBox()->setFocus(Qt::OtherFocusReason);
             return false;
@@ -504,7 +504,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             rs.Update();
             rowWritten = true;
             RecordWrite write{*m_conn, isNew, oldKey, KeyValuesOf(rs)};
-            us_MoveDetails2DB(write);
+            moveDetails2DB(write);
             tx.commit();
             return true;
         } catch (const SaveAbort& abort) {
@@ -518,7 +518,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     RecoverRecordset(rowWritten, isNew, keyBefore);
     if (autoNumber && m_runing && KeyBox()) {
         FillGuard filling(this);
-        us_set_control_value(KeyBox(), m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
+        setControlValue(KeyBox(), m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
     }
     if (numbersTaken) MsgBox(kNumberingWarning, vbExclamation, kAppTitle);
     return false;
@@ -534,9 +534,9 @@ void RecordForm::TakeNumber() {
         if (!m_runing->fTakeRuningDocNO(kind, number)) throw SaveAbort{false};  // reported there
         QVariantList key = KeyValuesOnForm();
         key[0] = number;
-        if (!uf_key_taken(key)) {
+        if (!keyTaken(key)) {
             FillGuard filling(this);
-            us_set_control_value(KeyBox(), number);
+            setControlValue(KeyBox(), number);
             return;
         }
     }
@@ -585,7 +585,7 @@ void RecordForm::cmdDelete_Click() {
             try {
                 Transaction tx(*m_conn);
                 RecordWrite write{*m_conn, false, key, key};
-                us_DeleteDetails(write);
+                deleteDetails(write);
                 rs.Delete();
                 rowGone = true;
                 tx.commit();
@@ -624,7 +624,7 @@ QString RecordForm::InUseMessage() const {
         try {
             const QVariant n = m_conn->Scalar(
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(p.table, p.column), {m_loadedKey});
-            if (uf_to_integer(n) > 0) where << p.caption;
+            if (toInteger(n) > 0) where << p.caption;
         } catch (const std::exception&) {
             // Only the naming of the places is lost; the lock itself stands.
         }
@@ -763,7 +763,7 @@ QString RecordForm::KeyText() const {
     if (!key) return QString();
     if (auto* edit = qobject_cast<QLineEdit*>(key)) return edit->text();
     if (auto* ink = qobject_cast<Inkfield*>(key)) return ink->Text();
-    return uf_to_text(uf_get_control_value(key));
+    return textFromDb(getControlValue(key));
 }
 
 QVariantList RecordForm::KeyValuesOnForm() const {
@@ -775,7 +775,7 @@ QVariantList RecordForm::KeyValuesOnForm() const {
                 control = b.widget;
                 break;
             }
-        values << (control ? uf_get_control_value(control) : m_loadedKeyValues.value(i));
+        values << (control ? getControlValue(control) : m_loadedKeyValues.value(i));
     }
     return values;
 }
@@ -793,13 +793,13 @@ bool RecordForm::KeyChanged() const {
     return false;
 }
 
-bool RecordForm::uf_key_taken(const QVariantList& keyValues) const {
+bool RecordForm::keyTaken(const QVariantList& keyValues) const {
     QStringList where;
     for (const QString& k : m_d.keyColumns) where << k + QStringLiteral(" = ?");
     const QVariant n = m_conn->Scalar(QStringLiteral("SELECT COUNT(*) AS c_rowcount FROM %1 WHERE %2")
                                           .arg(m_d.table, where.join(QStringLiteral(" AND "))),
                                       keyValues);
-    return uf_to_integer(n) > 0;
+    return toInteger(n) > 0;
 }
 
 // Moves to the first row whose columns match the values (as text, case-blind); false and
@@ -810,7 +810,7 @@ bool RecordForm::Locate(const QStringList& columns, const QVariantList& values) 
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
         bool match = true;
         for (int i = 0; i < columns.size() && match; ++i)
-            match = uf_to_text(rs.Value(columns[i])).compare(uf_to_text(values[i]), Qt::CaseInsensitive) == 0;
+            match = textFromDb(rs.Value(columns[i])).compare(textFromDb(values[i]), Qt::CaseInsensitive) == 0;
         if (match) return true;
     }
     return false;

@@ -7,7 +7,7 @@
 // overrides the hooks only where it moves more than its bound fields.
 //
 // A save is one transaction: the numbering series' advance, the header row and whatever
-// the form writes in us_MoveDetails2DB commit together or not at all. A save that fails
+// the form writes in moveDetails2DB commit together or not at all. A save that fails
 // keeps the typed record on the form.
 #include "forms/FieldBinding.h"
 #include "forms/RecordCheck.h"
@@ -123,9 +123,9 @@ protected:
     virtual RecordChecks Checks() { return {}; }
     // Lines and other rows of the record, written in the save's transaction after the
     // header row; a failure thrown here rolls the whole save back.
-    virtual void us_MoveDetails2DB(RecordWrite& write) { Q_UNUSED(write); }
+    virtual void moveDetails2DB(RecordWrite& write) { Q_UNUSED(write); }
     // Rows of the record removed in the delete's transaction before the header row.
-    virtual void us_DeleteDetails(RecordWrite& write) { Q_UNUSED(write); }
+    virtual void deleteDetails(RecordWrite& write) { Q_UNUSED(write); }
     // At the end of add new (defaults that depend on the new key).
     virtual void AfterAddNew() {}
     // The control that takes the focus when the key box is locked; by default the first
@@ -156,7 +156,7 @@ private:
     };
 
     void ShowRecord();
-    void us_clear_data();
+    void clearData();
     void Form_Unload();
     void Form_KeyPress(const QString& text);
     void ApplyRights();
@@ -171,7 +171,7 @@ private:
     QVariantList KeyValuesOnForm() const;
     QVariantList KeyValuesOf(Recordset& rs) const;
     bool KeyChanged() const;
-    bool uf_key_taken(const QVariantList& keyValues) const;
+    bool keyTaken(const QVariantList& keyValues) const;
     bool Locate(const QStringList& columns, const QVariantList& values);
     void MoveToPosition(int position);
     QString InUseMessage() const;

@@ -15,7 +15,7 @@ QString key(const QString& name) { return name.trimmed().toCaseFolded(); }
 
 }  // namespace
 
-void us_register_window(const QString& name, WindowFactory factory) {
+void registerWindow(const QString& name, WindowFactory factory) {
     if (key(name).isEmpty()) return;
     if (factory)
         factories().insert(key(name), std::move(factory));
@@ -23,4 +23,4 @@ void us_register_window(const QString& name, WindowFactory factory) {
         factories().remove(key(name));
 }
 
-WindowFactory uf_window_factory(const QString& name) { return factories().value(key(name)); }
+WindowFactory windowFactory(const QString& name) { return factories().value(key(name)); }

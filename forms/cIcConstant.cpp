@@ -10,7 +10,7 @@ namespace {
 
 qint16 digitCount(const QVariant& value, const char* column)
 {
-    const qint64 n = uf_to_integer(value);
+    const qint64 n = toInteger(value);
     if (n < 0)
         throw SvError(SvError::InvalidCall,
                       QStringLiteral("Invalid procedure call or argument: %1 is %2")
@@ -45,10 +45,10 @@ void cIcConstant::load(Connection& conn)
         "select splitewarehouse,setstore,storeini,storedefault,pricedigit,qtydigit from tb_ic_constant"));
     if (!q.next())
         return;
-    m_splitewarehouse = uf_to_integer(q.value(0)) != 0;
-    m_setstore = uf_to_integer(q.value(1)) != 0;
-    m_storeini = uf_to_integer(q.value(2)) != 0;
-    m_storedefault = uf_to_text(q.value(3));
+    m_splitewarehouse = toInteger(q.value(0)) != 0;
+    m_setstore = toInteger(q.value(1)) != 0;
+    m_storeini = toInteger(q.value(2)) != 0;
+    m_storedefault = textFromDb(q.value(3));
     m_pricedigit = digitCount(q.value(4), "pricedigit");
     m_qtydigit = digitCount(q.value(5), "qtydigit");
     m_priceformat = numberMask(m_pricedigit);

@@ -21,9 +21,9 @@ void cPurConstant::load(Connection& conn)
         "select editproductname,editprice,setstore,storeini,storedefault from tb_pur_constant"));
     if (!q.next())
         return;
-    m_editproductname = uf_to_integer(q.value(0)) != 0;
-    m_editprice = uf_to_integer(q.value(1)) != 0;
-    m_setstore = uf_to_integer(q.value(2)) != 0;
-    m_storeini = uf_to_integer(q.value(3)) != 0;
-    m_storedefault = uf_to_text(q.value(4));
+    m_editproductname = toInteger(q.value(0)) != 0;
+    m_editprice = toInteger(q.value(1)) != 0;
+    m_setstore = toInteger(q.value(2)) != 0;
+    m_storeini = toInteger(q.value(3)) != 0;
+    m_storedefault = textFromDb(q.value(4));
 }

@@ -104,14 +104,14 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
             if (q.next()) {
                 found = true;
                 stored = q.value(0);
-                pattern = uf_to_text(q.value(1));
+                pattern = textFromDb(q.value(1));
             }
         }
         if (!found) {
             tx.commit();
             return Take::NoRow;
         }
-        const QString current = stored.isNull() ? QStringLiteral("0") : uf_to_text(stored);
+        const QString current = stored.isNull() ? QStringLiteral("0") : textFromDb(stored);
         const QString next = cRuning::fGetNextDocNO(current, pattern);
         if (next.isEmpty())
             refuse(QStringLiteral("ไม่สามารถหาเลขที่ถัดไปของชุดเลขที่อัตโนมัติ %1 ได้ (รูปแบบ \"%2\", เลขที่ล่าสุด \"%3\") "
@@ -146,7 +146,7 @@ cRuning::cRuning(Connection& conn) : m_conn(&conn) {
     try {
         QSet<QString> automatic;
         QSqlQuery q = m_conn->Query(QStringLiteral("SELECT id FROM tb_sys_docruning WHERE running_yn = 1"));
-        while (q.next()) automatic.insert(uf_to_text(q.value(0)).toUpper());
+        while (q.next()) automatic.insert(textFromDb(q.value(0)).toUpper());
         for (const SeriesRow& r : kSeries)
             m_flags[r.kind] = automatic.contains(QString::fromLatin1(r.id));
     } catch (const std::exception& e) {
@@ -161,7 +161,7 @@ QString cRuning::fGetLastRuningDocNO(RuningKind tRuning) {
         QSqlQuery q = m_conn->Query(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"),
                                     {fGetRuningID(tRuning)});
         if (!q.next()) return QStringLiteral("1");
-        return q.value(0).isNull() ? QStringLiteral("0") : uf_to_text(q.value(0));
+        return q.value(0).isNull() ? QStringLiteral("0") : textFromDb(q.value(0));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
     }

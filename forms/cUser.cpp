@@ -46,7 +46,7 @@ QDateTime historyTime() {
 
 } // namespace
 
-void us_default_pointer() {
+void defaultPointer() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
@@ -68,7 +68,7 @@ QString cUser::fGetNextPincode() {
         Connection& conn = gobjConnection();
         if (conn.IsOpen()) {
             const QVariant top = conn.Scalar(QStringLiteral("SELECT pincode FROM tb_sys_history ORDER BY pincode DESC LIMIT 1"));
-            if (!top.isNull()) next = uf_to_integer(top) + 1;
+            if (!top.isNull()) next = toInteger(top) + 1;
         }
     } catch (...) {
         next = 1;
@@ -88,14 +88,14 @@ QString cUser::fGetUserPermision(const QString& menuId, Connection& conn) const 
                           QVariant(QStringLiteral("Invalid use of Null (menu id %1)").arg(menuId)));
             return QString();
         }
-        return uf_to_text(value);
+        return textFromDb(value);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("fGetUserPermision"), e);
     }
     return QString();
 }
 
-UserRights cUser::uf_get_rights(const QString& menuId, Connection& conn) const {
+UserRights cUser::getRights(const QString& menuId, Connection& conn) const {
     return UserRights::fromPermission(fGetUserPermision(menuId, conn));
 }
 
@@ -120,7 +120,7 @@ bool cUser::fSetMenuPermission(QWidget* objForm, Connection& oConnection) const 
                                             {m_GroupID, m_UserID});
             while (q.next()) {
                 if (q.value(0).isNull()) continue;
-                rights.insert(idKey(uf_to_text(q.value(0))), q.value(1));
+                rights.insert(idKey(textFromDb(q.value(0))), q.value(1));
             }
         } catch (const std::exception& e) {
             us_show_error(QStringLiteral("fSetMenuPermission"), e);
@@ -143,14 +143,14 @@ bool cUser::fSetMenuPermission(QWidget* objForm, Connection& oConnection) const 
             a->setVisible(false);
             continue;
         }
-        a->setVisible(UserRights::fromPermission(uf_to_text(*it)).menu);
+        a->setVisible(UserRights::fromPermission(textFromDb(*it)).menu);
     }
     if (!nullIds.isEmpty()) {
         us_show_error(QStringLiteral("fSetMenuPermission"),
                       QVariant(QStringLiteral("Invalid use of Null (menu id %1)").arg(nullIds.join(QStringLiteral(", ")))));
         ok = false;
     }
-    us_default_pointer();
+    defaultPointer();
     return ok;
 }
 
@@ -179,22 +179,22 @@ bool cUser::fRetrieveMenuID2DB(QWidget* objForm, Connection& objConnection) cons
         }
         t.commit();
     } catch (const std::exception& e) {
-        us_default_pointer();
+        defaultPointer();
         us_show_error(QStringLiteral("fRetrieveMenuID2DB"), e);
         return false;
     }
-    us_default_pointer();
+    defaultPointer();
     MsgBox(QStringLiteral("RetrieveMenuID2DB successed fully.."), vbInformation, kAppTitle);
     return true;
 }
 
-bool cUser::fSetToolbarFollowPermission(QObject* oForm, const QString& as_menuID, Connection& objConnection,
+bool cUser::fSetToolbarFollowPermission(QObject* oForm, const QString& menuId, Connection& objConnection,
                                         std::optional<bool> formShowData) const {
     if (!oForm) {
         us_show_error(QStringLiteral("fSetToolbarFollowPermission"), QVariant(QStringLiteral("Object required")));
         return false;
     }
-    const UserRights r = UserRights::fromPermission(fGetUserPermision(as_menuID, objConnection));
+    const UserRights r = UserRights::fromPermission(fGetUserPermision(menuId, objConnection));
     QStringList missing;
 
     auto enable = [&](const char* name, bool on) {
@@ -216,7 +216,7 @@ bool cUser::fSetToolbarFollowPermission(QObject* oForm, const QString& as_menuID
     if (!formShowData)
         enable("cmdSave", oForm->property("gbAllowInsertData").toBool() || oForm->property("gbAllowEditData").toBool());
 
-    us_default_pointer();
+    defaultPointer();
     if (!missing.isEmpty())
         us_show_error(QStringLiteral("fSetToolbarFollowPermission"),
                       QVariant(QStringLiteral("Object doesn't support this property or method (%1: %2)")

@@ -72,7 +72,7 @@ public:
     // either property. A form that lacks one of these still gets the others; the
     // missing ones are reported under "fSetToolbarFollowPermission". A rights read that
     // fails grants nothing. Always answers false.
-    bool fSetToolbarFollowPermission(QObject* oForm, const QString& as_menuID, Connection& objConnection,
+    bool fSetToolbarFollowPermission(QObject* oForm, const QString& menuId, Connection& objConnection,
                                      std::optional<bool> formShowData = std::nullopt) const;
 
     // Inserts the history row of this log-in (log-in date and time) on the shared
@@ -88,7 +88,7 @@ public:
     // so a failure grants nothing.
     QString fGetUserPermision(const QString& menuId, Connection& conn) const;
     // The same, as rights.
-    UserRights uf_get_rights(const QString& menuId, Connection& conn) const;
+    UserRights getRights(const QString& menuId, Connection& conn) const;
 
     // The type of a menu id: the text after its first underscore, trimmed ("M", "S1",
     // "S1M", "S2"); empty when the id has no underscore.
@@ -109,4 +109,4 @@ private:
 extern std::unique_ptr<cUser> gobjUser;
 
 // Sets the mouse pointer back to the default.
-void us_default_pointer();
+void defaultPointer();

@@ -25,7 +25,7 @@ QString codeKey(const QString& code)
 
 qint64 count(const QString& sql, const QVariantList& params)
 {
-    return uf_to_integer(gobjConnection().Scalar(sql, params));
+    return toInteger(gobjConnection().Scalar(sql, params));
 }
 
 void requireGrid(const Matrixpad* grid)
@@ -72,7 +72,7 @@ QString joinRows(const QString& sql, const QVariantList& params)
     QStringList items;
     QSqlQuery q = gobjConnection().Query(sql, params);
     while (q.next())
-        items << uf_to_text(q.value(0));
+        items << textFromDb(q.value(0));
     return items.join(u',');
 }
 
@@ -91,12 +91,12 @@ void excludeDocument(QString& sql, QVariantList& params, const QString& column, 
 
 } // namespace
 
-bool uf_check_taxduplicate(const QString& as_taxno, const QString& as_personid)
+bool uf_check_taxduplicate(const QString& taxno, const QString& personid)
 {
     try {
         return count(QStringLiteral("SELECT COUNT(taxno) AS c_rowcount FROM tb_vat_doctax "
                                     "WHERE taxno = ? AND personid = ? AND statustax = 'P'"),
-                     {as_taxno.trimmed(), codeKey(as_personid)})
+                     {taxno.trimmed(), codeKey(personid)})
             > 0;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_check_taxduplicate"), e);
@@ -104,12 +104,12 @@ bool uf_check_taxduplicate(const QString& as_taxno, const QString& as_personid)
     return true;
 }
 
-bool uf_check_taxduplicate_sale(const QString& as_taxno)
+bool uf_check_taxduplicate_sale(const QString& taxno)
 {
     try {
         return count(QStringLiteral("SELECT COUNT(taxno) AS c_rowcount FROM tb_vat_doctax "
                                     "WHERE taxno = ? AND statustax = 'S'"),
-                     {as_taxno.trimmed()})
+                     {taxno.trimmed()})
             > 0;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_check_taxduplicate_sale"), e);
@@ -117,13 +117,13 @@ bool uf_check_taxduplicate_sale(const QString& as_taxno)
     return true;
 }
 
-bool uf_check_glduplicate(const QString& as_docno, int ai_postgl)
+bool uf_check_glduplicate(const QString& docno, int postgl)
 {
-    if (ai_postgl != 1)
+    if (postgl != 1)
         return false;
     try {
         return count(QStringLiteral("SELECT COUNT(docno) AS c_rowcount FROM tb_gl_trans2plm WHERE docno = ?"),
-                     {as_docno.trimmed()})
+                     {docno.trimmed()})
             > 0;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_check_glduplicate"), e);
@@ -131,52 +131,52 @@ bool uf_check_glduplicate(const QString& as_docno, int ai_postgl)
     return true;
 }
 
-bool uf_have_post2gl(const QString& as_docno, const QString& as_apprecord)
+bool uf_have_post2gl(const QString& docno, const QString& apprecord)
 {
     QString sql = QStringLiteral("SELECT COUNT(docno_ref) AS count_row FROM tb_gl_trans2plm WHERE docno_ref = ?");
-    QVariantList params{codeKey(as_docno)};
-    if (!as_apprecord.isEmpty()) {
+    QVariantList params{codeKey(docno)};
+    if (!apprecord.isEmpty()) {
         sql += QStringLiteral(" AND app_rec = ?");
-        params << codeKey(as_apprecord);
+        params << codeKey(apprecord);
     }
     return count(sql, params) > 0;
 }
 
-int uf_get_adjustchq(const QString& as_chqno, const QString& as_bankid)
+int uf_get_adjustchq(const QString& chqno, const QString& bankid)
 {
     try {
         return int(count(QStringLiteral("SELECT COUNT(chqno) AS c_rowcount FROM tb_chq_chequeresult_sub "
                                         "WHERE chqno = ? AND bankid = ?"),
-                         {codeKey(as_chqno), codeKey(as_bankid)}));
+                         {codeKey(chqno), codeKey(bankid)}));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_get_adjustchq"), e);
     }
     return 1;
 }
 
-int uf_get_depositcheque(const QString& as_chqno, const QString& as_bankid)
+int uf_get_depositcheque(const QString& chqno, const QString& bankid)
 {
     try {
         return int(count(QStringLiteral("SELECT COUNT(chqno) AS c_rowcount FROM tb_chq_chequetrans "
                                         "WHERE chqno = ? AND bankid = ? AND inout = 'I' AND depositchq = 'Y'"),
-                         {codeKey(as_chqno), codeKey(as_bankid)}));
+                         {codeKey(chqno), codeKey(bankid)}));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_get_depositcheque"), e);
     }
     return 1;
 }
 
-int uf_find_dup_gridrow(Matrixpad* grid, int ai_col)
+int uf_find_dup_gridrow(Matrixpad* grid, int col)
 {
     requireGrid(grid);
     RedrawOff off(grid);
     const int rows = grid->Rows();
     for (int i = 1; i < rows; ++i) {
-        const QString a = grid->TextMatrix(i, ai_col).trimmed();
+        const QString a = grid->TextMatrix(i, col).trimmed();
         if (a.isEmpty())
             continue;
         for (int j = i + 1; j < rows; ++j) {
-            const QString b = grid->TextMatrix(j, ai_col).trimmed();
+            const QString b = grid->TextMatrix(j, col).trimmed();
             if (!b.isEmpty() && sameCode(a, b))
                 return j;
         }
@@ -184,28 +184,28 @@ int uf_find_dup_gridrow(Matrixpad* grid, int ai_col)
     return 0;
 }
 
-int uf_find_dup_gridrow2(Matrixpad* grid, int ai_col1, int ai_col2)
+int uf_find_dup_gridrow2(Matrixpad* grid, int col1, int col2)
 {
     requireGrid(grid);
     RedrawOff off(grid);
     const int rows = grid->Rows();
     for (int i = 1; i < rows; ++i) {
-        const QString a1 = grid->TextMatrix(i, ai_col1).trimmed();
+        const QString a1 = grid->TextMatrix(i, col1).trimmed();
         if (a1.isEmpty())
             continue;
-        const QString a2 = grid->TextMatrix(i, ai_col2).trimmed();
+        const QString a2 = grid->TextMatrix(i, col2).trimmed();
         for (int j = i + 1; j < rows; ++j) {
-            const QString b1 = grid->TextMatrix(j, ai_col1).trimmed();
-            if (!b1.isEmpty() && sameCode(a1, b1) && sameCode(a2, grid->TextMatrix(j, ai_col2).trimmed()))
+            const QString b1 = grid->TextMatrix(j, col1).trimmed();
+            if (!b1.isEmpty() && sameCode(a1, b1) && sameCode(a2, grid->TextMatrix(j, col2).trimmed()))
                 return j;
         }
     }
     return 0;
 }
 
-QString uf_duplicate_chqno(Matrixpad* grid, const QString& as_inout, int ai_chqcol, int ai_bankcol,
-                           int ai_statuscol, const QString& as_docno, bool ab_newdoc,
-                           const QString& as_apprecord)
+QString uf_duplicate_chqno(Matrixpad* grid, const QString& inout, int chqcol, int bankcol,
+                           int statuscol, const QString& docno, bool newdoc,
+                           const QString& apprecord)
 {
     QVector<Asked> asked;
     try {
@@ -213,10 +213,10 @@ QString uf_duplicate_chqno(Matrixpad* grid, const QString& as_inout, int ai_chqc
         {
             RedrawOff off(grid);
             for (int r = 1; r < grid->Rows(); ++r) {
-                const QString chq = grid->TextMatrix(r, ai_chqcol);
-                if (chq.trimmed().isEmpty() || sameCode(grid->TextMatrix(r, ai_statuscol).trimmed(), QStringLiteral("R")))
+                const QString chq = grid->TextMatrix(r, chqcol);
+                if (chq.trimmed().isEmpty() || sameCode(grid->TextMatrix(r, statuscol).trimmed(), QStringLiteral("R")))
                     continue;
-                asked << Asked{chq, grid->TextMatrix(r, ai_bankcol)};
+                asked << Asked{chq, grid->TextMatrix(r, bankcol)};
             }
         }
         if (asked.isEmpty())
@@ -226,13 +226,13 @@ QString uf_duplicate_chqno(Matrixpad* grid, const QString& as_inout, int ai_chqc
         QVariantList params;
         for (const Asked& a : asked) {
             conditions << QStringLiteral("((chqno = ?) AND (bankid = ?) AND (inout = ?))");
-            params << codeKey(a.number) << codeKey(a.other) << as_inout;
+            params << codeKey(a.number) << codeKey(a.other) << inout;
         }
         // Register rows that refer to a cheque already registered ("R") do not count.
         QString sql = QStringLiteral("SELECT chqno || '/' || bankid AS rowdup FROM tb_chq_chequetrans WHERE (")
             + conditions.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (COALESCE(status, 'N') <> 'R')");
-        if (!ab_newdoc)
-            excludeDocument(sql, params, QStringLiteral("docno"), as_docno, as_apprecord);
+        if (!newdoc)
+            excludeDocument(sql, params, QStringLiteral("docno"), docno, apprecord);
         sql += QStringLiteral(" ORDER BY chqno, bankid");
         return joinRows(sql, params);
     } catch (const std::exception& e) {
@@ -241,8 +241,8 @@ QString uf_duplicate_chqno(Matrixpad* grid, const QString& as_inout, int ai_chqc
     return joinAsked(asked);
 }
 
-QString uf_duplicate_taxno(Matrixpad* grid, const QString& as_statustax, int ai_taxcol, int ai_personcol,
-                           const QString& as_docno, bool ab_newdoc, const QString& as_apprecord)
+QString uf_duplicate_taxno(Matrixpad* grid, const QString& statustax, int taxcol, int personcol,
+                           const QString& docno, bool newdoc, const QString& apprecord)
 {
     QVector<Asked> asked;
     try {
@@ -250,9 +250,9 @@ QString uf_duplicate_taxno(Matrixpad* grid, const QString& as_statustax, int ai_
         {
             RedrawOff off(grid);
             for (int r = 1; r < grid->Rows(); ++r) {
-                const QString taxno = grid->TextMatrix(r, ai_taxcol);
+                const QString taxno = grid->TextMatrix(r, taxcol);
                 if (!taxno.trimmed().isEmpty())
-                    asked << Asked{taxno, grid->TextMatrix(r, ai_personcol)};
+                    asked << Asked{taxno, grid->TextMatrix(r, personcol)};
             }
         }
         if (asked.isEmpty())
@@ -260,23 +260,23 @@ QString uf_duplicate_taxno(Matrixpad* grid, const QString& as_statustax, int ai_
 
         // A sales tax invoice number is unique whoever the customer; a purchase one per
         // supplier.
-        const bool anyPerson = sameCode(as_statustax, QStringLiteral("S"));
+        const bool anyPerson = sameCode(statustax, QStringLiteral("S"));
         QStringList conditions;
         QVariantList params;
         for (const Asked& a : asked) {
             if (anyPerson) {
                 conditions << QStringLiteral("((taxno = ?) AND (statustax = ?))");
-                params << codeKey(a.number) << as_statustax;
+                params << codeKey(a.number) << statustax;
             } else {
                 conditions << QStringLiteral("((taxno = ?) AND (statustax = ?) AND (personid = ?))");
-                params << codeKey(a.number) << as_statustax << codeKey(a.other);
+                params << codeKey(a.number) << statustax << codeKey(a.other);
             }
         }
         QString sql = QStringLiteral("SELECT COALESCE(taxno, '') || '/' || COALESCE(personid, '') AS rowdup "
                                      "FROM tb_vat_doctax WHERE (")
             + conditions.join(QStringLiteral(" OR ")) + u')';
-        if (!ab_newdoc)
-            excludeDocument(sql, params, QStringLiteral("docno_ref"), as_docno, as_apprecord);
+        if (!newdoc)
+            excludeDocument(sql, params, QStringLiteral("docno_ref"), docno, apprecord);
         sql += QStringLiteral(" ORDER BY taxno, personid");
         return joinRows(sql, params);
     } catch (const std::exception& e) {
@@ -285,21 +285,21 @@ QString uf_duplicate_taxno(Matrixpad* grid, const QString& as_statustax, int ai_
     return joinAsked(asked);
 }
 
-QString uf_getshow_drcr(const QString& as_amount)
+QString uf_getshow_drcr(const QString& amount)
 {
-    const QString number = uf_val_text(as_amount);
+    const QString number = valText(amount);
     if (number.startsWith(u'-'))
         return QString();
     for (const QChar c : number)
         if (c >= u'1' && c <= u'9')
-            return as_amount;
+            return amount;
     return QString();
 }
 
-QString uf_getdbname(const QString& as_entry)
+QString uf_getdbname(const QString& entry)
 {
-    const qsizetype close = as_entry.indexOf(u'}');
+    const qsizetype close = entry.indexOf(u'}');
     if (close <= 0)
         return QString();
-    return as_entry.mid(1, close - 1);
+    return entry.mid(1, close - 1);
 }

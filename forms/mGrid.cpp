@@ -72,7 +72,7 @@ QString personAccount(const QString& table, const QString& id)
                            "WHERE %1.id = ?")
                 .arg(table);
         if (firstRow(q, sql, {id}))
-            result = uf_to_text(q.value(1)) + QLatin1Char(',') + uf_to_text(q.value(2));
+            result = textFromDb(q.value(1)) + QLatin1Char(',') + textFromDb(q.value(2));
         else
             result = QStringLiteral("-,-");
     } catch (const std::exception&) {
@@ -172,7 +172,7 @@ void us_spread_payamount(Matrixpad* grid, int sourceCol, int targetCol, const De
     }
 }
 
-Decimal uf_sum_grid_column(Matrixpad* grid, int col)
+Decimal sumGridColumn(Matrixpad* grid, int col)
 {
     Decimal sum;
     for (int r = 1; r < grid->Rows(); ++r)
@@ -213,7 +213,7 @@ QString uf_get_product_accno(const QString& productId, const QString& side)
         QSqlQuery q;
         if (firstRow(q, QStringLiteral("SELECT %1 AS accno FROM tb_ic_product WHERE productid = ?").arg(column),
                      {productId}))
-            result = uf_to_text(q.value(0));
+            result = textFromDb(q.value(0));
     } catch (const std::exception&) {
     }
     return result;
@@ -231,7 +231,7 @@ QString uf_get_bankbook_accno(const QString& bankbookId)
                                     "ON tb_sys_bankbook.acc_no = tb_gl_accchart.accno "
                                     "WHERE tb_sys_bankbook.acc_id = ?"),
                      {bankbookId}))
-            result = uf_to_text(q.value(1)) + QLatin1Char(',') + uf_to_text(q.value(2));
+            result = textFromDb(q.value(1)) + QLatin1Char(',') + textFromDb(q.value(2));
     } catch (const std::exception&) {
     }
     return result;
@@ -266,7 +266,7 @@ Decimal uf_getweightpack(const QString& productId)
         QSqlQuery q;
         if (firstRow(q, QStringLiteral("SELECT COALESCE(WeightPack, 0) AS weightpack FROM tb_ic_product WHERE productid = ?"),
                      {productId}))
-            return uf_to_decimal(q.value(0));
+            return decimalFromDb(q.value(0));
     } catch (const std::exception& e) {
         if (!passedOver(e))
             us_show_error(QStringLiteral("uf_getweightpack"), e);

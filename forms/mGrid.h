@@ -34,7 +34,7 @@ void us_calc_vat_perline(Matrixpad* grid, int descCol, int vatFlagCol, const Dec
 void us_spread_payamount(Matrixpad* grid, int sourceCol, int targetCol, const Decimal& amount);
 
 // Sum of a column's amounts over rows 1..Rows()-1 (cells "#,##0.00"; blank counts 0).
-Decimal uf_sum_grid_column(Matrixpad* grid, int col);
+Decimal sumGridColumn(Matrixpad* grid, int col);
 
 // Rows 1..Rows()-1 whose cell in the column is not blank after trimming.
 int uf_count_filled_rows(Matrixpad* grid, int col);

@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-LoginResult uf_check_login(Connection& conn, const QString& userId, const QString& password,
+LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password,
                            std::unique_ptr<cUser>& user) {
     user.reset();
     try {
@@ -22,13 +22,13 @@ LoginResult uf_check_login(Connection& conn, const QString& userId, const QStrin
                                  {userId.trimmed()});
         // A user id may stand in several groups: the first whose password matches.
         while (q.next()) {
-            if (!uf_verify_password(uf_to_text(q.value(4)), password)) continue;
+            if (!verifyPassword(textFromDb(q.value(4)), password)) continue;
             auto found = std::make_unique<cUser>();
-            found->setGroupID(uf_to_text(q.value(0)));
-            found->setUserID(uf_to_text(q.value(1)));
-            found->setDescription(uf_to_text(q.value(3)));
-            found->setUserName(uf_to_text(q.value(2)));
-            found->setEmpID(uf_to_text(q.value(5)));
+            found->setGroupID(textFromDb(q.value(0)));
+            found->setUserID(textFromDb(q.value(1)));
+            found->setDescription(textFromDb(q.value(3)));
+            found->setUserName(textFromDb(q.value(2)));
+            found->setEmpID(textFromDb(q.value(5)));
             user = std::move(found);
             return LoginResult::Accepted;
         }
@@ -51,7 +51,7 @@ void step(Fn&& fn) {
     }
 }
 
-bool flagOf(const QVariant& v) { return !v.isNull() && uf_to_integer(v) != 0; }
+bool flagOf(const QVariant& v) { return !v.isNull() && toInteger(v) != 0; }
 
 } // namespace
 
@@ -70,28 +70,28 @@ bool us_setinitial_value(Connection& conn, const QString& groupId) {
         const QSqlRecord r = q.record();
         auto v = [&q, &r](const char* name) { return q.value(r.indexOf(QLatin1String(name))); };
         step([&] { db.setGroupDataID(groupId); });
-        step([&] { db.setCompanyName(uf_to_text(v("companyname"))); });
-        step([&] { db.setAddress(uf_to_text(v("address"))); });
-        step([&] { db.setTelephone(uf_to_text(v("telephone"))); });
-        step([&] { db.setFax(uf_to_text(v("fax"))); });
-        step([&] { db.setTaxID(uf_to_text(v("tax_no"))); });
-        step([&] { kw.setYearLang(uf_to_integer(v("yearlang")) == kLangThai ? kLangThai : kLangEnglish); });
+        step([&] { db.setCompanyName(textFromDb(v("companyname"))); });
+        step([&] { db.setAddress(textFromDb(v("address"))); });
+        step([&] { db.setTelephone(textFromDb(v("telephone"))); });
+        step([&] { db.setFax(textFromDb(v("fax"))); });
+        step([&] { db.setTaxID(textFromDb(v("tax_no"))); });
+        step([&] { kw.setYearLang(toInteger(v("yearlang")) == kLangThai ? kLangThai : kLangEnglish); });
         step([&] {
             const QVariant x = v("vat_rate");
-            kw.setvatrate(x.isNull() ? Decimal(7) : uf_to_decimal(x));
+            kw.setvatrate(x.isNull() ? Decimal(7) : decimalFromDb(x));
         });
         step([&] {
             const QVariant x = v("psd_rate");
-            kw.setpsdrate(x.isNull() ? Decimal(3) : uf_to_decimal(x));
+            kw.setpsdrate(x.isNull() ? Decimal(3) : decimalFromDb(x));
         });
         step([&] {
             const QVariant x = v("showdec");
-            kw.setdecimal_use(x.isNull() ? 2 : static_cast<qint16>(uf_to_integer(x)));
+            kw.setdecimal_use(x.isNull() ? 2 : static_cast<qint16>(toInteger(x)));
         });
-        step([&] { kw.setvattype(static_cast<qint16>(uf_to_integer(v("vattype")))); });
-        step([&] { kw.setproducttype(static_cast<qint16>(uf_to_integer(v("producttype")))); });
-        step([&] { kw.setdocsametax(uf_to_text(v("docsametax")) == QLatin1String("T")); });
-        step([&] { kw.setBoundsystem(static_cast<int>(uf_to_integer(v("boundsystem")))); });
+        step([&] { kw.setvattype(static_cast<qint16>(toInteger(v("vattype")))); });
+        step([&] { kw.setproducttype(static_cast<qint16>(toInteger(v("producttype")))); });
+        step([&] { kw.setdocsametax(textFromDb(v("docsametax")) == QLatin1String("T")); });
+        step([&] { kw.setBoundsystem(static_cast<int>(toInteger(v("boundsystem")))); });
         step([&] { kw.setEditTotalPrice_S(flagOf(v("edittotalprice_s"))); });
         step([&] { kw.setEditName_S(flagOf(v("editname_s"))); });
         step([&] { kw.setEditTotalPrice_P(flagOf(v("edittotalprice_p"))); });

@@ -18,7 +18,7 @@ enum class LoginResult {
 // checks the password against the stored Argon2id hash. On Accepted, user holds a new
 // cUser filled from the row (NULL read as empty text); otherwise user is emptied.
 // A failed query is reported under "frm_Sys_Login" and gives Failed.
-LoginResult uf_check_login(Connection& conn, const QString& userId, const QString& password,
+LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password,
                            std::unique_ptr<cUser>& user);
 
 // Loads the company row of tb_sys_constant into the company record (gobjDatabase) and

@@ -133,24 +133,24 @@ void restoreMousePointer()
 
 } // namespace
 
-QString uf_GetName_Err(int ai_kind, const QString& as_code, const QVariant& av_code2, int ai_keymode)
+QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2, int keymode)
 {
     QString result;
     try {
         QString sql;
         QVariantList params;
-        if (ai_kind == kQueryKind) {
-            sql = uf_get_sqltext(as_code);
-        } else if (const NameKind* k = nameKind(ai_kind)) {
+        if (kind == kQueryKind) {
+            sql = uf_get_sqltext(code);
+        } else if (const NameKind* k = nameKind(kind)) {
             sql = QString::fromLatin1(k->sql);
-            params << codeKey(as_code);
-            if (k->extra && av_code2.isValid()) {
-                if (ai_keymode == kKeyModeColumn) {
+            params << codeKey(code);
+            if (k->extra && code2.isValid()) {
+                if (keymode == kKeyModeColumn) {
                     sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(k->extra));
-                    params << (av_code2.typeId() == QMetaType::QString ? QVariant(codeKey(av_code2.toString()))
-                                                                        : av_code2);
-                } else if (ai_keymode == kKeyModeCondition) {
-                    sql += QStringLiteral(" AND ") + av_code2.toString();
+                    params << (code2.typeId() == QMetaType::QString ? QVariant(codeKey(code2.toString()))
+                                                                        : code2);
+                } else if (keymode == kKeyModeCondition) {
+                    sql += QStringLiteral(" AND ") + code2.toString();
                 } else {
                     sql.clear();
                 }
@@ -162,7 +162,7 @@ QString uf_GetName_Err(int ai_kind, const QString& as_code, const QVariant& av_c
             if (column < 0)
                 throw SvError(3265, QStringLiteral("Item cannot be found: the query returns no FullName"));
             if (q.next())
-                result = uf_to_text(q.value(column)).trimmed();
+                result = textFromDb(q.value(column)).trimmed();
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_GetName_Err"), e);
@@ -171,18 +171,18 @@ QString uf_GetName_Err(int ai_kind, const QString& as_code, const QVariant& av_c
     return result;
 }
 
-bool uf_getidexists_Err(int ai_kind, const QString& as_code)
+bool uf_getidexists_Err(int kind, const QString& code)
 {
-    if (as_code.trimmed().isEmpty())
+    if (code.trimmed().isEmpty())
         return true;
     try {
-        const ExistKind* k = existKind(ai_kind);
+        const ExistKind* k = existKind(kind);
         if (!k)
             throw SvError(SvError::InvalidCall,
-                          QStringLiteral("Invalid procedure call or argument: no code kind %1").arg(ai_kind));
+                          QStringLiteral("Invalid procedure call or argument: no code kind %1").arg(kind));
         const QString sql = QStringLiteral("SELECT COUNT(%1) AS recordcount FROM %2 WHERE %1 = ?")
                                 .arg(QLatin1String(k->key), QLatin1String(k->table));
-        return uf_to_integer(gobjConnection().Scalar(sql, {codeKey(as_code)})) > 0;
+        return toInteger(gobjConnection().Scalar(sql, {codeKey(code)})) > 0;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_getidexists_Err"), e);
     }

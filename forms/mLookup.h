@@ -38,11 +38,11 @@ inline constexpr int kKeyModeCondition = 3;  // the second key is an SQL conditi
 // must be written by the program, never taken from what a user typed or from a file.
 // A failure is reported under "uf_GetName_Err" and gives what was read so far (empty
 // text). The mouse pointer is back to the default on return.
-QString uf_GetName_Err(int ai_kind, const QString& as_code, const QVariant& av_code2 = QVariant(),
-                       int ai_keymode = 0);
+QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2 = QVariant(),
+                       int keymode = 0);
 
 // True when a row of the kind's table has the code. A code that is blank after
 // trimming answers True without a query (nothing to check). A failed query, and a
 // kind that is not listed, are reported under "uf_getidexists_Err" and answer False,
 // so that a save that depends on the check stops.
-bool uf_getidexists_Err(int ai_kind, const QString& as_code);
+bool uf_getidexists_Err(int kind, const QString& code);

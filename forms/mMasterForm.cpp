@@ -27,13 +27,13 @@ QHash<QString, QPointer<QWidget>>& ownWindows() {
 
 } // namespace
 
-QWidget* us_show_master_form(const QString& name, bool toFront) {
+QWidget* showMasterForm(const QString& name, bool toFront) {
     try {
         if (Shell* main = shell()) {
             MenuItem item;
             item.window = name;
             item.how = toFront ? MenuHow::Child : MenuHow::ChildShownOnly;
-            for (const MenuItem& m : uf_menu_items())
+            for (const MenuItem& m : allMenuItems())
                 if (m.window.compare(name, Qt::CaseInsensitive) == 0) {
                     item.caption = m.caption;
                     item.menuId = m.menuId;
@@ -45,7 +45,7 @@ QWidget* us_show_master_form(const QString& name, bool toFront) {
         const QString key = name.trimmed().toCaseFolded();
         QPointer<QWidget>& open = ownWindows()[key];
         if (!open) {
-            const WindowFactory factory = uf_window_factory(name);
+            const WindowFactory factory = windowFactory(name);
             QWidget* w = factory ? factory() : nullptr;
             if (!w) {
                 MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), vbInformation, kAppTitle);
@@ -61,7 +61,7 @@ QWidget* us_show_master_form(const QString& name, bool toFront) {
         }
         return open.data();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("us_show_master_form"), e);
+        us_show_error(QStringLiteral("showMasterForm"), e);
         return nullptr;
     }
 }
@@ -83,18 +83,18 @@ LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& lab
     layout->addWidget(m_box);
     layout->addWidget(m_label, 1);
 
-    connect(m_box, &Inkfield::Change, this, &LookupBox::us_show_name);
+    connect(m_box, &Inkfield::Change, this, &LookupBox::showName);
     connect(m_box, &Inkfield::cmdFindClick, this, &LookupBox::us_find);
-    connect(m_box, &Inkfield::cmdAddClick, this, &LookupBox::us_add);
+    connect(m_box, &Inkfield::cmdAddClick, this, &LookupBox::add);
     connect(m_box, &Inkfield::KeyDown, this, [this](int& keyCode, int&) {
         if (keyCode == kKeyF7)
             us_find();
         else if (keyCode == kKeyF8)
-            us_add();
+            add();
     });
 }
 
-void LookupBox::us_show_name() {
+void LookupBox::showName() {
     const QString code = m_box->Text();
     m_label->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(m_settings.nameKind, code));
 }
@@ -118,6 +118,6 @@ void LookupBox::us_find() {
     }
 }
 
-void LookupBox::us_add() { us_show_master_form(m_settings.window); }
+void LookupBox::add() { showMasterForm(m_settings.window); }
 
-bool LookupBox::uf_exists() const { return uf_getidexists_Err(m_settings.nameKind, m_box->Text().trimmed()); }
+bool LookupBox::exists() const { return uf_getidexists_Err(m_settings.nameKind, m_box->Text().trimmed()); }

@@ -15,8 +15,8 @@ class QWidget;
 // of its own. An instance already open is shown again with what it holds; toFront also
 // brings it to the front. Nothing is handed to the window and nothing is read back.
 // A window that is not built yet is said so; a failure is reported under
-// "us_show_master_form". Returns the window shown, or nullptr.
-QWidget* us_show_master_form(const QString& name, bool toFront = true);
+// "showMasterForm". Returns the window shown, or nullptr.
+QWidget* showMasterForm(const QString& name, bool toFront = true);
 
 // What a look-up box names, searches and opens.
 struct LookupSettings {
@@ -46,14 +46,14 @@ public:
     const LookupSettings& settings() const { return m_settings; }
 
     // The code's name into the label.
-    void us_show_name();
+    void showName();
     // The search of the codes; a disabled box or find button searches nothing. The box
     // takes the focus afterwards.
     void us_find();
     // The master form of the codes, shown and brought to the front; nothing comes back.
-    void us_add();
+    void add();
     // True for an empty code or one that exists.
-    bool uf_exists() const;
+    bool exists() const;
 
 private:
     LookupSettings m_settings;

@@ -51,7 +51,7 @@ void fillYears(QComboBox* cbo, const QString& table, const QString& dateColumn, 
     QSqlQuery q = conn.Query(QStringLiteral("SELECT DISTINCT %1 AS trans_year FROM %2 WHERE %3 ORDER BY trans_year")
                                  .arg(conn.dialect().yearOf(dateColumn), table, where));
     while (q.next())
-        cbo->addItem(QString::number(uf_to_integer(q.value(0)) + offset));
+        cbo->addItem(QString::number(toInteger(q.value(0)) + offset));
     cbo->setCurrentIndex(-1);
     uf_select_current_year(cbo);
 }
@@ -89,7 +89,7 @@ void us_fill_glyear(QComboBox* cbo)
         "ORDER BY trans_year DESC"));
     const cKeelwork& k = gobjKeelwork();
     while (q.next())
-        cbo->addItem(QString::number(k.Year2Default(int(uf_to_integer(q.value(0))))));
+        cbo->addItem(QString::number(k.Year2Default(int(toInteger(q.value(0))))));
     cbo->setCurrentIndex(cbo->count() > 0 ? 0 : -1);
 }
 
@@ -109,35 +109,35 @@ qint16 uf_get_glyear()
     try {
         QSqlQuery q = gobjConnection().Query(QStringLiteral("SELECT COALESCE(glyear, 0) AS glyear FROM tb_gl_period"));
         if (q.next())
-            return qint16(uf_to_integer(q.value(0)));
+            return qint16(toInteger(q.value(0)));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_get_glyear"), e);
     }
     return 0;
 }
 
-bool uf_IsLock_Period(const QString& as_date)
+bool uf_IsLock_Period(const QString& dateText)
 {
     QDate date;
-    if (!readDate(as_date, date))
+    if (!readDate(dateText, date))
         return false;
     try {
         const QVariant n = gobjConnection().Scalar(
             QStringLiteral("SELECT COUNT(glperiod) AS row_count FROM v_gl_listperiod "
                            "WHERE (gllock = 1) AND (? BETWEEN bdate AND ndate)"),
             {date});
-        return uf_to_integer(n) > 0;
+        return toInteger(n) > 0;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_IsLock_Period"), e);
     }
     return true;
 }
 
-bool uf_inperiod(const QString& as_date)
+bool uf_inperiod(const QString& dateText)
 {
     // An empty box is 1 January 1900, outside any period; a date that does not exist
     // cannot lie inside one.
-    const QDate date = gobjKeelwork().Str2Date(as_date);
+    const QDate date = gobjKeelwork().Str2Date(dateText);
     if (!date.isValid())
         return true;
     try {
@@ -145,19 +145,19 @@ bool uf_inperiod(const QString& as_date)
             QStringLiteral("SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day "
                            "FROM tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day"),
             {date});
-        return uf_to_integer(n) == 0;
+        return toInteger(n) == 0;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_inperiod"), e);
     }
     return true;
 }
 
-qint16 uf_gettaxmonth_Err(const QString& as_date)
+qint16 uf_gettaxmonth_Err(const QString& dateText)
 {
     try {
         qint16 month = qint16(QDate::currentDate().month());
         QDate date;
-        if (readDate(as_date, date)) {
+        if (readDate(dateText, date)) {
             const QString shown = gobjKeelwork().Date2Str(date);
             if (!shown.isEmpty())
                 month = qint16(shown.mid(3, 2).toInt());
@@ -169,23 +169,23 @@ qint16 uf_gettaxmonth_Err(const QString& as_date)
     return 0;
 }
 
-qint16 uf_gettaxyear_Err(const QString& as_date, const QString& as_year)
+qint16 uf_gettaxyear_Err(const QString& dateText, const QString& yearText)
 {
     try {
         double year = 0;
-        if (as_year.isEmpty()) {
+        if (yearText.isEmpty()) {
             QDate date;
-            if (!readDate(as_date, date))
+            if (!readDate(dateText, date))
                 return 0;
             const QString shown = gobjKeelwork().Date2Str(date);
             if (shown.isEmpty())
                 return 0;
             year = shown.right(4).toInt();
         } else {
-            const double value = uf_val_text(as_year).toDouble();  // "" reads as 0
+            const double value = valText(yearText).toDouble();  // "" reads as 0
             year = std::nearbyint(value);                           // halves to even
             if (year < -32768.0 || year > 32767.0)
-                throw SvError(6, QStringLiteral("Overflow: the year \"%1\"").arg(as_year));
+                throw SvError(6, QStringLiteral("Overflow: the year \"%1\"").arg(yearText));
         }
         if (year > 2400)
             year -= kEraOffset;

@@ -33,22 +33,22 @@ qint16 uf_get_glyear();
 // True when the date lies in a locked period (both ends of a period count). A text that
 // is no date answers False without a query. A failed query is reported under
 // "uf_IsLock_Period" and answers True, so that the save or delete stops.
-bool uf_IsLock_Period(const QString& as_date);
+bool uf_IsLock_Period(const QString& dateText);
 
 // True when the date lies OUTSIDE the span from the earliest first day to the latest
 // last day of the accounting periods (both ends inside; gaps between periods count as
 // inside). True also while there are no periods, for an empty date box, for a text
 // that is no real date, and after a failed query (reported under "uf_inperiod"), so
 // that the save stops.
-bool uf_inperiod(const QString& as_date);
+bool uf_inperiod(const QString& dateText);
 
 // Tax month 1 to 12 of a date text; today's month when the text is no date or shows
 // as empty (1 January 1900). A failure is reported and gives 0.
-qint16 uf_gettaxmonth_Err(const QString& as_date);
+qint16 uf_gettaxmonth_Err(const QString& dateText);
 
 // Tax year in the Christian era. With an empty year text, the year of the date text
 // (0 when it is no date or shows as empty); otherwise the number the year text starts
 // with, rounded (halves to even). Then a year above 2400 loses 543, or one below 1900
 // gains 543. A year text beyond 16 bits is reported under "uf_gettaxyear_Err" and
 // gives 0.
-qint16 uf_gettaxyear_Err(const QString& as_date, const QString& as_year);
+qint16 uf_gettaxyear_Err(const QString& dateText, const QString& yearText);

@@ -65,7 +65,7 @@ qint16 personInt(const QString& table, const QString& column, const QString& id)
 
 bool storeOnFile(const QString& storeId)
 {
-    return uf_to_integer(gobjConnection().Scalar(
+    return toInteger(gobjConnection().Scalar(
                QStringLiteral("SELECT COUNT(*) FROM tb_ic_store WHERE storeid = ?"), {storeId}))
         > 0;
 }
@@ -91,8 +91,8 @@ PriceSale uf_get_pricesale_pricelist(const QString& docDate, const QString& cust
                 "AND tb_sal_pricelist_sub.personid = ? AND tb_sal_pricelist.productid = ?"),
             {QVariant::fromValue(quantity), date, customerId, productId});
         if (q.next()) {
-            result.pricesale = uf_to_decimal(q.value(0));
-            result.discount = uf_to_decimal(q.value(1));
+            result.pricesale = decimalFromDb(q.value(0));
+            result.discount = decimalFromDb(q.value(1));
             return result;
         }
 
@@ -100,7 +100,7 @@ PriceSale uf_get_pricesale_pricelist(const QString& docDate, const QString& cust
         QSqlQuery p = gobjConnection().Query(
             QStringLiteral("SELECT pricesale_level FROM tb_ar_person WHERE id = ?"), {customerId});
         if (p.next())
-            level = uf_to_integer(p.value(0));
+            level = toInteger(p.value(0));
         if (level < 0 || level > 3)
             throw SvError(SvError::InvalidCall,
                           QStringLiteral("Price level %1 of customer %2 is not 0 to 3").arg(level).arg(customerId));
@@ -111,7 +111,7 @@ PriceSale uf_get_pricesale_pricelist(const QString& docDate, const QString& cust
                            "FROM tb_ic_product_detail WHERE productid = ?"),
             {productId});
         if (d.next())
-            result.pricesale = uf_to_decimal(d.value(int(level) - 1));
+            result.pricesale = decimalFromDb(d.value(int(level) - 1));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_get_pricesale_pricelist"), e);
     }
@@ -211,7 +211,7 @@ int uf_check_accno_complete(Matrixpad* grid, int accnoCol, int amount1Col, int a
     return result;
 }
 
-QStringList uf_exportfile_types()
+QStringList exportfileTypes()
 {
     return {QStringLiteral("Portable Document Format (.PDF)"), QStringLiteral("Rich Text Format (.RTF)"),
             QStringLiteral("Excel Format (.XLS)"), QStringLiteral("Text Format (.TXT)")};
@@ -220,7 +220,7 @@ QStringList uf_exportfile_types()
 void us_fill_exportfile_type(QComboBox* cbFileType)
 {
     cbFileType->clear();
-    cbFileType->addItems(uf_exportfile_types());
+    cbFileType->addItems(exportfileTypes());
     cbFileType->setCurrentIndex(2);
 }
 

@@ -59,7 +59,7 @@ int uf_check_store_complete(Matrixpad* grid, int storeCol, int productCol);
 int uf_check_accno_complete(Matrixpad* grid, int accnoCol, int amount1Col, int amount2Col);
 
 // The export file types of the report dialogs, in list order (index 0 PDF .. 3 text).
-QStringList uf_exportfile_types();
+QStringList exportfileTypes();
 // Fills the list with the four types and selects "Excel Format (.XLS)" (index 2).
 void us_fill_exportfile_type(QComboBox* cbFileType);
 // The same on a report dialog's combo box named "cbFileType"; nothing when it has none.

@@ -15,11 +15,11 @@
 namespace {
 template <typename Form>
 void add(const char* name) {
-    us_register_window(QString::fromLatin1(name), [] { return new Form; });
+    registerWindow(QString::fromLatin1(name), [] { return new Form; });
 }
 } // namespace
 
-void us_register_master_windows() {
+void registerMasterWindows() {
     add<frm_Sys_Prefix>("frm_Sys_Prefix");
     add<frm_Sys_Branch>("frm_Sys_Branch");
     add<frm_Sys_Transport>("frm_Sys_Transport");

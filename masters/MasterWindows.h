@@ -2,4 +2,4 @@
 // Registers the master-data forms with the menu window registry.
 
 // Called once by the main window before its menus open windows.
-void us_register_master_windows();
+void registerMasterWindows();

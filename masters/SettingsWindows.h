@@ -3,4 +3,4 @@
 
 // "frm_Sys_Constant" (menu 1.19) and, when nothing has registered it yet, the structure
 // update window "frm_sys_updateprogram" that the maintenance menu opens.
-void us_register_settings_windows();
+void registerSettingsWindows();

@@ -56,7 +56,7 @@ const ChequeLayout kLayouts[frm_Sys_Bank::kLayoutCount] = {
 constexpr int kInvalidPropertyValue = 380;
 
 // The file of the folder whose name matches without regard to letter case; empty when none.
-QString uf_find_file_nocase(const QString& folder, const QString& name) {
+QString findFileNocase(const QString& folder, const QString& name) {
     const QDir dir(folder);
     const QStringList files = dir.entryList(QDir::Files);
     for (const QString& f : files)
@@ -91,11 +91,11 @@ RecordFormDescriptor frm_Sys_Bank::Descriptor() {
     return d;
 }
 
-QString frm_Sys_Bank::uf_chequelayout_text(int number) {
+QString frm_Sys_Bank::chequelayoutText(int number) {
     return number >= 0 && number < kLayoutCount ? QString::fromUtf8(kLayouts[number].text) : QString();
 }
 
-QString frm_Sys_Bank::uf_chequelayout_file(int number) {
+QString frm_Sys_Bank::chequelayoutFile(int number) {
     return number >= 1 && number < kLayoutCount ? QString::fromLatin1(kLayouts[number].file) : QString();
 }
 
@@ -144,7 +144,7 @@ frm_Sys_Bank::frm_Sys_Bank(QWidget* parent) : RecordForm(Descriptor(), parent) {
 
 void frm_Sys_Bank::us_fill_chequelayout() {
     cboChequeID->clear();
-    for (int i = 0; i < kLayoutCount; ++i) cboChequeID->addItem(uf_chequelayout_text(i));
+    for (int i = 0; i < kLayoutCount; ++i) cboChequeID->addItem(chequelayoutText(i));
     cboChequeID->setCurrentIndex(0);
     cboChequeID_Click();
 }
@@ -152,9 +152,9 @@ void frm_Sys_Bank::us_fill_chequelayout() {
 void frm_Sys_Bank::PrepareForm() { us_fill_chequelayout(); }
 
 void frm_Sys_Bank::cboChequeID_Click() {
-    const QString file = uf_chequelayout_file(cboChequeID->currentIndex());
+    const QString file = chequelayoutFile(cboChequeID->currentIndex());
     const QString path =
-        file.isEmpty() ? QString() : uf_find_file_nocase(uf_program_folder() + QStringLiteral("/Picture/Chq"), file);
+        file.isEmpty() ? QString() : findFileNocase(programFolder() + QStringLiteral("/Picture/Chq"), file);
     if (path.isEmpty()) {
         us_set_preview(QPixmap());
         return;
@@ -176,7 +176,7 @@ void frm_Sys_Bank::MoveDb2FM(Recordset& rs) {
         cboChequeID->setCurrentIndex(0);
         return;
     }
-    const qint64 n = uf_to_integer(layout);
+    const qint64 n = toInteger(layout);
     if (n < -1 || n >= kLayoutCount)
         throw SvError(kInvalidPropertyValue, QStringLiteral("รูปแบบเช็คหมายเลข %1 ไม่มีในรายการ").arg(n));
     cboChequeID->setCurrentIndex(int(n));  // -1: no entry

@@ -17,10 +17,10 @@ public:
 
     // The layout list: entry n is layout number n, 0 ("--NONE--") to 27.
     static constexpr int kLayoutCount = 28;
-    static QString uf_chequelayout_text(int number);
+    static QString chequelayoutText(int number);
     // Preview picture of a layout in Picture/Chq of the program folder; empty (no
     // picture) outside 1 to 27.
-    static QString uf_chequelayout_file(int number);
+    static QString chequelayoutFile(int number);
 
     QLineEdit* txtbankid;     // bank code (key box)
     QLineEdit* txtBankName;   // bank name

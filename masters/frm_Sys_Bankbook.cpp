@@ -134,7 +134,7 @@ Inkfield* frm_Sys_Bankbook::AddLookup(const QString& caption, const QString& col
 
 void frm_Sys_Bankbook::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);  // the look-up boxes fill their name labels as they change
-    m_loadedType = uf_to_text(rs.Value(QStringLiteral("acc_type")));
+    m_loadedType = textFromDb(rs.Value(QStringLiteral("acc_type")));
 }
 
 void frm_Sys_Bankbook::ClearData() {
@@ -143,16 +143,16 @@ void frm_Sys_Bankbook::ClearData() {
     for (LookupBox* lookup : std::as_const(m_lookups)) lookup->label()->clear();
 }
 
-bool frm_Sys_Bankbook::uf_pair_changed() const {
+bool frm_Sys_Bankbook::pairChanged() const {
     return txtacc_id->text().trimmed().compare(LoadedKey().trimmed(), Qt::CaseInsensitive) != 0 ||
            txtacc_type->Text().trimmed().compare(m_loadedType.trimmed(), Qt::CaseInsensitive) != 0;
 }
 
-bool frm_Sys_Bankbook::uf_pair_taken() const {
+bool frm_Sys_Bankbook::pairTaken() const {
     const QVariant n = conn().Scalar(
         QStringLiteral("SELECT COUNT(acc_id) AS c_rowcount FROM tb_sys_bankbook WHERE acc_id = ? AND acc_type = ?"),
         {txtacc_id->text().trimmed(), txtacc_type->Text().trimmed()});
-    return uf_to_integer(n) > 0;
+    return toInteger(n) > 0;
 }
 
 RecordChecks frm_Sys_Bankbook::Checks() {
@@ -180,7 +180,7 @@ RecordChecks frm_Sys_Bankbook::Checks() {
         const LookupBox* lookup = m_lookups.value(box);
         const QString what = QString::fromUtf8(c.what);
         RecordCheck exists;
-        exists.holds = [lookup] { return lookup->uf_exists(); };
+        exists.holds = [lookup] { return lookup->exists(); };
         exists.messageText = [box, what] {
             return QStringLiteral("ไม่พบ ") + what + QStringLiteral(" [") + box->Text() + QLatin1Char(']');
         };
@@ -190,7 +190,7 @@ RecordChecks frm_Sys_Bankbook::Checks() {
 
     // Number and type together are the key: a new pair, or a changed one, must be free.
     RecordCheck pairFree;
-    pairFree.holds = [this] { return !(IsAddNew() || uf_pair_changed()) || !uf_pair_taken(); };
+    pairFree.holds = [this] { return !(IsAddNew() || pairChanged()) || !pairTaken(); };
     pairFree.messageText = [this] {
         return QStringLiteral("เลขที่สมุดเงินฝาก ") + txtacc_id->text() + QLatin1Char('\n') +
                QStringLiteral("ประเภทเงินฝาก ") + txtacc_type->Text() + QLatin1Char('\n') +

@@ -46,8 +46,8 @@ protected:
 private:
     Inkfield* AddLookup(const QString& caption, const QString& column, const QString& boxName,
                         const QString& labelName, LookupSettings settings);
-    bool uf_pair_changed() const;
-    bool uf_pair_taken() const;
+    bool pairChanged() const;
+    bool pairTaken() const;
 
     QHash<Inkfield*, LookupBox*> m_lookups;
     QString m_loadedType;

@@ -296,7 +296,7 @@ void frm_Sys_Constant::buildUi() {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(140, 300);
     Image1->setAlignment(Qt::AlignCenter);
-    const QIcon icon = uf_get_mdimain() ? uf_get_mdimain()->windowIcon() : QApplication::windowIcon();
+    const QIcon icon = getMdimain() ? getMdimain()->windowIcon() : QApplication::windowIcon();
     if (!icon.isNull()) Image1->setPixmap(icon.pixmap(96, 96));
     Image2 = new QWidget(Image1);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -418,13 +418,13 @@ QWidget* frm_Sys_Constant::buildOptionTab(QVector<QCheckBox*>& boxes, const QStr
     store->setAllowAddnew(false);
     Inkfield* s = store;
     QLabel* l = label;
-    connect(boxes.last(), &QCheckBox::toggled, this, [this, s](bool on) { us_option_click(s, on); });
-    connect(s, &Inkfield::Change, this, [this, s, l] { us_store_change(s, l); });
-    connect(s, &Inkfield::cmdFindClick, this, [this, s] { us_store_find(s); });
-    connect(s, &Inkfield::cmdAddClick, this, [this] { us_store_add(); });
+    connect(boxes.last(), &QCheckBox::toggled, this, [this, s](bool on) { optionClick(s, on); });
+    connect(s, &Inkfield::Change, this, [this, s, l] { storeChange(s, l); });
+    connect(s, &Inkfield::cmdFindClick, this, [this, s] { storeFind(s); });
+    connect(s, &Inkfield::cmdAddClick, this, [this] { storeAdd(); });
     connect(s, &Inkfield::KeyDown, this, [this, s](int& keyCode, int&) {
-        if (keyCode == 118) us_store_find(s);       // F7
-        else if (keyCode == 119) us_store_add();    // F8
+        if (keyCode == 118) storeFind(s);       // F7
+        else if (keyCode == 119) storeAdd();    // F8
     });
     return page;
 }
@@ -470,7 +470,7 @@ bool frm_Sys_Constant::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Escape) {
-        us_unload();
+        unload();
         return true;
     }
     const QString text = key->text();
@@ -484,7 +484,7 @@ void frm_Sys_Constant::Form_Load() {
     try {
         // The main window fits the window to its client area when it shows it.
         setProperty("mdiPlacement", QStringLiteral("fit"));
-        if (QWidget* mdi = uf_get_mdimain()) setWindowIcon(mdi->windowIcon());
+        if (QWidget* mdi = getMdimain()) setWindowIcon(mdi->windowIcon());
         us_fill_vattype(cboVatType);
         us_fill_producttype(cboProductType);
         us_fill_glsystem(cboBoundSystem);
@@ -495,7 +495,7 @@ void frm_Sys_Constant::Form_Load() {
         us_set_combo_dropwidth(cboItem, 0);
 
         QVariantMap row;
-        if (uf_read_constant(row)) {
+        if (readConstant(row)) {
             m_rsConstant = row;
             Move_DB2FM();
         } else {
@@ -505,13 +505,13 @@ void frm_Sys_Constant::Form_Load() {
         us_MovePur2FM();
         us_MoveSale2FM();
         us_MoveIC2FM();
-        us_apply_rights();
+        applyRights();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("Form_Load"), e);
     }
 }
 
-void frm_Sys_Constant::us_apply_rights() {
+void frm_Sys_Constant::applyRights() {
     // Without a user nothing is granted.
     gbAllowInsertData = false;
     gbAllowEditData = false;
@@ -521,7 +521,7 @@ void frm_Sys_Constant::us_apply_rights() {
     if (gobjUser) gobjUser->fSetToolbarFollowPermission(this, kMenuId, gobjConnection());
 }
 
-bool frm_Sys_Constant::uf_read_constant(QVariantMap& row) {
+bool frm_Sys_Constant::readConstant(QVariantMap& row) {
     QStringList cols;
     for (const char* c : kConstantColumns) cols << QString::fromLatin1(c);
     QSqlQuery q = gobjConnection().Query(QStringLiteral("SELECT %1 FROM tb_sys_constant").arg(cols.join(QStringLiteral(", "))));
@@ -540,41 +540,41 @@ void frm_Sys_Constant::Move_DB2FM() {
     }
     const QVariantMap& r = *m_rsConstant;
     auto v = [&r](const char* name) { return r.value(QString::fromLatin1(name)); };
-    pass([&] { txtCommerceid->setText(uf_to_text(v("commerceid"))); });
-    pass([&] { txttax_no->setText(uf_to_text(v("tax_no"))); });
-    pass([&] { txtCompanyName->setText(uf_to_text(v("companyname"))); });
-    pass([&] { txtAddress->setText(uf_to_text(v("address"))); });
-    pass([&] { txtCompanyName_Eng->setText(uf_to_text(v("companyname_eng"))); });
-    pass([&] { txtAddress_Eng->setText(uf_to_text(v("address_eng"))); });
-    pass([&] { txtTelephone->setText(uf_to_text(v("telephone"))); });
-    pass([&] { txtFax->setText(uf_to_text(v("fax"))); });
-    pass([&] { txtWebsite->setText(uf_to_text(v("website"))); });
-    pass([&] { txtemail->setText(uf_to_text(v("email"))); });
+    pass([&] { txtCommerceid->setText(textFromDb(v("commerceid"))); });
+    pass([&] { txttax_no->setText(textFromDb(v("tax_no"))); });
+    pass([&] { txtCompanyName->setText(textFromDb(v("companyname"))); });
+    pass([&] { txtAddress->setText(textFromDb(v("address"))); });
+    pass([&] { txtCompanyName_Eng->setText(textFromDb(v("companyname_eng"))); });
+    pass([&] { txtAddress_Eng->setText(textFromDb(v("address_eng"))); });
+    pass([&] { txtTelephone->setText(textFromDb(v("telephone"))); });
+    pass([&] { txtFax->setText(textFromDb(v("fax"))); });
+    pass([&] { txtWebsite->setText(textFromDb(v("website"))); });
+    pass([&] { txtemail->setText(textFromDb(v("email"))); });
 
-    pass([&] { setListIndex(cboProductType, uf_to_integer(v("product_type"))); });
+    pass([&] { setListIndex(cboProductType, toInteger(v("product_type"))); });
     pass([&] {
         bool ok = false;
-        const int type = uf_to_text(v("vattype")).trimmed().toInt(&ok);
+        const int type = textFromDb(v("vattype")).trimmed().toInt(&ok);
         if (ok) setListIndex(cboVatType, type);
     });
     pass([&] {
-        if (!v("vat_rate").isNull()) txtvat_rate->setValue(uf_to_decimal(v("vat_rate")));
+        if (!v("vat_rate").isNull()) txtvat_rate->setValue(decimalFromDb(v("vat_rate")));
     });
     pass([&] {
-        if (!v("psd_rate").isNull()) txtpsd_rate->setValue(uf_to_decimal(v("psd_rate")));
+        if (!v("psd_rate").isNull()) txtpsd_rate->setValue(decimalFromDb(v("psd_rate")));
     });
-    pass([&] { txtshowdec->setValue(Decimal(static_cast<long long>(uf_to_integer(v("showdec"))))); });
-    pass([&] { setListIndex(cboBoundSystem, uf_to_integer(v("boundsystem"))); });
-    pass([&] { chkGlRealTime->setChecked(uf_to_integer(v("gl_realtime")) != 0); });
+    pass([&] { txtshowdec->setValue(Decimal(static_cast<long long>(toInteger(v("showdec"))))); });
+    pass([&] { setListIndex(cboBoundSystem, toInteger(v("boundsystem"))); });
+    pass([&] { chkGlRealTime->setChecked(toInteger(v("gl_realtime")) != 0); });
     pass([&] {
         const QVariant year = v("yearlang");
-        cboShowYear->setCurrentIndex(year.isNull() || uf_to_integer(year) == kLangThai ? 0 : 1);
+        cboShowYear->setCurrentIndex(year.isNull() || toInteger(year) == kLangThai ? 0 : 1);
     });
     pass([&] {
-        const int option = uf_to_text(v("isheadoffice")) == QLatin1String("Y") ? 0 : 1;
+        const int option = textFromDb(v("isheadoffice")) == QLatin1String("Y") ? 0 : 1;
         optIsHeadOffice[option]->setChecked(true);
         optIsHeadOffice_Click(option);
-        txtBranchID->setText(uf_to_text(v("branchid")));
+        txtBranchID->setText(textFromDb(v("branchid")));
     });
     us_MovePrintForm2FM();
     pass([&] {
@@ -616,14 +616,14 @@ void frm_Sys_Constant::cmdAddNew_Click() {
 }
 
 bool frm_Sys_Constant::cmdSave_Click() {
-    if (!uf_save()) return false;
-    us_unload();
+    if (!save()) return false;
+    unload();
     return true;
 }
 
-void frm_Sys_Constant::cmdExit_Click() { us_unload(); }
+void frm_Sys_Constant::cmdExit_Click() { unload(); }
 
-void frm_Sys_Constant::us_unload() {
+void frm_Sys_Constant::unload() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else
@@ -636,7 +636,7 @@ void frm_Sys_Constant::closeEvent(QCloseEvent* event) {
         break;
     case vbYes:
         // Closes only when the save went through; otherwise what was typed stays.
-        if (!uf_save()) {
+        if (!save()) {
             event->ignore();
             return;
         }
@@ -653,14 +653,14 @@ void frm_Sys_Constant::closeEvent(QCloseEvent* event) {
 
 // ---- save ------------------------------------------------------------------------------------------
 
-bool frm_Sys_Constant::uf_save() {
+bool frm_Sys_Constant::save() {
     const bool allowed = lb_IsNewRow ? (gbAllowInsertData || gbAllowEditData) : gbAllowEditData;
     if (!allowed) {
         lb_IsChanged = false;
         MsgBox(kNoEditRight, vbInformation, kAppTitle);
         return false;
     }
-    if (!uf_check_numbers() || !uf_check_stores()) return false;
+    if (!checkNumbers() || !checkStores()) return false;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString step = QStringLiteral("Move_FM2DB");
@@ -684,7 +684,7 @@ bool frm_Sys_Constant::uf_save() {
     }
     QApplication::restoreOverrideCursor();
 
-    us_refresh_globals();
+    refreshGlobals();
     const QString select = chkSelectFormName->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     SaveSetting(kAppTitle, kSettingSection, kSelectFormKey, select);
     gbHaveSelectFormType = chkSelectFormName->isChecked();
@@ -693,12 +693,12 @@ bool frm_Sys_Constant::uf_save() {
     // What is stored now is what a further save compares against.
     pass([&] {
         QVariantMap row;
-        if (uf_read_constant(row)) m_rsConstant = row;
+        if (readConstant(row)) m_rsConstant = row;
     });
     return true;
 }
 
-bool frm_Sys_Constant::uf_check_numbers() {
+bool frm_Sys_Constant::checkNumbers() {
     struct Check {
         TallyField* box;
         int highest;
@@ -724,7 +724,7 @@ void frm_Sys_Constant::Move_FM2DB() {
     Connection& conn = gobjConnection();
     // Optimistic: the row must still be what the window read at its open.
     QVariantMap now;
-    const bool stored = uf_read_constant(now);
+    const bool stored = readConstant(now);
     bool same = stored == m_rsConstant.has_value();
     if (same && stored) {
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -785,7 +785,7 @@ void frm_Sys_Constant::Move_FM2DB() {
     }
 }
 
-void frm_Sys_Constant::us_refresh_globals() {
+void frm_Sys_Constant::refreshGlobals() {
     clsDatabase& db = gobjDatabase();
     db.setCompanyName(txtCompanyName->text().trimmed());
     db.setAddress(txtAddress->text().trimmed());

@@ -71,7 +71,7 @@ public:
     // The save without the close: checks, then company row, option rows and print forms
     // in one transaction, then the settings object, company record, flags and the
     // per-user value. True after the commit.
-    bool uf_save();
+    bool save();
 
     // ---- company row -------------------------------------------------------------------
     void Move_DB2FM();
@@ -90,9 +90,9 @@ public:
     // significant); -1 when none.
     static int uf_getlistindex(const QComboBox* list, const QString& name);
     // The controls of a print code ("P1".."E2"); nullptr members for an unknown code.
-    QComboBox* uf_printform_list(const QString& code) const;
-    QCheckBox* uf_printform_preview(const QString& code) const;
-    QCheckBox* uf_printform_auto(const QString& code) const;
+    QComboBox* printformList(const QString& code) const;
+    QCheckBox* printformPreview(const QString& code) const;
+    QCheckBox* printformAuto(const QString& code) const;
 
     // ---- maintenance menu --------------------------------------------------------------
     void us_fill_itemlist();
@@ -162,21 +162,21 @@ private:
                             QLabel*& label, const QString& objectSuffix);
     void watchKeys();
     void Form_Load();
-    void us_apply_rights();
+    void applyRights();
     // Reads the window's columns of the company row (the first row); false without a row.
-    bool uf_read_constant(QVariantMap& row);
-    void us_unload();
+    bool readConstant(QVariantMap& row);
+    void unload();
 
     // Option pages
-    void us_option_click(Inkfield* store, bool ticked);
-    void us_store_change(Inkfield* store, QLabel* label);
-    void us_store_find(Inkfield* store);
-    void us_store_add();
-    void us_MovePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
+    void optionClick(Inkfield* store, bool ticked);
+    void storeChange(Inkfield* store, QLabel* label);
+    void storeFind(Inkfield* store);
+    void storeAdd();
+    void movePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
                         Inkfield* store);
     // Checks the default stores before a save; false (with the message shown) when one
     // is required and missing, unknown, or the check could not run.
-    bool uf_check_stores();
+    bool checkStores();
 
     // Writers, run inside the save's transaction; they throw on failure.
     void Move_FM2DB();
@@ -185,16 +185,16 @@ private:
     void us_MoveIC2DB();
     void us_MovePrintForm2DB();
     // Checks of the numeric boxes; false (with the message shown) when one is refused.
-    bool uf_check_numbers();
+    bool checkNumbers();
     // After the commit: the company record, status bar, settings object and flags.
-    void us_refresh_globals();
+    void refreshGlobals();
 
     void us_setfilepattern(const QString& mask);
-    QStringList uf_listfiles() const;
+    QStringList listfiles() const;
     const PrintFormGroup* groupOf(const QString& code, int& row) const;
 
-    void us_show_tool_window(const QString& name, bool modal);
-    void us_repair_address();
+    void showToolWindow(const QString& name, bool modal);
+    void repairAddress();
 
     std::optional<QVariantMap> m_rsConstant;  // the company row as read at the open
     QString m_filePath;                       // folder and mask of the template listing

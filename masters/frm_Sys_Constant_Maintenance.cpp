@@ -33,8 +33,8 @@ QString askPassword(QWidget* parent) {
 
 // Rights first, then the password; either refusal shows the same message.
 bool mayRun(QWidget* parent, const MaintenanceItem& item) {
-    if (!uf_maintenance_allowed(item, gobjUser.get(), gobjConnection()) ||
-        !uf_check_maintenance_password(askPassword(parent))) {
+    if (!maintenanceAllowed(item, gobjUser.get(), gobjConnection()) ||
+        !checkMaintenancePassword(askPassword(parent))) {
         MsgBox(kRefused, vbExclamation, kProgramTitle);
         return false;
     }
@@ -45,7 +45,7 @@ bool mayRun(QWidget* parent, const MaintenanceItem& item) {
 
 void frm_Sys_Constant::us_fill_itemlist() {
     cboItem->clear();
-    for (const MaintenanceItem& item : uf_maintenance_items()) cboItem->addItem(item.caption);
+    for (const MaintenanceItem& item : maintenanceItems()) cboItem->addItem(item.caption);
     cboItem->setCurrentIndex(0);
 }
 
@@ -58,45 +58,45 @@ void frm_Sys_Constant::Image2_Click() {
 
 void frm_Sys_Constant::cmdRun_Click() {
     const int index = cboItem->currentIndex();
-    const auto& items = uf_maintenance_items();
+    const auto& items = maintenanceItems();
     if (index < 0 || index >= items.size()) return;
     const MaintenanceItem& item = items[index];
     if (!mayRun(this, item)) return;
     if (item.window.isEmpty())
-        us_repair_address();
+        repairAddress();
     else
-        us_show_tool_window(item.window, true);
+        showToolWindow(item.window, true);
 }
 
 void frm_Sys_Constant::cmdVerifyData_Click() {
-    const MaintenanceItem& item = uf_verify_data_item();
+    const MaintenanceItem& item = verifyDataItem();
     if (!mayRun(this, item)) return;
-    us_show_tool_window(item.window, true);
+    showToolWindow(item.window, true);
 }
 
-void frm_Sys_Constant::us_repair_address() {
+void frm_Sys_Constant::repairAddress() {
     try {
-        us_rebuild_address_views(gobjConnection());
+        rebuildAddressViews(gobjConnection());
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("us_repair_address"), e);
+        us_show_error(QStringLiteral("repairAddress"), e);
         return;
     }
     MsgBox(QStringLiteral("สิ้นสุดการปรับปรุง.."), vbInformation, kAppTitle);
 }
 
-void frm_Sys_Constant::us_show_tool_window(const QString& name, bool modal) {
+void frm_Sys_Constant::showToolWindow(const QString& name, bool modal) {
     try {
         Shell* main = shell();
         if (!modal && main) {
             // Through the menu's item, so that an open window comes to the front.
-            for (const MenuItem& item : uf_menu_items()) {
+            for (const MenuItem& item : allMenuItems()) {
                 if (item.window.compare(name, Qt::CaseInsensitive) == 0 && item.how == MenuHow::Child) {
                     main->openWindow(item);
                     return;
                 }
             }
         }
-        const WindowFactory factory = uf_window_factory(name);
+        const WindowFactory factory = windowFactory(name);
         QWidget* w = factory ? factory() : nullptr;
         if (!w) {
             MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), vbInformation, kAppTitle);

@@ -53,38 +53,38 @@ void replaceRow(const QString& table, const QStringList& flagColumns, const QVec
 
 // ---- showing the rows ----------------------------------------------------------------------
 
-void frm_Sys_Constant::us_MovePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
+void frm_Sys_Constant::movePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
                                       Inkfield* store) {
     try {
         QSqlQuery q = gobjConnection().Query(sql);
         if (!q.next()) return;
         for (int i = 0; i < boxes.size(); ++i) {
-            const qint64 value = uf_to_integer(q.value(i));
+            const qint64 value = toInteger(q.value(i));
             // A check box holds 0, 1 or 2 (2 reads as on, like every reader of the flag).
             if (value < 0 || value > 2) throw SvError(380, QStringLiteral("Invalid property value"));
             boxes[i]->setChecked(value != 0);
         }
-        store->setText(uf_to_text(q.value(boxes.size())));
+        store->setText(textFromDb(q.value(boxes.size())));
     } catch (const std::exception& e) {
         us_show_error(procedure, e);
     }
 }
 
 void frm_Sys_Constant::us_MovePur2FM() {
-    us_MovePage2FM(QStringLiteral("us_MovePur2FM"),
+    movePage2FM(QStringLiteral("us_MovePur2FM"),
                    QStringLiteral("SELECT editproductname, editprice, setstore, storeini, storedefault FROM tb_pur_constant"),
                    chkOptionPur, txtStorePur);
 }
 
 void frm_Sys_Constant::us_MoveSale2FM() {
-    us_MovePage2FM(QStringLiteral("us_MoveSale2FM"),
+    movePage2FM(QStringLiteral("us_MoveSale2FM"),
                    QStringLiteral("SELECT docnosimilar, editproductname, editprice, setstore, storeini, storedefault "
                                   "FROM tb_sal_constant"),
                    chkOptionSale, txtStoreSale);
 }
 
 void frm_Sys_Constant::us_MoveIC2FM() {
-    us_MovePage2FM(QStringLiteral("us_MoveIC2FM"),
+    movePage2FM(QStringLiteral("us_MoveIC2FM"),
                    QStringLiteral("SELECT splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit "
                                   "FROM tb_ic_constant"),
                    chkOptionIC, txtStoreIC);
@@ -113,7 +113,7 @@ void frm_Sys_Constant::us_MoveIC2DB() {
                {2, 2});
 }
 
-bool frm_Sys_Constant::uf_check_stores() {
+bool frm_Sys_Constant::checkStores() {
     struct Page {
         QCheckBox* item;
         Inkfield* store;
@@ -134,7 +134,7 @@ bool frm_Sys_Constant::uf_check_stores() {
         if (code.isEmpty()) return refuse(QStringLiteral("โปรดระบุรหัสคลังสินค้าเริ่มต้น.."));
         qint64 found = 0;
         try {
-            found = uf_to_integer(gobjConnection().Scalar(
+            found = toInteger(gobjConnection().Scalar(
                 QStringLiteral("SELECT COUNT(*) FROM tb_ic_store WHERE storeid = ?"), {code}));
         } catch (const std::exception& e) {
             us_show_error(QStringLiteral("CmdSave_Click"), e);
@@ -147,7 +147,7 @@ bool frm_Sys_Constant::uf_check_stores() {
 
 // ---- events of the pages -----------------------------------------------------------------------
 
-void frm_Sys_Constant::us_option_click(Inkfield* store, bool ticked) {
+void frm_Sys_Constant::optionClick(Inkfield* store, bool ticked) {
     store->setEnabled(ticked);
     if (ticked) {
         // Enabling the box does not switch its buttons back on.
@@ -163,11 +163,11 @@ void frm_Sys_Constant::us_option_click(Inkfield* store, bool ticked) {
     }
 }
 
-void frm_Sys_Constant::us_store_change(Inkfield* store, QLabel* label) {
+void frm_Sys_Constant::storeChange(Inkfield* store, QLabel* label) {
     label->setText(uf_GetName_Err(11, store->Text()));
 }
 
-void frm_Sys_Constant::us_store_find(Inkfield* store) {
+void frm_Sys_Constant::storeFind(Inkfield* store) {
     if (!store->Enabled() || !store->AllowSearch()) return;
     const QString chosen = SearchData(QStringLiteral("select storeid,storename from tb_ic_store "), QStringLiteral("storeid"),
                                       store->Text(), QStringLiteral("รหัสคลัง,ชื่อคลัง|storeid,storename"), 51, 1);
@@ -178,4 +178,4 @@ void frm_Sys_Constant::us_store_find(Inkfield* store) {
     }
 }
 
-void frm_Sys_Constant::us_store_add() { us_show_tool_window(QStringLiteral("frm_Ic_Store"), false); }
+void frm_Sys_Constant::storeAdd() { showToolWindow(QStringLiteral("frm_Ic_Store"), false); }

@@ -24,7 +24,7 @@ void frm_Sys_Constant::us_setfilepattern(const QString& mask) {
     m_filePattern = mask;
 }
 
-QStringList frm_Sys_Constant::uf_listfiles() const {
+QStringList frm_Sys_Constant::listfiles() const {
     QDir dir(m_filePath);
     if (m_filePath.isEmpty() || !dir.exists()) return {};
     // Ordinary files only, the extension compared without regard to letter case.
@@ -36,7 +36,7 @@ void frm_Sys_Constant::us_fill_printformlist() {
         for (int i = 0; i < g.cboForm.size(); ++i) {
             try {
                 us_setfilepattern(QStringLiteral("*.") + codeOf(g.letters, i));
-                const QStringList names = uf_listfiles();
+                const QStringList names = listfiles();
                 QComboBox* list = g.cboForm[i];
                 list->clear();
                 list->addItems(names);
@@ -73,19 +73,19 @@ const frm_Sys_Constant::PrintFormGroup* frm_Sys_Constant::groupOf(const QString&
     return nullptr;
 }
 
-QComboBox* frm_Sys_Constant::uf_printform_list(const QString& code) const {
+QComboBox* frm_Sys_Constant::printformList(const QString& code) const {
     int row = 0;
     const PrintFormGroup* g = groupOf(code, row);
     return g ? g->cboForm[row] : nullptr;
 }
 
-QCheckBox* frm_Sys_Constant::uf_printform_preview(const QString& code) const {
+QCheckBox* frm_Sys_Constant::printformPreview(const QString& code) const {
     int row = 0;
     const PrintFormGroup* g = groupOf(code, row);
     return g ? g->chkPreview[row] : nullptr;
 }
 
-QCheckBox* frm_Sys_Constant::uf_printform_auto(const QString& code) const {
+QCheckBox* frm_Sys_Constant::printformAuto(const QString& code) const {
     int row = 0;
     const PrintFormGroup* g = groupOf(code, row);
     return g ? g->chkAuto[row] : nullptr;
@@ -99,12 +99,12 @@ void frm_Sys_Constant::us_MovePrintForm2FM() {
             QStringLiteral("SELECT formid, filename, preview, autoprint FROM tb_sys_printform ORDER BY formid"));
         while (q.next()) {
             int row = 0;
-            const PrintFormGroup* g = groupOf(uf_to_text(q.value(0)), row);
+            const PrintFormGroup* g = groupOf(textFromDb(q.value(0)), row);
             if (!g) continue;
             QComboBox* list = g->cboForm[row];
-            list->setCurrentIndex(uf_getlistindex(list, uf_to_text(q.value(1))));
-            g->chkPreview[row]->setChecked(uf_to_integer(q.value(2)) != 0);
-            g->chkAuto[row]->setChecked(uf_to_integer(q.value(3)) != 0);
+            list->setCurrentIndex(uf_getlistindex(list, textFromDb(q.value(1))));
+            g->chkPreview[row]->setChecked(toInteger(q.value(2)) != 0);
+            g->chkAuto[row]->setChecked(toInteger(q.value(3)) != 0);
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_MovePrintForm2FM"), e);

@@ -52,7 +52,7 @@ RecordFormDescriptor frm_Sys_Docruning::Descriptor() {
     return d;
 }
 
-QString frm_Sys_Docruning::uf_token(int index) {
+QString frm_Sys_Docruning::token(int index) {
     return index >= 0 && index < 5 ? QString::fromLatin1(kTokens[index]) : QString();
 }
 
@@ -128,9 +128,9 @@ QWidget* frm_Sys_Docruning::FirstField() const { return txtpattern; }
 // ---- the pattern --------------------------------------------------------------------------
 
 void frm_Sys_Docruning::lblVariable_Click(int index) {
-    const QString token = uf_token(index);
-    if (token.isEmpty()) return;
-    txtpattern->setText(txtpattern->text() + token);  // the box's limit cuts it
+    const QString added = token(index);
+    if (added.isEmpty()) return;
+    txtpattern->setText(txtpattern->text() + added);  // the box's limit cuts it
     txtpattern->setCursorPosition(txtpattern->text().size());
     txtpattern->setFocus(Qt::OtherFocusReason);
     MarkChanged();
@@ -140,14 +140,14 @@ void frm_Sys_Docruning::txtpattern_Change() {
     if (!m_shown) return;
     const QString first = cRuning::fGetFirstDocNO(txtpattern->text(), QDate::currentDate());
     txtLastDocno->setText(first);  // the box's limit cuts it
-    us_set_lastdocno_color(Decimal(int(first.size())) > txtMaxlength->Value());
+    setLastdocnoColor(Decimal(int(first.size())) > txtMaxlength->Value());
 }
 
 void frm_Sys_Docruning::txtLastDocno_Change() {
     chkRunning_yn->setChecked(!txtLastDocno->text().trimmed().isEmpty());
 }
 
-void frm_Sys_Docruning::us_set_lastdocno_color(bool tooLong) {
+void frm_Sys_Docruning::setLastdocnoColor(bool tooLong) {
     const QColor color = tooLong ? QColor(192, 0, 0) : QApplication::palette().color(QPalette::ButtonText);
     setTextColor(txtLastDocno, QPalette::Text, color);
     setTextColor(lblLastdocno, QPalette::WindowText, color);
@@ -170,13 +170,13 @@ void frm_Sys_Docruning::MoveDb2FM(Recordset& rs) {
     m_rowWritten = false;
     RecordForm::MoveDb2FM(rs);
     const QVariant maxLength = rs.Value(QStringLiteral("maxlength"));
-    txtMaxlength->setValue(maxLength.isNull() ? Decimal(kDefaultMaxLength) : uf_to_decimal(maxLength));
+    txtMaxlength->setValue(maxLength.isNull() ? Decimal(kDefaultMaxLength) : decimalFromDb(maxLength));
     m_shown = true;
 }
 
 void frm_Sys_Docruning::ClearData() {
     RecordForm::ClearData();
-    us_set_lastdocno_color(false);
+    setLastdocnoColor(false);
     chkRunning_yn->setChecked(true);
 }
 

@@ -29,7 +29,7 @@ public:
     QLabel* lblVariable[5];     // token labels: @YYYY, @YY, @MM, @DD, @N
 
     // The token that label i adds to the pattern.
-    static QString uf_token(int index);
+    static QString token(int index);
 
 public slots:
     // Appends the label's token to the pattern.
@@ -49,7 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void us_set_lastdocno_color(bool tooLong);
+    void setLastdocnoColor(bool tooLong);
 
     bool m_shown = false;        // a row has been shown since the form opened
     bool m_rowWritten = false;   // the save's row write ran: stay on that row

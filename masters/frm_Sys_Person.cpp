@@ -33,14 +33,14 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
 
 } // namespace
 
-QString frm_Sys_Person::uf_person_search_sql() {
+QString frm_Sys_Person::personSearchSql() {
     return QStringLiteral(
         "select tb_sys_person.id,COALESCE(tb_sys_prefix.prefixname, '') as prefixname, "
         "tb_sys_person.name as personname,tb_sys_person.tax_no AS taxno,tb_sys_person.card_no AS cardno "
         "from tb_sys_person left outer join tb_sys_prefix on tb_sys_prefix.prefixid = tb_sys_person.prefixid ");
 }
 
-QString frm_Sys_Person::uf_person_search_captions() {
+QString frm_Sys_Person::personSearchCaptions() {
     return QStringLiteral(
         "รหัส,คำนำหน้า,ชื่อ-นามสกุล,เลขประจำตัวผู้เสียภาษี,เลขที่บัตรประชาชน|id,prefixname,personname,taxno,cardid");
 }
@@ -54,8 +54,8 @@ RecordFormDescriptor frm_Sys_Person::Descriptor() {
     d.loadSql = QStringLiteral(
         "select id,prefixid,name,address,moo,soi,road,district,zone,province,postcode,telephone,fax,country,"
         "tumbontype,aumpertype,email,tax_no,card_no,social_no,flagperson,comrate,thaieng from tb_sys_person order by ID");
-    d.findSql = uf_person_search_sql();
-    d.findCaptions = uf_person_search_captions();
+    d.findSql = personSearchSql();
+    d.findCaptions = personSearchCaptions();
     d.findKeyField = QStringLiteral("ID");
     d.searchKind = 98;
     d.searchDefaultColumn = 2;
@@ -195,10 +195,10 @@ void frm_Sys_Person::AfterAddNew() {
 
 void frm_Sys_Person::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
-    labTumbon->setText(uf_to_integer(rs.Value(QStringLiteral("tumbontype"))) == 1 ? kKhwaeng : kTumbon);
-    labAumper->setText(uf_to_integer(rs.Value(QStringLiteral("aumpertype"))) == 1 ? kKhet : kAumper);
+    labTumbon->setText(toInteger(rs.Value(QStringLiteral("tumbontype"))) == 1 ? kKhwaeng : kTumbon);
+    labAumper->setText(toInteger(rs.Value(QStringLiteral("aumpertype"))) == 1 ? kKhet : kAumper);
     // Only an exact "S" is a salesperson.
-    cboFlagperson->setCurrentIndex(uf_to_text(rs.Value(QStringLiteral("flagperson"))) == QLatin1String("S") ? 1 : 0);
+    cboFlagperson->setCurrentIndex(textFromDb(rs.Value(QStringLiteral("flagperson"))) == QLatin1String("S") ? 1 : 0);
 }
 
 void frm_Sys_Person::MoveFM2DB(Recordset& rs) {

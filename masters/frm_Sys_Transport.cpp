@@ -99,17 +99,17 @@ frm_Sys_Transport::frm_Sys_Transport(QWidget* parent) : RecordForm(Descriptor(),
     // The row commands act on the grid's current row; none marks the record changed.
     connect(cmdInsertRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->InsertRow();
-        us_set_row_heights(1);
-        us_number_rows();
+        setRowHeights(1);
+        numberRows();
     });
     connect(cmdDelRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->DeleteRow();
-        us_number_rows();
+        numberRows();
     });
     connect(cmdCopyRow, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->CopyRow(); });
     connect(cmdCutRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->CutRow();
-        us_number_rows();
+        numberRows();
     });
     connect(cmdPasteRow, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->PasteRow(); });
     connect(cmdDeletText, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->DeleteText(); });
@@ -137,8 +137,8 @@ void frm_Sys_Transport::us_set_grid() {
     g.setColWidth(colUnitID, 1170);
     g.setColWidth(0, 375);
     g.setColAlignment(colUnitID, Matrixpad::AlignCenter);
-    us_set_row_heights(1);
-    us_number_rows();
+    setRowHeights(1);
+    numberRows();
     g.setRowHeight(0, 400);
     for (int c = 1; c < g.Cols(); ++c) {
         g.GotoCell(0, c);
@@ -150,14 +150,14 @@ void frm_Sys_Transport::us_set_grid() {
     g.GotoCell(1, colUnitID);
 }
 
-void frm_Sys_Transport::us_set_row_heights(int fromRow) {
+void frm_Sys_Transport::setRowHeights(int fromRow) {
     for (int r = qMax(1, fromRow); r < Matrixpad1->Rows(); ++r) Matrixpad1->setRowHeight(r, 350);
 }
 
 void frm_Sys_Transport::us_show_grid(bool on) { Matrixpad1->setRedraw(on); }
 
 // The fixed column shows the row numbers.
-void frm_Sys_Transport::us_number_rows() {
+void frm_Sys_Transport::numberRows() {
     for (int r = 1; r < Matrixpad1->Rows(); ++r) Matrixpad1->setTextMatrix(r, 0, QString::number(r));
 }
 
@@ -178,12 +178,12 @@ void frm_Sys_Transport::us_MoveDetail2FM(const QString& transportId) {
             ++n;
             if (n >= g.Rows()) {
                 g.setRows(n + 1);
-                us_set_row_heights(n);
+                setRowHeights(n);
                 g.setTextMatrix(n, 0, QString::number(n));
             }
-            g.setTextMatrix(n, colUnitID, uf_to_text(q.value(0)));
-            g.setTextMatrix(n, colUnitName, uf_to_text(q.value(1)));
-            g.setTextMatrix(n, colValue, uf_show_charge(uf_to_decimal(q.value(2))));
+            g.setTextMatrix(n, colUnitID, textFromDb(q.value(0)));
+            g.setTextMatrix(n, colUnitName, textFromDb(q.value(1)));
+            g.setTextMatrix(n, colValue, showCharge(decimalFromDb(q.value(2))));
         }
         us_show_grid(true);
     } catch (const std::exception& e) {
@@ -209,7 +209,7 @@ void frm_Sys_Transport::Matrixpad1_FindClick() {
     MarkChanged();
 }
 
-void frm_Sys_Transport::Matrixpad1_AddClick() { us_show_master_form(QStringLiteral("frm_Ic_Unit")); }
+void frm_Sys_Transport::Matrixpad1_AddClick() { showMasterForm(QStringLiteral("frm_Ic_Unit")); }
 
 void frm_Sys_Transport::Matrixpad1_CellUpdate() {
     Matrixpad& g = *Matrixpad1;
@@ -246,13 +246,13 @@ void frm_Sys_Transport::ClearData() {
     us_show_grid(false);
     RecordForm::ClearData();  // empties the grid too
     if (Matrixpad1->Rows() != kGridRows) Matrixpad1->setRows(kGridRows);
-    us_number_rows();
+    numberRows();
     us_show_grid(true);
 }
 
 // The rate rows replace those of the kind as it was loaded, in the save's transaction.
 // A row counts when its unit name is filled; row_item numbers the stored rows 1..n.
-void frm_Sys_Transport::us_MoveDetails2DB(RecordWrite& write) {
+void frm_Sys_Transport::moveDetails2DB(RecordWrite& write) {
     Matrixpad& g = *Matrixpad1;
     if (!write.isNew)
         write.conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub WHERE transportid = ?"),
@@ -264,18 +264,18 @@ void frm_Sys_Transport::us_MoveDetails2DB(RecordWrite& write) {
         write.conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, "
                                           "row_item) VALUES (?, ?, ?, ?)"),
                            {code, g.TextMatrix(r, colUnitID).trimmed(),
-                            QVariant::fromValue(uf_grid_charge(g.TextMatrix(r, colValue))), n});
+                            QVariant::fromValue(gridCharge(g.TextMatrix(r, colValue))), n});
         ++n;
     }
 }
 
-void frm_Sys_Transport::us_DeleteDetails(RecordWrite& write) {
+void frm_Sys_Transport::deleteDetails(RecordWrite& write) {
     write.conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub WHERE transportid = ?"), {write.oldKey.value(0)});
 }
 
 // ---- charges --------------------------------------------------------------------------------
 
-Decimal frm_Sys_Transport::uf_grid_charge(const QString& text) {
+Decimal frm_Sys_Transport::gridCharge(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return Decimal();
     if (const std::optional<Decimal> value = Decimal::parse(t)) return *value;
@@ -294,7 +294,7 @@ Decimal frm_Sys_Transport::uf_grid_charge(const QString& text) {
     return gobjKeelwork().GetNumberFromGrid(t);
 }
 
-QString frm_Sys_Transport::uf_show_charge(const Decimal& value) {
+QString frm_Sys_Transport::showCharge(const Decimal& value) {
     for (int places = 2; places < Decimal::kScale; ++places)
         if (value.rounded(places) == value) return value.format(places);
     return value.format(Decimal::kScale);

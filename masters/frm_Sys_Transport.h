@@ -34,10 +34,10 @@ public:
 
     // A charge as it is typed in the grid: empty text 0, grouping commas accepted, text
     // that is no number 0; a number too large for the column throws SvError 6.
-    static Decimal uf_grid_charge(const QString& text);
+    static Decimal gridCharge(const QString& text);
     // A stored charge as the grid shows it: "#,##0.00", with the third and fourth
     // decimals when the value has them.
-    static QString uf_show_charge(const Decimal& value);
+    static QString showCharge(const Decimal& value);
 
 public slots:
     // The grid's requests and notifications.
@@ -49,15 +49,15 @@ protected:
     void PrepareForm() override;
     void MoveDb2FM(Recordset& rs) override;
     void ClearData() override;
-    void us_MoveDetails2DB(RecordWrite& write) override;
-    void us_DeleteDetails(RecordWrite& write) override;
+    void moveDetails2DB(RecordWrite& write) override;
+    void deleteDetails(RecordWrite& write) override;
     void Form_KeyDown(int& keyCode, int shift) override;
 
 private:
     void us_set_grid();
     void us_show_grid(bool on);
     void us_MoveDetail2FM(const QString& transportId);
-    void us_set_row_heights(int fromRow);
-    void us_number_rows();
+    void setRowHeights(int fromRow);
+    void numberRows();
     void Matrixpad1_KeyDown(int& keyCode, int shift);
 };

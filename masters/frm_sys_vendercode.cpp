@@ -64,7 +64,7 @@ frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(
 
 void frm_sys_vendercode::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
-    m_loadedVender = uf_to_text(rs.Value(QStringLiteral("vendercode")));
+    m_loadedVender = textFromDb(rs.Value(QStringLiteral("vendercode")));
 }
 
 void frm_sys_vendercode::ClearData() {
@@ -81,11 +81,11 @@ bool frm_sys_vendercode::PairChanged() const {
     return differs(txtPersonid->Text(), LoadedKey()) || differs(txtVenderCode->text(), m_loadedVender);
 }
 
-bool frm_sys_vendercode::uf_pair_taken() const {
+bool frm_sys_vendercode::pairTaken() const {
     const QVariant n = conn().Scalar(
         QStringLiteral("SELECT COUNT(vendercode) AS c_rowcount FROM tb_sys_vendercode WHERE personid = ? AND vendercode = ?"),
         {txtPersonid->Text().trimmed(), txtVenderCode->text().trimmed()});
-    return uf_to_integer(n) > 0;
+    return toInteger(n) > 0;
 }
 
 RecordChecks frm_sys_vendercode::Checks() {
@@ -102,7 +102,7 @@ RecordChecks frm_sys_vendercode::Checks() {
     customerExists.focus = txtPersonid->Text1();
 
     RecordCheck pairFree;
-    pairFree.holds = [this] { return !PairChanged() || !uf_pair_taken(); };
+    pairFree.holds = [this] { return !PairChanged() || !pairTaken(); };
     pairFree.messageText = [this] {
         return QStringLiteral("รหัสลูกค้า ") + txtPersonid->Text() + QStringLiteral("\nVENDER/SUP ") +
                txtVenderCode->text() + QStringLiteral(" ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");

@@ -29,7 +29,7 @@ protected:
 
 private:
     bool PairChanged() const;
-    bool uf_pair_taken() const;
+    bool pairTaken() const;
 
     QString m_loadedVender;
 };

@@ -37,7 +37,7 @@ bool holds(const UserRights& r, QChar letter) {
 
 } // namespace
 
-const QVector<MaintenanceItem>& uf_maintenance_items() {
+const QVector<MaintenanceItem>& maintenanceItems() {
     static const QVector<MaintenanceItem> items = {
         item("(1) UPDATE PROGRAM", "frm_sys_updateprogram"),
         item("(2) CLEAR DATA", "frmClear"),
@@ -52,43 +52,43 @@ const QVector<MaintenanceItem>& uf_maintenance_items() {
     return items;
 }
 
-const MaintenanceItem& uf_verify_data_item() {
+const MaintenanceItem& verifyDataItem() {
     static const MaintenanceItem verify = item("VERIFY DATA", "frm_verify_payment");
     return verify;
 }
 
-bool uf_maintenance_allowed(const MaintenanceItem& item, const cUser* user, Connection& conn) {
+bool maintenanceAllowed(const MaintenanceItem& item, const cUser* user, Connection& conn) {
     if (!user || item.rights.isEmpty()) return false;
     for (const MaintenanceRight& need : item.rights) {
-        const UserRights r = user->uf_get_rights(need.menuId, conn);
+        const UserRights r = user->getRights(need.menuId, conn);
         for (QChar letter : need.letters)
             if (!holds(r, letter)) return false;
     }
     return true;
 }
 
-bool uf_maintenance_allowed(int index, const cUser* user, Connection& conn) {
-    const auto& items = uf_maintenance_items();
+bool maintenanceAllowed(int index, const cUser* user, Connection& conn) {
+    const auto& items = maintenanceItems();
     if (index < 0 || index >= items.size()) return false;
-    return uf_maintenance_allowed(items[index], user, conn);
+    return maintenanceAllowed(items[index], user, conn);
 }
 
-bool uf_check_maintenance_password(const QString& typed) {
+bool checkMaintenancePassword(const QString& typed) {
     if (typed.isEmpty()) return false;
     const QString stored = GetSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey);
     if (stored.isEmpty()) return typed == kDefaultMaintenancePassword;
-    return uf_verify_password(stored, typed);
+    return verifyPassword(stored, typed);
 }
 
-void us_set_maintenance_password(const QString& plain) {
+void setMaintenancePassword(const QString& plain) {
     if (plain.isEmpty()) {
         DeleteSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey);
         return;
     }
-    SaveSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey, uf_make_password(plain));
+    SaveSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey, makePassword(plain));
 }
 
-void us_rebuild_address_views(Connection& conn) {
+void rebuildAddressViews(Connection& conn) {
     static const char* const kViews[] = {"v_ap_label",        "v_ap_rep_apperson", "v_ar_label",
                                          "v_ar_rep_arperson", "v_pur_aaddress_ap", "v_sal_aaddress_ar",
                                          "v_sys_rep_person"};
@@ -98,7 +98,7 @@ void us_rebuild_address_views(Connection& conn) {
         const QString view = QString::fromLatin1(name);
         const schema::View* v = reg.view(view);
         if (!v) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคำสั่งสร้าง View %1").arg(view));
-        us_replace_view(conn, reg, view, v->select(conn.dialect()));
+        replaceView(conn, reg, view, v->select(conn.dialect()));
     }
     tx.commit();
 }

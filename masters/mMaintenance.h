@@ -21,15 +21,15 @@ struct MaintenanceItem {
 };
 
 // The nine commands in list order.
-const QVector<MaintenanceItem>& uf_maintenance_items();
+const QVector<MaintenanceItem>& maintenanceItems();
 // The receipt and payment checker of the panel's own button (frm_verify_payment).
-const MaintenanceItem& uf_verify_data_item();
+const MaintenanceItem& verifyDataItem();
 
 // True when the user holds every right the command needs. No user, an unknown
 // position, a missing rights row or a rights query that cannot run (reported by the
 // rights look-up) answer False.
-bool uf_maintenance_allowed(const MaintenanceItem& item, const cUser* user, Connection& conn);
-bool uf_maintenance_allowed(int index, const cUser* user, Connection& conn);
+bool maintenanceAllowed(const MaintenanceItem& item, const cUser* user, Connection& conn);
+bool maintenanceAllowed(int index, const cUser* user, Connection& conn);
 
 // Per-user setting that holds the password, as an Argon2id hash text (application
 // kAppTitle, section "Maintenance", key "Password").
@@ -39,13 +39,13 @@ inline const QString kMaintenancePasswordKey = QStringLiteral("Password");
 // True when the typed text is the maintenance password exactly (nothing trimmed): the
 // stored one when the setting holds a hash, else the built-in default. Empty text and a
 // damaged stored value never match.
-bool uf_check_maintenance_password(const QString& typed);
+bool checkMaintenancePassword(const QString& typed);
 // Keeps a new maintenance password (as a hash); an empty text goes back to the default.
 // Throws SvError when the hash cannot be made.
-void us_set_maintenance_password(const QString& plain);
+void setMaintenancePassword(const QString& plain);
 
 // Drops and creates again, from the schema registry, the seven address views
 // (v_ap_label, v_ap_rep_apperson, v_ar_label, v_ar_rep_arperson, v_pur_aaddress_ap,
 // v_sal_aaddress_ar, v_sys_rep_person) together with the views that read them, in one
 // transaction. Throws SvError on failure (nothing changed).
-void us_rebuild_address_views(Connection& conn);
+void rebuildAddressViews(Connection& conn);

@@ -4,7 +4,7 @@
 
 namespace schema {
 
-void us_create_schema(Connection& conn, const std::function<void(int)>& progress) {
+void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     const Registry& r = Registry::instance();
     const Dialect& d = conn.dialect();
     for (const QString& sql : r.prepareStatements(d)) conn.Execute(sql);
@@ -28,14 +28,14 @@ void us_create_schema(Connection& conn, const std::function<void(int)>& progress
     tx.commit();
 }
 
-void us_insert_initial_values(Connection& conn, const InitialAdmin& admin) {
+void insertInitialValues(Connection& conn, const InitialAdmin& admin) {
     Transaction tx(conn);
-    us_insert_system_initial_values(conn, admin);
-    us_insert_ledger_initial_values(conn);
+    insertSystemInitialValues(conn, admin);
+    insertLedgerInitialValues(conn);
     tx.commit();
 }
 
-void us_recreate_views(Connection& conn) {
+void recreateViews(Connection& conn) {
     const Registry& r = Registry::instance();
     const Dialect& d = conn.dialect();
     Transaction tx(conn);

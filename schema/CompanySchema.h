@@ -8,23 +8,23 @@ namespace schema {
 
 // Creates every table and view of the registry and records the structure version, in
 // one transaction. Throws SvError on failure (nothing is left behind).
-void us_create_schema(Connection& conn, const std::function<void(int percent)>& progress = {});
+void createSchema(Connection& conn, const std::function<void(int percent)>& progress = {});
 
 // The first administrator of a new company database.
 struct InitialAdmin {
     QString userId = QStringLiteral("ADMIN");
     QString userName = QStringLiteral("ผู้ดูแลระบบ");
-    QString passwordHash;  // from uf_make_password
+    QString passwordHash;  // from makePassword
 };
 
 // Initial data of a new company database, in one transaction: the system rows (running
 // numbers, print forms, settings rows, the administrator group and user with every right)
 // and the ledger rows (system voucher patterns, template variables).
-void us_insert_initial_values(Connection& conn, const InitialAdmin& admin);
-void us_insert_system_initial_values(Connection& conn, const InitialAdmin& admin);
-void us_insert_ledger_initial_values(Connection& conn);
+void insertInitialValues(Connection& conn, const InitialAdmin& admin);
+void insertSystemInitialValues(Connection& conn, const InitialAdmin& admin);
+void insertLedgerInitialValues(Connection& conn);
 
 // Drops and creates again every view of the registry (after an upgrade).
-void us_recreate_views(Connection& conn);
+void recreateViews(Connection& conn);
 
 } // namespace schema

@@ -102,7 +102,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 } // namespace
 
-void us_insert_ledger_initial_values(Connection& conn) {
+void insertLedgerInitialValues(Connection& conn) {
     const QString empty = QStringLiteral("");
     for (const SystemPattern& p : kSystemPatterns)
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher "

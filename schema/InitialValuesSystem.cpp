@@ -520,10 +520,10 @@ void insertAdministrator(Connection& conn, const InitialAdmin& admin) {
 
 } // namespace
 
-void us_insert_system_initial_values(Connection& conn, const InitialAdmin& admin) {
+void insertSystemInitialValues(Connection& conn, const InitialAdmin& admin) {
     if (admin.userId.trimmed().isEmpty() || admin.passwordHash.isEmpty())
         throw SvError(SvError::InvalidCall, QStringLiteral("The administrator needs a user id and a password."),
-                      QStringLiteral("us_insert_system_initial_values"));
+                      QStringLiteral("insertSystemInitialValues"));
     insertSeries(conn);
     insertPrintForms(conn);
     insertSettings(conn);

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-tools-dev
   libsodium-dev libzip-dev libpq-dev fonts-thai-tlwg
   libgtest-dev libgmock-dev
-  postgresql
+  postgresql python3 clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

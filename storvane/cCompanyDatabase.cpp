@@ -170,7 +170,7 @@ public:
         if (!m.hasMatch() || (m.hasCaptured(2) && (m.captured(2).toInt() < 1 || m.captured(2).toInt() > 65535)))
             refuse(QStringLiteral("โปรดระบุเครื่องแม่ข่ายเป็น host หรือ host:port.."));
         checkValue(QStringLiteral("ชื่อเครื่องแม่ข่าย"), m_server, cCompanyDatabase::kKeyLength);
-        if (!cCompanyDatabase::uf_valid_dbname(m_dbName))
+        if (!cCompanyDatabase::validDbname(m_dbName))
             refuse(QStringLiteral("ชื่อฐานข้อมูลต้องขึ้นต้นด้วยตัวอักษรภาษาอังกฤษหรือ _ "
                                   "ตามด้วยตัวอักษร ตัวเลข หรือ _ ไม่เกิน %1 ตัว..")
                        .arg(cCompanyDatabase::kKeyLength));
@@ -190,7 +190,7 @@ public:
     }
 
     void drop() override {
-        if (!cCompanyDatabase::uf_valid_dbname(m_dbName))
+        if (!cCompanyDatabase::validDbname(m_dbName))
             refuse(QStringLiteral("ชื่อฐานข้อมูล \"%1\" ไม่ใช่ชื่อที่ลบได้..").arg(m_dbName));
         Connection server;
         openServer(server);
@@ -256,7 +256,7 @@ std::unique_ptr<Storage> newStorage(const QString& dataFolder, const NewCompany&
 // The storage a data group names; refuses an unknown DBTYPE.
 std::unique_ptr<Storage> storageOf(const QString& dataFolder, const CompanyGroup& g, const QString& password) {
     DbEngine engine;
-    if (!uf_parse_dbtype(g.dbType, engine))
+    if (!parseDbtype(g.dbType, engine))
         refuse(QStringLiteral("DBTYPE \"%1\" ของ %2 ไม่ถูกต้อง..").arg(g.dbType, g.groupId));
     return storageFor(dataFolder, engine, g.dbName, g.serverName, g.userId, password);
 }
@@ -277,28 +277,28 @@ QString cCompanyDatabase::ConfigPath() const {
     return QFileInfo(classic).isFile() ? classic : lower;
 }
 
-bool cCompanyDatabase::uf_valid_dbname(const QString& name) {
+bool cCompanyDatabase::validDbname(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return name.size() <= kKeyLength && re.match(name).hasMatch();
 }
 
-void cCompanyDatabase::us_owner_only(const QString& path) {
+void cCompanyDatabase::ownerOnly(const QString& path) {
     if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(path));
 }
 
-QList<CompanyGroup> cCompanyDatabase::uf_groups() const {
+QList<CompanyGroup> cCompanyDatabase::groups() const {
     clsIniFiles ini;
     ini.setIniFile(ConfigPath());
     QList<CompanyGroup> groups;
     for (const QString& id : ini.ReadSectionNames()) {
         CompanyGroup g;
-        if (uf_group(id, g)) groups.append(g);
+        if (group(id, g)) groups.append(g);
     }
     return groups;
 }
 
-bool cCompanyDatabase::uf_group(const QString& groupId, CompanyGroup& out) const {
+bool cCompanyDatabase::group(const QString& groupId, CompanyGroup& out) const {
     clsIniFiles ini;
     ini.setIniFile(ConfigPath());
     bool found = false;
@@ -321,7 +321,7 @@ bool cCompanyDatabase::uf_group(const QString& groupId, CompanyGroup& out) const
     return true;
 }
 
-QString cCompanyDatabase::uf_next_groupid() const {
+QString cCompanyDatabase::nextGroupid() const {
     static const QRegularExpression re(QStringLiteral("^SDB([0-9]{1,9})$"),
                                        QRegularExpression::CaseInsensitiveOption);
     clsIniFiles ini;
@@ -334,7 +334,7 @@ QString cCompanyDatabase::uf_next_groupid() const {
     return QStringLiteral("SDB%1").arg(highest + 1);
 }
 
-QString cCompanyDatabase::uf_create_company(const NewCompany& req, const Progress& progress) {
+QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& progress) {
     auto report = [&](int percent, const QString& step) {
         if (progress) progress(percent, step);
     };
@@ -349,19 +349,19 @@ QString cCompanyDatabase::uf_create_company(const NewCompany& req, const Progres
         refuse(QStringLiteral("รหัสผู้ดูแลระบบต้องยาวไม่เกิน %1 ตัวอักษร..").arg(kAdminIdLength));
     if (req.adminPassword.isEmpty()) refuse(QStringLiteral("โปรดระบุรหัสผ่านของผู้ดูแลระบบ.."));
 
-    const QString groupId = uf_next_groupid();
+    const QString groupId = nextGroupid();
     std::unique_ptr<Storage> storage = newStorage(m_dataFolder, req, groupId);
     storage->checkNew();
-    for (const CompanyGroup& other : uf_groups()) {
+    for (const CompanyGroup& other : groups()) {
         DbEngine engine;
-        if (uf_parse_dbtype(other.dbType, engine) &&
+        if (parseDbtype(other.dbType, engine) &&
             storageOf(m_dataFolder, other, QString())->identity() == storage->identity())
             refuse(QStringLiteral("ฐานข้อมูล %1 เป็นของ %2 อยู่แล้ว..").arg(storage->label(), other.groupId));
     }
 
     schema::InitialAdmin admin;
     admin.userId = adminId;
-    admin.passwordHash = uf_make_password(req.adminPassword);
+    admin.passwordHash = makePassword(req.adminPassword);
 
     report(2, QStringLiteral("สร้างฐานข้อมูล %1..").arg(storage->label()));
     storage->create();
@@ -371,11 +371,11 @@ QString cCompanyDatabase::uf_create_company(const NewCompany& req, const Progres
             if (!conn.Open(storage->connectionText()))
                 fail(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(storage->label(), conn.lastError()));
             report(5, QStringLiteral("สร้างตารางและวิว.."));
-            schema::us_create_schema(conn, [&](int percent) {
+            schema::createSchema(conn, [&](int percent) {
                 report(5 + percent * 80 / 100, QStringLiteral("สร้างตารางและวิว.."));
             });
             report(88, QStringLiteral("กำหนดค่าเริ่มต้น.."));
-            schema::us_insert_initial_values(conn, admin);
+            schema::insertInitialValues(conn, admin);
             // The company's own settings row starts with the name it was created under.
             conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?"), {company});
             if (uf_get_dbversion(conn) != schema::kStructureVersion)
@@ -414,7 +414,7 @@ QString cCompanyDatabase::uf_create_company(const NewCompany& req, const Progres
 void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QString, QString>>& keys) const {
     const QString path = ConfigPath();
     CompanyGroup existing;
-    if (uf_group(groupId, existing)) refuse(QStringLiteral("มีข้อมูลบริษัท %1 อยู่แล้ว..").arg(groupId));
+    if (group(groupId, existing)) refuse(QStringLiteral("มีข้อมูลบริษัท %1 อยู่แล้ว..").arg(groupId));
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) fail(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder));
 
@@ -430,12 +430,12 @@ void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QStr
         if (!f.open(QIODevice::NewOnly)) fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้..").arg(path));
     }
     try {
-        us_owner_only(path);
+        ownerOnly(path);
         for (const auto& [key, value] : keys) {
             if (!Profile::WriteString(groupId, key, iniValue(value), path))
                 fail(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้..").arg(path));
         }
-        us_owner_only(path);
+        ownerOnly(path);
     } catch (...) {
         if (existed) {
             QSaveFile f(path);
@@ -447,25 +447,25 @@ void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QStr
     }
 }
 
-void cCompanyDatabase::us_delete_company(const QString& groupId) {
+void cCompanyDatabase::deleteCompany(const QString& groupId) {
     CompanyGroup g;
-    if (!uf_group(groupId, g)) refuse(QStringLiteral("ไม่พบข้อมูลบริษัท %1..").arg(groupId));
+    if (!group(groupId, g)) refuse(QStringLiteral("ไม่พบข้อมูลบริษัท %1..").arg(groupId));
     clsIniFiles ini;
     ini.setIniFile(ConfigPath());
     const QString password = readKey(ini, g.groupId, "PASSWORD");
     std::unique_ptr<Storage> storage = storageOf(m_dataFolder, g, password);
-    for (const CompanyGroup& other : uf_groups()) {
+    for (const CompanyGroup& other : groups()) {
         DbEngine engine;
-        if (other.groupId == g.groupId || !uf_parse_dbtype(other.dbType, engine)) continue;
+        if (other.groupId == g.groupId || !parseDbtype(other.dbType, engine)) continue;
         if (storageOf(m_dataFolder, other, QString())->identity() == storage->identity())
             refuse(QStringLiteral("ฐานข้อมูล %1 ใช้ร่วมกับ %2 จึงไม่ลบ..").arg(storage->label(), other.groupId));
     }
     storage->drop();
 
     const QString path = ConfigPath();
-    us_owner_only(path);
+    ownerOnly(path);
     if (!Profile::WriteString(g.groupId, QString(), QString(), path))
         fail(QStringLiteral("ลบฐานข้อมูล %1 แล้ว แต่ลบ %2 ออกจากแฟ้ม %3 ไม่ได้..")
                  .arg(storage->label(), g.groupId, path));
-    us_owner_only(path);
+    ownerOnly(path);
 }

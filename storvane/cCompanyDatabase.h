@@ -55,29 +55,29 @@ public:
     QString ConfigPath() const;
 
     // Every section of the data-group file, in file order.
-    QList<CompanyGroup> uf_groups() const;
+    QList<CompanyGroup> groups() const;
     // False when there is no such section.
-    bool uf_group(const QString& groupId, CompanyGroup& out) const;
+    bool group(const QString& groupId, CompanyGroup& out) const;
     // "SDB" plus one more than the highest number in use ("SDB1" for none).
-    QString uf_next_groupid() const;
+    QString nextGroupid() const;
 
     // Creates the database (SQLite: a new file, never over an existing one;
     // PostgreSQL: CREATE DATABASE through the server's "postgres" database), builds
     // the schema, fills the initial values with the administrator, then adds the
     // group's section. A failure removes what was made and leaves the data-group file
     // as it was. Returns the new group id. Throws SvError (kErrRefused for a refusal).
-    QString uf_create_company(const NewCompany& company, const Progress& progress = {});
+    QString createCompany(const NewCompany& company, const Progress& progress = {});
 
     // Drops the group's database (or removes its file) and then its section; nothing
     // else is touched. Refuses when another group names the same database. Throws SvError.
-    void us_delete_company(const QString& groupId);
+    void deleteCompany(const QString& groupId);
 
     // A database name that may be used without quoting: a letter or '_' first, then
     // letters, digits and '_', at most kKeyLength characters.
-    static bool uf_valid_dbname(const QString& name);
+    static bool validDbname(const QString& name);
 
     // Restricts a file to its owner (read and write).
-    static void us_owner_only(const QString& path);
+    static void ownerOnly(const QString& path);
 
 private:
     void writeGroup(const QString& groupId, const QList<QPair<QString, QString>>& keys) const;

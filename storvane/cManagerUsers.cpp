@@ -70,16 +70,16 @@ QString cManagerUsers::FilePath() const {
     return QDir(m_dataFolder).filePath(QStringLiteral("config/UGX.db"));
 }
 
-bool cManagerUsers::uf_needs_first_user() const { return !QFileInfo::exists(FilePath()); }
+bool cManagerUsers::needsFirstUser() const { return !QFileInfo::exists(FilePath()); }
 
-void cManagerUsers::us_create_first_user(const QString& userId, const QString& userName,
+void cManagerUsers::createFirstUser(const QString& userId, const QString& userName,
                                          const QString& password) {
     const QString id = checkedUserId(userId);
     const QString name = checkedUserName(userName);
     checkPassword(password);
     const QString path = FilePath();
     if (QFileInfo::exists(path)) refuse(QStringLiteral("มีแฟ้มผู้ใช้ %1 อยู่แล้ว..").arg(path));
-    const QString hash = uf_make_password(password);
+    const QString hash = makePassword(password);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw SvError(SvError::BadFileName,
@@ -115,10 +115,10 @@ bool cManagerUsers::uf_verify(const QString& userId, const QString& password) co
     openFile(conn, FilePath(), false);
     const QVariant stored = conn.Scalar(QStringLiteral("SELECT password FROM tbpassword WHERE userid = ?"), {id});
     if (stored.isNull()) return false;
-    return uf_verify_password(stored.toString(), password);
+    return verifyPassword(stored.toString(), password);
 }
 
-QList<ManagerUser> cManagerUsers::uf_users() const {
+QList<ManagerUser> cManagerUsers::users() const {
     Connection conn;
     openFile(conn, FilePath(), false);
     QList<ManagerUser> users;
@@ -127,11 +127,11 @@ QList<ManagerUser> cManagerUsers::uf_users() const {
     return users;
 }
 
-void cManagerUsers::us_add_user(const QString& userId, const QString& userName, const QString& password) {
+void cManagerUsers::addUser(const QString& userId, const QString& userName, const QString& password) {
     const QString id = checkedUserId(userId);
     const QString name = checkedUserName(userName);
     checkPassword(password);
-    const QString hash = uf_make_password(password);
+    const QString hash = makePassword(password);
     Connection conn;
     openFile(conn, FilePath(), false);
     Transaction tx(conn);
@@ -141,10 +141,10 @@ void cManagerUsers::us_add_user(const QString& userId, const QString& userName, 
     tx.commit();
 }
 
-void cManagerUsers::us_change_password(const QString& userId, const QString& password) {
+void cManagerUsers::changePassword(const QString& userId, const QString& password) {
     const QString id = userId.trimmed();
     checkPassword(password);
-    const QString hash = uf_make_password(password);
+    const QString hash = makePassword(password);
     Connection conn;
     openFile(conn, FilePath(), false);
     Transaction tx(conn);
@@ -153,7 +153,7 @@ void cManagerUsers::us_change_password(const QString& userId, const QString& pas
     tx.commit();
 }
 
-void cManagerUsers::us_delete_user(const QString& userId) {
+void cManagerUsers::deleteUser(const QString& userId) {
     const QString id = userId.trimmed();
     Connection conn;
     openFile(conn, FilePath(), false);

@@ -22,12 +22,12 @@ public:
     // <data folder>/config/UGX.db
     QString FilePath() const;
     // The file is missing: the first start must create the first manager.
-    bool uf_needs_first_user() const;
+    bool needsFirstUser() const;
 
     // Creates the file with its table and the first manager in one step (built under
     // a scratch name and moved into place). Refuses when the file already exists.
     // Throws SvError (kErrRefused for a refused entry).
-    void us_create_first_user(const QString& userId, const QString& userName,
+    void createFirstUser(const QString& userId, const QString& userName,
                               const QString& password);
 
     // True when the user exists and the password is his. Throws SvError when the
@@ -35,13 +35,13 @@ public:
     bool uf_verify(const QString& userId, const QString& password) const;
 
     // Users ordered by id. Throws SvError.
-    QList<ManagerUser> uf_users() const;
+    QList<ManagerUser> users() const;
 
     // Throw SvError: kErrRefused for a bad entry, an existing id, an unknown user or
     // the deletion of the last manager.
-    void us_add_user(const QString& userId, const QString& userName, const QString& password);
-    void us_change_password(const QString& userId, const QString& password);
-    void us_delete_user(const QString& userId);
+    void addUser(const QString& userId, const QString& userName, const QString& password);
+    void changePassword(const QString& userId, const QString& password);
+    void deleteUser(const QString& userId);
 
 private:
     QString m_dataFolder;

@@ -72,7 +72,7 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
     }
 
     try {
-        const QString groupId = cCompanyDatabase(folder).uf_create_company(req);
+        const QString groupId = cCompanyDatabase(folder).createCompany(req);
         if (out) *out = groupId;
         return Done;
     } catch (const SvError& e) {

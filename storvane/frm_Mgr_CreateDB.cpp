@@ -36,7 +36,7 @@ frm_Mgr_CreateDB::frm_Mgr_CreateDB(const QString& dataFolder, QWidget* parent)
     optSQLite->setChecked(true);
     txtFile = lineEdit(this, "txtFile");
     txtFile->setMaxLength(cCompanyDatabase::kKeyLength);
-    txtFile->setText(QStringLiteral("data/") + m_service.uf_next_groupid() + QStringLiteral(".db"));
+    txtFile->setText(QStringLiteral("data/") + m_service.nextGroupid() + QStringLiteral(".db"));
     txtServer = lineEdit(this, "txtServer");
     txtServer->setText(QStringLiteral("localhost:5432"));
     txtDBName = lineEdit(this, "txtDBName");
@@ -116,7 +116,7 @@ void frm_Mgr_CreateDB::setBusy(bool busy) {
 void frm_Mgr_CreateDB::cmdOK_Click() {
     if (m_busy) return;
     const bool pg = optPgSQL->isChecked();
-    if (!uf_check_rules({
+    if (!checkRules({
             {txtCompany->text().trimmed().isEmpty(), QStringLiteral("โปรดระบุชื่อบริษัท.."), txtCompany},
             {!pg && txtFile->text().trimmed().isEmpty(), QStringLiteral("โปรดระบุแฟ้มฐานข้อมูล.."), txtFile},
             {pg && txtServer->text().trimmed().isEmpty(), QStringLiteral("โปรดระบุเครื่องแม่ข่าย.."), txtServer},
@@ -141,7 +141,7 @@ void frm_Mgr_CreateDB::cmdOK_Click() {
 
     setBusy(true);
     try {
-        m_groupId = m_service.uf_create_company(req, [this](int percent, const QString& step) {
+        m_groupId = m_service.createCompany(req, [this](int percent, const QString& step) {
             prgCreate->setValue(percent);
             lblStep->setText(step);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -150,7 +150,7 @@ void frm_Mgr_CreateDB::cmdOK_Click() {
         setBusy(false);
         prgCreate->setValue(0);
         lblStep->clear();
-        us_report_failure(QStringLiteral("frm_Mgr_CreateDB.cmdOK_Click"), e);
+        reportFailure(QStringLiteral("frm_Mgr_CreateDB.cmdOK_Click"), e);
         return;
     }
     setBusy(false);

@@ -42,7 +42,7 @@ frm_Mgr_Login::frm_Mgr_Login(const QString& dataFolder, QWidget* parent)
 }
 
 void frm_Mgr_Login::cmdOK_Click() {
-    if (!uf_check_rules({
+    if (!checkRules({
             {txtUserID->text().trimmed().isEmpty(), QStringLiteral("โปรดระบุรหัสผู้ใช้.."), txtUserID},
             {txtPassword->text().isEmpty(), QStringLiteral("โปรดระบุรหัสผ่าน.."), txtPassword},
         }))
@@ -58,6 +58,6 @@ void frm_Mgr_Login::cmdOK_Click() {
         txtPassword->clear();
         accept();
     } catch (const std::exception& e) {
-        us_report_failure(QStringLiteral("frm_Mgr_Login.cmdOK_Click"), e);
+        reportFailure(QStringLiteral("frm_Mgr_Login.cmdOK_Click"), e);
     }
 }

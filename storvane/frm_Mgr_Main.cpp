@@ -110,10 +110,10 @@ QTreeWidgetItem* frm_Mgr_Main::serverItem(const QString& key, const QString& cap
 void frm_Mgr_Main::us_refresh(const QString& selectGroupId) {
     const QString keep = selectGroupId.isEmpty() ? SelectedGroupID() : selectGroupId;
     tvwDatabase->clear();
-    for (const CompanyGroup& g : m_service.uf_groups()) {
+    for (const CompanyGroup& g : m_service.groups()) {
         DbEngine engine;
         QTreeWidgetItem* parent;
-        if (!uf_parse_dbtype(g.dbType, engine))
+        if (!parseDbtype(g.dbType, engine))
             parent = serverItem(QStringLiteral("?"), QStringLiteral("DBTYPE ไม่ถูกต้อง"));
         else if (engine == DbEngine::PostgreSQL)
             parent = serverItem(QStringLiteral("PGSQL|") + g.serverName.toLower(),
@@ -125,7 +125,7 @@ void frm_Mgr_Main::us_refresh(const QString& selectGroupId) {
         item->setData(0, kGroupRole, g.groupId);
         parent->setExpanded(true);
     }
-    if (!keep.isEmpty()) us_select_group(keep);
+    if (!keep.isEmpty()) selectGroup(keep);
     updateCommands();
 }
 
@@ -134,7 +134,7 @@ QString frm_Mgr_Main::SelectedGroupID() const {
     return item ? item->data(0, kGroupRole).toString() : QString();
 }
 
-bool frm_Mgr_Main::us_select_group(const QString& groupId) {
+bool frm_Mgr_Main::selectGroup(const QString& groupId) {
     for (QTreeWidgetItemIterator it(tvwDatabase); *it; ++it) {
         if ((*it)->data(0, kGroupRole).toString().compare(groupId, Qt::CaseInsensitive) == 0) {
             tvwDatabase->setCurrentItem(*it);
@@ -158,7 +158,7 @@ QString frm_Mgr_Main::groupForTool(const QString& what) {
         return QString();
     }
     CompanyGroup g;
-    if (!m_service.uf_group(id, g)) {
+    if (!m_service.group(id, g)) {
         MsgBox(QStringLiteral("ไม่พบข้อมูลบริษัท %1 โปรดตรวจสอบอีกครั้ง..").arg(id), vbExclamation);
         us_refresh();
         return QString();
@@ -186,7 +186,7 @@ void frm_Mgr_Main::cmdDelete_Click() {
     }
     try {
         CompanyGroup g;
-        if (!m_service.uf_group(id, g)) {
+        if (!m_service.group(id, g)) {
             MsgBox(QStringLiteral("ไม่พบข้อมูลบริษัท %1 โปรดตรวจสอบอีกครั้ง..").arg(id), vbExclamation);
             us_refresh();
             return;
@@ -198,11 +198,11 @@ void frm_Mgr_Main::cmdDelete_Click() {
             return;
         // A backup or restore may have left the shared connection on this database.
         gobjDatabase().DisConnectDb();
-        m_service.us_delete_company(g.groupId);
+        m_service.deleteCompany(g.groupId);
         us_refresh();
         MsgBox(QStringLiteral("ลบข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(g.groupId, g.company), vbInformation);
     } catch (const std::exception& e) {
-        us_report_failure(QStringLiteral("frm_Mgr_Main.cmdDelete_Click"), e);
+        reportFailure(QStringLiteral("frm_Mgr_Main.cmdDelete_Click"), e);
         us_refresh();
     }
 }
@@ -224,7 +224,7 @@ void frm_Mgr_Main::cmdRestore_Click() {
 }
 
 void frm_Mgr_Main::cmdSumvera_Click() {
-    const QString folder = uf_program_folder();
+    const QString folder = programFolder();
     const QString program = QDir(folder).filePath(QStringLiteral("sumvera"));
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) {

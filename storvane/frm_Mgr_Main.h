@@ -22,7 +22,7 @@ public:
     void us_refresh(const QString& selectGroupId = QString());
     // The selected data group, or "" when a server row or nothing is selected.
     QString SelectedGroupID() const;
-    bool us_select_group(const QString& groupId);
+    bool selectGroup(const QString& groupId);
 
     QTreeWidget* tvwDatabase;
     QAction* cmdCreate;

@@ -67,7 +67,7 @@ frm_Mgr_UserEdit::frm_Mgr_UserEdit(const QString& dataFolder, Mode mode, const Q
 }
 
 void frm_Mgr_UserEdit::cmdOK_Click() {
-    if (!uf_check_rules({
+    if (!checkRules({
             {txtUserID->text().trimmed().isEmpty(), QStringLiteral("โปรดระบุรหัสผู้ใช้.."), txtUserID},
             {txtPassword->text().isEmpty(), QStringLiteral("โปรดระบุรหัสผ่าน.."), txtPassword},
             {txtConfirm->text() != txtPassword->text(),
@@ -77,15 +77,15 @@ void frm_Mgr_UserEdit::cmdOK_Click() {
     try {
         const QString id = txtUserID->text().trimmed();
         switch (m_mode) {
-        case FirstUser: m_users.us_create_first_user(id, txtUserName->text(), txtPassword->text()); break;
-        case NewUser: m_users.us_add_user(id, txtUserName->text(), txtPassword->text()); break;
-        case ChangePassword: m_users.us_change_password(id, txtPassword->text()); break;
+        case FirstUser: m_users.createFirstUser(id, txtUserName->text(), txtPassword->text()); break;
+        case NewUser: m_users.addUser(id, txtUserName->text(), txtPassword->text()); break;
+        case ChangePassword: m_users.changePassword(id, txtPassword->text()); break;
         }
         m_userId = id;
         txtPassword->clear();
         txtConfirm->clear();
         accept();
     } catch (const std::exception& e) {
-        us_report_failure(QStringLiteral("frm_Mgr_UserEdit.cmdOK_Click"), e);
+        reportFailure(QStringLiteral("frm_Mgr_UserEdit.cmdOK_Click"), e);
     }
 }

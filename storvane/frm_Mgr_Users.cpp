@@ -50,12 +50,12 @@ frm_Mgr_Users::frm_Mgr_Users(const QString& dataFolder, QWidget* parent)
 bool frm_Mgr_Users::us_refresh() {
     lvwUsers->clear();
     try {
-        for (const ManagerUser& u : m_users.uf_users())
+        for (const ManagerUser& u : m_users.users())
             new QTreeWidgetItem(lvwUsers, {u.userId, u.userName});
         if (lvwUsers->topLevelItemCount() > 0) lvwUsers->setCurrentItem(lvwUsers->topLevelItem(0));
         return true;
     } catch (const std::exception& e) {
-        us_report_failure(QStringLiteral("frm_Mgr_Users.us_refresh"), e);
+        reportFailure(QStringLiteral("frm_Mgr_Users.us_refresh"), e);
     }
     return false;
 }
@@ -94,9 +94,9 @@ void frm_Mgr_Users::cmdDelete_Click() {
     if (MsgBox(QStringLiteral("ต้องการลบผู้ใช้ %1 ใช่หรือไม่?").arg(id), vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
         return;
     try {
-        m_users.us_delete_user(id);
+        m_users.deleteUser(id);
     } catch (const std::exception& e) {
-        us_report_failure(QStringLiteral("frm_Mgr_Users.cmdDelete_Click"), e);
+        reportFailure(QStringLiteral("frm_Mgr_Users.cmdDelete_Click"), e);
     }
     us_refresh();
 }

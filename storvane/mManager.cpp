@@ -14,9 +14,9 @@
 #include <QFileInfo>
 #include <QWidget>
 
-bool uf_mgr_startup() {
+bool mgrStartup() {
     try {
-        if (uf_app_previnstance()) {
+        if (appPrevinstance()) {
             MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), vbInformation, kAppTitle);
             return false;
         }
@@ -26,7 +26,7 @@ bool uf_mgr_startup() {
                    vbExclamation, kProgramTitle);
             return false;
         }
-        const QString program = uf_program_folder();
+        const QString program = programFolder();
         const QString appPathIni = program + QStringLiteral("/config/Apppath.ini");
         gs_structpath = uf_getstructpath(appPathIni, program + QStringLiteral("/inidb/struct.sql"));
         gs_inivaluepath = uf_getinivaluepath(appPathIni, program + QStringLiteral("/inidb/inivalue.txt"));
@@ -46,13 +46,13 @@ bool uf_mgr_startup() {
         }
         return true;
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("uf_mgr_startup"), e);
+        us_show_error(QStringLiteral("mgrStartup"), e);
     }
     return false;
 }
 
-QString uf_mgr_login(const QString& dataFolder) {
-    if (cManagerUsers(dataFolder).uf_needs_first_user()) {
+QString mgrLogin(const QString& dataFolder) {
+    if (cManagerUsers(dataFolder).needsFirstUser()) {
         frm_Mgr_UserEdit first(dataFolder, frm_Mgr_UserEdit::FirstUser);
         return first.exec() == QDialog::Accepted ? first.UserID() : QString();
     }
@@ -60,7 +60,7 @@ QString uf_mgr_login(const QString& dataFolder) {
     return login.exec() == QDialog::Accepted ? login.UserID() : QString();
 }
 
-bool uf_check_rules(const std::vector<FieldRule>& rules) {
+bool checkRules(const std::vector<FieldRule>& rules) {
     for (const FieldRule& r : rules) {
         if (!r.failed) continue;
         MsgBox(r.message, vbExclamation);
@@ -70,7 +70,7 @@ bool uf_check_rules(const std::vector<FieldRule>& rules) {
     return true;
 }
 
-void us_report_failure(const QString& procedureName, const std::exception& failure) {
+void reportFailure(const QString& procedureName, const std::exception& failure) {
     const auto* sv = dynamic_cast<const SvError*>(&failure);
     if (sv && sv->number() == SvError::InvalidCall)
         MsgBox(sv->description(), vbExclamation);

@@ -12,11 +12,11 @@ class QWidget;
 // folder by the same rule as the accounting program (config/Apppath.ini in the
 // program folder may name another). Sets gs_apppath, gs_configpath and the other
 // paths. False (after saying why) when the program must end.
-bool uf_mgr_startup();
+bool mgrStartup();
 
 // The first start (no manager-user file) asks for the first manager; any other start
 // shows the log-in. Returns the manager's user id, or "" when cancelled.
-QString uf_mgr_login(const QString& dataFolder);
+QString mgrLogin(const QString& dataFolder);
 
 // One entry check of a window: when failed, its message is shown and its field
 // takes the focus.
@@ -26,8 +26,8 @@ struct FieldRule {
     QWidget* field;
 };
 // The first failing rule is shown; true when none fails.
-bool uf_check_rules(const std::vector<FieldRule>& rules);
+bool checkRules(const std::vector<FieldRule>& rules);
 
 // A refused request (failure number 5) is a message to the user; any other failure
 // goes to the error window under the procedure's name.
-void us_report_failure(const QString& procedureName, const std::exception& failure);
+void reportFailure(const QString& procedureName, const std::exception& failure);

@@ -9,10 +9,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("storvane"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
-    us_set_errlog_manager_style(true);
+    setErrlogManagerStyle(true);
 
-    if (!uf_mgr_startup()) return 1;
-    const QString manager = uf_mgr_login(gs_apppath);
+    if (!mgrStartup()) return 1;
+    const QString manager = mgrLogin(gs_apppath);
     if (manager.isEmpty()) return 0;
     frm_Mgr_Main window(gs_apppath, manager);
     window.show();

@@ -1,7 +1,7 @@
 #include "sumvera/frm_Sys_DefaultDate.h"
 
 #include "core/Maincode.h"
-#include "widgets/MaskEdBox.h"
+#include "widgets/DateBox.h"
 #include "core/MsgBox.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
@@ -24,7 +24,7 @@ const QString kSection = QStringLiteral("Defaultdate");
 const QString kKey = QStringLiteral("Show");
 
 // The box's date when it holds a real one.
-QDate typedDate(const MaskEdBox* box) {
+QDate typedDate(const DateBox* box) {
     if (box->IsEmpty()) return QDate();
     return box->Date();
 }
@@ -41,7 +41,7 @@ frm_Sys_DefaultDate::frm_Sys_DefaultDate(QWidget* parent) : QDialog(parent) {
                                        "จะยึดตามวันที่ปัจจุบันเป็นหลัก"),
                         this);
     Label2->setWordWrap(true);
-    txtDate = new MaskEdBox(this);
+    txtDate = new DateBox(this);
     txtDate->setObjectName(QStringLiteral("txtDate"));
     // The button beside the box opens the calendar.
     txtDate->CalendarButton()->setVisible(false);

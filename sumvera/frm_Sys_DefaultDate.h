@@ -4,7 +4,7 @@
 // when it is first activated ("Defaultdate"/"Show").
 #include <QDialog>
 
-class MaskEdBox;
+class DateBox;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -16,7 +16,7 @@ public:
 
     QLabel* Label1;
     QLabel* Label2;
-    MaskEdBox* txtDate;
+    DateBox* txtDate;
     QPushButton* cmdDate;
     QCheckBox* chkShowThis;
     QPushButton* cmdSave;

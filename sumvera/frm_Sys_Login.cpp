@@ -60,11 +60,11 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent) : QDialog(parent) {
     cboDataGroup->setCurrentIndex(-1);
     connect(cboDataGroup, &QComboBox::currentIndexChanged, this, [this] { cboDataGroup_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [] { us_end_program(0); });
+    connect(cmdCancel, &QPushButton::clicked, this, [] { endProgram(0); });
     us_center_form_screen(this);
 }
 
-bool frm_Sys_Login::uf_open_group(int index) {
+bool frm_Sys_Login::openGroup(int index) {
     m_connected = false;
     m_connectedIndex = -1;
     lblStatus->clear();
@@ -84,10 +84,10 @@ bool frm_Sys_Login::uf_open_group(int index) {
 void frm_Sys_Login::cboDataGroup_Click() {
     const int i = cboDataGroup->currentIndex();
     if (i < 0) return;
-    uf_open_group(i);
+    openGroup(i);
 }
 
-bool frm_Sys_Login::uf_accept_dbversion() {
+bool frm_Sys_Login::acceptDbversion() {
     if (uf_get_dbversion() == schema::kStructureVersion) return true;
     const int answer = MsgBox(
         QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion +
@@ -110,7 +110,7 @@ void frm_Sys_Login::cmdOK_Click() {
         cboDataGroup->setFocus();
         return;
     }
-    if ((!m_connected || m_connectedIndex != index) && !uf_open_group(index)) return;
+    if ((!m_connected || m_connectedIndex != index) && !openGroup(index)) return;
     if (txtUserID->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("โปรดระบุรหัสผู้ใช้.."), vbExclamation);
         txtUserID->setFocus();
@@ -118,7 +118,7 @@ void frm_Sys_Login::cmdOK_Click() {
     }
 
     std::unique_ptr<cUser> user;
-    switch (uf_check_login(gobjConnection(), txtUserID->text(), txtPassword->text(), user)) {
+    switch (checkLogin(gobjConnection(), txtUserID->text(), txtPassword->text(), user)) {
     case LoginResult::Accepted:
         break;
     case LoginResult::Refused:
@@ -130,7 +130,7 @@ void frm_Sys_Login::cmdOK_Click() {
         return;
     }
     // Only an accepted user may change the structure of the database.
-    if (!uf_accept_dbversion()) return;
+    if (!acceptDbversion()) return;
 
     gobjUser = std::move(user);
     const QString group = m_groups[index];
@@ -139,6 +139,6 @@ void frm_Sys_Login::cmdOK_Click() {
     txtPassword->clear();
     accept();
     mdiMain& main = gfrmMain();
-    main.us_refresh_status();
+    main.refreshStatus();
     main.showMaximized();
 }

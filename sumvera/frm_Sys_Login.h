@@ -31,9 +31,9 @@ public:
 private:
     void cboDataGroup_Click();
     void cmdOK_Click();
-    bool uf_open_group(int index);
+    bool openGroup(int index);
     // The user agrees to the upgrade and it succeeds; otherwise the log-in stops.
-    bool uf_accept_dbversion();
+    bool acceptDbversion();
 
     QStringList m_groups;
     int m_connectedIndex = -1;

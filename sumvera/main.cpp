@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("sumvera"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
 
-    us_register_master_windows();
-    us_register_settings_windows();
-    us_register_housekeeping_windows();
+    registerMasterWindows();
+    registerSettingsWindows();
+    registerHousekeepingWindows();
 
     // A successful log-in opens the main window itself.
     gfnShowLogin = [] {

@@ -83,11 +83,11 @@ QWidget* notAvailableWindow(const QString& caption) {
 
 // Windows the main window itself brings, unless the registry already holds them.
 void registerOwnWindows() {
-    us_register_existing_windows();
-    if (!uf_window_factory(kDefaultDateWindow))
-        us_register_window(kDefaultDateWindow, [] { return new frm_Sys_DefaultDate; });
-    if (!uf_window_factory(QStringLiteral("frmAbout")))
-        us_register_window(QStringLiteral("frmAbout"), [] { return new frmAbout; });
+    registerExistingWindows();
+    if (!windowFactory(kDefaultDateWindow))
+        registerWindow(kDefaultDateWindow, [] { return new frm_Sys_DefaultDate; });
+    if (!windowFactory(QStringLiteral("frmAbout")))
+        registerWindow(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }
 
 void setQuitOnLastWindowClosed(bool on) {
@@ -120,22 +120,22 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent) {
     for (int i = 2; i < 6; ++i) bar->addPermanentWidget(m_panels[i]);
     m_panels[2]->setText(QStringLiteral("NUM"));
     m_panels[3]->setText(QStringLiteral("CAPS"));
-    us_update_locks();
-    us_update_clock();
+    updateLocks();
+    updateClock();
     auto* clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, &mdiMain::us_update_clock);
+    connect(clock, &QTimer::timeout, this, &mdiMain::updateClock);
     clock->start(1000);
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 
     g_main = this;
-    us_set_mdimain(this);
+    setMdimain(this);
     MDIForm_Load();
 }
 
 mdiMain::~mdiMain() {
     if (g_main == this) g_main = nullptr;
     if (shell() == this) setShell(nullptr);
-    if (uf_get_mdimain() == this) us_set_mdimain(nullptr);
+    if (getMdimain() == this) setMdimain(nullptr);
 }
 
 QLabel* mdiMain::StatusPanel(int panel) const { return panel >= 1 && panel <= 6 ? m_panels[panel - 1] : nullptr; }
@@ -144,25 +144,25 @@ void mdiMain::MDIForm_Load() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ProgramVersionInfo& v = gobjProgramInfo();
     setWindowTitle(QStringLiteral("Norvel Sumvera  ( VERSION. %1.%2.%3 )").arg(v.Major).arg(v.Minor).arg(v.Revision));
-    us_refresh_status();
+    refreshStatus();
     m_firstActivate = true;
     m_showDefaultDate = !storedFlag(GetSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"),
                                                QStringLiteral("1")));
     registerOwnWindows();
-    us_build_menus();
-    us_apply_rights();
+    buildMenus();
+    applyRights();
     us_set_addin_menu();
     // What every user keeps, whatever the rights decided.
-    for (const MenuGroup& g : uf_menu_groups())
+    for (const MenuGroup& g : menuGroups())
         if (g.reshownAfterRights)
-            if (QAction* a = uf_group_action(g.title)) a->setVisible(true);
-    for (const MenuItem& it : uf_menu_items())
+            if (QAction* a = groupAction(g.title)) a->setVisible(true);
+    for (const MenuItem& it : allMenuItems())
         if (it.reshownAfterRights)
-            if (QAction* a = uf_menu_action(it.array, it.index)) a->setVisible(true);
-    us_default_pointer();
+            if (QAction* a = menuAction(it.array, it.index)) a->setVisible(true);
+    defaultPointer();
 }
 
-void mdiMain::us_refresh_status() {
+void mdiMain::refreshStatus() {
     m_panels[0]->setText(gobjDatabase().GroupDataID() + QStringLiteral(" : ") + gobjDatabase().CompanyName());
     const QString four = QStringLiteral("    ");
     const QString user = gobjUser ? gobjUser->UserID() : QString();
@@ -171,7 +171,7 @@ void mdiMain::us_refresh_status() {
                          name.toUpper() + four);
 }
 
-void mdiMain::us_update_clock() {
+void mdiMain::updateClock() {
     const QDateTime now = QDateTime::currentDateTime();
     const QString date = now.date().toString(QStringLiteral("dd/MM/yyyy"));
     const QString time = now.time().toString(QStringLiteral("HH:mm"));
@@ -183,7 +183,7 @@ void mdiMain::us_update_clock() {
 // letter typed with or without Shift shows Caps Lock, a keypad digit or movement key
 // shows Num Lock. Pressing a lock key makes its state unknown until the next such key.
 // A state not known is shown dimmed, like a lock that is off.
-void mdiMain::us_update_locks() {
+void mdiMain::updateLocks() {
     m_panels[2]->setEnabled(m_numLock == 1);
     m_panels[3]->setEnabled(m_capsLock == 1);
     m_panels[2]->setToolTip(m_numLock < 0 ? QStringLiteral("Num Lock: ?") : QString());
@@ -212,16 +212,16 @@ bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
             const bool shift = k->modifiers() & Qt::ShiftModifier;
             m_capsLock = text.at(0).isUpper() != shift ? 1 : 0;
         }
-        if (num != m_numLock || caps != m_capsLock) us_update_locks();
+        if (num != m_numLock || caps != m_capsLock) updateLocks();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- menus ------------------------------------------------------------------------------
 
-void mdiMain::us_build_menus() {
+void mdiMain::buildMenus() {
     QMenuBar* bar = menuBar();
-    for (const MenuGroup& g : uf_menu_groups()) {
+    for (const MenuGroup& g : menuGroups()) {
         QMenu* menu = bar->addMenu(menuText(g.caption));
         menu->setObjectName(g.array);
         QAction* title = menu->menuAction();
@@ -230,12 +230,12 @@ void mdiMain::us_build_menus() {
         title->setProperty(kMenuCaptionProperty, g.caption);
         m_groups.insert(folded(g.title), title);
         m_menus.insert(folded(g.array), menu);
-        us_add_array(g.array, menu);
+        addArray(g.array, menu);
     }
 }
 
-void mdiMain::us_add_array(const QString& array, QMenu* menu) {
-    for (const MenuItem& it : uf_menu_array(array)) {
+void mdiMain::addArray(const QString& array, QMenu* menu) {
+    for (const MenuItem& it : menuArray(array)) {
         QAction* a = nullptr;
         if (it.caption == QLatin1String("-")) {
             a = menu->addSeparator();
@@ -244,10 +244,10 @@ void mdiMain::us_add_array(const QString& array, QMenu* menu) {
             sub->setObjectName(it.submenu);
             m_menus.insert(folded(it.submenu), sub);
             a = menu->addMenu(sub);
-            us_add_array(it.submenu, sub);
+            addArray(it.submenu, sub);
         } else {
             a = menu->addAction(menuText(it.caption));
-            connect(a, &QAction::triggered, this, [this, array = it.array, index = it.index] { us_menu_click(array, index); });
+            connect(a, &QAction::triggered, this, [this, array = it.array, index = it.index] { menuClick(array, index); });
         }
         a->setObjectName(QStringLiteral("%1(%2)").arg(it.array).arg(it.index));
         a->setProperty(kMenuTagProperty, it.menuId);
@@ -258,7 +258,7 @@ void mdiMain::us_add_array(const QString& array, QMenu* menu) {
     }
 }
 
-void mdiMain::us_apply_rights() {
+void mdiMain::applyRights() {
     if (gobjUser) {
         gobjUser->fSetMenuPermission(this, gobjConnection());
         return;
@@ -268,30 +268,30 @@ void mdiMain::us_apply_rights() {
         if (a->property(kMenuTagProperty).isValid() && !a->isSeparator()) a->setVisible(false);
 }
 
-QMenu* mdiMain::uf_menu(const QString& array) const { return m_menus.value(folded(array)); }
+QMenu* mdiMain::menu(const QString& array) const { return m_menus.value(folded(array)); }
 
-QAction* mdiMain::uf_menu_action(const QString& array, int index) const { return m_actions.value(actionKey(array, index)); }
+QAction* mdiMain::menuAction(const QString& array, int index) const { return m_actions.value(actionKey(array, index)); }
 
-QAction* mdiMain::uf_group_action(const QString& title) const { return m_groups.value(folded(title)); }
+QAction* mdiMain::groupAction(const QString& title) const { return m_groups.value(folded(title)); }
 
-void mdiMain::us_menu_click(const QString& array, int index) {
-    const MenuItem* found = uf_menu_item(array, index);
+void mdiMain::menuClick(const QString& array, int index) {
+    const MenuItem* found = menuItem(array, index);
     if (!found) return;
     const MenuItem item = *found;
     auto run = [&] {
         switch (item.how) {
         case MenuHow::Action:
             if (item.action == QLatin1String("exit"))
-                us_exit();
+                exitProgram();
             else if (item.action == QLatin1String("calculator"))
-                us_start_calculator();
+                startCalculator();
             else if (item.action == QLatin1String("logout"))
-                us_logout();
+                logout();
             break;
         case MenuHow::Child:
         case MenuHow::ChildShownOnly:
         case MenuHow::Modal:
-            us_open_window(item);
+            openWindow(item);
             break;
         case MenuHow::Submenu:
         case MenuHow::Nothing:
@@ -318,7 +318,7 @@ void mdiMain::us_set_addin_menu() {
     // The add-in array is the one whose items name keys of addin.ini; the entry opens it
     // and the separator stands right above the entry.
     QString addinArray;
-    for (const MenuItem& it : uf_menu_items())
+    for (const MenuItem& it : allMenuItems())
         if (!it.addinKey.isEmpty()) {
             addinArray = it.array;
             break;
@@ -326,11 +326,11 @@ void mdiMain::us_set_addin_menu() {
     if (addinArray.isEmpty()) return;
     QAction* entry = nullptr;
     QAction* separator = nullptr;
-    for (const MenuItem& it : uf_menu_items())
+    for (const MenuItem& it : allMenuItems())
         if (it.how == MenuHow::Submenu && folded(it.submenu) == folded(addinArray)) {
-            entry = uf_menu_action(it.array, it.index);
-            const MenuItem* above = uf_menu_item(it.array, it.index - 1);
-            if (above && above->caption == QLatin1String("-")) separator = uf_menu_action(above->array, above->index);
+            entry = menuAction(it.array, it.index);
+            const MenuItem* above = menuItem(it.array, it.index - 1);
+            if (above && above->caption == QLatin1String("-")) separator = menuAction(above->array, above->index);
             break;
         }
     auto showEntry = [&](bool on) {
@@ -339,13 +339,13 @@ void mdiMain::us_set_addin_menu() {
     };
 
     try {
-        const QString path = uf_program_folder() + kAddinFile;
+        const QString path = programFolder() + kAddinFile;
         const QFileInfo file(path);
         if (!file.isFile() || file.isHidden()) return;
         showEntry(true);
         int shown = 0;
-        for (const MenuItem& it : uf_menu_array(addinArray)) {
-            QAction* a = uf_menu_action(it.array, it.index);
+        for (const MenuItem& it : menuArray(addinArray)) {
+            QAction* a = menuAction(it.array, it.index);
             if (!a) continue;
             if (it.addinKey.isEmpty()) {
                 a->setVisible(false);
@@ -371,25 +371,25 @@ void mdiMain::us_set_addin_menu() {
 
 // ---- windows ----------------------------------------------------------------------------
 
-QString mdiMain::uf_window_key(const MenuItem& item) const {
+QString mdiMain::windowKey(const MenuItem& item) const {
     return item.window.trimmed().isEmpty() ? QStringLiteral("#") + actionKey(item.array, item.index) : folded(item.window);
 }
 
-QMdiSubWindow* mdiMain::uf_child_window(const QString& name) const {
+QMdiSubWindow* mdiMain::childWindow(const QString& name) const {
     QMdiSubWindow* sub = m_children.value(folded(name)).data();
     return sub && sub->isVisible() ? sub : nullptr;
 }
 
-QWidget* mdiMain::us_open_window(const MenuItem& item) {
-    const WindowFactory factory = uf_window_factory(item.window);
+QWidget* mdiMain::openWindow(const MenuItem& item) {
+    const WindowFactory factory = windowFactory(item.window);
     if (item.how == MenuHow::Modal && factory) {
         if (QWidget* w = factory()) {
-            us_show_modal(w);
+            showModal(w);
             return nullptr;
         }
     }
     const bool toFront = item.how != MenuHow::ChildShownOnly;
-    const QString key = uf_window_key(item);
+    const QString key = windowKey(item);
     QMdiSubWindow* sub = m_children.value(key).data();
     if (sub && !sub->isVisible()) sub = nullptr;  // closed, waiting for deletion
     if (!sub) {
@@ -417,7 +417,7 @@ QWidget* mdiMain::us_open_window(const MenuItem& item) {
     return sub->widget();
 }
 
-void mdiMain::us_show_modal(QWidget* window) {
+void mdiMain::showModal(QWidget* window) {
     if (!window) return;
     QPointer<QWidget> guard(window);
     if (!window->parentWidget()) window->setParent(this, window->windowFlags() | Qt::Dialog);
@@ -449,11 +449,11 @@ void mdiMain::MDIForm_Activate() {
     const bool offer = m_firstActivate && m_showDefaultDate;
     m_firstActivate = false;
     if (!offer) return;
-    if (const WindowFactory factory = uf_window_factory(kDefaultDateWindow))
-        us_show_modal(factory());
+    if (const WindowFactory factory = windowFactory(kDefaultDateWindow))
+        showModal(factory());
 }
 
-bool mdiMain::uf_close_windows() {
+bool mdiMain::closeWindows() {
     m_area->closeAllSubWindows();
     for (QMdiSubWindow* sub : m_area->subWindowList())
         if (sub->isVisible()) return false;
@@ -473,33 +473,33 @@ void mdiMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!uf_close_windows()) {
+    if (!closeWindows()) {
         event->ignore();
         return;
     }
     if (g_main == this) g_main = nullptr;
     if (shell() == this) setShell(nullptr);
-    if (uf_get_mdimain() == this) us_set_mdimain(nullptr);
+    if (getMdimain() == this) setMdimain(nullptr);
     event->accept();
 }
 
-bool mdiMain::us_unload() {
+bool mdiMain::unload() {
     m_unloading = true;
     const bool closed = close();
     m_unloading = false;
     return closed;
 }
 
-void mdiMain::us_exit() {
+void mdiMain::exitProgram() {
     if (MsgBox(kExitQuestion, vbYesNoCancel + vbInformation, kAppTitle) != vbYes) return;
     if (gobjUser) gobjUser->fWriteLogOutHistory(gobjUser->EmpID());
-    us_end_program(0);
+    endProgram(0);
 }
 
-void mdiMain::us_logout() {
+void mdiMain::logout() {
     // The program goes on with no window between the unload and the next log-in.
     setQuitOnLastWindowClosed(false);
-    if (!us_unload()) {
+    if (!unload()) {
         setQuitOnLastWindowClosed(true);
         return;
     }
@@ -513,7 +513,7 @@ void mdiMain::us_logout() {
     });
 }
 
-void mdiMain::us_start_calculator() {
+void mdiMain::startCalculator() {
     const QString command = GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), kDefaultCalculator).trimmed();
     QStringList args = QProcess::splitCommand(command);
     const QString program = args.isEmpty() ? QString() : args.takeFirst();
@@ -531,4 +531,4 @@ mdiMain& gfrmMain() {
     return *g_main;
 }
 
-mdiMain* uf_mdimain() { return g_main; }
+mdiMain* mdimain() { return g_main; }

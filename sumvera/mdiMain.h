@@ -29,18 +29,18 @@ public:
     // NUM; CAPS; date; time.
     QLabel* StatusPanel(int panel) const;
     // Writes panels 1 and 2 from the company record, the server and the current user.
-    void us_refresh_status();
+    void refreshStatus() override;
     // Whether the first activation opens the default working date window.
-    bool uf_show_default_date() const { return m_showDefaultDate; }
+    bool showDefaultDate() const { return m_showDefaultDate; }
 
     // The pull-down of an item array ("mS1", "mS114"), an item by array and index, and a
     // group's title item ("mM1"); nullptr when there is none.
-    QMenu* uf_menu(const QString& array) const;
-    QAction* uf_menu_action(const QString& array, int index) const;
-    QAction* uf_group_action(const QString& title) const;
+    QMenu* menu(const QString& array) const;
+    QAction* menuAction(const QString& array, int index) const;
+    QAction* groupAction(const QString& title) const;
 
     // The handler of every item array: what the item at the index does.
-    void us_menu_click(const QString& array, int index);
+    void menuClick(const QString& array, int index);
     // Shows the add-in tools submenu and its items from addin.ini in the program folder.
     void us_set_addin_menu();
     // On the first activation only: offers the default working date window when the
@@ -50,26 +50,23 @@ public:
     // Opens the window of a menu item: a child is brought to the front when it is open
     // already; a modal window runs until it closes; a window that has no factory yet
     // opens the "not available yet" child. Returns the child shown (nullptr for modal).
-    QWidget* us_open_window(const MenuItem& item);
+    QWidget* openWindow(const MenuItem& item) override;
     // The open child window of a window name; nullptr when it is not open.
-    QMdiSubWindow* uf_child_window(const QString& name) const;
+    QMdiSubWindow* childWindow(const QString& name) const;
     // Shows a window of its own modally and deletes it afterwards.
-    void us_show_modal(QWidget* window);
+    void showModal(QWidget* window) override;
 
     // The exit entry: asks, writes the log-out history and ends the program.
-    void us_exit();
+    void exitProgram();
     // Closes every window and runs the start-up sequence again.
-    void us_logout();
+    void logout();
     // Starts the calculator program named in the per-user setting Setting/Calculator.
-    void us_start_calculator();
+    void startCalculator();
     // Unloads the window by program code: no question; every child window goes through
     // its own close request. False when a window refused to close.
-    bool us_unload();
+    bool unload();
 
-    // The shell of the modules.
-    QWidget* openWindow(const MenuItem& item) override { return us_open_window(item); }
-    void showModal(QWidget* window) override { us_show_modal(window); }
-    void refreshStatus() override { us_refresh_status(); }
+    // The main window itself, for the modules' dialogs.
     QWidget* mainWidget() override { return this; }
 
 protected:
@@ -79,13 +76,13 @@ protected:
 
 private:
     void MDIForm_Load();
-    void us_build_menus();
-    void us_add_array(const QString& array, QMenu* menu);
-    void us_apply_rights();
-    bool uf_close_windows();
-    void us_update_clock();
-    void us_update_locks();
-    QString uf_window_key(const MenuItem& item) const;
+    void buildMenus();
+    void addArray(const QString& array, QMenu* menu);
+    void applyRights();
+    bool closeWindows();
+    void updateClock();
+    void updateLocks();
+    QString windowKey(const MenuItem& item) const;
 
     QMdiArea* m_area = nullptr;
     QLabel* m_panels[6] = {};
@@ -105,4 +102,4 @@ private:
 // instance, so the next log-in loads a fresh window.
 mdiMain& gfrmMain();
 // The loaded main window, or nullptr.
-mdiMain* uf_mdimain();
+mdiMain* mdimain();

@@ -13,19 +13,19 @@
 #include "upkeep/frm_Sys_ExportDB.h"
 #include "upkeep/frm_Sys_ImportDB.h"
 
-void us_register_housekeeping_windows() {
-    us_register_window(QStringLiteral("frm_Sys_ExportDB"), [] { return new frm_Sys_ExportDB; });
-    us_register_window(QStringLiteral("frm_Sys_ImportDB"), [] { return new frm_Sys_ImportDB; });
-    us_register_window(QStringLiteral("frmClear"), [] { return new frmClear; });
-    us_register_window(QStringLiteral("frmChangeAccnoTrans"), [] { return new frmChangeAccnoTrans; });
-    us_register_window(QStringLiteral("frmCleanTransGL"), [] { return new frmCleanTransGL; });
-    us_register_window(QStringLiteral("frmChangeBookID"), [] { return new frmChangeBookID; });
-    us_register_window(QStringLiteral("frmDelDocno"), [] { return new frmDelDocno; });
+void registerHousekeepingWindows() {
+    registerWindow(QStringLiteral("frm_Sys_ExportDB"), [] { return new frm_Sys_ExportDB; });
+    registerWindow(QStringLiteral("frm_Sys_ImportDB"), [] { return new frm_Sys_ImportDB; });
+    registerWindow(QStringLiteral("frmClear"), [] { return new frmClear; });
+    registerWindow(QStringLiteral("frmChangeAccnoTrans"), [] { return new frmChangeAccnoTrans; });
+    registerWindow(QStringLiteral("frmCleanTransGL"), [] { return new frmCleanTransGL; });
+    registerWindow(QStringLiteral("frmChangeBookID"), [] { return new frmChangeBookID; });
+    registerWindow(QStringLiteral("frmDelDocno"), [] { return new frmDelDocno; });
 }
 
-void us_register_existing_windows() {
-    us_register_window(QStringLiteral("frm_Sys_BackUp"), [] { return new frm_Sys_BackUp; });
-    us_register_window(QStringLiteral("frm_Sys_Restore"), [] { return new frm_Sys_Restore; });
-    us_register_window(QStringLiteral("frm_sys_updateprogram"), [] { return new frm_sys_updateprogram; });
-    us_register_window(QStringLiteral("frmAbout"), [] { return new frmAbout; });
+void registerExistingWindows() {
+    registerWindow(QStringLiteral("frm_Sys_BackUp"), [] { return new frm_Sys_BackUp; });
+    registerWindow(QStringLiteral("frm_Sys_Restore"), [] { return new frm_Sys_Restore; });
+    registerWindow(QStringLiteral("frm_sys_updateprogram"), [] { return new frm_sys_updateprogram; });
+    registerWindow(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }

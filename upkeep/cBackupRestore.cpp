@@ -699,11 +699,11 @@ struct cBackupRestore::Plan {
 
 cBackupRestore::cBackupRestore(const schema::Registry& registry) : m_registry(registry) {}
 
-QString cBackupRestore::uf_backup_filename(const QString& groupId, const QDate& date) {
+QString cBackupRestore::backupFilename(const QString& groupId, const QDate& date) {
     return groupId + QLatin1Char('_') + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
 }
 
-int cBackupRestore::uf_batch_rows(int columns) {
+int cBackupRestore::rowsPerBatch(int columns) {
     return std::clamp(kParamsPerStatement / std::max(columns, 1), 1, kMaxRowsPerStatement);
 }
 
@@ -715,7 +715,7 @@ bool cBackupRestore::fail(Outcome outcome, const QString& message, QString* erro
 
 // ---- backup -----------------------------------------------------------------------------------
 
-bool cBackupRestore::uf_backup_database(Connection& conn, const QString& zipPath, const Progress& progress,
+bool cBackupRestore::backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
                                         QString* error) {
     m_outcome = Outcome::Done;
     const QFileInfo target(zipPath);
@@ -999,7 +999,7 @@ bool cBackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection*
                 for (int c : part->columns) names << part->table->columns[c].name;
                 bulk = dialect->bulkLoad(conn->database(), part->table->name, names);
             }
-            batchRows = bulk ? 1 : std::min<qint64>(uf_batch_rows(part->columns.size()), std::max<qint64>(part->rows, 1));
+            batchRows = bulk ? 1 : std::min<qint64>(rowsPerBatch(part->columns.size()), std::max<qint64>(part->rows, 1));
             batch.resize(batchRows * part->columns.size());
             if (part->rows > 0 && !bulk) prepare(full, *part, batchRows);
         }
@@ -1059,7 +1059,7 @@ bool cBackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection*
     return true;
 }
 
-bool cBackupRestore::uf_check_backup(const QString& zipPath, QString* error) {
+bool cBackupRestore::checkBackup(const QString& zipPath, QString* error) {
     m_outcome = Outcome::Done;
     Plan plan;
     try {
@@ -1072,7 +1072,7 @@ bool cBackupRestore::uf_check_backup(const QString& zipPath, QString* error) {
     return true;
 }
 
-bool cBackupRestore::uf_read_info(const QString& zipPath, Info* info, QString* error) {
+bool cBackupRestore::readInfo(const QString& zipPath, Info* info, QString* error) {
     m_outcome = Outcome::Done;
     try {
         ZipIn zin;
@@ -1095,7 +1095,7 @@ bool cBackupRestore::uf_read_info(const QString& zipPath, Info* info, QString* e
     return true;
 }
 
-bool cBackupRestore::uf_restore_database(Connection& conn, const QString& zipPath, const Progress& progress,
+bool cBackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
                                          QString* error) {
     m_outcome = Outcome::Done;
     const QString unchanged = QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\n");

@@ -59,28 +59,28 @@ public:
     // Writes every table of the registry into a new archive at zipPath (replacing a file
     // there only once the new archive is complete). Reads one snapshot of the data.
     // False with a Thai message in *error when it fails; no file is left behind then.
-    bool uf_backup_database(Connection& conn, const QString& zipPath, const Progress& progress,
+    bool backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
                             QString* error);
 
     // Checks the whole archive, then replaces the rows of every table of the registry by
     // those of the archive in one transaction. False with a Thai message in *error when
     // the archive is refused or the restore fails; the database is unchanged then.
-    bool uf_restore_database(Connection& conn, const QString& zipPath, const Progress& progress,
+    bool restoreDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
                              QString* error);
 
     // Checks the whole archive without touching a database.
-    bool uf_check_backup(const QString& zipPath, QString* error);
+    bool checkBackup(const QString& zipPath, QString* error);
     // Reads the first line of an archive (the rest is not checked).
-    bool uf_read_info(const QString& zipPath, Info* info, QString* error);
+    bool readInfo(const QString& zipPath, Info* info, QString* error);
 
     // How the last call ended.
     Outcome outcome() const { return m_outcome; }
 
     // The archive name a backup of a data group gets on a day: "SDB1_20240131.zip".
-    static QString uf_backup_filename(const QString& groupId, const QDate& date);
+    static QString backupFilename(const QString& groupId, const QDate& date);
 
     // Rows per insert statement for a table of that many columns.
-    static int uf_batch_rows(int columns);
+    static int rowsPerBatch(int columns);
 
 private:
     struct Plan;

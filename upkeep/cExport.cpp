@@ -152,13 +152,13 @@ cExport::~cExport() {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-void cExport::us_openfile(const QString& as_filename) {
+void cExport::us_openfile(const QString& filename) {
     if (m_file.isOpen()) m_file.close();
-    m_file.setFileName(as_filename);
+    m_file.setFileName(filename);
     m_failedTables.clear();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw SvError(SvError::BadFileName,
-                      QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(as_filename, m_file.errorString()),
+                      QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, m_file.errorString()),
                       QStringLiteral("us_openfile"));
 }
 
@@ -184,7 +184,7 @@ void cExport::fail(const QString& text) {
     MsgBox(QStringLiteral("ERROR:") + text, vbInformation);
 }
 
-QString cExport::uf_literal(const Column& column, const QVariant& value, bool convertNull, int dbtype) {
+QString cExport::literal(const Column& column, const QVariant& value, bool convertNull, int dbtype) {
     const bool quoteDates = dbtype != 0;
     if (!value.isValid() || value.isNull()) {
         if (!convertNull) return QStringLiteral("null");
@@ -204,7 +204,7 @@ QString cExport::uf_literal(const Column& column, const QVariant& value, bool co
         return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
     }
     case Type::DateTime: {
-        const QDate d = uf_to_date(value);
+        const QDate d = dateFromDb(value);
         if (!d.isValid())
             throw SvError(SvError::TypeMismatch,
                           QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่วันที่: %2").arg(column.name, value.toString()));
@@ -214,11 +214,11 @@ QString cExport::uf_literal(const Column& column, const QVariant& value, bool co
     case Type::Int:
     case Type::SmallInt:
     case Type::BigInt:
-        return QString::number(uf_to_integer(value));
+        return QString::number(toInteger(value));
     case Type::Money:
-        return plainNumber(uf_to_decimal(value).toString());
+        return plainNumber(decimalFromDb(value).toString());
     case Type::Numeric: {
-        if (column.scale <= Decimal::kScale) return plainNumber(uf_to_decimal(value).rounded(column.scale).toString());
+        if (column.scale <= Decimal::kScale) return plainNumber(decimalFromDb(value).rounded(column.scale).toString());
         // More places than the money type holds: the engine's exact text, else the double.
         static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
         const QString text = value.toString().trimmed();
@@ -240,16 +240,16 @@ QString cExport::uf_literal(const Column& column, const QVariant& value, bool co
     throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 เป็นรูปภาพ ซึ่งนำออกเป็นไฟล์นี้ไม่ได้").arg(column.name));
 }
 
-QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& as_tablename, const QString& as_sectionname,
-                                   bool ab_convertNull, int ae_dbtype) {
+QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablename, const QString& sectionname,
+                                   bool convertNull, int ae_dbtype) {
     m_rowsWritten = 0;
     m_lastError.clear();
     const qint64 start = m_file.isOpen() ? m_file.pos() : 0;
     try {
         if (!m_file.isOpen())
             throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
-        const Table* table = schema::Registry::instance().table(as_tablename.trimmed());
-        if (!table) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่รู้จักตาราง %1").arg(as_tablename));
+        const Table* table = schema::Registry::instance().table(tablename.trimmed());
+        if (!table) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่รู้จักตาราง %1").arg(tablename));
         const QStringList names = table->columnNames();
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), table->name);
         if (!table->key.isEmpty()) sql += QStringLiteral(" ORDER BY ") + table->key.join(QLatin1Char(','));
@@ -261,12 +261,12 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& as_table
         QStringList values;
         while (q.next()) {
             if (rows == 0) {
-                writeLine(as_sectionname);
+                writeLine(sectionname);
                 if (m_header) writeLine(names.join(QLatin1Char('|')));
             }
             values.clear();
             for (int i = 0; i < table->columns.size(); ++i)
-                values << uf_literal(table->columns[i], q.value(i), ab_convertNull, ae_dbtype);
+                values << literal(table->columns[i], q.value(i), convertNull, ae_dbtype);
             writeLine(trimSpaces(values.join(QLatin1Char(','))));
             ++rows;
         }
@@ -280,20 +280,20 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& as_table
             m_file.seek(start);
         }
         m_rowsWritten = 0;
-        m_failedTables << as_tablename;
+        m_failedTables << tablename;
         const auto* sv = dynamic_cast<const SvError*>(&e);
-        fail(QStringLiteral("%1: %2").arg(as_tablename, sv ? sv->description() : QString::fromLocal8Bit(e.what())));
+        fail(QStringLiteral("%1: %2").arg(tablename, sv ? sv->description() : QString::fromLocal8Bit(e.what())));
     }
     return QString();
 }
 
-QString cExport::uf_export2file(Recordset& objRes, const QString& as_sectionname) {
+QString cExport::uf_export2file(Recordset& objRes, const QString& sectionname) {
     m_lastError.clear();
     try {
         if (!m_file.isOpen())
             throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
         if (objRes.RecordCount() == 0) return QString();
-        writeLine(as_sectionname);
+        writeLine(sectionname);
         if (m_header) {
             QStringList names;
             for (int i = 0; i < objRes.FieldCount(); ++i) names << objRes.FieldName(i);
@@ -303,7 +303,7 @@ QString cExport::uf_export2file(Recordset& objRes, const QString& as_sectionname
         while (!objRes.IsEOF()) {
             QStringList cells;
             for (int i = 0; i < objRes.FieldCount(); ++i) {
-                const QString text = uf_to_text(objRes.Value(i));
+                const QString text = textFromDb(objRes.Value(i));
                 cells << (text.isEmpty() ? QStringLiteral("<null>") : text);
             }
             writeLine(cells.join(QLatin1Char('|')));
@@ -319,7 +319,7 @@ QString cExport::uf_export2file(Recordset& objRes, const QString& as_sectionname
 
 // ---- reading ---------------------------------------------------------------------------------
 
-bool cExport::uf_parse_literals(const QString& line, QVector<Literal>* out, QString* error) {
+bool cExport::parseLiterals(const QString& line, QVector<Literal>* out, QString* error) {
     out->clear();
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     const qsizetype n = line.size();
@@ -394,7 +394,7 @@ bool cExport::uf_parse_literals(const QString& line, QVector<Literal>* out, QStr
     }
 }
 
-bool cExport::uf_literal_value(const Column& column, const Literal& literal, QVariant* out, QString* error) {
+bool cExport::literalValue(const Column& column, const Literal& literal, QVariant* out, QString* error) {
     auto bad = [&](const QString& why) {
         *error = QStringLiteral("คอลัมน์ %1: %2").arg(column.name, why);
         return false;
@@ -462,11 +462,11 @@ bool cExport::uf_literal_value(const Column& column, const Literal& literal, QVa
     return bad(QStringLiteral("นำเข้า%1ไม่ได้").arg(typeWord(column)));
 }
 
-qint32 cExport::uf_gettablecount(const QString& as_filename) {
+qint32 cExport::uf_gettablecount(const QString& filename) {
     m_lastError.clear();
-    QFile f(as_filename);
+    QFile f(filename);
     if (!f.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(as_filename, f.errorString()));
+        fail(QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, f.errorString()));
         return 0;
     }
     const QString content = Cp874::toUnicode(f.readAll());
@@ -531,8 +531,8 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
             }
             if (conn) {
                 if (win) {
-                    win->us_set_progress_text(win->uf_gettablename(name));
-                    win->us_set_meter(total, sections);
+                    win->setProgressText(win->uf_gettablename(name));
+                    win->setMeter(total, sections);
                 }
                 conn->Execute(QStringLiteral("DELETE FROM ") + table->name);
                 QStringList marks;
@@ -546,7 +546,7 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
         }
         if (!table) throw ImportFailure{r.line, QStringLiteral("มีข้อมูลก่อนบรรทัดชื่อตาราง (#!)")};
         QString why;
-        if (!cExport::uf_parse_literals(r.text, &literals, &why)) throw ImportFailure{r.line, why};
+        if (!cExport::parseLiterals(r.text, &literals, &why)) throw ImportFailure{r.line, why};
         if (literals.size() != columns.size())
             throw ImportFailure{r.line, QStringLiteral("มี %1 ค่า แต่ตาราง %2 ระบุ %3 คอลัมน์")
                                             .arg(literals.size())
@@ -554,7 +554,7 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
                                             .arg(columns.size())};
         values.resize(literals.size());
         for (int i = 0; i < literals.size(); ++i)
-            if (!cExport::uf_literal_value(*columns[i], literals[i], &values[i], &why))
+            if (!cExport::literalValue(*columns[i], literals[i], &values[i], &why))
                 throw ImportFailure{r.line, why};
         if (!conn) continue;
         for (int i = 0; i < values.size(); ++i) insert.bindValue(i, conn->dialect().toParam(values[i]));
@@ -578,14 +578,14 @@ int importPass(const QString& content, Connection* conn, cExportProgress* win, i
 
 } // namespace
 
-bool cExport::uf_import2db(const QString& as_filename, Connection& ao_dbcnn, cExportProgress* oParrent) {
+bool cExport::uf_import2db(const QString& filename, Connection& dbcnn, cExportProgress* oParrent) {
     m_lastError.clear();
     const QString unchanged = QStringLiteral("\nไม่ได้นำข้อมูลใดเข้า ข้อมูลเดิมยังคงอยู่");
     try {
-        if (oParrent) oParrent->us_set_progress_text(QStringLiteral("PREPARE DATA.."));
-        QFile f(as_filename);
+        if (oParrent) oParrent->setProgressText(QStringLiteral("PREPARE DATA.."));
+        QFile f(filename);
         if (!f.open(QIODevice::ReadOnly))
-            throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(as_filename, f.errorString()));
+            throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, f.errorString()));
         const QString content = Cp874::toUnicode(f.readAll());
         f.close();
         const qsizetype undefined = content.indexOf(QChar(0xFFFD));
@@ -596,9 +596,9 @@ bool cExport::uf_import2db(const QString& as_filename, Connection& ao_dbcnn, cEx
         // The whole file is checked before the database is touched.
         QSqlQuery insert;  // outlives the transaction: freed only after a rollback
         const int sections = importPass(content, nullptr, nullptr, 0, insert);
-        if (oParrent) oParrent->us_set_meter(sections, 0);
-        Transaction tx(ao_dbcnn);
-        importPass(content, &ao_dbcnn, oParrent, sections, insert);
+        if (oParrent) oParrent->setMeter(sections, 0);
+        Transaction tx(dbcnn);
+        importPass(content, &dbcnn, oParrent, sections, insert);
         tx.commit();
     } catch (const ImportFailure& f) {
         fail(QStringLiteral("บรรทัดที่ %1: %2").arg(f.line).arg(f.reason) + unchanged);
@@ -610,6 +610,6 @@ bool cExport::uf_import2db(const QString& as_filename, Connection& ao_dbcnn, cEx
         fail(QString::fromLocal8Bit(e.what()) + unchanged);
         return false;
     }
-    if (oParrent) oParrent->us_set_progress_text(QStringLiteral("COMPLETE.."));
+    if (oParrent) oParrent->setProgressText(QStringLiteral("COMPLETE.."));
     return true;
 }

@@ -27,8 +27,8 @@ struct Column;
 class cExportProgress {
 public:
     virtual ~cExportProgress() = default;
-    virtual void us_set_progress_text(const QString& text) = 0;
-    virtual void us_set_meter(int maxValue, int userValue) = 0;
+    virtual void setProgressText(const QString& text) = 0;
+    virtual void setMeter(int maxValue, int userValue) = 0;
     virtual QString uf_gettablename(const QString& tableName) = 0;
 };
 
@@ -50,30 +50,30 @@ public:
     void showheader(bool value) { m_header = value; }
 
     // Opens the file for writing, creating it or emptying it. Throws SvError 52 on failure.
-    void us_openfile(const QString& as_filename);
+    void us_openfile(const QString& filename);
     // Closes the open file. Throws SvError 52 when what was written could not be stored.
     void us_closefile();
 
     // Writes one table of the schema registry, read on the connection, as a section:
-    // nothing for a table without rows. ab_convertNull writes NULLs as '' (texts), 0
+    // nothing for a table without rows. convertNull writes NULLs as '' (texts), 0
     // (numbers) and '1900-01-01' (dates), else as null; ae_dbtype 0 writes dates between
     // '#' signs instead of quotes. A failure shows "ERROR:" + its text and leaves nothing of
     // the table in the file. Returns empty text.
-    QString uf_export2file_tb(Connection& objDbcnn, const QString& as_tablename, const QString& as_sectionname,
-                              bool ab_convertNull, int ae_dbtype);
+    QString uf_export2file_tb(Connection& objDbcnn, const QString& tablename, const QString& sectionname,
+                              bool convertNull, int ae_dbtype);
     // Writes a recordset as a listing: the section line, the header line when set, then each
     // row's values as plain text ("<null>" for NULL or empty) joined by "|". Returns empty text.
-    QString uf_export2file(Recordset& objRes, const QString& as_sectionname);
+    QString uf_export2file(Recordset& objRes, const QString& sectionname);
 
     // Number of sections in a file; 0 after showing "ERROR:" + the failure.
-    qint32 uf_gettablecount(const QString& as_filename);
+    qint32 uf_gettablecount(const QString& filename);
 
     // Reads the whole file and, in one transaction on the connection, empties each table of
     // the file and inserts its rows. The file is checked in full before anything is changed:
     // a line that does not parse, an unknown table or column, a value count unlike the
     // header's or a value that does not fit its column stops the import with "ERROR:", the
     // line number and the reason, and nothing is changed. True after the commit.
-    bool uf_import2db(const QString& as_filename, Connection& ao_dbcnn, cExportProgress* oParrent);
+    bool uf_import2db(const QString& filename, Connection& dbcnn, cExportProgress* oParrent);
 
     // The text of the last failure ("" when the last operation succeeded), the tables whose
     // export failed since the file was opened, and the rows the last table export wrote.
@@ -83,11 +83,11 @@ public:
 
     // The literal of one value of a column. Throws SvError 13 for a value that cannot be
     // written (a text outside code page 874, a date that is no date, a picture).
-    static QString uf_literal(const schema::Column& column, const QVariant& value, bool convertNull, int dbtype);
+    static QString literal(const schema::Column& column, const QVariant& value, bool convertNull, int dbtype);
     // Parses the literals of a data line. False with the reason when it does not parse.
-    static bool uf_parse_literals(const QString& line, QVector<Literal>* out, QString* error);
+    static bool parseLiterals(const QString& line, QVector<Literal>* out, QString* error);
     // The value to bind for a literal in a column. False with the reason when it does not fit.
-    static bool uf_literal_value(const schema::Column& column, const Literal& literal, QVariant* out,
+    static bool literalValue(const schema::Column& column, const Literal& literal, QVariant* out,
                                  QString* error);
 
 private:

@@ -28,7 +28,7 @@ constexpr int kAccountSearch = 31;
 frmChangeAccnoTrans::frmChangeAccnoTrans(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChangeAccnoTrans"));
     setWindowTitle(QStringLiteral("เปลี่ยนผังบัญชี ในรายวัน.."));
-    if (QWidget* mdi = uf_get_mdimain()) setWindowIcon(mdi->windowIcon());
+    if (QWidget* mdi = getMdimain()) setWindowIcon(mdi->windowIcon());
 
     cboAppName = new QComboBox(this);
     cboAppName->setObjectName(QStringLiteral("cboAppName"));
@@ -123,7 +123,7 @@ void frmChangeAccnoTrans::txtAccno_cmdFindClick(int index) {
 
 void frmChangeAccnoTrans::cmdOk_Click() {
     Connection& conn = gobjConnection();
-    if (!uf_check_maintenance_rights(conn)) return;
+    if (!checkMaintenanceRights(conn)) return;
     if (MsgBox(QStringLiteral("คุณต้องการเปลี่ยนผังบัญชีในรายวัน  ใช่หรือไม่?"), vbYesNo + vbInformation, kAppTitle) != vbYes)
         return;
     if (lblAccName[0]->text().isEmpty()) {
@@ -145,10 +145,10 @@ void frmChangeAccnoTrans::cmdOk_Click() {
     int count = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        count = uf_replace_accno(conn, txtAccno[0]->text(), txtAccno[1]->text(), glOnly, uf_get_appcode(cboAppName));
+        count = replaceAccno(conn, txtAccno[0]->text(), txtAccno[1]->text(), glOnly, getAppcode(cboAppName));
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(uf_failed_run_text(e)));
+        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -26,7 +26,7 @@ frmChangeBookID::frmChangeBookID(QWidget* parent) : QWidget(parent) {
 
     cboMenuName = new QComboBox(this);
     cboMenuName->setObjectName(QStringLiteral("cboMenuName"));
-    for (const BookSourceKind& k : uf_book_source_kinds()) cboMenuName->addItem(k.caption);
+    for (const BookSourceKind& k : bookSourceKinds()) cboMenuName->addItem(k.caption);
     cboMenuName->setCurrentIndex(0);
     cmdShow = new QPushButton(QStringLiteral("แสดง"), this);
     cmdShow->setObjectName(QStringLiteral("cmdShow"));
@@ -66,18 +66,18 @@ frmChangeBookID::frmChangeBookID(QWidget* parent) : QWidget(parent) {
 
     connect(cboMenuName, &QComboBox::currentIndexChanged, this, [this] { ListView1->clear(); });
     connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
-    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { us_set_all_ticked(true); });
-    connect(cmdDeSelectAll, &QPushButton::clicked, this, [this] { us_set_all_ticked(false); });
+    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { setAllTicked(true); });
+    connect(cmdDeSelectAll, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     us_center_form_screen(this);
 }
 
-void frmChangeBookID::us_set_count_caption(int count) {
+void frmChangeBookID::setCountCaption(int count) {
     setWindowTitle(QStringLiteral("เปลี่ยนรหัสสมุดรายวัน (") + QString::number(count) + QStringLiteral(" รายการ)"));
 }
 
-void frmChangeBookID::us_set_all_ticked(bool ticked) {
+void frmChangeBookID::setAllTicked(bool ticked) {
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         ListView1->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
 }
@@ -93,14 +93,14 @@ QStringList frmChangeBookID::uf_get_selected_docno() const {
 
 void frmChangeBookID::cmdShow_Click() {
     const int index = cboMenuName->currentIndex();
-    if (index < 0 || index >= uf_book_source_kinds().size()) return;
+    if (index < 0 || index >= bookSourceKinds().size()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         QVariantList params;
-        const QString sql = uf_book_list_sql(uf_book_source_kinds()[index], &params);
-        us_set_count_caption(uf_fill_listview(ListView1, gobjConnection(), sql, params, true));
+        const QString sql = bookListSql(bookSourceKinds()[index], &params);
+        setCountCaption(fillListview(ListView1, gobjConnection(), sql, params, true));
         // A new listing proposes all its vouchers.
-        us_set_all_ticked(true);
+        setAllTicked(true);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("us_move2fm"), e);
@@ -111,7 +111,7 @@ void frmChangeBookID::cmdShow_Click() {
 
 void frmChangeBookID::cmdOk_Click() {
     Connection& conn = gobjConnection();
-    if (!uf_check_maintenance_rights(conn)) return;
+    if (!checkMaintenanceRights(conn)) return;
     if (MsgBox(QStringLiteral("คุณต้องการเปลี่ยนรหัสสมุดรายวัน  ใช่หรือไม่?"), vbYesNo + vbExclamation, kAppTitle) != vbYes)
         return;
     const QStringList docnos = uf_get_selected_docno();
@@ -134,10 +134,10 @@ void frmChangeBookID::cmdOk_Click() {
     int staged = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        staged = uf_change_bookid(conn, docnos, typed.trimmed());
+        staged = changeBookid(conn, docnos, typed.trimmed());
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(uf_failed_run_text(e)));
+        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -25,10 +25,10 @@ public:
 
     void cmdShow_Click();
     void cmdOk_Click();
-    void us_set_all_ticked(bool ticked);
+    void setAllTicked(bool ticked);
     // The document numbers of the ticked rows, in list order.
     QStringList uf_get_selected_docno() const;
 
 private:
-    void us_set_count_caption(int count);
+    void setCountCaption(int count);
 };

@@ -17,7 +17,7 @@
 frmCleanTransGL::frmCleanTransGL(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmCleanTransGL"));
     setWindowTitle(QStringLiteral("ล้างข้อมูล & ตรวจสอบข้อมูลซ้ำ"));
-    if (QWidget* mdi = uf_get_mdimain()) setWindowIcon(mdi->windowIcon());
+    if (QWidget* mdi = getMdimain()) setWindowIcon(mdi->windowIcon());
 
     cboAppName = new QComboBox(this);
     cboAppName->setObjectName(QStringLiteral("cboAppName"));
@@ -54,14 +54,14 @@ frmCleanTransGL::frmCleanTransGL(QWidget* parent) : QDialog(parent) {
 
 void frmCleanTransGL::cmdOk_Click() {
     Connection& conn = gobjConnection();
-    if (!uf_check_maintenance_rights(conn)) return;
+    if (!checkMaintenanceRights(conn)) return;
     if (MsgBox(QStringLiteral("คุณต้องการล้างข้อมูล  ใช่หรือไม่?"), vbYesNo + vbExclamation, kAppTitle) != vbYes) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        uf_clean_trans_gl(conn, uf_get_appcode(cboAppName));
+        cleanTransGl(conn, getAppcode(cboAppName));
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(uf_failed_run_text(e)));
+        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -72,7 +72,7 @@ void frmCleanTransGL::cmdOk_Click() {
 void frmCleanTransGL::us_showduplicate() {
     lstDuplicate->setVisible(false);
     try {
-        const int n = uf_fill_listview(lstDuplicate, gobjConnection(), uf_duplicate_sql(), {}, false);
+        const int n = fillListview(lstDuplicate, gobjConnection(), duplicateSql(), {}, false);
         lblcount->setText(QStringLiteral("จำนวน   %1   รายการ").arg(n));
     } catch (const std::exception& e) {
         lstDuplicate->setVisible(true);

@@ -41,7 +41,7 @@ frmClear::frmClear(QWidget* parent) : QDialog(parent) {
 
 void frmClear::cmdStart_Click() {
     Connection& conn = gobjConnection();
-    if (!uf_check_maintenance_rights(conn)) return;
+    if (!checkMaintenanceRights(conn)) return;
     if (MsgBox(QStringLiteral("คุณต้องการล้างข้อมูลทั้งหมด?"), vbYesNo + vbInformation) != vbYes) return;
     // A greyed box counts as unticked.
     const bool master = chkDelMaster->checkState() == Qt::Checked;
@@ -50,7 +50,7 @@ void frmClear::cmdStart_Click() {
     QString failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        us_clear_data(conn, master, pattern);
+        clearData(conn, master, pattern);
     } catch (const SvError& e) {
         failure = e.description();
     } catch (const std::exception& e) {

@@ -63,7 +63,7 @@ void frmDelDocno::us_enable() {
 void frmDelDocno::cmdOk_Click() {
     if (!cmdOk->isEnabled()) return;
     Connection& conn = gobjConnection();
-    if (!uf_check_maintenance_rights(conn)) return;
+    if (!checkMaintenanceRights(conn)) return;
     const QString typed = txtDocno->text();
     if (MsgBox(QStringLiteral("คุณต้องการลบเอกสาร [") + typed + QStringLiteral("] ใช่หรือไม่ ?"), vbYesNo + vbCritical) !=
         vbYes)
@@ -76,11 +76,11 @@ void frmDelDocno::cmdOk_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         // The number exactly as typed: blanks and quotes belong to it.
-        uf_delete_pending_doc(conn, typed, chkOption[0]->checkState() == Qt::Checked,
+        deletePendingDoc(conn, typed, chkOption[0]->checkState() == Qt::Checked,
                               chkOption[1]->checkState() == Qt::Checked);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(uf_failed_run_text(e)));
+        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -28,7 +28,7 @@ void frm_Sys_BackUp::cboDataGroup_Click() {
                            : !gs_apppath.isEmpty() ? gs_apppath
                                                    : QDir::currentPath();
     txtFile->setText(QDir::toNativeSeparators(
-        QDir(folder).filePath(cBackupRestore::uf_backup_filename(group, QDate::currentDate()))));
+        QDir(folder).filePath(cBackupRestore::backupFilename(group, QDate::currentDate()))));
 }
 
 void frm_Sys_BackUp::cmdBrowse_Click() {
@@ -65,7 +65,7 @@ void frm_Sys_BackUp::cmdOK_Click() {
     cBackupRestore engine;
     QString error;
     setBusy(true);
-    const bool ok = engine.uf_backup_database(*conn, path, [this](int p) { showProgress(p); }, &error);
+    const bool ok = engine.backupDatabase(*conn, path, [this](int p) { showProgress(p); }, &error);
     setBusy(false);
     own.reset();
     if (ok) {

@@ -48,7 +48,7 @@ const QVector<frm_Sys_ExportDB::Item>& frm_Sys_ExportDB::items() {
     return list;
 }
 
-QStringList frm_Sys_ExportDB::uf_further_tables(const QString& key) {
+QStringList frm_Sys_ExportDB::furtherTables(const QString& key) {
     const QString k = key.trimmed().toUpper();
     if (k == QLatin1String("TB2")) return {QStringLiteral("tb_ic_product_detail")};
     if (k == QLatin1String("TB5")) return {QStringLiteral("tb_sys_transport_sub")};
@@ -62,14 +62,14 @@ QStringList frm_Sys_ExportDB::uf_further_tables(const QString& key) {
     return {};
 }
 
-QStringList frm_Sys_ExportDB::uf_export_tables(const QStringList& tickedKeys) {
+QStringList frm_Sys_ExportDB::exportTables(const QStringList& tickedKeys) {
     QStringList keys;
     for (const QString& k : tickedKeys) keys << k.trimmed().toUpper();
     QStringList tables;
     for (const Item& it : items())
         if (keys.contains(it.key)) tables << it.table;
     for (const Item& it : items())
-        if (keys.contains(it.key)) tables << uf_further_tables(it.key);
+        if (keys.contains(it.key)) tables << furtherTables(it.key);
     return tables;
 }
 
@@ -118,14 +118,14 @@ frm_Sys_ExportDB::frm_Sys_ExportDB(QWidget* parent) : QDialog(parent) {
     resize(460, 480);
 
     connect(cmdBrown, &QPushButton::clicked, this, [this] { cmdBrown_Click(); });
-    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { us_tick_all(true); });
-    connect(cmdDeSelectAll, &QPushButton::clicked, this, [this] { us_tick_all(false); });
+    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { tickAll(true); });
+    connect(cmdDeSelectAll, &QPushButton::clicked, this, [this] { tickAll(false); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     us_center_form_screen(this);
 }
 
-bool frm_Sys_ExportDB::uf_set_ticked(const QString& key, bool ticked) {
+bool frm_Sys_ExportDB::setTicked(const QString& key, bool ticked) {
     for (int i = 0; i < lstTable->count(); ++i) {
         QListWidgetItem* row = lstTable->item(i);
         if (row->data(Qt::UserRole).toString().compare(key.trimmed(), Qt::CaseInsensitive) == 0) {
@@ -136,14 +136,14 @@ bool frm_Sys_ExportDB::uf_set_ticked(const QString& key, bool ticked) {
     return false;
 }
 
-QStringList frm_Sys_ExportDB::uf_ticked_keys() const {
+QStringList frm_Sys_ExportDB::tickedKeys() const {
     QStringList keys;
     for (int i = 0; i < lstTable->count(); ++i)
         if (lstTable->item(i)->checkState() == Qt::Checked) keys << lstTable->item(i)->data(Qt::UserRole).toString();
     return keys;
 }
 
-void frm_Sys_ExportDB::us_tick_all(bool ticked) {
+void frm_Sys_ExportDB::tickAll(bool ticked) {
     for (int i = 0; i < lstTable->count(); ++i) lstTable->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -166,7 +166,7 @@ void frm_Sys_ExportDB::cmdOk_Click() {
         txtDataPath->setFocus();
         return;
     }
-    const QStringList tables = uf_export_tables(uf_ticked_keys());
+    const QStringList tables = exportTables(tickedKeys());
     if (tables.isEmpty()) {
         MsgBox(QStringLiteral("โปรดระบุข้อมูลที่ต้องการนำออก.."), vbExclamation);
         lstTable->setFocus();

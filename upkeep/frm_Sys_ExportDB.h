@@ -21,9 +21,9 @@ public:
     // The twenty items in list order.
     static const QVector<Item>& items();
     // The tables written after the twenty items for a ticked item, in file order.
-    static QStringList uf_further_tables(const QString& key);
+    static QStringList furtherTables(const QString& key);
     // Every table the ticked items export, in file order.
-    static QStringList uf_export_tables(const QStringList& tickedKeys);
+    static QStringList exportTables(const QStringList& tickedKeys);
 
     explicit frm_Sys_ExportDB(QWidget* parent = nullptr);
 
@@ -36,12 +36,12 @@ public:
     QPushButton* cmdClose;
 
     // Ticks or unticks an item by key; false when there is no such item.
-    bool uf_set_ticked(const QString& key, bool ticked);
-    QStringList uf_ticked_keys() const;
+    bool setTicked(const QString& key, bool ticked);
+    QStringList tickedKeys() const;
 
     void cmdOk_Click();
     void cmdBrown_Click();
 
 private:
-    void us_tick_all(bool ticked);
+    void tickAll(bool ticked);
 };

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString frm_Sys_ImportDB::uf_table_caption(const QString& tableName) {
+QString frm_Sys_ImportDB::tableCaption(const QString& tableName) {
     static const QHash<QString, QString> captions = [] {
         static const char* const rows[][2] = {
             {"tb_ic_productgroup", "ข้อมูลกลุ่มสินค้า"},
@@ -105,12 +105,12 @@ frm_Sys_ImportDB::frm_Sys_ImportDB(QWidget* parent) : QDialog(parent) {
     us_center_form_screen(this);
 }
 
-void frm_Sys_ImportDB::us_set_progress_text(const QString& text) {
+void frm_Sys_ImportDB::setProgressText(const QString& text) {
     lblButtom->setText(text);
     lblButtom->repaint();
 }
 
-void frm_Sys_ImportDB::us_set_meter(int maxValue, int userValue) {
+void frm_Sys_ImportDB::setMeter(int maxValue, int userValue) {
     CSM->setMaxValue(maxValue > 0 ? maxValue : 1);
     CSM->setUserValue(userValue);
     CSM->repaint();
@@ -149,7 +149,7 @@ void frm_Sys_ImportDB::cmdOk_Click() {
         return;
     }
     Connection& conn = gobjConnection();
-    if (!uf_check_maintenance_rights(conn)) return;
+    if (!checkMaintenanceRights(conn)) return;
 
     m_busy = true;
     cmdOk->setEnabled(false);

@@ -26,11 +26,11 @@ public:
     QPushButton* cmdClose;
 
     // The caption of a master table for the progress text; empty for any other name.
-    static QString uf_table_caption(const QString& tableName);
+    static QString tableCaption(const QString& tableName);
 
-    QString uf_gettablename(const QString& tableName) override { return uf_table_caption(tableName); }
-    void us_set_progress_text(const QString& text) override;
-    void us_set_meter(int maxValue, int userValue) override;
+    QString uf_gettablename(const QString& tableName) override { return tableCaption(tableName); }
+    void setProgressText(const QString& text) override;
+    void setMeter(int maxValue, int userValue) override;
 
     void cmdOk_Click();
     void cmdBrown_Click();

@@ -18,10 +18,10 @@
 frm_Sys_Restore::frm_Sys_Restore(QWidget* parent)
     : frm_Sys_BackupBase(QStringLiteral("เรียกคืนข้อมูล"), QStringLiteral("เรียกคืนจากแฟ้ม"), parent) {
     setObjectName(QStringLiteral("frm_Sys_Restore"));
-    connect(txtFile, &QLineEdit::editingFinished, this, [this] { us_show_info(); });
+    connect(txtFile, &QLineEdit::editingFinished, this, [this] { showInfo(); });
 }
 
-void frm_Sys_Restore::us_show_info() {
+void frm_Sys_Restore::showInfo() {
     const QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         lblInfo->clear();
@@ -30,7 +30,7 @@ void frm_Sys_Restore::us_show_info() {
     cBackupRestore engine;
     cBackupRestore::Info info;
     QString error;
-    if (!engine.uf_read_info(path, &info, &error)) {
+    if (!engine.readInfo(path, &info, &error)) {
         lblInfo->setText(error);
         return;
     }
@@ -45,7 +45,7 @@ void frm_Sys_Restore::cmdBrowse_Click() {
                                                       QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
     if (path.isEmpty()) return;
     txtFile->setText(QDir::toNativeSeparators(path));
-    us_show_info();
+    showInfo();
 }
 
 void frm_Sys_Restore::cmdOK_Click() {
@@ -77,7 +77,7 @@ void frm_Sys_Restore::cmdOK_Click() {
     cBackupRestore engine;
     QString error;
     setBusy(true);
-    const bool ok = engine.uf_restore_database(*conn, path, [this](int p) { showProgress(p); }, &error);
+    const bool ok = engine.restoreDatabase(*conn, path, [this](int p) { showProgress(p); }, &error);
     setBusy(false);
     own.reset();
     if (!ok) {

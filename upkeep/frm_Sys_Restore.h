@@ -8,7 +8,7 @@ public:
     explicit frm_Sys_Restore(QWidget* parent = nullptr);
 
     // Shows what the first line of the chosen archive tells.
-    void us_show_info();
+    void showInfo();
 
 protected:
     void cmdOK_Click() override;

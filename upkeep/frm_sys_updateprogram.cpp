@@ -16,11 +16,11 @@ const QVector<frm_sys_updateprogram::Patch>& frm_sys_updateprogram::patches() {
         {QStringLiteral("V4"), QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล รุ่น 4.0"),
          [](Connection& c) { return uf_verify_db_v4(c); }},
         {QStringLiteral("SP1"), QStringLiteral("รูปแบบการบันทึกบัญชี $CQ04, $CQ06 และตัวแปรจำนวนเงิน"),
-         [](Connection& c) { return uf_update_sp1(c); }},
+         [](Connection& c) { return updateSp1(c); }},
         {QStringLiteral("SP13"), QStringLiteral("ลำดับการปรับปรุงสต๊อกในการคำนวณต้นทุน (v_ic_caladjuststock)"),
-         [](Connection& c) { return uf_update_sp13(c); }},
+         [](Connection& c) { return updateSp13(c); }},
         {QStringLiteral("SP14"), QStringLiteral("สถานะการใช้ใบวางบิล ลูกหนี้/เจ้าหนี้"),
-         [](Connection& c) { return uf_update_sp14(c); }},
+         [](Connection& c) { return updateSp14(c); }},
     };
     return list;
 }

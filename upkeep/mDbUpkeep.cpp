@@ -81,8 +81,8 @@ const schema::View& registryView(const Registry& reg, const QString& name) {
 
 QVariant columnValue(const schema::Column& c, const QVariant& v) {
     if (v.isNull()) return QVariant();
-    if (c.isExactNumber()) return QVariant::fromValue(uf_to_decimal(v));
-    if (c.type == schema::Type::DateTime) return uf_to_datetime(v);
+    if (c.isExactNumber()) return QVariant::fromValue(decimalFromDb(v));
+    if (c.type == schema::Type::DateTime) return toDatetime(v);
     return v;
 }
 
@@ -132,12 +132,12 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
             bool current = conn.ViewExists(name);
             for (const char* column : kV4ViewColumns)
                 current = current && columnExists(conn, name, QString::fromLatin1(column));
-            if (!current) us_replace_view(conn, reg, name, registryView(reg, name).select(d));
+            if (!current) replaceView(conn, reg, name, registryView(reg, name).select(d));
         }
 
         const QString version = schema::kStructureVersion;
-        const qint64 rows = uf_to_integer(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
-        const qint64 current = uf_to_integer(
+        const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
+        const qint64 current = toInteger(
             conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"), {version}));
         if (rows != 1 || current != 1) {
             conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
@@ -155,7 +155,7 @@ bool uf_verify_db_v4() { return uf_verify_db_v4(gobjConnection()); }
 
 // ---- data patches ------------------------------------------------------------------------------
 
-bool uf_update_sp1(Connection& conn, const Registry& reg) {
+bool updateSp1(Connection& conn, const Registry& reg) {
     try {
         const schema::Table& rows = registryTable(reg, QStringLiteral("tb_gl_pattern_voucher_sub"));
         const schema::Table& variables = registryTable(reg, QStringLiteral("tb_gl_variable"));
@@ -170,7 +170,7 @@ bool uf_update_sp1(Connection& conn, const Registry& reg) {
         if (!scratch.Open(text.toString()))
             throw SvError(SvError::InvalidCall, scratch.lastError());
         for (const schema::Table& t : reg.tables()) scratch.Execute(reg.createTableSql(t, scratch.dialect()));
-        schema::us_insert_ledger_initial_values(scratch);
+        schema::insertLedgerInitialValues(scratch);
 
         Transaction tx(conn);
         for (const QString& id : {QStringLiteral("$CQ04"), QStringLiteral("$CQ06")}) {
@@ -187,11 +187,11 @@ bool uf_update_sp1(Connection& conn, const Registry& reg) {
     return false;
 }
 
-bool uf_update_sp13(Connection& conn, const Registry& reg) {
+bool updateSp13(Connection& conn, const Registry& reg) {
     try {
         // The schema's text orders every adjustment as "V".
         const QString name = QStringLiteral("v_ic_caladjuststock");
-        us_replace_view(conn, reg, name, registryView(reg, name).select(conn.dialect()));
+        replaceView(conn, reg, name, registryView(reg, name).select(conn.dialect()));
         return true;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("SP13"), e);
@@ -199,7 +199,7 @@ bool uf_update_sp13(Connection& conn, const Registry& reg) {
     return false;
 }
 
-bool uf_update_sp14(Connection& conn) {
+bool updateSp14(Connection& conn) {
     try {
         Transaction tx(conn);
         const struct {

@@ -24,11 +24,11 @@ bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Reg
 
 // SP1: the rows of the voucher patterns "$CQ04" and "$CQ06" and the amount variables
 // of tb_gl_variable as a new company gets them (the two pattern headers stay).
-bool uf_update_sp1(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+bool updateSp1(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 // SP13: v_ic_caladjuststock made again from the schema's text, which gives DOCTYPE "V"
 // to every row, so that a day's stock adjustments sort after its sales in the costing
 // input (an older database may still order increases first and decreases last).
-bool uf_update_sp13(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+bool updateSp13(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 // SP14: use_yn of every bill of tb_ap_bill and tb_ar_bill recomputed: "Y" when a
 // payment (receipt) holds it, else "N".
-bool uf_update_sp14(Connection& conn);
+bool updateSp14(Connection& conn);

@@ -34,19 +34,19 @@ QString placeholders(int n) {
 
 // ---- rights ----------------------------------------------------------------------------------
 
-bool uf_has_maintenance_rights(Connection& conn) {
+bool hasMaintenanceRights(Connection& conn) {
     if (!gobjUser || gobjUser->UserID().isEmpty()) return false;
-    const UserRights r = gobjUser->uf_get_rights(kMaintenanceMenuId, conn);
+    const UserRights r = gobjUser->getRights(kMaintenanceMenuId, conn);
     return r.menu && r.edit && r.del;
 }
 
-bool uf_check_maintenance_rights(Connection& conn) {
-    if (uf_has_maintenance_rights(conn)) return true;
+bool checkMaintenanceRights(Connection& conn) {
+    if (hasMaintenanceRights(conn)) return true;
     MsgBox(kMaintenanceRefused, vbExclamation);
     return false;
 }
 
-QString uf_failed_run_text(const std::exception& failure) {
+QString failedRunText(const std::exception& failure) {
     const auto* sv = dynamic_cast<const SvError*>(&failure);
     return QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") +
            (sv ? sv->description() : QString::fromLocal8Bit(failure.what()));
@@ -54,7 +54,7 @@ QString uf_failed_run_text(const std::exception& failure) {
 
 // ---- data clearing ---------------------------------------------------------------------------
 
-const QVector<ClearStep>& uf_clear_steps() {
+const QVector<ClearStep>& clearSteps() {
     static const QVector<ClearStep> steps = [] {
         QVector<ClearStep> s;
         auto t = [&s](const char* table, char option = 0) {
@@ -105,9 +105,9 @@ const QVector<ClearStep>& uf_clear_steps() {
     return steps;
 }
 
-void us_clear_data(Connection& conn, bool delMaster, bool delPatternGL) {
+void clearData(Connection& conn, bool delMaster, bool delPatternGL) {
     Transaction tx(conn);
-    for (const ClearStep& s : uf_clear_steps()) {
+    for (const ClearStep& s : clearSteps()) {
         if (s.master && !delMaster) continue;
         if (s.pattern && !delPatternGL) continue;
         conn.Execute(s.update.isEmpty() ? conn.dialect().truncateSql(s.table) : s.update);
@@ -128,14 +128,14 @@ void us_fill_appname(QComboBox* combo) {
     combo->setCurrentIndex(0);
 }
 
-QString uf_get_appcode(const QComboBox* combo) {
+QString getAppcode(const QComboBox* combo) {
     const QString code = combo->currentData().toString();
     return code.isEmpty() ? QStringLiteral("ALL") : code;
 }
 
 // ---- account-code replacement ----------------------------------------------------------------
 
-int uf_replace_accno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
+int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
                      const QString& appCode) {
     Transaction tx(conn);
     int count = 0;
@@ -172,7 +172,7 @@ int uf_replace_accno(Connection& conn, const QString& oldAccno, const QString& n
 
 // ---- journal clean-up ------------------------------------------------------------------------
 
-int uf_clean_trans_gl(Connection& conn, const QString& appCode) {
+int cleanTransGl(Connection& conn, const QString& appCode) {
     const bool all = appCode.compare(QStringLiteral("ALL"), Qt::CaseInsensitive) == 0;
     const QString where = all ? QStringLiteral(" WHERE apprecord <> 'GL'")
                               : QStringLiteral(" WHERE (apprecord <> 'GL') AND (apprecord = ?)");
@@ -186,7 +186,7 @@ int uf_clean_trans_gl(Connection& conn, const QString& appCode) {
     return rows;
 }
 
-QString uf_duplicate_sql() {
+QString duplicateSql() {
     return QStringLiteral("select docdate,docno,bookid,description from tb_gl_trans "
                           "where apprecord='GL' and docno in (select docno from tb_gl_trans2plm) "
                           "order by docdate,docno");
@@ -194,7 +194,7 @@ QString uf_duplicate_sql() {
 
 // ---- book-code change ------------------------------------------------------------------------
 
-const QVector<BookSourceKind>& uf_book_source_kinds() {
+const QVector<BookSourceKind>& bookSourceKinds() {
     static const QVector<BookSourceKind> kinds = [] {
         QVector<BookSourceKind> k;
         auto add = [&k](const char* caption, const char* app, const char* table, const char* column = "",
@@ -229,7 +229,7 @@ const QVector<BookSourceKind>& uf_book_source_kinds() {
     return kinds;
 }
 
-QString uf_book_list_sql(const BookSourceKind& kind, QVariantList* params) {
+QString bookListSql(const BookSourceKind& kind, QVariantList* params) {
     QStringList conditions;
     if (!kind.appRec.isEmpty()) {
         conditions << QStringLiteral("app_rec = ?");
@@ -245,7 +245,7 @@ QString uf_book_list_sql(const BookSourceKind& kind, QVariantList* params) {
            conditions.join(QStringLiteral(" and ")) + QStringLiteral(" order by docdate,docno");
 }
 
-int uf_change_bookid(Connection& conn, const QStringList& docnos, const QString& newBookId) {
+int changeBookid(Connection& conn, const QStringList& docnos, const QString& newBookId) {
     static const char* const tables[] = {"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans", "tb_gl_transsub"};
     Transaction tx(conn);
     int staged = 0;
@@ -267,7 +267,7 @@ int uf_change_bookid(Connection& conn, const QStringList& docnos, const QString&
 
 // ---- deletion of pending documents -----------------------------------------------------------
 
-int uf_delete_pending_doc(Connection& conn, const QString& docno, bool gl, bool tax) {
+int deletePendingDoc(Connection& conn, const QString& docno, bool gl, bool tax) {
     Transaction tx(conn);
     int rows = 0;
     if (gl) {
@@ -296,7 +296,7 @@ void us_init_listview(QTreeWidget* list, const QVector<double>& twips) {
     for (int i = int(twips.size()) - 1; i >= 0; --i) list->setColumnWidth(i, int(twips[i] / 15.0 + 0.5));
 }
 
-int uf_fill_listview(QTreeWidget* list, Connection& conn, const QString& sql, const QVariantList& params,
+int fillListview(QTreeWidget* list, Connection& conn, const QString& sql, const QVariantList& params,
                      bool checkable) {
     if (sql.isEmpty()) return list->topLevelItemCount();
     QSqlQuery q = conn.Query(sql, params);
@@ -307,12 +307,12 @@ int uf_fill_listview(QTreeWidget* list, Connection& conn, const QString& sql, co
         try {
             date = gobjKeelwork().Date2Str(q.value(0));
         } catch (const SvError&) {
-            date = uf_to_text(q.value(0));  // a stored text that is no date shows as it is
+            date = textFromDb(q.value(0));  // a stored text that is no date shows as it is
         }
         item->setText(0, date);
-        item->setText(1, uf_to_text(q.value(1)));
-        item->setText(2, uf_to_text(q.value(2)));
-        item->setText(3, uf_to_text(q.value(3)));
+        item->setText(1, textFromDb(q.value(1)));
+        item->setText(2, textFromDb(q.value(2)));
+        item->setText(3, textFromDb(q.value(3)));
         if (checkable) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);

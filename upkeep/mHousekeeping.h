@@ -23,12 +23,12 @@ inline const QString kMaintenanceRefused = QStringLiteral("คุณไม่ส
 
 // True when the logged-in user holds the menu, edit and delete rights of the maintenance
 // item. No user, no rights row or a failed look-up answers false (fail closed).
-bool uf_has_maintenance_rights(Connection& conn);
+bool hasMaintenanceRights(Connection& conn);
 // The same check for a tool about to run: on refusal shows kMaintenanceRefused.
-bool uf_check_maintenance_rights(Connection& conn);
+bool checkMaintenanceRights(Connection& conn);
 
 // The report of a failed run: that nothing was changed, then the failure's own text.
-QString uf_failed_run_text(const std::exception& failure);
+QString failedRunText(const std::exception& failure);
 
 // Called after each statement of a run with the statement's name (a table name, or a
 // name of the step); a test may throw from it to fail a run part-way. Unset in the program.
@@ -43,9 +43,9 @@ struct ClearStep {
     bool pattern = false;  // runs only with the posting-pattern option
 };
 // The clearing's 105 steps in their order.
-const QVector<ClearStep>& uf_clear_steps();
+const QVector<ClearStep>& clearSteps();
 // Runs the steps that the options allow, in order, in one transaction.
-void us_clear_data(Connection& conn, bool delMaster, bool delPatternGL);
+void clearData(Connection& conn, bool delMaster, bool delPatternGL);
 
 // ---- module list of the journal tools ------------------------------------------------------
 
@@ -53,7 +53,7 @@ void us_clear_data(Connection& conn, bool delMaster, bool delPatternGL);
 // data is its module code ("ALL", "PUR", "SAL", "AP", "AR", "CHQ").
 void us_fill_appname(QComboBox* combo);
 // The module code of the chosen entry ("ALL" when none is chosen).
-QString uf_get_appcode(const QComboBox* combo);
+QString getAppcode(const QComboBox* combo);
 
 // ---- account-code replacement ---------------------------------------------------------------
 
@@ -62,7 +62,7 @@ QString uf_get_appcode(const QComboBox* combo);
 // header of the same book, branch and number (of module appCode unless it is "ALL") and whose
 // old account is in the chart; then refreshes the stored account name of the staged lines of
 // that scope carrying newAccno. Returns the number of lines whose account changed.
-int uf_replace_accno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
+int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
                      const QString& appCode);
 
 // ---- journal clean-up ------------------------------------------------------------------------
@@ -70,9 +70,9 @@ int uf_replace_accno(Connection& conn, const QString& oldAccno, const QString& n
 // Deletes the journal headers, then the lines, whose own apprecord is not "GL" (and equals
 // appCode unless it is "ALL"); NULL apprecord is never deleted. Returns the rows deleted
 // (headers and lines).
-int uf_clean_trans_gl(Connection& conn, const QString& appCode);
+int cleanTransGl(Connection& conn, const QString& appCode);
 // The duplicate listing: manual journal headers whose docno is the docno of a staged header.
-QString uf_duplicate_sql();
+QString duplicateSql();
 
 // ---- book-code change ------------------------------------------------------------------------
 
@@ -84,19 +84,19 @@ struct BookSourceKind {
     QString restrictValue;
 };
 // The 22 source kinds in list order.
-const QVector<BookSourceKind>& uf_book_source_kinds();
+const QVector<BookSourceKind>& bookSourceKinds();
 // The listing of one kind: docdate, docno, bookid, description of the staged headers, with
 // the parameters to bind.
-QString uf_book_list_sql(const BookSourceKind& kind, QVariantList* params);
+QString bookListSql(const BookSourceKind& kind, QVariantList* params);
 // Writes newBookId into every row of the staging pair and the journal whose docno is one of
 // the numbers. Returns the number of staged headers changed.
-int uf_change_bookid(Connection& conn, const QStringList& docnos, const QString& newBookId);
+int changeBookid(Connection& conn, const QStringList& docnos, const QString& newBookId);
 
 // ---- deletion of pending documents -----------------------------------------------------------
 
 // Deletes, for the number exactly as given, the staged voucher (headers and lines, by their
 // docno) when gl is set and the tax rows (by docno_ref) when tax is set. Returns the rows deleted.
-int uf_delete_pending_doc(Connection& conn, const QString& docno, bool gl, bool tax);
+int deletePendingDoc(Connection& conn, const QString& docno, bool gl, bool tax);
 
 // ---- list view of the journal tools ----------------------------------------------------------
 
@@ -106,5 +106,5 @@ void us_init_listview(QTreeWidget* list, const QVector<double>& twips);
 // Runs the query on the connection and fills the list with one row per result row (docdate in
 // display form, docno, bookid, description; NULL as empty text), checkable when asked.
 // Returns the number of rows now in the list. Throws SvError when the query fails.
-int uf_fill_listview(QTreeWidget* list, Connection& conn, const QString& sql, const QVariantList& params,
+int fillListview(QTreeWidget* list, Connection& conn, const QString& sql, const QVariantList& params,
                      bool checkable);

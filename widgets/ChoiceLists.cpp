@@ -63,50 +63,50 @@ qint16 positionOf(const QString& code, const QString& letters)
 
 } // namespace
 
-QStringList uf_persontype_entries()
+QStringList persontypeEntries()
 {
     return fromUtf8({"-- ระบุประเภท --", "นิติบุคคล", "บุคคลธรรมดา"});
 }
 
-QStringList uf_producttype_entries()
+QStringList producttypeEntries()
 {
     return fromUtf8({"สินค้า", "บริการ"});
 }
 
-QStringList uf_vattype_entries()
+QStringList vattypeEntries()
 {
     return fromUtf8({"ภาษีแยกนอก", "ภาษีรวมใน", "ไม่คิดภาษี"});
 }
 
-QStringList uf_cheque_status_entries()
+QStringList chequeStatusEntries()
 {
     return fromUtf8({"W - เช็คในมือ", "P - เช็คผ่าน", "R - เช็คคืน"});
 }
 
-QStringList uf_cheque_ref_entries()
+QStringList chequeRefEntries()
 {
     return fromUtf8({"N - เช็คใหม่", "R - อ้างอิงเช็ค"});
 }
 
 void us_fill_persontype(QComboBox* combo)
 {
-    fill(combo, uf_persontype_entries());
+    fill(combo, persontypeEntries());
 }
 
 void us_fill_producttype(QComboBox* combo)
 {
-    fill(combo, uf_producttype_entries());
+    fill(combo, producttypeEntries());
 }
 
 void us_fill_vattype(QComboBox* combo)
 {
-    fill(combo, uf_vattype_entries());
+    fill(combo, vattypeEntries());
 }
 
 void us_fillcheque_status(QComboBox* combo)
 {
     reporting("us_fillcheque_status", 0, [&] {
-        fill(combo, uf_cheque_status_entries());
+        fill(combo, chequeStatusEntries());
         return 0;
     });
 }
@@ -114,7 +114,7 @@ void us_fillcheque_status(QComboBox* combo)
 void us_fillcheque_ref(QComboBox* combo)
 {
     reporting("us_fillcheque_ref", 0, [&] {
-        fill(combo, uf_cheque_ref_entries());
+        fill(combo, chequeRefEntries());
         return 0;
     });
 }

@@ -9,11 +9,11 @@
 class QComboBox;
 
 // Entries of each list in list order.
-QStringList uf_persontype_entries();
-QStringList uf_producttype_entries();
-QStringList uf_vattype_entries();
-QStringList uf_cheque_status_entries();
-QStringList uf_cheque_ref_entries();
+QStringList persontypeEntries();
+QStringList producttypeEntries();
+QStringList vattypeEntries();
+QStringList chequeStatusEntries();
+QStringList chequeRefEntries();
 
 // Each empties the combo, adds its entries and selects position 0. The first three pass
 // a failure (a null combo, SvError 91) to the caller; the cheque fillers report it under

@@ -37,7 +37,7 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent)
     hide();
 }
 
-ProgressPanel* uf_find_progresspanel(QWidget* form)
+ProgressPanel* findProgresspanel(QWidget* form)
 {
     if (!form)
         throw SvError(91, QStringLiteral("Object variable or With block variable not set"));
@@ -50,7 +50,7 @@ ProgressPanel* uf_find_progresspanel(QWidget* form)
 
 void us_show_progressbar(QWidget* form, bool showPercent, int minimum, int maximum, const QString&)
 {
-    ProgressPanel* panel = uf_find_progresspanel(form);
+    ProgressPanel* panel = findProgresspanel(form);
     panel->setVisible(true);
     panel->CSM->setUserValue(0);
     panel->CSM->setPercentMode(1);
@@ -61,7 +61,7 @@ void us_show_progressbar(QWidget* form, bool showPercent, int minimum, int maxim
 
 void us_step_progressbar(QWidget* form, const QString&, const QString&)
 {
-    ProgressPanel* panel = uf_find_progresspanel(form);
+    ProgressPanel* panel = findProgresspanel(form);
     panel->lblButtom->setText(QStringLiteral(" Loading..."));
     CSMeter* meter = panel->CSM;
     const qint64 next = qint64(meter->UserValue()) + 1;
@@ -71,5 +71,5 @@ void us_step_progressbar(QWidget* form, const QString&, const QString&)
 
 void us_hide_progressbar(QWidget* form)
 {
-    uf_find_progresspanel(form)->setVisible(false);
+    findProgresspanel(form)->setVisible(false);
 }

@@ -20,7 +20,7 @@ public:
 };
 
 // The panel of a form: the form itself when it is one, else its first ProgressPanel child.
-ProgressPanel* uf_find_progresspanel(QWidget* form);
+ProgressPanel* findProgresspanel(QWidget* form);
 
 // Shows the panel and resets the meter for a run over minimum..maximum (a maximum of
 // 0 is taken as 1): value 0, percent mode 1, the percentage shown as asked. The caption

@@ -1,6 +1,6 @@
 #include "widgets/SearchData.h"
 
-#include "widgets/Adodc.h"
+#include "widgets/QuerySource.h"
 #include "db/Connection.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
@@ -29,7 +29,7 @@ frmSearch& loadSearchWindow() {
         w = nullptr;
     }
     if (!w) {
-        auto* fresh = new frmSearch(uf_get_mdimain());
+        auto* fresh = new frmSearch(getMdimain());
         try {
             fresh->Form_Load();
         } catch (...) {
@@ -102,14 +102,14 @@ QString SearchData(const QString& sql, const QString& keyField, const QString& d
                 QString answer;
                 for (const QString& name : keyField.split(QLatin1Char(','))) {
                     const int col = w.Adodc1->FieldIndex(name);
-                    answer += Adodc::uf_value_text(w.Adodc1->Value(name), w.Adodc1->FieldType(col)) +
+                    answer += QuerySource::valueText(w.Adodc1->Value(name), w.Adodc1->FieldType(col)) +
                               QLatin1Char(',');
                 }
                 answer.chop(1);
                 result = answer;
             } else {
                 const int col = w.Adodc1->FieldIndex(keyField);
-                result = Adodc::uf_value_text(w.Adodc1->Value(keyField), w.Adodc1->FieldType(col));
+                result = QuerySource::valueText(w.Adodc1->Value(keyField), w.Adodc1->FieldType(col));
             }
         });
         unloadSearchWindow();

@@ -52,13 +52,13 @@ ProgramVersionInfo& gobjProgramInfo()
     return info;
 }
 
-QString uf_version_text(const ProgramVersionInfo& info)
+QString versionText(const ProgramVersionInfo& info)
 {
     return QString::number(info.Major) + u'.' + QString::number(info.Minor) + u'.'
         + QString::number(info.Revision);
 }
 
-QString uf_system_information_text()
+QString systemInformationText()
 {
     QStringList lines;
     const QString product = QSysInfo::prettyProductName();
@@ -161,7 +161,7 @@ void frmAbout::Form_Load()
     setWindowTitle(QStringLiteral("ABOUT ") + info.Title);
     SSTab1->setCurrentIndex(0);
     us_center_form_screen(this);
-    lblVersion->setText(uf_version_text(info));
+    lblVersion->setText(versionText(info));
     lblTitle->setText(info.Title);
     lblDescription->setText(info.FileDescription == info.Title ? QStringLiteral("-") : info.FileDescription);
 }
@@ -171,7 +171,7 @@ void frmAbout::StartSysInfo()
     const QString title = gobjProgramInfo().Title;
     QString text;
     try {
-        text = uf_system_information_text();
+        text = systemInformationText();
     } catch (...) {
     }
     if (text.isEmpty())

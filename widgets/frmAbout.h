@@ -21,10 +21,10 @@ struct ProgramVersionInfo {
 ProgramVersionInfo& gobjProgramInfo();
 
 // The version as the About box shows it: the three numbers in plain decimal joined by ".".
-QString uf_version_text(const ProgramVersionInfo& info);
+QString versionText(const ProgramVersionInfo& info);
 // A plain-text account of the platform: system, kernel, processor, computer, Qt, screen.
 // Empty when nothing could be learned.
-QString uf_system_information_text();
+QString systemInformationText();
 
 class frmAbout : public QDialog {
     Q_OBJECT

@@ -77,7 +77,7 @@ frmDiscount::frmDiscount(const DiscountOwner& owner, QWidget* parent)
 void frmDiscount::Form_Load()
 {
     skipOnFailure([this] {
-        if (QWidget* main = uf_get_mdimain())
+        if (QWidget* main = getMdimain())
             setWindowIcon(main->windowIcon());
     });
     skipOnFailure([this] { us_center_form_screen(this); });

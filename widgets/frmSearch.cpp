@@ -1,10 +1,10 @@
 #include "widgets/frmSearch.h"
 
-#include "widgets/Adodc.h"
+#include "widgets/QuerySource.h"
 #include "db/DbValue.h"
 #include "core/Decimal.h"
 #include "core/MsgBox.h"
-#include "widgets/SSOleDBGrid.h"
+#include "widgets/RecordGrid.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
@@ -80,9 +80,9 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
 
-    Adodc1 = new Adodc(this);
+    Adodc1 = new QuerySource(this);
     Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    DataGrid = new SSOleDBGrid(this);
+    DataGrid = new RecordGrid(this);
 
     Label1[0] = new QLabel(QStringLiteral("ข้อมูลค้นหา"), this);
     txtFind = new QLineEdit(this);
@@ -134,9 +134,9 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent) {
     connect(cmdOk, &QPushButton::clicked, this, &frmSearch::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSearch::cmdCancel_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmSearch::cmdNext_Click);
-    connect(DataGrid, &SSOleDBGrid::HeadClick, this, &frmSearch::DataGrid_HeadClick);
-    connect(DataGrid, &SSOleDBGrid::DblClick, this, &frmSearch::cmdOk_Click);
-    connect(DataGrid, &SSOleDBGrid::InitColumnProps, this, &frmSearch::DataGrid_InitColumnProps);
+    connect(DataGrid, &RecordGrid::HeadClick, this, &frmSearch::DataGrid_HeadClick);
+    connect(DataGrid, &RecordGrid::DblClick, this, &frmSearch::cmdOk_Click);
+    connect(DataGrid, &RecordGrid::InitColumnProps, this, &frmSearch::DataGrid_InitColumnProps);
 
     // The window sees keys before its controls.
     for (QWidget* w : {static_cast<QWidget*>(txtFind), static_cast<QWidget*>(cbofind),
@@ -261,8 +261,8 @@ void frmSearch::reportError(const QString& procedure, const QString& description
 
 // ---- columns ---------------------------------------------------------------------------
 
-void frmSearch::uf_setdefault_column_search(const QVariant& av_columnindex) {
-    const double v = std::nearbyint(leadingNumber(av_columnindex.toString()));
+void frmSearch::uf_setdefault_column_search(const QVariant& columnindex) {
+    const double v = std::nearbyint(leadingNumber(columnindex.toString()));
     if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
         throw SvError(6, QStringLiteral("Overflow"), QStringLiteral("frmSearch"));
     intDefaultColumn = static_cast<int>(v);
@@ -337,8 +337,8 @@ QString frmSearch::uf_get_date_columns() {
     QString list;
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         const int t = DataGrid->ColumnFieldType(i);
-        if (t == Adodc::adDBTimeStamp) list += QString::number(i) + QLatin1Char(',');
-        else if (t == Adodc::adDouble) DataGrid->setColumnNumberFormat(i, QStringLiteral("#,##0.00"));
+        if (t == QuerySource::adDBTimeStamp) list += QString::number(i) + QLatin1Char(',');
+        else if (t == QuerySource::adDouble) DataGrid->setColumnNumberFormat(i, QStringLiteral("#,##0.00"));
     }
     if (list.endsWith(QLatin1Char(','))) list.chop(1);
     return list;
@@ -373,31 +373,31 @@ void frmSearch::mSearch() {
         const QString text = txtFind->text();
         std::function<bool(const QVariant&)> test;
         switch (type) {
-        case Adodc::adDBTimeStamp: {
+        case QuerySource::adDBTimeStamp: {
             // Only a whole date "dd/mm/yyyy" is looked for; anything shorter waits.
             if (text.size() != 10 || !text.contains(QRegularExpression(QStringLiteral("\\d")))) return;
             const QDate wanted = gobjKeelwork().Str2Date(text);
             if (!wanted.isValid()) return;
-            test = [wanted](const QVariant& v) { return !v.isNull() && uf_to_date(v) == wanted; };
+            test = [wanted](const QVariant& v) { return !v.isNull() && dateFromDb(v) == wanted; };
             break;
         }
-        case Adodc::adVarChar: {
+        case QuerySource::adVarChar: {
             // The text matches literally, case-blind: from the start, or anywhere with the
             // part-search box ticked.
             const bool anywhere = chkSection->checkState() == Qt::Checked;
             test = [text, anywhere](const QVariant& v) {
                 if (v.isNull()) return false;
-                const QString s = uf_to_text(v);
+                const QString s = textFromDb(v);
                 return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
             };
             break;
         }
-        case Adodc::adNumeric:
-        case Adodc::adDouble:
-        case Adodc::adInteger: {
+        case QuerySource::adNumeric:
+        case QuerySource::adDouble:
+        case QuerySource::adInteger: {
             // Exact numbers drop the thousands commas; whole numbers take the text as typed.
             QString typed = text.trimmed();
-            if (type != Adodc::adInteger) typed.remove(QLatin1Char(','));
+            if (type != QuerySource::adInteger) typed.remove(QLatin1Char(','));
             const std::optional<Decimal> wanted =
                 typed.contains(QLatin1Char(',')) ? std::nullopt : Decimal::parse(typed);
             if (!wanted) throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch: \"%1\" is not a number").arg(text),
@@ -406,7 +406,7 @@ void frmSearch::mSearch() {
             test = [w](const QVariant& v) {
                 if (v.isNull()) return false;
                 try {
-                    return uf_to_decimal(v) == w;
+                    return decimalFromDb(v) == w;
                 } catch (...) {
                     return false;
                 }
@@ -415,7 +415,7 @@ void frmSearch::mSearch() {
         }
         default:
             test = [text, type](const QVariant& v) {
-                return !v.isNull() && Adodc::uf_value_text(v, type).compare(text, Qt::CaseInsensitive) == 0;
+                return !v.isNull() && QuerySource::valueText(v, type).compare(text, Qt::CaseInsensitive) == 0;
             };
             break;
         }

@@ -9,8 +9,8 @@
 #include <QVariant>
 #include <functional>
 
-class Adodc;
-class SSOleDBGrid;
+class QuerySource;
+class RecordGrid;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -31,7 +31,7 @@ public:
     // The default search column: the numeric value of the text, rounded to a whole number
     // (empty text gives 0); applied at activation when above 0. Throws SvError 6 when the
     // value is out of the 16-bit range.
-    void uf_setdefault_column_search(const QVariant& av_columnindex);
+    void uf_setdefault_column_search(const QVariant& columnindex);
     // Makes a column the search column (sorted ascending) and moves to the first row.
     void DataGrid_HeadClick(int ColIndex);
 
@@ -57,8 +57,8 @@ public:
     QString SettingsSection() const { return windowTitle(); }
 
     // ---- controls ------------------------------------------------------------------
-    Adodc* Adodc1 = nullptr;
-    SSOleDBGrid* DataGrid = nullptr;
+    QuerySource* Adodc1 = nullptr;
+    RecordGrid* DataGrid = nullptr;
     QLineEdit* txtFind = nullptr;
     QComboBox* cbofind = nullptr;
     QCheckBox* chkSection = nullptr;

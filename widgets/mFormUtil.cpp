@@ -1,6 +1,6 @@
 #include "widgets/mFormUtil.h"
 
-#include "widgets/MaskEdBox.h"
+#include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "core/MsgBox.h"
 #include "widgets/TallyField.h"
@@ -161,8 +161,8 @@ void clearControls(QWidget* parent)
         const QString cls = className(w);
         if (auto* tally = qobject_cast<TallyField*>(w)) {
             tally->setValue(Decimal());
-        } else if (auto* date = qobject_cast<MaskEdBox*>(w)) {
-            date->setText(MaskEdBox::EmptyText());
+        } else if (auto* date = qobject_cast<DateBox*>(w)) {
+            date->setText(DateBox::EmptyText());
         } else if (cls == QLatin1String("inkfield")) {
             if (!isTxtFind(w))
                 setControlText(w, QString());
@@ -435,7 +435,7 @@ void us_set_dropped_width(QComboBox* combo, int width)
         combo->view()->setMinimumWidth(width);
 }
 
-int uf_get_dropped_width(QComboBox* combo)
+int getDroppedWidth(QComboBox* combo)
 {
     return combo && combo->view() ? combo->view()->minimumWidth() : 0;
 }

@@ -86,7 +86,7 @@ void SetDefaultPapersize(QPrinter* printer, int paperSize, int orientation);
 void us_set_combo_dropwidth(QComboBox* combo, int maxWidth = -1);
 void us_set_dropped_width(QComboBox* combo, int width);
 // The width the drop-down list was given (0 when never widened).
-int uf_get_dropped_width(QComboBox* combo);
+int getDroppedWidth(QComboBox* combo);
 
 // Enabled: the system window and window-text colours; disabled: grey with white text.
 void us_set_enabled_color(QWidget* control);

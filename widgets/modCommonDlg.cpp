@@ -69,7 +69,7 @@ QString extensionOf(const QString& path)
 
 } // namespace
 
-QList<SaveFileFilterEntry> uf_savefile_filter_entries(const QString& filter)
+QList<SaveFileFilterEntry> savefileFilterEntries(const QString& filter)
 {
     static const QRegularExpression separators(QStringLiteral("[|:]"));
     const QStringList parts = filter.split(separators);
@@ -82,7 +82,7 @@ QList<SaveFileFilterEntry> uf_savefile_filter_entries(const QString& filter)
     return entries;
 }
 
-int uf_savefile_dialog_flags(int flags, bool overwritePrompt)
+int savefileDialogFlags(int flags, bool overwritePrompt)
 {
     int bits = flags & ~(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE);
     if (overwritePrompt)
@@ -90,7 +90,7 @@ int uf_savefile_dialog_flags(int flags, bool overwritePrompt)
     return bits | OFN_HIDEREADONLY;
 }
 
-QString uf_savefile_apply_default_extension(const QString& path, const QString& defaultExt)
+QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt)
 {
     QString ext = defaultExt;
     if (ext.startsWith(u'.'))
@@ -114,10 +114,10 @@ bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePromp
     request.title = dialogTitle;
     request.initialFolder = initialFolder;
     request.fileName = fileName;
-    request.filters = uf_savefile_filter_entries(filter);
+    request.filters = savefileFilterEntries(filter);
     request.filterIndex = filterIndex;
     request.defaultExt = defaultExt;
-    request.flags = uf_savefile_dialog_flags(flags, overwritePrompt);
+    request.flags = savefileDialogFlags(flags, overwritePrompt);
 
     SaveFileAnswer answer;
     try {
@@ -135,7 +135,7 @@ bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePromp
         return false;
     }
 
-    fileName = uf_savefile_apply_default_extension(answer.path, defaultExt);
+    fileName = savefileApplyDefaultExtension(answer.path, defaultExt);
     fileTitle = fileName.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
     filterIndex = answer.filterIndex;
     if (filterIndex >= 1 && filterIndex <= request.filters.size()) {

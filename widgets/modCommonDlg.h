@@ -25,13 +25,13 @@ struct SaveFileFilterEntry {
 
 // The filter list of a filter text: every "|" and ":" separates, entries are read in
 // pairs (description, pattern) and the list ends at the first empty description.
-QList<SaveFileFilterEntry> uf_savefile_filter_entries(const QString& filter);
+QList<SaveFileFilterEntry> savefileFilterEntries(const QString& filter);
 // The option bits the chooser is given: the hook and template bits cleared, the
 // overwrite prompt added when asked, the read-only box always hidden.
-int uf_savefile_dialog_flags(int flags, bool overwritePrompt);
+int savefileDialogFlags(int flags, bool overwritePrompt);
 // The chosen path with the default extension appended when the file name has none
 // (a leading "." of the extension is ignored; an empty extension appends nothing).
-QString uf_savefile_apply_default_extension(const QString& path, const QString& defaultExt);
+QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt);
 
 // What the chooser is shown with, and what the user did in it.
 struct SaveFileRequest {

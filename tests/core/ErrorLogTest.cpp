@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         gs_apppath = m_dir.path();
-        us_set_errlog_manager_style(false);
+        setErrlogManagerStyle(false);
         gfnErrorWindowHook = [this](frmErrDes& w) {
             m_shown.push_back(&w);
             m_shownDesc.push_back(w.txtErrDesc->toPlainText());
@@ -89,7 +89,7 @@ protected:
         gfnErrorWindowHook = nullptr;
         gfnEndProgram = nullptr;
         gfnMsgBoxHook = nullptr;
-        us_set_errlog_manager_style(false);
+        setErrlogManagerStyle(false);
         gs_apppath.clear();
     }
 
@@ -241,7 +241,7 @@ TEST_F(ErrorLogTest, MultiLineDescriptionIsWrittenUnchanged) {
 }
 
 TEST_F(ErrorLogTest, ManagerStyleEndsTheFirstLineWithTheBracket) {
-    us_set_errlog_manager_style(true);
+    setErrlogManagerStyle(true);
     const QDateTime before = QDateTime::currentDateTime();
     us_show_error(QStringLiteral("proc"), QStringLiteral("text"));
     const QDateTime after = QDateTime::currentDateTime();

@@ -83,9 +83,9 @@ protected:
         // Each test its own lock folder, so test processes never meet.
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", m_lockFolder.path().toLocal8Bit());
-        us_release_single_instance();
+        releaseSingleInstance();
 
-        us_set_program_folder(m_program.path());
+        setProgramFolder(m_program.path());
         writeConfig(m_program.path());
 
         gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
@@ -105,7 +105,7 @@ protected:
     }
 
     void TearDown() override {
-        us_release_single_instance();
+        releaseSingleInstance();
         if (m_oldTmp.isEmpty())
             qunsetenv("TMPDIR");
         else
@@ -114,7 +114,7 @@ protected:
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
         gfnErrorWindowHook = nullptr;
-        us_set_program_folder(QString());
+        setProgramFolder(QString());
         gs_apppath.clear();
     }
 
@@ -418,7 +418,7 @@ TEST(SingleInstanceChild, HoldsTheGuard) {
     if (qEnvironmentVariableIsEmpty("SUMVERA_TEST_HOLD_GUARD"))
         GTEST_SKIP() << "helper process of SecondInstanceIsRefused";
     ensureApp();
-    ASSERT_FALSE(uf_app_previnstance());
+    ASSERT_FALSE(appPrevinstance());
     std::printf("LOCKED\n");
     std::fflush(stdout);
     std::string line;
@@ -451,11 +451,11 @@ TEST_F(MaincodeTest, SecondInstanceIsRefused) {
 }
 
 TEST_F(MaincodeTest, RunningProgramDoesNotCountAsAnotherCopy) {
-    EXPECT_FALSE(uf_app_previnstance());
-    EXPECT_FALSE(uf_app_previnstance());
+    EXPECT_FALSE(appPrevinstance());
+    EXPECT_FALSE(appPrevinstance());
     expectLogin(Main());
-    EXPECT_TRUE(QFileInfo::exists(uf_single_instance_lockpath()));
-    EXPECT_TRUE(uf_single_instance_lockpath().startsWith(m_lockFolder.path() + QLatin1Char('/')));
+    EXPECT_TRUE(QFileInfo::exists(singleInstanceLockpath()));
+    EXPECT_TRUE(singleInstanceLockpath().startsWith(m_lockFolder.path() + QLatin1Char('/')));
 }
 
 } // namespace

@@ -14,7 +14,7 @@ const std::vector<Hashed>& hashes() {
     static const std::vector<Hashed> made = [] {
         std::vector<Hashed> out;
         for (const QString& p : {QStringLiteral("Admin1234"), QStringLiteral("รหัสผ่านไทย๑๒"), QString()})
-            out.push_back({p, uf_make_password(p)});
+            out.push_back({p, makePassword(p)});
         return out;
     }();
     return made;
@@ -34,21 +34,21 @@ TEST(PasswordHashTest, MakesArgon2idText) {
 TEST(PasswordHashTest, VerifiesOnlyTheRightPassword) {
     for (const Hashed& h : hashes()) {
         SCOPED_TRACE(h.plain.toStdString());
-        EXPECT_TRUE(uf_verify_password(h.stored, h.plain));
+        EXPECT_TRUE(verifyPassword(h.stored, h.plain));
         const QString wrong[] = {h.plain + QLatin1Char(' '), h.plain.left(h.plain.size() - 1), h.plain.toLower()};
         for (const QString& w : wrong)
             if (w != h.plain) {
-                EXPECT_FALSE(uf_verify_password(h.stored, w)) << w.toStdString();
+                EXPECT_FALSE(verifyPassword(h.stored, w)) << w.toStdString();
             }
     }
     // Thai text is hashed as UTF-8: a look-alike in another form does not pass.
-    EXPECT_FALSE(uf_verify_password(hashes()[1].stored, QStringLiteral("รหัสผ่านไทย12")));
+    EXPECT_FALSE(verifyPassword(hashes()[1].stored, QStringLiteral("รหัสผ่านไทย12")));
 }
 
 TEST(PasswordHashTest, TwoHashesOfOnePasswordDiffer) {
-    const QString again = uf_make_password(hashes()[0].plain);
+    const QString again = makePassword(hashes()[0].plain);
     EXPECT_NE(again, hashes()[0].stored);
-    EXPECT_TRUE(uf_verify_password(again, hashes()[0].plain));
+    EXPECT_TRUE(verifyPassword(again, hashes()[0].plain));
 }
 
 TEST(PasswordHashTest, EmptyOrGarbageStoredTextNeverVerifies) {
@@ -67,7 +67,7 @@ TEST(PasswordHashTest, EmptyOrGarbageStoredTextNeverVerifies) {
     };
     for (const QString& stored : bad) {
         SCOPED_TRACE(stored.toStdString());
-        EXPECT_FALSE(uf_verify_password(stored, hashes()[0].plain));
-        EXPECT_FALSE(uf_verify_password(stored, QString()));
+        EXPECT_FALSE(verifyPassword(stored, hashes()[0].plain));
+        EXPECT_FALSE(verifyPassword(stored, QString()));
     }
 }

@@ -209,7 +209,7 @@ TEST_F(KeelworkTest, DateTextCheckForForms)
         {"15/__/2549", false}, {"abc", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(uf_is_datetext(QString::fromUtf8(c.text)), c.ok) << c.text;
+        EXPECT_EQ(isDatetext(QString::fromUtf8(c.text)), c.ok) << c.text;
 }
 
 TEST_F(KeelworkTest, StrFindDate)

@@ -29,7 +29,7 @@ TEST(ComputerName, SqlNameIsSanitised)
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(uf_get_computername_sql(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(getComputernameSql(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
             << c.name;
 }
 
@@ -37,7 +37,7 @@ TEST(ComputerName, FifteenCharactersStayWholeInTheScratchViewName)
 {
     const QString name = QStringLiteral("WORKSTATION-015");
     ASSERT_EQ(name.size(), 15);
-    const QString safe = uf_get_computername_sql(name);
+    const QString safe = getComputernameSql(name);
     EXPECT_EQ(safe.size(), 15);
     EXPECT_EQ(QStringLiteral("[v_") + safe + QStringLiteral("_glworksheet]"),
               QStringLiteral("[v_WORKSTATION_015_glworksheet]"));
@@ -46,8 +46,8 @@ TEST(ComputerName, FifteenCharactersStayWholeInTheScratchViewName)
 TEST(ComputerName, ThisWorkstationGivesAUsableSqlName)
 {
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_]{1,30}$"));
-    EXPECT_TRUE(safe.match(uf_get_computername_sql()).hasMatch())
-        << uf_get_computername_sql().toStdString();
+    EXPECT_TRUE(safe.match(getComputernameSql()).hasMatch())
+        << getComputernameSql().toStdString();
     EXPECT_LE(uf_get_computername().size(), 63);
 }
 
@@ -63,7 +63,7 @@ protected:
         if (!QApplication::instance())
             new QApplication(argc, argv);
     }
-    void TearDown() override { us_set_mdimain(nullptr); }
+    void TearDown() override { setMdimain(nullptr); }
 
     // 500 twips in pixels at the widget's vertical DPI, halves to even.
     static int offset500(const QWidget& w)
@@ -89,7 +89,7 @@ TEST_F(PlacementTest, CentreOverMainWindowStandsAboveCentreHalvesToEven)
         mdi.setGeometry(QRect(QPoint(100, 50), c.mdi));
         QWidget form;
         form.resize(c.form);
-        us_set_mdimain(&mdi);
+        setMdimain(&mdi);
         us_center_form_mdi(&form);
         EXPECT_EQ(form.pos(), QPoint(100 + c.left, 50 + c.topBeforeOffset - offset500(form)))
             << c.mdi.width() << "x" << c.mdi.height() << " form " << c.form.width() << "x"
@@ -106,7 +106,7 @@ TEST_F(PlacementTest, CentreInsideMdiAreaMovesTheSubWindow)
     auto* form = new QWidget;
     QMdiSubWindow* sub = area->addSubWindow(form);
     sub->resize(300, 900);
-    us_set_mdimain(&mdi);
+    setMdimain(&mdi);
     us_center_form_mdi(form);
     // child coordinates: relative to the area, the main window's position not added
     EXPECT_EQ(sub->pos(), QPoint(250, -150 - offset500(*form)));
@@ -148,7 +148,7 @@ TEST_F(PlacementTest, FitMaximisesMainWindowAndFillsItsClientArea)
     mdi.show();
     QWidget form;
     form.setGeometry(5, 5, 50, 50);
-    us_set_mdimain(&mdi);
+    setMdimain(&mdi);
 
     uf_fit_form_to_mdi(&form);
     EXPECT_TRUE(mdi.windowState() & Qt::WindowMaximized);

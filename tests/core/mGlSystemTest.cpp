@@ -28,7 +28,7 @@ protected:
         qtr = dir.filePath(QStringLiteral("qtr"));
         for (const QString& d : {windows, plm, qtr})
             ASSERT_TRUE(QDir().mkpath(d));
-        us_set_gl_windowsdir(windows);
+        setGlWindowsdir(windows);
         savedBound = gobjKeelwork().Boundsystem();
         gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
             prompts << prompt;
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        us_set_gl_windowsdir(QString());
+        setGlWindowsdir(QString());
         gobjKeelwork().setBoundsystem(savedBound);
         gfnMsgBoxHook = nullptr;
     }

@@ -115,11 +115,11 @@ TEST_P(ConnectionDb, MoneyIsExact) {
     for (const char* a : amounts)
         conn.Execute(QStringLiteral("INSERT INTO tb_money (id, amount) VALUES (?, ?)"),
                      {++id, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(a)))});
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT ROUND(SUM(amount), 4) FROM tb_money WHERE id <= 2"))),
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT ROUND(SUM(amount), 4) FROM tb_money WHERE id <= 2"))),
               *Decimal::parse(u"0.3"));
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT amount FROM tb_money WHERE id = 3"))),
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_money WHERE id = 3"))),
               *Decimal::parse(u"1234567.8912"));
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT ROUND(SUM(amount), 4) FROM tb_money"))),
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT ROUND(SUM(amount), 4) FROM tb_money"))),
               *Decimal::parse(u"1234568.1911"));
     // Comparing a sum with a bound amount, rounded as the convention asks.
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE id <= 2 HAVING ROUND(SUM(amount), 4) = ?"),
@@ -131,7 +131,7 @@ TEST_P(ConnectionDb, EighteenSignificantDigitsOnPostgreSQL) {
     makeMoneyTable();
     const Decimal big = *Decimal::parse(u"99999999999999.9999");
     conn.Execute(QStringLiteral("INSERT INTO tb_money (id, amount) VALUES (1, ?)"), {QVariant::fromValue(big)});
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT amount FROM tb_money"))), big);
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_money"))), big);
 }
 
 TEST_P(ConnectionDb, DatesCompareWithIsoLiterals) {
@@ -139,8 +139,8 @@ TEST_P(ConnectionDb, DatesCompareWithIsoLiterals) {
     conn.Execute(QStringLiteral("INSERT INTO tb_money (id, docdate) VALUES (1, ?)"), {QDate(2024, 2, 29)});
     conn.Execute(QStringLiteral("INSERT INTO tb_money (id, docdate) VALUES (2, ?)"),
                  {QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10))});
-    EXPECT_EQ(uf_to_date(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 1"))), QDate(2024, 2, 29));
-    EXPECT_EQ(uf_to_datetime(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 2"))),
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 1"))), QDate(2024, 2, 29));
+    EXPECT_EQ(toDatetime(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 2"))),
               QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10)));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE docdate >= '2024-02-29' "
                                          "AND docdate < '2024-03-01'")).toInt(), 1);
@@ -163,9 +163,9 @@ TEST_P(ConnectionDb, DialectDateParts) {
     EXPECT_EQ(q.value(0).toInt(), 2023);
     EXPECT_EQ(q.value(1).toInt(), 12);
     EXPECT_EQ(q.value(2).toInt(), 30);
-    EXPECT_EQ(uf_to_date(q.value(3)), QDate(2024, 1, 2));
+    EXPECT_EQ(dateFromDb(q.value(3)), QDate(2024, 1, 2));
     EXPECT_EQ(q.value(4).toInt(), 62);
-    EXPECT_TRUE(uf_to_date(conn.Scalar(QStringLiteral("SELECT ") + d.currentDate())).isValid());
+    EXPECT_TRUE(dateFromDb(conn.Scalar(QStringLiteral("SELECT ") + d.currentDate())).isValid());
 }
 
 TEST_P(ConnectionDb, ObjectsAndKeysAreFoundCaseBlind) {

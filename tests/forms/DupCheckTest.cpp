@@ -15,7 +15,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        schema::us_create_schema(conn);
+        schema::createSchema(conn);
         openShared();
         grid = std::make_unique<Matrixpad>();
         grid->setCols(4);

@@ -10,7 +10,7 @@ protected:
     {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        schema::us_create_schema(conn);
+        schema::createSchema(conn);
         openShared();
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname) VALUES ('1110', 'เงินสด'), ('2110', 'เจ้าหนี้การค้า'), "
                                     "('1130', 'ลูกหนี้การค้า'), ('1120', 'Bank A/C'), ('5100', 'Purchases'), ('4100', 'Sales')"));

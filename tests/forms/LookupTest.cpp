@@ -13,7 +13,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        schema::us_create_schema(conn);
+        schema::createSchema(conn);
         openShared();
     }
 

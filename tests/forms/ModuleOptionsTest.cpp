@@ -14,7 +14,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        schema::us_create_schema(conn);
+        schema::createSchema(conn);
         for (const char* t : {"tb_sal_constant", "tb_pur_constant", "tb_ic_constant"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         openShared();

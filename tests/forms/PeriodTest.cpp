@@ -17,7 +17,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         m_era = gi_yearlang;
-        schema::us_create_schema(conn);
+        schema::createSchema(conn);
         openShared();
     }
     void TearDown() override

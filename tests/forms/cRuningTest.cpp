@@ -153,7 +153,7 @@ TEST_P(RuningTest, NextNumberRules) {
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
-// The advance of the Parts' flow (no number handed back) follows the same rule, and
+// The classic advance (no number handed back) follows the same rule, and
 // reading never moves the series.
 TEST_P(RuningTest, ReadDoesNotAdvanceAndSetAdvancesOnce) {
     setSeries(QStringLiteral("PO005"), QStringLiteral("PI@YY@MM-@NNNN"), QStringLiteral("PI6803-0041"));
@@ -195,7 +195,7 @@ TEST_P(RuningTest, EverySeriesOfNewCompanyAdvances) {
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
-// Rows that are missing or cannot be followed: reading answers the Parts' values; the take
+// Rows that are missing or cannot be followed: reading answers the documented defaults; the take
 // refuses and reports, leaving the series as it was.
 TEST_P(RuningTest, MissingRowsAndNumbersThatCannotFollow) {
     cRuning run(conn);
@@ -359,7 +359,7 @@ TEST_P(RuningTest, TwoWorkstationsStepByStep) {
     EXPECT_EQ(onB, QStringLiteral("RE6801-0100"));
     EXPECT_EQ(b.fGetLastRuningDocNO(rkAR006), QStringLiteral("RE6801-0101"));
 
-    // The Parts' pair (read, then advance without a number): two advances move the
+    // The classic pair (read, then advance without a number): two advances move the
     // series twice, not once.
     EXPECT_EQ(a.fGetLastRuningDocNO(rkAR006), QStringLiteral("RE6801-0101"));
     EXPECT_EQ(b.fGetLastRuningDocNO(rkAR006), QStringLiteral("RE6801-0101"));

@@ -242,10 +242,10 @@ TEST_F(GridTest, CountsAndSumsReadFormattedAndEmptyCells)
          2);
     EXPECT_EQ(uf_count_filled_rows(&grid, 1), 5);
     EXPECT_TRUE(grid.Redraw());
-    EXPECT_EQ(uf_sum_grid_column(&grid, 1), dec("123691.25"));
+    EXPECT_EQ(sumGridColumn(&grid, 1), dec("123691.25"));
     // The header row is never counted.
     grid.setTextMatrix(0, 1, QStringLiteral("999.00"));
-    EXPECT_EQ(uf_sum_grid_column(&grid, 1), dec("123691.25"));
+    EXPECT_EQ(sumGridColumn(&grid, 1), dec("123691.25"));
 }
 
 TEST_F(GridTest, ClearRowEmptiesFromTheFirstColumnToTheLast)

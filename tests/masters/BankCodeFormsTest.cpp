@@ -343,7 +343,7 @@ TEST_P(BankCodeFormsTest, AutomaticCodesComeFromTheFormsSeries) {
         type(nameBox(f, c), QStringLiteral("auto"));
         f->cmdSave->click();
         EXPECT_EQ(rows(c), QStringList{QString::fromLatin1(c.seriesFirst) + QStringLiteral("|auto")});
-        EXPECT_EQ(uf_to_text(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {series})),
+        EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {series})),
                   QString::fromLatin1(c.seriesSecond));
         EXPECT_EQ(keyBox(f)->text(), QString::fromLatin1(c.seriesSecond));
         EXPECT_EQ(f->focusWidget(), nameBox(f, c));
@@ -356,16 +356,16 @@ INSTANTIATE_DB_TEST(BankCodeFormsTest);
 
 TEST(BankCodeForms, EachOpensFromItsMenuItemWithItsRightsKey) {
     ensureApplication();
-    us_register_window(QStringLiteral("frm_Sys_BankBranch"), [] { return new frm_Sys_BankBranch; });
-    us_register_window(QStringLiteral("frm_Sys_Type_bankbook"), [] { return new frm_Sys_Type_bankbook; });
+    registerWindow(QStringLiteral("frm_Sys_BankBranch"), [] { return new frm_Sys_BankBranch; });
+    registerWindow(QStringLiteral("frm_Sys_Type_bankbook"), [] { return new frm_Sys_Type_bankbook; });
     for (const CodeForm& c : forms()) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> w(uf_window_factory(QString::fromLatin1(c.name))());
+        std::unique_ptr<QWidget> w(windowFactory(QString::fromLatin1(c.name))());
         auto* f = qobject_cast<RecordForm*>(w.get());
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->objectName(), QString::fromLatin1(c.name));
         int items = 0;
-        for (const MenuItem& m : uf_menu_items())
+        for (const MenuItem& m : allMenuItems())
             if (m.window.compare(QString::fromLatin1(c.name), Qt::CaseInsensitive) == 0) {
                 ++items;
                 EXPECT_EQ(m.menuId, f->descriptor().rightsKey);

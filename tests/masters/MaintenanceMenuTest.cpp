@@ -30,26 +30,26 @@ protected:
 
 TEST_F(MaintenancePasswordTest, TheDefaultUntilASettingChangesIt) {
     EXPECT_EQ(kDefaultPassword.size(), 11);
-    EXPECT_TRUE(uf_check_maintenance_password(kDefaultPassword));
+    EXPECT_TRUE(checkMaintenancePassword(kDefaultPassword));
     for (const QString& wrong : {QString(), QStringLiteral(""), kDefaultPassword + QLatin1Char(' '),
                                  QLatin1Char(' ') + kDefaultPassword, kDefaultPassword.left(10), QStringLiteral("x")})
-        EXPECT_FALSE(uf_check_maintenance_password(wrong)) << wrong.toStdString();
+        EXPECT_FALSE(checkMaintenancePassword(wrong)) << wrong.toStdString();
 
-    us_set_maintenance_password(QStringLiteral("รหัสใหม่ 2"));
+    setMaintenancePassword(QStringLiteral("รหัสใหม่ 2"));
     const QString stored = GetSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey);
     EXPECT_FALSE(stored.contains(QStringLiteral("รหัสใหม่")));  // kept as a hash only
     EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$")));
-    EXPECT_TRUE(uf_check_maintenance_password(QStringLiteral("รหัสใหม่ 2")));
-    EXPECT_FALSE(uf_check_maintenance_password(QStringLiteral("รหัสใหม่2")));
-    EXPECT_FALSE(uf_check_maintenance_password(kDefaultPassword));
+    EXPECT_TRUE(checkMaintenancePassword(QStringLiteral("รหัสใหม่ 2")));
+    EXPECT_FALSE(checkMaintenancePassword(QStringLiteral("รหัสใหม่2")));
+    EXPECT_FALSE(checkMaintenancePassword(kDefaultPassword));
 
     // A damaged setting refuses everything rather than falling back to the default.
     SaveSetting(kAppTitle, kMaintenanceSection, kMaintenancePasswordKey, QStringLiteral("garbage"));
-    EXPECT_FALSE(uf_check_maintenance_password(kDefaultPassword));
-    EXPECT_FALSE(uf_check_maintenance_password(QStringLiteral("garbage")));
+    EXPECT_FALSE(checkMaintenancePassword(kDefaultPassword));
+    EXPECT_FALSE(checkMaintenancePassword(QStringLiteral("garbage")));
 
-    us_set_maintenance_password(QString());  // back to the default
-    EXPECT_TRUE(uf_check_maintenance_password(kDefaultPassword));
+    setMaintenancePassword(QString());  // back to the default
+    EXPECT_TRUE(checkMaintenancePassword(kDefaultPassword));
 }
 
 // ---- the menu in the window ---------------------------------------------------------------
@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         SettingsWindowTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        us_register_settings_windows();
+        registerSettingsWindows();
         gfnMaintenancePasswordHook = [this](const QString& prompt, const QString& title) {
             passwordPrompts << prompt + QLatin1Char('|') + title;
             return typedPassword;
@@ -125,7 +125,7 @@ TEST_P(MaintenanceMenuTest, ThePasswordIsAskedAtEveryRun) {
         }
     }
     // A changed setting takes effect at the next run.
-    us_set_maintenance_password(QStringLiteral("ใหม่"));
+    setMaintenancePassword(QStringLiteral("ใหม่"));
     shown.clear();
     run(*w, 0);
     EXPECT_TRUE(shown.isEmpty());
@@ -135,7 +135,7 @@ TEST_P(MaintenanceMenuTest, ThePasswordIsAskedAtEveryRun) {
 }
 
 TEST_P(MaintenanceMenuTest, ToolWindowsOpenByTheirRegistryName) {
-    us_register_window(QStringLiteral("frmClear"), [] {
+    registerWindow(QStringLiteral("frmClear"), [] {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("clear"));
         return w;
@@ -146,11 +146,11 @@ TEST_P(MaintenanceMenuTest, ToolWindowsOpenByTheirRegistryName) {
     run(*w, 1);
     EXPECT_EQ(names, QStringList{QStringLiteral("clear")});
     // A tool that is not built yet says so and changes nothing.
-    us_register_window(QStringLiteral("frmCleanTransGL"), {});
+    registerWindow(QStringLiteral("frmCleanTransGL"), {});
     prompts.clear();
     run(*w, 7);
     EXPECT_EQ(prompts.value(1), QStringLiteral("หน้าต่าง frmCleanTransGL ยังไม่พร้อมใช้งาน.."));
-    us_register_window(QStringLiteral("frmClear"), {});
+    registerWindow(QStringLiteral("frmClear"), {});
 }
 
 TEST_P(MaintenanceMenuTest, RepairAddressRebuildsTheViews) {
@@ -204,7 +204,7 @@ TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
             logInAs(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
         else
             logInAs(QStringLiteral("G2"), QString::fromLatin1(c.user));
-        EXPECT_EQ(uf_maintenance_allowed(c.item, gobjUser.get(), gobjConnection()), c.allowed);
+        EXPECT_EQ(maintenanceAllowed(c.item, gobjUser.get(), gobjConnection()), c.allowed);
     }
 }
 

@@ -65,13 +65,13 @@ public:
     bool failAfterLines = false;
 
 protected:
-    void us_MoveDetails2DB(RecordWrite& w) override {
+    void moveDetails2DB(RecordWrite& w) override {
         if (!w.isNew)
             w.conn.Execute(QStringLiteral("DELETE FROM t_prefix_line WHERE prefixid = ?"), {w.oldKey.value(0)});
         w.conn.Execute(QStringLiteral("INSERT INTO t_prefix_line (prefixid, n) VALUES (?, 1)"), {w.newKey.value(0)});
         if (failAfterLines) throw SvError(3000, QStringLiteral("lines refused"));
     }
-    void us_DeleteDetails(RecordWrite& w) override {
+    void deleteDetails(RecordWrite& w) override {
         w.conn.Execute(QStringLiteral("DELETE FROM t_prefix_line WHERE prefixid = ?"), {w.oldKey.value(0)});
     }
 };
@@ -830,7 +830,7 @@ TEST_P(RecordFormTest, TheRecordAndItsLinesCommitTogether) {
 
 TEST_P(RecordFormTest, AutomaticNumbersAreTakenInTheSavesTransaction) {
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'PF01' WHERE id = 'SYS08'"));
-    auto series = [&] { return uf_to_text(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SYS08'"))); };
+    auto series = [&] { return textFromDb(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SYS08'"))); };
 
     auto* f = openForm();
     EXPECT_FALSE(f->txtID->isEnabled());
@@ -930,15 +930,15 @@ INSTANTIATE_DB_TEST(RecordFormTest);
 
 TEST(MasterWindows, ThePrefixFormOpensFromItsMenuItem) {
     ensureApplication();
-    us_register_master_windows();
-    const WindowFactory make = uf_window_factory(QStringLiteral("frm_Sys_Prefix"));
+    registerMasterWindows();
+    const WindowFactory make = windowFactory(QStringLiteral("frm_Sys_Prefix"));
     ASSERT_TRUE(make);
     std::unique_ptr<QWidget> w(make());
     auto* f = qobject_cast<frm_Sys_Prefix*>(w.get());
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->objectName(), QStringLiteral("frm_Sys_Prefix"));
     bool found = false;
-    for (const MenuItem& m : uf_menu_items())
+    for (const MenuItem& m : allMenuItems())
         if (m.window.compare(QStringLiteral("frm_Sys_Prefix"), Qt::CaseInsensitive) == 0) {
             found = true;
             EXPECT_EQ(m.menuId, f->descriptor().rightsKey);

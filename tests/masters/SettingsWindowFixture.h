@@ -72,7 +72,7 @@ protected:
     }
 
     QString companyName() {
-        return uf_to_text(conn.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")));
+        return textFromDb(conn.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")));
     }
 
 private:

@@ -36,7 +36,7 @@ TEST_P(SysBranchTest, AutomaticCodesComeFromTheBranchSeries) {
     grant(QStringLiteral("109_S1"), QStringLiteral("MIED"));
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'B01' WHERE id = 'SYS04'"));
     auto series = [&] {
-        return uf_to_text(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SYS04'")));
+        return textFromDb(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SYS04'")));
     };
     auto* f = openForm<frm_Sys_Branch>();
     EXPECT_FALSE(f->txtBranchID->isEnabled());
@@ -61,28 +61,28 @@ TEST_P(SysBranchTest, AutomaticCodesComeFromTheBranchSeries) {
 // when it opens, and as it is when it is open already.
 TEST_P(SysBranchTest, ALookupBoxShowsTheOneInstance) {
     grant(QStringLiteral("109_S1"), QStringLiteral("MIED"));
-    us_register_window(QStringLiteral("frm_Sys_Branch"), [] { return new frm_Sys_Branch; });
-    QPointer<QWidget> first = us_show_master_form(QStringLiteral("frm_Sys_Branch"), false);
+    registerWindow(QStringLiteral("frm_Sys_Branch"), [] { return new frm_Sys_Branch; });
+    QPointer<QWidget> first = showMasterForm(QStringLiteral("frm_Sys_Branch"), false);
     auto* f = qobject_cast<frm_Sys_Branch*>(first.data());
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->IsLoaded());
     EXPECT_TRUE(f->IsAddNew());
     type(f->txtBranchID, QStringLiteral("K1"));
-    EXPECT_EQ(us_show_master_form(QStringLiteral("frm_Sys_Branch"), true), first.data());
+    EXPECT_EQ(showMasterForm(QStringLiteral("frm_Sys_Branch"), true), first.data());
     EXPECT_EQ(f->txtBranchID->text(), QStringLiteral("K1"));
 
     answers = {vbNo};
     f->cmdExit->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    QPointer<QWidget> second = us_show_master_form(QStringLiteral("frm_Sys_Branch"), false);
+    QPointer<QWidget> second = showMasterForm(QStringLiteral("frm_Sys_Branch"), false);
     ASSERT_TRUE(second);
     EXPECT_TRUE(static_cast<frm_Sys_Branch*>(second.data())->txtBranchID->text().isEmpty());
     delete second.data();
 
     // A window that is not built yet says so.
-    us_show_master_form(QStringLiteral("frm_Never_Built"));
+    showMasterForm(QStringLiteral("frm_Never_Built"));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[1].text.contains(QStringLiteral("frm_Never_Built")));
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
@@ -107,7 +107,7 @@ TEST(SysMasterMenus, MenuItemsNameTheFormsAndTheirRights) {
         SCOPED_TRACE(c.window);
         EXPECT_EQ(c.descriptor.formName, QLatin1String(c.window));
         int items = 0;
-        for (const MenuItem& m : uf_menu_items())
+        for (const MenuItem& m : allMenuItems())
             if (m.window.compare(QLatin1String(c.window), Qt::CaseInsensitive) == 0) {
                 ++items;
                 EXPECT_EQ(m.menuId, c.descriptor.rightsKey);

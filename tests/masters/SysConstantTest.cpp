@@ -91,8 +91,8 @@ TEST_P(SysConstantTest, SavesTheCompanyRowAndRefreshesTheSettings) {
               QStringList{QStringLiteral("บริษัท โอ'ไบรอัน จำกัด|99/1 ถนนสุขุมวิท|02-111-2222|02-111-2223|"
                                          "www.example.co.th|info@example.co.th|O'Brien Co., Ltd.|99/1 Sukhumvit Rd.|"
                                          "C-123|0105551234567|N|00012|69|1|2|3|1|1|T")});
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT vat_rate FROM tb_sys_constant"))), Decimal(10));
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT psd_rate FROM tb_sys_constant"))), Decimal(5));
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT vat_rate FROM tb_sys_constant"))), Decimal(10));
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT psd_rate FROM tb_sys_constant"))), Decimal(5));
 
     // The workstation that saved sees the new values at once.
     const clsDatabase& db = gobjDatabase();
@@ -269,7 +269,7 @@ TEST_P(SysConstantTest, AStoredCodeOfAnUntickedItemIsShownAndKept) {
     EXPECT_FALSE(w->txtStoreSale->Enabled());
     EXPECT_EQ(w->txtStoreSale->Text(), QStringLiteral("GONE"));
     ASSERT_TRUE(w->cmdSave_Click());  // not the default store in use: not checked
-    EXPECT_EQ(uf_to_text(conn.Scalar(QStringLiteral("SELECT storedefault FROM tb_sal_constant"))), QStringLiteral("GONE"));
+    EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT storedefault FROM tb_sal_constant"))), QStringLiteral("GONE"));
 }
 
 TEST_P(SysConstantTest, PrintFormRowsSave) {
@@ -282,24 +282,24 @@ TEST_P(SysConstantTest, PrintFormRowsSave) {
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_printform WHERE formid = 'AR3'"));
 
     auto w = openWindow();
-    QComboBox* p1 = w->uf_printform_list(QStringLiteral("P1"));
+    QComboBox* p1 = w->printformList(QStringLiteral("P1"));
     ASSERT_NE(p1, nullptr);
     ASSERT_EQ(p1->count(), 2);
     EXPECT_EQ(p1->itemText(0), QStringLiteral("A.P1"));  // letter case ignored in the order
     EXPECT_EQ(p1->itemText(1), QStringLiteral("b.p1"));
-    EXPECT_EQ(w->uf_printform_list(QStringLiteral("P2"))->count(), 0);
-    EXPECT_EQ(w->uf_printform_list(QStringLiteral("S2"))->currentText(), QStringLiteral("sale.S2"));  // blanks ignored
-    EXPECT_FALSE(w->uf_printform_preview(QStringLiteral("S2"))->isChecked());
-    EXPECT_TRUE(w->uf_printform_auto(QStringLiteral("S2"))->isChecked());
-    EXPECT_FALSE(w->uf_printform_auto(QStringLiteral("S2"))->isEnabled());
-    EXPECT_EQ(w->uf_printform_list(QStringLiteral("W7"))->currentIndex(), -1);  // letter case counts
+    EXPECT_EQ(w->printformList(QStringLiteral("P2"))->count(), 0);
+    EXPECT_EQ(w->printformList(QStringLiteral("S2"))->currentText(), QStringLiteral("sale.S2"));  // blanks ignored
+    EXPECT_FALSE(w->printformPreview(QStringLiteral("S2"))->isChecked());
+    EXPECT_TRUE(w->printformAuto(QStringLiteral("S2"))->isChecked());
+    EXPECT_FALSE(w->printformAuto(QStringLiteral("S2"))->isEnabled());
+    EXPECT_EQ(w->printformList(QStringLiteral("W7"))->currentIndex(), -1);  // letter case counts
 
     // A stored empty name picks nothing, though the folder has a template.
-    EXPECT_EQ(w->uf_printform_list(QStringLiteral("E1"))->currentIndex(), -1);
-    w->uf_printform_list(QStringLiteral("E1"))->setCurrentIndex(0);
+    EXPECT_EQ(w->printformList(QStringLiteral("E1"))->currentIndex(), -1);
+    w->printformList(QStringLiteral("E1"))->setCurrentIndex(0);
     p1->setCurrentIndex(1);
-    w->uf_printform_preview(QStringLiteral("P1"))->setChecked(false);
-    w->uf_printform_preview(QStringLiteral("E2"))->setChecked(false);
+    w->printformPreview(QStringLiteral("P1"))->setChecked(false);
+    w->printformPreview(QStringLiteral("E2"))->setChecked(false);
     ASSERT_TRUE(w->cmdSave_Click()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 
     const QStringList rows = rowsOf(QStringLiteral(
@@ -319,7 +319,7 @@ TEST_P(SysConstantTest, AFailedSaveWritesNothing) {
     auto w = openWindow();
     w->txtCompanyName->setText(QStringLiteral("ชื่อใหม่"));
     w->chkOptionSale[1]->setChecked(true);
-    w->uf_printform_list(QStringLiteral("E2"))->setCurrentIndex(0);
+    w->printformList(QStringLiteral("E2"))->setCurrentIndex(0);
     EXPECT_FALSE(w->cmdSave_Click());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(errors, QStringList{QStringLiteral("us_MovePrintForm2DB")});
@@ -391,16 +391,16 @@ TEST_P(SysConstantTest, OnlyTypingRaisesTheCloseQuestion) {
     QApplication::sendEvent(other->txtFax, &ctrlS);  // Ctrl+S saves and closes
     EXPECT_FALSE(other->isVisible());
     EXPECT_TRUE(prompts.isEmpty());
-    EXPECT_EQ(uf_to_text(conn.Scalar(QStringLiteral("SELECT fax FROM tb_sys_constant"))), QStringLiteral("9"));
+    EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT fax FROM tb_sys_constant"))), QStringLiteral("9"));
 }
 
 TEST_P(SysConstantTest, TheMenuOpensTheWindowByName) {
-    us_register_settings_windows();
-    const WindowFactory f = uf_window_factory(QStringLiteral("frm_Sys_Constant"));
+    registerSettingsWindows();
+    const WindowFactory f = windowFactory(QStringLiteral("frm_Sys_Constant"));
     ASSERT_TRUE(f);
     std::unique_ptr<QWidget> w(f());
     EXPECT_NE(qobject_cast<frm_Sys_Constant*>(w.get()), nullptr);
-    EXPECT_TRUE(uf_window_factory(QStringLiteral("frm_sys_updateprogram")));
+    EXPECT_TRUE(windowFactory(QStringLiteral("frm_sys_updateprogram")));
 }
 
 INSTANTIATE_DB_TEST(SysConstantTest);

@@ -90,7 +90,7 @@ TEST_P(SysPersonTest, EveryFieldIsStoredAndReadBack) {
                       "country, tumbontype, aumpertype, email, tax_no, card_no, social_no, flagperson, thaieng"),
               QStringList{u8("E01|MR|John Smith|12/3|4|สุขุมวิท 11|สุขุมวิท|คลองเตยเหนือ|วัฒนา|กรุงเทพมหานคร|10110|"
                              "02-123-4567|02-765-4321|ไทย|1|1|john@example.com|1234567890123|3100000000001|555|S|E")});
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT comrate FROM tb_sys_person"))).toString(4),
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT comrate FROM tb_sys_person"))).toString(4),
               QStringLiteral("2.5000"));
     // A new person starts with the wording last shown.
     EXPECT_EQ(captions(f), u8("แขวง/เขต"));
@@ -144,7 +144,7 @@ TEST_P(SysPersonTest, StoredCodesAreShownAndSavedBackAsTheFormReadsThem) {
         QSqlQuery q = conn.Query(QStringLiteral("SELECT tumbontype, aumpertype, flagperson, comrate FROM tb_sys_person"));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                    uf_to_decimal(q.value(3)).toString(4)),
+                                                    decimalFromDb(q.value(3)).toString(4)),
                   QLatin1String(c.stored));
     }
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
@@ -162,7 +162,7 @@ TEST_P(SysPersonTest, TheScriptOfTheNameIsStored) {
         type(f->txtID, id);
         type(f->txtName, u8(name));
         f->cmdSave->click();
-        EXPECT_EQ(uf_to_text(conn.Scalar(QStringLiteral("SELECT thaieng FROM tb_sys_person WHERE id = ?"), {id})),
+        EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT thaieng FROM tb_sys_person WHERE id = ?"), {id})),
                   QLatin1String(script));
     }
 }
@@ -204,7 +204,7 @@ TEST_P(SysPersonTest, AGivenPrefixMustExist) {
 }
 
 TEST_P(SysPersonTest, ThePrefixBoxSearchesAndOpensThePrefixForm) {
-    us_register_master_windows();
+    registerMasterWindows();
     auto* f = open();
     QString pick = QStringLiteral("MS");
     QString title;
@@ -305,7 +305,7 @@ TEST_P(SysPersonTest, FindUsesTheEmployeeSearch) {
     f->cmdFind->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("P2"));
     // The search lists every person, with the prefix name or empty text.
-    EXPECT_EQ(rowsOf(frm_Sys_Person::uf_person_search_sql() + QStringLiteral(" ORDER BY tb_sys_person.id")),
+    EXPECT_EQ(rowsOf(frm_Sys_Person::personSearchSql() + QStringLiteral(" ORDER BY tb_sys_person.id")),
               (QStringList{u8("P1|นาย|a|<null>|<null>"), QStringLiteral("P2||b|<null>|<null>"),
                            QStringLiteral("P3||c|<null>|<null>")}));
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();

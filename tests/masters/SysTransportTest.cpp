@@ -48,7 +48,7 @@ protected:
                                                 "FROM tb_sys_transport_sub ORDER BY transportid, row_item"));
         while (q.next())
             rows << QStringLiteral("%1|%2|%3|%4")
-                        .arg(q.value(0).toString(), q.value(1).toString(), uf_to_decimal(q.value(2)).toString(4),
+                        .arg(q.value(0).toString(), q.value(1).toString(), decimalFromDb(q.value(2)).toString(4),
                              q.value(3).toString());
         return rows;
     }
@@ -248,15 +248,15 @@ TEST(SysTransportCharges, ChargesAsTypedInTheGridAndAsShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         if (c.stored) {
-            EXPECT_EQ(G::uf_grid_charge(QString::fromLatin1(c.typed)).toString(4), QLatin1String(c.stored));
+            EXPECT_EQ(G::gridCharge(QString::fromLatin1(c.typed)).toString(4), QLatin1String(c.stored));
         } else {
-            EXPECT_THROW(G::uf_grid_charge(QString::fromLatin1(c.typed)), SvError);
+            EXPECT_THROW(G::gridCharge(QString::fromLatin1(c.typed)), SvError);
         }
     }
     const std::pair<const char*, const char*> shownCases[] = {
         {"0", "0.00"}, {"1234.5", "1,234.50"}, {"1.234", "1.234"}, {"1.2345", "1.2345"}, {"-0.1", "-0.10"}};
     for (const auto& [value, text] : shownCases)
-        EXPECT_EQ(G::uf_show_charge(*Decimal::parse(QString::fromLatin1(value))), QLatin1String(text)) << value;
+        EXPECT_EQ(G::showCharge(*Decimal::parse(QString::fromLatin1(value))), QLatin1String(text)) << value;
 }
 
 TEST_P(SysTransportTest, UnitSearchAndNewUnitFromTheCodeColumn) {
@@ -285,7 +285,7 @@ TEST_P(SysTransportTest, UnitSearchAndNewUnitFromTheCodeColumn) {
 
     // F8 in the code column opens the unit master form.
     QPointer<QWidget> unitForm;
-    us_register_window(QStringLiteral("frm_Ic_Unit"), [&unitForm] {
+    registerWindow(QStringLiteral("frm_Ic_Unit"), [&unitForm] {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("frm_Ic_Unit"));
         unitForm = w;

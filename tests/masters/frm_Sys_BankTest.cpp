@@ -39,7 +39,7 @@ protected:
     BankTest() : SysMasterFormTest(QStringLiteral("109_S1")) {}
 
     void TearDown() override {
-        us_set_program_folder(QString());
+        setProgramFolder(QString());
         SysMasterFormTest::TearDown();
     }
 
@@ -139,7 +139,7 @@ TEST_P(BankTest, ThePreviewComesFromThePictureFolderOfTheProgram) {
     broken.close();
     writePicture(program + QStringLiteral("/Picture/Chq/1.xyz"), qRgb(0, 0, 255));  // "--NONE--" has no picture
     writePicture(data + QStringLiteral("/Picture/Chq/BangkokS.bmp"), qRgb(0, 255, 0));  // layout 7, data folder only
-    us_set_program_folder(program);
+    setProgramFolder(program);
     const QString oldApp = gs_apppath;
     gs_apppath = data;
 
@@ -361,7 +361,7 @@ TEST(SysMasterMenus, TheMenuItemsNameTheFormsAndTheirRights) {
     for (const RecordFormDescriptor& d : forms) {
         SCOPED_TRACE(d.formName.toStdString());
         int found = 0;
-        for (const MenuItem& m : uf_menu_items())
+        for (const MenuItem& m : allMenuItems())
             if (m.window == d.formName) {
                 ++found;
                 EXPECT_EQ(m.menuId, d.rightsKey);
@@ -370,7 +370,7 @@ TEST(SysMasterMenus, TheMenuItemsNameTheFormsAndTheirRights) {
         EXPECT_EQ(found, 1);
     }
     // The vendor-code form has no menu item; it shares the customers' rights.
-    for (const MenuItem& m : uf_menu_items()) {
+    for (const MenuItem& m : allMenuItems()) {
         EXPECT_NE(m.window.toLower(), QStringLiteral("frm_sys_vendercode"));
         if (m.window == QStringLiteral("frm_Ar_Person")) {
             EXPECT_EQ(m.menuId, frm_sys_vendercode::Descriptor().rightsKey);

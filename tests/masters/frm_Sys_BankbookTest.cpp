@@ -62,7 +62,7 @@ protected:
     QString balanceOf(const QString& id, const QString& type) {
         const QVariant v = conn.Scalar(QStringLiteral("SELECT bf_term FROM tb_sys_bankbook WHERE acc_id = ? AND acc_type = ?"),
                                        {id, type});
-        return v.isNull() ? QStringLiteral("<null>") : uf_to_decimal(v).toString(4);
+        return v.isNull() ? QStringLiteral("<null>") : decimalFromDb(v).toString(4);
     }
 
     // Fills the form's boxes by typing.
@@ -399,11 +399,11 @@ TEST_P(BankbookTest, LookupBoxesSearchNameAndOpenTheirMasterForms) {
         // The control account ZZ is not offered: the first code from "ZZ" is the detail one.
         {"txtacc_no", 0, "ZZ", "ZZ-01", "เงินฝากออมทรัพย์", "ค้นหา ผังบัญชี...", "frm_Gl_Accchart"},
     };
-    us_register_window(QStringLiteral("frm_Sys_Type_bankbook"), [] { return new frm_Sys_Type_bankbook; });
-    us_register_window(QStringLiteral("frm_Sys_BankBranch"), [] { return new frm_Sys_BankBranch; });
+    registerWindow(QStringLiteral("frm_Sys_Type_bankbook"), [] { return new frm_Sys_Type_bankbook; });
+    registerWindow(QStringLiteral("frm_Sys_BankBranch"), [] { return new frm_Sys_BankBranch; });
     for (const char* other : {"frm_Sys_Bank", "frm_Gl_Accchart"}) {
         const QString name = QString::fromLatin1(other);
-        us_register_window(name, [name] {
+        registerWindow(name, [name] {
             auto* w = new QWidget;
             w->setObjectName(name);
             return w;
@@ -492,12 +492,12 @@ INSTANTIATE_DB_TEST(BankbookTest);
 
 TEST(Bankbook, OpensFromItsMenuItemWithItsRightsKey) {
     ensureApplication();
-    us_register_window(QStringLiteral("frm_Sys_Bankbook"), [] { return new frm_Sys_Bankbook; });
-    std::unique_ptr<QWidget> w(uf_window_factory(QStringLiteral("frm_Sys_Bankbook"))());
+    registerWindow(QStringLiteral("frm_Sys_Bankbook"), [] { return new frm_Sys_Bankbook; });
+    std::unique_ptr<QWidget> w(windowFactory(QStringLiteral("frm_Sys_Bankbook"))());
     auto* f = qobject_cast<frm_Sys_Bankbook*>(w.get());
     ASSERT_NE(f, nullptr);
     int items = 0;
-    for (const MenuItem& m : uf_menu_items())
+    for (const MenuItem& m : allMenuItems())
         if (m.window.compare(QStringLiteral("frm_Sys_Bankbook"), Qt::CaseInsensitive) == 0) {
             ++items;
             EXPECT_EQ(m.menuId, f->descriptor().rightsKey);

@@ -250,7 +250,7 @@ TEST_P(VenderCodeTest, TheCustomerBoxLooksUpSearchesAndOpensTheCustomerForm) {
 
     // F8 and the add button show the customer form's one instance.
     int made = 0;
-    us_register_window(QStringLiteral("frm_Ar_Person"), [&made] {
+    registerWindow(QStringLiteral("frm_Ar_Person"), [&made] {
         ++made;
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("frm_Ar_Person"));
@@ -264,7 +264,7 @@ TEST_P(VenderCodeTest, TheCustomerBoxLooksUpSearchesAndOpensTheCustomerForm) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QStringLiteral("frm_Ar_Person") && w->isVisible()) customers = w;
     EXPECT_NE(customers, nullptr);
-    us_register_window(QStringLiteral("frm_Ar_Person"), nullptr);
+    registerWindow(QStringLiteral("frm_Ar_Person"), nullptr);
 
     // Typed codes: the label shows a name only for a code that exists.
     f->txtPersonid->setText(QString());

@@ -39,12 +39,12 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        us_create_schema(conn);
+        createSchema(conn);
     }
 
     void insertInitialValues() {
         Transaction tx(conn);
-        us_insert_ledger_initial_values(conn);
+        insertLedgerInitialValues(conn);
         tx.commit();
     }
 };
@@ -91,7 +91,7 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheSystemPatternCatalogue) {
             EXPECT_EQ(q.value(0).toInt(), n);
             sides += q.value(1).toString();
             fills += q.value(2).toString();
-            EXPECT_EQ(uf_to_text(q.value(3)), QString()) << "accounts of new rows are left empty";
+            EXPECT_EQ(textFromDb(q.value(3)), QString()) << "accounts of new rows are left empty";
             lastDesc = q.value(4).toString();
         }
         EXPECT_EQ(n, 4);
@@ -116,7 +116,7 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheEightTemplateVariables) {
 TEST_P(LedgerSchema, InitialValuesFollowTheCallersTransaction) {
     {
         Transaction tx(conn);
-        us_insert_ledger_initial_values(conn);
+        insertLedgerInitialValues(conn);
         // Left without commit: the caller's failure takes every row back.
     }
     EXPECT_EQ(conn.TransactionLevel(), 0);
@@ -205,7 +205,7 @@ TEST_P(LedgerSchema, StagedVoucherNeedsItsNumbers) {
                                                 "totalbalance, post_yn, commitpost) VALUES (?, ?, ?, ?, ?, 0, 0)"),
                                  {QStringLiteral("BR0001"), QStringLiteral("JV"), QStringLiteral("D001"),
                                   QStringLiteral("D001"), QVariant::fromValue(*Decimal::parse(u"1234.5678"))}));
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT totalbalance FROM tb_gl_trans2plm"))),
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT totalbalance FROM tb_gl_trans2plm"))),
               *Decimal::parse(u"1234.5678"));
     EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher (patternid, branchid) VALUES (?, ?)"),
                               {QStringLiteral("$X01"), QStringLiteral("BR0001")}),
@@ -217,8 +217,8 @@ TEST_P(LedgerSchema, OmittedColumnsTakeTheirDefaults) {
                  {QStringLiteral("T001"), QStringLiteral("S01"), QStringLiteral("P")});
     QSqlQuery v = conn.Query(QStringLiteral("SELECT iscancel, rowitem FROM tb_vat_doctax"));
     ASSERT_TRUE(v.next());
-    EXPECT_EQ(uf_to_integer(v.value(0)), 0);
-    EXPECT_EQ(uf_to_integer(v.value(1)), 1);
+    EXPECT_EQ(toInteger(v.value(0)), 0);
+    EXPECT_EQ(toInteger(v.value(1)), 1);
 
     // A chart account typed with its code alone: level 1, detail account, no split.
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno) VALUES (?)"), {QStringLiteral("1000")});
@@ -227,10 +227,10 @@ TEST_P(LedgerSchema, OmittedColumnsTakeTheirDefaults) {
     ASSERT_TRUE(a.next());
     EXPECT_FALSE(a.value(0).isNull());
     EXPECT_EQ(a.value(0).toString(), QString());
-    EXPECT_EQ(uf_to_integer(a.value(1)), 1);
+    EXPECT_EQ(toInteger(a.value(1)), 1);
     EXPECT_FALSE(a.value(2).isNull());
     EXPECT_EQ(a.value(2).toString(), QString());
-    EXPECT_EQ(uf_to_integer(a.value(3)), 0);
+    EXPECT_EQ(toInteger(a.value(3)), 0);
     EXPECT_EQ(a.value(4).toString(), QStringLiteral("N"));
     EXPECT_EQ(a.value(5).toString(), QStringLiteral("N"));
     EXPECT_FALSE(a.value(6).isNull());

@@ -50,7 +50,7 @@ TEST(SchemaRegistry, HoldsEveryTableOfACompany) {
 class SchemaDb : public DbTest {};
 
 TEST_P(SchemaDb, CreatedTablesMatchTheRegistry) {
-    us_create_schema(conn);
+    createSchema(conn);
     const Registry& r = Registry::instance();
     for (const Table& t : r.tables()) {
         SCOPED_TRACE(t.name.toStdString());
@@ -69,16 +69,16 @@ TEST_P(SchemaDb, CreatedTablesMatchTheRegistry) {
 }
 
 TEST_P(SchemaDb, EveryViewRuns) {
-    us_create_schema(conn);
+    createSchema(conn);
     for (const View& v : Registry::instance().views()) {
         SCOPED_TRACE(v.name.toStdString());
         EXPECT_NO_THROW(conn.Query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(v.name)));
     }
-    EXPECT_NO_THROW(us_recreate_views(conn));
+    EXPECT_NO_THROW(recreateViews(conn));
 }
 
 TEST_P(SchemaDb, TextsAreLengthCheckedAndCaseBlind) {
-    us_create_schema(conn);
+    createSchema(conn);
     const Table* version = Registry::instance().table(QStringLiteral("tb_sys_version"));
     ASSERT_NE(version, nullptr);
     EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"),
@@ -96,7 +96,7 @@ TEST_P(SchemaDb, TextsAreLengthCheckedAndCaseBlind) {
 
 TEST_P(SchemaDb, AFailedCreateLeavesNothing) {
     conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (x INTEGER)"));  // clashes with the schema
-    EXPECT_THROW(us_create_schema(conn), SvError);
+    EXPECT_THROW(createSchema(conn), SvError);
     EXPECT_FALSE(conn.TableExists(QStringLiteral("tb_sys_bank")));
     EXPECT_EQ(conn.TransactionLevel(), 0);
 }

@@ -21,7 +21,7 @@ const char* const kSeriesIds[] = {
     "SYS05", "SYS06", "SYS07", "SYS08", "SYS11", "SYS12", "SYS13", "VAT01"};
 
 const QString& adminHash() {
-    static const QString hash = uf_make_password(QStringLiteral("ก้อนเมฆ-2567"));
+    static const QString hash = makePassword(QStringLiteral("ก้อนเมฆ-2567"));
     return hash;
 }
 
@@ -42,8 +42,8 @@ int count(Connection& conn, const QString& sql, const QVariantList& params = {})
 class SystemSchemaDb : public DbTest {
 protected:
     void build() {
-        us_create_schema(conn);
-        us_insert_initial_values(conn, admin());
+        createSchema(conn);
+        insertInitialValues(conn, admin());
     }
 
     // The rights string of a user for one menu id, looked up as the current user does:
@@ -117,8 +117,8 @@ TEST_P(SystemSchemaDb, AdministratorLogsInWithEveryRight) {
                              {QStringLiteral("admin")});
     ASSERT_TRUE(q.next());
     const QString group = q.value(0).toString();
-    EXPECT_TRUE(uf_verify_password(q.value(1).toString(), QStringLiteral("ก้อนเมฆ-2567")));
-    EXPECT_FALSE(uf_verify_password(q.value(1).toString(), QStringLiteral("wrong")));
+    EXPECT_TRUE(verifyPassword(q.value(1).toString(), QStringLiteral("ก้อนเมฆ-2567")));
+    EXPECT_FALSE(verifyPassword(q.value(1).toString(), QStringLiteral("wrong")));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("ADMIN"));
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("Y"));
     EXPECT_FALSE(q.next());
@@ -197,7 +197,7 @@ TEST_P(SystemSchemaDb, SettingsRowsAreReadyForTheLogIn) {
 // Keys that the documents and forms rely on: a second row with the same key is refused,
 // one that differs in a single key column is taken.
 TEST_P(SystemSchemaDb, KeysRefuseDuplicatesOnly) {
-    us_create_schema(conn);
+    createSchema(conn);
     struct Case {
         const char* name;
         const char* insert;
@@ -233,7 +233,7 @@ TEST_P(SystemSchemaDb, KeysRefuseDuplicatesOnly) {
 }
 
 TEST_P(SystemSchemaDb, UnwrittenColumnsTakeTheirDefaults) {
-    us_create_schema(conn);
+    createSchema(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout) "
                                 "VALUES ('CHQ', 'CI6801-0001', 'B01', '1234567', 'I')"));
     QSqlQuery q = conn.Query(QStringLiteral("SELECT rowitem, amount, chqremain, chqpayment FROM tb_chq_chequetrans"));
@@ -255,7 +255,7 @@ TEST_P(SystemSchemaDb, UnwrittenColumnsTakeTheirDefaults) {
 }
 
 TEST_P(SystemSchemaDb, AFailedFillLeavesNothing) {
-    us_create_schema(conn);
+    createSchema(conn);
     struct Case {
         const char* name;
         InitialAdmin admin;
@@ -269,7 +269,7 @@ TEST_P(SystemSchemaDb, AFailedFillLeavesNothing) {
     const Case cases[] = {{"user id too long", longId}, {"no password", noHash}, {"no user id", noId}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(us_insert_initial_values(conn, c.admin), SvError);
+        EXPECT_THROW(insertInitialValues(conn, c.admin), SvError);
         EXPECT_EQ(conn.TransactionLevel(), 0);
         for (const char* table : {"tb_sys_docruning", "tb_sys_printform", "tb_sys_constant", "tb_sys_menu",
                                   "tb_sys_user", "tb_sys_userpermission"})

@@ -149,7 +149,7 @@ TEST_P(TradingSchema, EveryAmountRoundTripsWithFourDecimals) {
                                         {params.first()});
             ASSERT_TRUE(back.next());
             for (int i = 0; i < moneyColumns.size(); ++i)
-                EXPECT_EQ(uf_to_decimal(back.value(i)).toString(), dec(value).toString())
+                EXPECT_EQ(decimalFromDb(back.value(i)).toString(), dec(value).toString())
                             << moneyColumns[i].toStdString() << " " << value;
         }
     }
@@ -162,7 +162,7 @@ TEST_P(TradingSchema, PurchaseOrderStartsUnusedAndQuotationKeepsWholeRates) {
               QStringLiteral("N"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sal_quotation (docno, vatrate) VALUES (?, ?)"),
                  {QStringLiteral("QU-1"), QVariant::fromValue(dec("7"))});
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT vatrate FROM tb_sal_quotation"))), dec("7"));
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT vatrate FROM tb_sal_quotation"))), dec("7"));
 }
 
 INSTANTIATE_DB_TEST(TradingSchema);

@@ -116,7 +116,7 @@ protected:
     }
 
     qint64 count(const QString& sql, const QVariantList& params = {}) {
-        return uf_to_integer(conn.Scalar(sql, params));
+        return toInteger(conn.Scalar(sql, params));
     }
 
     // One row of a query as a map by lower-cased column name.
@@ -235,7 +235,7 @@ TEST_P(ViewsDb, EachViewCreatesOnItsOwnAfterTheTables) {
 }
 
 TEST_P(ViewsDb, EveryViewShowsTheSmallCompany) {
-    us_create_schema(conn);
+    createSchema(conn);
     fixture();
     // Views that the fixture cannot reach, with the reason (none at present).
     const QStringList unreachable = {};
@@ -250,7 +250,7 @@ TEST_P(ViewsDb, EveryViewShowsTheSmallCompany) {
 // Every use of a code is a row of its in-use view, duplicates kept, and the code is found
 // whatever its letter case.
 TEST_P(ViewsDb, InUseViewsCountEveryUse) {
-    us_create_schema(conn);
+    createSchema(conn);
     struct Case {
         const char* view;
         const char* code;
@@ -285,7 +285,7 @@ TEST_P(ViewsDb, InUseViewsCountEveryUse) {
 }
 
 TEST_P(ViewsDb, LastPricesShowTheCustomerWithPrefixAndTheUnitName) {
-    us_create_schema(conn);
+    createSchema(conn);
     fixture();
     put("tb_ar_person", {{"id", "C2"}, {"name", "Plain"}});
     put("tb_sal_saledebit", {{"docno", "SD2"}, {"docdate", QDate(2024, 3, 1)}, {"personid", "C2"}});
@@ -295,8 +295,8 @@ TEST_P(ViewsDb, LastPricesShowTheCustomerWithPrefixAndTheUnitName) {
     EXPECT_EQ(r.value("doctype").toString(), QStringLiteral("SC"));
     EXPECT_EQ(r.value("personname").toString(), q("คุณ สมชาย"));
     EXPECT_EQ(r.value("unitname").toString(), q("ชิ้น"));
-    EXPECT_EQ(uf_to_decimal(r.value("priceperunit")), Decimal(55));
-    EXPECT_EQ(uf_to_date(r.value("docdate")), QDate(2024, 2, 15));
+    EXPECT_EQ(decimalFromDb(r.value("priceperunit")), Decimal(55));
+    EXPECT_EQ(dateFromDb(r.value("docdate")), QDate(2024, 2, 15));
     // No prefix: the leading blank is trimmed; a sale return is not a last price.
     r = row(QStringLiteral("SELECT personname FROM v_sal_lastprice WHERE docno = ?"), {QStringLiteral("SD2")});
     EXPECT_EQ(r.value("personname").toString(), QStringLiteral("Plain"));
@@ -311,7 +311,7 @@ TEST_P(ViewsDb, LastPricesShowTheCustomerWithPrefixAndTheUnitName) {
 // year lists and reports take through the dialect are the document's, also where a
 // union starts with an empty date.
 TEST_P(ViewsDb, DatedViewsGiveTheRightYearAndMonth) {
-    us_create_schema(conn);
+    createSchema(conn);
     fixture();
     const Dialect& d = conn.dialect();
     struct Case {
@@ -331,40 +331,40 @@ TEST_P(ViewsDb, DatedViewsGiveTheRightYearAndMonth) {
                                       .arg(d.yearOf(QLatin1String(c.column)), d.monthOf(QLatin1String(c.column)),
                                            QLatin1String(c.view)),
                                   {QString::fromLatin1(c.docno)});
-        EXPECT_EQ(uf_to_integer(r.value("y")), c.year);
-        EXPECT_EQ(uf_to_integer(r.value("m")), c.month);
+        EXPECT_EQ(toInteger(r.value("y")), c.year);
+        EXPECT_EQ(toInteger(r.value("m")), c.month);
     }
     // The year list of the sales: distinct years of the cash and credit sales.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM v_sal_aunion_sale").arg(d.yearOf("docdate"))), 2);
 }
 
 TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
-    us_create_schema(conn);
+    createSchema(conn);
     fixture();
     // The year comparison negates returns, header and lines.
     QVariantMap r = row(QStringLiteral("SELECT doctype, grandtotal, afterdiscount FROM v_sal_unionall WHERE docno = 'SR1'"));
     EXPECT_EQ(r.value("doctype").toString(), QStringLiteral("DEC"));
-    EXPECT_EQ(uf_to_decimal(r.value("grandtotal")), -Decimal::parse(u"21.4").value());
-    EXPECT_EQ(uf_to_decimal(r.value("afterdiscount")), Decimal(-20));
+    EXPECT_EQ(decimalFromDb(r.value("grandtotal")), -Decimal::parse(u"21.4").value());
+    EXPECT_EQ(decimalFromDb(r.value("afterdiscount")), Decimal(-20));
     r = row(QStringLiteral("SELECT quantity, total, vat FROM v_sal_unionall_sub WHERE docno = 'SR1'"));
-    EXPECT_EQ(uf_to_decimal(r.value("quantity")), Decimal(-1));
-    EXPECT_EQ(uf_to_decimal(r.value("total")), Decimal(-20));
+    EXPECT_EQ(decimalFromDb(r.value("quantity")), Decimal(-1));
+    EXPECT_EQ(decimalFromDb(r.value("total")), Decimal(-20));
     r = row(QStringLiteral("SELECT grandtotal FROM v_sal_unionall WHERE docno = 'SC1'"));
-    EXPECT_EQ(uf_to_decimal(r.value("grandtotal")), Decimal(107));
+    EXPECT_EQ(decimalFromDb(r.value("grandtotal")), Decimal(107));
     // Net sales keep stored signs, give no discount share (grandtotal 0) and keep a
     // document without lines as one row.
     r = row(QStringLiteral("SELECT doctype, total, avgdiscount, groupid, personname FROM v_sal_rep_netsales WHERE docno = 'SC1'"));
     EXPECT_EQ(r.value("doctype").toString(), QStringLiteral("A_CASH"));
-    EXPECT_EQ(uf_to_decimal(r.value("total")), Decimal(110));
-    EXPECT_EQ(uf_to_decimal(r.value("avgdiscount")), Decimal(0));
+    EXPECT_EQ(decimalFromDb(r.value("total")), Decimal(110));
+    EXPECT_EQ(decimalFromDb(r.value("avgdiscount")), Decimal(0));
     EXPECT_EQ(r.value("groupid").toString(), QStringLiteral("GR1"));
     EXPECT_EQ(r.value("personname").toString(), q("คุณ สมชาย"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_sal_rep_netsales WHERE docno = 'SI1' AND productid IS NULL")), 1);
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT total FROM v_sal_rep_netsales WHERE docno = 'SR1'"))),
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT total FROM v_sal_rep_netsales WHERE docno = 'SR1'"))),
               Decimal(20));
     // Net purchases share the document discount by the document's grand total.
     conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_cash SET discount = 8, amountvat = 0 WHERE docno = 'PC1'"));
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT avgdiscount FROM v_po_rep_netpurchase WHERE docno = 'PC1'"))),
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT avgdiscount FROM v_po_rep_netpurchase WHERE docno = 'PC1'"))),
               Decimal(8));
     // The lines of all four kinds, without a kind.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_sal_salessub WHERE productid = 'PR1'")), 3);
@@ -373,7 +373,7 @@ TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
 // A goods issue and an issue return may share a number; each line is one costing movement
 // of its own kind. Stock adjustments sort as "V"; trading movements of purchases as "A"+kind.
 TEST_P(ViewsDb, CostingInputHasOneRowPerLineOfItsOwnKind) {
-    us_create_schema(conn);
+    createSchema(conn);
     fixture();
     put("tb_ic_transdraw", {{"docno", "IS1"}, {"flagdraw", "I"}, {"docdate", QDate(2024, 2, 16)}});
     put("tb_ic_transdraw_sub", {{"docno", "IS1"}, {"flagdraw", "I"}, {"productid", "PR1"}, {"qty", 3}, {"rowitem", 1}});
@@ -403,7 +403,7 @@ TEST_P(ViewsDb, CostingInputHasOneRowPerLineOfItsOwnKind) {
                                        {QString::fromLatin1(c.docno), QString::fromLatin1(c.doctype),
                                         QString::fromLatin1(c.effect)});
             ASSERT_TRUE(qry.next()) << source;
-            EXPECT_EQ(uf_to_decimal(qry.value(0)), Decimal(c.qty)) << source;
+            EXPECT_EQ(decimalFromDb(qry.value(0)), Decimal(c.qty)) << source;
             EXPECT_FALSE(qry.next()) << source << ": a line met a header of another kind";
         }
     }
@@ -413,7 +413,7 @@ TEST_P(ViewsDb, CostingInputHasOneRowPerLineOfItsOwnKind) {
 // The address views: Thai words by default, English words for thaieng "E", Bangkok words
 // for the Bangkok types, absent parts left out, and NULL where the classic text gave NULL.
 TEST_P(ViewsDb, AddressViewsComposeTheLines) {
-    us_create_schema(conn);
+    createSchema(conn);
     put("tb_sys_prefix", {{"prefixid", "P1"}, {"prefixname", q("บริษัท")}});
     struct Case {
         const char* id;
@@ -492,7 +492,7 @@ TEST_P(ViewsDb, AddressViewsComposeTheLines) {
 }
 
 TEST_P(ViewsDb, PersonAndReferenceViewsFillTheirGaps) {
-    us_create_schema(conn);
+    createSchema(conn);
     fixture();
     // A user without rights rows still gives one row; the user name is the employee's.
     put("tb_sys_user", {{"groupid", "G1"}, {"userid", "U2"}});
@@ -520,9 +520,9 @@ TEST_P(ViewsDb, PersonAndReferenceViewsFillTheirGaps) {
     r = row(QStringLiteral("SELECT * FROM v_ap_createap_ref WHERE sendno = 'SN1'"));
     EXPECT_EQ(r.value("description").toString(), q("ยอดยกมา"));
     EXPECT_EQ(r.value("apprecord").toString(), QStringLiteral("AP"));
-    EXPECT_EQ(uf_to_decimal(r.value("total")), Decimal(300));
+    EXPECT_EQ(decimalFromDb(r.value("total")), Decimal(300));
     r = row(QStringLiteral("SELECT * FROM v_ar_createar_ref WHERE sendno = 'SN2'"));
-    EXPECT_EQ(uf_to_decimal(r.value("total")), Decimal(107));
+    EXPECT_EQ(decimalFromDb(r.value("total")), Decimal(107));
     EXPECT_EQ(r.value("personname").toString(), q("คุณ สมชาย"));
     // A transport kind without rate rows appears once, without a unit.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_sal_stransport_unit WHERE transportid = 'TP1' AND unitid IS NULL")), 1);

@@ -108,7 +108,7 @@ TEST_F(ManagerWindowsTest, FirstStartAsksForTheFirstManagerThenLogsIn) {
         w.txtConfirm->setText(QStringLiteral("first-pass"));
         w.cmdOK->click();
     });
-    EXPECT_EQ(uf_mgr_login(data), QStringLiteral("MGR"));
+    EXPECT_EQ(mgrLogin(data), QStringLiteral("MGR"));
     EXPECT_TRUE(rec.saw(QStringLiteral("รหัสผ่านทั้งสองช่องไม่ตรงกัน"))) << rec.all();
     EXPECT_TRUE(cManagerUsers(data).uf_verify(QStringLiteral("MGR"), QStringLiteral("first-pass")));
 
@@ -123,18 +123,18 @@ TEST_F(ManagerWindowsTest, FirstStartAsksForTheFirstManagerThenLogsIn) {
         w.txtPassword->setText(QStringLiteral("first-pass"));
         w.cmdOK->click();
     });
-    EXPECT_EQ(uf_mgr_login(data), QStringLiteral("mgr"));
+    EXPECT_EQ(mgrLogin(data), QStringLiteral("mgr"));
     EXPECT_TRUE(rec.saw(QStringLiteral("รหัสผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"))) << rec.all();
 
     // Cancelling the log-in ends with no manager.
     onModal<frm_Mgr_Login>([](frm_Mgr_Login& w) { w.cmdCancel->click(); });
-    EXPECT_TRUE(uf_mgr_login(data).isEmpty());
+    EXPECT_TRUE(mgrLogin(data).isEmpty());
     EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
 }
 
 TEST_F(ManagerWindowsTest, UserListAddsChangesAndKeepsTheLastManager) {
     cManagerUsers users(data);
-    users.us_create_first_user(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
+    users.createFirstUser(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
     Recorder rec;
     frm_Mgr_Users w(data);
     ASSERT_EQ(w.lvwUsers->topLevelItemCount(), 1);
@@ -172,18 +172,18 @@ TEST_F(ManagerWindowsTest, UserListAddsChangesAndKeepsTheLastManager) {
     w.lvwUsers->setCurrentItem(w.lvwUsers->topLevelItem(0));
     rec.answer = vbNo;
     w.cmdDelete->click();
-    EXPECT_EQ(users.uf_users().size(), 2);
+    EXPECT_EQ(users.users().size(), 2);
     rec.answer = vbYes;
     w.cmdDelete->click();
-    ASSERT_EQ(users.uf_users().size(), 1);
-    EXPECT_EQ(users.uf_users()[0].userId, QStringLiteral("OPS"));
+    ASSERT_EQ(users.users().size(), 1);
+    EXPECT_EQ(users.users()[0].userId, QStringLiteral("OPS"));
     ASSERT_EQ(w.lvwUsers->topLevelItemCount(), 1);
 
     rec.messages.clear();
     w.lvwUsers->setCurrentItem(w.lvwUsers->topLevelItem(0));
     w.cmdDelete->click();
     EXPECT_TRUE(rec.saw(QStringLiteral("ลบผู้ใช้คนสุดท้ายไม่ได้"))) << rec.all();
-    EXPECT_EQ(users.uf_users().size(), 1);
+    EXPECT_EQ(users.users().size(), 1);
     EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
 }
 
@@ -216,7 +216,7 @@ TEST_F(ManagerWindowsTest, CreateWindowKeepsEntriesWhenRefused) {
 TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) {
     Recorder rec;
     QTemporaryDir programs;
-    us_set_program_folder(programs.path());
+    setProgramFolder(programs.path());
     frm_Mgr_Main w(data, QStringLiteral("MGR"));
     w.cmdSumvera->trigger();
     EXPECT_TRUE(rec.saw(QStringLiteral("ไม่พบโปรแกรมบัญชี"))) << rec.all();
@@ -236,35 +236,35 @@ TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) 
     while (fileBytes(started).isEmpty() && t.elapsed() < 5000) QThread::msleep(20);
     EXPECT_EQ(fileBytes(started), QByteArray("0\n"));  // started in its folder, without arguments
     EXPECT_TRUE(rec.messages.empty()) << rec.all();
-    us_set_program_folder(QString());
+    setProgramFolder(QString());
 }
 
 TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
     Recorder rec;
     QCoreApplication::setApplicationName(QStringLiteral("dbmanager-startup-test"));
     QTemporaryDir programs;
-    us_set_program_folder(programs.path());
+    setProgramFolder(programs.path());
     QDir().mkpath(QDir(programs.path()).filePath(QStringLiteral("config")));
     clsIniFiles appPath;
     appPath.setIniFile(QDir(programs.path()).filePath(QStringLiteral("config/Apppath.ini")));
     appPath.WriteString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), data);
 
-    ASSERT_TRUE(uf_mgr_startup()) << rec.all();
+    ASSERT_TRUE(mgrStartup()) << rec.all();
     EXPECT_EQ(gs_apppath, data);
     EXPECT_EQ(gs_configpath, data + QStringLiteral("/config/configdb.ini"));
     EXPECT_TRUE(rec.messages.empty()) << rec.all();
 
     // A data folder that cannot be reached stops the start.
     appPath.WriteString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), data + QStringLiteral("/missing"));
-    EXPECT_FALSE(uf_mgr_startup());
+    EXPECT_FALSE(mgrStartup());
     EXPECT_TRUE(rec.saw(QStringLiteral("PATH : ") + data + QStringLiteral("/missing"))) << rec.all();
 
     // Without Apppath.ini the program folder is the data folder.
     QFile::remove(appPath.IniFile());
-    ASSERT_TRUE(uf_mgr_startup());
+    ASSERT_TRUE(mgrStartup());
     EXPECT_EQ(gs_apppath, programs.path());
-    us_set_program_folder(QString());
-    us_release_single_instance();
+    setProgramFolder(QString());
+    releaseSingleInstance();
 }
 
 // Creating and deleting a company from the main window, on both engines.
@@ -313,13 +313,13 @@ TEST_P(ManagerMainWindowTest, CreateAndDeleteACompany) {
 
     cCompanyDatabase svc(data);
     CompanyGroup g;
-    ASSERT_TRUE(svc.uf_group(QStringLiteral("SDB1"), g));
+    ASSERT_TRUE(svc.group(QStringLiteral("SDB1"), g));
     EXPECT_EQ(g.company, req.company);
     EXPECT_EQ(modeOf(svc.ConfigPath()), kOwnerOnly);
     {
         Connection company;
         ASSERT_TRUE(openGroup(company, data, g.groupId)) << company.lastError().toStdString();
-        EXPECT_TRUE(uf_verify_password(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("window-pass")));
+        EXPECT_TRUE(verifyPassword(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("window-pass")));
     }
     // The tree shows the group under its server.
     const QTreeWidgetItem* item = w.tvwDatabase->currentItem();
@@ -352,7 +352,7 @@ TEST_P(ManagerMainWindowTest, CreateAndDeleteACompany) {
     {
         Connection company;
         ASSERT_TRUE(openGroup(company, data, g.groupId));
-        EXPECT_TRUE(uf_verify_password(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("window-pass")))
+        EXPECT_TRUE(verifyPassword(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("window-pass")))
             << rec.all();
     }
     ASSERT_TRUE(rec.errors.isEmpty()) << rec.all();
@@ -365,12 +365,12 @@ TEST_P(ManagerMainWindowTest, CreateAndDeleteACompany) {
     EXPECT_EQ(rec.messages[0].buttons & 0xF, vbYesNo);
     EXPECT_TRUE(rec.messages[0].prompt.contains(req.company)) << rec.all();
     EXPECT_TRUE(databaseExists(data, g));
-    EXPECT_TRUE(svc.uf_group(QStringLiteral("SDB1"), g));
+    EXPECT_TRUE(svc.group(QStringLiteral("SDB1"), g));
 
     rec.answer = vbYes;
     w.cmdDelete->trigger();
     EXPECT_FALSE(databaseExists(data, g));
-    EXPECT_FALSE(svc.uf_group(QStringLiteral("SDB1"), g));
+    EXPECT_FALSE(svc.group(QStringLiteral("SDB1"), g));
     EXPECT_EQ(w.tvwDatabase->topLevelItemCount(), 0);
     EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
 }

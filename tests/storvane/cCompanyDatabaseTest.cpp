@@ -63,7 +63,7 @@ TEST_P(CompanyDatabaseTest, CreateBuildsSchemaAndRegistersOwnerOnlyGroup) {
     NewCompany req = company(kThaiCompany);
     if (isPg()) req.dbName = req.dbName.toUpper();  // the server folds it; so must the group
     std::vector<int> steps;
-    const QString id = svc.uf_create_company(req, [&](int p, const QString&) { steps.push_back(p); });
+    const QString id = svc.createCompany(req, [&](int p, const QString&) { steps.push_back(p); });
     EXPECT_EQ(id, QStringLiteral("SDB1"));
     ASSERT_FALSE(steps.empty());
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
@@ -89,29 +89,29 @@ TEST_P(CompanyDatabaseTest, CreateBuildsSchemaAndRegistersOwnerOnlyGroup) {
     EXPECT_EQ(company.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")).toString(), kThaiCompany);
     const QString hash = userHash(company, QStringLiteral("ADMIN"));
     EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
-    EXPECT_TRUE(uf_verify_password(hash, QStringLiteral("secret-1")));
-    EXPECT_FALSE(uf_verify_password(hash, QStringLiteral("secret-2")));
+    EXPECT_TRUE(verifyPassword(hash, QStringLiteral("secret-1")));
+    EXPECT_FALSE(verifyPassword(hash, QStringLiteral("secret-2")));
 }
 
 TEST_P(CompanyDatabaseTest, DeleteDropsOnlyItsOwnDatabaseAndSection) {
     // A hand-written group and a comment that must survive both writes.
     writeConfig("; groups of this office\r\n[OTHER]\r\nCOMPANY=Kept Co\r\nDBTYPE=SQLITE\r\nDBNAME=data/kept.db\r\n");
     cCompanyDatabase svc(data);
-    const QString first = svc.uf_create_company(company(QStringLiteral("First Co")));
-    const QString second = svc.uf_create_company(company(QStringLiteral("\"Quoted\" Co\"")));
+    const QString first = svc.createCompany(company(QStringLiteral("First Co")));
+    const QString second = svc.createCompany(company(QStringLiteral("\"Quoted\" Co\"")));
     EXPECT_EQ(first, QStringLiteral("SDB1"));
     EXPECT_EQ(second, QStringLiteral("SDB2"));
     EXPECT_EQ(readKey(second, QStringLiteral("COMPANY")), QStringLiteral("\"Quoted\" Co\""));
 
     CompanyGroup g1, g2;
-    ASSERT_TRUE(svc.uf_group(first, g1));
-    ASSERT_TRUE(svc.uf_group(second, g2));
+    ASSERT_TRUE(svc.group(first, g1));
+    ASSERT_TRUE(svc.group(second, g2));
     clsIniFiles ini;
     ini.setIniFile(configPath());
     const QStringList secondBefore = ini.ReadSection(second);
     const QStringList otherBefore = ini.ReadSection(QStringLiteral("OTHER"));
 
-    svc.us_delete_company(first);
+    svc.deleteCompany(first);
 
     EXPECT_EQ(ini.ReadSectionNames(), (QStringList{QStringLiteral("OTHER"), second}));
     EXPECT_EQ(ini.ReadSection(second), secondBefore);
@@ -126,17 +126,17 @@ TEST_P(CompanyDatabaseTest, DeleteDropsOnlyItsOwnDatabaseAndSection) {
     kept.Close();
 
     // A number once used is not given again.
-    EXPECT_EQ(svc.uf_next_groupid(), QStringLiteral("SDB3"));
-    svc.us_delete_company(second);
+    EXPECT_EQ(svc.nextGroupid(), QStringLiteral("SDB3"));
+    svc.deleteCompany(second);
     EXPECT_FALSE(databaseExists(data, g2));
     EXPECT_EQ(ini.ReadSectionNames(), QStringList{QStringLiteral("OTHER")});
 }
 
 TEST_P(CompanyDatabaseTest, DeleteRefusesDatabaseNamedByAnotherGroup) {
     cCompanyDatabase svc(data);
-    const QString id = svc.uf_create_company(company(QStringLiteral("Shared Co")));
+    const QString id = svc.createCompany(company(QStringLiteral("Shared Co")));
     CompanyGroup g;
-    ASSERT_TRUE(svc.uf_group(id, g));
+    ASSERT_TRUE(svc.group(id, g));
     clsIniFiles ini;
     ini.setIniFile(configPath());
     // A second group on the same database, written by hand (server spelled differently).
@@ -146,7 +146,7 @@ TEST_P(CompanyDatabaseTest, DeleteRefusesDatabaseNamedByAnotherGroup) {
     const QByteArray before = fileBytes(configPath());
 
     try {
-        svc.us_delete_company(id);
+        svc.deleteCompany(id);
         FAIL() << "deleted a database another group uses";
     } catch (const SvError& e) {
         EXPECT_EQ(e.number(), cCompanyDatabase::kErrRefused);
@@ -155,7 +155,7 @@ TEST_P(CompanyDatabaseTest, DeleteRefusesDatabaseNamedByAnotherGroup) {
     EXPECT_EQ(fileBytes(configPath()), before);
     EXPECT_TRUE(databaseExists(data, g));
     // Unknown groups are refused too.
-    EXPECT_THROW(svc.us_delete_company(QStringLiteral("SDB77")), SvError);
+    EXPECT_THROW(svc.deleteCompany(QStringLiteral("SDB77")), SvError);
     EXPECT_EQ(fileBytes(configPath()), before);
 }
 
@@ -210,7 +210,7 @@ TEST_P(CompanyCreateFailureTest, FailedCreateLeavesNothingBehind) {
                 if (percent >= 40) throw SvError(99, QStringLiteral("broken on purpose"));
             };
         try {
-            svc.uf_create_company(req, progress);
+            svc.createCompany(req, progress);
             ADD_FAILURE() << "the creation went through";
         } catch (const SvError& e) {
             const int expected = c.breakage == Breakage::ExistingTarget    ? cCompanyDatabase::kErrRefused
@@ -263,7 +263,7 @@ TEST_P(CompanyDatabaseTest, RefusedEntriesMakeNothing) {
         NewCompany req = company(QStringLiteral("Refused Co"));
         c.change(req);
         try {
-            cCompanyDatabase(data).uf_create_company(req);
+            cCompanyDatabase(data).createCompany(req);
             ADD_FAILURE() << "accepted";
         } catch (const SvError& e) {
             EXPECT_EQ(e.number(), cCompanyDatabase::kErrRefused) << e.description().toStdString();
@@ -271,7 +271,7 @@ TEST_P(CompanyDatabaseTest, RefusedEntriesMakeNothing) {
         EXPECT_FALSE(QFileInfo::exists(configPath()));
         EXPECT_TRUE(dataFiles().isEmpty()) << dataFiles().join(u',').toStdString();
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/absolute.db")));
-        if (isPg() && cCompanyDatabase::uf_valid_dbname(req.dbName) &&
+        if (isPg() && cCompanyDatabase::validDbname(req.dbName) &&
             req.dbName.compare(QLatin1String("postgres"), Qt::CaseInsensitive) != 0) {
             EXPECT_FALSE(pgDatabaseExists(req.dbName.toLower()));
         }
@@ -285,13 +285,13 @@ TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("config")));
     cCompanyDatabase svc(dir.path());
-    EXPECT_EQ(svc.uf_next_groupid(), QStringLiteral("SDB1"));
+    EXPECT_EQ(svc.nextGroupid(), QStringLiteral("SDB1"));
     QFile f(svc.ConfigPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[SDB1]\r\nCOMPANY=A\r\n[sdb7]\r\nCOMPANY=B\r\n[SDB3]\r\n[SDBX]\r\n[OTHER12]\r\n");
     f.close();
-    EXPECT_EQ(svc.uf_next_groupid(), QStringLiteral("SDB8"));
-    const QList<CompanyGroup> groups = svc.uf_groups();
+    EXPECT_EQ(svc.nextGroupid(), QStringLiteral("SDB8"));
+    const QList<CompanyGroup> groups = svc.groups();
     ASSERT_EQ(groups.size(), 5);
     EXPECT_EQ(groups[1].groupId, QStringLiteral("sdb7"));
     // A missing DBNAME names the group itself, as the connection reads it.
@@ -299,10 +299,10 @@ TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {
 }
 
 TEST(CompanyGroupIds, DatabaseNames) {
-    for (const char* good : {"a", "_x", "Co_2024", "sdb1"}) EXPECT_TRUE(cCompanyDatabase::uf_valid_dbname(QString::fromLatin1(good))) << good;
-    for (const char* bad : {"", "1a", "a-b", "a b", "a\"b", "ก"}) EXPECT_FALSE(cCompanyDatabase::uf_valid_dbname(QString::fromUtf8(bad))) << bad;
-    EXPECT_FALSE(cCompanyDatabase::uf_valid_dbname(QString(50, u'a')));
-    EXPECT_TRUE(cCompanyDatabase::uf_valid_dbname(QString(49, u'a')));
+    for (const char* good : {"a", "_x", "Co_2024", "sdb1"}) EXPECT_TRUE(cCompanyDatabase::validDbname(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", "1a", "a-b", "a b", "a\"b", "ก"}) EXPECT_FALSE(cCompanyDatabase::validDbname(QString::fromUtf8(bad))) << bad;
+    EXPECT_FALSE(cCompanyDatabase::validDbname(QString(50, u'a')));
+    EXPECT_TRUE(cCompanyDatabase::validDbname(QString(49, u'a')));
 }
 
 } // namespace

@@ -36,9 +36,9 @@ protected:
 TEST_F(ManagerUsersTest, FirstUserCreatesOwnerOnlyFileWithHashedPassword) {
     cManagerUsers users(dir.path());
     EXPECT_EQ(users.FilePath(), QDir(dir.path()).filePath(QStringLiteral("config/UGX.db")));
-    EXPECT_TRUE(users.uf_needs_first_user());
-    users.us_create_first_user(QStringLiteral(" MGR "), QStringLiteral("ผู้จัดการ"), QStringLiteral("p@ss ไทย"));
-    EXPECT_FALSE(users.uf_needs_first_user());
+    EXPECT_TRUE(users.needsFirstUser());
+    users.createFirstUser(QStringLiteral(" MGR "), QStringLiteral("ผู้จัดการ"), QStringLiteral("p@ss ไทย"));
+    EXPECT_FALSE(users.needsFirstUser());
     EXPECT_EQ(modeOf(users.FilePath()), kOwnerOnly);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("config"))).entryList(QDir::Files), QStringList{QStringLiteral("UGX.db")});
@@ -49,7 +49,7 @@ TEST_F(ManagerUsersTest, FirstUserCreatesOwnerOnlyFileWithHashedPassword) {
     EXPECT_FALSE(users.uf_verify(QStringLiteral("MGR"), QString()));
     EXPECT_FALSE(users.uf_verify(QStringLiteral("OTHER"), QStringLiteral("p@ss ไทย")));
 
-    const QList<ManagerUser> list = users.uf_users();
+    const QList<ManagerUser> list = users.users();
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].userId, QStringLiteral("MGR"));
     EXPECT_EQ(list[0].userName, QStringLiteral("ผู้จัดการ"));
@@ -66,12 +66,12 @@ TEST_F(ManagerUsersTest, FirstUserCreatesOwnerOnlyFileWithHashedPassword) {
 
 TEST_F(ManagerUsersTest, FirstUserIsRefusedOnceTheFileExists) {
     cManagerUsers users(dir.path());
-    users.us_create_first_user(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
-    expectRefused([&] { users.us_create_first_user(QStringLiteral("EVIL"), QString(), QStringLiteral("two")); },
+    users.createFirstUser(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
+    expectRefused([&] { users.createFirstUser(QStringLiteral("EVIL"), QString(), QStringLiteral("two")); },
                   "second first user");
     EXPECT_TRUE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("one")));
     EXPECT_FALSE(users.uf_verify(QStringLiteral("EVIL"), QStringLiteral("two")));
-    EXPECT_EQ(users.uf_users().size(), 1);
+    EXPECT_EQ(users.users().size(), 1);
 }
 
 TEST_F(ManagerUsersTest, BadFirstEntriesMakeNoFile) {
@@ -89,32 +89,32 @@ TEST_F(ManagerUsersTest, BadFirstEntriesMakeNoFile) {
     };
     cManagerUsers users(dir.path());
     for (const Case& c : cases) {
-        expectRefused([&] { users.us_create_first_user(c.id, c.userName, c.password); }, c.name);
-        EXPECT_TRUE(users.uf_needs_first_user()) << c.name;
+        expectRefused([&] { users.createFirstUser(c.id, c.userName, c.password); }, c.name);
+        EXPECT_TRUE(users.needsFirstUser()) << c.name;
     }
-    users.us_create_first_user(QStringLiteral("ABCDEFGHIJ"), QString(50, u'n'), QStringLiteral("x"));
+    users.createFirstUser(QStringLiteral("ABCDEFGHIJ"), QString(50, u'n'), QStringLiteral("x"));
     EXPECT_TRUE(users.uf_verify(QStringLiteral("ABCDEFGHIJ"), QStringLiteral("x")));
 }
 
 TEST_F(ManagerUsersTest, AddChangePasswordAndDeleteButNeverTheLast) {
     cManagerUsers users(dir.path());
-    users.us_create_first_user(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
-    users.us_add_user(QStringLiteral("ops"), QStringLiteral("Operations"), QStringLiteral("two"));
-    expectRefused([&] { users.us_add_user(QStringLiteral("OPS"), QString(), QStringLiteral("three")); }, "same id");
+    users.createFirstUser(QStringLiteral("MGR"), QString(), QStringLiteral("one"));
+    users.addUser(QStringLiteral("ops"), QStringLiteral("Operations"), QStringLiteral("two"));
+    expectRefused([&] { users.addUser(QStringLiteral("OPS"), QString(), QStringLiteral("three")); }, "same id");
     EXPECT_TRUE(users.uf_verify(QStringLiteral("OPS"), QStringLiteral("two")));
 
-    users.us_change_password(QStringLiteral("Ops"), QStringLiteral("new"));
+    users.changePassword(QStringLiteral("Ops"), QStringLiteral("new"));
     EXPECT_FALSE(users.uf_verify(QStringLiteral("ops"), QStringLiteral("two")));
     EXPECT_TRUE(users.uf_verify(QStringLiteral("ops"), QStringLiteral("new")));
     EXPECT_TRUE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("one")));  // only that user changed
-    expectRefused([&] { users.us_change_password(QStringLiteral("NOBODY"), QStringLiteral("x")); }, "unknown user");
-    expectRefused([&] { users.us_change_password(QStringLiteral("ops"), QString()); }, "empty password");
+    expectRefused([&] { users.changePassword(QStringLiteral("NOBODY"), QStringLiteral("x")); }, "unknown user");
+    expectRefused([&] { users.changePassword(QStringLiteral("ops"), QString()); }, "empty password");
 
-    expectRefused([&] { users.us_delete_user(QStringLiteral("NOBODY")); }, "unknown user");
-    users.us_delete_user(QStringLiteral("MGR"));
+    expectRefused([&] { users.deleteUser(QStringLiteral("NOBODY")); }, "unknown user");
+    users.deleteUser(QStringLiteral("MGR"));
     EXPECT_FALSE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("one")));
-    expectRefused([&] { users.us_delete_user(QStringLiteral("ops")); }, "last manager");
-    ASSERT_EQ(users.uf_users().size(), 1);
+    expectRefused([&] { users.deleteUser(QStringLiteral("ops")); }, "last manager");
+    ASSERT_EQ(users.users().size(), 1);
     EXPECT_TRUE(users.uf_verify(QStringLiteral("ops"), QStringLiteral("new")));
 }
 
@@ -125,9 +125,9 @@ TEST_F(ManagerUsersTest, UnreadableFileIsAFailureNotAWrongPassword) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    EXPECT_FALSE(users.uf_needs_first_user());
+    EXPECT_FALSE(users.needsFirstUser());
     EXPECT_THROW(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("one")), SvError);
-    EXPECT_THROW(users.uf_users(), SvError);
+    EXPECT_THROW(users.users(), SvError);
 }
 
 } // namespace

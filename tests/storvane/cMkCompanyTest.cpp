@@ -98,13 +98,13 @@ TEST_P(MkCompanyTest, CreatesAndRegistersTheCompany) {
 
     cCompanyDatabase svc(data);
     CompanyGroup g;
-    ASSERT_TRUE(svc.uf_group(QStringLiteral("SDB1"), g));
+    ASSERT_TRUE(svc.group(QStringLiteral("SDB1"), g));
     EXPECT_EQ(g.company, QStringLiteral("บริษัท ตัวอย่าง จำกัด"));
     EXPECT_EQ(g.dbName, dbName);
     EXPECT_EQ(modeOf(svc.ConfigPath()), kOwnerOnly);
     Connection company;
     ASSERT_TRUE(openGroup(company, data, g.groupId)) << company.lastError().toStdString();
-    EXPECT_TRUE(uf_verify_password(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("demo")));
+    EXPECT_TRUE(verifyPassword(userHash(company, QStringLiteral("ADMIN")), QStringLiteral("demo")));
     company.Close();
 
     // The same target again is refused and the file is left as it was.

@@ -64,12 +64,12 @@ protected:
         // The data-group file: the test database and a group whose file is missing.
         ConnectionText t;
         ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
-        us_use_test_config(tempPath());
+        useTestConfig(tempPath());
         clsIniFiles ini;
         ini.setIniFile(gs_configpath);
         ini.WriteString(QStringLiteral("BAD"), QStringLiteral("COMPANY"), QStringLiteral("หายไป"));
         ini.WriteString(QStringLiteral("BAD"), QStringLiteral("DBNAME"), QStringLiteral("none.db"));
-        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ทดสอบ"), t);
+        writeTestGroup(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ทดสอบ"), t);
         gfnEndProgram = [this](int code) { endCodes << code; };
         gobjUser.reset();
         presetGlobals();
@@ -261,12 +261,12 @@ protected:
 TEST_P(LoginStepsTest, UserInSeveralGroupsGetsTheGroupWhosePasswordMatches) {
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, Revoke, empid) "
                                 "VALUES ('AAA', 'TWIN', NULL, NULL, ?, 'N', NULL), ('ZZZ', 'TWIN', 'n', 'd', ?, 'N', 'E1')"),
-                 {uf_make_password(QStringLiteral("other")), adminHash()});
+                 {makePassword(QStringLiteral("other")), adminHash()});
     std::unique_ptr<cUser> user;
-    ASSERT_EQ(uf_check_login(conn, QStringLiteral("twin"), kAdminPassword, user), LoginResult::Accepted);
+    ASSERT_EQ(checkLogin(conn, QStringLiteral("twin"), kAdminPassword, user), LoginResult::Accepted);
     EXPECT_EQ(user->GroupID(), QStringLiteral("ZZZ"));
     EXPECT_EQ(user->EmpID(), QStringLiteral("E1"));
-    ASSERT_EQ(uf_check_login(conn, QStringLiteral("TWIN"), QStringLiteral("other"), user), LoginResult::Accepted);
+    ASSERT_EQ(checkLogin(conn, QStringLiteral("TWIN"), QStringLiteral("other"), user), LoginResult::Accepted);
     EXPECT_EQ(user->GroupID(), QStringLiteral("AAA"));
     // NULL columns read as empty text.
     EXPECT_EQ(user->UserName(), QString());
@@ -274,14 +274,14 @@ TEST_P(LoginStepsTest, UserInSeveralGroupsGetsTheGroupWhosePasswordMatches) {
     EXPECT_EQ(user->EmpID(), QString());
     // A damaged stored hash refuses.
     conn.Execute(QStringLiteral("UPDATE tb_sys_user SET password = 'plain-text' WHERE userid = 'TWIN'"));
-    EXPECT_EQ(uf_check_login(conn, QStringLiteral("TWIN"), QStringLiteral("plain-text"), user), LoginResult::Refused);
+    EXPECT_EQ(checkLogin(conn, QStringLiteral("TWIN"), QStringLiteral("plain-text"), user), LoginResult::Refused);
     EXPECT_FALSE(user);
 }
 
 TEST_P(LoginStepsTest, UserCheckThatCannotRunIsReportedAndRefuses) {
     dropTable(QStringLiteral("tb_sys_user"));
     std::unique_ptr<cUser> user = std::make_unique<cUser>();
-    EXPECT_EQ(uf_check_login(conn, QStringLiteral("ADMIN"), kAdminPassword, user), LoginResult::Failed);
+    EXPECT_EQ(checkLogin(conn, QStringLiteral("ADMIN"), kAdminPassword, user), LoginResult::Failed);
     EXPECT_FALSE(user);
     EXPECT_EQ(errors, QStringList{QStringLiteral("frm_Sys_Login")});
 }
@@ -416,7 +416,7 @@ TEST_P(LoginStepsTest, RightsAreTheUsersOwnRowsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menuId);
         errors.clear();
-        const UserRights r = u.uf_get_rights(QString::fromLatin1(c.menuId), gobjConnection());
+        const UserRights r = u.getRights(QString::fromLatin1(c.menuId), gobjConnection());
         EXPECT_EQ(r.menu, c.menu);
         EXPECT_EQ(r.insert, c.insert);
         EXPECT_EQ(r.edit, c.edit);
@@ -440,7 +440,7 @@ TEST_P(LoginStepsTest, AdministratorHoldsEveryRightOfTheInitialMenus) {
     const QString menuId = conn.Scalar(QStringLiteral("SELECT menuid FROM tb_sys_userpermission WHERE userid = 'ADMIN' "
                                                       "ORDER BY menuid")).toString();
     ASSERT_FALSE(menuId.isEmpty());
-    const UserRights r = u.uf_get_rights(menuId, gobjConnection());
+    const UserRights r = u.getRights(menuId, gobjConnection());
     EXPECT_TRUE(r.menu && r.insert && r.edit && r.del);
 }
 

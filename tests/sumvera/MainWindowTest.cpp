@@ -15,7 +15,7 @@
 #include "widgets/frmCalendar.h"
 #include "sumvera/frm_Sys_DefaultDate.h"
 #include "sumvera/frm_Sys_Login.h"
-#include "widgets/MaskEdBox.h"
+#include "widgets/DateBox.h"
 #include "sumvera/mdiMain.h"
 
 #include <QAction>
@@ -80,7 +80,7 @@ void pump() {
 
 // The menu item of a rights key.
 const MenuItem* itemOf(const QString& menuId) {
-    for (const MenuItem& it : uf_menu_items())
+    for (const MenuItem& it : allMenuItems())
         if (folded(it.menuId) == folded(menuId)) return &it;
     return nullptr;
 }
@@ -95,7 +95,7 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
         programFolder = tempPath() + QStringLiteral("/program");
         QDir().mkpath(programFolder);
-        us_set_program_folder(programFolder);
+        setProgramFolder(programFolder);
         gs_apppath = tempPath();
         adminGroup = conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString();
         logInAs(adminGroup, QStringLiteral("ADMIN"));
@@ -111,15 +111,15 @@ protected:
     }
 
     void TearDown() override {
-        if (mdiMain* w = uf_mdimain()) delete w;
+        if (mdiMain* w = mdimain()) delete w;
         pump();
-        for (const QString& name : registered) us_register_window(name, nullptr);
+        for (const QString& name : registered) registerWindow(name, nullptr);
         gfnModalWindowHook = nullptr;
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
         gfnCalendarWindowHook = nullptr;
         gobjUser.reset();
-        us_set_program_folder(QString());
+        setProgramFolder(QString());
         CompanyDbTest::TearDown();
     }
 
@@ -132,7 +132,7 @@ protected:
     }
 
     void registerWindow(const QString& name, WindowFactory f) {
-        us_register_window(name, std::move(f));
+        ::registerWindow(name, std::move(f));
         registered << name;
     }
 
@@ -150,14 +150,14 @@ protected:
     // Every group and item shows exactly as the granted menu ids say: an item with a menu
     // id when granted, one without only when every user keeps it, separators as laid out.
     void expectMenus(mdiMain& w, const QSet<QString>& granted) {
-        for (const MenuGroup& g : uf_menu_groups()) {
-            QAction* a = w.uf_group_action(g.title);
+        for (const MenuGroup& g : menuGroups()) {
+            QAction* a = w.groupAction(g.title);
             ASSERT_TRUE(a) << g.title.toStdString();
             const bool want = g.reshownAfterRights || (!g.menuId.isEmpty() && granted.contains(folded(g.menuId)));
             EXPECT_EQ(a->isVisible(), want) << g.title.toStdString();
         }
-        for (const MenuItem& it : uf_menu_items()) {
-            QAction* a = w.uf_menu_action(it.array, it.index);
+        for (const MenuItem& it : allMenuItems()) {
+            QAction* a = w.menuAction(it.array, it.index);
             ASSERT_TRUE(a) << it.array.toStdString() << " " << it.index;
             bool want = false;
             if (it.reshownAfterRights)
@@ -220,15 +220,15 @@ TEST_P(MainWindowTest, AdministratorSeesEveryGroupAndItemWithItsCaption) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT menuid FROM tb_sys_userpermission WHERE userid = 'ADMIN' AND permission LIKE 'M%'"));
     while (q.next()) granted << folded(q.value(0).toString());
     // The new company's administrator holds every rights key of the menus.
-    for (const MenuItem& it : uf_menu_items())
+    for (const MenuItem& it : allMenuItems())
         if (!it.menuId.isEmpty()) {
             EXPECT_TRUE(granted.contains(folded(it.menuId))) << it.menuId.toStdString();
         }
     expectMenus(w, granted);
 
     // Captions are the registry's, and the entries nobody can choose stay disabled.
-    for (const MenuItem& it : uf_menu_items()) {
-        QAction* a = w.uf_menu_action(it.array, it.index);
+    for (const MenuItem& it : allMenuItems()) {
+        QAction* a = w.menuAction(it.array, it.index);
         if (it.caption != QLatin1String("-")) {
             EXPECT_EQ(a->text(), it.caption);
         }
@@ -236,16 +236,16 @@ TEST_P(MainWindowTest, AdministratorSeesEveryGroupAndItemWithItsCaption) {
             EXPECT_EQ(a->isEnabled(), it.initiallyEnabled) << it.caption.toStdString();
         }
     }
-    QAction* logOut = w.uf_menu_action(QStringLiteral("mS1"), 26);
+    QAction* logOut = w.menuAction(QStringLiteral("mS1"), 26);
     ASSERT_TRUE(logOut);
     EXPECT_FALSE(logOut->isVisible());
     logOut->setVisible(true);  // a hidden action reads as disabled whatever it holds
     EXPECT_FALSE(logOut->isEnabled());
-    QAction* manual = w.uf_menu_action(QStringLiteral("mS13"), 0);
+    QAction* manual = w.menuAction(QStringLiteral("mS13"), 0);
     ASSERT_TRUE(manual);
     EXPECT_TRUE(manual->isVisible());
     EXPECT_FALSE(manual->isEnabled());
-    EXPECT_TRUE(w.uf_menu_action(QStringLiteral("mS1"), 30)->isVisible());
+    EXPECT_TRUE(w.menuAction(QStringLiteral("mS1"), 30)->isVisible());
 }
 
 TEST_P(MainWindowTest, AUserSeesOnlyTheMenusOfHisOwnRows) {
@@ -483,9 +483,9 @@ TEST_P(MainWindowTest, MenuTableIsRebuiltFromTheMainWindow) {
     EXPECT_EQ(promptButtons.value(0), vbInformation);
 
     QSet<QString> ids;
-    for (const MenuGroup& g : uf_menu_groups())
+    for (const MenuGroup& g : menuGroups())
         if (!g.menuId.isEmpty()) ids << folded(g.menuId);
-    for (const MenuItem& it : uf_menu_items())
+    for (const MenuItem& it : allMenuItems())
         if (!it.menuId.isEmpty()) ids << folded(it.menuId);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")).toInt(), ids.size());
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT menuid, menuname1, menuname2, description, menutype FROM tb_sys_menu "
@@ -519,15 +519,15 @@ TEST_P(MainWindowTest, LogInHistory) {
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT pincode, empid FROM tb_sys_history")), QStringList{QStringLiteral("1|E1")});
     EXPECT_FALSE(conn.Scalar(QStringLiteral("SELECT BRecDate FROM tb_sys_history")).isNull());
     EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history")).isNull());
-    const QDateTime in = uf_to_datetime(conn.Scalar(QStringLiteral("SELECT BRecTime FROM tb_sys_history")));
+    const QDateTime in = toDatetime(conn.Scalar(QStringLiteral("SELECT BRecTime FROM tb_sys_history")));
     EXPECT_EQ(in.date(), QDate(1900, 1, 1));
     EXPECT_EQ(in.time().second(), 0);
-    EXPECT_EQ(uf_to_date(conn.Scalar(QStringLiteral("SELECT BRecDate FROM tb_sys_history"))), QDate::currentDate());
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT BRecDate FROM tb_sys_history"))), QDate::currentDate());
 
     second->fWriteLogOutHistory(QString());  // no row of its own: nothing changes
     EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history")).isNull());
     first->fWriteLogOutHistory(QString());
-    EXPECT_EQ(uf_to_date(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 
     // Failures are reported; a key that cannot be read is 1.
@@ -554,11 +554,11 @@ TEST_P(MainWindowTest, ChoosingAnOpenWindowBringsItToTheFront) {
     const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
     const MenuItem* branch = itemOf(QStringLiteral("110_S1"));
     ASSERT_TRUE(bank && branch);
-    QAction* bankItem = w.uf_menu_action(bank->array, bank->index);
-    QAction* branchItem = w.uf_menu_action(branch->array, branch->index);
+    QAction* bankItem = w.menuAction(bank->array, bank->index);
+    QAction* branchItem = w.menuAction(branch->array, branch->index);
 
     bankItem->trigger();
-    QMdiSubWindow* first = w.uf_child_window(QStringLiteral("frm_sys_bank"));
+    QMdiSubWindow* first = w.childWindow(QStringLiteral("frm_sys_bank"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->widget()->objectName(), QStringLiteral("frm_Sys_Bank"));
     branchItem->trigger();
@@ -567,12 +567,12 @@ TEST_P(MainWindowTest, ChoosingAnOpenWindowBringsItToTheFront) {
     EXPECT_EQ(created, 1);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
     EXPECT_EQ(w.mdiArea()->activeSubWindow(), first);
-    EXPECT_EQ(w.uf_child_window(QStringLiteral("frm_Sys_Bank")), first);
+    EXPECT_EQ(w.childWindow(QStringLiteral("frm_Sys_Bank")), first);
 
     // Once closed, the next choice loads the window afresh.
     first->close();
     pump();
-    EXPECT_FALSE(w.uf_child_window(QStringLiteral("frm_Sys_Bank")));
+    EXPECT_FALSE(w.childWindow(QStringLiteral("frm_Sys_Bank")));
     bankItem->trigger();
     EXPECT_EQ(created, 2);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
@@ -586,14 +586,14 @@ TEST_P(MainWindowTest, ShownOnlyItemsDoNotComeToTheFront) {
     const MenuItem* ledger = itemOf(QStringLiteral("A1306_S2"));
     ASSERT_TRUE(trial && ledger);
     ASSERT_EQ(trial->how, MenuHow::ChildShownOnly);
-    w.us_menu_click(trial->array, trial->index);
-    QMdiSubWindow* trialWindow = w.uf_child_window(trial->window);
+    w.menuClick(trial->array, trial->index);
+    QMdiSubWindow* trialWindow = w.childWindow(trial->window);
     ASSERT_TRUE(trialWindow);
-    w.us_menu_click(ledger->array, ledger->index);
-    QMdiSubWindow* ledgerWindow = w.uf_child_window(ledger->window);
+    w.menuClick(ledger->array, ledger->index);
+    QMdiSubWindow* ledgerWindow = w.childWindow(ledger->window);
     ASSERT_TRUE(ledgerWindow);
     EXPECT_EQ(w.mdiArea()->activeSubWindow(), ledgerWindow);
-    w.us_menu_click(trial->array, trial->index);
+    w.menuClick(trial->array, trial->index);
     EXPECT_EQ(w.mdiArea()->activeSubWindow(), ledgerWindow);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
 }
@@ -606,8 +606,8 @@ TEST_P(MainWindowTest, ItemsWithoutAWindowOpenTheNotAvailableWindow) {
         SCOPED_TRACE(id);
         const MenuItem* item = itemOf(QString::fromLatin1(id));
         ASSERT_TRUE(item);
-        ASSERT_FALSE(uf_window_factory(item->window));
-        w.uf_menu_action(item->array, item->index)->trigger();
+        ASSERT_FALSE(windowFactory(item->window));
+        w.menuAction(item->array, item->index)->trigger();
         QMdiSubWindow* sub = w.mdiArea()->activeSubWindow();
         ASSERT_TRUE(sub);
         EXPECT_EQ(sub->widget()->objectName(), QStringLiteral("frmNotAvailable"));
@@ -617,16 +617,16 @@ TEST_P(MainWindowTest, ItemsWithoutAWindowOpenTheNotAvailableWindow) {
         EXPECT_EQ(text->text(), QStringLiteral("ยังไม่พร้อมใช้งาน"));
         EXPECT_EQ(sub->widget()->findChild<QLabel*>(QStringLiteral("lblCaption"))->text(), item->caption.trimmed());
         // It is one window like any other.
-        w.uf_menu_action(item->array, item->index)->trigger();
+        w.menuAction(item->array, item->index)->trigger();
         EXPECT_EQ(w.mdiArea()->activeSubWindow(), sub);
     }
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
     EXPECT_TRUE(modalWindows.isEmpty());
     // Separators, submenu entries and add-in items without a tool do nothing.
-    w.us_menu_click(QStringLiteral("mS1"), 4);
-    w.us_menu_click(QStringLiteral("mS1"), 28);
-    w.us_menu_click(QStringLiteral("mS114"), 7);
-    w.us_menu_click(QStringLiteral("mS1"), 99);
+    w.menuClick(QStringLiteral("mS1"), 4);
+    w.menuClick(QStringLiteral("mS1"), 28);
+    w.menuClick(QStringLiteral("mS114"), 7);
+    w.menuClick(QStringLiteral("mS1"), 99);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
     EXPECT_TRUE(modalWindows.isEmpty());
 }
@@ -639,7 +639,7 @@ TEST_P(MainWindowTest, ModalItemsRunAsWindowsOfTheirOwn) {
         seen = &m;
         EXPECT_TRUE(m.isWindow());
     };
-    w.uf_menu_action(QStringLiteral("mS13"), 2)->trigger();
+    w.menuAction(QStringLiteral("mS13"), 2)->trigger();
     EXPECT_EQ(modalWindows, QStringList{QStringLiteral("frmAbout")});
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     pump();
@@ -649,7 +649,7 @@ TEST_P(MainWindowTest, ModalItemsRunAsWindowsOfTheirOwn) {
     SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("1"));
     const MenuItem* date = itemOf(QStringLiteral("B02_S1"));
     ASSERT_TRUE(date);
-    w.uf_menu_action(date->array, date->index)->trigger();
+    w.menuAction(date->array, date->index)->trigger();
     EXPECT_EQ(modalWindows.value(1), QStringLiteral("frm_Sys_DefaultDate"));
 }
 
@@ -659,10 +659,10 @@ TEST_P(MainWindowTest, FailuresOfOpeningAWindowAreReportedOrIgnoredAsTheGroupSay
     mdiMain& w = gfrmMain();
     const MenuItem* exporter = itemOf(QStringLiteral("C03_S1"));
     ASSERT_TRUE(exporter && exporter->ignoresFailures);
-    w.uf_menu_action(exporter->array, exporter->index)->trigger();
+    w.menuAction(exporter->array, exporter->index)->trigger();
     EXPECT_TRUE(errors.isEmpty());
     const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
-    w.uf_menu_action(bank->array, bank->index)->trigger();
+    w.menuAction(bank->array, bank->index)->trigger();
     EXPECT_EQ(errors, QStringList{bank->array + QStringLiteral("_Click")});
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
@@ -708,17 +708,17 @@ TEST_P(MainWindowTest, AddinMenuFollowsTheFileInTheProgramFolder) {
         }
         mdiMain& w = gfrmMain();
         const bool any = !c.items.isEmpty();
-        EXPECT_EQ(w.uf_menu_action(QStringLiteral("mS11"), 5)->isVisible(), any);
-        EXPECT_EQ(w.uf_menu_action(QStringLiteral("mS11"), 6)->isVisible(), any);
+        EXPECT_EQ(w.menuAction(QStringLiteral("mS11"), 5)->isVisible(), any);
+        EXPECT_EQ(w.menuAction(QStringLiteral("mS11"), 6)->isVisible(), any);
         for (int i = 0; i <= 8; ++i) {
-            QAction* a = w.uf_menu_action(QStringLiteral("mS114"), i);
+            QAction* a = w.menuAction(QStringLiteral("mS114"), i);
             ASSERT_TRUE(a);
             EXPECT_EQ(a->isVisible(), c.items.contains(i)) << i;
             if (c.items.contains(i)) {
                 EXPECT_EQ(a->text(), c.items.value(i)) << i;
             }
         }
-        EXPECT_TRUE(w.uf_group_action(QStringLiteral("mM11"))->isVisible());
+        EXPECT_TRUE(w.groupAction(QStringLiteral("mM11"))->isVisible());
         delete &w;
     }
     EXPECT_TRUE(errors.isEmpty());
@@ -733,7 +733,7 @@ TEST_P(MainWindowTest, AddinMenuFollowsTheFileInTheProgramFolder) {
     });
     QString opened;
     onModal = [&](QWidget& m) { opened = m.objectName(); };
-    gfrmMain().uf_menu_action(QStringLiteral("mS114"), 2)->trigger();
+    gfrmMain().menuAction(QStringLiteral("mS114"), 2)->trigger();
     EXPECT_EQ(opened, QStringLiteral("transfer"));
 }
 
@@ -759,7 +759,7 @@ TEST_P(MainWindowTest, FirstActivationOffersTheWorkingDateOnlyWhenAskedFor) {
         else
             DeleteSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"));
         mdiMain& w = gfrmMain();
-        EXPECT_EQ(w.uf_show_default_date(), c.offered);
+        EXPECT_EQ(w.showDefaultDate(), c.offered);
         w.MDIForm_Activate();
         w.MDIForm_Activate();  // later activations never offer it again
         EXPECT_EQ(modalWindows, c.offered ? QStringList{QStringLiteral("frm_Sys_DefaultDate")} : QStringList{});
@@ -862,7 +862,7 @@ TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
     mdiMain& w = gfrmMain();
     w.show();
     const MenuItem* item = itemOf(QStringLiteral("101_S1"));
-    w.uf_menu_action(item->array, item->index)->trigger();
+    w.menuAction(item->array, item->index)->trigger();
     ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
 
     for (int answer : {vbNo, vbCancel}) {
@@ -872,8 +872,8 @@ TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
         EXPECT_EQ(prompts, QStringList{kExitQuestion});
         EXPECT_EQ(promptButtons.last(), vbYesNoCancel + vbInformation);
         EXPECT_TRUE(w.isVisible());
-        EXPECT_TRUE(w.uf_child_window(item->window));
-        EXPECT_EQ(uf_mdimain(), &w);
+        EXPECT_TRUE(w.childWindow(item->window));
+        EXPECT_EQ(mdimain(), &w);
     }
 
     // A child that refuses to close keeps everything open.
@@ -884,7 +884,7 @@ TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
             return true;
         }
     } refuse;
-    QWidget* child = w.uf_child_window(item->window)->widget();
+    QWidget* child = w.childWindow(item->window)->widget();
     child->installEventFilter(&refuse);
     msgAnswer = vbYes;
     EXPECT_FALSE(w.close());
@@ -893,7 +893,7 @@ TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
 
     QPointer<mdiMain> gone(&w);
     EXPECT_TRUE(w.close());
-    EXPECT_FALSE(uf_mdimain());
+    EXPECT_FALSE(mdimain());
     pump();
     EXPECT_FALSE(gone);
     EXPECT_TRUE(endCodes.isEmpty());
@@ -904,7 +904,7 @@ TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
 TEST_P(MainWindowTest, ExitAsksThenWritesTheLogOutAndEnds) {
     gobjUser->fWriteLogInHistory(gobjUser->EmpID());
     mdiMain& w = gfrmMain();
-    QAction* exitItem = w.uf_menu_action(QStringLiteral("mS1"), 30);
+    QAction* exitItem = w.menuAction(QStringLiteral("mS1"), 30);
     for (int answer : {vbNo, vbCancel}) {
         msgAnswer = answer;
         exitItem->trigger();
@@ -916,7 +916,7 @@ TEST_P(MainWindowTest, ExitAsksThenWritesTheLogOutAndEnds) {
     EXPECT_EQ(endCodes, QList<int>{0});
     EXPECT_EQ(prompts, QStringList(3, kExitQuestion));
     EXPECT_EQ(promptButtons.last(), vbYesNoCancel + vbInformation);
-    EXPECT_EQ(uf_to_date(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
 }
 
 TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
@@ -929,7 +929,7 @@ TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
     gfnShowLogin = [&] {
         ++logins;
         EXPECT_FALSE(gobjUser);
-        EXPECT_FALSE(uf_mdimain());
+        EXPECT_FALSE(mdimain());
         openShared();
         logInAs(adminGroup, QStringLiteral("ADMIN"));
         gfrmMain().show();
@@ -938,12 +938,12 @@ TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
     mdiMain& w = gfrmMain();
     w.show();
     const MenuItem* item = itemOf(QStringLiteral("101_S1"));
-    w.uf_menu_action(item->array, item->index)->trigger();
-    QPointer<QMdiSubWindow> child = w.uf_child_window(item->window);
+    w.menuAction(item->array, item->index)->trigger();
+    QPointer<QMdiSubWindow> child = w.childWindow(item->window);
     QPointer<mdiMain> old(&w);
 
-    w.us_logout();
-    EXPECT_FALSE(uf_mdimain());
+    w.logout();
+    EXPECT_FALSE(mdimain());
     EXPECT_FALSE(gobjUser);
     EXPECT_FALSE(gobjConnection().IsOpen());
     EXPECT_TRUE(prompts.isEmpty());  // no question
@@ -952,13 +952,13 @@ TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
     EXPECT_EQ(logins, 1);
     EXPECT_FALSE(old);
     EXPECT_FALSE(child);
-    ASSERT_TRUE(uf_mdimain());
-    EXPECT_TRUE(uf_mdimain()->isVisible());
+    ASSERT_TRUE(mdimain());
+    EXPECT_TRUE(mdimain()->isVisible());
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
     EXPECT_TRUE(endCodes.isEmpty());
 
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    us_release_single_instance();
+    releaseSingleInstance();
     if (oldTmp.isEmpty())
         qunsetenv("TMPDIR");
     else
@@ -970,7 +970,7 @@ TEST_P(MainWindowTest, LogOutStopsWhenAWindowWillNotClose) {
     mdiMain& w = gfrmMain();
     w.show();
     const MenuItem* item = itemOf(QStringLiteral("101_S1"));
-    w.uf_menu_action(item->array, item->index)->trigger();
+    w.menuAction(item->array, item->index)->trigger();
     struct Refuse : QObject {
         bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() != QEvent::Close) return false;
@@ -978,11 +978,11 @@ TEST_P(MainWindowTest, LogOutStopsWhenAWindowWillNotClose) {
             return true;
         }
     } refuse;
-    QWidget* child = w.uf_child_window(item->window)->widget();
+    QWidget* child = w.childWindow(item->window)->widget();
     child->installEventFilter(&refuse);
-    w.us_logout();
+    w.logout();
     pump();
-    EXPECT_EQ(uf_mdimain(), &w);
+    EXPECT_EQ(mdimain(), &w);
     EXPECT_TRUE(gobjUser);
     EXPECT_TRUE(gobjConnection().IsOpen());
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
@@ -993,7 +993,7 @@ TEST_P(MainWindowTest, CalculatorStartsTheProgramOfTheSetting) {
     mdiMain& w = gfrmMain();
     const MenuItem* item = itemOf(QStringLiteral("B01_S1"));
     ASSERT_TRUE(item);
-    QAction* calc = w.uf_menu_action(item->array, item->index);
+    QAction* calc = w.menuAction(item->array, item->index);
 
     SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), QStringLiteral("/no/such/calculator --mode x"));
     calc->trigger();
@@ -1023,21 +1023,21 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
-        us_set_program_folder(tempPath() + QStringLiteral("/program"));
+        setProgramFolder(tempPath() + QStringLiteral("/program"));
         ConnectionText t;
         ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
-        us_use_test_config(tempPath());
+        useTestConfig(tempPath());
         clsIniFiles ini;
         ini.setIniFile(gs_configpath);
-        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ทดสอบ"), t);
+        writeTestGroup(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ทดสอบ"), t);
     }
 
     void TearDown() override {
         qunsetenv("PGOPTIONS");
-        if (mdiMain* w = uf_mdimain()) delete w;
+        if (mdiMain* w = mdimain()) delete w;
         pump();
         gobjUser.reset();
-        us_set_program_folder(QString());
+        setProgramFolder(QString());
         CompanyDbTest::TearDown();
     }
 };
@@ -1054,15 +1054,15 @@ TEST_P(StartupTest, MainWindowIsUsableWithinOneSecondOfTheLogIn) {
     QElapsedTimer clock;
     clock.start();
     login.cmdOK->click();
-    ASSERT_TRUE(uf_mdimain());
+    ASSERT_TRUE(mdimain());
     QCoreApplication::processEvents();
     const qint64 total = clock.elapsed();
-    EXPECT_TRUE(uf_mdimain()->isVisible());
+    EXPECT_TRUE(mdimain()->isVisible());
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(uf_mdimain()->menuBar()->actions().size(), kGroupCaptions.size());
+    EXPECT_EQ(mdimain()->menuBar()->actions().size(), kGroupCaptions.size());
 
     // The main window's own load, apart from the password check.
-    delete uf_mdimain();
+    delete mdimain();
     QElapsedTimer load;
     load.start();
     mdiMain& w = gfrmMain();

@@ -22,12 +22,12 @@ std::string s(const QString& q) { return q.toStdString(); }
 QStringList reachableArrays() {
     QStringList out;
     QStringList todo;
-    for (const MenuGroup& g : uf_menu_groups()) todo << g.array;
+    for (const MenuGroup& g : menuGroups()) todo << g.array;
     while (!todo.isEmpty()) {
         const QString a = todo.takeFirst();
         if (out.contains(a)) continue;
         out << a;
-        for (const MenuItem& m : uf_menu_array(a))
+        for (const MenuItem& m : menuArray(a))
             if (m.how == MenuHow::Submenu) todo << m.submenu;
     }
     return out;
@@ -35,7 +35,7 @@ QStringList reachableArrays() {
 
 QStringList declaredArrays() {
     QStringList out;
-    for (const MenuItem& m : uf_menu_items())
+    for (const MenuItem& m : allMenuItems())
         if (!out.contains(m.array)) out << m.array;
     return out;
 }
@@ -59,7 +59,7 @@ TEST(MenuGroups, ThirteenGroupsInMenuBarOrder) {
         {"mM12", "12. ฐานข้อมูล", "C00_M", "mS12"},
         {"mM13", "?", "", "mS13"},
     };
-    const QVector<MenuGroup>& groups = uf_menu_groups();
+    const QVector<MenuGroup>& groups = menuGroups();
     ASSERT_EQ(groups.size(), int(std::size(expected)));
     for (int i = 0; i < groups.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
@@ -67,7 +67,7 @@ TEST(MenuGroups, ThirteenGroupsInMenuBarOrder) {
         EXPECT_EQ(groups[i].caption, u(expected[i].caption));
         EXPECT_EQ(groups[i].menuId, u(expected[i].id));
         EXPECT_EQ(groups[i].array, u(expected[i].array));
-        EXPECT_FALSE(uf_menu_array(groups[i].array).isEmpty());
+        EXPECT_FALSE(menuArray(groups[i].array).isEmpty());
         // Only the help title is shown to every user whatever the rights say.
         EXPECT_EQ(groups[i].reshownAfterRights, groups[i].title == QStringLiteral("mM13"));
     }
@@ -84,12 +84,12 @@ TEST(MenuGroups, ItemCountsPerArrayAndGroup) {
         {"mS10_rep_1", 3}, {"mS11", 7},    {"mS114", 9},      {"mS12", 5},      {"mS13", 3},
     };
     QMap<QString, int> actual;
-    for (const QString& a : declaredArrays()) actual[a] = uf_menu_array(a).size();
+    for (const QString& a : declaredArrays()) actual[a] = menuArray(a).size();
     EXPECT_EQ(actual, perArray);
 
     int total = 0;
     for (int n : perArray) total += n;
-    EXPECT_EQ(uf_menu_items().size(), total);
+    EXPECT_EQ(allMenuItems().size(), total);
 }
 
 // ---- Structure -----------------------------------------------------------------------
@@ -100,7 +100,7 @@ TEST(MenuStructure, IndexesRunWithoutGapsSaveTheTaxGroup) {
     for (const QString& a : declaredArrays()) {
         SCOPED_TRACE(s(a));
         QVector<int> indexes;
-        for (const MenuItem& m : uf_menu_array(a)) indexes << m.index;
+        for (const MenuItem& m : menuArray(a)) indexes << m.index;
         QVector<int> expected = exceptions.value(a);
         if (expected.isEmpty())
             for (int i = 0; i < indexes.size(); ++i) expected << i;
@@ -109,7 +109,7 @@ TEST(MenuStructure, IndexesRunWithoutGapsSaveTheTaxGroup) {
 }
 
 TEST(MenuStructure, ItemsComeInMenuBarOrderArrayByArray) {
-    const QVector<MenuItem>& items = uf_menu_items();
+    const QVector<MenuItem>& items = allMenuItems();
     ASSERT_FALSE(items.isEmpty());
     EXPECT_EQ(items.first().array, QStringLiteral("mS1"));
     // Each array's items are contiguous; group 1 is followed by its report submenu.
@@ -126,10 +126,10 @@ TEST(MenuStructure, ItemsComeInMenuBarOrderArrayByArray) {
 
 TEST(MenuStructure, EveryArrayHangsUnderExactlyOneEntry) {
     QHash<QString, int> opened;
-    for (const MenuItem& m : uf_menu_items())
+    for (const MenuItem& m : allMenuItems())
         if (m.how == MenuHow::Submenu) ++opened[m.submenu];
     QStringList groupArrays;
-    for (const MenuGroup& g : uf_menu_groups()) groupArrays << g.array;
+    for (const MenuGroup& g : menuGroups()) groupArrays << g.array;
     for (const QString& a : declaredArrays()) {
         SCOPED_TRACE(s(a));
         EXPECT_EQ(opened.value(a) + (groupArrays.contains(a) ? 1 : 0), 1);
@@ -142,7 +142,7 @@ TEST(MenuStructure, EveryArrayHangsUnderExactlyOneEntry) {
 
 TEST(MenuStructure, TargetsMatchHow) {
     const QStringList arrays = declaredArrays();
-    for (const MenuItem& m : uf_menu_items()) {
+    for (const MenuItem& m : allMenuItems()) {
         SCOPED_TRACE(s(m.array) + "[" + std::to_string(m.index) + "] " + s(m.caption));
         const bool separator = m.caption == QStringLiteral("-");
         if (separator) {
@@ -179,7 +179,7 @@ TEST(MenuStructure, TargetsMatchHow) {
 
 TEST(MenuStructure, NoTwoItemsOpenTheSameWindow) {
     QHash<QString, QString> owner;
-    for (const MenuItem& m : uf_menu_items()) {
+    for (const MenuItem& m : allMenuItems()) {
         if (m.window.isEmpty()) continue;
         const QString k = m.window.toCaseFolded();
         const QString here = m.array + QLatin1Char('[') + QString::number(m.index) + QLatin1Char(']');
@@ -194,9 +194,9 @@ TEST(MenuStructure, NoTwoItemsOpenTheSameWindow) {
 TEST(MenuIds, UniqueAcrossGroupsAndItems) {
     const QStringList deliberatelyShared;  // none
     QHash<QString, int> count;
-    for (const MenuGroup& g : uf_menu_groups())
+    for (const MenuGroup& g : menuGroups())
         if (!g.menuId.isEmpty()) ++count[g.menuId];
-    for (const MenuItem& m : uf_menu_items())
+    for (const MenuItem& m : allMenuItems())
         if (!m.menuId.isEmpty()) ++count[m.menuId];
     QStringList shared;
     for (auto it = count.cbegin(); it != count.cend(); ++it)
@@ -213,11 +213,11 @@ TEST(MenuIds, NumberedFromTheirGroupOrParentEntry) {
     const QHash<QString, QString> exceptions = {{"mS4/13", "411_S1M"}};
 
     QHash<QString, QString> parentPrefix;  // submenu -> id of its entry before '_'
-    for (const MenuItem& m : uf_menu_items())
+    for (const MenuItem& m : allMenuItems())
         if (m.how == MenuHow::Submenu && !m.menuId.isEmpty())
             parentPrefix.insert(m.submenu, m.menuId.section(QLatin1Char('_'), 0, 0));
     QHash<QString, QString> groupPrefix;
-    for (const MenuGroup& g : uf_menu_groups())
+    for (const MenuGroup& g : menuGroups())
         if (!g.menuId.isEmpty()) {
             EXPECT_TRUE(g.menuId.endsWith(QStringLiteral("00_M"))) << s(g.menuId);
             groupPrefix.insert(g.array, g.menuId.left(g.menuId.size() - 4));
@@ -227,7 +227,7 @@ TEST(MenuIds, NumberedFromTheirGroupOrParentEntry) {
         const bool isGroup = groupPrefix.contains(a);
         if (!isGroup && !parentPrefix.contains(a)) continue;  // help, add-ins
         int n = 0;
-        for (const MenuItem& m : uf_menu_array(a)) {
+        for (const MenuItem& m : menuArray(a)) {
             if (m.menuId.isEmpty()) continue;
             ++n;
             const QString num = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -254,7 +254,7 @@ class MenuSpotCheck : public ::testing::TestWithParam<Spot> {};
 
 TEST_P(MenuSpotCheck, ExactCaptionIdAndTarget) {
     const Spot& p = GetParam();
-    const MenuItem* m = uf_menu_item(QString::fromUtf8(p.array), p.index);
+    const MenuItem* m = menuItem(QString::fromUtf8(p.array), p.index);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->caption, u(p.caption));
     EXPECT_EQ(m->menuId, u(p.menuId));
@@ -315,19 +315,19 @@ INSTANTIATE_TEST_SUITE_P(Entries, MenuSpotCheck, ::testing::ValuesIn(kSpots),
                          });
 
 TEST(MenuLookup, ArrayNamesIgnoreCaseAndMissingEntriesGiveNothing) {
-    const MenuItem* m = uf_menu_item(QStringLiteral("ms2_rep"), 0);
+    const MenuItem* m = menuItem(QStringLiteral("ms2_rep"), 0);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->menuId, QStringLiteral("20601_S2"));
-    EXPECT_EQ(uf_menu_array(QStringLiteral("MS13")).size(), 3);
+    EXPECT_EQ(menuArray(QStringLiteral("MS13")).size(), 3);
 
-    EXPECT_EQ(uf_menu_item(QStringLiteral("mS8"), 5), nullptr);   // the gap before the report entry
-    EXPECT_EQ(uf_menu_item(QStringLiteral("mS8"), 6), nullptr);
-    EXPECT_NE(uf_menu_item(QStringLiteral("mS8"), 7), nullptr);
-    EXPECT_EQ(uf_menu_item(QStringLiteral("mS1"), -1), nullptr);
-    EXPECT_EQ(uf_menu_item(QStringLiteral("mS1"), 31), nullptr);
-    EXPECT_EQ(uf_menu_item(QStringLiteral("mS99"), 0), nullptr);
-    EXPECT_TRUE(uf_menu_array(QStringLiteral("mS99")).isEmpty());
-    EXPECT_TRUE(uf_menu_array(QString()).isEmpty());
+    EXPECT_EQ(menuItem(QStringLiteral("mS8"), 5), nullptr);   // the gap before the report entry
+    EXPECT_EQ(menuItem(QStringLiteral("mS8"), 6), nullptr);
+    EXPECT_NE(menuItem(QStringLiteral("mS8"), 7), nullptr);
+    EXPECT_EQ(menuItem(QStringLiteral("mS1"), -1), nullptr);
+    EXPECT_EQ(menuItem(QStringLiteral("mS1"), 31), nullptr);
+    EXPECT_EQ(menuItem(QStringLiteral("mS99"), 0), nullptr);
+    EXPECT_TRUE(menuArray(QStringLiteral("mS99")).isEmpty());
+    EXPECT_TRUE(menuArray(QString()).isEmpty());
 }
 
 // ---- Initial layout ------------------------------------------------------------------
@@ -348,7 +348,7 @@ TEST(MenuLayout, HiddenDisabledAndReshownEntries) {
     };
     QHash<QString, L> byKey;
     for (const L& l : special) byKey.insert(u(l.array) + "/" + QString::number(l.index), l);
-    for (const MenuItem& m : uf_menu_items()) {
+    for (const MenuItem& m : allMenuItems()) {
         const QString k = m.array + "/" + QString::number(m.index);
         const L l = byKey.value(k, L{"", 0, true, true, false});
         EXPECT_EQ(m.initiallyVisible, l.visible) << s(k);
@@ -359,7 +359,7 @@ TEST(MenuLayout, HiddenDisabledAndReshownEntries) {
 
 TEST(MenuLayout, OnlyDatabaseAddInAndBankEntryHandlersIgnoreFailures) {
     const QSet<QString> ignoring = {"mS114", "mS12", "mS7_1", "mS7_2", "mS7_3"};
-    for (const MenuItem& m : uf_menu_items())
+    for (const MenuItem& m : allMenuItems())
         EXPECT_EQ(m.ignoresFailures, ignoring.contains(m.array)) << s(m.array) << "[" << m.index << "]";
 }
 
@@ -372,39 +372,39 @@ protected:
 
 TEST_F(WindowRegistryTest, NamesIgnoreCaseAndCanBeReplacedOrRemoved) {
     int made = 0;
-    us_register_window(QStringLiteral("frm_Test_Window"), [&made] { ++made; return new QWidget; });
-    ASSERT_TRUE(bool(uf_window_factory(QStringLiteral("FRM_TEST_WINDOW"))));
-    ASSERT_TRUE(bool(uf_window_factory(QStringLiteral(" frm_test_window "))));
-    delete uf_window_factory(QStringLiteral("frm_test_window"))();
+    registerWindow(QStringLiteral("frm_Test_Window"), [&made] { ++made; return new QWidget; });
+    ASSERT_TRUE(bool(windowFactory(QStringLiteral("FRM_TEST_WINDOW"))));
+    ASSERT_TRUE(bool(windowFactory(QStringLiteral(" frm_test_window "))));
+    delete windowFactory(QStringLiteral("frm_test_window"))();
     EXPECT_EQ(made, 1);
 
     int replaced = 0;
-    us_register_window(QStringLiteral("FRM_test_window"), [&replaced] { ++replaced; return new QWidget; });
-    delete uf_window_factory(QStringLiteral("frm_Test_Window"))();
+    registerWindow(QStringLiteral("FRM_test_window"), [&replaced] { ++replaced; return new QWidget; });
+    delete windowFactory(QStringLiteral("frm_Test_Window"))();
     EXPECT_EQ(made, 1);
     EXPECT_EQ(replaced, 1);
 
-    us_register_window(QStringLiteral("frm_Test_Window"), nullptr);
-    EXPECT_FALSE(bool(uf_window_factory(QStringLiteral("frm_Test_Window"))));
-    EXPECT_FALSE(bool(uf_window_factory(QStringLiteral("frm_Never_Registered"))));
-    EXPECT_FALSE(bool(uf_window_factory(QString())));
+    registerWindow(QStringLiteral("frm_Test_Window"), nullptr);
+    EXPECT_FALSE(bool(windowFactory(QStringLiteral("frm_Test_Window"))));
+    EXPECT_FALSE(bool(windowFactory(QStringLiteral("frm_Never_Registered"))));
+    EXPECT_FALSE(bool(windowFactory(QString())));
 }
 
 TEST_F(WindowRegistryTest, ExistingWindowsAreRegisteredUnderTheirMenuNames) {
-    us_register_existing_windows();
-    us_register_existing_windows();  // a second call changes nothing
+    registerExistingWindows();
+    registerExistingWindows();  // a second call changes nothing
 
     // The menus name three of them; the update window has no menu entry.
     const char* const onMenus[] = {"frm_Sys_BackUp", "frm_Sys_Restore", "frmAbout"};
     for (const char* name : onMenus) {
         bool named = false;
-        for (const MenuItem& m : uf_menu_items()) named = named || m.window == QLatin1String(name);
+        for (const MenuItem& m : allMenuItems()) named = named || m.window == QLatin1String(name);
         EXPECT_TRUE(named) << name;
     }
     const char* const all[] = {"frm_Sys_BackUp", "frm_Sys_Restore", "frm_sys_updateprogram", "frmAbout"};
     for (const char* name : all) {
         SCOPED_TRACE(name);
-        const WindowFactory f = uf_window_factory(QLatin1String(name));
+        const WindowFactory f = windowFactory(QLatin1String(name));
         ASSERT_TRUE(bool(f));
         std::unique_ptr<QWidget> w(f());
         ASSERT_NE(w, nullptr);
@@ -423,9 +423,9 @@ TEST_P(MenuRightsRowsTest, MenuIdsMatchTheInitialMenuAndRightsRows) {
     buildCompany();
 
     QMap<QString, QString> registry;  // id -> caption
-    for (const MenuGroup& g : uf_menu_groups())
+    for (const MenuGroup& g : menuGroups())
         if (!g.menuId.isEmpty()) registry.insert(g.menuId, g.caption);
-    for (const MenuItem& m : uf_menu_items())
+    for (const MenuItem& m : allMenuItems())
         if (!m.menuId.isEmpty()) registry.insert(m.menuId, m.caption);
 
     QMap<QString, QString> menuRows;

@@ -44,15 +44,15 @@ protected:
 
     // One hash for the whole run: Argon2id is slow on purpose.
     static const QString& adminHash() {
-        static const QString hash = uf_make_password(kAdminPassword);
+        static const QString hash = makePassword(kAdminPassword);
         return hash;
     }
 
     void buildCompany() {
-        schema::us_create_schema(conn);
+        schema::createSchema(conn);
         schema::InitialAdmin admin;
         admin.passwordHash = adminHash();
-        schema::us_insert_initial_values(conn, admin);
+        schema::insertInitialValues(conn, admin);
     }
 
     // The shared connection on the test database.

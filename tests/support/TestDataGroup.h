@@ -8,7 +8,7 @@
 #include <QDir>
 
 // gs_apppath is the folder, gs_configpath its config/configdb.ini.
-inline void us_use_test_config(const QString& folder) {
+inline void useTestConfig(const QString& folder) {
     QDir().mkpath(folder + QStringLiteral("/config"));
     gs_apppath = folder;
     gs_configpath = folder + QStringLiteral("/config/configdb.ini");
@@ -16,7 +16,7 @@ inline void us_use_test_config(const QString& folder) {
 
 // A data group on the test database. A group names a whole PostgreSQL database, so the
 // test's schema is reached through the client's default options (PGOPTIONS; unset it after).
-inline void us_write_test_group(clsIniFiles& ini, const QString& group, const QString& company, const ConnectionText& t) {
+inline void writeTestGroup(clsIniFiles& ini, const QString& group, const QString& company, const ConnectionText& t) {
     ini.WriteString(group, QStringLiteral("COMPANY"), company);
     if (t.engine == DbEngine::PostgreSQL) {
         ini.WriteString(group, QStringLiteral("DBTYPE"), QStringLiteral("PGSQL"));

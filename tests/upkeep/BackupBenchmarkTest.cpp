@@ -78,13 +78,13 @@ TEST_P(BackupBenchmarkTest, DISABLED_MillionJournalLinesAgainstTheEnginesOwnDump
     QString error;
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     const double ourDump = t.elapsed() / 1000.0;
     t.restart();
-    ASSERT_TRUE(br.uf_check_backup(zipPath, &error)) << error.toStdString();
+    ASSERT_TRUE(br.checkBackup(zipPath, &error)) << error.toStdString();
     const double ourCheck = t.elapsed() / 1000.0;
     t.restart();
-    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     const double ourLoad = t.elapsed() / 1000.0;
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub")).toLongLong(), kRows);
     EXPECT_EQ(conn.Scalar(sumSql).toString(), sum);

@@ -152,7 +152,7 @@ QString cell(const QVariant& v, const Column& c) {
     case Type::Int:
     case Type::SmallInt:
     case Type::BigInt: return QString::number(v.toLongLong());
-    case Type::Money: return uf_to_decimal(v).toString();
+    case Type::Money: return decimalFromDb(v).toString();
     case Type::Numeric: {
         const auto d = v.typeId() == QMetaType::Double ? Decimal5::fromDouble(v.toDouble())
                                                         : Decimal5::parse(v.toString());
@@ -160,7 +160,7 @@ QString cell(const QVariant& v, const Column& c) {
     }
     case Type::Float: return QString::number(v.toDouble(), 'g', 17);
     case Type::DateTime: {
-        const QDateTime dt = uf_to_datetime(v);
+        const QDateTime dt = toDatetime(v);
         return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("<bad date>");
     }
     case Type::Blob: return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
@@ -257,7 +257,7 @@ protected:
     void backupAThenB() {
         cBackupRestore br(reg);
         QString error;
-        ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+        ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
         emptyAll(conn, reg);
         fillB(conn);
         stateB = snapshot(conn, reg);
@@ -282,7 +282,7 @@ TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
     backupAThenB();
     cBackupRestore br(reg);
     QString error;
-    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, [&](int p) { seen << p; }, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, [&](int p) { seen << p; }, &error)) << error.toStdString();
     EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Done);
     EXPECT_EQ(snapshot(conn, reg), stateA);
     ASSERT_FALSE(seen.isEmpty());
@@ -303,7 +303,7 @@ TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
     QList<int> seen;
     cBackupRestore br(reg);
     QString error;
-    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, [&](int p) { seen << p; }, &error)) << error.toStdString();
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, [&](int p) { seen << p; }, &error)) << error.toStdString();
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), 0);
     EXPECT_EQ(seen.last(), 100);
@@ -349,7 +349,7 @@ TEST_P(BackupRestoreTest, AmountsComputedInTheDatabaseAreWrittenToTheColumnsPlac
                      {k + 1});
     cBackupRestore br(reg);
     QString error;
-    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     const QList<QByteArray> lines = linesOf(readDump(zipPath));
     const qsizetype h = headerLine(lines, "tb_bk_lines");
     ASSERT_GE(h, 0);
@@ -357,30 +357,30 @@ TEST_P(BackupRestoreTest, AmountsComputedInTheDatabaseAreWrittenToTheColumnsPlac
     EXPECT_EQ(lines[h + 2], "JV0001,|2,|0.3333,|");
     EXPECT_EQ(lines[h + 3], "JV0001,|3,|-0.0001,|Y");
     emptyAll(conn, reg);
-    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, {}, &error)) << error.toStdString();
-    EXPECT_EQ(uf_to_decimal(conn.Scalar(QStringLiteral("SELECT amount FROM tb_bk_lines WHERE docno = 'JV0001' AND rowitem = 2"))),
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_bk_lines WHERE docno = 'JV0001' AND rowitem = 2"))),
               dec("0.3333"));
 }
 
 TEST_P(BackupRestoreTest, CrossEngineRoundTrip) {
     cBackupRestore br(reg);
     QString error;
-    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
 
     OtherDb other;
     QString why;
     ASSERT_TRUE(other.open(otherEngine(engine()), tempPath(), &why)) << why.toStdString();
     createTables(other.conn, reg);
     fillB(other.conn);
-    ASSERT_TRUE(br.uf_restore_database(other.conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(other.conn, zipPath, {}, &error)) << error.toStdString();
     EXPECT_EQ(snapshot(other.conn, reg), stateA);
 
     // And back: a backup made on the other engine restores here.
     const QString back = tempPath() + QStringLiteral("/back.zip");
-    ASSERT_TRUE(br.uf_backup_database(other.conn, back, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.backupDatabase(other.conn, back, {}, &error)) << error.toStdString();
     emptyAll(conn, reg);
     fillB(conn);
-    ASSERT_TRUE(br.uf_restore_database(conn, back, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(conn, back, {}, &error)) << error.toStdString();
     EXPECT_EQ(snapshot(conn, reg), stateA);
 }
 
@@ -503,20 +503,20 @@ TEST_P(BackupRestoreTest, RefusedArchivesLeaveTheDatabaseAsItWas) {
         c.make(bad, good);
         cBackupRestore br(reg);
         QString error;
-        EXPECT_FALSE(br.uf_restore_database(conn, bad, {}, &error));
+        EXPECT_FALSE(br.restoreDatabase(conn, bad, {}, &error));
         EXPECT_EQ(br.outcome(), c.outcome);
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
         EXPECT_EQ(snapshot(conn, reg), stateB);
         EXPECT_EQ(conn.TransactionLevel(), 0);
         if (c.outcome == cBackupRestore::Outcome::Refused) {
-            EXPECT_FALSE(br.uf_check_backup(bad, &error));
+            EXPECT_FALSE(br.checkBackup(bad, &error));
         }
     }
     // The good archive still restores after all that.
     cBackupRestore br(reg);
     QString error;
-    EXPECT_TRUE(br.uf_check_backup(zipPath, &error)) << error.toStdString();
-    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(br.checkBackup(zipPath, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     EXPECT_EQ(snapshot(conn, reg), stateA);
 }
 
@@ -531,9 +531,9 @@ TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {
         ASSERT_TRUE(src.open(engine(), tempPath() + QStringLiteral("/n"), &why)) << why.toStdString();
         createTables(src.conn, newer);
         const QString path = tempPath() + QStringLiteral("/newer.zip");
-        ASSERT_TRUE(cBackupRestore(newer).uf_backup_database(src.conn, path, {}, &error)) << error.toStdString();
+        ASSERT_TRUE(cBackupRestore(newer).backupDatabase(src.conn, path, {}, &error)) << error.toStdString();
         cBackupRestore br(reg);
-        EXPECT_FALSE(br.uf_restore_database(conn, path, {}, &error));
+        EXPECT_FALSE(br.restoreDatabase(conn, path, {}, &error));
         EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Refused);
         EXPECT_TRUE(error.contains(QStringLiteral("ตาราง tb_bk_extra ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล")))
             << error.toStdString();
@@ -542,7 +542,7 @@ TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {
     // An older structure without the defaulted status column of tb_bk_lines ...
     const Registry older = testRegistry(false);
     // ... does not know that field of the current dump,
-    EXPECT_FALSE(cBackupRestore(older).uf_check_backup(zipPath, &error));
+    EXPECT_FALSE(cBackupRestore(older).checkBackup(zipPath, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("ฟิลด์ status ของตาราง tb_bk_lines"))) << error.toStdString();
     // and its own dump restores here with the column's default.
     QDir().mkpath(tempPath() + QStringLiteral("/o"));
@@ -551,8 +551,8 @@ TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {
     createTables(src.conn, older);
     src.conn.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) VALUES ('OLD', 1, 12.5)"));
     const QString path = tempPath() + QStringLiteral("/older.zip");
-    ASSERT_TRUE(cBackupRestore(older).uf_backup_database(src.conn, path, {}, &error)) << error.toStdString();
-    ASSERT_TRUE(cBackupRestore(reg).uf_restore_database(conn, path, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(cBackupRestore(older).backupDatabase(src.conn, path, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(cBackupRestore(reg).restoreDatabase(conn, path, {}, &error)) << error.toStdString();
     const Snapshot now = snapshot(conn, reg);
     EXPECT_EQ(now.at(QStringLiteral("tb_bk_lines")), QStringList{QStringLiteral("'OLD' | 1 | 12.5000 | 'N'")});
     EXPECT_TRUE(now.at(QStringLiteral("tb_bk_awkward")).isEmpty());
@@ -568,7 +568,7 @@ TEST_P(BackupRestoreTest, FailedBackupLeavesNoFileBehind) {
     Registry broken = testRegistry(true, true);  // names a table the database lacks
     cBackupRestore br(broken);
     QString error;
-    EXPECT_FALSE(br.uf_backup_database(conn, zipPath, {}, &error));
+    EXPECT_FALSE(br.backupDatabase(conn, zipPath, {}, &error));
     EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Failed);
     EXPECT_TRUE(error.startsWith(QStringLiteral("สำรองข้อมูลไม่สำเร็จ"))) << error.toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -582,7 +582,7 @@ TEST_P(BackupRestoreTest, FailedBackupLeavesNoFileBehind) {
 
     // A folder that does not exist is refused before anything is read.
     const QString nowhere = tempPath() + QStringLiteral("/no/such/folder/x.zip");
-    EXPECT_FALSE(cBackupRestore(reg).uf_backup_database(conn, nowhere, {}, &error));
+    EXPECT_FALSE(cBackupRestore(reg).backupDatabase(conn, nowhere, {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("ไม่พบโฟลเดอร์"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
@@ -593,7 +593,7 @@ TEST_P(BackupRestoreTest, BackupRefusesAValueItCouldNotRestore) {
     conn.Execute(QStringLiteral("UPDATE tb_bk_awkward SET docdate = '%1' WHERE id = 1").arg(bad));
     cBackupRestore br(reg);
     QString error;
-    EXPECT_FALSE(br.uf_backup_database(conn, zipPath, {}, &error));
+    EXPECT_FALSE(br.backupDatabase(conn, zipPath, {}, &error));
     EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Failed);
     EXPECT_TRUE(error.contains(QStringLiteral("\"%1\" ของฟิลด์ docdate ตาราง tb_bk_awkward").arg(bad)))
         << error.toStdString();
@@ -616,10 +616,10 @@ protected:
         // The data-group file: SDB1 is the test database, logged in on the shared connection.
         ConnectionText t;
         ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
-        us_use_test_config(tempPath());
+        useTestConfig(tempPath());
         clsIniFiles ini;
         ini.setIniFile(gs_configpath);
-        us_write_test_group(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ก"), t);
+        writeTestGroup(ini, QStringLiteral("SDB1"), QStringLiteral("บริษัท ก"), t);
         ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("COMPANY"), QStringLiteral("ไม่มีฐานข้อมูล"));
         ini.WriteString(QStringLiteral("SDB9"), QStringLiteral("DBNAME"), QStringLiteral("missing.db"));
         zipPath = tempPath() + QStringLiteral("/SDB1_backup.zip");
@@ -647,10 +647,10 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
     const Snapshot before = snapshot(conn, reg);
     cBackupRestore br;
     QString error;
-    ASSERT_TRUE(br.uf_backup_database(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_user"));
     conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'changed'"));
-    ASSERT_TRUE(br.uf_restore_database(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     EXPECT_EQ(snapshot(conn, reg), before);
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
 }
@@ -677,7 +677,7 @@ TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {
     EXPECT_EQ(w.prgProgress->value(), 100);
     EXPECT_TRUE(w.cmdOK->isEnabled());
     QString error;
-    EXPECT_TRUE(cBackupRestore().uf_check_backup(zipPath, &error)) << error.toStdString();
+    EXPECT_TRUE(cBackupRestore().checkBackup(zipPath, &error)) << error.toStdString();
 
     // An existing file is replaced only when the user says so.
     prompts.clear();
@@ -712,7 +712,7 @@ TEST_P(BackupWindowTest, RestoreWindowAsksFirstThenReloadsTheCompany) {
     frm_Sys_Restore r;
     EXPECT_EQ(r.windowTitle(), QStringLiteral("เรียกคืนข้อมูล"));
     r.txtFile->setText(zipPath);
-    r.us_show_info();
+    r.showInfo();
     EXPECT_TRUE(r.lblInfo->text().contains(conn.dialect().name())) << r.lblInfo->text().toStdString();
 
     prompts.clear();

@@ -155,7 +155,7 @@ TEST_P(ClearDataTest, AFailureFromTheMiddleOfTheRunIsUndoneToo) {
     gfnHousekeepingStepHook = [](const QString& step) {
         if (step == QLatin1String("tb_gl_transsub")) throw SvError(5, QStringLiteral("lost connection"));
     };
-    EXPECT_THROW(us_clear_data(gobjConnection(), true, true), SvError);
+    EXPECT_THROW(clearData(gobjConnection(), true, true), SvError);
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
 }
@@ -197,15 +197,15 @@ TEST_P(ClearDataTest, MaintenanceRightsNeedMenuEditAndDeleteAndFailClosed) {
                                                       {"menuid", kMaintenanceMenuId}, {"permission", c.rights}});
         }
         first = false;
-        EXPECT_EQ(uf_has_maintenance_rights(gobjConnection()), c.allowed);
+        EXPECT_EQ(hasMaintenanceRights(gobjConnection()), c.allowed);
     }
     gobjUser.reset();
-    EXPECT_FALSE(uf_has_maintenance_rights(gobjConnection()));
+    EXPECT_FALSE(hasMaintenanceRights(gobjConnection()));
     logIn("ADMIN", "ADMIN");
-    EXPECT_TRUE(uf_has_maintenance_rights(gobjConnection()));
+    EXPECT_TRUE(hasMaintenanceRights(gobjConnection()));
     // A look-up that cannot run grants nothing, and says why.
     dropView("v_sys_adetailuser");
-    EXPECT_FALSE(uf_has_maintenance_rights(gobjConnection()));
+    EXPECT_FALSE(hasMaintenanceRights(gobjConnection()));
     EXPECT_EQ(errors, QStringList{QStringLiteral("fGetUserPermision")});
 }
 

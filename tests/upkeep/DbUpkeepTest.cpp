@@ -218,12 +218,12 @@ TEST_P(InUseTest, CountsTheCodeInItsKindsView) {
 
 TEST_P(InUseTest, EveryKindHasItsViewInTheSchema) {
     for (int kind : {0, 3, 8, 9, 10, 11, 14, 15, 20, 21, 22, 23, 27, 28, 32}) {
-        const QString view = uf_used_view(kind);
+        const QString view = inUseView(kind);
         ASSERT_FALSE(view.isEmpty()) << kind;
         EXPECT_TRUE(schema::Registry::instance().view(view)) << view.toStdString();
         EXPECT_TRUE(conn.ViewExists(view)) << view.toStdString();
     }
-    EXPECT_TRUE(uf_used_view(1).isEmpty());
+    EXPECT_TRUE(inUseView(1).isEmpty());
 }
 
 TEST_P(InUseTest, ACheckThatCannotRunAnswersInUse) {
@@ -376,7 +376,7 @@ TEST_P(PatchTest, SP1RestoresTheChequeReturnPatternRowsAndTheVariables) {
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_variable WHERE varid = 'C8'"));
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_variable (varid, varname) VALUES ('C9', 'x')"));
 
-    ASSERT_TRUE(uf_update_sp1(conn));
+    ASSERT_TRUE(updateSp1(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     QStringList want = rows;
     want.insert(0, QStringLiteral("$CQ03|1|mine|<null>|D|<null>"));
@@ -391,7 +391,7 @@ TEST_P(PatchTest, SP1ThatFailsChangesNothing) {
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04'"));
     dropTable(QStringLiteral("tb_gl_variable"));
     const QStringList rows = patternRows();
-    EXPECT_FALSE(uf_update_sp1(conn));
+    EXPECT_FALSE(updateSp1(conn));
     EXPECT_EQ(errors, QStringList{QStringLiteral("SP1")});
     EXPECT_EQ(patternRows(), rows);
 }
@@ -415,7 +415,7 @@ TEST_P(PatchTest, SP13OrdersEveryAdjustmentAfterTheDaysSales) {
     const QString sql = QStringLiteral("SELECT DOCNO, EFFACTSTOCK, DOCTYPE FROM v_ic_cal ORDER BY DOCNO");
     ASSERT_EQ(rowsOf(sql), (QStringList{QStringLiteral("A1|+|A"), QStringLiteral("A2|-|Z")}));
 
-    ASSERT_TRUE(uf_update_sp13(conn));
+    ASSERT_TRUE(updateSp13(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rowsOf(sql), (QStringList{QStringLiteral("A1|+|V"), QStringLiteral("A2|-|V")}));
 }
@@ -424,7 +424,7 @@ TEST_P(PatchTest, SP14RecomputesWhichBillsAreHeld) {
     setBills();
     conn.Execute(QStringLiteral("INSERT INTO tb_ap_payment (docno, holdbill) VALUES ('P1', 'b1'), ('P2', NULL)"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt (docno, holdbill) VALUES ('T1', 'R1'), ('T2', 'R9')"));
-    ASSERT_TRUE(uf_update_sp14(conn));
+    ASSERT_TRUE(updateSp14(conn));
     EXPECT_EQ(billFlags(), (QStringList{QStringLiteral("AP|B1|Y"), QStringLiteral("AP|B2|N"), QStringLiteral("AP|B3|N"),
                                         QStringLiteral("AR|R1|Y"), QStringLiteral("AR|R2|N")}));
 
@@ -432,7 +432,7 @@ TEST_P(PatchTest, SP14RecomputesWhichBillsAreHeld) {
     setBills();
     dropTable(QStringLiteral("tb_ar_receipt"));
     const QStringList before = billFlags();
-    EXPECT_FALSE(uf_update_sp14(conn));
+    EXPECT_FALSE(updateSp14(conn));
     EXPECT_EQ(errors, QStringList{QStringLiteral("SP14")});
     EXPECT_EQ(billFlags(), before);
 }

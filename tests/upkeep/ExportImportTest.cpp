@@ -82,7 +82,7 @@ TEST_P(ExportLiteral, WritesTheValueAsTheFileCarriesIt) {
     LocaleGuard guard;
     // Whatever the locale, numbers keep a point and no grouping.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(cExport::uf_literal(c.column, c.value, c.convertNull, c.dbtype), c.expected);
+    EXPECT_EQ(cExport::literal(c.column, c.value, c.convertNull, c.dbtype), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExportLiteralRefusal, ValuesTheFileCannotCarryAreRefusedNotAltered) {
     // A character outside code page 874 would silently become '?'.
-    EXPECT_THROW(cExport::uf_literal(col(Type::VarChar, 20), QStringLiteral("ok \u4E2D"), true, 1), SvError);
-    EXPECT_THROW(cExport::uf_literal(col(Type::DateTime), QStringLiteral("not a date"), true, 1), SvError);
-    EXPECT_THROW(cExport::uf_literal(col(Type::Money), QStringLiteral("abc"), true, 1), SvError);
+    EXPECT_THROW(cExport::literal(col(Type::VarChar, 20), QStringLiteral("ok \u4E2D"), true, 1), SvError);
+    EXPECT_THROW(cExport::literal(col(Type::DateTime), QStringLiteral("not a date"), true, 1), SvError);
+    EXPECT_THROW(cExport::literal(col(Type::Money), QStringLiteral("abc"), true, 1), SvError);
 }
 
 struct ParseCase {
@@ -133,7 +133,7 @@ TEST_P(ImportLineParser, ParsesLiteralsOrSaysWhy) {
     const ParseCase& c = GetParam();
     QVector<cExport::Literal> lits;
     QString why;
-    const bool ok = cExport::uf_parse_literals(c.line, &lits, &why);
+    const bool ok = cExport::parseLiterals(c.line, &lits, &why);
     ASSERT_EQ(ok, c.ok) << why.toStdString();
     if (!ok) {
         EXPECT_FALSE(why.isEmpty());
@@ -182,7 +182,7 @@ TEST_P(ImportValue, TypesTheLiteralByItsColumn) {
     const ValueCase& c = GetParam();
     QVariant v;
     QString why;
-    ASSERT_EQ(cExport::uf_literal_value(c.column, c.literal, &v, &why), c.ok) << why.toStdString();
+    ASSERT_EQ(cExport::literalValue(c.column, c.literal, &v, &why), c.ok) << why.toStdString();
     if (!c.ok) {
         EXPECT_TRUE(why.startsWith(QStringLiteral("คอลัมน์ c"))) << why.toStdString();
         return;
@@ -259,7 +259,7 @@ protected:
         insertRow(c, "tb_sys_person", {{"id", "E1"}, {"name", "Somchai"}, {"comrate", QVariant::fromValue(*Decimal::parse(u"2.25"))}});
     }
 
-    static QStringList allCarriedTables() { return frm_Sys_ExportDB::uf_export_tables(allKeys()); }
+    static QStringList allCarriedTables() { return frm_Sys_ExportDB::exportTables(allKeys()); }
     static QStringList allKeys() {
         QStringList keys;
         for (const auto& it : frm_Sys_ExportDB::items()) keys << it.key;
@@ -312,10 +312,10 @@ TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
     OtherDb other;
     QString why;
     ASSERT_TRUE(other.open(otherEngine(engine()), tempPath(), &why)) << why.toStdString();
-    schema::us_create_schema(other.conn);
+    schema::createSchema(other.conn);
     schema::InitialAdmin admin;
     admin.passwordHash = adminHash();
-    schema::us_insert_initial_values(other.conn, admin);
+    schema::insertInitialValues(other.conn, admin);
     // Rows the file replaces, and a table the file does not hold (no stores: no section).
     insertRow(other.conn, "tb_ic_unit", {{"unitid", "OLD"}, {"unitname", "replaced"}});
     insertRow(other.conn, "tb_ic_store", {{"storeid", "W1"}, {"storename", "kept"}});
@@ -334,8 +334,8 @@ TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
     const QStringList trans = tableRows(other.conn, "tb_gl_trans");
     ASSERT_EQ(trans.size(), 1);
     EXPECT_TRUE(trans[0].startsWith("GL|JV|D'1|2024-03-05 00:00:00||1900-01-01 00:00:00|")) << trans[0].toStdString();
-    EXPECT_EQ(uf_to_text(other.conn.Scalar("SELECT name FROM tb_ar_person WHERE id = 'C001'")), QStringLiteral("Two\r\nlines"));
-    EXPECT_EQ(uf_to_text(other.conn.Scalar("SELECT Revoke FROM tb_sys_user WHERE userid = 'ADMIN'")), QStringLiteral("N"));
+    EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT name FROM tb_ar_person WHERE id = 'C001'")), QStringLiteral("Two\r\nlines"));
+    EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT Revoke FROM tb_sys_user WHERE userid = 'ADMIN'")), QStringLiteral("N"));
 
     // And back: a file written on the other engine imports here.
     other.conn.Execute("UPDATE tb_ic_unit SET unitname = 'back again' WHERE unitid = 'BOX'");
@@ -497,7 +497,7 @@ TEST_P(ExportImportTest, ExportWindowWritesTheTickedItemsInFileOrder) {
     // Units (TB4) and transport (TB5) then the transport lines written after all items;
     // the empty store table (TB3) writes nothing.
     conn.Execute("DELETE FROM tb_ic_store");
-    for (const char* key : {"TB5", "TB4", "TB3"}) ASSERT_TRUE(w.uf_set_ticked(key, true));
+    for (const char* key : {"TB5", "TB4", "TB3"}) ASSERT_TRUE(w.setTicked(key, true));
     w.cmdOk_Click();
     EXPECT_EQ(prompts.value(2), QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."));
     QStringList sections;
@@ -516,7 +516,7 @@ TEST_P(ExportImportTest, ExportWindowGoesOnPastAFailedTableAndSaysSo) {
     dropTable("tb_sys_transport");
     frm_Sys_ExportDB w;
     w.txtDataPath->setText(path());
-    for (const char* key : {"TB4", "TB5", "TB6"}) w.uf_set_ticked(key, true);
+    for (const char* key : {"TB4", "TB5", "TB6"}) w.setTicked(key, true);
     w.cmdOk_Click();
     ASSERT_EQ(prompts.size(), 3);
     EXPECT_TRUE(prompts[0].startsWith("ERROR:tb_ic_unit")) << prompts[0].toStdString();

@@ -54,12 +54,12 @@ inline QStringList tableRows(Connection& c, const QString& tableName, bool nulls
             }
             switch (col.type) {
             case schema::Type::VarChar:
-            case schema::Type::Text: cells << uf_to_text(v); break;
+            case schema::Type::Text: cells << textFromDb(v); break;
             case schema::Type::DateTime:
                 cells << (v.isNull() ? QStringLiteral("1900-01-01 00:00:00")
-                                     : uf_to_datetime(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                                     : toDatetime(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 break;
-            default: cells << uf_to_decimal(v).toString(); break;
+            default: cells << decimalFromDb(v).toString(); break;
             }
         }
         rows << cells.join(QLatin1Char('|'));

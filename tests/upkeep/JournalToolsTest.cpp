@@ -295,7 +295,7 @@ TEST_P(BookChangeTest, EveryRowOfATickedNumberMoves) {
 
     // A number holding a quote moves like any other.
     prompts.clear();
-    w.us_set_all_ticked(false);
+    w.setAllTicked(false);
     for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
         if (w.ListView1->topLevelItem(i)->text(1) == "PC'2") w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
     w.txtBookID->setText("JV");
@@ -318,7 +318,7 @@ TEST_P(BookChangeTest, ChecksComeAfterTheQuestion) {
                           Case{true, " NB", QStringLiteral("ไม่พบ รหัสสมุดรายวัน [ NB]")},
                           Case{true, "ZZ", QStringLiteral("ไม่พบ รหัสสมุดรายวัน [ZZ]")}}) {
         prompts.clear();
-        w.us_set_all_ticked(c.tickAll);
+        w.setAllTicked(c.tickAll);
         w.txtBookID->setText(c.book);
         w.cmdOk_Click();
         EXPECT_EQ(prompts, (QStringList{QStringLiteral("คุณต้องการเปลี่ยนรหัสสมุดรายวัน  ใช่หรือไม่?"), c.message}));
@@ -537,19 +537,19 @@ INSTANTIATE_DB_TEST(ToolFailureTest);
 
 TEST(HousekeepingWindows, RegisteredUnderTheNamesTheMenusUse) {
     ensureApplication();
-    us_register_housekeeping_windows();
+    registerHousekeepingWindows();
     const QStringList names{"frm_Sys_ExportDB", "frm_Sys_ImportDB", "frmClear", "frmChangeAccnoTrans",
                             "frmCleanTransGL", "frmChangeBookID", "frmDelDocno"};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        const WindowFactory make = uf_window_factory(name);
+        const WindowFactory make = windowFactory(name);
         ASSERT_TRUE(bool(make));
         std::unique_ptr<QWidget> w(make());
         EXPECT_EQ(w->objectName(), name);
     }
     // The main menus open the four of them that they name.
     QStringList inMenus;
-    for (const MenuItem& item : uf_menu_items())
+    for (const MenuItem& item : allMenuItems())
         if (names.contains(item.window)) inMenus << item.window;
     inMenus.removeDuplicates();
     inMenus.sort();

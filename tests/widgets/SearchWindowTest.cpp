@@ -1,12 +1,12 @@
 // The search window, its call SearchData, the window titles, and the data grid with
 // its data control, on both engines.
-#include "widgets/Adodc.h"
+#include "widgets/QuerySource.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "core/Decimal.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "widgets/SSOleDBGrid.h"
+#include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
 #include "core/SvError.h"
 #include "support/TestDb.h"
@@ -70,7 +70,7 @@ struct Message {
 };
 
 QString currentId(frmSearch& w) {
-    return w.Adodc1->CurrentRow() < 0 ? kNone : uf_to_text(w.Adodc1->Value(QStringLiteral("id")));
+    return w.Adodc1->CurrentRow() < 0 ? kNone : textFromDb(w.Adodc1->Value(QStringLiteral("id")));
 }
 
 void sendKey(QObject* target, int key, const QString& text = QString()) {
@@ -79,10 +79,10 @@ void sendKey(QObject* target, int key, const QString& text = QString()) {
 }
 
 // Every id of the data control's rows, in order.
-QStringList allIds(Adodc& a) {
+QStringList allIds(QuerySource& a) {
     a.FetchAll();
     QStringList ids;
-    for (int r = 0; r < a.FetchedCount(); ++r) ids << uf_to_text(a.ValueAt(r, 0));
+    for (int r = 0; r < a.FetchedCount(); ++r) ids << textFromDb(a.ValueAt(r, 0));
     return ids;
 }
 
@@ -242,7 +242,7 @@ TEST_P(SearchWindowTest, DateColumnsShowInTheErasAndFindOnlyAWholeDate) {
         w.txtFind->setText(QStringLiteral("5/1/2567"));  // 8 characters: no move
         afterShort = currentId(w);
         w.txtFind->setText(QStringLiteral("05/01/2567"));
-        foundDate = uf_to_date(w.Adodc1->Value(QStringLiteral("birth")));
+        foundDate = dateFromDb(w.Adodc1->Value(QStringLiteral("birth")));
         shown = w.DataGrid->CellText(3);
         w.cmdCancel->click();
     });
@@ -626,7 +626,7 @@ TEST(SearchCaption, EveryKindHasItsTitle) {
 
 // ---- the data grid and its data control ----------------------------------------------------
 
-TEST(AdodcText, OrderByIsCutOnlyAtTheTopLevel) {
+TEST(QuerySourceText, OrderByIsCutOnlyAtTheTopLevel) {
     const struct {
         const char* sql;
         const char* expect;
@@ -642,7 +642,7 @@ TEST(AdodcText, OrderByIsCutOnlyAtTheTopLevel) {
         {"SELECT a FROM t WHERE b = 'it''s order by' ORDER BY 1", "SELECT a FROM t WHERE b = 'it''s order by'"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Adodc::uf_cut_order_by(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expect)) << c.sql;
+        EXPECT_EQ(QuerySource::cutOrderBy(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expect)) << c.sql;
 }
 
 class DataGridTest : public SearchWindowTest {
@@ -666,7 +666,7 @@ protected:
 
 TEST_P(DataGridTest, RowsAreReadInBatchesAsTheyAreNeeded) {
     createBig();
-    Adodc a;
+    QuerySource a;
     a.setFetchInBackground(false);
     a.setBatchSize(50);
     a.setConnection(&conn);
@@ -713,7 +713,7 @@ TEST_P(DataGridTest, OnlyTheFirstRowsAreAskedForAQueryAboutToBeSortedAgain) {
     createBig();
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "data changed meanwhile" : "same data");
-        Adodc a;
+        QuerySource a;
         a.setFetchInBackground(false);
         a.setBatchSize(50);
         a.setConnection(&conn);
@@ -739,7 +739,7 @@ TEST_P(DataGridTest, OnlyTheFirstRowsAreAskedForAQueryAboutToBeSortedAgain) {
 
 TEST_P(DataGridTest, AQueryEndingInACommentIsCountedAndSorted) {
     createBig();
-    Adodc a;
+    QuerySource a;
     a.setFetchInBackground(false);
     a.setBatchSize(10);
     a.setConnection(&conn);
@@ -756,7 +756,7 @@ TEST_P(DataGridTest, AQueryEndingInACommentIsCountedAndSorted) {
 }
 
 TEST_P(DataGridTest, TextSortsCaseBlindAlsoForComputedColumns) {
-    Adodc a;
+    QuerySource a;
     a.setConnection(&conn);
     // Computed text, a name given twice (sorted by position) and a numeric column.
     a.setRecordSource(QStringLiteral("SELECT id, name || '' AS shown, id AS ID, credit FROM tb_ar_person WHERE id <> 'C009'"));
@@ -777,7 +777,7 @@ TEST_P(DataGridTest, TextSortsCaseBlindAlsoForComputedColumns) {
 
 TEST_P(DataGridTest, AHeldQueryCutOffByAnotherStatementIsReadAgainWithoutLosingRows) {
     createBig();
-    Adodc a;
+    QuerySource a;
     a.setFetchInBackground(false);
     a.setBatchSize(10);
     a.setConnection(&conn);
@@ -793,7 +793,7 @@ TEST_P(DataGridTest, AHeldQueryCutOffByAnotherStatementIsReadAgainWithoutLosingR
 
 TEST_P(DataGridTest, RowsAreReadInIdleTime) {
     createBig();
-    Adodc a;
+    QuerySource a;
     a.setBatchSize(20);
     a.setConnection(&conn);
     a.setRecordSource(QStringLiteral("SELECT id FROM big"));
@@ -807,21 +807,21 @@ TEST_P(DataGridTest, RowsAreReadInIdleTime) {
 }
 
 TEST_P(DataGridTest, TheGridShowsTheCurrentRowCaptionsWidthsAndFormats) {
-    Adodc a;
+    QuerySource a;
     a.setConnection(&conn);
     a.setRecordSource(QStringLiteral("SELECT id, credit, birth, COALESCE(credit, 0) * 2 AS twice FROM tb_ar_person ORDER BY id"));
     a.Refresh();
-    SSOleDBGrid g;
+    RecordGrid g;
     g.setDataSource(&a);
     ASSERT_EQ(g.Cols(), 4);
     EXPECT_EQ(g.ColumnCaption(1), QStringLiteral("credit"));
     g.setColumnCaption(1, QStringLiteral("วงเงิน"));
     EXPECT_EQ(a.headerData(1, Qt::Horizontal).toString(), QStringLiteral("วงเงิน"));
     EXPECT_EQ(g.ColumnIndex(QStringLiteral("BIRTH")), 2);
-    EXPECT_EQ(g.ColumnFieldType(0), Adodc::adVarChar);
-    EXPECT_EQ(g.ColumnFieldType(1), Adodc::adNumeric);
-    EXPECT_EQ(g.ColumnFieldType(2), Adodc::adDBTimeStamp);
-    EXPECT_EQ(g.ColumnFieldType(3), Adodc::adNumeric);
+    EXPECT_EQ(g.ColumnFieldType(0), QuerySource::adVarChar);
+    EXPECT_EQ(g.ColumnFieldType(1), QuerySource::adNumeric);
+    EXPECT_EQ(g.ColumnFieldType(2), QuerySource::adDBTimeStamp);
+    EXPECT_EQ(g.ColumnFieldType(3), QuerySource::adNumeric);
 
     // The current row follows the data control and the user's choice in the view.
     EXPECT_EQ(g.view()->currentIndex().row(), 0);
@@ -847,7 +847,7 @@ TEST_P(DataGridTest, TheGridShowsTheCurrentRowCaptionsWidthsAndFormats) {
     g.setColumnWidth(0, 2880);
     EXPECT_EQ(g.ColumnWidth(0), 2880);
     int clicked = -1;
-    QObject::connect(&g, &SSOleDBGrid::HeadClick, [&](int col) { clicked = col; });
+    QObject::connect(&g, &RecordGrid::HeadClick, [&](int col) { clicked = col; });
     g.setSortOnHeadClick(true);
     emit g.view()->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(clicked, 1);

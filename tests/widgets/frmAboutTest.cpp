@@ -79,7 +79,7 @@ TEST_F(AboutTest, SystemInformationIsShownUnderTheProgramTitle)
     frmAbout about;
     about.cmdSysInfo->click();
     EXPECT_EQ(boxTitle, QStringLiteral("Norvel Sumvera"));
-    const QString expected = uf_system_information_text();
+    const QString expected = systemInformationText();
     EXPECT_EQ(prompt, expected.isEmpty() ? QStringLiteral("System Information Is Unavailable At This Time") : expected);
     EXPECT_TRUE(prompt.contains(QStringLiteral("Qt: ")) || expected.isEmpty());
 }

@@ -1,6 +1,6 @@
 #include "widgets/mFormUtil.h"
 
-#include "widgets/MaskEdBox.h"
+#include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "core/MsgBox.h"
 #include "widgets/RecordToolbar.h"
@@ -345,7 +345,7 @@ TEST_F(FormUtilTest, ClearFormControlsByKind)
     auto* inkFind = new testkit::Inkfield(&form);
     inkFind->setObjectName(QStringLiteral("txtfind"));
     inkFind->setText(QStringLiteral("keep"));
-    auto* date = new MaskEdBox(&form);
+    auto* date = new DateBox(&form);
     date->setText(QStringLiteral("01/02/2567"));
     ASSERT_EQ(date->Text(), QStringLiteral("01/02/2567"));
     auto* spin = new QSpinBox(&form);
@@ -512,17 +512,17 @@ TEST_F(FormUtilTest, ComboDropWidth)
     ASSERT_GT(wanted, 150);
 
     us_set_combo_dropwidth(&combo);  // empty list
-    EXPECT_EQ(uf_get_dropped_width(&combo), 0);
+    EXPECT_EQ(getDroppedWidth(&combo), 0);
     combo.addItems({QStringLiteral("a"), QStringLiteral("b")});
     us_set_combo_dropwidth(&combo);  // every entry fits
-    EXPECT_EQ(uf_get_dropped_width(&combo), 0);
+    EXPECT_EQ(getDroppedWidth(&combo), 0);
     combo.addItem(longText);
     us_set_combo_dropwidth(&combo, 80);  // maximum below the box's own width
-    EXPECT_EQ(uf_get_dropped_width(&combo), 0);
+    EXPECT_EQ(getDroppedWidth(&combo), 0);
     us_set_combo_dropwidth(&combo, 150);
-    EXPECT_EQ(uf_get_dropped_width(&combo), 150);
+    EXPECT_EQ(getDroppedWidth(&combo), 150);
     us_set_combo_dropwidth(&combo);
-    EXPECT_EQ(uf_get_dropped_width(&combo), wanted);
+    EXPECT_EQ(getDroppedWidth(&combo), wanted);
 }
 
 TEST_F(FormUtilTest, EnabledColours)

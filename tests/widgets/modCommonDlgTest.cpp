@@ -60,7 +60,7 @@ TEST_F(SaveFileTest, FilterTextSplitsAtBarsAndColons)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
-        const QList<SaveFileFilterEntry> entries = uf_savefile_filter_entries(QString::fromLatin1(c.filter));
+        const QList<SaveFileFilterEntry> entries = savefileFilterEntries(QString::fromLatin1(c.filter));
         ASSERT_EQ(entries.size(), qsizetype(c.entries.size()));
         for (qsizetype i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(entries[i].description, QString::fromLatin1(c.entries[i].first));
@@ -86,7 +86,7 @@ TEST_F(SaveFileTest, OptionBitsGivenToTheChooser)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        EXPECT_EQ(uf_savefile_dialog_flags(c.flags, c.overwrite), c.given);
+        EXPECT_EQ(savefileDialogFlags(c.flags, c.overwrite), c.given);
         flags = c.flags;
         overwrite = c.overwrite;
         run({true, QStringLiteral("/tmp/out.pdf"), 1});

@@ -16,7 +16,7 @@
 class Connection;
 class QTimer;
 
-class Adodc : public QAbstractTableModel {
+class QuerySource : public QAbstractTableModel {
     Q_OBJECT
 public:
     // Field type codes, as the classic data control reports them.
@@ -35,8 +35,8 @@ public:
     // Failure numbers: no current row, and a field name that the result does not hold.
     enum : int { NoCurrentRow = 3021, ItemNotFound = 3265 };
 
-    explicit Adodc(QObject* parent = nullptr);
-    ~Adodc() override;
+    explicit QuerySource(QObject* parent = nullptr);
+    ~QuerySource() override;
 
     void setConnection(Connection* conn);
     Connection* connection() const { return m_conn; }
@@ -118,10 +118,10 @@ public:
 
     // A value as text: empty for null, dates 'yyyy-MM-dd' (with the time only when it has
     // one), exact numbers without trailing zeros; the same text on every engine.
-    static QString uf_value_text(const QVariant& value, int typeCode);
+    static QString valueText(const QVariant& value, int typeCode);
     // The query text before its ORDER BY clause (found outside quotes and brackets,
     // case-blind), or the whole text when it has none.
-    static QString uf_cut_order_by(const QString& sql);
+    static QString cutOrderBy(const QString& sql);
 
     // ---- QAbstractTableModel -------------------------------------------------------
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

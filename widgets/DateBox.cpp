@@ -1,4 +1,4 @@
-#include "widgets/MaskEdBox.h"
+#include "widgets/DateBox.h"
 
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
@@ -34,26 +34,26 @@ QIcon calendarIcon()
 
 } // namespace
 
-MaskEdBox::MaskEdBox(QWidget* parent) : QLineEdit(parent)
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent)
 {
-    setObjectName(QStringLiteral("MaskEdBox"));
+    setObjectName(QStringLiteral("DateBox"));
     // Digits permitted rather than required, so that leaving a half-typed box still
     // finishes the edit and the check below runs.
     setInputMask(QStringLiteral("00/00/0000;_"));
     m_calendar = addAction(calendarIcon(), QLineEdit::TrailingPosition);
     m_calendar->setObjectName(QStringLiteral("cmdCalendar"));
     m_calendar->setToolTip(QStringLiteral("ปฏิทิน"));
-    connect(m_calendar, &QAction::triggered, this, &MaskEdBox::ShowCalendar);
+    connect(m_calendar, &QAction::triggered, this, &DateBox::ShowCalendar);
     connect(this, &QLineEdit::textChanged, this, [this] { emit Change(); });
-    connect(this, &QLineEdit::editingFinished, this, &MaskEdBox::checkOnLeave);
+    connect(this, &QLineEdit::editingFinished, this, &DateBox::checkOnLeave);
 }
 
-QString MaskEdBox::Text() const
+QString DateBox::Text() const
 {
     return displayText();
 }
 
-void MaskEdBox::setText(const QString& text)
+void DateBox::setText(const QString& text)
 {
     static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
     const QRegularExpressionMatch m = dmy.match(text);
@@ -65,7 +65,7 @@ void MaskEdBox::setText(const QString& text)
     QLineEdit::setText(text);
 }
 
-bool MaskEdBox::IsEmpty() const
+bool DateBox::IsEmpty() const
 {
     for (QChar c : Text()) {
         if (c != u'_' && c != u'/' && c != u' ')
@@ -74,17 +74,17 @@ bool MaskEdBox::IsEmpty() const
     return true;
 }
 
-QDate MaskEdBox::Date() const
+QDate DateBox::Date() const
 {
     return gobjKeelwork().Str2Date(Text());
 }
 
-bool MaskEdBox::IsValid() const
+bool DateBox::IsValid() const
 {
     return IsEmpty() || Date().isValid();
 }
 
-void MaskEdBox::setDate(const QDate& date)
+void DateBox::setDate(const QDate& date)
 {
     QString text;
     try {
@@ -94,7 +94,7 @@ void MaskEdBox::setDate(const QDate& date)
     setText(text);
 }
 
-void MaskEdBox::ShowCalendar()
+void DateBox::ShowCalendar()
 {
     if (isReadOnly() || !isEnabled())
         return;
@@ -105,7 +105,7 @@ void MaskEdBox::ShowCalendar()
         setText(chosen);
 }
 
-void MaskEdBox::checkOnLeave()
+void DateBox::checkOnLeave()
 {
     if (!IsValid())
         emit ValidationError(Text());

@@ -1,5 +1,5 @@
 #pragma once
-// The data grid bound to a data control (Adodc): one read-only column per field of the
+// The data grid bound to a data control (QuerySource): one read-only column per field of the
 // query, in order, headed by a caption the form sets (the field name until then), with
 // widths in twips, date and number display per column, a header click and a row double
 // click, and the data control's current row shown as the selected row.
@@ -8,18 +8,18 @@
 #include <QVector>
 #include <QWidget>
 
-class Adodc;
+class QuerySource;
 class QTableView;
 
-class SSOleDBGrid : public QWidget {
+class RecordGrid : public QWidget {
     Q_OBJECT
 public:
-    explicit SSOleDBGrid(QWidget* parent = nullptr);
-    ~SSOleDBGrid() override;
+    explicit RecordGrid(QWidget* parent = nullptr);
+    ~RecordGrid() override;
 
     // Binds the grid to a data control (not owned).
-    void setDataSource(Adodc* source);
-    Adodc* DataSource() const { return m_source; }
+    void setDataSource(QuerySource* source);
+    QuerySource* DataSource() const { return m_source; }
     QTableView* view() const { return m_view; }
 
     int Cols() const;
@@ -28,7 +28,7 @@ public:
     // The field a column shows, and the column of a field (case-blind; -1 when none).
     QString ColumnName(int col) const;
     int ColumnIndex(const QString& name) const;
-    // The field's type code (Adodc::FieldTypeCode).
+    // The field's type code (QuerySource::FieldTypeCode).
     int ColumnFieldType(int col) const;
     // Widths in twips (1440 to the inch).
     int ColumnWidth(int col) const;
@@ -41,7 +41,7 @@ public:
     void setColumnNumberFormat(int col, const QString& format);
 
     // The data control's current row (-1: none), its values by field name (throws
-    // SvError as Adodc::Value does) and the text a column shows for it.
+    // SvError as QuerySource::Value does) and the text a column shows for it.
     int Row() const;
     QVariant ColumnValue(const QString& name) const;
     QString CellText(int col) const;
@@ -67,7 +67,7 @@ private:
     void restoreWidths();
 
     QTableView* m_view = nullptr;
-    Adodc* m_source = nullptr;
+    QuerySource* m_source = nullptr;
     bool m_syncing = false;
     bool m_sortOnHeadClick = false;
     QStringList m_savedFields;

@@ -1,4 +1,4 @@
-#include "widgets/Adodc.h"
+#include "widgets/QuerySource.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -107,27 +107,27 @@ bool isIntegerType(int id) {
 
 } // namespace
 
-Adodc::Adodc(QObject* parent) : QAbstractTableModel(parent) {
+QuerySource::QuerySource(QObject* parent) : QAbstractTableModel(parent) {
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(0);
-    connect(m_timer, &QTimer::timeout, this, &Adodc::backgroundStep);
+    connect(m_timer, &QTimer::timeout, this, &QuerySource::backgroundStep);
 }
 
-Adodc::~Adodc() { endQuery(); }
+QuerySource::~QuerySource() { endQuery(); }
 
-void Adodc::setConnection(Connection* conn) {
+void QuerySource::setConnection(Connection* conn) {
     if (conn != m_conn) Close();
     m_conn = conn;
 }
 
-void Adodc::setFetchInBackground(bool on) {
+void QuerySource::setFetchInBackground(bool on) {
     m_background = on;
     if (on) scheduleBackground();
     else m_timer->stop();
 }
 
-int Adodc::FieldIndex(const QString& name) const {
+int QuerySource::FieldIndex(const QString& name) const {
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
@@ -135,7 +135,7 @@ int Adodc::FieldIndex(const QString& name) const {
 
 // ---- running the query ---------------------------------------------------------------
 
-QString Adodc::uf_cut_order_by(const QString& sql) {
+QString QuerySource::cutOrderBy(const QString& sql) {
     const QString text = cleanSql(sql);
     const int at = topLevelOrderBy(text);
     if (at < 0) return text;
@@ -144,25 +144,25 @@ QString Adodc::uf_cut_order_by(const QString& sql) {
     return text.left(end);
 }
 
-QString Adodc::countSql() const {
+QString QuerySource::countSql() const {
     // Counting without the order is cheaper; a clause that limits the rows must stay.
     static const QRegularExpression limits(QStringLiteral("\\b(LIMIT|OFFSET|FETCH)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     const QString text = cleanSql(m_sql);
-    const QString cut = uf_cut_order_by(text);
+    const QString cut = cutOrderBy(text);
     const QString inner = limits.match(text.mid(cut.size())).hasMatch() ? text : cut;
     return QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) sv_count").arg(inner);
 }
 
-void Adodc::Refresh() { open(false); }
+void QuerySource::Refresh() { open(false); }
 
-void Adodc::RefreshFirstRows() { open(true); }
+void QuerySource::RefreshFirstRows() { open(true); }
 
-void Adodc::open(bool firstRowsOnly) {
+void QuerySource::open(bool firstRowsOnly) {
     if (!m_conn || !m_conn->IsOpen())
         throw SvError(3709, QStringLiteral("The connection cannot be used to perform this operation. "
                                            "It is either closed or invalid in this context."),
-                      QStringLiteral("Adodc"));
+                      QStringLiteral("QuerySource"));
     m_timer->stop();
     // The held query must end before another statement runs on the connection.
     endQuery();
@@ -172,7 +172,7 @@ void Adodc::open(bool firstRowsOnly) {
     // The count runs first, while no other statement of ours is open.
     int count = -1;
     try {
-        count = static_cast<int>(uf_to_integer(m_conn->Scalar(countSql())));
+        count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
     } catch (const SvError&) {
         count = -1;  // read every row instead, below
     }
@@ -199,7 +199,7 @@ void Adodc::open(bool firstRowsOnly) {
         for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
         QString error;
         readInto(*query, rows, m_batch, ended, error);
-        if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("Adodc"));
+        if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
         types = judgeTypes(*query, rows);
     } catch (...) {
         query.reset();
@@ -232,7 +232,7 @@ void Adodc::open(bool firstRowsOnly) {
     if (!m_preview) scheduleBackground();
 }
 
-void Adodc::Close() {
+void QuerySource::Close() {
     m_timer->stop();
     endQuery();
     m_preview = false;
@@ -250,13 +250,13 @@ void Adodc::Close() {
     if (had) endResetModel();
 }
 
-void Adodc::endQuery() {
+void QuerySource::endQuery() {
     if (!m_query) return;
     m_query->finish();
     m_query.reset();
 }
 
-bool Adodc::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error) {
+bool QuerySource::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error) {
     const int cols = q.record().count();
     for (int n = 0; n < count; ++n) {
         if (!q.next()) {
@@ -274,15 +274,15 @@ bool Adodc::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, Q
     return true;
 }
 
-void Adodc::failFetch(const QString& error) {
+void QuerySource::failFetch(const QString& error) {
     endQuery();
     m_preview = false;
     m_count = m_rows.size();
-    us_show_error(objectName().isEmpty() ? QStringLiteral("Adodc") : objectName(), error);
+    us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), error);
     emit FetchFailed(error);
 }
 
-bool Adodc::promote() {
+bool QuerySource::promote() {
     m_preview = false;
     std::unique_ptr<QSqlQuery> q;
     QVector<Row> again;
@@ -319,7 +319,7 @@ bool Adodc::promote() {
     return true;
 }
 
-bool Adodc::fetchRows(int count) {
+bool QuerySource::fetchRows(int count) {
     if (m_preview && !promote()) return false;
     if (!m_query) return false;
     QVector<Row> fresh;
@@ -370,33 +370,33 @@ bool Adodc::fetchRows(int count) {
     return true;
 }
 
-bool Adodc::EnsureRow(int row) {
+bool QuerySource::EnsureRow(int row) {
     while (row >= m_rows.size() && hasMore())
         fetchRows(std::max(m_batch, std::min(row - int(m_rows.size()) + 1, kSeekRows)));
     return row >= 0 && row < m_rows.size();
 }
 
-void Adodc::FetchAll() {
+void QuerySource::FetchAll() {
     while (hasMore()) fetchRows(kSeekRows);
 }
 
-int Adodc::RecordCount() {
+int QuerySource::RecordCount() {
     if (m_count < 0) FetchAll();
     return m_count;
 }
 
-void Adodc::scheduleBackground() {
+void QuerySource::scheduleBackground() {
     if (m_background && hasMore()) m_timer->start();
 }
 
-void Adodc::backgroundStep() {
+void QuerySource::backgroundStep() {
     QElapsedTimer t;
     t.start();
     while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
     scheduleBackground();
 }
 
-QVector<int> Adodc::judgeTypes(const QSqlQuery& q, const QVector<Row>& rows) {
+QVector<int> QuerySource::judgeTypes(const QSqlQuery& q, const QVector<Row>& rows) {
     const QSqlRecord rec = q.record();
     QVector<int> types(rec.count(), adVarChar);
     for (int c = 0; c < rec.count(); ++c) {
@@ -434,7 +434,7 @@ QVector<int> Adodc::judgeTypes(const QSqlQuery& q, const QVector<Row>& rows) {
             else if (id == QMetaType::Double || id == QMetaType::Float) types[c] = adNumeric;
             else if (id == QMetaType::QDate || id == QMetaType::QDateTime) types[c] = adDBTimeStamp;
             else if (id == QMetaType::QString && isoDateRx().match(v.toString()).hasMatch() &&
-                     uf_to_date(v).isValid())
+                     dateFromDb(v).isValid())
                 types[c] = adDBTimeStamp;
             break;
         }
@@ -444,74 +444,74 @@ QVector<int> Adodc::judgeTypes(const QSqlQuery& q, const QVector<Row>& rows) {
 
 // ---- position --------------------------------------------------------------------------
 
-void Adodc::moveTo(int pos, bool eof) {
+void QuerySource::moveTo(int pos, bool eof) {
     m_pos = pos;
     m_eof = eof;
     emit CurrentRowChanged(CurrentRow());
 }
 
-void Adodc::setCurrentRow(int row) {
+void QuerySource::setCurrentRow(int row) {
     if (row < 0) moveTo(-1, false);
     else if (EnsureRow(row)) moveTo(row, false);
     else moveTo(-1, true);
 }
 
-void Adodc::MoveFirst() {
+void QuerySource::MoveFirst() {
     if (m_rows.isEmpty()) moveTo(-1, false);
     else moveTo(0, false);
 }
 
-void Adodc::MoveLast() {
+void QuerySource::MoveLast() {
     FetchAll();
     moveTo(m_rows.size() - 1, false);
 }
 
-void Adodc::MoveNext() {
+void QuerySource::MoveNext() {
     if (IsEOF())
         throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
                                                    "has been deleted."),
-                      QStringLiteral("Adodc"));
+                      QStringLiteral("QuerySource"));
     const int next = IsBOF() ? 0 : m_pos + 1;
     if (EnsureRow(next)) moveTo(next, false);
     else moveTo(-1, true);
 }
 
-void Adodc::MovePrevious() {
+void QuerySource::MovePrevious() {
     if (IsBOF())
         throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
                                                    "has been deleted."),
-                      QStringLiteral("Adodc"));
+                      QStringLiteral("QuerySource"));
     if (IsEOF()) MoveLast();
     else moveTo(m_pos - 1, false);
 }
 
-QVariant Adodc::Value(int col) const {
+QVariant QuerySource::Value(int col) const {
     if (CurrentRow() < 0)
         throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
                                                    "has been deleted."),
-                      QStringLiteral("Adodc"));
+                      QStringLiteral("QuerySource"));
     if (col < 0 || col >= m_fields.size())
         throw SvError(ItemNotFound, QStringLiteral("Item cannot be found in the collection "
                                                    "corresponding to the requested name or ordinal."),
-                      QStringLiteral("Adodc"));
+                      QStringLiteral("QuerySource"));
     return m_rows[m_pos][col];
 }
 
-QVariant Adodc::Value(const QString& name) const {
+QVariant QuerySource::Value(const QString& name) const {
     const int col = FieldIndex(name);
     if (col < 0)
         throw SvError(ItemNotFound, QStringLiteral("Item cannot be found in the collection "
                                                    "corresponding to the requested name or ordinal."),
-                      QStringLiteral("Adodc"));
+                      QStringLiteral("QuerySource"));
     return Value(col);
 }
 
-QVariant Adodc::ValueAt(int row, int col) const {
+QVariant QuerySource::ValueAt(int row, int col) const {
     if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_fields.size()) return QVariant();
     return m_rows[row][col];
 }
 
-int Adodc::FindRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
+int QuerySource::FindRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
     if (col < 0 || col >= m_fields.size()) return -1;
     int i = std::max(from, 0);
     for (;;) {
@@ -522,13 +522,13 @@ int Adodc::FindRow(int col, const std::function<bool(const QVariant&)>& test, in
     }
 }
 
-void Adodc::Sort(int col, bool ascending) {
+void QuerySource::Sort(int col, bool ascending) {
     if (col < 0 || col >= m_fields.size())
         throw SvError(SvError::InvalidCall, QStringLiteral("Invalid procedure call or argument"),
-                      QStringLiteral("Adodc"));
+                      QStringLiteral("QuerySource"));
     // The text before our own sort, or the query's own text without its ORDER BY. The
     // clauses added start on a new line, after any comment that ends the text.
-    const QString base = !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : uf_cut_order_by(m_sql);
+    const QString base = !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : cutOrderBy(m_sql);
     const QString direction = ascending ? QStringLiteral(" ASC ") : QStringLiteral(" DESC ");
     const QString byPosition = base + QStringLiteral("\nORDER BY %1").arg(col + 1) + direction;
     QString sql = byPosition;
@@ -560,19 +560,19 @@ void Adodc::Sort(int col, bool ascending) {
 
 // ---- display ---------------------------------------------------------------------------
 
-void Adodc::setCaption(int col, const QString& caption) {
+void QuerySource::setCaption(int col, const QString& caption) {
     if (col < 0 || col >= m_captions.size()) return;
     m_captions[col] = caption;
     emit headerDataChanged(Qt::Horizontal, col, col);
 }
 
-void Adodc::setDisplay(int col, CellDisplay display) {
+void QuerySource::setDisplay(int col, CellDisplay display) {
     if (col < 0 || col >= m_display.size()) return;
     m_display[col] = display;
     if (!m_rows.isEmpty()) emit dataChanged(index(0, col), index(m_rows.size() - 1, col));
 }
 
-QString Adodc::uf_value_text(const QVariant& value, int typeCode) {
+QString QuerySource::valueText(const QVariant& value, int typeCode) {
     if (!value.isValid() || value.isNull()) return QString();
     const int id = value.metaType().id();
     if (id == QMetaType::QDate) return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -583,32 +583,32 @@ QString Adodc::uf_value_text(const QVariant& value, int typeCode) {
     }
     if (typeCode == adNumeric || typeCode == adDouble) {
         try {
-            return trimmedNumber(uf_to_decimal(value));
+            return trimmedNumber(decimalFromDb(value));
         } catch (...) {
             return value.toString();
         }
     }
-    return uf_to_text(value);
+    return textFromDb(value);
 }
 
-QString Adodc::DisplayText(int col, const QVariant& value) const {
+QString QuerySource::DisplayText(int col, const QVariant& value) const {
     if (!value.isValid() || value.isNull()) return QString();
     try {
         if (Display(col) == DisplayDate) return gobjKeelwork().Date2Str(value);
-        if (Display(col) == DisplayNumber) return uf_to_decimal(value).format(2);
+        if (Display(col) == DisplayNumber) return decimalFromDb(value).format(2);
     } catch (...) {
         // A value the format cannot take is shown as it is.
     }
-    return uf_value_text(value, FieldType(col));
+    return valueText(value, FieldType(col));
 }
 
 // ---- model -----------------------------------------------------------------------------
 
-int Adodc::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+int QuerySource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.size(); }
 
-int Adodc::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fields.size(); }
+int QuerySource::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fields.size(); }
 
-QVariant Adodc::data(const QModelIndex& index, int role) const {
+QVariant QuerySource::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
         return QVariant();
     switch (role) {
@@ -626,14 +626,14 @@ QVariant Adodc::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant Adodc::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant QuerySource::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Horizontal) return m_captions.value(section);
     return section + 1;
 }
 
-bool Adodc::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && hasMore(); }
+bool QuerySource::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && hasMore(); }
 
-void Adodc::fetchMore(const QModelIndex& parent) {
+void QuerySource::fetchMore(const QModelIndex& parent) {
     if (!parent.isValid()) fetchRows(m_batch);
 }

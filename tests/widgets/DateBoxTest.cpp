@@ -1,4 +1,4 @@
-#include "widgets/MaskEdBox.h"
+#include "widgets/DateBox.h"
 
 #include "widgets/CSCalendar.h"
 #include "support/TestDb.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-class MaskEdBoxTest : public ::testing::Test {
+class DateBoxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override { m_yearLang = gobjKeelwork().YearLang(); }
@@ -45,11 +45,11 @@ private:
     int m_yearLang = 0;
 };
 
-TEST_F(MaskEdBoxTest, EmptyBoxReadsAsTheMaskAndTheEmptyDate)
+TEST_F(DateBoxTest, EmptyBoxReadsAsTheMaskAndTheEmptyDate)
 {
-    MaskEdBox box;
+    DateBox box;
     EXPECT_EQ(box.Text(), QStringLiteral("__/__/____"));
-    EXPECT_EQ(box.Text(), MaskEdBox::EmptyText());
+    EXPECT_EQ(box.Text(), DateBox::EmptyText());
     EXPECT_TRUE(box.IsEmpty());
     EXPECT_TRUE(box.IsValid());
     EXPECT_EQ(box.Date(), cKeelwork::EmptyDate());
@@ -64,7 +64,7 @@ TEST_F(MaskEdBoxTest, EmptyBoxReadsAsTheMaskAndTheEmptyDate)
     }
 }
 
-TEST_F(MaskEdBoxTest, TypedTextGivesTheChristianDateOrAnInvalidOne)
+TEST_F(DateBoxTest, TypedTextGivesTheChristianDateOrAnInvalidOne)
 {
     struct Case {
         int yearLang;
@@ -90,7 +90,7 @@ TEST_F(MaskEdBoxTest, TypedTextGivesTheChristianDateOrAnInvalidOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         gobjKeelwork().setYearLang(c.yearLang);
-        MaskEdBox box;
+        DateBox box;
         typeInto(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box.Text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(box.Date(), c.date);
@@ -99,7 +99,7 @@ TEST_F(MaskEdBoxTest, TypedTextGivesTheChristianDateOrAnInvalidOne)
     }
 }
 
-TEST_F(MaskEdBoxTest, SetDateShowsTheYearInTheEraOfTheSettings)
+TEST_F(DateBoxTest, SetDateShowsTheYearInTheEraOfTheSettings)
 {
     struct Case {
         int yearLang;
@@ -116,7 +116,7 @@ TEST_F(MaskEdBoxTest, SetDateShowsTheYearInTheEraOfTheSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         gobjKeelwork().setYearLang(c.yearLang);
-        MaskEdBox box;
+        DateBox box;
         box.setText(QStringLiteral("01/01/2560"));
         box.setDate(c.date);
         EXPECT_EQ(box.Text(), QString::fromLatin1(c.shown));
@@ -126,22 +126,22 @@ TEST_F(MaskEdBoxTest, SetDateShowsTheYearInTheEraOfTheSettings)
     }
 }
 
-TEST_F(MaskEdBoxTest, ShortDayAndMonthArePaddedWhenWritten)
+TEST_F(DateBoxTest, ShortDayAndMonthArePaddedWhenWritten)
 {
-    MaskEdBox box;
+    DateBox box;
     box.setText(QStringLiteral("5/3/2567"));
     EXPECT_EQ(box.Text(), QStringLiteral("05/03/2567"));
     EXPECT_EQ(box.Date(), QDate(2024, 3, 5));
 }
 
-TEST_F(MaskEdBoxTest, ChangeOnEveryTextChangeAndValidationErrorOnlyForNoDate)
+TEST_F(DateBoxTest, ChangeOnEveryTextChangeAndValidationErrorOnlyForNoDate)
 {
     gobjKeelwork().setYearLang(kLangThai);
-    MaskEdBox box;
+    DateBox box;
     int changes = 0;
     QStringList errors;
-    QObject::connect(&box, &MaskEdBox::Change, [&] { ++changes; });
-    QObject::connect(&box, &MaskEdBox::ValidationError, [&](const QString& t) { errors << t; });
+    QObject::connect(&box, &DateBox::Change, [&] { ++changes; });
+    QObject::connect(&box, &DateBox::ValidationError, [&](const QString& t) { errors << t; });
 
     box.setText(QStringLiteral("05/03/2567"));
     box.setDate(QDate(2024, 3, 6));
@@ -165,10 +165,10 @@ TEST_F(MaskEdBoxTest, ChangeOnEveryTextChangeAndValidationErrorOnlyForNoDate)
     }
 }
 
-TEST_F(MaskEdBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice)
+TEST_F(DateBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice)
 {
     gobjKeelwork().setYearLang(kLangThai);
-    MaskEdBox box;
+    DateBox box;
     box.setText(QStringLiteral("05/03/2567"));
 
     int shown = 0;
@@ -195,13 +195,13 @@ TEST_F(MaskEdBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice)
     EXPECT_EQ(box.Text(), QStringLiteral("20/03/2567"));
 }
 
-TEST_F(MaskEdBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOnly)
+TEST_F(DateBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOnly)
 {
     gobjKeelwork().setYearLang(kLangEnglish);
     const QDate today = QDate::currentDate();
     for (const char* text : {"__/__/____", "31/02/2024"}) {
         SCOPED_TRACE(text);
-        MaskEdBox box;
+        DateBox box;
         box.setText(QString::fromLatin1(text));
         QDate seen;
         gfnCalendarWindowHook = [&](frmCalendar& w) {
@@ -213,7 +213,7 @@ TEST_F(MaskEdBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOn
         EXPECT_EQ(box.Date(), today);
     }
 
-    MaskEdBox locked;
+    DateBox locked;
     locked.setReadOnly(true);
     bool called = false;
     gfnCalendarWindowHook = [&](frmCalendar&) { called = true; };

@@ -14,10 +14,10 @@
 
 class QAction;
 
-class MaskEdBox : public QLineEdit {
+class DateBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit MaskEdBox(QWidget* parent = nullptr);
+    explicit DateBox(QWidget* parent = nullptr);
 
     // The empty box as Text() reads it.
     static QString EmptyText() { return QStringLiteral("__/__/____"); }

@@ -1,6 +1,6 @@
-#include "widgets/SSOleDBGrid.h"
+#include "widgets/RecordGrid.h"
 
-#include "widgets/Adodc.h"
+#include "widgets/QuerySource.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-SSOleDBGrid::SSOleDBGrid(QWidget* parent) : QWidget(parent) {
+RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new QTableView(this);
@@ -43,17 +43,17 @@ SSOleDBGrid::SSOleDBGrid(QWidget* parent) : QWidget(parent) {
     });
 }
 
-SSOleDBGrid::~SSOleDBGrid() = default;
+RecordGrid::~RecordGrid() = default;
 
-void SSOleDBGrid::setDataSource(Adodc* source) {
+void RecordGrid::setDataSource(QuerySource* source) {
     if (m_source) disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     m_view->setModel(source);
     if (!source) return;
-    connect(source, &Adodc::CurrentRowChanged, this, &SSOleDBGrid::onCurrentRowChanged);
-    connect(source, &Adodc::ColumnsBuilt, this, &SSOleDBGrid::InitColumnProps);
-    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &SSOleDBGrid::saveWidths);
-    connect(source, &QAbstractItemModel::modelReset, this, &SSOleDBGrid::restoreWidths);
+    connect(source, &QuerySource::CurrentRowChanged, this, &RecordGrid::onCurrentRowChanged);
+    connect(source, &QuerySource::ColumnsBuilt, this, &RecordGrid::InitColumnProps);
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &RecordGrid::saveWidths);
+    connect(source, &QAbstractItemModel::modelReset, this, &RecordGrid::restoreWidths);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !m_source || !current.isValid()) return;
@@ -64,7 +64,7 @@ void SSOleDBGrid::setDataSource(Adodc* source) {
     onCurrentRowChanged(source->CurrentRow());
 }
 
-void SSOleDBGrid::onCurrentRowChanged(int row) {
+void RecordGrid::onCurrentRowChanged(int row) {
     if (m_syncing || !m_source) return;
     m_syncing = true;
     QItemSelectionModel* sel = m_view->selectionModel();
@@ -81,7 +81,7 @@ void SSOleDBGrid::onCurrentRowChanged(int row) {
 }
 
 // A query run again with the same fields keeps the widths the user gave the columns.
-void SSOleDBGrid::saveWidths() {
+void RecordGrid::saveWidths() {
     if (!m_source) return;
     m_savedFields.clear();
     m_savedWidths.clear();
@@ -91,7 +91,7 @@ void SSOleDBGrid::saveWidths() {
     }
 }
 
-void SSOleDBGrid::restoreWidths() {
+void RecordGrid::restoreWidths() {
     if (!m_source) return;
     QStringList fields;
     for (int i = 0; i < m_source->FieldCount(); ++i) fields << m_source->FieldName(i);
@@ -99,69 +99,69 @@ void SSOleDBGrid::restoreWidths() {
         for (int i = 0; i < m_savedWidths.size(); ++i) m_view->horizontalHeader()->resizeSection(i, m_savedWidths[i]);
 }
 
-int SSOleDBGrid::Cols() const { return m_source ? m_source->FieldCount() : 0; }
+int RecordGrid::Cols() const { return m_source ? m_source->FieldCount() : 0; }
 
-QString SSOleDBGrid::ColumnCaption(int col) const { return m_source ? m_source->Caption(col) : QString(); }
+QString RecordGrid::ColumnCaption(int col) const { return m_source ? m_source->Caption(col) : QString(); }
 
-void SSOleDBGrid::setColumnCaption(int col, const QString& caption) {
+void RecordGrid::setColumnCaption(int col, const QString& caption) {
     if (m_source) m_source->setCaption(col, caption);
 }
 
-QString SSOleDBGrid::ColumnName(int col) const { return m_source ? m_source->FieldName(col) : QString(); }
+QString RecordGrid::ColumnName(int col) const { return m_source ? m_source->FieldName(col) : QString(); }
 
-int SSOleDBGrid::ColumnIndex(const QString& name) const { return m_source ? m_source->FieldIndex(name) : -1; }
+int RecordGrid::ColumnIndex(const QString& name) const { return m_source ? m_source->FieldIndex(name) : -1; }
 
-int SSOleDBGrid::ColumnFieldType(int col) const { return m_source ? m_source->FieldType(col) : Adodc::adEmpty; }
+int RecordGrid::ColumnFieldType(int col) const { return m_source ? m_source->FieldType(col) : QuerySource::adEmpty; }
 
-int SSOleDBGrid::twipsToPixels(int twips) const {
+int RecordGrid::twipsToPixels(int twips) const {
     return static_cast<int>(std::lround(double(twips) * logicalDpiX() / 1440.0));
 }
 
-int SSOleDBGrid::pixelsToTwips(int pixels) const {
+int RecordGrid::pixelsToTwips(int pixels) const {
     return static_cast<int>(std::lround(double(pixels) * 1440.0 / logicalDpiX()));
 }
 
-int SSOleDBGrid::ColumnWidth(int col) const {
+int RecordGrid::ColumnWidth(int col) const {
     if (col < 0 || col >= Cols()) return 0;
     return pixelsToTwips(m_view->horizontalHeader()->sectionSize(col));
 }
 
-void SSOleDBGrid::setColumnWidth(int col, int twips) {
+void RecordGrid::setColumnWidth(int col, int twips) {
     if (col < 0 || col >= Cols() || twips < 0) return;
     m_view->horizontalHeader()->resizeSection(col, twipsToPixels(twips));
 }
 
-bool SSOleDBGrid::ColumnDateText(int col) const {
-    return m_source && m_source->Display(col) == Adodc::DisplayDate;
+bool RecordGrid::ColumnDateText(int col) const {
+    return m_source && m_source->Display(col) == QuerySource::DisplayDate;
 }
 
-void SSOleDBGrid::setColumnDateText(int col, bool on) {
+void RecordGrid::setColumnDateText(int col, bool on) {
     if (!m_source) return;
-    if (on) m_source->setDisplay(col, Adodc::DisplayDate);
-    else if (m_source->Display(col) == Adodc::DisplayDate) m_source->setDisplay(col, Adodc::DisplayValue);
+    if (on) m_source->setDisplay(col, QuerySource::DisplayDate);
+    else if (m_source->Display(col) == QuerySource::DisplayDate) m_source->setDisplay(col, QuerySource::DisplayValue);
 }
 
-QString SSOleDBGrid::ColumnNumberFormat(int col) const {
-    return m_source && m_source->Display(col) == Adodc::DisplayNumber ? QStringLiteral("#,##0.00") : QString();
+QString RecordGrid::ColumnNumberFormat(int col) const {
+    return m_source && m_source->Display(col) == QuerySource::DisplayNumber ? QStringLiteral("#,##0.00") : QString();
 }
 
-void SSOleDBGrid::setColumnNumberFormat(int col, const QString& format) {
+void RecordGrid::setColumnNumberFormat(int col, const QString& format) {
     if (!m_source) return;
-    if (format == QLatin1String("#,##0.00")) m_source->setDisplay(col, Adodc::DisplayNumber);
-    else if (m_source->Display(col) == Adodc::DisplayNumber) m_source->setDisplay(col, Adodc::DisplayValue);
+    if (format == QLatin1String("#,##0.00")) m_source->setDisplay(col, QuerySource::DisplayNumber);
+    else if (m_source->Display(col) == QuerySource::DisplayNumber) m_source->setDisplay(col, QuerySource::DisplayValue);
 }
 
-int SSOleDBGrid::Row() const { return m_source ? m_source->CurrentRow() : -1; }
+int RecordGrid::Row() const { return m_source ? m_source->CurrentRow() : -1; }
 
-QVariant SSOleDBGrid::ColumnValue(const QString& name) const {
+QVariant RecordGrid::ColumnValue(const QString& name) const {
     return m_source ? m_source->Value(name) : QVariant();
 }
 
-QString SSOleDBGrid::CellText(int col) const {
+QString RecordGrid::CellText(int col) const {
     if (!m_source || m_source->CurrentRow() < 0) return QString();
     return m_source->DisplayText(col, m_source->ValueAt(m_source->CurrentRow(), col));
 }
 
-void SSOleDBGrid::Sort(int col, bool ascending) {
+void RecordGrid::Sort(int col, bool ascending) {
     if (m_source) m_source->Sort(col, ascending);
 }
