@@ -79,7 +79,7 @@ public:
     void setFont(const QFont& font);
 
     eBorderStyle BorderStyle() const;
-    void setBorderStyle(eBorderStyle style); // SvError 380 outside the enumeration
+    void setBorderStyle(eBorderStyle style);  // SvError 380 outside the enumeration
 
     // Writing a different text raises Change before the write returns.
     QString Text() const;
@@ -90,7 +90,7 @@ public:
     void setLocked(bool locked);
 
     eAppearance Appearance() const;
-    void setAppearance(eAppearance appearance); // SvError 380 outside the enumeration
+    void setAppearance(eAppearance appearance);  // SvError 380 outside the enumeration
 
     // The enabled states of the add-new and the find button, written whatever Enabled is.
     bool AllowAddnew() const;

@@ -35,7 +35,7 @@ int byteFor(char16_t c) {
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 namespace Cp874 {
 
@@ -45,10 +45,14 @@ QByteArray fromUnicode(const QString& text) {
     for (QChar ch : text) {
         const char16_t c = ch.unicode();
         int b;
-        if (c < 0x80) b = c;
-        else if (c >= 0x0E01 && c <= 0x0E3A) b = 0xA1 + (c - 0x0E01);
-        else if (c >= 0x0E3F && c <= 0x0E5B) b = 0xDF + (c - 0x0E3F);
-        else b = byteFor(c);
+        if (c < 0x80)
+            b = c;
+        else if (c >= 0x0E01 && c <= 0x0E3A)
+            b = 0xA1 + (c - 0x0E01);
+        else if (c >= 0x0E3F && c <= 0x0E5B)
+            b = 0xDF + (c - 0x0E3F);
+        else
+            b = byteFor(c);
         out.append(char(b < 0 ? '?' : b));
     }
     return out;
@@ -70,4 +74,4 @@ bool canEncode(const QString& text) {
     return true;
 }
 
-} // namespace Cp874
+}  // namespace Cp874

@@ -10,4 +10,4 @@ QByteArray fromUnicode(const QString& text);
 QString toUnicode(const QByteArray& bytes);
 // True when every character of the text has a byte in the code page.
 bool canEncode(const QString& text);
-}
+}  // namespace Cp874

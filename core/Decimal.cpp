@@ -9,52 +9,38 @@ __extension__ typedef __int128 Int128;
 
 namespace decimal_detail {
 
-void throwOverflow()
-{
-    throw std::overflow_error("Decimal overflow");
-}
+void throwOverflow() { throw std::overflow_error("Decimal overflow"); }
 
-void throwDivisionByZero()
-{
-    throw std::domain_error("Decimal division by zero");
-}
+void throwDivisionByZero() { throw std::domain_error("Decimal division by zero"); }
 
-}
+}  // namespace decimal_detail
 
 namespace {
 
 using decimal_detail::pow10;
 
 // n / d rounded half away from zero; d != 0.
-Int128 divRound128(Int128 n, Int128 d)
-{
+Int128 divRound128(Int128 n, Int128 d) {
     const bool neg = (n < 0) != (d < 0);
     const Int128 an = n < 0 ? -n : n;
     const Int128 ad = d < 0 ? -d : d;
     Int128 q = an / ad;
     const Int128 r = an % ad;
-    if (r >= ad - r)
-        ++q;
+    if (r >= ad - r) ++q;
     return neg ? -q : q;
 }
 
-std::int64_t checkedRaw(Int128 raw, std::int64_t maxRaw)
-{
-    if (raw > maxRaw || raw < -maxRaw)
-        decimal_detail::throwOverflow();
+std::int64_t checkedRaw(Int128 raw, std::int64_t maxRaw) {
+    if (raw > maxRaw || raw < -maxRaw) decimal_detail::throwOverflow();
     return std::int64_t(raw);
 }
 
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Sign, integer digits in groups of three when commas are used, optional point and fraction.
 // Fraction digits past `places` round half away from zero on the first dropped digit.
 template <class Ch>
-std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std::int64_t maxRaw)
-{
+std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std::int64_t maxRaw) {
     const std::int64_t unit = pow10(places);
     const std::int64_t maxWhole = maxRaw / unit;
 
@@ -74,24 +60,20 @@ std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std
         if (isDigit(c)) {
             anyDigit = true;
             ++groupLen;
-            if (sawComma && groupLen > 3)
-                return std::nullopt;
+            if (sawComma && groupLen > 3) return std::nullopt;
             if (!tooBig) {
                 whole = whole * 10 + (c - u'0');
-                if (whole > maxWhole)
-                    tooBig = true;
+                if (whole > maxWhole) tooBig = true;
             }
         } else if (c == u',') {
-            if (groupLen == 0 || groupLen > 3 || (sawComma && groupLen != 3))
-                return std::nullopt;
+            if (groupLen == 0 || groupLen > 3 || (sawComma && groupLen != 3)) return std::nullopt;
             sawComma = true;
             groupLen = 0;
         } else {
             break;
         }
     }
-    if (sawComma && groupLen != 3)
-        return std::nullopt;
+    if (sawComma && groupLen != 3) return std::nullopt;
 
     std::int64_t frac = 0;
     int fracDigits = 0;
@@ -108,25 +90,18 @@ std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std
             ++fracDigits;
         }
     }
-    if (p != end || !anyDigit)
-        return std::nullopt;
-    if (tooBig)
-        return std::nullopt;
+    if (p != end || !anyDigit) return std::nullopt;
+    if (tooBig) return std::nullopt;
 
-    for (int i = fracDigits; i < places; ++i)
-        frac *= 10;
+    for (int i = fracDigits; i < places; ++i) frac *= 10;
     std::int64_t raw = whole * unit + frac + (roundUp ? 1 : 0);
-    if (raw > maxRaw)
-        return std::nullopt;
+    if (raw > maxRaw) return std::nullopt;
     return neg ? -raw : raw;
 }
 
-QString rawToText(std::int64_t raw, int scale, int places, bool commas)
-{
-    if (places < 0)
-        places = 0;
-    if (places > scale)
-        places = scale;
+QString rawToText(std::int64_t raw, int scale, int places, bool commas) {
+    if (places < 0) places = 0;
+    if (places > scale) places = scale;
     const std::int64_t q = decimal_detail::divRound(raw, pow10(scale - places));
     const bool neg = q < 0;
     const std::uint64_t mag = neg ? 0 - std::uint64_t(q) : std::uint64_t(q);
@@ -134,13 +109,11 @@ QString rawToText(std::int64_t raw, int scale, int places, bool commas)
 
     QString digits = QString::number(mag / unit);
     if (commas) {
-        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-            digits.insert(i, u',');
+        for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, u',');
     }
     QString text;
     text.reserve(digits.size() + places + 2);
-    if (neg)
-        text += u'-';
+    if (neg) text += u'-';
     text += digits;
     if (places > 0) {
         text += u'.';
@@ -149,90 +122,73 @@ QString rawToText(std::int64_t raw, int scale, int places, bool commas)
     return text;
 }
 
-}
+}  // namespace
 
 template <class Derived, int Places>
-std::optional<Derived> FixedDecimal<Derived, Places>::parse(QStringView text)
-{
+std::optional<Derived> FixedDecimal<Derived, Places>::parse(QStringView text) {
     const QStringView t = text.trimmed();
     const auto raw = parseRaw(t.utf16(), t.utf16() + t.size(), Places, kMaxRaw);
-    if (!raw)
-        return std::nullopt;
+    if (!raw) return std::nullopt;
     return fromRaw(*raw);
 }
 
 template <class Derived, int Places>
-std::optional<Derived> FixedDecimal<Derived, Places>::fromDouble(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
-        return std::nullopt;
+std::optional<Derived> FixedDecimal<Derived, Places>::fromDouble(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return std::nullopt;
     // Shortest fixed text that reads back as the same double: at most ~330 chars for subnormals.
     char buf[512];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc())
-        return std::nullopt;
+    if (res.ec != std::errc()) return std::nullopt;
     const auto raw = parseRaw<char>(buf, res.ptr, Places, kMaxRaw);
-    if (!raw)
-        return std::nullopt;
+    if (!raw) return std::nullopt;
     return fromRaw(*raw);
 }
 
 template <class Derived, int Places>
-double FixedDecimal<Derived, Places>::toDouble() const
-{
+double FixedDecimal<Derived, Places>::toDouble() const {
     return double(m_raw) / double(kUnit);
 }
 
 template <class Derived, int Places>
-QString FixedDecimal<Derived, Places>::toString(int places) const
-{
+QString FixedDecimal<Derived, Places>::toString(int places) const {
     return rawToText(m_raw, Places, places, false);
 }
 
 template <class Derived, int Places>
-QString FixedDecimal<Derived, Places>::format(int places) const
-{
+QString FixedDecimal<Derived, Places>::format(int places) const {
     return rawToText(m_raw, Places, places, true);
 }
 
 template <class Derived, int Places>
-Derived FixedDecimal<Derived, Places>::rounded(int places) const
-{
-    if (places < 0)
-        places = 0;
-    if (places >= Places)
-        return fromRaw(m_raw);
+Derived FixedDecimal<Derived, Places>::rounded(int places) const {
+    if (places < 0) places = 0;
+    if (places >= Places) return fromRaw(m_raw);
     const std::int64_t f = pow10(Places - places);
     const Int128 raw = Int128(decimal_detail::divRound(m_raw, f)) * f;
     return fromRaw(checkedRaw(raw, kMaxRaw));
 }
 
 template <class Derived, int Places>
-Derived& FixedDecimal<Derived, Places>::operator+=(Derived o)
-{
+Derived& FixedDecimal<Derived, Places>::operator+=(Derived o) {
     m_raw = checkedRaw(Int128(m_raw) + o.raw(), kMaxRaw);
     return static_cast<Derived&>(*this);
 }
 
 template <class Derived, int Places>
-Derived& FixedDecimal<Derived, Places>::operator-=(Derived o)
-{
+Derived& FixedDecimal<Derived, Places>::operator-=(Derived o) {
     m_raw = checkedRaw(Int128(m_raw) - o.raw(), kMaxRaw);
     return static_cast<Derived&>(*this);
 }
 
 template <class Derived, int Places>
-Derived& FixedDecimal<Derived, Places>::operator*=(Derived o)
-{
+Derived& FixedDecimal<Derived, Places>::operator*=(Derived o) {
     m_raw = checkedRaw(divRound128(Int128(m_raw) * o.raw(), kUnit), kMaxRaw);
     return static_cast<Derived&>(*this);
 }
 
 template <class Derived, int Places>
-Derived& FixedDecimal<Derived, Places>::operator/=(Derived o)
-{
-    if (o.raw() == 0)
-        decimal_detail::throwDivisionByZero();
+Derived& FixedDecimal<Derived, Places>::operator/=(Derived o) {
+    if (o.raw() == 0) decimal_detail::throwDivisionByZero();
     m_raw = checkedRaw(divRound128(Int128(m_raw) * kUnit, o.raw()), kMaxRaw);
     return static_cast<Derived&>(*this);
 }
@@ -249,4 +205,4 @@ namespace {
     return true;
 }();
 
-}
+}  // namespace

@@ -5,40 +5,37 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
+
 #include <compare>
 #include <cstdint>
 #include <optional>
 
 namespace decimal_detail {
-constexpr std::int64_t pow10(int n)
-{
+constexpr std::int64_t pow10(int n) {
     std::int64_t r = 1;
-    while (n-- > 0)
-        r *= 10;
+    while (n-- > 0) r *= 10;
     return r;
 }
 [[noreturn]] void throwOverflow();
 [[noreturn]] void throwDivisionByZero();
 // n / d rounded half away from zero; d > 0.
-constexpr std::int64_t divRound(std::int64_t n, std::int64_t d)
-{
+constexpr std::int64_t divRound(std::int64_t n, std::int64_t d) {
     const bool neg = n < 0;
     const std::uint64_t an = neg ? 0 - std::uint64_t(n) : std::uint64_t(n);
     std::uint64_t q = an / std::uint64_t(d);
     const std::uint64_t r = an % std::uint64_t(d);
-    if (r >= std::uint64_t(d) - r)
-        ++q;
+    if (r >= std::uint64_t(d) - r) ++q;
     return neg ? -std::int64_t(q) : std::int64_t(q);
 }
-}
+}  // namespace decimal_detail
 
 // Raw value is an int64 count of 10^-Places. Derived is the concrete type, so values of
 // different scales never mix without an explicit Derived::from().
 template <class Derived, int Places>
 class FixedDecimal {
 public:
-    static constexpr int kScale = Places;                               // decimal places held
-    static constexpr std::int64_t kUnit = decimal_detail::pow10(Places); // raw units per 1
+    static constexpr int kScale = Places;                                 // decimal places held
+    static constexpr std::int64_t kUnit = decimal_detail::pow10(Places);  // raw units per 1
     // 18 digits in all: decimal(18,Places).
     static constexpr std::int64_t kMaxRaw = 999999999999999999LL;
 
@@ -47,8 +44,7 @@ public:
     constexpr FixedDecimal(long whole) : m_raw(wholeToRaw(whole)) {}
     constexpr FixedDecimal(long long whole) : m_raw(wholeToRaw(whole)) {}
 
-    static constexpr Derived fromRaw(std::int64_t raw)
-    {
+    static constexpr Derived fromRaw(std::int64_t raw) {
         Derived d;
         static_cast<FixedDecimal&>(d).m_raw = raw;
         return d;
@@ -64,19 +60,16 @@ public:
     // The same value at another scale: rounded half away from zero when places are dropped.
     // Throws std::overflow_error when the result is out of range.
     template <class D2, int P2>
-    static constexpr Derived from(const FixedDecimal<D2, P2>& other)
-    {
+    static constexpr Derived from(const FixedDecimal<D2, P2>& other) {
         std::int64_t raw = other.raw();
         if constexpr (P2 > Places) {
             raw = decimal_detail::divRound(raw, decimal_detail::pow10(P2 - Places));
         } else if constexpr (P2 < Places) {
             constexpr std::int64_t f = decimal_detail::pow10(Places - P2);
-            if (raw > kMaxRaw / f || raw < -(kMaxRaw / f))
-                decimal_detail::throwOverflow();
+            if (raw > kMaxRaw / f || raw < -(kMaxRaw / f)) decimal_detail::throwOverflow();
             raw *= f;
         }
-        if (raw > kMaxRaw || raw < -kMaxRaw)
-            decimal_detail::throwOverflow();
+        if (raw > kMaxRaw || raw < -kMaxRaw) decimal_detail::throwOverflow();
         return fromRaw(raw);
     }
 
@@ -111,10 +104,8 @@ public:
     friend constexpr auto operator<=>(Derived a, Derived b) { return a.raw() <=> b.raw(); }
 
 private:
-    static constexpr std::int64_t wholeToRaw(long long whole)
-    {
-        if (whole > kMaxRaw / kUnit || whole < -(kMaxRaw / kUnit))
-            decimal_detail::throwOverflow();
+    static constexpr std::int64_t wholeToRaw(long long whole) {
+        if (whole > kMaxRaw / kUnit || whole < -(kMaxRaw / kUnit)) decimal_detail::throwOverflow();
         return std::int64_t(whole) * kUnit;
     }
 

@@ -1,7 +1,6 @@
 #include "core/LastError.h"
 
-SvLastError& gLastError()
-{
+SvLastError& gLastError() {
     static SvLastError record;
     return record;
 }

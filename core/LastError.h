@@ -10,9 +10,12 @@ struct SvLastError {
     QString description;
 
     bool isSet() const { return number != 0; }
-    void clear() { number = 0; source.clear(); description.clear(); }
-    void set(qint64 aNumber, const QString& aSource, const QString& aDescription)
-    {
+    void clear() {
+        number = 0;
+        source.clear();
+        description.clear();
+    }
+    void set(qint64 aNumber, const QString& aSource, const QString& aDescription) {
         number = aNumber;
         source = aSource;
         description = aDescription;

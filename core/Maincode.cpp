@@ -43,20 +43,16 @@ constexpr int kRefusedExitCode = 1;
 
 bool isBlank(const QString& s) {
     for (QChar c : s)
-        if (c != QLatin1Char(' '))
-            return false;
+        if (c != QLatin1Char(' ')) return false;
     return true;
 }
 
 // The PATH value (at most 199 characters) followed by rel, or def when blank.
-QString pathFunction(const char* name, const QString& apppathIni, const QString& def,
-                     const QString& rel) {
+QString pathFunction(const char* name, const QString& apppathIni, const QString& def, const QString& rel) {
     try {
         QString value;
-        Profile::GetString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), QString(), value,
-                           200, apppathIni);
-        if (isBlank(value))
-            return def;
+        Profile::GetString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), QString(), value, 200, apppathIni);
+        if (isBlank(value)) return def;
         return value + rel;
     } catch (const std::exception& e) {
         us_show_error(QString::fromLatin1(name), e);
@@ -69,8 +65,8 @@ QString pathFunction(const char* name, const QString& apppathIni, const QString&
 void reportFailure(const SvError& e) {
     if (e.number() == SvError::BadFileName) {
         MsgBox(QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!") + QLatin1Char('\n') +
-                   QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") +
-                   QStringLiteral("\n\n") + QStringLiteral("PATH : ") + gs_apppath,
+                   QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") + QStringLiteral("\n\n") +
+                   QStringLiteral("PATH : ") + gs_apppath,
                vbCritical, kAppTitle);
     } else {
         us_show_error(QStringLiteral("Main()"), e);
@@ -89,8 +85,7 @@ std::optional<bool> trapped(Fn&& step) {
             return bool(step());
         }
     } catch (const SvError& e) {
-        if (e.number() == SvError::InvalidCall)
-            return true;
+        if (e.number() == SvError::InvalidCall) return true;
         reportFailure(e);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("Main()"), e);
@@ -105,11 +100,10 @@ MainResult refuseStart() {
     return MainResult::Ended;
 }
 
-} // namespace
+}  // namespace
 
 QString programFolder() {
-    if (!g_programFolder.isEmpty())
-        return g_programFolder;
+    if (!g_programFolder.isEmpty()) return g_programFolder;
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(".");
 }
 
@@ -143,8 +137,7 @@ QString uf_getmarginpath(const QString& apppathIni, const QString& def) {
 MainResult Main() {
     // 1. Another copy of the program already running for this user.
     auto running = trapped([] { return appPrevinstance(); });
-    if (!running)
-        return refuseStart();
+    if (!running) return refuseStart();
     if (*running) {
         MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), vbInformation, kAppTitle);
         return refuseStart();
@@ -152,8 +145,7 @@ MainResult Main() {
 
     // 2. Day/month/year short dates only. There is no regional panel to open here.
     auto badDate = trapped([] { return !uf_check_shortdate(); });
-    if (!badDate)
-        return refuseStart();
+    if (!badDate) return refuseStart();
     if (*badDate) {
         MsgBox(QStringLiteral("รูปแบบวันที่(Short date) ไม่ถูกต้อง...") + QLatin1Char('\n') +
                    QStringLiteral("โปรดกำหนดรูปแบบวันที่(Short date) ตามนี้เท่านั้น  (DD/MM/YYYY)"),
@@ -175,8 +167,7 @@ MainResult Main() {
 
     // 4. Apppath.ini may move them to a data folder.
     auto hasAppPathIni = trapped([&] { return QFileInfo(appPathIni).isFile(); });
-    if (!hasAppPathIni)
-        return refuseStart();
+    if (!hasAppPathIni) return refuseStart();
     if (*hasAppPathIni) {
         gs_structpath = uf_getstructpath(appPathIni, gs_structpath);
         gs_inivaluepath = uf_getinivaluepath(appPathIni, gs_inivaluepath);
@@ -196,12 +187,10 @@ MainResult Main() {
     gd_defaultdate = QDate::currentDate();
     gbGlRealTime = false;
     auto selectFormType = trapped([] {
-        return GetSetting(kAppTitle, QStringLiteral("Setting"),
-                          QStringLiteral("HaveSelectFormType"), QStringLiteral("0")) ==
-               QLatin1String("1");
+        return GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("HaveSelectFormType"),
+                          QStringLiteral("0")) == QLatin1String("1");
     });
-    if (!selectFormType)
-        return refuseStart();
+    if (!selectFormType) return refuseStart();
     gbHaveSelectFormType = *selectFormType;
 
     // 10. The configuration file must be there; a data folder that cannot be
@@ -209,23 +198,19 @@ MainResult Main() {
     auto noConfig = trapped([] {
         const QFileInfo dataFolder(gs_apppath);
         if (!dataFolder.isDir() || !dataFolder.isReadable())
-            throw SvError(SvError::BadFileName, QStringLiteral("Bad file name or number"),
-                          QStringLiteral("Main()"));
+            throw SvError(SvError::BadFileName, QStringLiteral("Bad file name or number"), QStringLiteral("Main()"));
         return !QFileInfo(gs_configpath).isFile();
     });
-    if (!noConfig)
-        return refuseStart();
+    if (!noConfig) return refuseStart();
     if (*noConfig) {
-        MsgBox(QStringLiteral("ไม่พบไฟล์ ") + gs_configpath + QLatin1Char('\n') +
-                   QStringLiteral("โปรดตรวจสอบอีกครั้ง.."),
+        MsgBox(QStringLiteral("ไม่พบไฟล์ ") + gs_configpath + QLatin1Char('\n') + QStringLiteral("โปรดตรวจสอบอีกครั้ง.."),
                vbExclamation, kAppTitle);
         return refuseStart();
     }
 
     // 11. Hand over to the log-in window.
     if (!trapped([] {
-            if (gfnShowLogin)
-                gfnShowLogin();
+            if (gfnShowLogin) gfnShowLogin();
         }))
         return refuseStart();
     return MainResult::ShownLogin;

@@ -2,6 +2,7 @@
 // Program-wide values set by the start-up sequence, and the sequence itself.
 #include <QDate>
 #include <QString>
+
 #include <functional>
 
 extern QString gs_structpath;    // data folder + "/inidb/struct.sql"

@@ -27,30 +27,40 @@ const Choice kNo{vbNo, QMessageBox::No, "ไม่ใช่"};
 
 QVector<Choice> choicesFor(int buttons) {
     switch (buttons & 0x0F) {
-    case vbOKCancel: return {kOk, kCancel};
-    case vbAbortRetryIgnore: return {kAbort, kRetry, kIgnore};
-    case vbYesNoCancel: return {kYes, kNo, kCancel};
-    case vbYesNo: return {kYes, kNo};
-    case vbRetryCancel: return {kRetry, kCancel};
-    default: return {kOk};
+        case vbOKCancel:
+            return {kOk, kCancel};
+        case vbAbortRetryIgnore:
+            return {kAbort, kRetry, kIgnore};
+        case vbYesNoCancel:
+            return {kYes, kNo, kCancel};
+        case vbYesNo:
+            return {kYes, kNo};
+        case vbRetryCancel:
+            return {kRetry, kCancel};
+        default:
+            return {kOk};
     }
 }
 
 QMessageBox::Icon iconFor(int buttons) {
     switch (buttons & 0x70) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case vbCritical:
+            return QMessageBox::Critical;
+        case vbQuestion:
+            return QMessageBox::Question;
+        case vbExclamation:
+            return QMessageBox::Warning;
+        case vbInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
-} // namespace
+}  // namespace
 
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
-    if (gfnMsgBoxHook)
-        return gfnMsgBoxHook(prompt, buttons, title);
+    if (gfnMsgBoxHook) return gfnMsgBoxHook(prompt, buttons, title);
 
     const QVector<Choice> choices = choicesFor(buttons);
     const int defIndex = qBound(0, (buttons & 0xF00) >> 8, int(choices.size()) - 1);
@@ -60,8 +70,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
         return choices[defIndex].code;
     }
 
-    QMessageBox box(iconFor(buttons), title, prompt, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(iconFor(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     QVector<QAbstractButton*> made;
     for (const Choice& c : choices) {
@@ -71,13 +80,11 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     }
     box.setDefaultButton(static_cast<QPushButton*>(made[defIndex]));
     for (int i = 0; i < choices.size(); ++i)
-        if (choices[i].code == vbCancel || choices.size() == 1)
-            box.setEscapeButton(made[i]);
+        if (choices[i].code == vbCancel || choices.size() == 1) box.setEscapeButton(made[i]);
 
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < choices.size(); ++i)
-        if (made[i] == clicked)
-            return choices[i].code;
+        if (made[i] == clicked) return choices[i].code;
     return choices.size() == 1 ? vbOK : vbCancel;
 }

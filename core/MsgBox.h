@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes with the classic button/icon flags and answer codes.
 #include <QString>
+
 #include <functional>
 
 // Button sets (low four bits of the flags).

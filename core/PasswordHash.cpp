@@ -3,6 +3,7 @@
 #include "core/SvError.h"
 
 #include <QByteArray>
+
 #include <sodium.h>
 
 namespace {
@@ -30,7 +31,7 @@ private:
     QByteArray m_bytes;
 };
 
-} // namespace
+}  // namespace
 
 QString makePassword(const QString& plain) {
     if (!sodiumReady())

@@ -22,9 +22,7 @@ QString trimBlanks(const QString& s) {
     return s.mid(b, e - b);
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 // One line of an INI file: the bytes as found (written back unchanged unless the
 // line is replaced) and what the line means.
@@ -137,8 +135,7 @@ qsizetype findKey(const QList<Line>& lines, const QString& section, const QStrin
 }
 
 // The value of the key (blanks trimmed, quotes kept), or nothing when missing.
-std::optional<QString> rawValue(const QString& section, const QString& key,
-                                const QString& file) {
+std::optional<QString> rawValue(const QString& section, const QString& key, const QString& file) {
     if (section.isNull() || key.isNull()) return std::nullopt;
     const IniText ini = load(file);
     const qsizetype i = findKey(ini.lines, section, key);
@@ -181,12 +178,12 @@ int hexDigit(QChar c) {
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 namespace Profile {
 
-int GetString(const QString& section, const QString& key, const QString& def,
-              QString& out, int bufferSize, const QString& file) {
+int GetString(const QString& section, const QString& key, const QString& def, QString& out, int bufferSize,
+              const QString& file) {
     out.clear();
     if (bufferSize <= 0) return 0;
     const std::optional<QString> found = rawValue(section, key, file);
@@ -197,8 +194,7 @@ int GetString(const QString& section, const QString& key, const QString& def,
     return int(out.size());
 }
 
-bool WriteString(const QString& section, const QString& key, const QString& value,
-                 const QString& file) {
+bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file) {
     if (section.isNull() || file.isEmpty()) return false;
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
     if (!key.isNull() && key.contains(u'=')) return false;
@@ -279,8 +275,10 @@ int GetSection(const QString& section, QString& out, int bufferSize, const QStri
             const qsizetype end = sectionEnd(ini.lines, h);
             for (qsizetype i = h + 1; i < end; ++i) {
                 const Line& l = ini.lines[i];
-                if (l.kind == Line::Entry) items << l.name + u'=' + l.value;
-                else if (l.kind == Line::Other) items << l.text;
+                if (l.kind == Line::Entry)
+                    items << l.name + u'=' + l.value;
+                else if (l.kind == Line::Other)
+                    items << l.text;
             }
         }
     }
@@ -297,8 +295,7 @@ int GetSectionNames(QString& out, int bufferSize, const QString& file) {
     return nulList(names, out, bufferSize);
 }
 
-bool GetStruct(const QString& section, const QString& key, QByteArray& out, int size,
-               const QString& file) {
+bool GetStruct(const QString& section, const QString& key, QByteArray& out, int size, const QString& file) {
     if (size <= 0) return false;
     const std::optional<QString> found = rawValue(section, key, file);
     if (!found || found->size() != qsizetype(size) * 2 + 2) return false;
@@ -318,8 +315,7 @@ bool GetStruct(const QString& section, const QString& key, QByteArray& out, int 
     return true;
 }
 
-bool WriteStruct(const QString& section, const QString& key, const QByteArray& data,
-                 const QString& file) {
+bool WriteStruct(const QString& section, const QString& key, const QByteArray& data, const QString& file) {
     if (data.isNull()) return WriteString(section, key, QString(), file);
     unsigned sum = 0;
     for (char c : data) sum += static_cast<unsigned char>(c);
@@ -328,4 +324,4 @@ bool WriteStruct(const QString& section, const QString& key, const QByteArray& d
     return WriteString(section, key, QString::fromLatin1(hex), file);
 }
 
-} // namespace Profile
+}  // namespace Profile

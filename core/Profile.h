@@ -11,13 +11,12 @@ namespace Profile {
 
 // Copies the value (or def) into a buffer of bufferSize characters and returns how
 // many characters were copied: at most bufferSize - 1, so a longer value is cut.
-int GetString(const QString& section, const QString& key, const QString& def,
-              QString& out, int bufferSize, const QString& file);
+int GetString(const QString& section, const QString& key, const QString& def, QString& out, int bufferSize,
+              const QString& file);
 
 // Writes key=value. A null value (QString()) removes the key; a null key removes the
 // whole section. Returns false when the file cannot be written.
-bool WriteString(const QString& section, const QString& key, const QString& value,
-                 const QString& file);
+bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file);
 
 // The value read as a whole number (leading digits with an optional sign), or def
 // when the key is missing.
@@ -33,9 +32,7 @@ int GetSectionNames(QString& out, int bufferSize, const QString& file);
 
 // Byte block stored as upper-case hex digits followed by a checksum byte (sum of
 // the bytes modulo 256). Fails unless exactly size bytes and a matching sum are stored.
-bool GetStruct(const QString& section, const QString& key, QByteArray& out, int size,
-               const QString& file);
-bool WriteStruct(const QString& section, const QString& key, const QByteArray& data,
-                 const QString& file);
+bool GetStruct(const QString& section, const QString& key, QByteArray& out, int size, const QString& file);
+bool WriteStruct(const QString& section, const QString& key, const QByteArray& data, const QString& file);
 
-} // namespace Profile
+}  // namespace Profile

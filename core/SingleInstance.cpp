@@ -17,8 +17,7 @@ std::unique_ptr<QLockFile>& heldLock() {
 QString fileSafe(const QString& s) {
     QString out;
     for (QChar c : s)
-        out += (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
-                c == QLatin1Char('_'))
+        out += (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_'))
                    ? c
                    : QLatin1Char('_');
     return out;
@@ -27,26 +26,23 @@ QString fileSafe(const QString& s) {
 QString userName() {
     for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
         const QString v = qEnvironmentVariable(var);
-        if (!v.isEmpty())
-            return v;
+        if (!v.isEmpty()) return v;
     }
     return QString::number(::getuid());
 }
 
-} // namespace
+}  // namespace
 
 QString singleInstanceLockpath() {
     QString program = QCoreApplication::applicationName();
-    if (program.isEmpty())
-        program = QStringLiteral("sumvera");
-    return QDir::tempPath() + QLatin1Char('/') + fileSafe(program) + QLatin1Char('-') +
-           fileSafe(userName()) + QStringLiteral(".lock");
+    if (program.isEmpty()) program = QStringLiteral("sumvera");
+    return QDir::tempPath() + QLatin1Char('/') + fileSafe(program) + QLatin1Char('-') + fileSafe(userName()) +
+           QStringLiteral(".lock");
 }
 
 bool appPrevinstance() {
     auto& held = heldLock();
-    if (held && held->isLocked())
-        return false;
+    if (held && held->isLocked()) return false;
     auto lock = std::make_unique<QLockFile>(singleInstanceLockpath());
     // Held for the whole run: never stale by age, only when its process is gone.
     lock->setStaleLockTime(0);
@@ -57,6 +53,4 @@ bool appPrevinstance() {
     return lock->error() == QLockFile::LockFailedError;
 }
 
-void releaseSingleInstance() {
-    heldLock().reset();
-}
+void releaseSingleInstance() { heldLock().reset(); }

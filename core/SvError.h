@@ -2,6 +2,7 @@
 // A failure passed to the caller's own trap, with the classic failure numbers that
 // callers test (5 invalid call or argument, 13 type mismatch, 52 bad file name).
 #include <QString>
+
 #include <stdexcept>
 
 class SvError : public std::runtime_error {
@@ -10,7 +11,9 @@ public:
 
     SvError(int number, const QString& description, const QString& source = QString())
         : std::runtime_error(description.toStdString()),
-          m_number(number), m_description(description), m_source(source) {}
+          m_number(number),
+          m_description(description),
+          m_source(source) {}
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }

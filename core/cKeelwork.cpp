@@ -15,35 +15,26 @@ namespace {
 
 constexpr int kEraOffset = 543;  // Buddhist year = Christian year + 543
 
-bool fits16(double v)
-{
-    return v >= -32768.0 && v <= 32767.0;
-}
+bool fits16(double v) { return v >= -32768.0 && v <= 32767.0; }
 
 // Nearest whole number, halves to the even neighbour.
-double roundHalfEven(double x)
-{
+double roundHalfEven(double x) {
     const double r = std::round(x);  // halves away from zero
-    if (std::fabs(x - std::trunc(x)) == 0.5)
-        return 2.0 * std::round(x / 2.0);
+    if (std::fabs(x - std::trunc(x)) == 0.5) return 2.0 * std::round(x / 2.0);
     return r;
 }
 
 // Numeric value at the start of a text, blanks, tabs and line feeds skipped anywhere;
 // 0 when the text does not start with a number.
-double leadingValue(const QString& text)
-{
+double leadingValue(const QString& text) {
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
-            s += c;
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') s += c;
     }
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
     const QRegularExpressionMatch m = number.match(s);
-    if (!m.hasMatch())
-        return 0.0;
+    if (!m.hasMatch()) return 0.0;
     QString t = m.captured(0);
     t.replace(u'd', u'e').replace(u'D', u'e');
     bool ok = false;
@@ -58,109 +49,78 @@ struct DateParts {
 };
 
 // "dd/mm/yyyy", also "d/m/yyyy" and '.' or '-' between the parts.
-std::optional<DateParts> splitDateText(const QString& text)
-{
-    static const QRegularExpression dmy(
-        QStringLiteral("^\\s*(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{4})\\s*$"));
+std::optional<DateParts> splitDateText(const QString& text) {
+    static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{4})\\s*$"));
     const QRegularExpressionMatch m = dmy.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
+    if (!m.hasMatch()) return std::nullopt;
     return DateParts{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
 }
 
 // ISO "yyyy-mm-dd", optionally followed by a time, as databases return dates.
-std::optional<DateParts> splitIsoText(const QString& text)
-{
-    static const QRegularExpression iso(
-        QStringLiteral("^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[T ].*)?\\s*$"));
+std::optional<DateParts> splitIsoText(const QString& text) {
+    static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[T ].*)?\\s*$"));
     const QRegularExpressionMatch m = iso.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
+    if (!m.hasMatch()) return std::nullopt;
     return DateParts{m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()};
 }
 
 // The calendar date of typed parts: a year above 2400 is Buddhist. Invalid when the
 // parts make no real date; years below 100 are refused as well.
-QDate realDate(const DateParts& p)
-{
+QDate realDate(const DateParts& p) {
     const int year = p.year > 2400 ? p.year - kEraOffset : p.year;
-    if (year < 100)
-        return QDate();
+    if (year < 100) return QDate();
     return QDate(year, p.month, p.day);  // invalid for 31/02, day 0, month 13 ...
 }
 
 // Year as shown in the era of YearLang; `inGap` is set for Buddhist-era years
 // 2400-2499, which show no date.
-int adjustYear(int y, bool* inGap)
-{
-    if (inGap)
-        *inGap = false;
+int adjustYear(int y, bool* inGap) {
+    if (inGap) *inGap = false;
     if (gi_yearlang == kLangThai) {
-        if (y < 2400)
-            return y + kEraOffset;
+        if (y < 2400) return y + kEraOffset;
         if (y < 2500) {
-            if (inGap)
-                *inGap = true;
+            if (inGap) *inGap = true;
             return y;
         }
-        if (y <= 3000)
-            return y;
+        if (y <= 3000) return y;
         return y - kEraOffset;
     }
-    if (y > 2400)
-        return y - kEraOffset;
-    if (y >= 1900)
-        return y;
+    if (y > 2400) return y - kEraOffset;
+    if (y >= 1900) return y;
     return y + kEraOffset;
 }
 
 // A date box with nothing typed: only mask characters, blanks and separators.
-bool isNothingTyped(const QString& text)
-{
+bool isNothingTyped(const QString& text) {
     for (QChar c : text) {
-        if (c != u'_' && c != u'/' && c != u' ')
-            return false;
+        if (c != u'_' && c != u'/' && c != u' ') return false;
     }
     return true;
 }
 
-bool isEmptyDay(int day, int month, int year)
-{
-    return day == 1 && month == 1 && year == 1900;
+bool isEmptyDay(int day, int month, int year) { return day == 1 && month == 1 && year == 1900; }
+
+[[noreturn]] void throwTypeMismatch(const QString& what) {
+    throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch: %1").arg(what), QStringLiteral("cKeelwork"));
 }
 
-[[noreturn]] void throwTypeMismatch(const QString& what)
-{
-    throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch: %1").arg(what),
-                  QStringLiteral("cKeelwork"));
+QString padLeft(int value, int width) { return (QString(width, u'0') + QString::number(value)).right(width); }
+
+}  // namespace
+
+QString cKeelwork::StrFindDate(const QDate& aDate) const {
+    if (!aDate.isValid()) throwTypeMismatch(QStringLiteral("no valid date for the SQL date literal"));
+    return u'\'' + padLeft(aDate.year(), 4) + u'-' + padLeft(aDate.month(), 2) + u'-' + padLeft(aDate.day(), 2) + u'\'';
 }
 
-QString padLeft(int value, int width)
-{
-    return (QString(width, u'0') + QString::number(value)).right(width);
-}
-
-} // namespace
-
-QString cKeelwork::StrFindDate(const QDate& aDate) const
-{
-    if (!aDate.isValid())
-        throwTypeMismatch(QStringLiteral("no valid date for the SQL date literal"));
-    return u'\'' + padLeft(aDate.year(), 4) + u'-' + padLeft(aDate.month(), 2) + u'-'
-        + padLeft(aDate.day(), 2) + u'\'';
-}
-
-QString cKeelwork::Date2Str(const QVariant& Da) const
-{
-    if (!Da.isValid() || Da.isNull())
-        return QString();
+QString cKeelwork::Date2Str(const QVariant& Da) const {
+    if (!Da.isValid() || Da.isNull()) return QString();
 
     DateParts p;
     const int type = Da.typeId();
     if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
         const QDate d = type == QMetaType::QDate ? Da.toDate() : Da.toDateTime().date();
-        if (!d.isValid())
-            return QString();
+        if (!d.isValid()) return QString();
         p = DateParts{d.day(), d.month(), d.year()};
     } else {
         const QString text = Da.toString();
@@ -168,99 +128,74 @@ QString cKeelwork::Date2Str(const QVariant& Da) const
             return QString();
         std::optional<DateParts> parts = splitIsoText(text);
         if (parts) {
-            if (!QDate(parts->year, parts->month, parts->day).isValid())
-                parts.reset();
+            if (!QDate(parts->year, parts->month, parts->day).isValid()) parts.reset();
         } else {
             parts = splitDateText(text);
-            if (parts && !realDate(*parts).isValid())
-                parts.reset();
+            if (parts && !realDate(*parts).isValid()) parts.reset();
         }
-        if (!parts)
-            throwTypeMismatch(QStringLiteral("\"%1\" is not a date").arg(text));
+        if (!parts) throwTypeMismatch(QStringLiteral("\"%1\" is not a date").arg(text));
         p = *parts;
     }
 
-    if (isEmptyDay(p.day, p.month, p.year))
-        return QString();
+    if (isEmptyDay(p.day, p.month, p.year)) return QString();
     bool inGap = false;
     const int year = adjustYear(p.year, &inGap);
-    if (inGap || isEmptyDay(p.day, p.month, year))
-        return QString();
+    if (inGap || isEmptyDay(p.day, p.month, year)) return QString();
     return padLeft(p.day, 2) + u'/' + padLeft(p.month, 2) + u'/' + padLeft(year, 4);
 }
 
-int cKeelwork::Year2Eng(const QString& year) const
-{
+int cKeelwork::Year2Eng(const QString& year) const {
     const double value = leadingValue(year);
     const double y = roundHalfEven(value);
-    if (!std::isfinite(y) || !fits16(y))
-        return 0;
-    if (y > 2400)
-        return int(roundHalfEven(value - kEraOffset));
+    if (!std::isfinite(y) || !fits16(y)) return 0;
+    if (y > 2400) return int(roundHalfEven(value - kEraOffset));
     return int(y);
 }
 
-int cKeelwork::Year2Default(int year) const
-{
-    if (!fits16(year))
-        return 0;
+int cKeelwork::Year2Default(int year) const {
+    if (!fits16(year)) return 0;
     const int y = adjustYear(year, nullptr);
     return fits16(y) ? y : 0;
 }
 
-QDate cKeelwork::Str2Date(const QString& Da) const
-{
-    if (Da.startsWith(u'_') || isNothingTyped(Da))
-        return EmptyDate();
+QDate cKeelwork::Str2Date(const QString& Da) const {
+    if (Da.startsWith(u'_') || isNothingTyped(Da)) return EmptyDate();
     const std::optional<DateParts> parts = splitDateText(Da);
     return parts ? realDate(*parts) : QDate();
 }
 
-Decimal cKeelwork::uf_CvNull(const QVariant& value) const
-{
-    if (!value.isValid() || value.isNull())
-        return Decimal();
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        return value.value<Decimal>();
+Decimal cKeelwork::uf_CvNull(const QVariant& value) const {
+    if (!value.isValid() || value.isNull()) return Decimal();
+    if (value.metaType() == QMetaType::fromType<Decimal>()) return value.value<Decimal>();
     const int type = value.typeId();
     if (type == QMetaType::Double || type == QMetaType::Float)
         return Decimal::fromDouble(value.toDouble()).value_or(Decimal());
     return Decimal::parse(value.toString()).value_or(Decimal());
 }
 
-Decimal cKeelwork::GetNumber(const QString& text) const
-{
+Decimal cKeelwork::GetNumber(const QString& text) const {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return Decimal();
+    if (trimmed.isEmpty()) return Decimal();
     const std::optional<Decimal> value = Decimal::parse(trimmed);
-    if (!value)
-        throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(trimmed));
+    if (!value) throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(trimmed));
     return *value;
 }
 
-cKeelwork& gobjKeelwork()
-{
+cKeelwork& gobjKeelwork() {
     static cKeelwork instance;
     return instance;
 }
 
-QString uf_get_textlang(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("T");
+QString uf_get_textlang(const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("T");
     const char16_t c = text.at(0).unicode();
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
-        return QStringLiteral("E");
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return QStringLiteral("E");
     return QStringLiteral("T");
 }
 
-bool isDatetext(const QString& text)
-{
-    if (isNothingTyped(text))
-        return true;
-    if (text.startsWith(u'_'))
-        return false;  // partly typed: would read as the empty date
+bool isDatetext(const QString& text) {
+    if (isNothingTyped(text)) return true;
+    if (text.startsWith(u'_')) return false;  // partly typed: would read as the empty date
     return gobjKeelwork().Str2Date(text).isValid();
 }
 
@@ -269,147 +204,115 @@ bool isDatetext(const QString& text)
 namespace {
 
 // The prefix of a fragment: the condition so far and " and ", or nothing.
-QString conditionLead(const QString& as_Conbefore)
-{
+QString conditionLead(const QString& as_Conbefore) {
     return as_Conbefore.isEmpty() ? QString() : as_Conbefore + QStringLiteral(" and ");
 }
 
 // The lead of a caption: the caption so far and " // ", or nothing.
-QString captionLead(const QString& beforetext)
-{
+QString captionLead(const QString& beforetext) {
     return beforetext.isEmpty() ? QString() : beforetext + QStringLiteral(" // ");
 }
 
 // A bound as an SQL string literal: its own quotes doubled, so it stays one literal.
-QString quotedText(const QString& text)
-{
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
+QString quotedText(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 // Plain decimal digits of a number, without trailing zeros of the fraction.
-QString plainNumber(const Decimal& value)
-{
+QString plainNumber(const Decimal& value) {
     QString t = value.toString(Decimal::kScale);
     if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
     }
     return t;
 }
 
 // A typed date text that names a real date; the date goes to `date`.
-bool readDateBound(const cKeelwork& k, const QString& text, QDate& date)
-{
-    if (text.startsWith(u'_') || isNothingTyped(text))
-        return false;
+bool readDateBound(const cKeelwork& k, const QString& text, QDate& date) {
+    if (text.startsWith(u'_') || isNothingTyped(text)) return false;
     date = k.Str2Date(text);
     return date.isValid();
 }
 
-} // namespace
+}  // namespace
 
-QString cKeelwork::GetfindText(const QString& fieldname, const QString& as_BText,
-                               const QString& as_NText, const QString& as_Conbefore) const
-{
+QString cKeelwork::GetfindText(const QString& fieldname, const QString& as_BText, const QString& as_NText,
+                               const QString& as_Conbefore) const {
     const bool hasB = !as_BText.isEmpty();
     const bool hasN = !as_NText.isEmpty();
     if (hasB && hasN)
-        return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ")
-            + quotedText(as_BText) + QStringLiteral(" and ") + quotedText(as_NText) + QStringLiteral(") ");
+        return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ") +
+               quotedText(as_BText) + QStringLiteral(" and ") + quotedText(as_NText) + QStringLiteral(") ");
     if (hasB)
-        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" >=") + quotedText(as_BText)
-            + u' ';
+        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" >=") + quotedText(as_BText) + u' ';
     if (hasN)
-        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" <=") + quotedText(as_NText)
-            + u' ';
+        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" <=") + quotedText(as_NText) + u' ';
     return as_Conbefore;
 }
 
-QString cKeelwork::GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber,
-                                 const Decimal& ai_NNumber, const QString& as_Conbefore) const
-{
-    return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ")
-        + plainNumber(ai_BNumber) + QStringLiteral(" and ") + plainNumber(ai_NNumber) + QStringLiteral(") ");
+QString cKeelwork::GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber, const Decimal& ai_NNumber,
+                                 const QString& as_Conbefore) const {
+    return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ") +
+           plainNumber(ai_BNumber) + QStringLiteral(" and ") + plainNumber(ai_NNumber) + QStringLiteral(") ");
 }
 
-QString cKeelwork::GetfindDate(const QString& fieldname, const QString& as_BText,
-                               const QString& as_NText, const QString& as_Conbefore) const
-{
+QString cKeelwork::GetfindDate(const QString& fieldname, const QString& as_BText, const QString& as_NText,
+                               const QString& as_Conbefore) const {
     QDate b, n;
     const bool hasB = readDateBound(*this, as_BText, b);
     const bool hasN = readDateBound(*this, as_NText, n);
     if (hasB && hasN)
-        return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ")
-            + StrFindDate(b) + QStringLiteral(" and ") + StrFindDate(n) + QStringLiteral(") ");
-    if (hasB)
-        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" >=") + StrFindDate(b) + u' ';
-    if (hasN)
-        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" <=") + StrFindDate(n) + u' ';
+        return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ") +
+               StrFindDate(b) + QStringLiteral(" and ") + StrFindDate(n) + QStringLiteral(") ");
+    if (hasB) return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" >=") + StrFindDate(b) + u' ';
+    if (hasN) return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" <=") + StrFindDate(n) + u' ';
     return as_Conbefore;
 }
 
 QString cKeelwork::GetfindAtDate(const QString& fieldname, const QString& as_DateText,
-                                 const QString& as_Conbefore) const
-{
+                                 const QString& as_Conbefore) const {
     QDate d;
-    if (!readDateBound(*this, as_DateText, d))
-        return as_Conbefore;
-    return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" <=")
-        + StrFindDate(d) + QStringLiteral(" or ") + fieldname + QStringLiteral(" IS NULL)");
+    if (!readDateBound(*this, as_DateText, d)) return as_Conbefore;
+    return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" <=") + StrFindDate(d) +
+           QStringLiteral(" or ") + fieldname + QStringLiteral(" IS NULL)");
 }
 
-QString cKeelwork::ShowfindText(const QString& showtext, const QString& as_BText,
-                                const QString& as_NText, const QString& beforetext) const
-{
+QString cKeelwork::ShowfindText(const QString& showtext, const QString& as_BText, const QString& as_NText,
+                                const QString& beforetext) const {
     const QString head = captionLead(beforetext) + u' ' + showtext;
     const bool hasB = !as_BText.isEmpty();
     const bool hasN = !as_NText.isEmpty();
-    if (hasB && hasN)
-        return head + u' ' + as_BText + QStringLiteral(" ถึง ") + as_NText;
-    if (hasB)
-        return head + QStringLiteral(" ตั้งแต่ ") + as_BText;
-    if (hasN)
-        return head + QStringLiteral(" ก่อนหน้า ") + as_NText;
+    if (hasB && hasN) return head + u' ' + as_BText + QStringLiteral(" ถึง ") + as_NText;
+    if (hasB) return head + QStringLiteral(" ตั้งแต่ ") + as_BText;
+    if (hasN) return head + QStringLiteral(" ก่อนหน้า ") + as_NText;
     return head + QStringLiteral(" ทั้งหมด ");
 }
 
-QString cKeelwork::ShowfindDate(const QString& showtext, const QString& as_BText,
-                                const QString& as_NText, const QString& beforetext) const
-{
+QString cKeelwork::ShowfindDate(const QString& showtext, const QString& as_BText, const QString& as_NText,
+                                const QString& beforetext) const {
     const QString head = captionLead(beforetext) + u' ' + showtext;
     QDate b, n;
     const bool hasB = readDateBound(*this, as_BText, b);
     const bool hasN = readDateBound(*this, as_NText, n);
-    if (hasB && hasN)
-        return head + u' ' + as_BText + QStringLiteral(" ถึง ") + as_NText;
-    if (hasB)
-        return head + QStringLiteral(" ตั้งแต่วันที่ ") + as_BText;
-    if (hasN)
-        return head + QStringLiteral(" ก่อนวันที่ ") + as_NText;
+    if (hasB && hasN) return head + u' ' + as_BText + QStringLiteral(" ถึง ") + as_NText;
+    if (hasB) return head + QStringLiteral(" ตั้งแต่วันที่ ") + as_BText;
+    if (hasN) return head + QStringLiteral(" ก่อนวันที่ ") + as_NText;
     return head + QStringLiteral(" ทั้งหมด ");
 }
 
 QString cKeelwork::ShowfindAtDate(const QString& showtext, const QString& as_DateText,
-                                  const QString& beforetext) const
-{
+                                  const QString& beforetext) const {
     const QString head = captionLead(beforetext) + u' ' + showtext;
     QDate d;
-    if (readDateBound(*this, as_DateText, d))
-        return head + u' ' + as_DateText;
+    if (readDateBound(*this, as_DateText, d)) return head + u' ' + as_DateText;
     return head + QStringLiteral(" ปัจจุบัน ");
 }
 
-Decimal cKeelwork::GetNumberFromGrid(const QString& text) const
-{
+Decimal cKeelwork::GetNumberFromGrid(const QString& text) const {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return Decimal();
+    if (trimmed.isEmpty()) return Decimal();
     if (trimmed.contains(u'-')) {
         const std::optional<Decimal> value = Decimal::parse(trimmed);
-        if (!value)
-            throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(trimmed));
+        if (!value) throwTypeMismatch(QStringLiteral("\"%1\" is not a number").arg(trimmed));
         return *value;
     }
     // ".5" reads as 0.5 and "123,456.00" keeps its grouping; any other trimmed that is no

@@ -67,27 +67,25 @@ public:
     // doubled, dates as 'yyyy-mm-dd' literals of real dates, numbers as Decimal digits.
 
     // Code range: " (f between 'B' and 'N') ", " f >='B' " or " f <='N' ".
-    QString GetfindText(const QString& fieldname, const QString& as_BText,
-                        const QString& as_NText, const QString& as_Conbefore) const;
+    QString GetfindText(const QString& fieldname, const QString& as_BText, const QString& as_NText,
+                        const QString& as_Conbefore) const;
     // Number range, both bounds always: " (f between B and N) ".
-    QString GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber,
-                          const Decimal& ai_NNumber, const QString& as_Conbefore) const;
+    QString GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber, const Decimal& ai_NNumber,
+                          const QString& as_Conbefore) const;
     // Date range of typed texts "dd/mm/yyyy" (either era); a text that is no real date
     // (empty, "__/__/____", 31/02/2549) is no bound.
-    QString GetfindDate(const QString& fieldname, const QString& as_BText,
-                        const QString& as_NText, const QString& as_Conbefore) const;
+    QString GetfindDate(const QString& fieldname, const QString& as_BText, const QString& as_NText,
+                        const QString& as_Conbefore) const;
     // On or before the date, or no date: " (f <='yyyy-mm-dd' or f IS NULL)".
-    QString GetfindAtDate(const QString& fieldname, const QString& as_DateText,
-                          const QString& as_Conbefore) const;
+    QString GetfindAtDate(const QString& fieldname, const QString& as_DateText, const QString& as_Conbefore) const;
 
     // Captions of the same ranges for report headers; the bounds are shown as typed.
     // beforetext, followed by " // " when it is not empty, comes first.
-    QString ShowfindText(const QString& showtext, const QString& as_BText,
-                         const QString& as_NText, const QString& beforetext) const;
-    QString ShowfindDate(const QString& showtext, const QString& as_BText,
-                         const QString& as_NText, const QString& beforetext) const;
-    QString ShowfindAtDate(const QString& showtext, const QString& as_DateText,
-                           const QString& beforetext) const;
+    QString ShowfindText(const QString& showtext, const QString& as_BText, const QString& as_NText,
+                         const QString& beforetext) const;
+    QString ShowfindDate(const QString& showtext, const QString& as_BText, const QString& as_NText,
+                         const QString& beforetext) const;
+    QString ShowfindAtDate(const QString& showtext, const QString& as_DateText, const QString& beforetext) const;
 
     // Amount of a grid cell: "" gives 0, ".5" 0.5, "1,234.50" 1234.5, a text that is
     // no number gives 0. A text holding "-" must be a number: otherwise SvError 13.

@@ -48,10 +48,14 @@ uchar hexPieceValue(QStringView piece) {
     for (QChar ch : piece) {
         const char16_t c = ch.unicode();
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else break;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            break;
         value = value * 16 + uint(digit);
     }
     return uchar(value);
@@ -60,12 +64,11 @@ uchar hexPieceValue(QStringView piece) {
 QByteArray bytesFromHex(const QString& text) {
     QByteArray out;
     out.reserve((text.size() + 1) / 2);
-    for (qsizetype i = 0; i < text.size(); i += 2)
-        out.append(char(hexPieceValue(QStringView(text).mid(i, 2))));
+    for (qsizetype i = 0; i < text.size(); i += 2) out.append(char(hexPieceValue(QStringView(text).mid(i, 2))));
     return out;
 }
 
-} // namespace
+}  // namespace
 
 // Raises Progress after the blocks of one run: once at each whole percent reached,
 // and 100 at the end of a complete run.
@@ -260,8 +263,8 @@ QString clsEncrypt::DecryptString(const QString& Text, const QString& Key, bool 
     return Cp874::toUnicode(bytes);
 }
 
-bool clsEncrypt::transformFile(const QString& InFile, const QString& OutFile, bool Overwrite,
-                               const QString& key, bool encipher) {
+bool clsEncrypt::transformFile(const QString& InFile, const QString& OutFile, bool Overwrite, const QString& key,
+                               bool encipher) {
     if (InFile.isEmpty() || OutFile.isEmpty() || !QFileInfo::exists(InFile)) return false;
     if (QFileInfo::exists(OutFile) && !Overwrite) return false;
 
@@ -275,8 +278,10 @@ bool clsEncrypt::transformFile(const QString& InFile, const QString& OutFile, bo
             if (in.error() != QFileDevice::NoError || data.size() != size) return false;
         }
 
-        if (encipher) EncryptByte(data, key);
-        else DecryptByte(data, key);
+        if (encipher)
+            EncryptByte(data, key);
+        else
+            DecryptByte(data, key);
 
         // The temporary file takes OutFile's place only when fully written, so a
         // failure leaves InFile (even when it is OutFile) and OutFile as they were.
@@ -294,13 +299,11 @@ bool clsEncrypt::transformFile(const QString& InFile, const QString& OutFile, bo
     }
 }
 
-bool clsEncrypt::EncryptFile(const QString& InFile, const QString& OutFile, bool Overwrite,
-                             const QString& Key) {
+bool clsEncrypt::EncryptFile(const QString& InFile, const QString& OutFile, bool Overwrite, const QString& Key) {
     return transformFile(InFile, OutFile, Overwrite, Key, true);
 }
 
-bool clsEncrypt::DecryptFile(const QString& InFile, const QString& OutFile, bool Overwrite,
-                             const QString& Key) {
+bool clsEncrypt::DecryptFile(const QString& InFile, const QString& OutFile, bool Overwrite, const QString& Key) {
     return transformFile(InFile, OutFile, Overwrite, Key, false);
 }
 

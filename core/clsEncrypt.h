@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
 #include <array>
 
 class clsEncrypt : public QObject {
@@ -56,8 +57,8 @@ private:
     quint32 F(quint32 x) const;
     void mixKey(const QByteArray& keyBytes);
     void applyKey(const QString& key);
-    bool transformFile(const QString& InFile, const QString& OutFile, bool Overwrite,
-                       const QString& key, bool encipher);
+    bool transformFile(const QString& InFile, const QString& OutFile, bool Overwrite, const QString& key,
+                       bool encipher);
 
     std::array<quint32, 18> m_P{};
     std::array<std::array<quint32, 256>, 4> m_S{};

@@ -23,10 +23,9 @@ QStringList splitNulList(const QString& buffer, int count) {
     return pieces;
 }
 
-} // namespace
+}  // namespace
 
-QString clsIniFiles::ReadString(const QString& section, const QString& key,
-                                const QString& def) const {
+QString clsIniFiles::ReadString(const QString& section, const QString& key, const QString& def) const {
     QString buffer;
     int size = kValueStep;
     int count = Profile::GetString(section, key, def, buffer, size, m_iniFile);
@@ -37,8 +36,7 @@ QString clsIniFiles::ReadString(const QString& section, const QString& key,
     return count > 0 ? buffer.left(count) : QStringLiteral("");
 }
 
-void clsIniFiles::WriteString(const QString& section, const QString& key,
-                              const QString& value) const {
+void clsIniFiles::WriteString(const QString& section, const QString& key, const QString& value) const {
     Profile::WriteString(section, key, value.isNull() ? QStringLiteral("") : value, m_iniFile);
 }
 
@@ -50,15 +48,14 @@ void clsIniFiles::WriteLong(const QString& section, const QString& key, qint32 v
     WriteString(section, key, QString::number(value));
 }
 
-bool clsIniFiles::ReadByteArray(const QString& section, const QString& key, QByteArray& bytes,
-                                qint32 length) const {
+bool clsIniFiles::ReadByteArray(const QString& section, const QString& key, QByteArray& bytes, qint32 length) const {
     if (length < 1) return false;
     bytes = QByteArray(length, '\0');
     return Profile::GetStruct(section, key, bytes, length, m_iniFile);
 }
 
-void clsIniFiles::WriteByteArray(const QString& section, const QString& key,
-                                 const QByteArray& bytes, qint32 length) const {
+void clsIniFiles::WriteByteArray(const QString& section, const QString& key, const QByteArray& bytes,
+                                 qint32 length) const {
     if (length < 1) return;
     if (length > bytes.size())
         throw SvError(kSubscriptOutOfRange, QStringLiteral("Subscript out of range"),

@@ -21,11 +21,9 @@ public:
 
     // Fills bytes with exactly length bytes; false (bytes left as they were when
     // length < 1) when no block of that length with a matching checksum is stored.
-    bool ReadByteArray(const QString& section, const QString& key, QByteArray& bytes,
-                       qint32 length) const;
+    bool ReadByteArray(const QString& section, const QString& key, QByteArray& bytes, qint32 length) const;
     // Writes the first length bytes. A length beyond the array throws SvError 9.
-    void WriteByteArray(const QString& section, const QString& key, const QByteArray& bytes,
-                        qint32 length) const;
+    void WriteByteArray(const QString& section, const QString& key, const QByteArray& bytes, qint32 length) const;
 
     void DeleteKey(const QString& section, const QString& key) const;
 

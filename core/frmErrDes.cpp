@@ -19,7 +19,7 @@
 namespace {
 bool g_managerStyle = false;
 constexpr int kEndExitCode = 1;
-} // namespace
+}  // namespace
 
 void setErrlogManagerStyle(bool managerStyle) { g_managerStyle = managerStyle; }
 bool errlogManagerStyle() { return g_managerStyle; }
@@ -86,13 +86,10 @@ QString frmErrDes::errModule() const { return txtErrModule->text(); }
 
 QString frmErrDes::logEntry(const QString& moduleName, const QString& description) {
     const QString crlf = QStringLiteral("\r\n");
-    QString first = QLatin1Char('[') +
-                    QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+    QString first = QLatin1Char('[') + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
                     QLatin1Char(']');
-    if (!g_managerStyle)
-        first += QLatin1Char('-') + uf_get_computername();
-    return first + crlf + QStringLiteral("Err in ") + moduleName + QStringLiteral(" - ") +
-           description + crlf + crlf;
+    if (!g_managerStyle) first += QLatin1Char('-') + uf_get_computername();
+    return first + crlf + QStringLiteral("Err in ") + moduleName + QStringLiteral(" - ") + description + crlf + crlf;
 }
 
 void frmErrDes::appendToLog(const QString& moduleName, const QString& description) {
@@ -108,25 +105,21 @@ void frmErrDes::appendToLog(const QString& moduleName, const QString& descriptio
         throw SvError(57, QStringLiteral("Device I/O error"), QStringLiteral("SaveErr"));
 }
 
-void frmErrDes::SaveErr() {
-    appendToLog(txtErrModule->text(), m_description);
-}
+void frmErrDes::SaveErr() { appendToLog(txtErrModule->text(), m_description); }
 
 // A log that cannot be written does not keep the window open or the program running;
 // nothing more is shown, the error window itself being the report.
 void frmErrDes::cmdClose_Click() {
     try {
         SaveErr();
-    } catch (...) {
-    }
+    } catch (...) {}
     accept();
 }
 
 void frmErrDes::cmdCloseAll_Click() {
     try {
         SaveErr();
-    } catch (...) {
-    }
+    } catch (...) {}
     endProgram(kEndExitCode);
     accept();  // reached only when the end is intercepted
 }

@@ -13,9 +13,9 @@ class QTreeWidget;
 // captions and a line of 150 "-". Every line loses its blanks at both ends (tabs
 // stay). True when the whole file was written; false after a failure, which has been
 // shown in a message box titled "Export list" (lines written before it stay).
-bool uf_export_listview(QTreeWidget* listView, bool append, const QString& filePath, bool aligned,
-                        bool header, const QString& title);
+bool uf_export_listview(QTreeWidget* listView, bool append, const QString& filePath, bool aligned, bool header,
+                        const QString& title);
 // The same over any table model: captions from the horizontal header, rows from the
 // top-level rows.
-bool uf_export_listview(const QAbstractItemModel* model, bool append, const QString& filePath,
-                        bool aligned, bool header, const QString& title);
+bool uf_export_listview(const QAbstractItemModel* model, bool append, const QString& filePath, bool aligned,
+                        bool header, const QString& title);

@@ -20,36 +20,27 @@ constexpr int kMdiTopOffsetTwips = 500;  // a centred form stands this far above
 constexpr int kComputerNameMax = 63;
 constexpr int kSqlNameMax = 30;
 
-QPointer<QWidget>& mdiMain()
-{
+QPointer<QWidget>& mdiMain() {
     static QPointer<QWidget> window;
     return window;
 }
 
 // Nearest whole number, halves to the even neighbour.
-int roundHalfEven(double x)
-{
-    if (std::fabs(x - std::trunc(x)) == 0.5)
-        return int(2.0 * std::round(x / 2.0));
+int roundHalfEven(double x) {
+    if (std::fabs(x - std::trunc(x)) == 0.5) return int(2.0 * std::round(x / 2.0));
     return int(std::round(x));
 }
 
-int twipsToPixels(int twips, int dpi)
-{
-    return roundHalfEven(double(twips) * dpi / kTwipsPerInch);
-}
+int twipsToPixels(int twips, int dpi) { return roundHalfEven(double(twips) * dpi / kTwipsPerInch); }
 
 // The widget that is moved for a form: its sub-window when it sits in an MDI area.
-QWidget* frameOf(QWidget* form)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-        return sub;
+QWidget* frameOf(QWidget* form) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) return sub;
     return form;
 }
 
 // Moves a widget so that its outer top-left lands on a point given in global coordinates.
-void moveToGlobal(QWidget* w, const QPoint& global)
-{
+void moveToGlobal(QWidget* w, const QPoint& global) {
     if (w->isWindow() || !w->parentWidget())
         w->move(global);
     else
@@ -58,57 +49,42 @@ void moveToGlobal(QWidget* w, const QPoint& global)
 
 // The main window's client area: the MDI area's viewport, the central widget, or the
 // window itself.
-QWidget* clientArea(QWidget* mdi)
-{
+QWidget* clientArea(QWidget* mdi) {
     QWidget* client = mdi;
     if (auto* mw = qobject_cast<QMainWindow*>(mdi)) {
-        if (mw->centralWidget())
-            client = mw->centralWidget();
+        if (mw->centralWidget()) client = mw->centralWidget();
     }
-    if (auto* area = qobject_cast<QMdiArea*>(client))
-        client = area->viewport();
+    if (auto* area = qobject_cast<QMdiArea*>(client)) client = area->viewport();
     return client;
 }
 
-} // namespace
+}  // namespace
 
-void setMdimain(QWidget* mainWindow)
-{
-    mdiMain() = mainWindow;
-}
+void setMdimain(QWidget* mainWindow) { mdiMain() = mainWindow; }
 
-QWidget* getMdimain()
-{
-    return mdiMain().data();
-}
+QWidget* getMdimain() { return mdiMain().data(); }
 
-void us_center_form_mdi(QWidget* form)
-{
+void us_center_form_mdi(QWidget* form) {
     QWidget* mdi = getMdimain();
-    if (!form || !mdi)
-        return;
+    if (!form || !mdi) return;
     QWidget* w = frameOf(form);
     const QRect outer = mdi->frameGeometry();
     const QRect frame = w->frameGeometry();
     const int left = roundHalfEven((outer.width() - frame.width()) / 2.0);
-    const int top = roundHalfEven((outer.height() - frame.height()) / 2.0)
-        - twipsToPixels(kMdiTopOffsetTwips, form->logicalDpiY());
+    const int top =
+        roundHalfEven((outer.height() - frame.height()) / 2.0) - twipsToPixels(kMdiTopOffsetTwips, form->logicalDpiY());
     if (w->isWindow())
         w->move(outer.topLeft() + QPoint(left, top));  // over the main window on the screen
     else
         w->move(left, top);  // inside the main window's client area
 }
 
-void us_center_form_screen(QWidget* form)
-{
-    if (!form)
-        return;
+void us_center_form_screen(QWidget* form) {
+    if (!form) return;
     QWidget* w = frameOf(form);
     QScreen* screen = w->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
     const QRect area = screen->geometry();
     const QRect frame = w->frameGeometry();
     const int left = roundHalfEven((area.width() - frame.width()) / 2.0);
@@ -116,19 +92,14 @@ void us_center_form_screen(QWidget* form)
     moveToGlobal(w, area.topLeft() + QPoint(left, top));
 }
 
-void uf_fit_form_to_mdi(QWidget* form)
-{
+void uf_fit_form_to_mdi(QWidget* form) {
     QWidget* mdi = getMdimain();
-    if (!form || !mdi)
-        return;
+    if (!form || !mdi) return;
     if (!(mdi->windowState() & Qt::WindowMaximized)) {
-        mdi->setWindowState((mdi->windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen))
-                            | Qt::WindowMaximized);
+        mdi->setWindowState((mdi->windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
         // let the new size arrive and the client area follow it
-        if (mdi->isVisible())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (mdi->layout())
-            mdi->layout()->activate();
+        if (mdi->isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (mdi->layout()) mdi->layout()->activate();
     }
     QWidget* client = clientArea(mdi);
     QWidget* w = frameOf(form);
@@ -138,36 +109,21 @@ void uf_fit_form_to_mdi(QWidget* form)
 }
 
 // No Windows folder here: the system configuration folder stands in for it.
-QString uf_get_windowsdir()
-{
-    return QStringLiteral("/etc");
-}
+QString uf_get_windowsdir() { return QStringLiteral("/etc"); }
 
-QString uf_get_computername()
-{
-    return QSysInfo::machineHostName().left(kComputerNameMax);
-}
+QString uf_get_computername() { return QSysInfo::machineHostName().left(kComputerNameMax); }
 
-QString getComputernameSql()
-{
-    return getComputernameSql(uf_get_computername());
-}
+QString getComputernameSql() { return getComputernameSql(uf_get_computername()); }
 
-QString getComputernameSql(const QString& computerName)
-{
+QString getComputernameSql(const QString& computerName) {
     QString name;
     for (char32_t u : computerName.toUcs4()) {  // one '_' per character, pairs included
-        if (name.size() == kSqlNameMax)
-            break;
-        const bool keep = (u >= U'A' && u <= U'Z') || (u >= U'a' && u <= U'z')
-            || (u >= U'0' && u <= U'9') || u == U'_';
+        if (name.size() == kSqlNameMax) break;
+        const bool keep = (u >= U'A' && u <= U'Z') || (u >= U'a' && u <= U'z') || (u >= U'0' && u <= U'9') || u == U'_';
         name += keep ? QChar(char16_t(u)) : QChar(u'_');
     }
     return name.isEmpty() ? QStringLiteral("PC") : name;
 }
 
 // No Windows version on this platform.
-int uf_get_osversion()
-{
-    return 0;
-}
+int uf_get_osversion() { return 0; }

@@ -9,13 +9,13 @@ int GetSystemDefaultLCID() {
 
 QString uf_getlocaleinfo(int /*lcid*/, int item) {
     switch (item) {
-    case LOCALE_SSHORTDATE:
-        return GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("ShortDate"),
-                          QStringLiteral("dd/MM/yyyy"));
-    case LOCALE_STIMEFORMAT:
-        return QStringLiteral("HH:mm:ss");
-    default:
-        return QString();
+        case LOCALE_SSHORTDATE:
+            return GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("ShortDate"),
+                              QStringLiteral("dd/MM/yyyy"));
+        case LOCALE_STIMEFORMAT:
+            return QStringLiteral("HH:mm:ss");
+        default:
+            return QString();
     }
 }
 

@@ -4,8 +4,8 @@
 // (section "Setting", key "ShortDate", default "dd/MM/yyyy").
 #include <QString>
 
-inline constexpr int LOCALE_SSHORTDATE = 31;        // short-date pattern
-inline constexpr int LOCALE_STIMEFORMAT = 0x1003;   // long time pattern
+inline constexpr int LOCALE_SSHORTDATE = 31;       // short-date pattern
+inline constexpr int LOCALE_STIMEFORMAT = 0x1003;  // long time pattern
 
 // Locale id of the workstation (Thai).
 int GetSystemDefaultLCID();

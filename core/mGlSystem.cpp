@@ -15,97 +15,72 @@ namespace {
 // Values are read through a 255-character buffer: at most 253 characters come back.
 constexpr int kValueBuffer = 254;
 
-QString& windowsDirOverride()
-{
+QString& windowsDirOverride() {
     static QString folder;
     return folder;
 }
 
-QString windowsDir()
-{
-    return windowsDirOverride().isEmpty() ? uf_get_windowsdir() : windowsDirOverride();
-}
+QString windowsDir() { return windowsDirOverride().isEmpty() ? uf_get_windowsdir() : windowsDirOverride(); }
 
-bool pelmora()
-{
-    return gobjKeelwork().Boundsystem() != 0;
-}
+bool pelmora() { return gobjKeelwork().Boundsystem() != 0; }
 
 // folder + name, the folder's own trailing separator not doubled.
-QString joinPath(QString folder, const QString& name)
-{
-    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        folder.chop(1);
+QString joinPath(QString folder, const QString& name) {
+    while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) folder.chop(1);
     return folder + QLatin1Char('/') + name;
 }
 
 // The file of that path, its name matched without regard to letter case as the
 // product's own system does; empty text when there is none.
-QString existingFile(const QString& path)
-{
+QString existingFile(const QString& path) {
     const QFileInfo info(path);
-    if (info.isFile())
-        return path;
+    if (info.isFile()) return path;
     const QDir dir = info.dir();
-    if (!dir.exists())
-        return QString();
+    if (!dir.exists()) return QString();
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& e : entries)
-        if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
+        if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(e);
     return QString();
 }
 
-QString readValue(const QString& section, const QString& key, const QString& file)
-{
+QString readValue(const QString& section, const QString& key, const QString& file) {
     QString out;
     const int n = Profile::GetString(section, key, QString(), out, kValueBuffer, file);
     return n > 0 ? out.left(n) : QString();
 }
 
-QString groupFilePath()
-{
+QString groupFilePath() {
     return joinPath(uf_get_glgrouppath(), pelmora() ? QStringLiteral("PLMGRPDB.INI") : QStringLiteral("QTRGRPDB.INI"));
 }
 
-} // namespace
+}  // namespace
 
-void setGlWindowsdir(const QString& folder)
-{
-    windowsDirOverride() = folder;
-}
+void setGlWindowsdir(const QString& folder) { windowsDirOverride() = folder; }
 
-void us_fill_glsystem(QComboBox* combo)
-{
+void us_fill_glsystem(QComboBox* combo) {
     combo->clear();
     combo->addItem(QStringLiteral("Quintar GL"));
     combo->addItem(QStringLiteral("Pelmora GL"));
     combo->setCurrentIndex(0);
 }
 
-QString uf_get_glgrouppath()
-{
+QString uf_get_glgrouppath() {
     const QString file =
         existingFile(joinPath(windowsDir(), pelmora() ? QStringLiteral("PLMCFG.INI") : QStringLiteral("QTRCFG.INI")));
-    if (file.isEmpty())
-        return QString();
+    if (file.isEmpty()) return QString();
     return readValue(QStringLiteral("Init"), QStringLiteral("GroupPath"), file);
 }
 
-QString uf_get_glgroup_name(const QString& value)
-{
+QString uf_get_glgroup_name(const QString& value) {
     const qsizetype start = value.indexOf(QLatin1String(",T,"), 0, Qt::CaseInsensitive);
-    if (start < 0)
-        return value;
+    if (start < 0) return value;
     const qsizetype from = start + 3;
     const qsizetype bar = value.indexOf(QLatin1Char('|'), from);
-    if (bar < 0)
-        return value;
+    if (bar < 0) return value;
     return value.mid(from, bar - from);
 }
 
-void us_fill_glgroup(QComboBox* combo)
-{
+void us_fill_glgroup(QComboBox* combo) {
     const QString folder = uf_get_glgrouppath();
     if (folder.isEmpty()) {
         MsgBox(QStringLiteral("ไม่พบการ ติดตั้งโปรแกรม GL SYSTEM ที่ต้องการเชื่อมโยงด้วย\nโปรดติดตั้งโปรแกรมก่อนดำเนินการ.."),
@@ -121,33 +96,29 @@ void us_fill_glgroup(QComboBox* combo)
     combo->clear();
     for (int n = 1;; ++n) {
         const QString value = readValue(QStringLiteral("GroupList"), QStringLiteral("Group%1").arg(n), file);
-        if (value.isEmpty())
-            break;
-        if (value == QLatin1String("[FREE]"))
-            continue;
+        if (value.isEmpty()) break;
+        if (value == QLatin1String("[FREE]")) continue;
         const qsizetype comma = value.indexOf(QLatin1Char(','));
         if (comma < 0)
-            throw SvError(SvError::InvalidCall,
-                          QStringLiteral("Invalid procedure call or argument: Group%1 of %2 holds no code").arg(n).arg(file));
+            throw SvError(
+                SvError::InvalidCall,
+                QStringLiteral("Invalid procedure call or argument: Group%1 of %2 holds no code").arg(n).arg(file));
         combo->addItem(value.left(comma) + QStringLiteral(" , ") + uf_get_glgroup_name(value));
         combo->setCurrentIndex(-1);  // the list selects its first entry by itself
     }
 }
 
-QString uf_get_glgroup_constring(const QString& groupEntry)
-{
+QString uf_get_glgroup_constring(const QString& groupEntry) {
     const QString file = existingFile(groupFilePath());
-    if (file.isEmpty())
-        return QString();
+    if (file.isEmpty()) return QString();
     const QString section = groupEntry.section(QLatin1Char(','), 0, 0).trimmed();
     QString result;
     const QString provider = readValue(section, QStringLiteral("Provider"), file);
-    if (!provider.isEmpty())
-        result += QStringLiteral("Provider=") + provider + QLatin1Char(';');
+    if (!provider.isEmpty()) result += QStringLiteral("Provider=") + provider + QLatin1Char(';');
     const QString kind = readValue(section, QStringLiteral("DBServer"), file).toUpper();
     const QString dsn = readValue(section, QStringLiteral("DSN"), file);
     if (!dsn.isEmpty())
-        result += (kind == QLatin1String("MSACCESS") ? QStringLiteral("DATA SOURCE=") : QStringLiteral("DSN="))
-            + dsn + QLatin1Char(';');
+        result += (kind == QLatin1String("MSACCESS") ? QStringLiteral("DATA SOURCE=") : QStringLiteral("DSN=")) + dsn +
+                  QLatin1Char(';');
     return result;
 }

@@ -15,27 +15,30 @@ void us_show_error(const QString& procedureName, const QVariant& description) {
         const QString text = description.toString();
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
             // No windows in this process: log and tell stderr.
-            std::fprintf(stderr, "Err in %s - %s\n", procedureName.toUtf8().constData(),
-                         text.toUtf8().constData());
+            std::fprintf(stderr, "Err in %s - %s\n", procedureName.toUtf8().constData(), text.toUtf8().constData());
             try {
                 frmErrDes::appendToLog(procedureName, text);
-            } catch (...) {
-            }
+            } catch (...) {}
             return;
         }
         frmErrDes window;
         window.setError(procedureName, text);
         if (gfnErrorWindowHook) {
             switch (gfnErrorWindowHook(window)) {
-            case ErrWindowClose: window.cmdClose->click(); break;
-            case ErrWindowCloseAll: window.cmdCloseAll->click(); break;
-            default: window.reject(); break;
+                case ErrWindowClose:
+                    window.cmdClose->click();
+                    break;
+                case ErrWindowCloseAll:
+                    window.cmdCloseAll->click();
+                    break;
+                default:
+                    window.reject();
+                    break;
             }
         } else {
             window.exec();
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void us_show_error(const QString& procedureName, const std::exception& failure) {
@@ -45,7 +48,6 @@ void us_show_error(const QString& procedureName, const std::exception& failure) 
             text = sv->description();
         else
             text = QString::fromLocal8Bit(failure.what());
-    } catch (...) {
-    }
+    } catch (...) {}
     us_show_error(procedureName, QVariant(text));
 }

@@ -2,6 +2,7 @@
 // The error reporter: every procedure hands its trapped failures to us_show_error.
 #include <QString>
 #include <QVariant>
+
 #include <exception>
 #include <functional>
 

@@ -6,13 +6,11 @@
 // anywhere, then an optional sign, digits and one decimal point; reading stops at the
 // first other character (so "1,250.00" gives "1"). The result is plain ASCII such as
 // "-12.5", or "" when the text does not start with a digit or a point and a digit.
-inline QString valText(const QString& text)
-{
+inline QString valText(const QString& text) {
     QString out;
     bool sign = false, digits = false, point = false;
     for (const QChar c : text) {
-        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
-            continue;
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
         if ((c == u'-' || c == u'+') && !sign && !digits && !point) {
             sign = true;
             out += c;

@@ -5,12 +5,12 @@
 #include "core/SvError.h"
 #include "core/mUtil.h"
 
+#include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QAtomicInt>
 
 namespace {
 
@@ -18,8 +18,7 @@ namespace {
 constexpr int kDbErrorNumber = -2147217900;
 
 QString quoteValue(const QString& v) {
-    const bool needs = v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) ||
-                       v != v.trimmed();
+    const bool needs = v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v != v.trimmed();
     if (!needs) return v;
     QString q = v;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -36,15 +35,14 @@ bool isPlainIdentifier(const QString& s) {
     return re.match(s).hasMatch();
 }
 
-} // namespace
+}  // namespace
 
 // ---- connection text ----------------------------------------------------------------
 
 QString ConnectionText::toString() const {
     QString s = QStringLiteral("Provider=%1;").arg(dialectFor(engine).name());
     auto part = [&s](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            s += QLatin1String(key) + QLatin1Char('=') + quoteValue(value) + QLatin1Char(';');
+        if (!value.isEmpty()) s += QLatin1String(key) + QLatin1Char('=') + quoteValue(value) + QLatin1Char(';');
     };
     part("Data Source", dataSource);
     part("Initial Catalog", catalog);
@@ -59,7 +57,10 @@ bool ConnectionText::parse(const QString& text, ConnectionText& out, QString* er
     bool haveProvider = false;
     int i = 0;
     const int n = text.size();
-    auto setError = [error](const QString& e) { if (error) *error = e; return false; };
+    auto setError = [error](const QString& e) {
+        if (error) *error = e;
+        return false;
+    };
     while (i < n) {
         while (i < n && (text[i] == QLatin1Char(';') || text[i].isSpace())) ++i;
         if (i >= n) break;
@@ -74,8 +75,14 @@ bool ConnectionText::parse(const QString& text, ConnectionText& out, QString* er
             bool closed = false;
             while (i < n) {
                 if (text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) { value += QLatin1Char('"'); i += 2; continue; }
-                    ++i; closed = true; break;
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                        value += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
                 }
                 value += text[i++];
             }
@@ -91,12 +98,18 @@ bool ConnectionText::parse(const QString& text, ConnectionText& out, QString* er
             if (!parseDbtype(value, r.engine))
                 return setError(QStringLiteral("unknown database engine \"%1\"").arg(value));
             haveProvider = true;
-        } else if (key == QLatin1String("data source")) r.dataSource = value;
-        else if (key == QLatin1String("initial catalog")) r.catalog = value;
-        else if (key == QLatin1String("user id")) r.userId = value;
-        else if (key == QLatin1String("password")) r.password = value;
-        else if (key == QLatin1String("schema")) r.schema = value;
-        else return setError(QStringLiteral("unknown key \"%1\" in connection text").arg(key));
+        } else if (key == QLatin1String("data source"))
+            r.dataSource = value;
+        else if (key == QLatin1String("initial catalog"))
+            r.catalog = value;
+        else if (key == QLatin1String("user id"))
+            r.userId = value;
+        else if (key == QLatin1String("password"))
+            r.password = value;
+        else if (key == QLatin1String("schema"))
+            r.schema = value;
+        else
+            return setError(QStringLiteral("unknown key \"%1\" in connection text").arg(key));
     }
     if (!haveProvider) return setError(QStringLiteral("no provider in connection text"));
     out = r;
@@ -236,9 +249,7 @@ bool Connection::TableExists(const QString& name) {
     return Scalar(dialect().tableExistsSql(), {name}).toLongLong() > 0;
 }
 
-bool Connection::ViewExists(const QString& name) {
-    return Scalar(dialect().viewExistsSql(), {name}).toLongLong() > 0;
-}
+bool Connection::ViewExists(const QString& name) { return Scalar(dialect().viewExistsSql(), {name}).toLongLong() > 0; }
 
 QStringList Connection::PrimaryKey(const QString& table) {
     QStringList keys;
@@ -257,8 +268,10 @@ void Connection::BeginTrans() {
 
 void Connection::CommitTrans() {
     if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
-    if (m_level == 1) Execute(QStringLiteral("COMMIT"));
-    else Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(m_level - 1));
+    if (m_level == 1)
+        Execute(QStringLiteral("COMMIT"));
+    else
+        Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(m_level - 1));
     --m_level;
 }
 
@@ -276,7 +289,9 @@ void Connection::RollbackTrans() {
 
 Transaction::~Transaction() {
     if (!m_done) {
-        try { m_conn.RollbackTrans(); } catch (...) {}
+        try {
+            m_conn.RollbackTrans();
+        } catch (...) {}
     }
 }
 
@@ -303,7 +318,7 @@ QString readKey(const QString& file, const QString& group, const QString& key, c
     *count = Profile::GetString(group, key, def, value, kKeyBuffer, file);
     return value;
 }
-} // namespace
+}  // namespace
 
 QString uf_getconstring(const QString& iniPath, const QString& groupId) {
     try {
@@ -313,7 +328,8 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
         if (!parseDbtype(type, t.engine))
             throw SvError(SvError::InvalidCall, QStringLiteral("DBTYPE \"%1\" ไม่ถูกต้อง (SQLITE หรือ PGSQL)").arg(type));
 
-        const QString server = readKey(iniPath, groupId, QStringLiteral("SERVERNAME"), QStringLiteral("(local)"), &count);
+        const QString server =
+            readKey(iniPath, groupId, QStringLiteral("SERVERNAME"), QStringLiteral("(local)"), &count);
         if (count > 0) gs_servername = server;
         const QString dbname = readKey(iniPath, groupId, QStringLiteral("DBNAME"), groupId, &count);
         if (t.engine == DbEngine::SQLite) {
@@ -349,7 +365,8 @@ bool uf_open_connection(Connection& conn, const QString& groupId) {
 
 QString uf_get_dbversion(Connection& conn) {
     try {
-        return conn.Scalar(QStringLiteral("SELECT COALESCE(VersionID, '') AS VersionID FROM tb_sys_version ")).toString();
+        return conn.Scalar(QStringLiteral("SELECT COALESCE(VersionID, '') AS VersionID FROM tb_sys_version "))
+            .toString();
     } catch (...) {
         return QString();
     }

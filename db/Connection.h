@@ -14,11 +14,11 @@
 // double quotes with inner quotes doubled.
 struct ConnectionText {
     DbEngine engine = DbEngine::SQLite;
-    QString dataSource;   // SQLite: the database file; PostgreSQL: host[:port]
-    QString catalog;      // PostgreSQL database
+    QString dataSource;  // SQLite: the database file; PostgreSQL: host[:port]
+    QString catalog;     // PostgreSQL database
     QString userId;
     QString password;
-    QString schema;       // PostgreSQL schema to work in (search path); empty: the default
+    QString schema;  // PostgreSQL schema to work in (search path); empty: the default
 
     QString toString() const;
     static bool parse(const QString& text, ConnectionText& out, QString* error = nullptr);
@@ -33,10 +33,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    int ConnectionTimeout = 60;  // seconds to wait for the server
-    int CommandTimeout = 0;      // no limit
-    int CursorLocation = 3;      // client-side cursors
-    bool CreateIfMissing = false; // SQLite: create the file when it does not exist
+    int ConnectionTimeout = 60;    // seconds to wait for the server
+    int CommandTimeout = 0;        // no limit
+    int CursorLocation = 3;        // client-side cursors
+    bool CreateIfMissing = false;  // SQLite: create the file when it does not exist
 
     // Opens on a connection text; closes first when open. False on failure, with the
     // reason in lastError() (never containing the password).

@@ -4,33 +4,33 @@
 
 namespace {
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-}
+}  // namespace
 
 Decimal decimalFromDb(const QVariant& value) {
     if (isNull(value)) return Decimal();
     if (value.typeId() == qMetaTypeId<Decimal>()) return value.value<Decimal>();
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return Decimal(static_cast<long long>(value.toLongLong()));
-    case QMetaType::Bool:
-        return Decimal(value.toBool() ? 1 : 0);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        if (auto d = Decimal::fromDouble(value.toDouble())) return *d;
-        break;
-    default: {
-        const QString text = value.toString().trimmed();
-        if (auto d = Decimal::parse(text)) return *d;
-        // Engines may write very small or large reals with an exponent.
-        bool ok = false;
-        const double dv = text.toDouble(&ok);
-        if (ok)
-            if (auto d = Decimal::fromDouble(dv)) return *d;
-        break;
-    }
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return Decimal(static_cast<long long>(value.toLongLong()));
+        case QMetaType::Bool:
+            return Decimal(value.toBool() ? 1 : 0);
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (auto d = Decimal::fromDouble(value.toDouble())) return *d;
+            break;
+        default: {
+            const QString text = value.toString().trimmed();
+            if (auto d = Decimal::parse(text)) return *d;
+            // Engines may write very small or large reals with an exponent.
+            bool ok = false;
+            const double dv = text.toDouble(&ok);
+            if (ok)
+                if (auto d = Decimal::fromDouble(dv)) return *d;
+            break;
+        }
     }
     throw SvError(SvError::TypeMismatch, QStringLiteral("ค่า \"%1\" ไม่ใช่ตัวเลข").arg(value.toString()));
 }
@@ -38,20 +38,20 @@ Decimal decimalFromDb(const QVariant& value) {
 QDateTime toDatetime(const QVariant& value) {
     if (isNull(value)) return QDateTime();
     switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime();
-    case QMetaType::QDate:
-        return value.toDate().startOfDay();
-    default: {
-        const QString text = value.toString().trimmed();
-        if (text.size() == 10) {
-            const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-            return d.isValid() ? d.startOfDay() : QDateTime();
+        case QMetaType::QDateTime:
+            return value.toDateTime();
+        case QMetaType::QDate:
+            return value.toDate().startOfDay();
+        default: {
+            const QString text = value.toString().trimmed();
+            if (text.size() == 10) {
+                const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+                return d.isValid() ? d.startOfDay() : QDateTime();
+            }
+            QString t = text.left(19);
+            t.replace(QLatin1Char('T'), QLatin1Char(' '));
+            return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         }
-        QString t = text.left(19);
-        t.replace(QLatin1Char('T'), QLatin1Char(' '));
-        return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
     }
 }
 
@@ -60,9 +60,7 @@ QDate dateFromDb(const QVariant& value) {
     return toDatetime(value).date();
 }
 
-QString textFromDb(const QVariant& value) {
-    return isNull(value) ? QString() : value.toString();
-}
+QString textFromDb(const QVariant& value) { return isNull(value) ? QString() : value.toString(); }
 
 qint64 toInteger(const QVariant& value) {
     if (isNull(value)) return 0;

@@ -15,9 +15,7 @@
 
 namespace {
 
-[[noreturn]] void pgFail(const QString& text) {
-    throw SvError(-2147217900, text.trimmed(), QStringLiteral("PGSQL"));
-}
+[[noreturn]] void pgFail(const QString& text) { throw SvError(-2147217900, text.trimmed(), QStringLiteral("PGSQL")); }
 
 // The connection's own libpq handle (Qt hands it out under the struct's name).
 PGconn* pgHandle(QSqlDatabase& db) {
@@ -123,26 +121,38 @@ private:
             const char c = p[1];
             p += 2;
             switch (c) {
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'v': out += '\v'; break;
-            case 'x': {
-                int v = 0, k = 0;
-                while (k < 2 && p != end && hexDigit(*p) >= 0) v = v * 16 + hexDigit(*p++), ++k;
-                out += char(v);
-                break;
-            }
-            default:
-                if (c >= '0' && c <= '7') {
-                    int v = c - '0', k = 1;
-                    while (k < 3 && p != end && *p >= '0' && *p <= '7') v = v * 8 + (*p++ - '0'), ++k;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'v':
+                    out += '\v';
+                    break;
+                case 'x': {
+                    int v = 0, k = 0;
+                    while (k < 2 && p != end && hexDigit(*p) >= 0) v = v * 16 + hexDigit(*p++), ++k;
                     out += char(v);
-                } else {
-                    out += c;
+                    break;
                 }
+                default:
+                    if (c >= '0' && c <= '7') {
+                        int v = c - '0', k = 1;
+                        while (k < 3 && p != end && *p >= '0' && *p <= '7') v = v * 8 + (*p++ - '0'), ++k;
+                        out += char(v);
+                    } else {
+                        out += c;
+                    }
             }
             run = p;
         }
@@ -151,9 +161,12 @@ private:
 
     static void normalize(Kind kind, QByteArray& v) {
         if (kind == Float) {
-            if (v == "Infinity") v = "inf";
-            else if (v == "-Infinity") v = "-inf";
-            else if (v == "NaN") v = "nan";
+            if (v == "Infinity")
+                v = "inf";
+            else if (v == "-Infinity")
+                v = "-inf";
+            else if (v == "NaN")
+                v = "nan";
         } else if (kind == Bytes) {
             v = byteaValue(v);
         }
@@ -260,11 +273,20 @@ private:
         for (; p != end; ++p) {
             const char* esc;
             switch (*p) {
-            case '\\': esc = "\\\\"; break;
-            case '\n': esc = "\\n"; break;
-            case '\r': esc = "\\r"; break;
-            case '\t': esc = "\\t"; break;
-            default: continue;
+                case '\\':
+                    esc = "\\\\";
+                    break;
+                case '\n':
+                    esc = "\\n";
+                    break;
+                case '\r':
+                    esc = "\\r";
+                    break;
+                case '\t':
+                    esc = "\\t";
+                    break;
+                default:
+                    continue;
             }
             m_buf.append(run, p - run);
             m_buf.append(esc, 2);
@@ -279,32 +301,34 @@ private:
             return;
         }
         switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-            m_buf += QByteArray::number(v.toLongLong());
-            return;
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            m_buf += QByteArray::number(v.toULongLong());
-            return;
-        case QMetaType::Double: {
-            const double d = v.toDouble();
-            if (std::isnan(d)) m_buf += "NaN";
-            else if (std::isinf(d)) m_buf += d < 0 ? "-Infinity" : "Infinity";
-            else {
-                char buf[64];
-                const auto r = std::to_chars(buf, buf + sizeof buf, d);
-                m_buf.append(buf, r.ptr - buf);
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+                m_buf += QByteArray::number(v.toLongLong());
+                return;
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                m_buf += QByteArray::number(v.toULongLong());
+                return;
+            case QMetaType::Double: {
+                const double d = v.toDouble();
+                if (std::isnan(d))
+                    m_buf += "NaN";
+                else if (std::isinf(d))
+                    m_buf += d < 0 ? "-Infinity" : "Infinity";
+                else {
+                    char buf[64];
+                    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+                    m_buf.append(buf, r.ptr - buf);
+                }
+                return;
             }
-            return;
-        }
-        case QMetaType::QByteArray:
-            m_buf += "\\\\x";
-            m_buf += v.toByteArray().toHex();
-            return;
-        default:
-            appendText(v.toString().toUtf8());
+            case QMetaType::QByteArray:
+                m_buf += "\\\\x";
+                m_buf += v.toByteArray().toHex();
+                return;
+            default:
+                appendText(v.toString().toUtf8());
         }
     }
 
@@ -312,7 +336,6 @@ private:
     bool m_open = false;
     QByteArray m_buf;
 };
-
 
 class SqliteDialect final : public Dialect {
 public:
@@ -347,9 +370,7 @@ public:
     QString primaryKeySql() const override {
         return QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
     }
-    QString truncateSql(const QString& table) const override {
-        return QStringLiteral("DELETE FROM %1").arg(table);
-    }
+    QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
     // An INTEGER key column numbers from the largest value present.
@@ -384,17 +405,20 @@ public:
     QString currentDate() const override { return QStringLiteral("CURRENT_DATE"); }
     QString currentDateTime() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString tableExistsSql() const override {
-        return QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()"
-                              " AND table_type = 'BASE TABLE' AND lower(table_name) = lower(CAST(? AS TEXT))");
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()"
+            " AND table_type = 'BASE TABLE' AND lower(table_name) = lower(CAST(? AS TEXT))");
     }
     QString viewExistsSql() const override {
-        return QStringLiteral("SELECT COUNT(*) FROM information_schema.views WHERE table_schema = current_schema()"
-                              " AND lower(table_name) = lower(CAST(? AS TEXT))");
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.views WHERE table_schema = current_schema()"
+            " AND lower(table_name) = lower(CAST(? AS TEXT))");
     }
     QString columnExistsSql() const override {
-        return QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema()"
-                              " AND lower(table_name) = lower(CAST(? AS TEXT))"
-                              " AND lower(column_name) = lower(CAST(? AS TEXT))");
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema()"
+            " AND lower(table_name) = lower(CAST(? AS TEXT))"
+            " AND lower(column_name) = lower(CAST(? AS TEXT))");
     }
     QString primaryKeySql() const override {
         return QStringLiteral(
@@ -403,17 +427,14 @@ public:
             " WHERE i.indisprimary AND i.indrelid = to_regclass(lower(CAST(? AS TEXT)))"
             " ORDER BY array_position(i.indkey, a.attnum)");
     }
-    QString truncateSql(const QString& table) const override {
-        return QStringLiteral("TRUNCATE TABLE %1").arg(table);
-    }
-    QString snapshotSql() const override {
-        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-    }
+    QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
+    QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
     QString resetIdentitySql(const QString& table, const QString& column) const override {
         // setval is not undone by a rollback, so the number only ever moves forward.
         const QString seq = QStringLiteral("pg_get_serial_sequence('%1', '%2')").arg(table, column.toLower());
-        return QStringLiteral("SELECT setval(%1, GREATEST((SELECT COALESCE(MAX(%2), 0) FROM %3),"
-                              " COALESCE(pg_sequence_last_value(CAST(%1 AS regclass)), 0)) + 1, false)")
+        return QStringLiteral(
+                   "SELECT setval(%1, GREATEST((SELECT COALESCE(MAX(%2), 0) FROM %3),"
+                   " COALESCE(pg_sequence_last_value(CAST(%1 AS regclass)), 0)) + 1, false)")
             .arg(seq, column, table);
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
@@ -426,15 +447,13 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
-QString Dialect::upsertSql(const QString& table, const QStringList& columns,
-                           const QStringList& keyColumns) const {
+QString Dialect::upsertSql(const QString& table, const QStringList& columns, const QStringList& keyColumns) const {
     QStringList marks, sets;
     for (const QString& c : columns) {
         marks << QStringLiteral("?");
-        if (!keyColumns.contains(c, Qt::CaseInsensitive))
-            sets << QStringLiteral("%1 = excluded.%1").arg(c);
+        if (!keyColumns.contains(c, Qt::CaseInsensitive)) sets << QStringLiteral("%1 = excluded.%1").arg(c);
     }
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
                       .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
@@ -454,32 +473,37 @@ QVariant Dialect::toParam(const QVariant& value) const {
         return engine() == DbEngine::PostgreSQL ? QVariant(d.toString()) : QVariant(d.toDouble());
     }
     switch (type) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        const QTime t = dt.time();
-        if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-            return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
-    default:
-        return value;
+        case QMetaType::QDate:
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            const QTime t = dt.time();
+            if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+                return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        case QMetaType::Bool:
+            return value.toBool() ? 1 : 0;
+        default:
+            return value;
     }
 }
 
 const Dialect& dialectFor(DbEngine engine) {
     static const SqliteDialect sqlite;
     static const PgDialect pg;
-    return engine == DbEngine::PostgreSQL ? static_cast<const Dialect&>(pg)
-                                          : static_cast<const Dialect&>(sqlite);
+    return engine == DbEngine::PostgreSQL ? static_cast<const Dialect&>(pg) : static_cast<const Dialect&>(sqlite);
 }
 
 bool parseDbtype(const QString& text, DbEngine& engine) {
     const QString t = text.trimmed().toUpper();
-    if (t.isEmpty() || t == QLatin1String("SQLITE")) { engine = DbEngine::SQLite; return true; }
-    if (t == QLatin1String("PGSQL")) { engine = DbEngine::PostgreSQL; return true; }
+    if (t.isEmpty() || t == QLatin1String("SQLITE")) {
+        engine = DbEngine::SQLite;
+        return true;
+    }
+    if (t == QLatin1String("PGSQL")) {
+        engine = DbEngine::PostgreSQL;
+        return true;
+    }
     return false;
 }

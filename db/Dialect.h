@@ -1,11 +1,12 @@
 #pragma once
 // The few places where SQLite and PostgreSQL differ. Everything else is one SQL text
 // for both engines; nothing outside this module branches on the engine.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <QByteArrayView>
 #include <QVariant>
 #include <QVector>
+
 #include <memory>
 
 class QSqlDatabase;
@@ -86,8 +87,7 @@ public:
                                                const QStringList& columns) const = 0;
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.
-    QString upsertSql(const QString& table, const QStringList& columns,
-                      const QStringList& keyColumns) const;
+    QString upsertSql(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
 
     // A value as it is bound: Decimal as exact text, dates as 'yyyy-MM-dd'
     // (with ' HH:mm:ss' only for a time of day), booleans as 0 or 1.

@@ -1,8 +1,8 @@
 #include "db/Recordset.h"
 
-#include "db/DbValue.h"
 #include "core/SvError.h"
 #include "core/mUtil.h"
+#include "db/DbValue.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -28,7 +28,7 @@ bool sameText(const QVariant& a, const QVariant& b) {
     return textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Field ------------------------------------------------------------------------------
 
@@ -191,17 +191,14 @@ bool Recordset::Find(const QString& column, const QVariant& value) {
 }
 
 void Recordset::requireKeys() {
-    if (m_table.isEmpty())
-        fail(NotUpdatable, QStringLiteral("the recordset has no single table to write to"));
+    if (m_table.isEmpty()) fail(NotUpdatable, QStringLiteral("the recordset has no single table to write to"));
     if (!m_keysKnown) {
         m_keys = m_conn->PrimaryKey(m_table);
         m_keysKnown = true;
     }
-    if (m_keys.isEmpty())
-        fail(NotUpdatable, QStringLiteral("table %1 has no primary key").arg(m_table));
+    if (m_keys.isEmpty()) fail(NotUpdatable, QStringLiteral("table %1 has no primary key").arg(m_table));
     for (const QString& k : m_keys)
-        if (FieldIndex(k) < 0)
-            fail(NotUpdatable, QStringLiteral("key column %1 is not in the recordset").arg(k));
+        if (FieldIndex(k) < 0) fail(NotUpdatable, QStringLiteral("key column %1 is not in the recordset").arg(k));
 }
 
 QString Recordset::keyWhere(QVariantList& params, const Row& row) const {
@@ -216,9 +213,8 @@ QString Recordset::keyWhere(QVariantList& params, const Row& row) const {
 bool Recordset::rereadRow(Row& row) {
     QVariantList params;
     const QString where = keyWhere(params, row);
-    QSqlQuery q = m_conn->Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                    .arg(m_fields.join(QStringLiteral(", ")), m_table, where),
-                                params);
+    QSqlQuery q = m_conn->Query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_fields.join(QStringLiteral(", ")), m_table, where), params);
     if (!q.next()) return false;
     for (int i = 0; i < m_fields.size(); ++i) row.values[i] = q.value(i);
     row.original = row.values;
@@ -275,8 +271,7 @@ void Recordset::Update() {
         const int n = m_conn->Execute(
             QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), where), params);
         if (n == 0)
-            fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะบันทึกการแก้ไข อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่น (%1)")
-                                  .arg(m_table));
+            fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะบันทึกการแก้ไข อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่น (%1)").arg(m_table));
         row.original = row.values;
     }
     m_mode = adEditNone;
@@ -305,8 +300,7 @@ void Recordset::Delete() {
     QVariantList params;
     const QString where = keyWhere(params, m_rows[m_pos]);
     const int n = m_conn->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where), params);
-    if (n == 0)
-        fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะลบ อาจถูกลบโดยผู้ใช้อื่นแล้ว (%1)").arg(m_table));
+    if (n == 0) fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะลบ อาจถูกลบโดยผู้ใช้อื่นแล้ว (%1)").arg(m_table));
     m_rows.removeAt(m_pos);
     m_mode = adEditNone;
     m_changed.fill(false);
@@ -329,8 +323,7 @@ void Recordset::Resync() {
     row.values = row.original;
     m_mode = adEditNone;
     m_changed.fill(false);
-    if (!rereadRow(row))
-        fail(RowNotFound, QStringLiteral("รายการนี้ถูกลบโดยผู้ใช้อื่นแล้ว (%1)").arg(m_table));
+    if (!rereadRow(row)) fail(RowNotFound, QStringLiteral("รายการนี้ถูกลบโดยผู้ใช้อื่นแล้ว (%1)").arg(m_table));
 }
 
 // ---- shared helpers -------------------------------------------------------------------------
@@ -340,7 +333,7 @@ void restoreMousePointer() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
-} // namespace
+}  // namespace
 
 void OpenRecordset(Recordset* rs, const QString& sql, Connection& conn) {
     try {

@@ -2,14 +2,15 @@
 // A client-side recordset in the manner of the classic ADO one: every row of a query
 // held in memory, a current row with BOF and EOF, fields by name (case-blind), and
 // AddNew / Update / Delete written to the base table by its primary key.
-#include "db/Connection.h"
 #include "core/Decimal.h"
+#include "db/Connection.h"
 
 #include <QBitArray>
 #include <QDate>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
 #include <memory>
 
 class Recordset;
@@ -21,12 +22,12 @@ public:
     QString Name() const;
     QVariant Value() const;
     bool isNull() const;
-    QString toString() const;        // null: empty text
-    qint64 toLongLong() const;       // null: 0
+    QString toString() const;   // null: empty text
+    qint64 toLongLong() const;  // null: 0
     int toInt() const { return static_cast<int>(toLongLong()); }
     bool toBool() const { return toLongLong() != 0; }
-    Decimal toDecimal() const;       // null: 0
-    QDate toDate() const;            // null: invalid date
+    Decimal toDecimal() const;  // null: 0
+    QDate toDate() const;       // null: invalid date
     QDateTime toDateTime() const;
     Field& operator=(const QVariant& value);
     Field& operator=(const Decimal& value) { return *this = QVariant::fromValue(value); }
@@ -77,7 +78,7 @@ public:
 
     int FieldCount() const { return m_fields.size(); }
     QString FieldName(int index) const { return m_fields.value(index); }
-    int FieldIndex(const QString& name) const;   // -1 when missing
+    int FieldIndex(const QString& name) const;  // -1 when missing
     Field Fields(const QString& name);
     Field operator[](const QString& name) { return Fields(name); }
     QVariant Value(int index) const;

@@ -21,14 +21,11 @@ struct UsedKind {
 };
 
 const UsedKind kUsedKinds[] = {
-    {0, "v_used_tb_ap_person"},       {3, "v_used_tb_ar_person"},
-    {8, "v_used_tb_ic_productgroup"}, {9, "v_used_tb_ic_product"},
-    {10, "v_used_tb_ic_unit"},        {11, "v_used_tb_ic_store"},
-    {14, "v_used_tb_gl_accchart"},    {15, "v_used_tb_gl_book"},
-    {20, "v_used_tb_sys_prefix"},     {21, "v_used_tb_sys_type_bankbook"},
-    {22, "v_used_tb_sys_bankbook"},   {23, "v_used_tb_sys_transport"},
-    {27, "v_used_tb_sys_bank"},       {28, "v_used_tb_sys_bankbranch"},
-    {32, "v_used_tb_sys_person"},
+    {0, "v_used_tb_ap_person"},          {3, "v_used_tb_ar_person"},       {8, "v_used_tb_ic_productgroup"},
+    {9, "v_used_tb_ic_product"},         {10, "v_used_tb_ic_unit"},        {11, "v_used_tb_ic_store"},
+    {14, "v_used_tb_gl_accchart"},       {15, "v_used_tb_gl_book"},        {20, "v_used_tb_sys_prefix"},
+    {21, "v_used_tb_sys_type_bankbook"}, {22, "v_used_tb_sys_bankbook"},   {23, "v_used_tb_sys_transport"},
+    {27, "v_used_tb_sys_bank"},          {28, "v_used_tb_sys_bankbranch"}, {32, "v_used_tb_sys_person"},
 };
 
 // Views that the report dialogs read together with the one they ask for.

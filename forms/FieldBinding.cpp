@@ -1,10 +1,10 @@
 #include "forms/FieldBinding.h"
 
-#include "db/DbValue.h"
 #include "control/Inkfield.h"
-#include "widgets/DateBox.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
+#include "db/DbValue.h"
+#include "schema/SchemaRegistry.h"
+#include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
 #include <QAbstractSpinBox>

@@ -7,8 +7,8 @@
 class QWidget;
 
 struct FieldBinding {
-    QString column;            // column of the form's recordset
-    QWidget* widget = nullptr; // the control that shows it
+    QString column;             // column of the form's recordset
+    QWidget* widget = nullptr;  // the control that shows it
 };
 
 // The value a control holds, as it is written into its column: texts with leading and

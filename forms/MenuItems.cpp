@@ -19,18 +19,12 @@ struct GroupRow {
 };
 
 const GroupRow kGroups[] = {
-    {"mM1", "1.ข้อมูลหลัก", "100_M", "mS1"},
-    {"mM2", "2. ซื้อ", "200_M", "mS2"},
-    {"mM3", "3. ขาย", "300_M", "mS3"},
-    {"mM4", "4. สินค้าคงคลัง", "400_M", "mS4"},
-    {"mM5", "5. เจ้าหนี้", "500_M", "mS5"},
-    {"mM6", "6. ลูกหนี้", "600_M", "mS6"},
-    {"mM7", "7. ธนาคาร/เช็ค", "700_M", "mS7"},
-    {"mM8", "8. ภาษี", "800_M", "mS8"},
-    {"mM9", "9. รายได้/ค่าใช้จ่าย", "900_M", "mS9"},
-    {"mM10", "10. บัญชี", "A00_M", "mS10"},
-    {"mM11", "11. เครื่องมือ", "B00_M", "mS11"},
-    {"mM12", "12. ฐานข้อมูล", "C00_M", "mS12"},
+    {"mM1", "1.ข้อมูลหลัก", "100_M", "mS1"},        {"mM2", "2. ซื้อ", "200_M", "mS2"},
+    {"mM3", "3. ขาย", "300_M", "mS3"},           {"mM4", "4. สินค้าคงคลัง", "400_M", "mS4"},
+    {"mM5", "5. เจ้าหนี้", "500_M", "mS5"},         {"mM6", "6. ลูกหนี้", "600_M", "mS6"},
+    {"mM7", "7. ธนาคาร/เช็ค", "700_M", "mS7"},    {"mM8", "8. ภาษี", "800_M", "mS8"},
+    {"mM9", "9. รายได้/ค่าใช้จ่าย", "900_M", "mS9"}, {"mM10", "10. บัญชี", "A00_M", "mS10"},
+    {"mM11", "11. เครื่องมือ", "B00_M", "mS11"},    {"mM12", "12. ฐานข้อมูล", "C00_M", "mS12"},
     {"mM13", "?", nullptr, "mS13", true},
 };
 
@@ -45,12 +39,19 @@ MenuItem toItem(const QString& array, const Row& r, bool ignoresFailures) {
     m.menuId = text(r.menuId);
     m.how = r.how;
     switch (r.how) {
-    case MenuHow::Child:
-    case MenuHow::ChildShownOnly:
-    case MenuHow::Modal: m.window = text(r.target); break;
-    case MenuHow::Submenu: m.submenu = text(r.target); break;
-    case MenuHow::Action: m.action = text(r.target); break;
-    case MenuHow::Nothing: break;
+        case MenuHow::Child:
+        case MenuHow::ChildShownOnly:
+        case MenuHow::Modal:
+            m.window = text(r.target);
+            break;
+        case MenuHow::Submenu:
+            m.submenu = text(r.target);
+            break;
+        case MenuHow::Action:
+            m.action = text(r.target);
+            break;
+        case MenuHow::Nothing:
+            break;
     }
     m.addinKey = text(r.addinKey);
     m.initiallyVisible = !(r.flags & kHidden);

@@ -9,9 +9,9 @@
 namespace menudecl {
 
 enum : unsigned {
-    kHidden = 1,     // hidden in the initial layout
-    kDisabled = 2,   // disabled in the initial layout
-    kReshown = 4,    // shown again after the rights step
+    kHidden = 1,    // hidden in the initial layout
+    kDisabled = 2,  // disabled in the initial layout
+    kReshown = 4,   // shown again after the rights step
 };
 
 struct Row {
@@ -30,8 +30,8 @@ struct Array {
     bool ignoresFailures = false;
 };
 
-void addMasterMenus(std::vector<Array>& out);   // groups 1, 10, 11, 12 and help
-void addModuleMenus(std::vector<Array>& out);   // groups 2 to 9
-void addReportMenus(std::vector<Array>& out);   // report submenus of groups 2 to 9
+void addMasterMenus(std::vector<Array>& out);  // groups 1, 10, 11, 12 and help
+void addModuleMenus(std::vector<Array>& out);  // groups 2 to 9
+void addReportMenus(std::vector<Array>& out);  // report submenus of groups 2 to 9
 
 }  // namespace menudecl

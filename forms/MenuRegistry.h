@@ -5,6 +5,7 @@
 // user's rights to it by menu id, and opens windows through the factories.
 #include <QString>
 #include <QVector>
+
 #include <functional>
 
 class QWidget;
@@ -24,10 +25,10 @@ struct MenuItem {
     QString caption;  // "-" for a separator
     QString menuId;   // rights key ("106_S1"); empty when the item has none
     MenuHow how = MenuHow::Nothing;
-    QString window;   // name of the window it opens ("frm_Sys_Bank"), for Child and Modal
-    QString submenu;  // item array it opens, for Submenu
-    QString action;   // "exit" or "calculator", for Action
-    QString addinKey; // key of addin.ini that offers and captions the item ("VPRDB"); add-in tools only
+    QString window;    // name of the window it opens ("frm_Sys_Bank"), for Child and Modal
+    QString submenu;   // item array it opens, for Submenu
+    QString action;    // "exit" or "calculator", for Action
+    QString addinKey;  // key of addin.ini that offers and captions the item ("VPRDB"); add-in tools only
     bool initiallyVisible = true;
     bool initiallyEnabled = true;
     bool reshownAfterRights = false;  // made visible again after the rights step, whatever it decided
@@ -35,10 +36,10 @@ struct MenuItem {
 };
 
 struct MenuGroup {
-    QString title;    // "mM1"
-    QString caption;  // "1.ข้อมูลหลัก"
-    QString menuId;   // "100_M"; empty for the help group
-    QString array;    // "mS1"
+    QString title;                    // "mM1"
+    QString caption;                  // "1.ข้อมูลหลัก"
+    QString menuId;                   // "100_M"; empty for the help group
+    QString array;                    // "mS1"
     bool reshownAfterRights = false;  // the help title: shown to every user after the rights step
 };
 

@@ -6,16 +6,17 @@
 
 #include <QString>
 #include <QVector>
+
 #include <functional>
 
 class QWidget;
 
 struct RecordCheck {
-    std::function<bool()> holds;          // true when the record passes the rule
-    QString message;                      // shown when it does not
-    QWidget* focus = nullptr;             // takes the focus after the message
-    int icon = vbInformation;             // message box icon
-    std::function<QString()> messageText; // when set, builds the message instead of `message`
+    std::function<bool()> holds;           // true when the record passes the rule
+    QString message;                       // shown when it does not
+    QWidget* focus = nullptr;              // takes the focus after the message
+    int icon = vbInformation;              // message box icon
+    std::function<QString()> messageText;  // when set, builds the message instead of `message`
 };
 
 using RecordChecks = QVector<RecordCheck>;

@@ -1,21 +1,21 @@
 #include "forms/RecordForm.h"
 
+#include "control/Inkfield.h"
+#include "core/MsgBox.h"
+#include "core/SvError.h"
+#include "core/mForm.h"
+#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "control/Inkfield.h"
-#include "widgets/Matrixpad.h"
-#include "core/MsgBox.h"
-#include "widgets/RecordToolbar.h"
 #include "db/Recordset.h"
-#include "schema/SchemaRegistry.h"
-#include "widgets/SearchData.h"
-#include "core/SvError.h"
+#include "forms/CompanyViews.h"
 #include "forms/cRuning.h"
 #include "forms/cUser.h"
-#include "forms/CompanyViews.h"
-#include "core/mForm.h"
+#include "schema/SchemaRegistry.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/SearchData.h"
 #include "widgets/mFormUtil.h"
-#include "core/mUtil.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,8 +36,8 @@ namespace {
 
 const QString kRef = QStringLiteral("Ref.");
 const QString kNoDataToFind = QStringLiteral("ไม่มีข้อมูลให้ค้นหา..");
-const QString kNumberingWarning = QStringLiteral(
-    "!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\nโปรดกำหนดเลขที่อัตโนมัติใหม่...");
+const QString kNumberingWarning =
+    QStringLiteral("!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\nโปรดกำหนดเลขที่อัตโนมัติใหม่...");
 const QString kUsedIn = QStringLiteral("ใช้อยู่ใน ");
 constexpr int kNumberTries = 5;
 
@@ -59,7 +59,7 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return textFromDb(a).trimmed().compare(textFromDb(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 // While the form fills its own controls, their change handlers do not mark it changed.
 struct RecordForm::FillGuard {
@@ -239,20 +239,20 @@ void RecordForm::showEvent(QShowEvent* event) {
 void RecordForm::closeEvent(QCloseEvent* event) {
     if (m_loaded) {
         switch (uf_ask_save_changes(m_changed)) {
-        case vbYes:
-            if (!us_save()) {
+            case vbYes:
+                if (!us_save()) {
+                    event->ignore();
+                    return;
+                }
+                break;
+            case vbNo:
+                m_changed = false;
+                break;
+            case vbCancel:
                 event->ignore();
                 return;
-            }
-            break;
-        case vbNo:
-            m_changed = false;
-            break;
-        case vbCancel:
-            event->ignore();
-            return;
-        default:
-            break;
+            default:
+                break;
         }
         Form_Unload();
     }
@@ -294,15 +294,12 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         if (keyCode != 0) Form_KeyDown(keyCode, Matrixpad::vbShift(key->modifiers()));
         if (self) Form_KeyPress(text);
     } else if (event->type() == QEvent::InputMethod) {
-        if (IsFormKey(watched) && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
-            m_changed = true;
+        if (IsFormKey(watched) && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) m_changed = true;
     }
     return false;
 }
 
-void RecordForm::Form_KeyDown(int& keyCode, int shift) {
-    us_handle_shortcut_keys(this, keyCode, shift);
-}
+void RecordForm::Form_KeyDown(int& keyCode, int shift) { us_handle_shortcut_keys(this, keyCode, shift); }
 
 void RecordForm::Form_KeyPress(const QString& text) {
     // A printable character (code above 31) marks the record changed.
@@ -389,15 +386,15 @@ void RecordForm::ApplyKeyBoxState() {
 // is given up. A save that does not happen stops the caller, so the typed record stays.
 bool RecordForm::AskSaveFirst() {
     switch (uf_ask_save_changes(m_changed)) {
-    case vbYes:
-        return us_save();
-    case vbNo:
-        m_changed = false;
-        return true;
-    case vbCancel:
-        return false;
-    default:
-        return true;
+        case vbYes:
+            return us_save();
+        case vbNo:
+            m_changed = false;
+            return true;
+        case vbCancel:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -425,9 +422,7 @@ void RecordForm::cmdAddNew_Click() {
     }
 }
 
-void RecordForm::cmdSave_Click() {
-    us_save();
-}
+void RecordForm::cmdSave_Click() { us_save(); }
 
 bool RecordForm::us_save() {
     if (!m_loaded || !m_rs) return false;
@@ -694,16 +689,16 @@ void RecordForm::cmdInfo_Click() {
 void RecordForm::cmdExit_Click() {
     try {
         switch (uf_ask_save_changes(m_changed)) {
-        case vbYes:
-            us_save();  // the form stays open
-            return;
-        case vbCancel:
-            return;
-        case vbNo:
-            m_changed = false;
-            break;
-        default:
-            break;
+            case vbYes:
+                us_save();  // the form stays open
+                return;
+            case vbCancel:
+                return;
+            case vbNo:
+                m_changed = false;
+                break;
+            default:
+                break;
         }
         UnloadForm();
     } catch (const std::exception& e) {
@@ -732,22 +727,22 @@ void RecordForm::MoveRecord(int direction) {
     Recordset& rs = *m_rs;
     try {
         switch (direction) {
-        case 1:
-            rs.MoveFirst();
-            break;
-        case 2:
-            if (!rs.IsBOF()) rs.MovePrevious();
-            if (rs.IsBOF()) rs.MoveFirst();
-            break;
-        case 3:
-            if (!rs.IsEOF()) rs.MoveNext();
-            if (rs.IsEOF()) rs.MoveLast();
-            break;
-        case 4:
-            rs.MoveLast();
-            break;
-        default:
-            return;
+            case 1:
+                rs.MoveFirst();
+                break;
+            case 2:
+                if (!rs.IsBOF()) rs.MovePrevious();
+                if (rs.IsBOF()) rs.MoveFirst();
+                break;
+            case 3:
+                if (!rs.IsEOF()) rs.MoveNext();
+                if (rs.IsEOF()) rs.MoveLast();
+                break;
+            case 4:
+                rs.MoveLast();
+                break;
+            default:
+                return;
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("MoveRecord"), e);

@@ -16,6 +16,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <QWidget>
+
 #include <memory>
 
 class Connection;
@@ -28,9 +29,9 @@ class cRuning;
 // What a save or delete hands to the form's detail hooks, inside its transaction.
 struct RecordWrite {
     Connection& conn;
-    bool isNew;            // the header row is new
-    QVariantList oldKey;   // key of the stored row before the save (empty for a new row)
-    QVariantList newKey;   // key as written; for a delete, the deleted row's key
+    bool isNew;           // the header row is new
+    QVariantList oldKey;  // key of the stored row before the save (empty for a new row)
+    QVariantList newKey;  // key as written; for a delete, the deleted row's key
 };
 
 class RecordForm : public QWidget {
@@ -71,7 +72,7 @@ public:
     bool IsChanged() const { return m_changed; }
     QString LoadedKey() const { return m_loadedKey; }  // key of the record last shown
     Recordset* records() const { return m_rs.get(); }
-    QWidget* KeyBox() const;                            // control of the first key column
+    QWidget* KeyBox() const;  // control of the first key column
 
 public slots:
     // Opens the recordset and shows a blank new record (the first row where the
@@ -185,11 +186,11 @@ private:
     QVector<FieldBinding> m_bindings;
 
     bool m_loaded = false;
-    bool m_isAddNew = false;       // the controls hold a record not stored yet
-    bool m_changed = false;        // the user typed since the record was shown
-    QString m_loadedKey;           // key box value of the record last shown
+    bool m_isAddNew = false;  // the controls hold a record not stored yet
+    bool m_changed = false;   // the user typed since the record was shown
+    QString m_loadedKey;      // key box value of the record last shown
     QVariantList m_loadedKeyValues;
-    bool m_autoNumber = false;     // the key's series numbers automatically
-    bool m_inUse = false;          // the shown stored record is referenced elsewhere
+    bool m_autoNumber = false;  // the key's series numbers automatically
+    bool m_inUse = false;       // the shown stored record is referenced elsewhere
     int m_filling = 0;
 };

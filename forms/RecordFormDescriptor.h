@@ -15,22 +15,22 @@ struct RecordUsePlace {
 };
 
 struct RecordFormDescriptor {
-    QString formName;           // the form's object name ("frm_Sys_Prefix")
-    QString heading;            // heading label and window title ("ข้อมูลคำนำหน้า")
+    QString formName;  // the form's object name ("frm_Sys_Prefix")
+    QString heading;   // heading label and window title ("ข้อมูลคำนำหน้า")
 
-    QString table;              // the header table the recordset writes to
-    QStringList keyColumns;     // its key; the first is the key box's column. Empty: the schema's key
-    QString loadSql;            // the recordset: the whole table in key order
+    QString table;           // the header table the recordset writes to
+    QStringList keyColumns;  // its key; the first is the key box's column. Empty: the schema's key
+    QString loadSql;         // the recordset: the whole table in key order
 
-    QString findSql;            // the search window's query
-    QString findCaptions;       // "column captions|field names"
-    QString findKeyField;       // field the search returns; empty: the first key column
-    int searchKind = 0;         // search window title
+    QString findSql;       // the search window's query
+    QString findCaptions;  // "column captions|field names"
+    QString findKeyField;  // field the search returns; empty: the first key column
+    int searchKind = 0;    // search window title
     QVariant searchDefaultColumn;
 
-    QString rightsKey;          // menu id of the rights ("106_S1")
-    int seriesKind = -1;        // numbering series of the key (cRuning kind); -1: none
-    int useKind = -1;           // uf_is_used kind; -1: no in-use lock and no "Ref." label
+    QString rightsKey;                  // menu id of the rights ("106_S1")
+    int seriesKind = -1;                // numbering series of the key (cRuning kind); -1: none
+    int useKind = -1;                   // uf_is_used kind; -1: no in-use lock and no "Ref." label
     QVector<RecordUsePlace> usePlaces;  // where a code in use may be used, for the message
 
     bool opensOnFirstRow = false;  // open on the first row instead of a blank new record
@@ -38,9 +38,9 @@ struct RecordFormDescriptor {
     bool canDelete = true;         // false: delete stays disabled whatever the rights
 
     // The form's texts; %1 stands for the key box text.
-    QString emptyKeyMessage;       // "ไม่มีการบันทึก รหัสคำนำหน้า"
-    QString duplicateKeyMessage;   // "รหัสคำนำหน้า %1  ซ้ำกับ..."
-    QString inUseMessage;          // "รหัสคำนำหน้า  %1\nมีการดึงไปใช้งานแล้ว ..."
+    QString emptyKeyMessage;      // "ไม่มีการบันทึก รหัสคำนำหน้า"
+    QString duplicateKeyMessage;  // "รหัสคำนำหน้า %1  ซ้ำกับ..."
+    QString inUseMessage;  // "รหัสคำนำหน้า  %1\nมีการดึงไปใช้งานแล้ว ..."
     QString noEditRightMessage = QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
     QString noInsertRightMessage;  // empty: the standard prompt 3
 };

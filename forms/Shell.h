@@ -3,6 +3,7 @@
 // menu item, show a window modally, refresh the status bar. The main window registers
 // itself here while it is loaded; with none loaded, shell() is nullptr.
 #include <QString>
+
 #include <functional>
 
 class QWidget;

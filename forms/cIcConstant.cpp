@@ -1,20 +1,18 @@
 #include "forms/cIcConstant.h"
 
+#include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "core/SvError.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-qint16 digitCount(const QVariant& value, const char* column)
-{
+qint16 digitCount(const QVariant& value, const char* column) {
     const qint64 n = toInteger(value);
     if (n < 0)
         throw SvError(SvError::InvalidCall,
-                      QStringLiteral("Invalid procedure call or argument: %1 is %2")
-                          .arg(QLatin1String(column)).arg(n),
+                      QStringLiteral("Invalid procedure call or argument: %1 is %2").arg(QLatin1String(column)).arg(n),
                       QStringLiteral("cIcConstant"));
     if (n > 32767)
         throw SvError(6, QStringLiteral("Overflow: %1 is %2").arg(QLatin1String(column)).arg(n),
@@ -22,29 +20,18 @@ qint16 digitCount(const QVariant& value, const char* column)
     return qint16(n);
 }
 
-QString numberMask(qint16 digits)
-{
-    return QStringLiteral("#,##0.") + QString(digits, u'0');
-}
+QString numberMask(qint16 digits) { return QStringLiteral("#,##0.") + QString(digits, u'0'); }
 
-} // namespace
+}  // namespace
 
-cIcConstant::cIcConstant()
-{
-    load(gobjConnection());
-}
+cIcConstant::cIcConstant() { load(gobjConnection()); }
 
-cIcConstant::cIcConstant(Connection& conn)
-{
-    load(conn);
-}
+cIcConstant::cIcConstant(Connection& conn) { load(conn); }
 
-void cIcConstant::load(Connection& conn)
-{
+void cIcConstant::load(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral(
         "select splitewarehouse,setstore,storeini,storedefault,pricedigit,qtydigit from tb_ic_constant"));
-    if (!q.next())
-        return;
+    if (!q.next()) return;
     m_splitewarehouse = toInteger(q.value(0)) != 0;
     m_setstore = toInteger(q.value(1)) != 0;
     m_storeini = toInteger(q.value(2)) != 0;

@@ -13,14 +13,14 @@ public:
     cIcConstant();
     explicit cIcConstant(Connection& conn);
 
-    qint16 pricedigit() const { return m_pricedigit; }        // decimals of prices
-    qint16 qtydigit() const { return m_qtydigit; }            // decimals of quantities
-    QString priceformat() const { return m_priceformat; }     // "#,##0." and pricedigit zeros
-    QString qtyformat() const { return m_qtyformat; }         // "#,##0." and qtydigit zeros
-    bool splitewarehouse() const { return m_splitewarehouse; } // stock is held per store
-    bool setstore() const { return m_setstore; }              // every line needs a store
-    bool storeini() const { return m_storeini; }              // a line's store starts as the default
-    QString storedefault() const { return m_storedefault; }   // code of the default store
+    qint16 pricedigit() const { return m_pricedigit; }          // decimals of prices
+    qint16 qtydigit() const { return m_qtydigit; }              // decimals of quantities
+    QString priceformat() const { return m_priceformat; }       // "#,##0." and pricedigit zeros
+    QString qtyformat() const { return m_qtyformat; }           // "#,##0." and qtydigit zeros
+    bool splitewarehouse() const { return m_splitewarehouse; }  // stock is held per store
+    bool setstore() const { return m_setstore; }                // every line needs a store
+    bool storeini() const { return m_storeini; }                // a line's store starts as the default
+    QString storedefault() const { return m_storedefault; }     // code of the default store
 
 private:
     void load(Connection& conn);

@@ -5,22 +5,14 @@
 
 #include <QSqlQuery>
 
-cPurConstant::cPurConstant()
-{
-    load(gobjConnection());
-}
+cPurConstant::cPurConstant() { load(gobjConnection()); }
 
-cPurConstant::cPurConstant(Connection& conn)
-{
-    load(conn);
-}
+cPurConstant::cPurConstant(Connection& conn) { load(conn); }
 
-void cPurConstant::load(Connection& conn)
-{
-    QSqlQuery q = conn.Query(QStringLiteral(
-        "select editproductname,editprice,setstore,storeini,storedefault from tb_pur_constant"));
-    if (!q.next())
-        return;
+void cPurConstant::load(Connection& conn) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral("select editproductname,editprice,setstore,storeini,storedefault from tb_pur_constant"));
+    if (!q.next()) return;
     m_editproductname = toInteger(q.value(0)) != 0;
     m_editprice = toInteger(q.value(1)) != 0;
     m_setstore = toInteger(q.value(2)) != 0;

@@ -11,11 +11,11 @@ public:
     cPurConstant();
     explicit cPurConstant(Connection& conn);
 
-    bool editproductname() const { return m_editproductname; } // line product names may be edited
-    bool editprice() const { return m_editprice; }             // line prices and totals may be edited
-    bool setstore() const { return m_setstore; }               // every line needs a store
-    bool storeini() const { return m_storeini; }               // lines taken over start with the default store
-    QString storedefault() const { return m_storedefault; }    // code of the default store
+    bool editproductname() const { return m_editproductname; }  // line product names may be edited
+    bool editprice() const { return m_editprice; }              // line prices and totals may be edited
+    bool setstore() const { return m_setstore; }                // every line needs a store
+    bool storeini() const { return m_storeini; }                // lines taken over start with the default store
+    QString storedefault() const { return m_storedefault; }     // code of the default store
 
 private:
     void load(Connection& conn);

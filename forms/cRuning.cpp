@@ -1,11 +1,11 @@
 #include "forms/cRuning.h"
 
-#include "db/Connection.h"
-#include "db/DbValue.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -100,7 +100,8 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
         QString pattern;
         bool found = false;
         {
-            QSqlQuery q = conn.Query(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
+            QSqlQuery q =
+                conn.Query(QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?"), {id});
             if (q.next()) {
                 found = true;
                 stored = q.value(0);
@@ -122,11 +123,14 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
                                   "โปรดกำหนดเลขที่อัตโนมัติใหม่")
                        .arg(next, id)
                        .arg(lastdocnoLength()));
-        const int changed = stored.isNull()
-            ? conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno IS NULL"),
-                           {next, id})
-            : conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno = ?"),
-                           {next, id, current});
+        const int changed =
+            stored.isNull()
+                ? conn.Execute(
+                      QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno IS NULL"),
+                      {next, id})
+                : conn.Execute(
+                      QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = ? AND lastdocno = ?"),
+                      {next, id, current});
         tx.commit();
         if (changed > 0) {
             taken = current;
@@ -136,7 +140,7 @@ Take takeNumber(Connection& conn, const QString& id, QString& taken) {
     refuse(QStringLiteral("ชุดเลขที่อัตโนมัติ %1 ถูกเปลี่ยนจากเครื่องอื่นตลอดเวลา ออกเลขที่ไม่ได้ โปรดบันทึกใหม่อีกครั้ง").arg(id));
 }
 
-} // namespace
+}  // namespace
 
 // ---- object ------------------------------------------------------------------------------
 
@@ -147,8 +151,7 @@ cRuning::cRuning(Connection& conn) : m_conn(&conn) {
         QSet<QString> automatic;
         QSqlQuery q = m_conn->Query(QStringLiteral("SELECT id FROM tb_sys_docruning WHERE running_yn = 1"));
         while (q.next()) automatic.insert(textFromDb(q.value(0)).toUpper());
-        for (const SeriesRow& r : kSeries)
-            m_flags[r.kind] = automatic.contains(QString::fromLatin1(r.id));
+        for (const SeriesRow& r : kSeries) m_flags[r.kind] = automatic.contains(QString::fromLatin1(r.id));
     } catch (const std::exception& e) {
         m_flags.fill(false);
         us_show_error(QStringLiteral("cRuning"), e);
@@ -215,8 +218,7 @@ bool cRuning::fHasDateToken(const QString& pattern) {
 }
 
 QString cRuning::fGetNextDocNO(const QString& current, const QString& pattern) {
-    if (fHasDateToken(pattern))
-        return fGetNextPatternDocNO(pattern, current);
+    if (fHasDateToken(pattern)) return fGetNextPatternDocNO(pattern, current);
     return fGetNextTrailingDocNO(current);
 }
 
@@ -231,8 +233,7 @@ QString cRuning::fGetNextPatternDocNO(const QString& pattern, const QString& cur
     // counter's "@"); one longer than that holds a counter that outgrew its N's.
     int field = width;
     const int grown = int(current.size()) - (int(copy.size()) - 1);
-    if (grown > 0 && allDigits(current.mid(at, width + grown)))
-        field = width + grown;
+    if (grown > 0 && allDigits(current.mid(at, width + grown))) field = width + grown;
 
     const QString digits = current.mid(at, field);
     int lead = 0;
@@ -258,8 +259,10 @@ QString cRuning::fGetFirstDocNO(const QString& pattern, const QDate& date) {
     QString t = pattern;
     t.replace(QStringLiteral("@YYYY"), yyyy, Qt::CaseInsensitive);
     t.replace(QStringLiteral("@YY"), yyyy.right(2), Qt::CaseInsensitive);
-    t.replace(QStringLiteral("@DD"), QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')), Qt::CaseInsensitive);
-    t.replace(QStringLiteral("@MM"), QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("@DD"), QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')),
+              Qt::CaseInsensitive);
+    t.replace(QStringLiteral("@MM"), QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')),
+              Qt::CaseInsensitive);
     static const QRegularExpression counter(QStringLiteral("@(N+)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = counter.match(t);
     if (m.hasMatch())

@@ -5,22 +5,14 @@
 
 #include <QSqlQuery>
 
-cSaleConstant::cSaleConstant()
-{
-    load(gobjConnection());
-}
+cSaleConstant::cSaleConstant() { load(gobjConnection()); }
 
-cSaleConstant::cSaleConstant(Connection& conn)
-{
-    load(conn);
-}
+cSaleConstant::cSaleConstant(Connection& conn) { load(conn); }
 
-void cSaleConstant::load(Connection& conn)
-{
+void cSaleConstant::load(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral(
         "select docnosimilar,editproductname,editprice,setstore,storeini,storedefault from tb_sal_constant"));
-    if (!q.next())
-        return;
+    if (!q.next()) return;
     m_docnosimilar = toInteger(q.value(0)) != 0;
     m_editproductname = toInteger(q.value(1)) != 0;
     m_editprice = toInteger(q.value(2)) != 0;

@@ -11,12 +11,12 @@ public:
     cSaleConstant();
     explicit cSaleConstant(Connection& conn);
 
-    bool docnosimilar() const { return m_docnosimilar; }       // tax-invoice number follows the document number
-    bool editproductname() const { return m_editproductname; } // line product names may be edited
-    bool editprice() const { return m_editprice; }             // line prices and totals may be edited
-    bool setstore() const { return m_setstore; }               // every line needs a store
-    bool storeini() const { return m_storeini; }               // lines taken over start with the default store
-    QString storedefault() const { return m_storedefault; }    // code of the default store
+    bool docnosimilar() const { return m_docnosimilar; }        // tax-invoice number follows the document number
+    bool editproductname() const { return m_editproductname; }  // line product names may be edited
+    bool editprice() const { return m_editprice; }              // line prices and totals may be edited
+    bool setstore() const { return m_setstore; }                // every line needs a store
+    bool storeini() const { return m_storeini; }                // lines taken over start with the default store
+    QString storedefault() const { return m_storedefault; }     // code of the default store
 
 private:
     void load(Connection& conn);

@@ -1,10 +1,10 @@
 #include "forms/cUser.h"
 
+#include "core/MsgBox.h"
+#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "core/MsgBox.h"
 #include "forms/CompanyViews.h"
-#include "core/mUtil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +44,7 @@ QDateTime historyTime() {
     return QDateTime(QDate(1900, 1, 1), QTime(now.hour(), now.minute()));
 }
 
-} // namespace
+}  // namespace
 
 void defaultPointer() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
@@ -67,7 +67,8 @@ QString cUser::fGetNextPincode() {
     try {
         Connection& conn = gobjConnection();
         if (conn.IsOpen()) {
-            const QVariant top = conn.Scalar(QStringLiteral("SELECT pincode FROM tb_sys_history ORDER BY pincode DESC LIMIT 1"));
+            const QVariant top =
+                conn.Scalar(QStringLiteral("SELECT pincode FROM tb_sys_history ORDER BY pincode DESC LIMIT 1"));
             if (!top.isNull()) next = toInteger(top) + 1;
         }
     } catch (...) {
@@ -146,8 +147,9 @@ bool cUser::fSetMenuPermission(QWidget* objForm, Connection& oConnection) const 
         a->setVisible(UserRights::fromPermission(textFromDb(*it)).menu);
     }
     if (!nullIds.isEmpty()) {
-        us_show_error(QStringLiteral("fSetMenuPermission"),
-                      QVariant(QStringLiteral("Invalid use of Null (menu id %1)").arg(nullIds.join(QStringLiteral(", ")))));
+        us_show_error(
+            QStringLiteral("fSetMenuPermission"),
+            QVariant(QStringLiteral("Invalid use of Null (menu id %1)").arg(nullIds.join(QStringLiteral(", ")))));
         ok = false;
     }
     defaultPointer();
@@ -173,9 +175,10 @@ bool cUser::fRetrieveMenuID2DB(QWidget* objForm, Connection& objConnection) cons
             const QString tag = tagOf(a);
             if (tag.isEmpty() || written.contains(idKey(tag))) continue;
             written.insert(idKey(tag));
-            objConnection.Execute(QStringLiteral("INSERT INTO tb_sys_menu (menuid, menuname1, menuname2, description, menutype) "
-                                                 "VALUES (?, ?, ?, ?, ?)"),
-                                  {tag, captionOf(a), dash, dash, fGetMenuType(tag)});
+            objConnection.Execute(
+                QStringLiteral("INSERT INTO tb_sys_menu (menuid, menuname1, menuname2, description, menutype) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {tag, captionOf(a), dash, dash, fGetMenuType(tag)});
         }
         t.commit();
     } catch (const std::exception& e) {
@@ -203,8 +206,8 @@ bool cUser::fSetToolbarFollowPermission(QObject* oForm, const QString& menuId, C
     };
     // A form offers the two flags as properties, declared or set by itself beforehand.
     auto setFlag = [&](const char* name, bool on) {
-        const bool offered = oForm->metaObject()->indexOfProperty(name) >= 0 ||
-                             oForm->dynamicPropertyNames().contains(QByteArray(name));
+        const bool offered =
+            oForm->metaObject()->indexOfProperty(name) >= 0 || oForm->dynamicPropertyNames().contains(QByteArray(name));
         oForm->setProperty(name, on);
         if (!offered) missing << QString::fromLatin1(name);
     };
@@ -238,8 +241,9 @@ bool cUser::fWriteLogInHistory(const QString& asEmpID) const {
 bool cUser::fWriteLogOutHistory(const QString& asEmpID) const {
     Q_UNUSED(asEmpID);
     try {
-        gobjConnection().Execute(QStringLiteral("UPDATE tb_sys_history SET NRecDate = ?, NRecTime = ? WHERE pincode = ?"),
-                                 {QDate::currentDate(), historyTime(), m_Pincode.toLongLong()});
+        gobjConnection().Execute(
+            QStringLiteral("UPDATE tb_sys_history SET NRecDate = ?, NRecTime = ? WHERE pincode = ?"),
+            {QDate::currentDate(), historyTime(), m_Pincode.toLongLong()});
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("fWriteLogOutHistory_Err"), e);
     }

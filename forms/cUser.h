@@ -2,6 +2,7 @@
 // The logged-in user: group, user, name, description and employee id, the rights the
 // user holds per menu id, and the history row of this log-in.
 #include <QString>
+
 #include <memory>
 #include <optional>
 

@@ -41,15 +41,14 @@ int uf_find_dup_gridrow2(Matrixpad* grid, int col1, int col2);
 // apprecord only that module's rows of the number). Each found cheque as
 // number "/" bank, joined by ","; empty when none. After a failure (reported), every
 // cheque that was asked about is answered, so the save stops.
-QString uf_duplicate_chqno(Matrixpad* grid, const QString& inout, int chqcol, int bankcol,
-                           int statuscol, const QString& docno, bool newdoc,
-                           const QString& apprecord = QString());
+QString uf_duplicate_chqno(Matrixpad* grid, const QString& inout, int chqcol, int bankcol, int statuscol,
+                           const QString& docno, bool newdoc, const QString& apprecord = QString());
 // The grid's tax invoices that the tax register already holds: kind "S" by number,
 // any other kind by number and person. The edited document's rows (docno_ref, with
 // apprecord that module's only) leave out when newdoc is false. Number "/"
 // person, joined by ","; failures as uf_duplicate_chqno.
-QString uf_duplicate_taxno(Matrixpad* grid, const QString& statustax, int taxcol, int personcol,
-                           const QString& docno, bool newdoc, const QString& apprecord = QString());
+QString uf_duplicate_taxno(Matrixpad* grid, const QString& statustax, int taxcol, int personcol, const QString& docno,
+                           bool newdoc, const QString& apprecord = QString());
 
 // The amount text unchanged when the number it starts with is above 0, else "" (zero
 // and negative amounts show as blank debit and credit cells). "1,250.00" reads as 1.

@@ -22,9 +22,9 @@ inline constexpr int kVatNone = 2;
 // the last item line takes it. Any other VAT mode leaves the cells of flagged lines
 // before the last one as they are. Failures (a rate of -100 in inclusive mode)
 // reach the caller.
-void us_calc_vat_perline(Matrixpad* grid, int descCol, int vatFlagCol, const Decimal& docVat,
-                         const Decimal& vatRate, int amountCol, int lineVatCol, int vatMode,
-                         const Decimal& docTotal, const Decimal& docDiscount);
+void us_calc_vat_perline(Matrixpad* grid, int descCol, int vatFlagCol, const Decimal& docVat, const Decimal& vatRate,
+                         int amountCol, int lineVatCol, int vatMode, const Decimal& docTotal,
+                         const Decimal& docDiscount);
 
 // Spreads an amount over the target column, row by row, taking at most each row's
 // source amount; rows whose source reads 0 are passed over and keep their target. The

@@ -1,19 +1,18 @@
 #include "forms/mLogin.h"
 
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/Maincode.h"
 #include "core/PasswordHash.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
-#include "db/clsDatabase.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/clsDatabase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password,
-                           std::unique_ptr<cUser>& user) {
+LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password, std::unique_ptr<cUser>& user) {
     user.reset();
     try {
         QSqlQuery q = conn.Query(QStringLiteral("SELECT groupid, userid, username, description, password, empid "
@@ -53,7 +52,7 @@ void step(Fn&& fn) {
 
 bool flagOf(const QVariant& v) { return !v.isNull() && toInteger(v) != 0; }
 
-} // namespace
+}  // namespace
 
 bool us_setinitial_value(Connection& conn, const QString& groupId) {
     try {

@@ -4,6 +4,7 @@
 #include "forms/cUser.h"
 
 #include <QString>
+
 #include <memory>
 
 class Connection;
@@ -18,8 +19,7 @@ enum class LoginResult {
 // checks the password against the stored Argon2id hash. On Accepted, user holds a new
 // cUser filled from the row (NULL read as empty text); otherwise user is emptied.
 // A failed query is reported under "frm_Sys_Login" and gives Failed.
-LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password,
-                           std::unique_ptr<cUser>& user);
+LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password, std::unique_ptr<cUser>& user);
 
 // Loads the company row of tb_sys_constant into the company record (gobjDatabase) and
 // the settings object (gobjKeelwork), and sets gbGlRealTime. Without a row only the

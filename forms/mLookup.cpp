@@ -1,9 +1,9 @@
 #include "forms/mLookup.h"
 
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/SvError.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -18,9 +18,11 @@ struct NameKind {
 };
 
 // Name with its title prefix; a person without a known prefix gets the name alone.
-#define SV_TITLED_NAME(person)                                                                   \
-    "SELECT LTRIM(COALESCE(tb_sys_prefix.prefixname, '') || ' ' || " person ".name) AS FullName " \
-    "FROM " person " LEFT OUTER JOIN tb_sys_prefix ON " person ".prefixid = tb_sys_prefix.prefixid " \
+#define SV_TITLED_NAME(person)                                              \
+    "SELECT LTRIM(COALESCE(tb_sys_prefix.prefixname, '') || ' ' || " person \
+    ".name) AS FullName "                                                   \
+    "FROM " person " LEFT OUTER JOIN tb_sys_prefix ON " person              \
+    ".prefixid = tb_sys_prefix.prefixid "                                   \
     "WHERE " person ".id = ?"
 
 constexpr NameKind kNameKinds[] = {
@@ -99,42 +101,33 @@ constexpr ExistKind kExistKinds[] = {
     {35, "v_ar_createar_ref", "sendno"},
 };
 
-const NameKind* nameKind(int kind)
-{
+const NameKind* nameKind(int kind) {
     for (const NameKind& k : kNameKinds)
-        if (k.kind == kind)
-            return &k;
+        if (k.kind == kind) return &k;
     return nullptr;
 }
 
-const ExistKind* existKind(int kind)
-{
+const ExistKind* existKind(int kind) {
     for (const ExistKind& k : kExistKinds)
-        if (k.kind == kind)
-            return &k;
+        if (k.kind == kind) return &k;
     return nullptr;
 }
 
 // Codes compare as they did under SQL Server, where trailing blanks do not count.
-QString codeKey(const QString& code)
-{
+QString codeKey(const QString& code) {
     qsizetype n = code.size();
-    while (n > 0 && code.at(n - 1) == u' ')
-        --n;
+    while (n > 0 && code.at(n - 1) == u' ') --n;
     return code.left(n);
 }
 
-void restoreMousePointer()
-{
+void restoreMousePointer() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-} // namespace
+}  // namespace
 
-QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2, int keymode)
-{
+QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2, int keymode) {
     QString result;
     try {
         QString sql;
@@ -147,8 +140,7 @@ QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2, int
             if (k->extra && code2.isValid()) {
                 if (keymode == kKeyModeColumn) {
                     sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(k->extra));
-                    params << (code2.typeId() == QMetaType::QString ? QVariant(codeKey(code2.toString()))
-                                                                        : code2);
+                    params << (code2.typeId() == QMetaType::QString ? QVariant(codeKey(code2.toString())) : code2);
                 } else if (keymode == kKeyModeCondition) {
                     sql += QStringLiteral(" AND ") + code2.toString();
                 } else {
@@ -159,10 +151,8 @@ QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2, int
         if (!sql.isEmpty()) {
             QSqlQuery q = gobjConnection().Query(sql, params);
             const int column = q.record().indexOf(QStringLiteral("FullName"));  // case-blind
-            if (column < 0)
-                throw SvError(3265, QStringLiteral("Item cannot be found: the query returns no FullName"));
-            if (q.next())
-                result = textFromDb(q.value(column)).trimmed();
+            if (column < 0) throw SvError(3265, QStringLiteral("Item cannot be found: the query returns no FullName"));
+            if (q.next()) result = textFromDb(q.value(column)).trimmed();
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_GetName_Err"), e);
@@ -171,10 +161,8 @@ QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2, int
     return result;
 }
 
-bool uf_getidexists_Err(int kind, const QString& code)
-{
-    if (code.trimmed().isEmpty())
-        return true;
+bool uf_getidexists_Err(int kind, const QString& code) {
+    if (code.trimmed().isEmpty()) return true;
     try {
         const ExistKind* k = existKind(kind);
         if (!k)

@@ -38,8 +38,7 @@ inline constexpr int kKeyModeCondition = 3;  // the second key is an SQL conditi
 // must be written by the program, never taken from what a user typed or from a file.
 // A failure is reported under "uf_GetName_Err" and gives what was read so far (empty
 // text). The mouse pointer is back to the default on return.
-QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2 = QVariant(),
-                       int keymode = 0);
+QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2 = QVariant(), int keymode = 0);
 
 // True when a row of the kind's table has the code. A code that is blank after
 // trimming answers True without a query (nothing to check). A failed query, and a

@@ -1,12 +1,12 @@
 #include "forms/mMasterForm.h"
 
 #include "control/Inkfield.h"
-#include "forms/MenuRegistry.h"
 #include "core/MsgBox.h"
-#include "widgets/SearchData.h"
-#include "forms/mLookup.h"
 #include "core/mUtil.h"
+#include "forms/MenuRegistry.h"
 #include "forms/Shell.h"
+#include "forms/mLookup.h"
+#include "widgets/SearchData.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -25,7 +25,7 @@ QHash<QString, QPointer<QWidget>>& ownWindows() {
     return windows;
 }
 
-} // namespace
+}  // namespace
 
 QWidget* showMasterForm(const QString& name, bool toFront) {
     try {
@@ -103,8 +103,8 @@ void LookupBox::us_find() {
     try {
         if (!m_box->Enabled() || !m_box->AllowSearch()) return;
         const QString before = m_box->Text();
-        const QString picked = SearchData(m_settings.searchSql, m_settings.searchField, before, m_settings.searchCaptions,
-                                          m_settings.searchKind, m_settings.searchColumn);
+        const QString picked = SearchData(m_settings.searchSql, m_settings.searchField, before,
+                                          m_settings.searchCaptions, m_settings.searchKind, m_settings.searchColumn);
         if (picked != before) {
             m_box->setText(picked);
             if (m_picked) m_picked();
@@ -114,8 +114,7 @@ void LookupBox::us_find() {
     }
     try {
         m_box->SetFocus();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void LookupBox::add() { showMasterForm(m_settings.window); }

@@ -4,6 +4,7 @@
 // master form.
 #include <QObject>
 #include <QString>
+
 #include <functional>
 
 class Inkfield;
@@ -20,13 +21,13 @@ QWidget* showMasterForm(const QString& name, bool toFront = true);
 
 // What a look-up box names, searches and opens.
 struct LookupSettings {
-    int nameKind = 0;        // uf_GetName_Err / uf_getidexists_Err kind
-    QString searchSql;       // SearchData's query, field, captions and kind
+    int nameKind = 0;   // uf_GetName_Err / uf_getidexists_Err kind
+    QString searchSql;  // SearchData's query, field, captions and kind
     QString searchField;
     QString searchCaptions;
     int searchKind = 0;
-    int searchColumn = 1;    // column the search starts on
-    QString window;          // the master form of the code (add-new button, F8)
+    int searchColumn = 1;  // column the search starts on
+    QString window;        // the master form of the code (add-new button, F8)
 };
 
 // A look-up box and its name label side by side in a row of their own ("fra" + the box's

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
 #include <functional>
 
 class Matrixpad;
@@ -25,8 +26,8 @@ struct PriceSale {
 // docDate is the typed "dd/mm/yyyy" (a year above 2400 is Buddhist). A failure (an
 // impossible date, a level outside 0..3, a failed query) is reported under
 // "uf_get_pricesale_pricelist" and the values found so far are returned.
-PriceSale uf_get_pricesale_pricelist(const QString& docDate, const QString& customerId,
-                                     const QString& productId, const Decimal& quantity);
+PriceSale uf_get_pricesale_pricelist(const QString& docDate, const QString& customerId, const QString& productId,
+                                     const Decimal& quantity);
 
 // The six label lines of the person joined by single blanks, leading blanks removed;
 // a NULL line is left out. Empty text when the person is not on file. Failures reach

@@ -17,7 +17,7 @@ template <typename Form>
 void add(const char* name) {
     registerWindow(QString::fromLatin1(name), [] { return new Form; });
 }
-} // namespace
+}  // namespace
 
 void registerMasterWindows() {
     add<frm_Sys_Prefix>("frm_Sys_Prefix");

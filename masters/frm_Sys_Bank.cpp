@@ -1,9 +1,9 @@
 #include "masters/frm_Sys_Bank.h"
 
-#include "db/DbValue.h"
 #include "core/Maincode.h"
-#include "db/Recordset.h"
 #include "core/SvError.h"
+#include "db/DbValue.h"
+#include "db/Recordset.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,7 +64,7 @@ QString findFileNocase(const QString& folder, const QString& name) {
     return QString();
 }
 
-} // namespace
+}  // namespace
 
 RecordFormDescriptor frm_Sys_Bank::Descriptor() {
     RecordFormDescriptor d;

@@ -22,12 +22,12 @@ public:
     // picture) outside 1 to 27.
     static QString chequelayoutFile(int number);
 
-    QLineEdit* txtbankid;     // bank code (key box)
-    QLineEdit* txtBankName;   // bank name
-    QComboBox* cboChequeID;   // cheque layout
-    QFrame* Shape2;           // frame of the preview
-    QLabel* Image1;           // the preview
-    QLabel* Label2;           // "Not Define..", seen while the preview is empty
+    QLineEdit* txtbankid;    // bank code (key box)
+    QLineEdit* txtBankName;  // bank name
+    QComboBox* cboChequeID;  // cheque layout
+    QFrame* Shape2;          // frame of the preview
+    QLabel* Image1;          // the preview
+    QLabel* Label2;          // "Not Define..", seen while the preview is empty
 
 public slots:
     // Shows the preview of the selected layout.

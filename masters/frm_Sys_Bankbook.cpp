@@ -1,8 +1,8 @@
 #include "masters/frm_Sys_Bankbook.h"
 
+#include "control/Inkfield.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "control/Inkfield.h"
 #include "db/Recordset.h"
 #include "widgets/TallyField.h"
 
@@ -18,7 +18,7 @@ constexpr int kKindBranch = 28;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
-} // namespace
+}  // namespace
 
 RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
     RecordFormDescriptor d;
@@ -26,8 +26,9 @@ RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลบัญชีเงินฝาก");
     d.table = QStringLiteral("tb_sys_bankbook");
     d.keyColumns = {QStringLiteral("acc_id"), QStringLiteral("acc_type")};
-    d.loadSql = QStringLiteral("select acc_id,acc_name,acc_type,bankid,bankbranchid,acc_no,bf_term "
-                               "from tb_sys_bankbook order by acc_id,acc_type");
+    d.loadSql = QStringLiteral(
+        "select acc_id,acc_name,acc_type,bankid,bankbranchid,acc_no,bf_term "
+        "from tb_sys_bankbook order by acc_id,acc_type");
     d.findSql = QStringLiteral(
         "select tb_sys_bankbook.acc_id,tb_sys_bankbook.acc_name,"
         "COALESCE(tb_sys_bank.bankname, '') as bankname,"
@@ -35,8 +36,9 @@ RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
         "from tb_sys_bankbook "
         "left outer join tb_sys_bankbranch on tb_sys_bankbook.bankbranchid = tb_sys_bankbranch.bankbranchid "
         "left outer join tb_sys_bank on tb_sys_bankbook.bankid = tb_sys_bank.bankid ");
-    d.findCaptions = QStringLiteral("เลขที่สมุดเงินฝาก,ชื่อเจ้าของบัญชี,ธนาคาร,สาขาธนาคาร,ประเภท|"
-                                    "acc_id,acc_name,bankname,bankbranchname,acc_type");
+    d.findCaptions = QStringLiteral(
+        "เลขที่สมุดเงินฝาก,ชื่อเจ้าของบัญชี,ธนาคาร,สาขาธนาคาร,ประเภท|"
+        "acc_id,acc_name,bankname,bankbranchname,acc_type");
     d.findKeyField = QStringLiteral("acc_id,acc_type");  // located by number and type together
     d.searchKind = 79;
     d.searchDefaultColumn = 1;

@@ -21,13 +21,13 @@ public:
     // The form's table, queries, rights, in-use kind, search window and texts.
     static RecordFormDescriptor Descriptor();
 
-    QLineEdit* txtacc_id;         // account number (key box)
-    QLineEdit* txtacc_name;       // account holder's name
-    Inkfield* txtacc_type;        // deposit type (second key part)
-    Inkfield* txtbankid;          // bank
-    Inkfield* txtBankBranchID;    // bank branch
-    Inkfield* txtacc_no;          // ledger account
-    TallyField* txtbf_term;       // balance brought forward
+    QLineEdit* txtacc_id;       // account number (key box)
+    QLineEdit* txtacc_name;     // account holder's name
+    Inkfield* txtacc_type;      // deposit type (second key part)
+    Inkfield* txtbankid;        // bank
+    Inkfield* txtBankBranchID;  // bank branch
+    Inkfield* txtacc_no;        // ledger account
+    TallyField* txtbf_term;     // balance brought forward
     QLabel* lblacc_type_name;
     QLabel* lblBankname;
     QLabel* lblBankbranchname;
@@ -44,8 +44,8 @@ protected:
     RecordChecks Checks() override;
 
 private:
-    Inkfield* AddLookup(const QString& caption, const QString& column, const QString& boxName,
-                        const QString& labelName, LookupSettings settings);
+    Inkfield* AddLookup(const QString& caption, const QString& column, const QString& boxName, const QString& labelName,
+                        LookupSettings settings);
     bool pairChanged() const;
     bool pairTaken() const;
 

@@ -14,7 +14,7 @@ RecordFormDescriptor frm_Sys_Branch::Descriptor() {
     d.searchKind = 81;
     d.searchDefaultColumn = 1;
     d.rightsKey = QStringLiteral("109_S1");  // the rights of the bank form govern branches too
-    d.seriesKind = 59;                        // SYS04
+    d.seriesKind = 59;                       // SYS04
     // No in-use lock: patterns and vouchers keep a deleted or re-keyed branch's old code.
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสาขา");
     d.duplicateKeyMessage = QStringLiteral("รหัสสาขา %1 ซ้ำกับรหัสสาขาที่มีอยู่แล้ว โปรดระบุใหม่..");

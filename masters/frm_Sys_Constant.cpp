@@ -1,23 +1,23 @@
 #include "masters/frm_Sys_Constant.h"
 
-#include "widgets/ChoiceLists.h"
-#include "db/Connection.h"
-#include "db/DbValue.h"
+#include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "widgets/RecordToolbar.h"
 #include "core/SvError.h"
-#include "widgets/TallyField.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
-#include "control/Inkfield.h"
-#include "forms/cUser.h"
-#include "db/clsDatabase.h"
 #include "core/mForm.h"
-#include "widgets/mFormUtil.h"
 #include "core/mGlSystem.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/clsDatabase.h"
 #include "forms/Shell.h"
+#include "forms/cUser.h"
+#include "widgets/ChoiceLists.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/TallyField.h"
+#include "widgets/mFormUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,10 +41,10 @@
 namespace {
 
 // The company row's columns that the window shows and writes, in write order.
-const char* const kConstantColumns[] = {
-    "commerceid", "tax_no",   "companyname", "companyname_eng", "address_eng", "address",    "telephone",
-    "fax",        "website",  "email",       "yearlang",        "product_type", "vattype",   "vat_rate",
-    "psd_rate",   "showdec",  "boundsystem", "isheadoffice",    "branchid",     "gl_realtime"};
+const char* const kConstantColumns[] = {"commerceid", "tax_no",       "companyname",  "companyname_eng", "address_eng",
+                                        "address",    "telephone",    "fax",          "website",         "email",
+                                        "yearlang",   "product_type", "vattype",      "vat_rate",        "psd_rate",
+                                        "showdec",    "boundsystem",  "isheadoffice", "branchid",        "gl_realtime"};
 
 const QString kNoEditRight = QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
 const QString kSettingSection = QStringLiteral("Setting");
@@ -56,8 +56,7 @@ template <typename Fn>
 void pass(Fn&& fn) {
     try {
         fn();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // Empty text rather than a null one, so that a blank box is stored as '' and not NULL.
@@ -68,8 +67,7 @@ QString boxText(const QLineEdit* box) {
 
 // Chooses a list item; an item that does not exist is a failure and leaves the list.
 void setListIndex(QComboBox* list, qint64 index) {
-    if (index < 0 || index >= list->count())
-        throw SvError(380, QStringLiteral("Invalid property value"));
+    if (index < 0 || index >= list->count()) throw SvError(380, QStringLiteral("Invalid property value"));
     list->setCurrentIndex(static_cast<int>(index));
 }
 
@@ -84,7 +82,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
 
 QString padded(const QString& caption) { return QStringLiteral("  ") + caption + QStringLiteral("  "); }
 
-} // namespace
+}  // namespace
 
 std::function<QString(const QString&, const QString&)> gfnMaintenancePasswordHook;
 
@@ -207,8 +205,9 @@ void frm_Sys_Constant::buildUi() {
         {"S", {"(S1) เสนอราคา", "(S2) ขายสด", "(S3) ขายเชื่อ", "(S4) รับคืน/ลดหนี้", "(S5) เพิ่มหนี้"}},
         {"AP", {"(AP1) ตั้งเจ้าหนี้", "(AP2) เพิ่มเจ้าหนี้", "(AP3) ลดเจ้าหนี้", "(AP4) รับวางบิล", "(AP5) จ่ายชำระหนี้"}},
         {"AR", {"(AR1) ตั้งลูกหนี้", "(AR2) เพิ่มลูกหนี้", "(AR3) ลดลูกหนี้", "(AR4) วางบิล", "(AR5) รับชำระหนี้"}},
-        {"W", {"(W1) สินค้ายกมา", "(W2) เบิกสินค้า", "(W3) คืนสินค้า (เบิก)", "(W4) รับสินค้าสำเร็จรูป",
-               "(W5) คืนสินค้าสำเร็จรูป", "(W6) เอกสารตรวจนับ", "(W7) ปรับปรุงสินค้า"}},
+        {"W",
+         {"(W1) สินค้ายกมา", "(W2) เบิกสินค้า", "(W3) คืนสินค้า (เบิก)", "(W4) รับสินค้าสำเร็จรูป", "(W5) คืนสินค้าสำเร็จรูป",
+          "(W6) เอกสารตรวจนับ", "(W7) ปรับปรุงสินค้า"}},
         {"E", {"(E1) รายได้อื่น ๆ", "(E2) ค่าใช้จ่ายอื่น ๆ"}},
     };
     QVector<QStringList> labels;
@@ -268,9 +267,12 @@ void frm_Sys_Constant::buildUi() {
         }
         return page;
     };
-    SSTab1->addTab(printTab({{0, 0, 4, "ฟอร์มเอกสาร ซื้อ"}, {1, 0, 4, "ฟอร์มเอกสาร ขาย"}}), padded(QStringLiteral("F-PUR/SAL")));
-    SSTab1->addTab(printTab({{4, 0, 5, "ฟอร์มเอกสาร สินค้า"}, {4, 6, 6, "ฟอร์มเอกสาร สินค้า (ต่อ)"}}), padded(QStringLiteral("F-IC")));
-    SSTab1->addTab(printTab({{2, 0, 4, "ฟอร์มเอกสาร เจ้าหนี้"}, {3, 0, 4, "ฟอร์มเอกสาร ลูกหนี้"}}), padded(QStringLiteral("F-AP/AR")));
+    SSTab1->addTab(printTab({{0, 0, 4, "ฟอร์มเอกสาร ซื้อ"}, {1, 0, 4, "ฟอร์มเอกสาร ขาย"}}),
+                   padded(QStringLiteral("F-PUR/SAL")));
+    SSTab1->addTab(printTab({{4, 0, 5, "ฟอร์มเอกสาร สินค้า"}, {4, 6, 6, "ฟอร์มเอกสาร สินค้า (ต่อ)"}}),
+                   padded(QStringLiteral("F-IC")));
+    SSTab1->addTab(printTab({{2, 0, 4, "ฟอร์มเอกสาร เจ้าหนี้"}, {3, 0, 4, "ฟอร์มเอกสาร ลูกหนี้"}}),
+                   padded(QStringLiteral("F-AP/AR")));
     SSTab1->addTab(printTab({{5, 0, 1, "ฟอร์มเอกสาร อื่น ๆ"}}), padded(QStringLiteral("F-EL")));
 
     SSTab1->addTab(buildOptionTab(chkOptionPur,
@@ -280,8 +282,8 @@ void frm_Sys_Constant::buildUi() {
                    padded(QStringLiteral("ระบบซื้อ")));
     SSTab1->addTab(buildOptionTab(chkOptionSale,
                                   {QStringLiteral("เลขที่ใบกำกับ = เลขที่เอกสาร"), QStringLiteral("แก้ไข ชื่อสินค้าในเอกสาร"),
-                                   QStringLiteral("แก้ไข ราคารวมแต่ระรายการ"),
-                                   QStringLiteral("บังคับ ระบุคลังสินค้าขายออก"), QStringLiteral("คลังเริ่มต้น")},
+                                   QStringLiteral("แก้ไข ราคารวมแต่ระรายการ"), QStringLiteral("บังคับ ระบุคลังสินค้าขายออก"),
+                                   QStringLiteral("คลังเริ่มต้น")},
                                   txtStoreSale, lblStoreSale, QStringLiteral("Sale")),
                    padded(QStringLiteral("ระบบขาย")));
     SSTab1->addTab(buildOptionTab(chkOptionIC,
@@ -336,20 +338,40 @@ void frm_Sys_Constant::buildUi() {
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget* first = nullptr;
         switch (index) {
-        case 0: first = cboShowYear; break;
-        case 1: first = printGroups[0].cboForm[0]; break;
-        case 2: first = printGroups[4].cboForm[0]; break;
-        case 3: first = printGroups[2].cboForm[0]; break;
-        case 4: first = printGroups[5].cboForm[0]; break;
-        case 5: first = chkOptionPur[0]; break;
-        case 6: first = chkOptionSale[0]; break;
-        case 7: first = chkOptionIC[0]; break;
-        default: break;
+            case 0:
+                first = cboShowYear;
+                break;
+            case 1:
+                first = printGroups[0].cboForm[0];
+                break;
+            case 2:
+                first = printGroups[4].cboForm[0];
+                break;
+            case 3:
+                first = printGroups[2].cboForm[0];
+                break;
+            case 4:
+                first = printGroups[5].cboForm[0];
+                break;
+            case 5:
+                first = chkOptionPur[0];
+                break;
+            case 6:
+                first = chkOptionSale[0];
+                break;
+            case 7:
+                first = chkOptionIC[0];
+                break;
+            default:
+                break;
         }
         if (first) first->setFocus();
     });
     connect(SSTab2, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* first = index == 0 ? txtCompanyName : index == 1 ? txtCompanyName_Eng : index == 2 ? txtCommerceid : nullptr;
+        QWidget* first = index == 0   ? txtCompanyName
+                         : index == 1 ? txtCompanyName_Eng
+                         : index == 2 ? txtCommerceid
+                                      : nullptr;
         if (first) first->setFocus();
     });
     resize(900, 640);
@@ -423,8 +445,10 @@ QWidget* frm_Sys_Constant::buildOptionTab(QVector<QCheckBox*>& boxes, const QStr
     connect(s, &Inkfield::cmdFindClick, this, [this, s] { storeFind(s); });
     connect(s, &Inkfield::cmdAddClick, this, [this] { storeAdd(); });
     connect(s, &Inkfield::KeyDown, this, [this, s](int& keyCode, int&) {
-        if (keyCode == 118) storeFind(s);       // F7
-        else if (keyCode == 119) storeAdd();    // F8
+        if (keyCode == 118)
+            storeFind(s);  // F7
+        else if (keyCode == 119)
+            storeAdd();  // F8
     });
     return page;
 }
@@ -448,20 +472,20 @@ bool frm_Sys_Constant::eventFilter(QObject* watched, QEvent* event) {
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (mods == Qt::ControlModifier) {
         switch (key->key()) {
-        case Qt::Key_D:
-            if (ssToolsBar->cmdDelete->isEnabled()) cmdDelete_Click();
-            return true;
-        case Qt::Key_I:
-            cmdInfo_Click();
-            return true;
-        case Qt::Key_S:
-            if (ssToolsBar->cmdSave->isEnabled()) cmdSave_Click();
-            return true;
-        case Qt::Key_X:
-            cmdExit_Click();
-            return true;
-        default:
-            return false;
+            case Qt::Key_D:
+                if (ssToolsBar->cmdDelete->isEnabled()) cmdDelete_Click();
+                return true;
+            case Qt::Key_I:
+                cmdInfo_Click();
+                return true;
+            case Qt::Key_S:
+                if (ssToolsBar->cmdSave->isEnabled()) cmdSave_Click();
+                return true;
+            case Qt::Key_X:
+                cmdExit_Click();
+                return true;
+            default:
+                return false;
         }
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -524,7 +548,8 @@ void frm_Sys_Constant::applyRights() {
 bool frm_Sys_Constant::readConstant(QVariantMap& row) {
     QStringList cols;
     for (const char* c : kConstantColumns) cols << QString::fromLatin1(c);
-    QSqlQuery q = gobjConnection().Query(QStringLiteral("SELECT %1 FROM tb_sys_constant").arg(cols.join(QStringLiteral(", "))));
+    QSqlQuery q =
+        gobjConnection().Query(QStringLiteral("SELECT %1 FROM tb_sys_constant").arg(cols.join(QStringLiteral(", "))));
     row.clear();
     if (!q.next()) return false;
     for (int i = 0; i < cols.size(); ++i) row.insert(cols[i], q.value(i));
@@ -578,9 +603,8 @@ void frm_Sys_Constant::Move_DB2FM() {
     });
     us_MovePrintForm2FM();
     pass([&] {
-        chkSelectFormName->setChecked(GetSetting(kAppTitle, kSettingSection, kSelectFormKey, QStringLiteral("0"))
-                                          .trimmed()
-                                          .toInt() != 0);
+        chkSelectFormName->setChecked(
+            GetSetting(kAppTitle, kSettingSection, kSelectFormKey, QStringLiteral("0")).trimmed().toInt() != 0);
     });
 }
 
@@ -632,21 +656,21 @@ void frm_Sys_Constant::unload() {
 
 void frm_Sys_Constant::closeEvent(QCloseEvent* event) {
     switch (uf_ask_save_changes(lb_IsChanged)) {
-    case 0:
-        break;
-    case vbYes:
-        // Closes only when the save went through; otherwise what was typed stays.
-        if (!save()) {
+        case 0:
+            break;
+        case vbYes:
+            // Closes only when the save went through; otherwise what was typed stays.
+            if (!save()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case vbNo:
+            lb_IsChanged = false;
+            break;
+        default:
             event->ignore();
             return;
-        }
-        break;
-    case vbNo:
-        lb_IsChanged = false;
-        break;
-    default:
-        event->ignore();
-        return;
     }
     event->accept();
 }
@@ -761,16 +785,14 @@ void frm_Sys_Constant::Move_FM2DB() {
         boxText(txtBranchID),
         flag(chkGlRealTime),
     };
-    const QStringList cols = {QStringLiteral("commerceid"),   QStringLiteral("tax_no"),
-                              QStringLiteral("companyname"),  QStringLiteral("companyname_eng"),
-                              QStringLiteral("address_eng"),  QStringLiteral("address"),
-                              QStringLiteral("telephone"),    QStringLiteral("Fax"),
-                              QStringLiteral("WebSite"),      QStringLiteral("email"),
-                              QStringLiteral("yearlang"),     QStringLiteral("product_type"),
-                              QStringLiteral("vattype"),      QStringLiteral("vat_rate"),
-                              QStringLiteral("psd_rate"),     QStringLiteral("showdec"),
-                              QStringLiteral("boundsystem"),  QStringLiteral("IsHeadOffice"),
-                              QStringLiteral("BranchID"),     QStringLiteral("Gl_Realtime")};
+    const QStringList cols = {
+        QStringLiteral("commerceid"),      QStringLiteral("tax_no"),      QStringLiteral("companyname"),
+        QStringLiteral("companyname_eng"), QStringLiteral("address_eng"), QStringLiteral("address"),
+        QStringLiteral("telephone"),       QStringLiteral("Fax"),         QStringLiteral("WebSite"),
+        QStringLiteral("email"),           QStringLiteral("yearlang"),    QStringLiteral("product_type"),
+        QStringLiteral("vattype"),         QStringLiteral("vat_rate"),    QStringLiteral("psd_rate"),
+        QStringLiteral("showdec"),         QStringLiteral("boundsystem"), QStringLiteral("IsHeadOffice"),
+        QStringLiteral("BranchID"),        QStringLiteral("Gl_Realtime")};
     if (!stored) {
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <QVector>
 #include <QWidget>
+
 #include <functional>
 #include <optional>
 
@@ -137,16 +138,16 @@ public:
     QVector<QCheckBox*> chkOptionPur;   // 4 items; 3 is the default-store item
     QVector<QCheckBox*> chkOptionSale;  // 5 items; 4 is the default-store item
     QVector<QCheckBox*> chkOptionIC;    // 3 items; 2 is the default-store item
-    Inkfield* txtStorePur;  // default stores; enabled with their default-store item
+    Inkfield* txtStorePur;              // default stores; enabled with their default-store item
     Inkfield* txtStoreSale;
     Inkfield* txtStoreIC;
-    QLabel* lblStorePur;    // the store's name
+    QLabel* lblStorePur;  // the store's name
     QLabel* lblStoreSale;
     QLabel* lblStoreIC;
 
-    QLabel* Image1;       // the logo
-    QWidget* Image2;      // the hidden spot over the logo
-    QComboBox* cboItem;   // maintenance commands, hidden until the spot is clicked
+    QLabel* Image1;      // the logo
+    QWidget* Image2;     // the hidden spot over the logo
+    QComboBox* cboItem;  // maintenance commands, hidden until the spot is clicked
     QPushButton* cmdRun;
     QPushButton* cmdVerifyData;
 
@@ -158,8 +159,8 @@ private:
     void buildUi();
     QWidget* buildGeneralTab();
     QWidget* buildPrintTab(const QVector<int>& groups, const QStringList& headings);
-    QWidget* buildOptionTab(QVector<QCheckBox*>& boxes, const QStringList& captions, Inkfield*& store,
-                            QLabel*& label, const QString& objectSuffix);
+    QWidget* buildOptionTab(QVector<QCheckBox*>& boxes, const QStringList& captions, Inkfield*& store, QLabel*& label,
+                            const QString& objectSuffix);
     void watchKeys();
     void Form_Load();
     void applyRights();
@@ -172,8 +173,7 @@ private:
     void storeChange(Inkfield* store, QLabel* label);
     void storeFind(Inkfield* store);
     void storeAdd();
-    void movePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
-                        Inkfield* store);
+    void movePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes, Inkfield* store);
     // Checks the default stores before a save; false (with the message shown) when one
     // is required and missing, unknown, or the check could not run.
     bool checkStores();

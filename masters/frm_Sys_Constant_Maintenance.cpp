@@ -1,14 +1,13 @@
 // The hidden maintenance panel of the company settings window.
-#include "masters/frm_Sys_Constant.h"
-
+#include "core/MsgBox.h"
+#include "core/mForm.h"
+#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "forms/MenuRegistry.h"
-#include "core/MsgBox.h"
-#include "forms/cUser.h"
-#include "core/mForm.h"
-#include "masters/mMaintenance.h"
-#include "core/mUtil.h"
 #include "forms/Shell.h"
+#include "forms/cUser.h"
+#include "masters/frm_Sys_Constant.h"
+#include "masters/mMaintenance.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -33,15 +32,14 @@ QString askPassword(QWidget* parent) {
 
 // Rights first, then the password; either refusal shows the same message.
 bool mayRun(QWidget* parent, const MaintenanceItem& item) {
-    if (!maintenanceAllowed(item, gobjUser.get(), gobjConnection()) ||
-        !checkMaintenancePassword(askPassword(parent))) {
+    if (!maintenanceAllowed(item, gobjUser.get(), gobjConnection()) || !checkMaintenancePassword(askPassword(parent))) {
         MsgBox(kRefused, vbExclamation, kProgramTitle);
         return false;
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void frm_Sys_Constant::us_fill_itemlist() {
     cboItem->clear();

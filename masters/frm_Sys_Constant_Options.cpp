@@ -1,16 +1,15 @@
 // The module option pages of the company settings window: purchase, sales and inventory
 // switches and their default stores.
-#include "masters/frm_Sys_Constant.h"
-
+#include "control/Inkfield.h"
+#include "core/MsgBox.h"
+#include "core/SvError.h"
+#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "control/Inkfield.h"
 #include "forms/MenuRegistry.h"
-#include "core/MsgBox.h"
-#include "widgets/SearchData.h"
-#include "core/SvError.h"
 #include "forms/mLookup.h"
-#include "core/mUtil.h"
+#include "masters/frm_Sys_Constant.h"
+#include "widgets/SearchData.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,12 +48,12 @@ void replaceRow(const QString& table, const QStringList& flagColumns, const QVec
                  values);
 }
 
-} // namespace
+}  // namespace
 
 // ---- showing the rows ----------------------------------------------------------------------
 
 void frm_Sys_Constant::movePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
-                                      Inkfield* store) {
+                                   Inkfield* store) {
     try {
         QSqlQuery q = gobjConnection().Query(sql);
         if (!q.next()) return;
@@ -71,23 +70,24 @@ void frm_Sys_Constant::movePage2FM(const QString& procedure, const QString& sql,
 }
 
 void frm_Sys_Constant::us_MovePur2FM() {
-    movePage2FM(QStringLiteral("us_MovePur2FM"),
-                   QStringLiteral("SELECT editproductname, editprice, setstore, storeini, storedefault FROM tb_pur_constant"),
-                   chkOptionPur, txtStorePur);
+    movePage2FM(
+        QStringLiteral("us_MovePur2FM"),
+        QStringLiteral("SELECT editproductname, editprice, setstore, storeini, storedefault FROM tb_pur_constant"),
+        chkOptionPur, txtStorePur);
 }
 
 void frm_Sys_Constant::us_MoveSale2FM() {
     movePage2FM(QStringLiteral("us_MoveSale2FM"),
-                   QStringLiteral("SELECT docnosimilar, editproductname, editprice, setstore, storeini, storedefault "
-                                  "FROM tb_sal_constant"),
-                   chkOptionSale, txtStoreSale);
+                QStringLiteral("SELECT docnosimilar, editproductname, editprice, setstore, storeini, storedefault "
+                               "FROM tb_sal_constant"),
+                chkOptionSale, txtStoreSale);
 }
 
 void frm_Sys_Constant::us_MoveIC2FM() {
     movePage2FM(QStringLiteral("us_MoveIC2FM"),
-                   QStringLiteral("SELECT splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit "
-                                  "FROM tb_ic_constant"),
-                   chkOptionIC, txtStoreIC);
+                QStringLiteral("SELECT splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit "
+                               "FROM tb_ic_constant"),
+                chkOptionIC, txtStoreIC);
 }
 
 // ---- writing the rows --------------------------------------------------------------------------
@@ -108,9 +108,8 @@ void frm_Sys_Constant::us_MoveSale2DB() {
 
 void frm_Sys_Constant::us_MoveIC2DB() {
     replaceRow(QStringLiteral("tb_ic_constant"),
-               {QStringLiteral("splitewarehouse"), QStringLiteral("setstore"), QStringLiteral("storeini")},
-               chkOptionIC, storeText(txtStoreIC), {QStringLiteral("pricedigit"), QStringLiteral("qtydigit")},
-               {2, 2});
+               {QStringLiteral("splitewarehouse"), QStringLiteral("setstore"), QStringLiteral("storeini")}, chkOptionIC,
+               storeText(txtStoreIC), {QStringLiteral("pricedigit"), QStringLiteral("qtydigit")}, {2, 2});
 }
 
 bool frm_Sys_Constant::checkStores() {
@@ -134,8 +133,8 @@ bool frm_Sys_Constant::checkStores() {
         if (code.isEmpty()) return refuse(QStringLiteral("โปรดระบุรหัสคลังสินค้าเริ่มต้น.."));
         qint64 found = 0;
         try {
-            found = toInteger(gobjConnection().Scalar(
-                QStringLiteral("SELECT COUNT(*) FROM tb_ic_store WHERE storeid = ?"), {code}));
+            found = toInteger(
+                gobjConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_store WHERE storeid = ?"), {code}));
         } catch (const std::exception& e) {
             us_show_error(QStringLiteral("CmdSave_Click"), e);
             return refuse(QString());
@@ -169,13 +168,13 @@ void frm_Sys_Constant::storeChange(Inkfield* store, QLabel* label) {
 
 void frm_Sys_Constant::storeFind(Inkfield* store) {
     if (!store->Enabled() || !store->AllowSearch()) return;
-    const QString chosen = SearchData(QStringLiteral("select storeid,storename from tb_ic_store "), QStringLiteral("storeid"),
-                                      store->Text(), QStringLiteral("รหัสคลัง,ชื่อคลัง|storeid,storename"), 51, 1);
+    const QString chosen =
+        SearchData(QStringLiteral("select storeid,storename from tb_ic_store "), QStringLiteral("storeid"),
+                   store->Text(), QStringLiteral("รหัสคลัง,ชื่อคลัง|storeid,storename"), 51, 1);
     store->setText(chosen);
     try {
         store->SetFocus();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void frm_Sys_Constant::storeAdd() { showToolWindow(QStringLiteral("frm_Ic_Store"), false); }

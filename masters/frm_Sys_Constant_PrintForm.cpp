@@ -1,11 +1,10 @@
 // The print-form rows of the company settings window: the template of every print code,
 // its preview and automatic-print flags.
-#include "masters/frm_Sys_Constant.h"
-
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/Maincode.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "masters/frm_Sys_Constant.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +16,7 @@ namespace {
 // The row label of a code, kept as the row's description when the row has to be made.
 QString codeOf(const QString& letters, int row) { return letters + QString::number(row + 1); }
 
-} // namespace
+}  // namespace
 
 void frm_Sys_Constant::us_setfilepattern(const QString& mask) {
     m_filePath = gs_apppath + QStringLiteral("/FormPrint/");
@@ -117,8 +116,8 @@ void frm_Sys_Constant::us_MovePrintForm2DB() {
         for (int i = 0; i < g.cboForm.size(); ++i) {
             const QString code = codeOf(g.letters, i);
             const QString file = g.cboForm[i]->currentIndex() < 0 ? QStringLiteral("") : g.cboForm[i]->currentText();
-            const QVariantList values = {file.isEmpty() ? QStringLiteral("") : file, g.chkPreview[i]->isChecked() ? 1 : 0,
-                                         g.chkAuto[i]->isChecked() ? 1 : 0};
+            const QVariantList values = {file.isEmpty() ? QStringLiteral("") : file,
+                                         g.chkPreview[i]->isChecked() ? 1 : 0, g.chkAuto[i]->isChecked() ? 1 : 0};
             const int n = conn.Execute(
                 QStringLiteral("UPDATE tb_sys_printform SET filename = ?, preview = ?, autoprint = ? WHERE formid = ?"),
                 values + QVariantList{code});

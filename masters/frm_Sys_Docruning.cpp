@@ -1,10 +1,10 @@
 #include "masters/frm_Sys_Docruning.h"
 
-#include "db/DbValue.h"
 #include "core/MsgBox.h"
+#include "db/DbValue.h"
 #include "db/Recordset.h"
-#include "widgets/TallyField.h"
 #include "forms/cRuning.h"
+#include "widgets/TallyField.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +29,7 @@ void setTextColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
     w->setPalette(pal);
 }
 
-} // namespace
+}  // namespace
 
 RecordFormDescriptor frm_Sys_Docruning::Descriptor() {
     RecordFormDescriptor d;
@@ -38,7 +38,8 @@ RecordFormDescriptor frm_Sys_Docruning::Descriptor() {
     d.table = QStringLiteral("tb_sys_docruning");
     d.keyColumns = {QStringLiteral("id")};
     d.loadSql = QStringLiteral(
-        "select id,name,pattern,lastdocno,running_yn,COALESCE(maxlength,5) as maxlength from tb_sys_docruning order by id");
+        "select id,name,pattern,lastdocno,running_yn,COALESCE(maxlength,5) as maxlength from tb_sys_docruning order by "
+        "id");
     d.findSql = QStringLiteral("select id,name,lastdocno from tb_sys_docruning ");
     d.findCaptions = QStringLiteral("รหัสประเภทเอกสาร,ชื่อประเภทเอกสาร,เลขที่ล่าสุด|id,name,lastdocno");
     d.searchKind = 84;
@@ -143,9 +144,7 @@ void frm_Sys_Docruning::txtpattern_Change() {
     setLastdocnoColor(Decimal(int(first.size())) > txtMaxlength->Value());
 }
 
-void frm_Sys_Docruning::txtLastDocno_Change() {
-    chkRunning_yn->setChecked(!txtLastDocno->text().trimmed().isEmpty());
-}
+void frm_Sys_Docruning::txtLastDocno_Change() { chkRunning_yn->setChecked(!txtLastDocno->text().trimmed().isEmpty()); }
 
 void frm_Sys_Docruning::setLastdocnoColor(bool tooLong) {
     const QColor color = tooLong ? QColor(192, 0, 0) : QApplication::palette().color(QPalette::ButtonText);

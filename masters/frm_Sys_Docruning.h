@@ -19,14 +19,14 @@ public:
 
     static RecordFormDescriptor Descriptor();
 
-    QLineEdit* txtid;           // series id, read-only (key box)
-    QCheckBox* chkRunning_yn;   // automatic numbering
-    QLineEdit* txtname;         // series name, read-only
-    QLineEdit* txtpattern;      // pattern
-    QLineEdit* txtLastDocno;    // the number the next record takes
-    QLabel* lblLastdocno;       // its caption, coloured with it
-    TallyField* txtMaxlength;   // longest number of the series (hidden)
-    QLabel* lblVariable[5];     // token labels: @YYYY, @YY, @MM, @DD, @N
+    QLineEdit* txtid;          // series id, read-only (key box)
+    QCheckBox* chkRunning_yn;  // automatic numbering
+    QLineEdit* txtname;        // series name, read-only
+    QLineEdit* txtpattern;     // pattern
+    QLineEdit* txtLastDocno;   // the number the next record takes
+    QLabel* lblLastdocno;      // its caption, coloured with it
+    TallyField* txtMaxlength;  // longest number of the series (hidden)
+    QLabel* lblVariable[5];    // token labels: @YYYY, @YY, @MM, @DD, @N
 
     // The token that label i adds to the pattern.
     static QString token(int index);
@@ -51,7 +51,7 @@ protected:
 private:
     void setLastdocnoColor(bool tooLong);
 
-    bool m_shown = false;        // a row has been shown since the form opened
-    bool m_rowWritten = false;   // the save's row write ran: stay on that row
+    bool m_shown = false;       // a row has been shown since the form opened
+    bool m_rowWritten = false;  // the save's row write ran: stay on that row
     QPointer<QWidget> m_focusAtSave;
 };

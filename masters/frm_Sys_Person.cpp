@@ -1,12 +1,12 @@
 #include "masters/frm_Sys_Person.h"
 
-#include "db/DbValue.h"
 #include "control/Inkfield.h"
-#include "db/Recordset.h"
-#include "widgets/TallyField.h"
 #include "core/cKeelwork.h"
+#include "db/DbValue.h"
+#include "db/Recordset.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "widgets/TallyField.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,7 +31,7 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
     return box;
 }
 
-} // namespace
+}  // namespace
 
 QString frm_Sys_Person::personSearchSql() {
     return QStringLiteral(
@@ -53,7 +53,8 @@ RecordFormDescriptor frm_Sys_Person::Descriptor() {
     d.keyColumns = {QStringLiteral("id")};
     d.loadSql = QStringLiteral(
         "select id,prefixid,name,address,moo,soi,road,district,zone,province,postcode,telephone,fax,country,"
-        "tumbontype,aumpertype,email,tax_no,card_no,social_no,flagperson,comrate,thaieng from tb_sys_person order by ID");
+        "tumbontype,aumpertype,email,tax_no,card_no,social_no,flagperson,comrate,thaieng from tb_sys_person order by "
+        "ID");
     d.findSql = personSearchSql();
     d.findCaptions = personSearchCaptions();
     d.findKeyField = QStringLiteral("ID");
@@ -205,7 +206,8 @@ void frm_Sys_Person::MoveFM2DB(Recordset& rs) {
     RecordForm::MoveFM2DB(rs);
     rs.SetValue(QStringLiteral("tumbontype"), labTumbon->text() == kTumbon ? 0 : 1);
     rs.SetValue(QStringLiteral("aumpertype"), labAumper->text() == kAumper ? 0 : 1);
-    rs.SetValue(QStringLiteral("flagperson"), cboFlagperson->currentIndex() == 0 ? QStringLiteral("G") : QStringLiteral("S"));
+    rs.SetValue(QStringLiteral("flagperson"),
+                cboFlagperson->currentIndex() == 0 ? QStringLiteral("G") : QStringLiteral("S"));
     rs.SetValue(QStringLiteral("thaieng"), uf_get_textlang(txtName->text().trimmed()));
 }
 
@@ -222,7 +224,9 @@ RecordChecks frm_Sys_Person::Checks() {
     // A prefix may be left empty; one that is given must exist.
     RecordCheck prefixKnown;
     prefixKnown.holds = [this] { return uf_getidexists_Err(kPrefixKind, txtPrefixID->Text()); };
-    prefixKnown.messageText = [this] { return QStringLiteral("ไม่พบ คำนำหน้า [") + txtPrefixID->Text() + QLatin1Char(']'); };
+    prefixKnown.messageText = [this] {
+        return QStringLiteral("ไม่พบ คำนำหน้า [") + txtPrefixID->Text() + QLatin1Char(']');
+    };
     prefixKnown.focus = txtPrefixID;
     return {prefixKnown};
 }

@@ -24,17 +24,17 @@ public:
 
     QTabWidget* SSTab1;
     // Page 0.
-    QLineEdit* txtID;          // person code (key box), 10 characters
-    Inkfield* txtPrefixID;     // name prefix code
-    QLabel* lblPrefix;         // the prefix's name
+    QLineEdit* txtID;       // person code (key box), 10 characters
+    Inkfield* txtPrefixID;  // name prefix code
+    QLabel* lblPrefix;      // the prefix's name
     QLineEdit* txtName;
     QLineEdit* txtAddress;
     QLineEdit* txtMoo;
     QLineEdit* txtSoi;
     QLineEdit* txtRoad;
-    QLabel* labTumbon;         // "ตำบล" or "แขวง": the kind of sub-district stored
+    QLabel* labTumbon;  // "ตำบล" or "แขวง": the kind of sub-district stored
     QLineEdit* txtDistrict;
-    QLabel* labAumper;         // "อำเภอ" or "เขต": the kind of district stored
+    QLabel* labAumper;  // "อำเภอ" or "เขต": the kind of district stored
     QLineEdit* txtZone;
     QLineEdit* txtProvince;
     QLineEdit* txtPostcode;

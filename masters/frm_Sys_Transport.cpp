@@ -1,15 +1,15 @@
 #include "masters/frm_Sys_Transport.h"
 
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/Decimal.h"
-#include "widgets/Matrixpad.h"
-#include "widgets/SearchData.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
-#include "core/mUtil.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/SearchData.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -33,7 +33,7 @@ QPushButton* rowCommand(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
-} // namespace
+}  // namespace
 
 RecordFormDescriptor frm_Sys_Transport::Descriptor() {
     RecordFormDescriptor d;
@@ -166,10 +166,11 @@ void frm_Sys_Transport::us_MoveDetail2FM(const QString& transportId) {
     Matrixpad& g = *Matrixpad1;
     try {
         QSqlQuery q = conn().Query(
-            QStringLiteral("SELECT tb_sys_transport_sub.unitid, tb_ic_unit.unitname,tb_sys_transport_sub.transport_value "
-                           "FROM tb_sys_transport_sub LEFT OUTER JOIN tb_ic_unit "
-                           "ON tb_sys_transport_sub.unitid = tb_ic_unit.unitid "
-                           "WHERE tb_sys_transport_sub.transportid = ? ORDER BY tb_sys_transport_sub.row_item"),
+            QStringLiteral(
+                "SELECT tb_sys_transport_sub.unitid, tb_ic_unit.unitname,tb_sys_transport_sub.transport_value "
+                "FROM tb_sys_transport_sub LEFT OUTER JOIN tb_ic_unit "
+                "ON tb_sys_transport_sub.unitid = tb_ic_unit.unitid "
+                "WHERE tb_sys_transport_sub.transportid = ? ORDER BY tb_sys_transport_sub.row_item"),
             {transportId});
         us_show_grid(false);
         g.Clear();
@@ -199,8 +200,8 @@ void frm_Sys_Transport::Matrixpad1_FindClick() {
     const QString current = g.TextMatrix(row, colUnitID);
     QString picked = current;
     try {
-        picked = SearchData(QStringLiteral("select unitid,unitname from tb_ic_unit "), QStringLiteral("unitid"), current,
-                            QStringLiteral("รหัสหน่วยนับ,ชื่อหน่วยนับ|unitid,unitname"), 52, 1);
+        picked = SearchData(QStringLiteral("select unitid,unitname from tb_ic_unit "), QStringLiteral("unitid"),
+                            current, QStringLiteral("รหัสหน่วยนับ,ชื่อหน่วยนับ|unitid,unitname"), 52, 1);
     } catch (const std::exception&) {
         // The search reports its own failures; the cell keeps its text.
     }
@@ -221,8 +222,10 @@ void frm_Sys_Transport::Matrixpad1_CellUpdate() {
 void frm_Sys_Transport::Matrixpad1_KeyDown(int& keyCode, int shift) {
     Q_UNUSED(shift);
     if (Matrixpad1->Col() == colUnitID) {
-        if (keyCode == 118) Matrixpad1_FindClick();  // F7
-        else if (keyCode == 119) Matrixpad1_AddClick();  // F8
+        if (keyCode == 118)
+            Matrixpad1_FindClick();  // F7
+        else if (keyCode == 119)
+            Matrixpad1_AddClick();  // F8
     }
     // Every key but the control keys (Backspace, Tab, Enter, Esc) counts as an edit.
     if (keyCode > 31) MarkChanged();
@@ -270,7 +273,8 @@ void frm_Sys_Transport::moveDetails2DB(RecordWrite& write) {
 }
 
 void frm_Sys_Transport::deleteDetails(RecordWrite& write) {
-    write.conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub WHERE transportid = ?"), {write.oldKey.value(0)});
+    write.conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub WHERE transportid = ?"),
+                       {write.oldKey.value(0)});
 }
 
 // ---- charges --------------------------------------------------------------------------------

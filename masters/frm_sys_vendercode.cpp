@@ -1,8 +1,8 @@
 #include "masters/frm_sys_vendercode.h"
 
+#include "control/Inkfield.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "control/Inkfield.h"
 #include "db/Recordset.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kCustomerKind = 3;  // name and existence kind of tb_ar_person
 
-} // namespace
+}  // namespace
 
 RecordFormDescriptor frm_sys_vendercode::Descriptor() {
     RecordFormDescriptor d;
@@ -41,13 +41,11 @@ frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(
     customer.nameKind = kCustomerKind;
     customer.searchSql = QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson ");
     customer.searchField = QStringLiteral("ID");
-    customer.searchCaptions =
-        QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno");
+    customer.searchCaptions = QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno");
     customer.searchKind = 10;
     customer.searchColumn = 2;
     customer.window = QStringLiteral("frm_Ar_Person");
-    auto* customerBox =
-        new LookupBox(Body(), QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"), customer);
+    auto* customerBox = new LookupBox(Body(), QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"), customer);
     txtPersonid = customerBox->box();
     lblPersonname = customerBox->label();
     lblPersonname->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
@@ -59,7 +57,6 @@ frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(
     AddField(QStringLiteral("VENDER CODE"), txtVenderCode);
     Bind(QStringLiteral("vendercode"), txtVenderCode);
     setTabOrder(txtPersonid->Text1(), txtVenderCode);
-
 }
 
 void frm_sys_vendercode::MoveDb2FM(Recordset& rs) {
@@ -83,7 +80,8 @@ bool frm_sys_vendercode::PairChanged() const {
 
 bool frm_sys_vendercode::pairTaken() const {
     const QVariant n = conn().Scalar(
-        QStringLiteral("SELECT COUNT(vendercode) AS c_rowcount FROM tb_sys_vendercode WHERE personid = ? AND vendercode = ?"),
+        QStringLiteral(
+            "SELECT COUNT(vendercode) AS c_rowcount FROM tb_sys_vendercode WHERE personid = ? AND vendercode = ?"),
         {txtPersonid->Text().trimmed(), txtVenderCode->text().trimmed()});
     return toInteger(n) > 0;
 }

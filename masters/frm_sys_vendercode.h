@@ -15,9 +15,9 @@ public:
 
     static RecordFormDescriptor Descriptor();
 
-    Inkfield* txtPersonid;    // customer code (look-up box, key part 1)
-    QLabel* lblPersonname;    // the customer's name, without prefix
-    QLineEdit* txtVenderCode; // vendor code (key part 2)
+    Inkfield* txtPersonid;     // customer code (look-up box, key part 1)
+    QLabel* lblPersonname;     // the customer's name, without prefix
+    QLineEdit* txtVenderCode;  // vendor code (key part 2)
 
     // Vendor code of the record last shown (the customer code is LoadedKey()).
     QString LoadedVenderCode() const { return m_loadedVender; }

@@ -1,12 +1,12 @@
 #include "masters/mMaintenance.h"
 
-#include "db/Connection.h"
 #include "core/MsgBox.h"
 #include "core/PasswordHash.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
+#include "db/Connection.h"
 #include "forms/cUser.h"
+#include "schema/SchemaRegistry.h"
 #include "upkeep/mDbUpkeep.h"
 
 namespace {
@@ -27,15 +27,20 @@ MaintenanceItem item(const char* caption, const char* window, QVector<Maintenanc
 
 bool holds(const UserRights& r, QChar letter) {
     switch (letter.unicode()) {
-    case 'M': return r.menu;
-    case 'I': return r.insert;
-    case 'E': return r.edit;
-    case 'D': return r.del;
-    default: return false;
+        case 'M':
+            return r.menu;
+        case 'I':
+            return r.insert;
+        case 'E':
+            return r.edit;
+        case 'D':
+            return r.del;
+        default:
+            return false;
     }
 }
 
-} // namespace
+}  // namespace
 
 const QVector<MaintenanceItem>& maintenanceItems() {
     static const QVector<MaintenanceItem> items = {

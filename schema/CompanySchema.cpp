@@ -46,4 +46,4 @@ void recreateViews(Connection& conn) {
     tx.commit();
 }
 
-} // namespace schema
+}  // namespace schema

@@ -27,4 +27,4 @@ void insertLedgerInitialValues(Connection& conn);
 // Drops and creates again every view of the registry (after an upgrade).
 void recreateViews(Connection& conn);
 
-} // namespace schema
+}  // namespace schema

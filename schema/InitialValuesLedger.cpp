@@ -100,7 +100,7 @@ const TemplateVariable kTemplateVariables[] = {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-} // namespace
+}  // namespace
 
 void insertLedgerInitialValues(Connection& conn) {
     const QString empty = QStringLiteral("");
@@ -123,4 +123,4 @@ void insertLedgerInitialValues(Connection& conn) {
                      {u8(v.id), u8(v.name)});
 }
 
-} // namespace schema
+}  // namespace schema

@@ -1,5 +1,5 @@
-#include "schema/CompanySchema.h"
 #include "core/SvError.h"
+#include "schema/CompanySchema.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -18,7 +18,7 @@ struct Series {
     const char* id;
     const char* name;
     const char* pattern;
-    int maxlength;   // length of the column the numbers go into
+    int maxlength;  // length of the column the numbers go into
     bool automatic;
 };
 
@@ -105,8 +105,7 @@ QString firstNumber(const QString& pattern, const QDate& date, int yearlang) {
               Qt::CaseInsensitive);
     t.replace(QStringLiteral("@DD"), QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')),
               Qt::CaseInsensitive);
-    static const QRegularExpression counter(QStringLiteral("@(N+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression counter(QStringLiteral("@(N+)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = counter.match(t);
     if (m.hasMatch()) {
         const int width = int(m.capturedLength(1));
@@ -123,35 +122,16 @@ struct PrintForm {
 };
 
 const PrintForm kPrintForms[] = {
-    {"P1", "(P1) สั่งซื้อ"},
-    {"P2", "(P2) ซื้อสด"},
-    {"P3", "(P3) ซื้อเชื่อ"},
-    {"P4", "(P4) รับคืน/ลดหนี้"},
-    {"P5", "(P5) เพิ่มหนี้"},
-    {"S1", "(S1) เสนอราคา"},
-    {"S2", "(S2) ขายสด"},
-    {"S3", "(S3) ขายเชื่อ"},
-    {"S4", "(S4) รับคืน/ลดหนี้"},
-    {"S5", "(S5) เพิ่มหนี้"},
-    {"AP1", "(AP1) ตั้งเจ้าหนี้"},
-    {"AP2", "(AP2) เพิ่มเจ้าหนี้"},
-    {"AP3", "(AP3) ลดเจ้าหนี้"},
-    {"AP4", "(AP4) รับวางบิล"},
-    {"AP5", "(AP5) จ่ายชำระหนี้"},
-    {"AR1", "(AR1) ตั้งลูกหนี้"},
-    {"AR2", "(AR2) เพิ่มลูกหนี้"},
-    {"AR3", "(AR3) ลดลูกหนี้"},
-    {"AR4", "(AR4) วางบิล"},
-    {"AR5", "(AR5) รับชำระหนี้"},
-    {"W1", "(W1) สินค้ายกมา"},
-    {"W2", "(W2) เบิกสินค้า"},
-    {"W3", "(W3) คืนสินค้า (เบิก)"},
-    {"W4", "(W4) รับสินค้าสำเร็จรูป"},
-    {"W5", "(W5) คืนสินค้าสำเร็จรูป"},
-    {"W6", "(W6) เอกสารตรวจนับ"},
-    {"W7", "(W7) ปรับปรุงสินค้า"},
-    {"E1", "(E1) รายได้อื่น ๆ"},
-    {"E2", "(E2) ค่าใช้จ่ายอื่น ๆ"},
+    {"P1", "(P1) สั่งซื้อ"},          {"P2", "(P2) ซื้อสด"},         {"P3", "(P3) ซื้อเชื่อ"},
+    {"P4", "(P4) รับคืน/ลดหนี้"},     {"P5", "(P5) เพิ่มหนี้"},        {"S1", "(S1) เสนอราคา"},
+    {"S2", "(S2) ขายสด"},         {"S3", "(S3) ขายเชื่อ"},       {"S4", "(S4) รับคืน/ลดหนี้"},
+    {"S5", "(S5) เพิ่มหนี้"},         {"AP1", "(AP1) ตั้งเจ้าหนี้"},    {"AP2", "(AP2) เพิ่มเจ้าหนี้"},
+    {"AP3", "(AP3) ลดเจ้าหนี้"},     {"AP4", "(AP4) รับวางบิล"},    {"AP5", "(AP5) จ่ายชำระหนี้"},
+    {"AR1", "(AR1) ตั้งลูกหนี้"},      {"AR2", "(AR2) เพิ่มลูกหนี้"},    {"AR3", "(AR3) ลดลูกหนี้"},
+    {"AR4", "(AR4) วางบิล"},       {"AR5", "(AR5) รับชำระหนี้"},   {"W1", "(W1) สินค้ายกมา"},
+    {"W2", "(W2) เบิกสินค้า"},       {"W3", "(W3) คืนสินค้า (เบิก)"}, {"W4", "(W4) รับสินค้าสำเร็จรูป"},
+    {"W5", "(W5) คืนสินค้าสำเร็จรูป"}, {"W6", "(W6) เอกสารตรวจนับ"}, {"W7", "(W7) ปรับปรุงสินค้า"},
+    {"E1", "(E1) รายได้อื่น ๆ"},     {"E2", "(E2) ค่าใช้จ่ายอื่น ๆ"},
 };
 
 // ---- Menu ids -------------------------------------------------------------------------
@@ -447,10 +427,11 @@ void insertSeries(Connection& conn) {
     const QDate today = QDate::currentDate();
     for (const Series& s : kSeries) {
         const QString pattern = QString::fromLatin1(s.pattern);
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_docruning (id, name, pattern, lastdocno, running_yn, maxlength) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                     {QString::fromLatin1(s.id), u8(s.name), pattern, firstNumber(pattern, today, kYearLang),
-                      s.automatic ? 1 : 0, s.maxlength});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_docruning (id, name, pattern, lastdocno, running_yn, maxlength) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {QString::fromLatin1(s.id), u8(s.name), pattern, firstNumber(pattern, today, kYearLang),
+             s.automatic ? 1 : 0, s.maxlength});
     }
 }
 
@@ -510,15 +491,16 @@ void insertAdministrator(Connection& conn, const InitialAdmin& admin) {
                  {group, userId, admin.userName, u8("ผู้ดูแลระบบ"), admin.passwordHash, userId});
     for (const MenuRight& m : kMenuRights) {
         const QString id = QString::fromLatin1(m.id);
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES (?, ?, ?)"),
-                     {group, id, rights});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES (?, ?, ?)"),
+            {group, id, rights});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
                                     "VALUES (?, ?, ?, ?)"),
                      {group, userId, id, rights});
     }
 }
 
-} // namespace
+}  // namespace
 
 void insertSystemInitialValues(Connection& conn, const InitialAdmin& admin) {
     if (admin.userId.trimmed().isEmpty() || admin.passwordHash.isEmpty())
@@ -531,4 +513,4 @@ void insertSystemInitialValues(Connection& conn, const InitialAdmin& admin) {
     insertAdministrator(conn, admin);
 }
 
-} // namespace schema
+}  // namespace schema

@@ -55,16 +55,30 @@ TB& TB::numeric(const QString& n, int p, int s) { return add(n, Type::Numeric, p
 TB& TB::floating(const QString& n) { return add(n, Type::Float); }
 TB& TB::datetime(const QString& n) { return add(n, Type::DateTime); }
 TB& TB::blob(const QString& n) { return add(n, Type::Blob); }
-TB& TB::notNull() { last().notNull = true; return *this; }
-TB& TB::def(const QString& literal) { last().defaultValue = literal; return *this; }
-TB& TB::defNow() { last().defaultNow = true; return *this; }
-TB& TB::identity() { last().identity = true; last().notNull = true; return *this; }
+TB& TB::notNull() {
+    last().notNull = true;
+    return *this;
+}
+TB& TB::def(const QString& literal) {
+    last().defaultValue = literal;
+    return *this;
+}
+TB& TB::defNow() {
+    last().defaultNow = true;
+    return *this;
+}
+TB& TB::identity() {
+    last().identity = true;
+    last().notNull = true;
+    return *this;
+}
 
 TB& TB::key(const QStringList& cols) {
     for (const QString& k : cols) {
         const int i = m_table->columnIndex(k);
         if (i < 0)
-            throw std::logic_error(QStringLiteral("key column %1.%2 is not declared").arg(m_table->name, k).toStdString());
+            throw std::logic_error(
+                QStringLiteral("key column %1.%2 is not declared").arg(m_table->name, k).toStdString());
         m_table->columns[i].notNull = true;
     }
     m_table->key = cols;
@@ -129,16 +143,34 @@ QString columnSql(const Column& c, const Dialect& d) {
     const bool pg = d.engine() == DbEngine::PostgreSQL;
     QString type;
     switch (c.type) {
-    case Type::VarChar:
-    case Type::Text: type = pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE"); break;
-    case Type::Int: type = QStringLiteral("INTEGER"); break;
-    case Type::SmallInt: type = QStringLiteral("SMALLINT"); break;
-    case Type::BigInt: type = QStringLiteral("BIGINT"); break;
-    case Type::Money: type = QStringLiteral("NUMERIC(18,4)"); break;
-    case Type::Numeric: type = QStringLiteral("NUMERIC(%1,%2)").arg(c.length).arg(c.scale); break;
-    case Type::Float: type = pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"); break;
-    case Type::DateTime: type = pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TEXT"); break;
-    case Type::Blob: type = pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); break;
+        case Type::VarChar:
+        case Type::Text:
+            type = pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE");
+            break;
+        case Type::Int:
+            type = QStringLiteral("INTEGER");
+            break;
+        case Type::SmallInt:
+            type = QStringLiteral("SMALLINT");
+            break;
+        case Type::BigInt:
+            type = QStringLiteral("BIGINT");
+            break;
+        case Type::Money:
+            type = QStringLiteral("NUMERIC(18,4)");
+            break;
+        case Type::Numeric:
+            type = QStringLiteral("NUMERIC(%1,%2)").arg(c.length).arg(c.scale);
+            break;
+        case Type::Float:
+            type = pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+            break;
+        case Type::DateTime:
+            type = pg ? QStringLiteral("TIMESTAMP(0)") : QStringLiteral("TEXT");
+            break;
+        case Type::Blob:
+            type = pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+            break;
     }
     QString sql = c.name + QLatin1Char(' ') + type;
     if (c.identity) {
@@ -148,9 +180,11 @@ QString columnSql(const Column& c, const Dialect& d) {
         return c.name + QStringLiteral(" INTEGER");
     }
     if (c.notNull) sql += QStringLiteral(" NOT NULL");
-    if (c.defaultNow) sql += QStringLiteral(" DEFAULT ") + (pg ? QStringLiteral("LOCALTIMESTAMP(0)")
-                                                           : QStringLiteral("(datetime('now', 'localtime'))"));
-    else if (!c.defaultValue.isEmpty()) sql += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    if (c.defaultNow)
+        sql += QStringLiteral(" DEFAULT ") +
+               (pg ? QStringLiteral("LOCALTIMESTAMP(0)") : QStringLiteral("(datetime('now', 'localtime'))"));
+    else if (!c.defaultValue.isEmpty())
+        sql += QStringLiteral(" DEFAULT ") + c.defaultValue;
     if (c.type == Type::VarChar && c.length > 0)
         sql += QStringLiteral(" CHECK (%1(%2) <= %3)")
                    .arg(pg ? QStringLiteral("char_length") : QStringLiteral("length"), c.name)
@@ -158,7 +192,7 @@ QString columnSql(const Column& c, const Dialect& d) {
     return sql;
 }
 
-} // namespace
+}  // namespace
 
 QString Registry::createTableSql(const Table& t, const Dialect& d) const {
     QStringList parts;
@@ -174,9 +208,10 @@ QStringList Registry::createTableStatements(const Table& t, const Dialect& d) co
         if (!c.identity) continue;
         // A sole whole-number key is SQLite's own row number already.
         if (t.key.size() == 1 && t.key.first().compare(c.name, Qt::CaseInsensitive) == 0) continue;
-        out << QStringLiteral("CREATE TRIGGER tg_%1_%2 AFTER INSERT ON %1 WHEN NEW.%2 IS NULL BEGIN "
-                              "UPDATE %1 SET %2 = (SELECT COALESCE(MAX(%2), 0) + 1 FROM %1) "
-                              "WHERE rowid = NEW.rowid; END")
+        out << QStringLiteral(
+                   "CREATE TRIGGER tg_%1_%2 AFTER INSERT ON %1 WHEN NEW.%2 IS NULL BEGIN "
+                   "UPDATE %1 SET %2 = (SELECT COALESCE(MAX(%2), 0) + 1 FROM %1) "
+                   "WHERE rowid = NEW.rowid; END")
                    .arg(t.name, c.name);
     }
     return out;
@@ -187,8 +222,7 @@ QString Registry::createViewSql(const View& v, const Dialect& d) const {
 }
 
 QStringList Registry::prepareStatements(const Dialect& d) const {
-    if (d.engine() == DbEngine::PostgreSQL)
-        return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
+    if (d.engine() == DbEngine::PostgreSQL) return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
     return {};
 }
 
@@ -199,4 +233,4 @@ QStringList Registry::createStatements(const Dialect& d) const {
     return out;
 }
 
-} // namespace schema
+}  // namespace schema

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
 #include <functional>
 
 namespace schema {
@@ -29,10 +30,10 @@ enum class Type {
 struct Column {
     QString name;
     Type type = Type::VarChar;
-    int length = 0;      // VarChar: characters; Numeric: precision
-    int scale = 0;       // Numeric: decimal places
+    int length = 0;  // VarChar: characters; Numeric: precision
+    int scale = 0;   // Numeric: decimal places
     bool notNull = false;
-    QString defaultValue;  // a literal valid on both engines ("0", "'N'"); empty: none
+    QString defaultValue;     // a literal valid on both engines ("0", "'N'"); empty: none
     bool defaultNow = false;  // default is the current date and time
     bool identity = false;    // numbered by the database (whole-number key)
 
@@ -47,7 +48,7 @@ struct Table {
     QStringList key;
 
     const Column* column(const QString& name) const;  // case-blind; nullptr when missing
-    int columnIndex(const QString& name) const;        // -1 when missing
+    int columnIndex(const QString& name) const;       // -1 when missing
     QStringList columnNames() const;
 };
 
@@ -137,4 +138,4 @@ void defineViews(Builder& b);
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);
 
-} // namespace schema
+}  // namespace schema

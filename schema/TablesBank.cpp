@@ -15,7 +15,7 @@ void chequeLines(Builder::TableBuilder& t) {
         .integer("rowitem");
 }
 
-} // namespace
+}  // namespace
 
 void defineBankTables(Builder& b) {
     // Clearing ("IP", "OP") and return ("IR", "OR") documents of cheques.
@@ -42,26 +42,33 @@ void defineBankTables(Builder& b) {
 
     // One row per use of a cheque by a document.
     b.table("tb_chq_chequetrans")
-        .varchar("apprecord", 10)          // source module of the document
+        .varchar("apprecord", 10)  // source module of the document
         .varchar("docno", 20)
         .datetime("docdate")
         .varchar("personid", 10)
-        .varchar("acc_id", 20)             // own bank book of an issued cheque
+        .varchar("acc_id", 20)  // own bank book of an issued cheque
         .varchar("acc_type", 5)
-        .varchar("bankid", 5).notNull()
+        .varchar("bankid", 5)
+        .notNull()
         .varchar("bankbranchid", 5)
-        .varchar("chqno", 20).notNull()
+        .varchar("chqno", 20)
+        .notNull()
         .datetime("chqdate")
-        .varchar("chqstatus", 1)           // "W" in hand, "P" cleared, "R" returned
-        .money("amount").def("0")
-        .money("chqremain").def("0")
-        .money("chqpayment").def("0")
+        .varchar("chqstatus", 1)  // "W" in hand, "P" cleared, "R" returned
+        .money("amount")
+        .def("0")
+        .money("chqremain")
+        .def("0")
+        .money("chqpayment")
+        .def("0")
         .varchar("description", 200)
         .varchar("paydesc", 200)
-        .varchar("inout", 1).notNull()     // "I" received, "O" issued
-        .varchar("depositchq", 1)          // "N" or "Y" on received cheques
-        .varchar("status", 1)              // "N" new cheque, "R" remainder of one
-        .integer("rowitem").def("1")
+        .varchar("inout", 1)
+        .notNull()                 // "I" received, "O" issued
+        .varchar("depositchq", 1)  // "N" or "Y" on received cheques
+        .varchar("status", 1)      // "N" new cheque, "R" remainder of one
+        .integer("rowitem")
+        .def("1")
         .varchar("emprec", 10)
         .key({"apprecord", "docno", "rowitem"});
 
@@ -101,7 +108,7 @@ void defineBankTables(Builder& b) {
         .datetime("docdate")
         .varchar("acc_id", 20)
         .money("amount")
-        .money("amountpsd")                // tax withheld, part of amount
+        .money("amountpsd")  // tax withheld, part of amount
         .varchar("description", 200)
         .varchar("flagstatus", 1)
         .integer("postgl")
@@ -117,8 +124,8 @@ void defineBankTables(Builder& b) {
         .varchar("acc_id_out", 20)
         .varchar("acc_id_in", 20)
         .money("amount")
-        .money("fee_account")              // charged to the paying book
-        .money("fee_cash")                 // paid in cash
+        .money("fee_account")  // charged to the paying book
+        .money("fee_cash")     // paid in cash
         .varchar("chqno", 20)
         .integer("postgl")
         .integer("editgl")
@@ -126,4 +133,4 @@ void defineBankTables(Builder& b) {
         .key({"docno"});
 }
 
-} // namespace schema
+}  // namespace schema

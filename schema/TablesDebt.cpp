@@ -28,10 +28,7 @@ TB& personHead(TB& t) {
 
 // Address language and establishment, the last columns of a person.
 TB& personTail(TB& t) {
-    return t.varchar("thaieng", 1).def("'T'")
-        .varchar("IsHeadOffice", 1).def("'Y'")
-        .varchar("BranchID", 50)
-        .key({"id"});
+    return t.varchar("thaieng", 1).def("'T'").varchar("IsHeadOffice", 1).def("'Y'").varchar("BranchID", 50).key({"id"});
 }
 
 TB& openingBalance(TB& t) {
@@ -55,9 +52,7 @@ TB& openingBalance(TB& t) {
 }
 
 // The first columns of a creation or adjustment document: source module and number.
-TB& debtStart(TB& t) {
-    return t.varchar("apprecord", 10).varchar("docno", 20).datetime("docdate");
-}
+TB& debtStart(TB& t) { return t.varchar("apprecord", 10).varchar("docno", 20).datetime("docdate"); }
 
 // Tax invoice, person, terms, withholding and amounts of a debt document.
 TB& debtBody(TB& t) {
@@ -102,7 +97,8 @@ TB& bill(TB& t) {
         .varchar("personid", 10)
         .varchar("description", 200)
         .money("amount")
-        .varchar("use_yn", 1).def("'N'")
+        .varchar("use_yn", 1)
+        .def("'N'")
         .varchar("emprec", 10)
         .key({"docno"});
 }
@@ -187,7 +183,7 @@ void twin(Builder& b, const char* ap, const char* ar, TB& (*columns)(TB&)) {
     columns(tar);
 }
 
-} // namespace
+}  // namespace
 
 void defineDebtTables(Builder& b) {
     twin(b, "tb_ap_adjustap", "tb_ar_adjustar", adjustment);
@@ -226,4 +222,4 @@ void defineDebtTables(Builder& b) {
     }
 }
 
-} // namespace schema
+}  // namespace schema

@@ -27,9 +27,7 @@ TB& lineGoods(TB& t) {
 }
 
 // A stock line with its cost: opening stock, adjustment, issue and receipt lines.
-TB& costedLine(TB& t) {
-    return lineGoods(t).money("costperunit").money("total");
-}
+TB& costedLine(TB& t) { return lineGoods(t).money("costperunit").money("total"); }
 
 // Goods issues and finished-goods receipts, told apart within a table by flagdraw.
 void flaggedDocument(Builder& b, const char* header, const char* lines) {
@@ -57,9 +55,7 @@ TB& cardMovement(TB& t) {
     return t;
 }
 
-TB& cardCodes(TB& t) {
-    return t.varchar("PROID", 20).varchar("UNITID", 5).varchar("STOREID", 5);
-}
+TB& cardCodes(TB& t) { return t.varchar("PROID", 20).varchar("UNITID", 5).varchar("STOREID", 5); }
 
 void defineMasters(Builder& b) {
     codeList(b, "tb_ic_productgroup", "groupid", "groupname");
@@ -82,8 +78,11 @@ void defineMasters(Builder& b) {
         .varchar("default_unit", 5)
         .varchar("many_unit_yn", 1)
         .money("WeightPack")
-        .smallint("caltype").notNull().def("0")
-        .varchar("sale_flag", 1).def("'N'")
+        .smallint("caltype")
+        .notNull()
+        .def("0")
+        .varchar("sale_flag", 1)
+        .def("'N'")
         .key({"productid"});
     b.table("tb_ic_product_detail")
         .varchar("productid", 20)
@@ -97,7 +96,8 @@ void defineMasters(Builder& b) {
         .key({"productid"});
     b.table("tb_ic_moreunit")
         .varchar("productid", 20)
-        .varchar("unitid", 5).notNull()
+        .varchar("unitid", 5)
+        .notNull()
         .money("ratio")
         .integer("ratio_level")
         .key({"productid", "ratio_level"});
@@ -232,8 +232,10 @@ void defineCosting(Builder& b) {
         .money("qty");
     // First-in-first-out cost layers.
     b.table("tb_ic_calstock")
-        .varchar("PROID", 20).notNull()
-        .numeric("ITEMNO", 18, 0).notNull()
+        .varchar("PROID", 20)
+        .notNull()
+        .numeric("ITEMNO", 18, 0)
+        .notNull()
         .numeric("QTY", 18, 5)
         .numeric("COST", 18, 5)
         .numeric("AMOUNT", 18, 5);
@@ -253,7 +255,7 @@ void defineCosting(Builder& b) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void defineInventoryTables(Builder& b) {
     defineMasters(b);
@@ -261,4 +263,4 @@ void defineInventoryTables(Builder& b) {
     defineCosting(b);
 }
 
-} // namespace schema
+}  // namespace schema

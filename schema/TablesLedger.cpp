@@ -12,20 +12,20 @@ void periods(Builder::TableBuilder& t) {
 // Other income and other expense share one layout.
 void otherIncomeExpense(Builder& b, const QString& name) {
     b.table(name)
-        .varchar("apprecord", 10)          // "SYS"
+        .varchar("apprecord", 10)  // "SYS"
         .varchar("docno", 20)
         .datetime("docdate")
         .varchar("taxno", 20)
         .datetime("taxdate")
         .integer("taxmonth")
-        .integer("taxyear")                // Christian era
+        .integer("taxyear")  // Christian era
         .varchar("personid", 10)
         .varchar("description", 200)
-        .integer("product_type")           // 0 goods, 1 service
-        .integer("taxtype")                // withholding person type 0..2
+        .integer("product_type")  // 0 goods, 1 service
+        .integer("taxtype")       // withholding person type 0..2
         .money("taxtype_percent")
         .money("taxtype_value")
-        .integer("vattype")                // 0 added, 1 included, 2 none
+        .integer("vattype")  // 0 added, 1 included, 2 none
         .money("total")
         .money("calvat")
         .money("vatrate")
@@ -48,8 +48,8 @@ void journalLines(Builder& b, const QString& name) {
         .varchar("bookid", 5)
         .varchar("docno", 20)
         .varchar("accno", 15)
-        .varchar("depid", 10)              // "-" for none
-        .varchar("projectid", 15)          // "-" for none
+        .varchar("depid", 10)      // "-" for none
+        .varchar("projectid", 15)  // "-" for none
         .money("amountdr")
         .money("amountcr")
         .varchar("desc_1", 200)
@@ -61,30 +61,37 @@ void journalLines(Builder& b, const QString& name) {
         .key({"bookid", "docno", "rowitem"});
 }
 
-} // namespace
+}  // namespace
 
 void defineLedgerTables(Builder& b) {
     // Chart of accounts: a tree of up to five levels; balances roll up to `parent`.
     b.table("tb_gl_accchart")
         .varchar("accno", 15)
         .varchar("accname", 150)
-        .varchar("accname_eng", 150).def("''")
-        .integer("level_acc").def("1")
-        .varchar("parent", 15).def("''")
-        .integer("typeid")                 // 1 assets .. 5 expenses
-        .integer("flag").def("0")          // 0 detail, 1 control
-        .varchar("usedep", 1).def("'N'")
-        .varchar("usejob", 1).def("'N'")
-        .varchar("status", 1).def("''")
+        .varchar("accname_eng", 150)
+        .def("''")
+        .integer("level_acc")
+        .def("1")
+        .varchar("parent", 15)
+        .def("''")
+        .integer("typeid")  // 1 assets .. 5 expenses
+        .integer("flag")
+        .def("0")  // 0 detail, 1 control
+        .varchar("usedep", 1)
+        .def("'N'")
+        .varchar("usejob", 1)
+        .def("'N'")
+        .varchar("status", 1)
+        .def("''")
         .key({"accno"});
 
     b.table("tb_gl_book")
         .varchar("bookid", 5)
         .varchar("bookname", 100)
-        .varchar("formname", 200)          // voucher form file in FormPrint
+        .varchar("formname", 200)  // voucher form file in FormPrint
         .integer("runyn")
         .varchar("prefix", 10)
-        .varchar("docno", 20)              // digits of the next voucher number
+        .varchar("docno", 20)  // digits of the next voucher number
         .key({"bookid"});
 
     otherIncomeExpense(b, QStringLiteral("tb_gl_expense"));
@@ -104,8 +111,8 @@ void defineLedgerTables(Builder& b) {
         .integer("rowitem")
         .varchar("row_desc", 200)
         .varchar("accno", 15)
-        .varchar("drcr", 1)                // "D", "C" or empty
-        .varchar("filltype", 1)            // "S" from the document, "U" from accno
+        .varchar("drcr", 1)      // "D", "C" or empty
+        .varchar("filltype", 1)  // "S" from the document, "U" from accno
         .key({"patternid", "rowitem"});
 
     // User posting templates.
@@ -122,8 +129,8 @@ void defineLedgerTables(Builder& b) {
         .varchar("tempid", 10)
         .varchar("accno", 15)
         .varchar("accname", 150)
-        .varchar("drcr", 2)                // "DR" or "CR"
-        .varchar("varid", 5)               // C1..C8
+        .varchar("drcr", 2)   // "DR" or "CR"
+        .varchar("varid", 5)  // C1..C8
         .integer("rowitem")
         .key({"tempid", "rowitem"});
 
@@ -131,7 +138,7 @@ void defineLedgerTables(Builder& b) {
     b.table("tb_gl_pattern")
         .varchar("patternid", 10)
         .varchar("patternname", 200)
-        .integer("allowcate")              // 1: line amounts are percentages
+        .integer("allowcate")  // 1: line amounts are percentages
         .varchar("bookid", 5)
         .varchar("description", 200)
         .key({"patternid"});
@@ -151,25 +158,27 @@ void defineLedgerTables(Builder& b) {
         .varchar("branchid", 6)
         .datetime("docdate")
         .varchar("bookid", 5)
-        .varchar("docno", 20).notNull()
+        .varchar("docno", 20)
+        .notNull()
         .varchar("description", 255)
         .money("totalbalance")
         .smallint("post_yn")
         .datetime("recdate")
         .smallint("commitpost")
         .varchar("docno_ref", 20)
-        .varchar("app_rec", 10)            // SAL, PUR, AR, AP, CHQ, SYS
+        .varchar("app_rec", 10)  // SAL, PUR, AR, AP, CHQ, SYS
         .key({"bookid", "docno_ref"});
 
     b.table("tb_gl_transsub2plm")
         .varchar("branchid", 6)
         .varchar("bookid", 5)
-        .varchar("docno", 20).notNull()
+        .varchar("docno", 20)
+        .notNull()
         .varchar("accno", 15)
         .varchar("accname", 150)
         .money("amount")
         .datetime("docdate")
-        .smallint("drcr")                  // 1 debit, 2 credit
+        .smallint("drcr")  // 1 debit, 2 credit
         .smallint("rowitem")
         .varchar("docno_ref", 20)
         .key({"bookid", "rowitem", "docno_ref"});
@@ -208,18 +217,14 @@ void defineLedgerTables(Builder& b) {
         .varchar("patterngl", 10)
         .varchar("description", 255)
         .money("total")
-        .datetime("recdate")               // day of the cancellation
+        .datetime("recdate")  // day of the cancellation
         .varchar("desccancel", 500)
         .varchar("emprec", 10)
         .key({"bookid", "docno"});
     journalLines(b, QStringLiteral("tb_gl_cancelsub"));
 
     // The open accounting year and its twelve periods.
-    b.table("tb_gl_period")
-        .integer("glyear")
-        .integer("glmonth")
-        .integer("glday")
-        .key({"glyear"});
+    b.table("tb_gl_period").integer("glyear").integer("glmonth").integer("glday").key({"glyear"});
 
     b.table("tb_gl_periodsub")
         .integer("glyear")
@@ -240,17 +245,14 @@ void defineLedgerTables(Builder& b) {
         .varchar("patterngl", 10)
         .varchar("description", 255)
         .money("total")
-        .integer("postgl")                 // 0 unposted, 1 posted
+        .integer("postgl")  // 0 unposted, 1 posted
         .datetime("recdate")
         .varchar("emprec", 10)
         .key({"bookid", "docno"});
     journalLines(b, QStringLiteral("tb_gl_transsub"));
 
     // Amount variables of the user templates.
-    b.table("tb_gl_variable")
-        .varchar("varid", 5)
-        .varchar("varname", 150)
-        .key({"varid"});
+    b.table("tb_gl_variable").varchar("varid", 5).varchar("varname", 150).key({"varid"});
 
     // The VAT register of every module.
     b.table("tb_vat_doctax")
@@ -258,7 +260,7 @@ void defineLedgerTables(Builder& b) {
         .varchar("taxno", 20)
         .datetime("taxdate")
         .varchar("docno_ref", 20)
-        .varchar("effact_tax", 1)          // "+" or "-"
+        .varchar("effact_tax", 1)  // "+" or "-"
         .varchar("personid", 10)
         .varchar("description", 200)
         .integer("product_type")
@@ -269,11 +271,13 @@ void defineLedgerTables(Builder& b) {
         .money("amount")
         .money("vat")
         .money("totalamount")
-        .varchar("statustax", 1)           // "P" purchase, "S" sales
-        .integer("iscancel").def("0")
-        .integer("rowitem").def("1")
+        .varchar("statustax", 1)  // "P" purchase, "S" sales
+        .integer("iscancel")
+        .def("0")
+        .integer("rowitem")
+        .def("1")
         .varchar("emprec", 10)
         .key({"taxno", "personid", "statustax"});
 }
 
-} // namespace schema
+}  // namespace schema

@@ -19,9 +19,7 @@ void purchaseHead(TB& t) {
 }
 
 // VAT rate and trade discount, after the product and VAT kinds.
-void rateAndDiscount(TB& t) {
-    t.money("vatrate").money("discount").money("discount_percent");
-}
+void rateAndDiscount(TB& t) { t.money("vatrate").money("discount").money("discount_percent"); }
 
 // Remarks, ledger switches and the user of the last save: the tail of every purchase header.
 void purchaseTail(TB& t) {
@@ -55,10 +53,7 @@ void purchaseAdjustment(TB t) {
 
 // Product line of a purchase document; the purchase order's lines have no store column.
 void purchaseLines(TB t, bool withStore) {
-    t.varchar("docno", 20)
-        .varchar("productid", 20)
-        .varchar("productname", 200)
-        .varchar("vattype", 1);
+    t.varchar("docno", 20).varchar("productid", 20).varchar("productname", 200).varchar("vattype", 1);
     if (withStore) t.varchar("storeid", 5);
     t.money("quantity")
         .money("priceperunit")
@@ -75,7 +70,7 @@ void purchaseLines(TB t, bool withStore) {
         .key({"docno", "productid", "rowitem"});
 }
 
-} // namespace
+}  // namespace
 
 void definePurchaseTables(Builder& b) {
     // Cash purchase.
@@ -133,7 +128,8 @@ void definePurchaseTables(Builder& b) {
         .money("afterdiscount")
         .money("basevat")
         .money("amountvat")
-        .varchar("use_yn", 50).def("'N'")
+        .varchar("use_yn", 50)
+        .def("'N'")
         .varchar("remark_1", 200)
         .varchar("remark_2", 200)
         .varchar("remark_3", 200)
@@ -151,4 +147,4 @@ void definePurchaseTables(Builder& b) {
         .varchar("storedefault", 10);
 }
 
-} // namespace schema
+}  // namespace schema

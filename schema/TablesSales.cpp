@@ -19,14 +19,10 @@ void saleParty(TB& t) {
 }
 
 // The credit terms of a credit sale, return or increase.
-void dueTerms(TB& t) {
-    t.datetime("duedate").integer("credit_term");
-}
+void dueTerms(TB& t) { t.datetime("duedate").integer("credit_term"); }
 
 // The tax invoice that a return or increase corrects.
-void taxInvoiceRef(TB& t) {
-    t.varchar("taxno_ref", 20).datetime("taxdate_ref").money("taxvalue_ref");
-}
+void taxInvoiceRef(TB& t) { t.varchar("taxno_ref", 20).datetime("taxdate_ref").money("taxvalue_ref"); }
 
 // Transport charge, remarks, ledger switches and the user of the last save: the tail of
 // every sales header.
@@ -51,8 +47,10 @@ void saleAdjustment(TB t, bool baseVatFirst) {
     taxInvoiceRef(t);
     t.varchar("taxno", 20);
     saleParty(t);
-    if (baseVatFirst) t.money("basevat").money("amount");
-    else t.money("amount").money("basevat");
+    if (baseVatFirst)
+        t.money("basevat").money("amount");
+    else
+        t.money("amount").money("basevat");
     t.money("amountvat").integer("taxmonth").integer("taxyear").varchar("effactstock", 1);
     saleTail(t);
     t.key({"docno"});
@@ -60,10 +58,7 @@ void saleAdjustment(TB t, bool baseVatFirst) {
 
 // Product line of a sales document, quotation included (which has no store column).
 void saleLines(TB t, bool withStore) {
-    t.varchar("docno", 20)
-        .varchar("productid", 20)
-        .varchar("productname", 200)
-        .varchar("vattype", 1);
+    t.varchar("docno", 20).varchar("productid", 20).varchar("productname", 200).varchar("vattype", 1);
     if (withStore) t.varchar("storeid", 5);
     t.money("quantity")
         .money("priceperunit")
@@ -80,7 +75,7 @@ void saleLines(TB t, bool withStore) {
         .key({"docno", "productid", "rowitem"});
 }
 
-} // namespace
+}  // namespace
 
 void defineSalesTables(Builder& b) {
     // Cash sale.
@@ -113,10 +108,7 @@ void defineSalesTables(Builder& b) {
         TB t = b.table("tb_sal_saledebit");
         t.varchar("docno", 20).datetime("docdate");
         dueTerms(t);
-        t.varchar("taxno", 20)
-            .varchar("docno_po", 20)
-            .varchar("docno_ref", 20)
-            .datetime("docdate_ref");
+        t.varchar("taxno", 20).varchar("docno_po", 20).varchar("docno_ref", 20).datetime("docdate_ref");
         saleParty(t);
         t.money("afterdiscount").money("basevat").money("amountvat");
         saleTail(t);
@@ -133,10 +125,7 @@ void defineSalesTables(Builder& b) {
     // Cancelled sales: a sale's header figures and its lines.
     {
         TB t = b.table("tb_sal_cancel");
-        t.varchar("docno", 20)
-            .datetime("docdate")
-            .varchar("taxno", 20)
-            .varchar("docno_ref", 20);
+        t.varchar("docno", 20).datetime("docdate").varchar("taxno", 20).varchar("docno_ref", 20);
         saleParty(t);
         t.money("afterdiscount")
             .money("basevat")
@@ -188,10 +177,7 @@ void defineSalesTables(Builder& b) {
     saleLines(b.table("tb_sal_quotation_sub"), false);
 
     // Price list: one per product, with its rules by customer, quantity band and date band.
-    b.table("tb_sal_pricelist")
-        .varchar("productid", 20)
-        .varchar("unitid", 5)
-        .key({"productid"});
+    b.table("tb_sal_pricelist").varchar("productid", 20).varchar("unitid", 5).key({"productid"});
     b.table("tb_sal_pricelist_sub")
         .varchar("productid", 20)
         .money("BQty")
@@ -205,4 +191,4 @@ void defineSalesTables(Builder& b) {
         .key({"productid", "rowitem"});
 }
 
-} // namespace schema
+}  // namespace schema

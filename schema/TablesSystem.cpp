@@ -22,67 +22,51 @@ Builder::TableBuilder& personAddressColumns(Builder::TableBuilder& t) {
 }
 
 void defineSystemTables(Builder& b) {
-    b.table("tb_sys_version")
-        .varchar("VersionID", 50);
+    b.table("tb_sys_version").varchar("VersionID", 50);
 
     // ---- System masters -------------------------------------------------------------
 
     // Vendor codes under which a customer lists the company as its supplier.
     b.table("tb_sys_vendercode")
-        .varchar("personid", 10)           // tb_ar_person.id
+        .varchar("personid", 10)  // tb_ar_person.id
         .varchar("vendercode", 20)
         .key({"personid", "vendercode"});
 
     b.table("tb_sys_bank")
         .varchar("bankid", 5)
         .varchar("bankname", 100)
-        .integer("chequeid")               // cheque layout 0..27, 0 none
+        .integer("chequeid")  // cheque layout 0..27, 0 none
         .key({"bankid"});
 
     // A bank book is its number under one deposit type; one number may hold several types.
     b.table("tb_sys_bankbook")
         .varchar("acc_id", 20)
         .varchar("acc_name", 200)
-        .varchar("acc_type", 5)            // tb_sys_type_bankbook.typeid
+        .varchar("acc_type", 5)  // tb_sys_type_bankbook.typeid
         .varchar("bankid", 5)
         .varchar("bankbranchid", 5)
-        .varchar("acc_no", 15)             // ledger account of the book
-        .money("bf_term")                  // balance brought forward
+        .varchar("acc_no", 15)  // ledger account of the book
+        .money("bf_term")       // balance brought forward
         .key({"acc_id", "acc_type"});
 
-    b.table("tb_sys_bankbranch")
-        .varchar("bankbranchid", 5)
-        .varchar("bankbranchname", 100)
-        .key({"bankbranchid"});
+    b.table("tb_sys_bankbranch").varchar("bankbranchid", 5).varchar("bankbranchname", 100).key({"bankbranchid"});
 
     // Company branches named by voucher patterns and staged vouchers.
-    b.table("tb_sys_branch")
-        .varchar("branchid", 5)
-        .varchar("branchname", 200)
-        .key({"branchid"});
+    b.table("tb_sys_branch").varchar("branchid", 5).varchar("branchname", 200).key({"branchid"});
 
-    b.table("tb_sys_prefix")
-        .varchar("prefixid", 5)
-        .varchar("prefixname", 100)
-        .key({"prefixid"});
+    b.table("tb_sys_prefix").varchar("prefixid", 5).varchar("prefixname", 100).key({"prefixid"});
 
-    b.table("tb_sys_transport")
-        .varchar("transportid", 5)
-        .varchar("transportname", 200)
-        .key({"transportid"});
+    b.table("tb_sys_transport").varchar("transportid", 5).varchar("transportname", 200).key({"transportid"});
 
     // Charge per packing unit of a transport kind.
     b.table("tb_sys_transport_sub")
         .varchar("transportid", 5)
         .varchar("unitid", 5)
         .money("transport_value")
-        .integer("row_item")               // 1..n in grid order
+        .integer("row_item")  // 1..n in grid order
         .key({"transportid", "row_item"});
 
-    b.table("tb_sys_type_bankbook")
-        .varchar("typeid", 5)
-        .varchar("typename", 150)
-        .key({"typeid"});
+    b.table("tb_sys_type_bankbook").varchar("typeid", 5).varchar("typename", 150).key({"typeid"});
 
     // Employees and salespeople that documents name.
     auto person = b.table("tb_sys_person");
@@ -91,9 +75,9 @@ void defineSystemTables(Builder& b) {
         .varchar("tax_no", 20)
         .varchar("card_no", 20)
         .varchar("social_no", 20)
-        .varchar("flagperson", 1)          // "G" general, "S" salesperson
-        .money("comrate")                  // commission rate in percent
-        .varchar("thaieng", 1)             // "T" or "E": script of the name
+        .varchar("flagperson", 1)  // "G" general, "S" salesperson
+        .money("comrate")          // commission rate in percent
+        .varchar("thaieng", 1)     // "T" or "E": script of the name
         .key({"id"});
 
     // One running-number series per id; lastdocno is the number the next record takes.
@@ -102,8 +86,8 @@ void defineSystemTables(Builder& b) {
         .varchar("name", 200)
         .varchar("pattern", 30)
         .varchar("lastdocno", 20)
-        .integer("running_yn")             // 1 automatic numbering
-        .integer("maxlength")              // NULL read as 5
+        .integer("running_yn")  // 1 automatic numbering
+        .integer("maxlength")   // NULL read as 5
         .key({"id"});
 
     // One row per log-in.
@@ -120,12 +104,15 @@ void defineSystemTables(Builder& b) {
     b.table("tb_Sys_TransferMoney")
         .varchar("docno_ref", 20)
         .datetime("docdate_ref")
-        .varchar("acc_bookid", 20).notNull()
+        .varchar("acc_bookid", 20)
+        .notNull()
         .money("amount")
-        .money("amount_Cenvention")        // the bank's fee
-        .varchar("flagstatus", 1).notNull() // "+" in, "-" out
-        .varchar("feeeffact", 1)           // "Y" the fee is charged to the bank book
-        .integer("rowitem").def("1")
+        .money("amount_Cenvention")  // the bank's fee
+        .varchar("flagstatus", 1)
+        .notNull()                // "+" in, "-" out
+        .varchar("feeeffact", 1)  // "Y" the fee is charged to the bank book
+        .integer("rowitem")
+        .def("1")
         .key({"docno_ref", "rowitem"});
 
     // ---- Company settings -------------------------------------------------------------
@@ -142,14 +129,14 @@ void defineSystemTables(Builder& b) {
         .varchar("Fax", 100)
         .varchar("WebSite", 200)
         .varchar("email", 200)
-        .integer("yearlang")               // 84 Buddhist era, 69 Christian era
-        .integer("product_type")           // 0 goods, 1 service
-        .varchar("vattype", 50)            // "0" added, "1" included, "2" none
+        .integer("yearlang")      // 84 Buddhist era, 69 Christian era
+        .integer("product_type")  // 0 goods, 1 service
+        .varchar("vattype", 50)   // "0" added, "1" included, "2" none
         .numeric("vat_rate", 2, 0)
         .numeric("psd_rate", 2, 0)
         .integer("showdec")
-        .varchar("docsametax", 1)          // "T": tax-invoice number = document number
-        .integer("boundsystem")            // 0 Quintar GL, 1 Pelmora GL
+        .varchar("docsametax", 1)  // "T": tax-invoice number = document number
+        .integer("boundsystem")    // 0 Quintar GL, 1 Pelmora GL
         .integer("FormPreview_PoForm")
         .varchar("FormName_PoForm", 50)
         .integer("FormPreview_InvCForm")
@@ -169,7 +156,8 @@ void defineSystemTables(Builder& b) {
         .integer("editname_p")
         .integer("edittotalprice_s")
         .integer("editname_s")
-        .varchar("IsHeadOffice", 1).def("'Y'")
+        .varchar("IsHeadOffice", 1)
+        .def("'Y'")
         .varchar("BranchID", 50);
 
     // Print template of each document kind.
@@ -190,7 +178,7 @@ void defineSystemTables(Builder& b) {
         .varchar("username", 50)
         .varchar("description", 255)
         .varchar("password", 255)
-        .varchar("Revoke", 50)             // "N": may log in
+        .varchar("Revoke", 50)  // "N": may log in
         .varchar("AllowSetPermission", 1)
         .varchar("empid", 10)
         .key({"groupid", "userid"});
@@ -220,7 +208,7 @@ void defineSystemTables(Builder& b) {
         .varchar("menuname1", 100)
         .varchar("menuname2", 100)
         .varchar("description", 255)
-        .varchar("menutype", 50)           // "M", "S1", "S1M" or "S2"
+        .varchar("menutype", 50)  // "M", "S1", "S1M" or "S2"
         .key({"menuid"});
 
     // Employees to which users are bound.
@@ -233,10 +221,7 @@ void defineSystemTables(Builder& b) {
         .varchar("emptype", 3)
         .key({"empid"});
 
-    b.table("tb_sys_emptype")
-        .varchar("emptype", 3)
-        .varchar("typename", 30)
-        .key({"emptype"});
+    b.table("tb_sys_emptype").varchar("emptype", 3).varchar("typename", 30).key({"emptype"});
 
     // Point adjustments; only emptied by data clearing.
     b.table("tbAdjustPoint")
@@ -249,4 +234,4 @@ void defineSystemTables(Builder& b) {
         .key({"docno"});
 }
 
-} // namespace schema
+}  // namespace schema

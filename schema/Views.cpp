@@ -23,16 +23,16 @@ QString personName(const QString& person, const QString& prefix) {
 // district and province, on tumbontype / aumpertype (0 provincial, else Bangkok).
 
 struct AddressLabels {
-    const char* english;       // label of every part in English
+    const char* english;  // label of every part in English
     const char* moo;
     const char* soi;
     const char* road;
-    const char* tumbon;        // sub-district, tumbontype 0
-    const char* khwaeng;       // sub-district, other tumbontype
-    const char* amphoe;        // district, aumpertype 0
-    const char* khet;          // district, other aumpertype
-    const char* province;      // province, tumbontype 0
-    const char* bkkProvince;   // province, other tumbontype
+    const char* tumbon;       // sub-district, tumbontype 0
+    const char* khwaeng;      // sub-district, other tumbontype
+    const char* amphoe;       // district, aumpertype 0
+    const char* khet;         // district, other aumpertype
+    const char* province;     // province, tumbontype 0
+    const char* bkkProvince;  // province, other tumbontype
 };
 
 // Labels of the address labels and of the printed documents differ only in soi and road.
@@ -58,8 +58,7 @@ public:
         return part(QStringLiteral("zone"), label(byType(QStringLiteral("aumpertype"), w.amphoe, w.khet)));
     }
     QString province() const {
-        return part(QStringLiteral("province"),
-                    label(byType(QStringLiteral("tumbontype"), w.province, w.bkkProvince)));
+        return part(QStringLiteral("province"), label(byType(QStringLiteral("tumbontype"), w.province, w.bkkProvince)));
     }
     QString col(const QString& name) const { return a + QLatin1Char('.') + name; }
 
@@ -70,7 +69,8 @@ private:
     }
     QString label(const QString& thaiSql) const {
         if (thaiOnly) return thaiSql;
-        return QStringLiteral("(CASE WHEN %1 = 'E' THEN %2 ELSE %3 END)").arg(col(QStringLiteral("thaieng")), lit(w.english), thaiSql);
+        return QStringLiteral("(CASE WHEN %1 = 'E' THEN %2 ELSE %3 END)")
+            .arg(col(QStringLiteral("thaieng")), lit(w.english), thaiSql);
     }
     QString byType(const QString& typeColumn, const char* zero, const char* other) const {
         return QStringLiteral("(CASE %1 WHEN 0 THEN %2 ELSE %3 END)").arg(col(typeColumn), lit(zero), lit(other));
@@ -103,8 +103,8 @@ QString personListView(const QString& table, bool blankAfterName) {
                "  COALESCE(p.address, '') || %2 || %3 || %4 || %5 || %6 || %7 || ' ' || p.postcode AS Address,\n"
                "  p.telephone AS Telephone, p.credit_term\n"
                "FROM %8 p LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-        .arg(blankAfterName ? QStringLiteral(" || ' '") : QString(), ad.moo(), ad.soi(), ad.road(),
-             ad.district(), ad.zone(), ad.province(), table);
+        .arg(blankAfterName ? QStringLiteral(" || ' '") : QString(), ad.moo(), ad.soi(), ad.road(), ad.district(),
+             ad.zone(), ad.province(), table);
 }
 
 // Address of printed documents: two lines, Row_1 NULL without a house number and Row_2
@@ -144,16 +144,19 @@ QString personSearchView(const QString& table) {
 // documents, with the opening balance's module code.
 QString debtRefView(const QString& side, const QString& module) {
     const QString begin = QStringLiteral("tb_%1_beginterm").arg(side);
-    const QString create = side == QLatin1String("ar") ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
+    const QString create =
+        side == QLatin1String("ar") ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
     const QString person = QStringLiteral("tb_%1_person").arg(side);
     return QStringLiteral(
                "SELECT b.sendno, b.taxno, b.personid, %1 AS personname, '%2' AS description,\n"
                "  b.amount AS total, '%3' AS apprecord\n"
-               "FROM %4 b LEFT OUTER JOIN %5 p ON b.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
+               "FROM %4 b LEFT OUTER JOIN %5 p ON b.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
+               "x.prefixid\n"
                "UNION ALL\n"
                "SELECT c.sendno, c.taxno, c.personid, %1, c.description,\n"
                "  COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0), c.apprecord\n"
-               "FROM %6 c LEFT OUTER JOIN %5 p ON c.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+               "FROM %6 c LEFT OUTER JOIN %5 p ON c.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
+               "x.prefixid")
         .arg(personName(QStringLiteral("p"), QStringLiteral("x")), u8("ยอดยกมา"), module, begin, person, create);
 }
 
@@ -184,71 +187,78 @@ QString reportLinesUnion(std::initializer_list<std::pair<const char*, const char
 
 void salesViews(Builder& b) {
     // Cash ("SC") and credit ("SD") sales, headers and lines.
-    b.view(QStringLiteral("v_sal_aunion_sale"), QStringLiteral(
-        "SELECT 'SC' AS doctype, docno, docno_ref, docdate, taxno, docno_po, personid, saleid, transportid,\n"
-        "  description, product_type, vattype, vatrate,\n"
-        "  COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) AS grandtotal,\n"
-        "  discount, discount_percent, afterdiscount, amountvat\n"
-        "FROM tb_sal_salecash\n"
-        "UNION ALL\n"
-        "SELECT 'SD', docno, docno_ref, docdate, taxno, docno_po, personid, saleid, transportid,\n"
-        "  description, product_type, vattype, vatrate,\n"
-        "  COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0),\n"
-        "  discount, discount_percent, afterdiscount, amountvat\n"
-        "FROM tb_sal_saledebit"));
+    b.view(QStringLiteral("v_sal_aunion_sale"),
+           QStringLiteral(
+               "SELECT 'SC' AS doctype, docno, docno_ref, docdate, taxno, docno_po, personid, saleid, transportid,\n"
+               "  description, product_type, vattype, vatrate,\n"
+               "  COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) AS grandtotal,\n"
+               "  discount, discount_percent, afterdiscount, amountvat\n"
+               "FROM tb_sal_salecash\n"
+               "UNION ALL\n"
+               "SELECT 'SD', docno, docno_ref, docdate, taxno, docno_po, personid, saleid, transportid,\n"
+               "  description, product_type, vattype, vatrate,\n"
+               "  COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0),\n"
+               "  discount, discount_percent, afterdiscount, amountvat\n"
+               "FROM tb_sal_saledebit"));
     b.view(QStringLiteral("v_sal_aunion_sale_sub"),
            linesSelect(QStringLiteral("SC"), QStringLiteral("tb_sal_salecash_sub"), true) +
                QStringLiteral("\nUNION ALL\n") +
                linesSelect(QStringLiteral("SD"), QStringLiteral("tb_sal_saledebit_sub"), true));
 
     // Last prices: every line of a cash or credit sale with its customer and unit names.
-    b.view(QStringLiteral("v_sal_lastprice"), QStringLiteral(
-        "SELECT h.doctype, h.docno, h.docdate, h.personid, %1 AS personname, s.productid, s.productname,\n"
-        "  s.quantity, u.unitname, s.priceperunit, s.discount, s.total\n"
-        "FROM v_sal_aunion_sale h INNER JOIN v_sal_aunion_sale_sub s ON h.doctype = s.doctype AND h.docno = s.docno\n"
-        "  LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id\n"
-        "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
-        "  LEFT OUTER JOIN tb_ic_unit u ON s.unit = u.unitid")
-        .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+    b.view(QStringLiteral("v_sal_lastprice"),
+           QStringLiteral(
+               "SELECT h.doctype, h.docno, h.docdate, h.personid, %1 AS personname, s.productid, s.productname,\n"
+               "  s.quantity, u.unitname, s.priceperunit, s.discount, s.total\n"
+               "FROM v_sal_aunion_sale h INNER JOIN v_sal_aunion_sale_sub s ON h.doctype = s.doctype AND h.docno = "
+               "s.docno\n"
+               "  LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id\n"
+               "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
+               "  LEFT OUTER JOIN tb_ic_unit u ON s.unit = u.unitid")
+               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
 
     // Lines of all four sale kinds, without the kind.
     {
         QStringList parts;
-        for (const char* t : {"tb_sal_salecash_sub", "tb_sal_saledebit_sub", "tb_sal_saleinc_sub", "tb_sal_salereturn_sub"})
+        for (const char* t :
+             {"tb_sal_salecash_sub", "tb_sal_saledebit_sub", "tb_sal_saleinc_sub", "tb_sal_salereturn_sub"})
             parts << QStringLiteral(
                          "SELECT docno, productid, productname, vattype, storeid, quantity, priceperunit, discount,\n"
                          "  total, vat, unit, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem\n"
-                         "FROM %1").arg(QLatin1String(t));
+                         "FROM %1")
+                         .arg(QLatin1String(t));
         b.view(QStringLiteral("v_sal_salessub"), parts.join(QStringLiteral("\nUNION ALL\n")));
     }
 
     // Year comparison: the four sale kinds, returns negated.
-    b.view(QStringLiteral("v_sal_unionall"), QStringLiteral(
-        "SELECT 'CASH' AS doctype, docno, docdate, docno_po AS docno_ref, taxno, NULL AS duedate, 0 AS credit_term,\n"
-        "  personid, product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) AS grandtotal,\n"
-        "  discount, discount_percent, afterdiscount, amountvat\n"
-        "FROM tb_sal_salecash\n"
-        "UNION ALL\n"
-        "SELECT 'CREDIT', docno, docdate, docno_po, taxno, duedate, credit_term,\n"
-        "  personid, product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0),\n"
-        "  discount, discount_percent, afterdiscount, amountvat\n"
-        "FROM tb_sal_saledebit\n"
-        "UNION ALL\n"
-        "SELECT 'INC', docno, docdate, taxno_ref, taxno, NULL, 0,\n"
-        "  personid, product_type, vattype, vatrate, COALESCE(amount, 0) + COALESCE(amountvat, 0),\n"
-        "  discount, discount_percent, amount, amountvat\n"
-        "FROM tb_sal_saleinc\n"
-        "UNION ALL\n"
-        "SELECT 'DEC', docno, docdate, taxno_ref, taxno, NULL, 0,\n"
-        "  personid, product_type, vattype, vatrate, -(COALESCE(amount, 0) + COALESCE(amountvat, 0)),\n"
-        "  -discount, -discount_percent, -amount, -amountvat\n"
-        "FROM tb_sal_salereturn"));
+    b.view(QStringLiteral("v_sal_unionall"),
+           QStringLiteral(
+               "SELECT 'CASH' AS doctype, docno, docdate, docno_po AS docno_ref, taxno, NULL AS duedate, 0 AS "
+               "credit_term,\n"
+               "  personid, product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) AS "
+               "grandtotal,\n"
+               "  discount, discount_percent, afterdiscount, amountvat\n"
+               "FROM tb_sal_salecash\n"
+               "UNION ALL\n"
+               "SELECT 'CREDIT', docno, docdate, docno_po, taxno, duedate, credit_term,\n"
+               "  personid, product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0),\n"
+               "  discount, discount_percent, afterdiscount, amountvat\n"
+               "FROM tb_sal_saledebit\n"
+               "UNION ALL\n"
+               "SELECT 'INC', docno, docdate, taxno_ref, taxno, NULL, 0,\n"
+               "  personid, product_type, vattype, vatrate, COALESCE(amount, 0) + COALESCE(amountvat, 0),\n"
+               "  discount, discount_percent, amount, amountvat\n"
+               "FROM tb_sal_saleinc\n"
+               "UNION ALL\n"
+               "SELECT 'DEC', docno, docdate, taxno_ref, taxno, NULL, 0,\n"
+               "  personid, product_type, vattype, vatrate, -(COALESCE(amount, 0) + COALESCE(amountvat, 0)),\n"
+               "  -discount, -discount_percent, -amount, -amountvat\n"
+               "FROM tb_sal_salereturn"));
     {
         QStringList parts;
-        const char* const kinds[][2] = {{"CASH", "tb_sal_salecash_sub"}, {"CREDIT", "tb_sal_saledebit_sub"},
-                                        {"INC", "tb_sal_saleinc_sub"}};
-        for (const auto& k : kinds)
-            parts << linesSelect(QLatin1String(k[0]), QLatin1String(k[1]), false);
+        const char* const kinds[][2] = {
+            {"CASH", "tb_sal_salecash_sub"}, {"CREDIT", "tb_sal_saledebit_sub"}, {"INC", "tb_sal_saleinc_sub"}};
+        for (const auto& k : kinds) parts << linesSelect(QLatin1String(k[0]), QLatin1String(k[1]), false);
         parts << QStringLiteral(
             "SELECT 'DEC', docno, productid, productname, vattype, storeid, -quantity, priceperunit,\n"
             "  discount, -total, -vat, unit\n"
@@ -260,95 +270,108 @@ void salesViews(Builder& b) {
     // branch, so the apportioned discount of every line is 0.
     const QString pn = personName(QStringLiteral("p"), QStringLiteral("x"));
     const QString personJoin = QStringLiteral(
-        " h LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid");
-    b.view(QStringLiteral("v_sal_rep_sales"), QStringLiteral(
-        "SELECT 'A_CASH' AS doctype, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, NULL AS duedate,\n"
-        "  0 AS credit_term, h.personid, %1 AS personname, h.transportid, h.saleid, h.product_type, h.vattype,\n"
-        "  h.vatrate, 0 AS grandtotal, h.discount, h.discount_percent, h.afterdiscount, h.amountvat\n"
-        "FROM tb_sal_salecash%2\n"
-        "UNION ALL\n"
-        "SELECT 'B_CREDIT', h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, h.duedate,\n"
-        "  h.credit_term, h.personid, %1, h.transportid, h.saleid, h.product_type, h.vattype,\n"
-        "  h.vatrate, 0, h.discount, h.discount_percent, h.afterdiscount, h.amountvat\n"
-        "FROM tb_sal_saledebit%2\n"
-        "UNION ALL\n"
-        "SELECT 'C_INC', h.docno, h.docdate, h.taxno_ref, h.taxdate_ref, h.taxno, h.duedate,\n"
-        "  h.credit_term, h.personid, %1, h.transportid, h.saleid, h.product_type, h.vattype,\n"
-        "  h.vatrate, 0, h.discount, h.discount_percent, h.amount, h.amountvat\n"
-        "FROM tb_sal_saleinc%2\n"
-        "UNION ALL\n"
-        "SELECT 'D_DEC', h.docno, h.docdate, h.taxno_ref, h.taxdate_ref, h.taxno, h.duedate,\n"
-        "  h.credit_term, h.personid, %1, h.transportid, h.saleid, h.product_type, h.vattype,\n"
-        "  h.vatrate, 0, h.discount, h.discount_percent, h.amount, h.amountvat\n"
-        "FROM tb_sal_salereturn%2").arg(pn, personJoin));
-    b.view(QStringLiteral("v_sal_rep_sales_sub"),
-           reportLinesUnion({{"A_CASH", "tb_sal_salecash_sub"}, {"B_CREDIT", "tb_sal_saledebit_sub"},
-                             {"C_INC", "tb_sal_saleinc_sub"}, {"D_DEC", "tb_sal_salereturn_sub"}}));
-    b.view(QStringLiteral("v_sal_rep_netsales"), QStringLiteral(
-        "SELECT h.doctype, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, h.duedate, h.credit_term,\n"
-        "  h.personid, h.personname, h.transportid, h.saleid, h.product_type, h.vattype, h.vatrate, h.grandtotal,\n"
-        "  h.discount, h.discount_percent, h.afterdiscount, h.amountvat, s.groupid, s.productid, s.productname,\n"
-        "  s.storeid, s.quantity, s.priceperunit, s.discount AS discount_sub, s.total, s.unit,\n"
-        "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
-        "       ELSE ROUND(s.total * h.discount / h.grandtotal, 2) END AS avgdiscount,\n"
-        "  s.rowitem\n"
-        "FROM v_sal_rep_sales h LEFT OUTER JOIN v_sal_rep_sales_sub s ON h.doctype = s.doctype AND h.docno = s.docno"));
+        " h LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
+        "x.prefixid");
+    b.view(QStringLiteral("v_sal_rep_sales"),
+           QStringLiteral(
+               "SELECT 'A_CASH' AS doctype, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, NULL AS duedate,\n"
+               "  0 AS credit_term, h.personid, %1 AS personname, h.transportid, h.saleid, h.product_type, h.vattype,\n"
+               "  h.vatrate, 0 AS grandtotal, h.discount, h.discount_percent, h.afterdiscount, h.amountvat\n"
+               "FROM tb_sal_salecash%2\n"
+               "UNION ALL\n"
+               "SELECT 'B_CREDIT', h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, h.duedate,\n"
+               "  h.credit_term, h.personid, %1, h.transportid, h.saleid, h.product_type, h.vattype,\n"
+               "  h.vatrate, 0, h.discount, h.discount_percent, h.afterdiscount, h.amountvat\n"
+               "FROM tb_sal_saledebit%2\n"
+               "UNION ALL\n"
+               "SELECT 'C_INC', h.docno, h.docdate, h.taxno_ref, h.taxdate_ref, h.taxno, h.duedate,\n"
+               "  h.credit_term, h.personid, %1, h.transportid, h.saleid, h.product_type, h.vattype,\n"
+               "  h.vatrate, 0, h.discount, h.discount_percent, h.amount, h.amountvat\n"
+               "FROM tb_sal_saleinc%2\n"
+               "UNION ALL\n"
+               "SELECT 'D_DEC', h.docno, h.docdate, h.taxno_ref, h.taxdate_ref, h.taxno, h.duedate,\n"
+               "  h.credit_term, h.personid, %1, h.transportid, h.saleid, h.product_type, h.vattype,\n"
+               "  h.vatrate, 0, h.discount, h.discount_percent, h.amount, h.amountvat\n"
+               "FROM tb_sal_salereturn%2")
+               .arg(pn, personJoin));
+    b.view(QStringLiteral("v_sal_rep_sales_sub"), reportLinesUnion({{"A_CASH", "tb_sal_salecash_sub"},
+                                                                    {"B_CREDIT", "tb_sal_saledebit_sub"},
+                                                                    {"C_INC", "tb_sal_saleinc_sub"},
+                                                                    {"D_DEC", "tb_sal_salereturn_sub"}}));
+    b.view(
+        QStringLiteral("v_sal_rep_netsales"),
+        QStringLiteral(
+            "SELECT h.doctype, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.taxno, h.duedate, h.credit_term,\n"
+            "  h.personid, h.personname, h.transportid, h.saleid, h.product_type, h.vattype, h.vatrate, h.grandtotal,\n"
+            "  h.discount, h.discount_percent, h.afterdiscount, h.amountvat, s.groupid, s.productid, s.productname,\n"
+            "  s.storeid, s.quantity, s.priceperunit, s.discount AS discount_sub, s.total, s.unit,\n"
+            "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
+            "       ELSE ROUND(s.total * h.discount / h.grandtotal, 2) END AS avgdiscount,\n"
+            "  s.rowitem\n"
+            "FROM v_sal_rep_sales h LEFT OUTER JOIN v_sal_rep_sales_sub s ON h.doctype = s.doctype AND h.docno = "
+            "s.docno"));
 }
 
 // ---- Purchases --------------------------------------------------------------------------
 
 void purchaseViews(Builder& b) {
-    b.view(QStringLiteral("v_pur_aunion_purchase"), QStringLiteral(
-        "SELECT 'PC' AS doctype, docno, docdate, taxno, docno_po, personid, transportid, description,\n"
-        "  product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) AS grandtotal,\n"
-        "  discount, discount_percent, afterdiscount, amountvat\n"
-        "FROM tb_pur_purchase_cash\n"
-        "UNION ALL\n"
-        "SELECT 'PD', docno, docdate, taxno, docno_po, personid, transportid, description,\n"
-        "  product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0),\n"
-        "  discount, discount_percent, afterdiscount, amountvat\n"
-        "FROM tb_pur_purchase_debit"));
+    b.view(QStringLiteral("v_pur_aunion_purchase"),
+           QStringLiteral(
+               "SELECT 'PC' AS doctype, docno, docdate, taxno, docno_po, personid, transportid, description,\n"
+               "  product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) AS grandtotal,\n"
+               "  discount, discount_percent, afterdiscount, amountvat\n"
+               "FROM tb_pur_purchase_cash\n"
+               "UNION ALL\n"
+               "SELECT 'PD', docno, docdate, taxno, docno_po, personid, transportid, description,\n"
+               "  product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0),\n"
+               "  discount, discount_percent, afterdiscount, amountvat\n"
+               "FROM tb_pur_purchase_debit"));
     b.view(QStringLiteral("v_pur_aunion_purchase_sub"),
            linesSelect(QStringLiteral("PC"), QStringLiteral("tb_pur_purchase_cash_sub"), true) +
                QStringLiteral("\nUNION ALL\n") +
                linesSelect(QStringLiteral("PD"), QStringLiteral("tb_pur_purchase_debit_sub"), true));
 
-    b.view(QStringLiteral("v_po_lastprice"), QStringLiteral(
-        "SELECT h.doctype, h.docno, h.docdate, h.personid, %1 AS personname, s.productid, s.productname,\n"
-        "  s.quantity, u.unitname, s.priceperunit, s.discount, s.total\n"
-        "FROM v_pur_aunion_purchase h INNER JOIN v_pur_aunion_purchase_sub s ON h.doctype = s.doctype AND h.docno = s.docno\n"
-        "  LEFT OUTER JOIN tb_ap_person p ON h.personid = p.id\n"
-        "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
-        "  LEFT OUTER JOIN tb_ic_unit u ON s.unit = u.unitid")
-        .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+    b.view(QStringLiteral("v_po_lastprice"),
+           QStringLiteral(
+               "SELECT h.doctype, h.docno, h.docdate, h.personid, %1 AS personname, s.productid, s.productname,\n"
+               "  s.quantity, u.unitname, s.priceperunit, s.discount, s.total\n"
+               "FROM v_pur_aunion_purchase h INNER JOIN v_pur_aunion_purchase_sub s ON h.doctype = s.doctype AND "
+               "h.docno = s.docno\n"
+               "  LEFT OUTER JOIN tb_ap_person p ON h.personid = p.id\n"
+               "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
+               "  LEFT OUTER JOIN tb_ic_unit u ON s.unit = u.unitid")
+               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
 
     // Year comparison: the four purchase kinds, returns negated.
-    b.view(QStringLiteral("v_pur_unionall"), QStringLiteral(
-        "SELECT 'CASH' AS doctype, docno, docdate, docno_po AS docno_ref, taxno, NULL AS duedate, 0 AS credit_term,\n"
-        "  personid, product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) AS grandtotal,\n"
-        "  discount, discount_percent, afterdiscount, amountvat\n"
-        "FROM tb_pur_purchase_cash\n"
-        "UNION ALL\n"
-        "SELECT 'CREDIT', docno, docdate, docno_po, taxno, duedate, credit_term,\n"
-        "  personid, product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0),\n"
-        "  discount, discount_percent, afterdiscount, amountvat\n"
-        "FROM tb_pur_purchase_debit\n"
-        "UNION ALL\n"
-        "SELECT 'INC', docno, docdate, taxno_ref, taxno, duedate, credit_term,\n"
-        "  personid, product_type, vattype, vatrate, COALESCE(amount, 0) + COALESCE(amountvat, 0),\n"
-        "  discount, discount_percent, amount, amountvat\n"
-        "FROM tb_pur_purchase_inc\n"
-        "UNION ALL\n"
-        "SELECT 'DEC', docno, docdate, taxno_ref, taxno, duedate, credit_term,\n"
-        "  personid, product_type, vattype, vatrate, -(COALESCE(amount, 0) + COALESCE(amountvat, 0)),\n"
-        "  -discount, -discount_percent, -amount, -amountvat\n"
-        "FROM tb_pur_purchase_return"));
+    b.view(QStringLiteral("v_pur_unionall"),
+           QStringLiteral(
+               "SELECT 'CASH' AS doctype, docno, docdate, docno_po AS docno_ref, taxno, NULL AS duedate, 0 AS "
+               "credit_term,\n"
+               "  personid, product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0) AS "
+               "grandtotal,\n"
+               "  discount, discount_percent, afterdiscount, amountvat\n"
+               "FROM tb_pur_purchase_cash\n"
+               "UNION ALL\n"
+               "SELECT 'CREDIT', docno, docdate, docno_po, taxno, duedate, credit_term,\n"
+               "  personid, product_type, vattype, vatrate, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0),\n"
+               "  discount, discount_percent, afterdiscount, amountvat\n"
+               "FROM tb_pur_purchase_debit\n"
+               "UNION ALL\n"
+               "SELECT 'INC', docno, docdate, taxno_ref, taxno, duedate, credit_term,\n"
+               "  personid, product_type, vattype, vatrate, COALESCE(amount, 0) + COALESCE(amountvat, 0),\n"
+               "  discount, discount_percent, amount, amountvat\n"
+               "FROM tb_pur_purchase_inc\n"
+               "UNION ALL\n"
+               "SELECT 'DEC', docno, docdate, taxno_ref, taxno, duedate, credit_term,\n"
+               "  personid, product_type, vattype, vatrate, -(COALESCE(amount, 0) + COALESCE(amountvat, 0)),\n"
+               "  -discount, -discount_percent, -amount, -amountvat\n"
+               "FROM tb_pur_purchase_return"));
     {
         QStringList parts;
-        const char* const kinds[][2] = {{"CASH", "tb_pur_purchase_cash_sub"}, {"CREDIT", "tb_pur_purchase_debit_sub"},
+        const char* const kinds[][2] = {{"CASH", "tb_pur_purchase_cash_sub"},
+                                        {"CREDIT", "tb_pur_purchase_debit_sub"},
                                         {"INC", "tb_pur_purchase_inc_sub"}};
-        for (const auto& k : kinds)
-            parts << linesSelect(QLatin1String(k[0]), QLatin1String(k[1]), false);
+        for (const auto& k : kinds) parts << linesSelect(QLatin1String(k[0]), QLatin1String(k[1]), false);
         parts << QStringLiteral(
             "SELECT 'DEC', docno, productid, productname, vattype, storeid, -quantity, priceperunit,\n"
             "  discount, -total, -vat, unit\n"
@@ -359,42 +382,49 @@ void purchaseViews(Builder& b) {
     // Net purchases: the four kinds with stored signs.
     const QString pn = personName(QStringLiteral("p"), QStringLiteral("x"));
     const QString personJoin = QStringLiteral(
-        " h LEFT OUTER JOIN tb_ap_person p ON h.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid");
-    b.view(QStringLiteral("v_po_rep_purchases"), QStringLiteral(
-        "SELECT 'A_CASH' AS doctype, h.docno, h.docdate, h.docno_po AS docno_ref, h.docdate_po AS docdate_ref, h.taxno,\n"
-        "  NULL AS duedate, 0 AS credit_term, h.personid, %1 AS personname, h.transportid, h.product_type,\n"
-        "  h.vattype, h.vatrate, COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS grandtotal,\n"
-        "  h.discount, h.discount_percent, h.afterdiscount, h.amountvat\n"
-        "FROM tb_pur_purchase_cash%2\n"
-        "UNION ALL\n"
-        "SELECT 'B_CREDIT', h.docno, h.docdate, h.docno_po, h.docdate_po, h.taxno,\n"
-        "  h.duedate, h.credit_term, h.personid, %1, h.transportid, h.product_type,\n"
-        "  h.vattype, h.vatrate, COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0),\n"
-        "  h.discount, h.discount_percent, h.afterdiscount, h.amountvat\n"
-        "FROM tb_pur_purchase_debit%2\n"
-        "UNION ALL\n"
-        "SELECT 'C_INC', h.docno, h.docdate, h.taxno_ref, h.taxdate_ref, h.taxno,\n"
-        "  h.duedate, h.credit_term, h.personid, %1, NULL, h.product_type,\n"
-        "  h.vattype, h.vatrate, COALESCE(h.amount, 0) + COALESCE(h.amountvat, 0),\n"
-        "  h.discount, h.discount_percent, h.amount, h.amountvat\n"
-        "FROM tb_pur_purchase_inc%2\n"
-        "UNION ALL\n"
-        "SELECT 'D_DEC', h.docno, h.docdate, h.taxno_ref, h.taxdate_ref, h.taxno,\n"
-        "  h.duedate, h.credit_term, h.personid, %1, NULL, h.product_type,\n"
-        "  h.vattype, h.vatrate, COALESCE(h.amount, 0) + COALESCE(h.amountvat, 0),\n"
-        "  h.discount, h.discount_percent, h.amount, h.amountvat\n"
-        "FROM tb_pur_purchase_return%2").arg(pn, personJoin));
-    b.view(QStringLiteral("v_po_rep_purchases_sub"),
-           reportLinesUnion({{"A_CASH", "tb_pur_purchase_cash_sub"}, {"B_CREDIT", "tb_pur_purchase_debit_sub"},
-                             {"C_INC", "tb_pur_purchase_inc_sub"}, {"D_DEC", "tb_pur_purchase_return_sub"}}));
-    b.view(QStringLiteral("v_po_rep_netpurchase"), QStringLiteral(
-        "SELECT h.doctype, h.docno, h.docdate, h.taxno, h.personid, h.vattype, h.vatrate, h.grandtotal,\n"
-        "  h.discount, h.afterdiscount, h.amountvat, s.productid, s.groupid, s.quantity, s.priceperunit,\n"
-        "  s.discount AS discount_sub, s.total, s.unit,\n"
-        "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
-        "       ELSE ROUND(s.total * h.discount / h.grandtotal, 2) END AS avgdiscount,\n"
-        "  h.personname\n"
-        "FROM v_po_rep_purchases h LEFT OUTER JOIN v_po_rep_purchases_sub s ON h.doctype = s.doctype AND h.docno = s.docno"));
+        " h LEFT OUTER JOIN tb_ap_person p ON h.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
+        "x.prefixid");
+    b.view(QStringLiteral("v_po_rep_purchases"),
+           QStringLiteral(
+               "SELECT 'A_CASH' AS doctype, h.docno, h.docdate, h.docno_po AS docno_ref, h.docdate_po AS docdate_ref, "
+               "h.taxno,\n"
+               "  NULL AS duedate, 0 AS credit_term, h.personid, %1 AS personname, h.transportid, h.product_type,\n"
+               "  h.vattype, h.vatrate, COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS grandtotal,\n"
+               "  h.discount, h.discount_percent, h.afterdiscount, h.amountvat\n"
+               "FROM tb_pur_purchase_cash%2\n"
+               "UNION ALL\n"
+               "SELECT 'B_CREDIT', h.docno, h.docdate, h.docno_po, h.docdate_po, h.taxno,\n"
+               "  h.duedate, h.credit_term, h.personid, %1, h.transportid, h.product_type,\n"
+               "  h.vattype, h.vatrate, COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0),\n"
+               "  h.discount, h.discount_percent, h.afterdiscount, h.amountvat\n"
+               "FROM tb_pur_purchase_debit%2\n"
+               "UNION ALL\n"
+               "SELECT 'C_INC', h.docno, h.docdate, h.taxno_ref, h.taxdate_ref, h.taxno,\n"
+               "  h.duedate, h.credit_term, h.personid, %1, NULL, h.product_type,\n"
+               "  h.vattype, h.vatrate, COALESCE(h.amount, 0) + COALESCE(h.amountvat, 0),\n"
+               "  h.discount, h.discount_percent, h.amount, h.amountvat\n"
+               "FROM tb_pur_purchase_inc%2\n"
+               "UNION ALL\n"
+               "SELECT 'D_DEC', h.docno, h.docdate, h.taxno_ref, h.taxdate_ref, h.taxno,\n"
+               "  h.duedate, h.credit_term, h.personid, %1, NULL, h.product_type,\n"
+               "  h.vattype, h.vatrate, COALESCE(h.amount, 0) + COALESCE(h.amountvat, 0),\n"
+               "  h.discount, h.discount_percent, h.amount, h.amountvat\n"
+               "FROM tb_pur_purchase_return%2")
+               .arg(pn, personJoin));
+    b.view(QStringLiteral("v_po_rep_purchases_sub"), reportLinesUnion({{"A_CASH", "tb_pur_purchase_cash_sub"},
+                                                                       {"B_CREDIT", "tb_pur_purchase_debit_sub"},
+                                                                       {"C_INC", "tb_pur_purchase_inc_sub"},
+                                                                       {"D_DEC", "tb_pur_purchase_return_sub"}}));
+    b.view(QStringLiteral("v_po_rep_netpurchase"),
+           QStringLiteral(
+               "SELECT h.doctype, h.docno, h.docdate, h.taxno, h.personid, h.vattype, h.vatrate, h.grandtotal,\n"
+               "  h.discount, h.afterdiscount, h.amountvat, s.productid, s.groupid, s.quantity, s.priceperunit,\n"
+               "  s.discount AS discount_sub, s.total, s.unit,\n"
+               "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
+               "       ELSE ROUND(s.total * h.discount / h.grandtotal, 2) END AS avgdiscount,\n"
+               "  h.personname\n"
+               "FROM v_po_rep_purchases h LEFT OUTER JOIN v_po_rep_purchases_sub s ON h.doctype = s.doctype AND "
+               "h.docno = s.docno"));
 }
 
 // ---- Costing input ----------------------------------------------------------------------
@@ -403,86 +433,100 @@ void purchaseViews(Builder& b) {
 
 void costingViews(Builder& b) {
     // Stock movements of the trading documents; a line hangs on its header by number and kind.
-    b.view(QStringLiteral("v_ic_warehouse"), QStringLiteral(
-        "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, h.personid AS PERSONID, h.description AS DESCRIPTION,\n"
-        "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
-        "  s.amount AS AMOUNT, s.costperunit AS COSTPERUNIT, h.effactstock AS EFFACTSTOCK,\n"
-        "  CASE WHEN UPPER(SUBSTR(h.doctype, 1, 1)) = 'P' THEN 'A' || h.doctype ELSE h.doctype END AS DOCTYPE\n"
-        "FROM tb_ic_warehouse h INNER JOIN tb_ic_warehouse_sub s ON h.docno = s.docno AND h.doctype = s.doctype"));
-    b.view(QStringLiteral("v_ic_calbfterm"), QStringLiteral(
-        "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
-        "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
-        "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, '+' AS EFFACTSTOCK, 'A' AS DOCTYPE\n"
-        "FROM tb_ic_beginterm h INNER JOIN tb_ic_beginterm_sub s ON h.docno = s.docno"));
+    b.view(
+        QStringLiteral("v_ic_warehouse"),
+        QStringLiteral(
+            "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, h.personid AS PERSONID, h.description AS DESCRIPTION,\n"
+            "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
+            "  s.amount AS AMOUNT, s.costperunit AS COSTPERUNIT, h.effactstock AS EFFACTSTOCK,\n"
+            "  CASE WHEN UPPER(SUBSTR(h.doctype, 1, 1)) = 'P' THEN 'A' || h.doctype ELSE h.doctype END AS DOCTYPE\n"
+            "FROM tb_ic_warehouse h INNER JOIN tb_ic_warehouse_sub s ON h.docno = s.docno AND h.doctype = s.doctype"));
+    b.view(QStringLiteral("v_ic_calbfterm"),
+           QStringLiteral(
+               "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
+               "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
+               "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, '+' AS EFFACTSTOCK, 'A' AS DOCTYPE\n"
+               "FROM tb_ic_beginterm h INNER JOIN tb_ic_beginterm_sub s ON h.docno = s.docno"));
     // Issues ("O") and their returns; receipts ("I") and their returns: a line meets only
     // the header of its own kind.
-    b.view(QStringLiteral("v_ic_caltransdraw"), QStringLiteral(
-        "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
-        "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
-        "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT,\n"
-        "  CASE WHEN h.flagdraw = 'O' THEN '-' ELSE '+' END AS EFFACTSTOCK,\n"
-        "  CASE WHEN h.flagdraw = 'O' THEN 'E' ELSE 'F' END AS DOCTYPE\n"
-        "FROM tb_ic_transdraw h INNER JOIN tb_ic_transdraw_sub s ON h.docno = s.docno AND h.flagdraw = s.flagdraw"));
-    b.view(QStringLiteral("v_ic_caltrans"), QStringLiteral(
-        "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
-        "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
-        "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT,\n"
-        "  CASE WHEN h.flagdraw = 'O' THEN '-' ELSE '+' END AS EFFACTSTOCK,\n"
-        "  CASE WHEN h.flagdraw = 'I' THEN 'C' ELSE 'D' END AS DOCTYPE\n"
-        "FROM tb_ic_trans h INNER JOIN tb_ic_trans_sub s ON h.docno = s.docno AND h.flagdraw = s.flagdraw"));
+    b.view(QStringLiteral("v_ic_caltransdraw"),
+           QStringLiteral(
+               "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
+               "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
+               "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT,\n"
+               "  CASE WHEN h.flagdraw = 'O' THEN '-' ELSE '+' END AS EFFACTSTOCK,\n"
+               "  CASE WHEN h.flagdraw = 'O' THEN 'E' ELSE 'F' END AS DOCTYPE\n"
+               "FROM tb_ic_transdraw h INNER JOIN tb_ic_transdraw_sub s ON h.docno = s.docno AND h.flagdraw = "
+               "s.flagdraw"));
+    b.view(QStringLiteral("v_ic_caltrans"),
+           QStringLiteral(
+               "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
+               "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
+               "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT,\n"
+               "  CASE WHEN h.flagdraw = 'O' THEN '-' ELSE '+' END AS EFFACTSTOCK,\n"
+               "  CASE WHEN h.flagdraw = 'I' THEN 'C' ELSE 'D' END AS DOCTYPE\n"
+               "FROM tb_ic_trans h INNER JOIN tb_ic_trans_sub s ON h.docno = s.docno AND h.flagdraw = s.flagdraw"));
     // Stock adjustments sort after the day's sales: "V" for increases and decreases alike.
-    b.view(QStringLiteral("v_ic_caladjuststock"), QStringLiteral(
-        "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
-        "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
-        "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, h.doctype AS EFFACTSTOCK, 'V' AS DOCTYPE\n"
-        "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = s.docno"));
+    b.view(QStringLiteral("v_ic_caladjuststock"),
+           QStringLiteral(
+               "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
+               "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
+               "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, h.doctype AS EFFACTSTOCK, 'V' AS DOCTYPE\n"
+               "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = "
+               "s.docno"));
     {
         QStringList parts;
-        for (const char* v : {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"})
+        for (const char* v :
+             {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"})
             parts << QStringLiteral(
                          "SELECT DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID, UNITID,\n"
-                         "  AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE FROM %1").arg(QLatin1String(v));
+                         "  AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE FROM %1")
+                         .arg(QLatin1String(v));
         b.view(QStringLiteral("v_ic_cal"), parts.join(QStringLiteral("\nUNION ALL\n")));
     }
 }
 
-} // namespace
+}  // namespace
 
 void defineViews(Builder& b) {
     // ---- Users and rights ----
-    b.view(QStringLiteral("v_sys_adetailuser"), QStringLiteral(
-        "SELECT u.groupid AS GroupID, g.groupname AS GroupName, u.userid AS UserID, e.empname AS UserName,\n"
-        "  u.description AS Description, u.password AS Password, u.revoke AS REVOKE, r.menuid AS MenuID,\n"
-        "  m.menuname1 AS MenuName1, r.permission AS Permission, m.menutype AS MenuType,\n"
-        "  u.allowsetpermission AS AllowSetPermission, u.empid AS EmpID\n"
-        "FROM tb_sys_user u\n"
-        "  LEFT OUTER JOIN tb_sys_groupuser g ON u.groupid = g.groupid\n"
-        "  LEFT OUTER JOIN tb_sys_employee e ON u.empid = e.empid\n"
-        "  LEFT OUTER JOIN tb_sys_userpermission r ON u.userid = r.userid AND u.groupid = r.groupid\n"
-        "  LEFT OUTER JOIN tb_sys_menu m ON r.menuid = m.menuid"));
+    b.view(QStringLiteral("v_sys_adetailuser"),
+           QStringLiteral(
+               "SELECT u.groupid AS GroupID, g.groupname AS GroupName, u.userid AS UserID, e.empname AS UserName,\n"
+               "  u.description AS Description, u.password AS Password, u.revoke AS REVOKE, r.menuid AS MenuID,\n"
+               "  m.menuname1 AS MenuName1, r.permission AS Permission, m.menutype AS MenuType,\n"
+               "  u.allowsetpermission AS AllowSetPermission, u.empid AS EmpID\n"
+               "FROM tb_sys_user u\n"
+               "  LEFT OUTER JOIN tb_sys_groupuser g ON u.groupid = g.groupid\n"
+               "  LEFT OUTER JOIN tb_sys_employee e ON u.empid = e.empid\n"
+               "  LEFT OUTER JOIN tb_sys_userpermission r ON u.userid = r.userid AND u.groupid = r.groupid\n"
+               "  LEFT OUTER JOIN tb_sys_menu m ON r.menuid = m.menuid"));
     // Every menu item with the group rights rows that name it.
-    b.view(QStringLiteral("v_sys_agroupuser"), QStringLiteral(
-        "SELECT g.groupid AS GroupID, g.groupname AS GroupName, g.description AS Description,\n"
-        "  r.permission AS Permission, m.menuid AS MenuID, m.menuname1 AS MenuName1, m.menutype AS MenuType\n"
-        "FROM tb_sys_menu m\n"
-        "  LEFT OUTER JOIN (tb_sys_grouppermission r INNER JOIN tb_sys_groupuser g ON r.groupid = g.groupid)\n"
-        "    ON r.menuid = m.menuid"));
-    b.view(QStringLiteral("v_sys_alogin_logout"), QStringLiteral(
-        "SELECT h.empid AS EmpID, e.empname AS EmpName, h.BRecDate, h.BRecTime, h.NRecDate, h.NRecTime\n"
-        "FROM tb_sys_history h LEFT OUTER JOIN tb_sys_employee e ON h.empid = e.empid"));
+    b.view(QStringLiteral("v_sys_agroupuser"),
+           QStringLiteral(
+               "SELECT g.groupid AS GroupID, g.groupname AS GroupName, g.description AS Description,\n"
+               "  r.permission AS Permission, m.menuid AS MenuID, m.menuname1 AS MenuName1, m.menutype AS MenuType\n"
+               "FROM tb_sys_menu m\n"
+               "  LEFT OUTER JOIN (tb_sys_grouppermission r INNER JOIN tb_sys_groupuser g ON r.groupid = g.groupid)\n"
+               "    ON r.menuid = m.menuid"));
+    b.view(
+        QStringLiteral("v_sys_alogin_logout"),
+        QStringLiteral("SELECT h.empid AS EmpID, e.empname AS EmpName, h.BRecDate, h.BRecTime, h.NRecDate, h.NRecTime\n"
+                       "FROM tb_sys_history h LEFT OUTER JOIN tb_sys_employee e ON h.empid = e.empid"));
 
     // ---- Customers, suppliers and the company's people ----
     b.view(QStringLiteral("v_ar_sperson"), personSearchView(QStringLiteral("tb_ar_person")));
     b.view(QStringLiteral("v_ap_sperson"), personSearchView(QStringLiteral("tb_ap_person")));
-    b.view(QStringLiteral("v_sys_svendercode"), QStringLiteral(
-        "SELECT p.id AS personid, x.prefixname || ' ' || p.name AS personname, COALESCE(v.vendercode, '') AS vendercode\n"
-        "FROM tb_sys_vendercode v LEFT OUTER JOIN tb_ar_person p ON v.personid = p.id\n"
-        "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid"));
-    b.view(QStringLiteral("v_sys_rep_vender"), QStringLiteral(
-        "SELECT v.personid, %1 AS personname, v.vendercode\n"
-        "FROM tb_sys_vendercode v LEFT OUTER JOIN tb_ar_person p ON v.personid = p.id\n"
-        "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-        .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+    b.view(QStringLiteral("v_sys_svendercode"),
+           QStringLiteral("SELECT p.id AS personid, x.prefixname || ' ' || p.name AS personname, "
+                          "COALESCE(v.vendercode, '') AS vendercode\n"
+                          "FROM tb_sys_vendercode v LEFT OUTER JOIN tb_ar_person p ON v.personid = p.id\n"
+                          "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid"));
+    b.view(QStringLiteral("v_sys_rep_vender"),
+           QStringLiteral("SELECT v.personid, %1 AS personname, v.vendercode\n"
+                          "FROM tb_sys_vendercode v LEFT OUTER JOIN tb_ar_person p ON v.personid = p.id\n"
+                          "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
     // The seven address views, in the order the address repair rebuilds them.
     b.view(QStringLiteral("v_ap_label"), labelView(QStringLiteral("tb_ap_person")));
     b.view(QStringLiteral("v_ap_rep_apperson"), personListView(QStringLiteral("tb_ap_person"), false));
@@ -493,41 +537,44 @@ void defineViews(Builder& b) {
     b.view(QStringLiteral("v_sys_rep_person"), companyPersonView());
 
     // ---- Banks and transport ----
-    b.view(QStringLiteral("v_sys_rep_bankbook"), QStringLiteral(
-        "SELECT k.acc_type AS typeid, t.typename, k.acc_id, k.acc_name, k.bankid, n.bankname AS BankName,\n"
-        "  k.bankbranchid, r.bankbranchname, k.bf_term\n"
-        "FROM tb_sys_bankbook k\n"
-        "  LEFT OUTER JOIN tb_sys_type_bankbook t ON k.acc_type = t.typeid\n"
-        "  LEFT OUTER JOIN tb_sys_bank n ON k.bankid = n.bankid\n"
-        "  LEFT OUTER JOIN tb_sys_bankbranch r ON k.bankbranchid = r.bankbranchid"));
+    b.view(QStringLiteral("v_sys_rep_bankbook"),
+           QStringLiteral(
+               "SELECT k.acc_type AS typeid, t.typename, k.acc_id, k.acc_name, k.bankid, n.bankname AS BankName,\n"
+               "  k.bankbranchid, r.bankbranchname, k.bf_term\n"
+               "FROM tb_sys_bankbook k\n"
+               "  LEFT OUTER JOIN tb_sys_type_bankbook t ON k.acc_type = t.typeid\n"
+               "  LEFT OUTER JOIN tb_sys_bank n ON k.bankid = n.bankid\n"
+               "  LEFT OUTER JOIN tb_sys_bankbranch r ON k.bankbranchid = r.bankbranchid"));
     // Every transport kind with its rate rows; a kind without rows appears once.
-    b.view(QStringLiteral("v_sal_stransport_unit"), QStringLiteral(
-        "SELECT t.transportid, t.transportname, s.unitid, u.unitname, s.transport_value, s.row_item\n"
-        "FROM tb_sys_transport t\n"
-        "  LEFT OUTER JOIN tb_sys_transport_sub s ON t.transportid = s.transportid\n"
-        "  LEFT OUTER JOIN tb_ic_unit u ON s.unitid = u.unitid"));
+    b.view(QStringLiteral("v_sal_stransport_unit"),
+           QStringLiteral("SELECT t.transportid, t.transportname, s.unitid, u.unitname, s.transport_value, s.row_item\n"
+                          "FROM tb_sys_transport t\n"
+                          "  LEFT OUTER JOIN tb_sys_transport_sub s ON t.transportid = s.transportid\n"
+                          "  LEFT OUTER JOIN tb_ic_unit u ON s.unitid = u.unitid"));
 
     // ---- Ledger ----
-    b.view(QStringLiteral("v_gl_listperiod"), QStringLiteral(
-        "SELECT p.glyear, p.glmonth, p.glday, s.glperiod, s.bdate, s.ndate, s.gllock\n"
-        "FROM tb_gl_period p LEFT OUTER JOIN tb_gl_periodsub s ON p.glyear = s.glyear"));
-    b.view(QStringLiteral("v_gl_rep_pattern_sys"), QStringLiteral(
-        "SELECT h.patternid, h.patternname, h.branchid, br.branchname, h.bookid, bk.bookname, h.description,\n"
-        "  s.row_desc, s.accno, a.accname, s.drcr, s.filltype, s.rowitem\n"
-        "FROM tb_gl_pattern_voucher h\n"
-        "  LEFT OUTER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid\n"
-        "  LEFT OUTER JOIN tb_sys_branch br ON h.branchid = br.branchid\n"
-        "  LEFT OUTER JOIN tb_gl_book bk ON h.bookid = bk.bookid\n"
-        "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
-    b.view(QStringLiteral("v_gl_rep_pattern_user"), QStringLiteral(
-        "SELECT h.tempid, h.tempname, h.branchid, br.branchname, h.bookid, bk.bookname, h.description,\n"
-        "  v.varname AS row_desc, s.accno, a.accname, s.drcr, s.rowitem\n"
-        "FROM tb_gl_template h\n"
-        "  LEFT OUTER JOIN tb_gl_template_sub s ON h.tempid = s.tempid\n"
-        "  LEFT OUTER JOIN tb_gl_variable v ON s.varid = v.varid\n"
-        "  LEFT OUTER JOIN tb_sys_branch br ON h.branchid = br.branchid\n"
-        "  LEFT OUTER JOIN tb_gl_book bk ON h.bookid = bk.bookid\n"
-        "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
+    b.view(QStringLiteral("v_gl_listperiod"),
+           QStringLiteral("SELECT p.glyear, p.glmonth, p.glday, s.glperiod, s.bdate, s.ndate, s.gllock\n"
+                          "FROM tb_gl_period p LEFT OUTER JOIN tb_gl_periodsub s ON p.glyear = s.glyear"));
+    b.view(QStringLiteral("v_gl_rep_pattern_sys"),
+           QStringLiteral(
+               "SELECT h.patternid, h.patternname, h.branchid, br.branchname, h.bookid, bk.bookname, h.description,\n"
+               "  s.row_desc, s.accno, a.accname, s.drcr, s.filltype, s.rowitem\n"
+               "FROM tb_gl_pattern_voucher h\n"
+               "  LEFT OUTER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid\n"
+               "  LEFT OUTER JOIN tb_sys_branch br ON h.branchid = br.branchid\n"
+               "  LEFT OUTER JOIN tb_gl_book bk ON h.bookid = bk.bookid\n"
+               "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
+    b.view(
+        QStringLiteral("v_gl_rep_pattern_user"),
+        QStringLiteral("SELECT h.tempid, h.tempname, h.branchid, br.branchname, h.bookid, bk.bookname, h.description,\n"
+                       "  v.varname AS row_desc, s.accno, a.accname, s.drcr, s.rowitem\n"
+                       "FROM tb_gl_template h\n"
+                       "  LEFT OUTER JOIN tb_gl_template_sub s ON h.tempid = s.tempid\n"
+                       "  LEFT OUTER JOIN tb_gl_variable v ON s.varid = v.varid\n"
+                       "  LEFT OUTER JOIN tb_sys_branch br ON h.branchid = br.branchid\n"
+                       "  LEFT OUTER JOIN tb_gl_book bk ON h.bookid = bk.bookid\n"
+                       "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
 
     // ---- Receivables and payables ----
     b.view(QStringLiteral("v_ap_createap_ref"), debtRefView(QStringLiteral("ap"), QStringLiteral("AP")));
@@ -540,4 +587,4 @@ void defineViews(Builder& b) {
     defineUsedViews(b);
 }
 
-} // namespace schema
+}  // namespace schema

@@ -19,7 +19,7 @@ void usedView(Builder& b, const char* name, std::initializer_list<Use> uses) {
     b.view(QLatin1String(name), parts.join(QStringLiteral("\nUNION ALL\n")));
 }
 
-} // namespace
+}  // namespace
 
 void defineUsedViews(Builder& b) {
     // ---- System and bank masters ----
@@ -174,4 +174,4 @@ void defineUsedViews(Builder& b) {
               {"bookid", "tb_gl_trans2plm"}});
 }
 
-} // namespace schema
+}  // namespace schema

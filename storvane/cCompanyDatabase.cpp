@@ -1,13 +1,13 @@
 #include "storvane/cCompanyDatabase.h"
 
-#include "schema/CompanySchema.h"
-#include "db/Connection.h"
 #include "core/Cp874.h"
 #include "core/PasswordHash.h"
 #include "core/Profile.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
+#include "db/Connection.h"
+#include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QDate>
 #include <QDir>
@@ -22,13 +22,9 @@ namespace {
 
 const QString kSource = QStringLiteral("cCompanyDatabase");
 
-[[noreturn]] void refuse(const QString& text) {
-    throw SvError(cCompanyDatabase::kErrRefused, text, kSource);
-}
+[[noreturn]] void refuse(const QString& text) { throw SvError(cCompanyDatabase::kErrRefused, text, kSource); }
 
-[[noreturn]] void fail(const QString& text) {
-    throw SvError(SvError::BadFileName, text, kSource);
-}
+[[noreturn]] void fail(const QString& text) { throw SvError(SvError::BadFileName, text, kSource); }
 
 bool isIniBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -40,10 +36,8 @@ bool hasControl(const QString& s) {
 
 // A value the data-group file can hold and give back unchanged.
 void checkValue(const QString& what, const QString& value, int maxLength) {
-    if (hasControl(value) || !Cp874::canEncode(value))
-        refuse(QStringLiteral("%1 มีอักขระที่ใช้ไม่ได้..").arg(what));
-    if (value.size() > maxLength)
-        refuse(QStringLiteral("%1 ต้องยาวไม่เกิน %2 ตัวอักษร..").arg(what).arg(maxLength));
+    if (hasControl(value) || !Cp874::canEncode(value)) refuse(QStringLiteral("%1 มีอักขระที่ใช้ไม่ได้..").arg(what));
+    if (value.size() > maxLength) refuse(QStringLiteral("%1 ต้องยาวไม่เกิน %2 ตัวอักษร..").arg(what).arg(maxLength));
 }
 
 // The reader trims blanks and strips one pair of enclosing quotes: such values are
@@ -93,23 +87,21 @@ public:
 
 class SqliteStorage final : public Storage {
 public:
-    SqliteStorage(const QString& dataFolder, const QString& dbName)
-        : m_dataFolder(dataFolder), m_dbName(dbName) {}
+    SqliteStorage(const QString& dataFolder, const QString& dbName) : m_dataFolder(dataFolder), m_dbName(dbName) {}
 
     QString dbType() const override { return QStringLiteral("SQLITE"); }
     QString dbName() const override { return m_dbName; }
 
     QString path() const {
         if (m_dbName.isEmpty()) return QString();
-        return QDir::cleanPath(QDir::isAbsolutePath(m_dbName) ? m_dbName
-                                                             : m_dataFolder + u'/' + m_dbName);
+        return QDir::cleanPath(QDir::isAbsolutePath(m_dbName) ? m_dbName : m_dataFolder + u'/' + m_dbName);
     }
 
     void checkNew() const override {
         const QString clean = QDir::cleanPath(m_dbName);
         if (m_dbName.isEmpty() || QDir::isAbsolutePath(m_dbName) || clean == QLatin1String(".") ||
-            clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) ||
-            m_dbName.endsWith(u'/') || m_dbName.contains(u'\\'))
+            clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) || m_dbName.endsWith(u'/') ||
+            m_dbName.contains(u'\\'))
             refuse(QStringLiteral("แฟ้มฐานข้อมูลต้องเป็นชื่อแฟ้มภายในโฟลเดอร์ข้อมูล เช่น data/SDB1.db.."));
         checkValue(QStringLiteral("ชื่อแฟ้มฐานข้อมูล"), m_dbName, cCompanyDatabase::kKeyLength);
     }
@@ -265,7 +257,7 @@ QString readKey(const clsIniFiles& ini, const QString& group, const char* key, c
     return ini.ReadString(group, QString::fromLatin1(key), def);
 }
 
-} // namespace
+}  // namespace
 
 cCompanyDatabase::cCompanyDatabase(const QString& dataFolder) : m_dataFolder(dataFolder) {}
 
@@ -322,8 +314,7 @@ bool cCompanyDatabase::group(const QString& groupId, CompanyGroup& out) const {
 }
 
 QString cCompanyDatabase::nextGroupid() const {
-    static const QRegularExpression re(QStringLiteral("^SDB([0-9]{1,9})$"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("^SDB([0-9]{1,9})$"), QRegularExpression::CaseInsensitiveOption);
     clsIniFiles ini;
     ini.setIniFile(ConfigPath());
     qint64 highest = 0;
@@ -371,9 +362,8 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
             if (!conn.Open(storage->connectionText()))
                 fail(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(storage->label(), conn.lastError()));
             report(5, QStringLiteral("สร้างตารางและวิว.."));
-            schema::createSchema(conn, [&](int percent) {
-                report(5 + percent * 80 / 100, QStringLiteral("สร้างตารางและวิว.."));
-            });
+            schema::createSchema(
+                conn, [&](int percent) { report(5 + percent * 80 / 100, QStringLiteral("สร้างตารางและวิว..")); });
             report(88, QStringLiteral("กำหนดค่าเริ่มต้น.."));
             schema::insertInitialValues(conn, admin);
             // The company's own settings row starts with the name it was created under.
@@ -403,8 +393,7 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
     } catch (...) {
         try {
             storage->drop();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     report(100, QStringLiteral("สร้างข้อมูลบริษัท %1 เรียบร้อย..").arg(groupId));
@@ -465,7 +454,6 @@ void cCompanyDatabase::deleteCompany(const QString& groupId) {
     const QString path = ConfigPath();
     ownerOnly(path);
     if (!Profile::WriteString(g.groupId, QString(), QString(), path))
-        fail(QStringLiteral("ลบฐานข้อมูล %1 แล้ว แต่ลบ %2 ออกจากแฟ้ม %3 ไม่ได้..")
-                 .arg(storage->label(), g.groupId, path));
+        fail(QStringLiteral("ลบฐานข้อมูล %1 แล้ว แต่ลบ %2 ออกจากแฟ้ม %3 ไม่ได้..").arg(storage->label(), g.groupId, path));
     ownerOnly(path);
 }

@@ -6,14 +6,15 @@
 
 #include <QList>
 #include <QString>
+
 #include <functional>
 
 // One section of the data-group file.
 struct CompanyGroup {
     QString groupId;  // the section name, "SDB" plus a number
     QString company;
-    QString dbType;   // "SQLITE" (also when empty) or "PGSQL"
-    QString dbName;   // SQLite: file, relative to the data folder; PostgreSQL: database
+    QString dbType;  // "SQLITE" (also when empty) or "PGSQL"
+    QString dbName;  // SQLite: file, relative to the data folder; PostgreSQL: database
     QString serverName;
     QString dbVer;
     QString userId;

@@ -1,8 +1,8 @@
 #include "storvane/cManagerUsers.h"
 
-#include "db/Connection.h"
 #include "core/PasswordHash.h"
 #include "core/SvError.h"
+#include "db/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,9 +19,7 @@ const QString kCreateTable = QStringLiteral(
     "username VARCHAR(50) COLLATE NOCASE CHECK (username IS NULL OR length(username) <= 50), "
     "password VARCHAR(200) NOT NULL)");
 
-[[noreturn]] void refuse(const QString& text) {
-    throw SvError(cManagerUsers::kErrRefused, text, kSource);
-}
+[[noreturn]] void refuse(const QString& text) { throw SvError(cManagerUsers::kErrRefused, text, kSource); }
 
 bool hasControl(const QString& s) {
     for (QChar c : s)
@@ -54,26 +52,23 @@ void openFile(Connection& conn, const QString& path, bool create) {
     t.dataSource = path;
     conn.CreateIfMissing = create;
     if (!conn.Open(t.toString()))
-        throw SvError(SvError::BadFileName,
-                      QStringLiteral("เปิดแฟ้มผู้ใช้ %1 ไม่ได้: %2").arg(path, conn.lastError()), kSource);
+        throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้มผู้ใช้ %1 ไม่ได้: %2").arg(path, conn.lastError()),
+                      kSource);
 }
 
 bool userExists(Connection& conn, const QString& id) {
     return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tbpassword WHERE userid = ?"), {id}).toLongLong() > 0;
 }
 
-} // namespace
+}  // namespace
 
 cManagerUsers::cManagerUsers(const QString& dataFolder) : m_dataFolder(dataFolder) {}
 
-QString cManagerUsers::FilePath() const {
-    return QDir(m_dataFolder).filePath(QStringLiteral("config/UGX.db"));
-}
+QString cManagerUsers::FilePath() const { return QDir(m_dataFolder).filePath(QStringLiteral("config/UGX.db")); }
 
 bool cManagerUsers::needsFirstUser() const { return !QFileInfo::exists(FilePath()); }
 
-void cManagerUsers::createFirstUser(const QString& userId, const QString& userName,
-                                         const QString& password) {
+void cManagerUsers::createFirstUser(const QString& userId, const QString& userName, const QString& password) {
     const QString id = checkedUserId(userId);
     const QString name = checkedUserName(userName);
     checkPassword(password);
@@ -82,8 +77,8 @@ void cManagerUsers::createFirstUser(const QString& userId, const QString& userNa
     const QString hash = makePassword(password);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw SvError(SvError::BadFileName,
-                      QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(QFileInfo(path).absolutePath()), kSource);
+        throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(QFileInfo(path).absolutePath()),
+                      kSource);
     // Built under a scratch name so that a failure never leaves a half-made file.
     const QString scratch = path + QStringLiteral(".new%1").arg(QCoreApplication::applicationPid());
     QFile::remove(scratch);

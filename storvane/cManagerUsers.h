@@ -27,8 +27,7 @@ public:
     // Creates the file with its table and the first manager in one step (built under
     // a scratch name and moved into place). Refuses when the file already exists.
     // Throws SvError (kErrRefused for a refused entry).
-    void createFirstUser(const QString& userId, const QString& userName,
-                              const QString& password);
+    void createFirstUser(const QString& userId, const QString& userName, const QString& password);
 
     // True when the user exists and the password is his. Throws SvError when the
     // file cannot be read, so that a broken file never reads as a wrong password.

@@ -9,7 +9,7 @@
 namespace {
 const char* const kAdminPasswordVar = "SUMVERA_ADMIN_PASSWORD";
 const char* const kDbPasswordVar = "SUMVERA_DB_PASSWORD";
-} // namespace
+}  // namespace
 
 int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env, QString* out, QString* err) {
     QCommandLineParser parser;
@@ -20,16 +20,19 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The data folder."), QStringLiteral("folder"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company name."), QStringLiteral("name"));
-    const QCommandLineOption sqlite(QStringLiteral("sqlite"),
-                                    QStringLiteral("SQLite file relative to the data folder (default data/<group>.db)."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption pgsql(QStringLiteral("pgsql"), QStringLiteral("PostgreSQL server."), QStringLiteral("host[:port]"));
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("PostgreSQL database name."), QStringLiteral("name"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company name."),
+                                     QStringLiteral("name"));
+    const QCommandLineOption sqlite(
+        QStringLiteral("sqlite"), QStringLiteral("SQLite file relative to the data folder (default data/<group>.db)."),
+        QStringLiteral("file"));
+    const QCommandLineOption pgsql(QStringLiteral("pgsql"), QStringLiteral("PostgreSQL server."),
+                                   QStringLiteral("host[:port]"));
+    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("PostgreSQL database name."),
+                                QStringLiteral("name"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL login that may create databases."),
                                   QStringLiteral("login"));
-    const QCommandLineOption adminUser(QStringLiteral("admin-user"), QStringLiteral("Administrator of the accounting program."),
-                                       QStringLiteral("id"));
+    const QCommandLineOption adminUser(
+        QStringLiteral("admin-user"), QStringLiteral("Administrator of the accounting program."), QStringLiteral("id"));
     parser.addOptions({help, data, company, sqlite, pgsql, db, user, adminUser});
 
     auto usage = [&](const QString& problem) {
@@ -47,8 +50,7 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
         if (!parser.isSet(*o)) return usage(QStringLiteral("--%1 is required").arg(o->names().first()));
     const bool pg = parser.isSet(pgsql);
     if (pg && parser.isSet(sqlite)) return usage(QStringLiteral("give either --sqlite or --pgsql"));
-    if (pg && (!parser.isSet(db) || !parser.isSet(user)))
-        return usage(QStringLiteral("--pgsql needs --db and --user"));
+    if (pg && (!parser.isSet(db) || !parser.isSet(user))) return usage(QStringLiteral("--pgsql needs --db and --user"));
     if (!pg && (parser.isSet(db) || parser.isSet(user)))
         return usage(QStringLiteral("--db and --user go with --pgsql"));
 
@@ -67,7 +69,9 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
     req.adminUserId = parser.value(adminUser);
     req.adminPassword = env.value(QLatin1String(kAdminPasswordVar));
     if (req.adminPassword.isEmpty()) {
-        if (err) *err = QStringLiteral("%1 is not set: the administrator needs a password").arg(QLatin1String(kAdminPasswordVar));
+        if (err)
+            *err = QStringLiteral("%1 is not set: the administrator needs a password")
+                       .arg(QLatin1String(kAdminPasswordVar));
         return Failed;
     }
 

@@ -22,7 +22,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, bool secret = false) {
     if (secret) e->setEchoMode(QLineEdit::Password);
     return e;
 }
-} // namespace
+}  // namespace
 
 frm_Mgr_CreateDB::frm_Mgr_CreateDB(const QString& dataFolder, QWidget* parent)
     : QDialog(parent), m_service(dataFolder) {
@@ -157,7 +157,6 @@ void frm_Mgr_CreateDB::cmdOK_Click() {
     txtAdminPassword->clear();
     txtAdminConfirm->clear();
     txtDBPassword->clear();
-    MsgBox(QStringLiteral("สร้างข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(m_groupId, req.company.trimmed()),
-           vbInformation);
+    MsgBox(QStringLiteral("สร้างข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(m_groupId, req.company.trimmed()), vbInformation);
     accept();
 }

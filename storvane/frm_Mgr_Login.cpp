@@ -10,8 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frm_Mgr_Login::frm_Mgr_Login(const QString& dataFolder, QWidget* parent)
-    : QDialog(parent), m_users(dataFolder) {
+frm_Mgr_Login::frm_Mgr_Login(const QString& dataFolder, QWidget* parent) : QDialog(parent), m_users(dataFolder) {
     setWindowTitle(QStringLiteral("เข้าสู่ระบบจัดการฐานข้อมูล"));
     txtUserID = new QLineEdit(this);
     txtUserID->setObjectName(QStringLiteral("txtUserID"));

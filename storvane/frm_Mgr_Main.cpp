@@ -5,9 +5,9 @@
 #include "db/clsDatabase.h"
 #include "storvane/frm_Mgr_CreateDB.h"
 #include "storvane/frm_Mgr_Users.h"
+#include "storvane/mManager.h"
 #include "upkeep/frm_Sys_BackUp.h"
 #include "upkeep/frm_Sys_Restore.h"
-#include "storvane/mManager.h"
 
 #include <QAction>
 #include <QDialog>
@@ -24,7 +24,7 @@
 namespace {
 constexpr int kGroupRole = Qt::UserRole;
 constexpr int kServerRole = Qt::UserRole + 1;
-} // namespace
+}  // namespace
 
 frm_Mgr_Main::frm_Mgr_Main(const QString& dataFolder, const QString& managerUserId, QWidget* parent)
     : QMainWindow(parent), m_dataFolder(dataFolder), m_service(dataFolder) {
@@ -33,9 +33,8 @@ frm_Mgr_Main::frm_Mgr_Main(const QString& dataFolder, const QString& managerUser
 
     tvwDatabase = new QTreeWidget(this);
     tvwDatabase->setObjectName(QStringLiteral("tvwDatabase"));
-    tvwDatabase->setHeaderLabels({QStringLiteral("ข้อมูลบริษัท"), QStringLiteral("ชื่อบริษัท"),
-                                  QStringLiteral("ฐานข้อมูล"), QStringLiteral("รุ่น"),
-                                  QStringLiteral("วันที่สร้าง")});
+    tvwDatabase->setHeaderLabels({QStringLiteral("ข้อมูลบริษัท"), QStringLiteral("ชื่อบริษัท"), QStringLiteral("ฐานข้อมูล"),
+                                  QStringLiteral("รุ่น"), QStringLiteral("วันที่สร้าง")});
     tvwDatabase->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setCentralWidget(tvwDatabase);
 
@@ -75,8 +74,8 @@ frm_Mgr_Main::frm_Mgr_Main(const QString& dataFolder, const QString& managerUser
     bar->addSeparator();
     bar->addAction(cmdExit);
 
-    statusBar()->showMessage(QStringLiteral("ผู้ใช้ : %1    โฟลเดอร์ข้อมูล : %2")
-                                 .arg(managerUserId, QDir::toNativeSeparators(dataFolder)));
+    statusBar()->showMessage(
+        QStringLiteral("ผู้ใช้ : %1    โฟลเดอร์ข้อมูล : %2").arg(managerUserId, QDir::toNativeSeparators(dataFolder)));
 
     connect(cmdCreate, &QAction::triggered, this, [this] { cmdCreate_Click(); });
     connect(cmdDelete, &QAction::triggered, this, [this] { cmdDelete_Click(); });
@@ -119,8 +118,8 @@ void frm_Mgr_Main::us_refresh(const QString& selectGroupId) {
             parent = serverItem(QStringLiteral("PGSQL|") + g.serverName.toLower(),
                                 QStringLiteral("PostgreSQL : ") + g.serverName);
         else
-            parent = serverItem(QStringLiteral("SQLITE"), QStringLiteral("SQLite : ") +
-                                                              QDir::toNativeSeparators(m_dataFolder));
+            parent = serverItem(QStringLiteral("SQLITE"),
+                                QStringLiteral("SQLite : ") + QDir::toNativeSeparators(m_dataFolder));
         auto* item = new QTreeWidgetItem(parent, {g.groupId, g.company, g.dbName, g.dbVer, g.created});
         item->setData(0, kGroupRole, g.groupId);
         parent->setExpanded(true);
@@ -191,8 +190,7 @@ void frm_Mgr_Main::cmdDelete_Click() {
             us_refresh();
             return;
         }
-        if (MsgBox(QStringLiteral("ต้องการลบข้อมูลบริษัท %1 : %2 ใช่หรือไม่?").arg(g.groupId, g.company) +
-                       QLatin1Char('\n') +
+        if (MsgBox(QStringLiteral("ต้องการลบข้อมูลบริษัท %1 : %2 ใช่หรือไม่?").arg(g.groupId, g.company) + QLatin1Char('\n') +
                        QStringLiteral("ฐานข้อมูล %1 จะถูกลบทิ้งทั้งหมด และนำกลับไม่ได้..").arg(g.dbName),
                    vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
             return;

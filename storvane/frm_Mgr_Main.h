@@ -5,6 +5,7 @@
 #include "storvane/cCompanyDatabase.h"
 
 #include <QMainWindow>
+
 #include <functional>
 
 class QAction;

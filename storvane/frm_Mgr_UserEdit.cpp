@@ -11,18 +11,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frm_Mgr_UserEdit::frm_Mgr_UserEdit(const QString& dataFolder, Mode mode, const QString& userId,
-                                   QWidget* parent)
+frm_Mgr_UserEdit::frm_Mgr_UserEdit(const QString& dataFolder, Mode mode, const QString& userId, QWidget* parent)
     : QDialog(parent), m_users(dataFolder), m_mode(mode) {
     switch (mode) {
-    case FirstUser: setWindowTitle(QStringLiteral("กำหนดผู้ดูแลฐานข้อมูลคนแรก")); break;
-    case NewUser: setWindowTitle(QStringLiteral("เพิ่มผู้ดูแลฐานข้อมูล")); break;
-    case ChangePassword: setWindowTitle(QStringLiteral("เปลี่ยนรหัสผ่าน")); break;
+        case FirstUser:
+            setWindowTitle(QStringLiteral("กำหนดผู้ดูแลฐานข้อมูลคนแรก"));
+            break;
+        case NewUser:
+            setWindowTitle(QStringLiteral("เพิ่มผู้ดูแลฐานข้อมูล"));
+            break;
+        case ChangePassword:
+            setWindowTitle(QStringLiteral("เปลี่ยนรหัสผ่าน"));
+            break;
     }
     lblNote = new QLabel(this);
     lblNote->setWordWrap(true);
-    if (mode == FirstUser)
-        lblNote->setText(QStringLiteral("ยังไม่มีผู้ดูแลฐานข้อมูล โปรดกำหนดรหัสผู้ใช้และรหัสผ่านของผู้ดูแลคนแรก"));
+    if (mode == FirstUser) lblNote->setText(QStringLiteral("ยังไม่มีผู้ดูแลฐานข้อมูล โปรดกำหนดรหัสผู้ใช้และรหัสผ่านของผู้ดูแลคนแรก"));
     lblNote->setVisible(mode == FirstUser);
     txtUserID = new QLineEdit(this);
     txtUserID->setObjectName(QStringLiteral("txtUserID"));
@@ -48,8 +52,10 @@ frm_Mgr_UserEdit::frm_Mgr_UserEdit(const QString& dataFolder, Mode mode, const Q
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("รหัสผู้ใช้"), txtUserID);
-    if (mode != ChangePassword) form->addRow(QStringLiteral("ชื่อผู้ใช้"), txtUserName);
-    else txtUserName->hide();
+    if (mode != ChangePassword)
+        form->addRow(QStringLiteral("ชื่อผู้ใช้"), txtUserName);
+    else
+        txtUserName->hide();
     form->addRow(QStringLiteral("รหัสผ่าน"), txtPassword);
     form->addRow(QStringLiteral("ยืนยันรหัสผ่าน"), txtConfirm);
     auto* buttons = new QHBoxLayout;
@@ -70,16 +76,22 @@ void frm_Mgr_UserEdit::cmdOK_Click() {
     if (!checkRules({
             {txtUserID->text().trimmed().isEmpty(), QStringLiteral("โปรดระบุรหัสผู้ใช้.."), txtUserID},
             {txtPassword->text().isEmpty(), QStringLiteral("โปรดระบุรหัสผ่าน.."), txtPassword},
-            {txtConfirm->text() != txtPassword->text(),
-             QStringLiteral("รหัสผ่านทั้งสองช่องไม่ตรงกัน โปรดระบุอีกครั้ง.."), txtConfirm},
+            {txtConfirm->text() != txtPassword->text(), QStringLiteral("รหัสผ่านทั้งสองช่องไม่ตรงกัน โปรดระบุอีกครั้ง.."),
+             txtConfirm},
         }))
         return;
     try {
         const QString id = txtUserID->text().trimmed();
         switch (m_mode) {
-        case FirstUser: m_users.createFirstUser(id, txtUserName->text(), txtPassword->text()); break;
-        case NewUser: m_users.addUser(id, txtUserName->text(), txtPassword->text()); break;
-        case ChangePassword: m_users.changePassword(id, txtPassword->text()); break;
+            case FirstUser:
+                m_users.createFirstUser(id, txtUserName->text(), txtPassword->text());
+                break;
+            case NewUser:
+                m_users.addUser(id, txtUserName->text(), txtPassword->text());
+                break;
+            case ChangePassword:
+                m_users.changePassword(id, txtPassword->text());
+                break;
         }
         m_userId = id;
         txtPassword->clear();

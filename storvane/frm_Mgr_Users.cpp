@@ -1,8 +1,8 @@
 #include "storvane/frm_Mgr_Users.h"
 
 #include "core/MsgBox.h"
-#include "storvane/frm_Mgr_UserEdit.h"
 #include "core/mForm.h"
+#include "storvane/frm_Mgr_UserEdit.h"
 #include "storvane/mManager.h"
 
 #include <QHBoxLayout>
@@ -50,8 +50,7 @@ frm_Mgr_Users::frm_Mgr_Users(const QString& dataFolder, QWidget* parent)
 bool frm_Mgr_Users::us_refresh() {
     lvwUsers->clear();
     try {
-        for (const ManagerUser& u : m_users.users())
-            new QTreeWidgetItem(lvwUsers, {u.userId, u.userName});
+        for (const ManagerUser& u : m_users.users()) new QTreeWidgetItem(lvwUsers, {u.userId, u.userName});
         if (lvwUsers->topLevelItemCount() > 0) lvwUsers->setCurrentItem(lvwUsers->topLevelItem(0));
         return true;
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "storvane/cManagerUsers.h"
 
 #include <QDialog>
+
 #include <functional>
 
 class QPushButton;

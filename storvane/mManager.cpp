@@ -5,11 +5,11 @@
 #include "core/SingleInstance.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
+#include "core/mGetLocaleInfo.h"
+#include "core/mUtil.h"
 #include "storvane/cManagerUsers.h"
 #include "storvane/frm_Mgr_Login.h"
 #include "storvane/frm_Mgr_UserEdit.h"
-#include "core/mGetLocaleInfo.h"
-#include "core/mUtil.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -39,8 +39,8 @@ bool mgrStartup() {
         const QFileInfo dataFolder(gs_apppath);
         if (!dataFolder.isDir() || !dataFolder.isReadable()) {
             MsgBox(QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!") + QLatin1Char('\n') +
-                       QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") +
-                       QStringLiteral("\n\n") + QStringLiteral("PATH : ") + gs_apppath,
+                       QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") + QStringLiteral("\n\n") +
+                       QStringLiteral("PATH : ") + gs_apppath,
                    vbCritical, kAppTitle);
             return false;
         }

@@ -1,12 +1,12 @@
 #include "sumvera/frm_Sys_DefaultDate.h"
 
 #include "core/Maincode.h"
-#include "widgets/DateBox.h"
 #include "core/MsgBox.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
-#include "widgets/frmCalendar.h"
 #include "core/mForm.h"
+#include "widgets/DateBox.h"
+#include "widgets/frmCalendar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,7 +29,7 @@ QDate typedDate(const DateBox* box) {
     return box->Date();
 }
 
-} // namespace
+}  // namespace
 
 frm_Sys_DefaultDate::frm_Sys_DefaultDate(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Sys_DefaultDate"));
@@ -83,18 +83,15 @@ void frm_Sys_DefaultDate::Form_Load() {
     // Each step stands alone: one that fails leaves the next to run.
     try {
         us_center_form_screen(this);
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         bool ok = false;
         const int shown = GetSetting(kAppTitle, kSection, kKey, QStringLiteral("0")).trimmed().toInt(&ok);
         chkShowThis->setChecked(ok && shown == 1);
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         txtDate->setText(gobjKeelwork().Date2Str(gd_defaultdate));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void frm_Sys_DefaultDate::cmdDate_Click() {
@@ -103,8 +100,7 @@ void frm_Sys_DefaultDate::cmdDate_Click() {
         const QString chosen = uf_f_ShowCalendar_Err(typed.isValid() ? typed : QDate::currentDate());
         // A calendar that could not open has been reported; the box keeps its text.
         if (!chosen.isEmpty()) txtDate->setText(chosen);
-    } catch (...) {
-    }
+    } catch (...) {}
     txtDate->setFocus();
 }
 

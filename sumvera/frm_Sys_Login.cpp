@@ -1,16 +1,16 @@
 #include "sumvera/frm_Sys_Login.h"
 
-#include "db/Connection.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "schema/SchemaRegistry.h"
-#include "forms/cUser.h"
-#include "db/clsDatabase.h"
 #include "core/clsIniFiles.h"
-#include "upkeep/mDbUpkeep.h"
 #include "core/mForm.h"
+#include "db/Connection.h"
+#include "db/clsDatabase.h"
+#include "forms/cUser.h"
 #include "forms/mLogin.h"
+#include "schema/SchemaRegistry.h"
 #include "sumvera/mdiMain.h"
+#include "upkeep/mDbUpkeep.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -54,8 +54,7 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent) : QDialog(parent) {
     ini.setIniFile(gs_configpath);
     for (const QString& id : ini.ReadSectionNames()) {
         m_groups << id;
-        cboDataGroup->addItem(id + QStringLiteral(" : ") +
-                              ini.ReadString(id, QStringLiteral("COMPANY"), QString()));
+        cboDataGroup->addItem(id + QStringLiteral(" : ") + ini.ReadString(id, QStringLiteral("COMPANY"), QString()));
     }
     cboDataGroup->setCurrentIndex(-1);
     connect(cboDataGroup, &QComboBox::currentIndexChanged, this, [this] { cboDataGroup_Click(); });
@@ -89,12 +88,11 @@ void frm_Sys_Login::cboDataGroup_Click() {
 
 bool frm_Sys_Login::acceptDbversion() {
     if (uf_get_dbversion() == schema::kStructureVersion) return true;
-    const int answer = MsgBox(
-        QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion +
-            QStringLiteral(" ต้องปรับปรุงโครงสร้างฐานข้อมูลก่อนใช้งาน\n"
-                           "โปรดสำรองข้อมูลก่อนทำการปรับปรุง\n\n"
-                           "ต้องการปรับปรุงโครงสร้างฐานข้อมูลเดี๋ยวนี้หรือไม่?"),
-        vbYesNo + vbQuestion + vbDefaultButton2);
+    const int answer = MsgBox(QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion +
+                                  QStringLiteral(" ต้องปรับปรุงโครงสร้างฐานข้อมูลก่อนใช้งาน\n"
+                                                 "โปรดสำรองข้อมูลก่อนทำการปรับปรุง\n\n"
+                                                 "ต้องการปรับปรุงโครงสร้างฐานข้อมูลเดี๋ยวนี้หรือไม่?"),
+                              vbYesNo + vbQuestion + vbDefaultButton2);
     if (answer != vbYes) return false;
     if (!uf_verify_db_v4(gobjConnection())) return false;
     lblStatus->setText(QStringLiteral("โครงสร้างฐานข้อมูล: ") + uf_get_dbversion());
@@ -119,15 +117,15 @@ void frm_Sys_Login::cmdOK_Click() {
 
     std::unique_ptr<cUser> user;
     switch (checkLogin(gobjConnection(), txtUserID->text(), txtPassword->text(), user)) {
-    case LoginResult::Accepted:
-        break;
-    case LoginResult::Refused:
-        MsgBox(QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง..\nโปรดตรวจสอบอีกครั้ง.."), vbExclamation);
-        txtPassword->clear();
-        txtPassword->setFocus();
-        return;
-    case LoginResult::Failed:
-        return;
+        case LoginResult::Accepted:
+            break;
+        case LoginResult::Refused:
+            MsgBox(QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง..\nโปรดตรวจสอบอีกครั้ง.."), vbExclamation);
+            txtPassword->clear();
+            txtPassword->setFocus();
+            return;
+        case LoginResult::Failed:
+            return;
     }
     // Only an accepted user may change the structure of the database.
     if (!acceptDbversion()) return;

@@ -1,9 +1,9 @@
-#include "upkeep/HousekeepingWindows.h"
 #include "core/Maincode.h"
+#include "forms/cUser.h"
 #include "masters/MasterWindows.h"
 #include "masters/SettingsWindows.h"
-#include "forms/cUser.h"
 #include "sumvera/frm_Sys_Login.h"
+#include "upkeep/HousekeepingWindows.h"
 
 #include <QApplication>
 

@@ -1,17 +1,17 @@
 #include "sumvera/mdiMain.h"
 
-#include "db/Connection.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/Profile.h"
 #include "core/UserSettings.h"
-#include "forms/cUser.h"
-#include "upkeep/HousekeepingWindows.h"
-#include "db/clsDatabase.h"
-#include "widgets/frmAbout.h"
-#include "sumvera/frm_Sys_DefaultDate.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/clsDatabase.h"
+#include "forms/cUser.h"
+#include "sumvera/frm_Sys_DefaultDate.h"
+#include "upkeep/HousekeepingWindows.h"
+#include "widgets/frmAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +30,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -84,8 +83,7 @@ QWidget* notAvailableWindow(const QString& caption) {
 // Windows the main window itself brings, unless the registry already holds them.
 void registerOwnWindows() {
     registerExistingWindows();
-    if (!windowFactory(kDefaultDateWindow))
-        registerWindow(kDefaultDateWindow, [] { return new frm_Sys_DefaultDate; });
+    if (!windowFactory(kDefaultDateWindow)) registerWindow(kDefaultDateWindow, [] { return new frm_Sys_DefaultDate; });
     if (!windowFactory(QStringLiteral("frmAbout")))
         registerWindow(QStringLiteral("frmAbout"), [] { return new frmAbout; });
 }
@@ -94,7 +92,7 @@ void setQuitOnLastWindowClosed(bool on) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setQuitOnLastWindowClosed(on);
 }
 
-} // namespace
+}  // namespace
 
 mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("mdiMain"));
@@ -146,8 +144,8 @@ void mdiMain::MDIForm_Load() {
     setWindowTitle(QStringLiteral("Norvel Sumvera  ( VERSION. %1.%2.%3 )").arg(v.Major).arg(v.Minor).arg(v.Revision));
     refreshStatus();
     m_firstActivate = true;
-    m_showDefaultDate = !storedFlag(GetSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"),
-                                               QStringLiteral("1")));
+    m_showDefaultDate =
+        !storedFlag(GetSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("1")));
     registerOwnWindows();
     buildMenus();
     applyRights();
@@ -167,8 +165,8 @@ void mdiMain::refreshStatus() {
     const QString four = QStringLiteral("    ");
     const QString user = gobjUser ? gobjUser->UserID() : QString();
     const QString name = gobjUser ? gobjUser->UserName() : QString();
-    m_panels[1]->setText(four + gs_servername.toUpper() + QStringLiteral(" / ") + user.toUpper() + QStringLiteral(" - ") +
-                         name.toUpper() + four);
+    m_panels[1]->setText(four + gs_servername.toUpper() + QStringLiteral(" / ") + user.toUpper() +
+                         QStringLiteral(" - ") + name.toUpper() + four);
 }
 
 void mdiMain::updateClock() {
@@ -247,7 +245,8 @@ void mdiMain::addArray(const QString& array, QMenu* menu) {
             addArray(it.submenu, sub);
         } else {
             a = menu->addAction(menuText(it.caption));
-            connect(a, &QAction::triggered, this, [this, array = it.array, index = it.index] { menuClick(array, index); });
+            connect(a, &QAction::triggered, this,
+                    [this, array = it.array, index = it.index] { menuClick(array, index); });
         }
         a->setObjectName(QStringLiteral("%1(%2)").arg(it.array).arg(it.index));
         a->setProperty(kMenuTagProperty, it.menuId);
@@ -280,29 +279,28 @@ void mdiMain::menuClick(const QString& array, int index) {
     const MenuItem item = *found;
     auto run = [&] {
         switch (item.how) {
-        case MenuHow::Action:
-            if (item.action == QLatin1String("exit"))
-                exitProgram();
-            else if (item.action == QLatin1String("calculator"))
-                startCalculator();
-            else if (item.action == QLatin1String("logout"))
-                logout();
-            break;
-        case MenuHow::Child:
-        case MenuHow::ChildShownOnly:
-        case MenuHow::Modal:
-            openWindow(item);
-            break;
-        case MenuHow::Submenu:
-        case MenuHow::Nothing:
-            break;
+            case MenuHow::Action:
+                if (item.action == QLatin1String("exit"))
+                    exitProgram();
+                else if (item.action == QLatin1String("calculator"))
+                    startCalculator();
+                else if (item.action == QLatin1String("logout"))
+                    logout();
+                break;
+            case MenuHow::Child:
+            case MenuHow::ChildShownOnly:
+            case MenuHow::Modal:
+                openWindow(item);
+                break;
+            case MenuHow::Submenu:
+            case MenuHow::Nothing:
+                break;
         }
     };
     if (item.ignoresFailures) {
         try {
             run();
-        } catch (...) {
-        }
+        } catch (...) {}
         return;
     }
     try {
@@ -372,7 +370,8 @@ void mdiMain::us_set_addin_menu() {
 // ---- windows ----------------------------------------------------------------------------
 
 QString mdiMain::windowKey(const MenuItem& item) const {
-    return item.window.trimmed().isEmpty() ? QStringLiteral("#") + actionKey(item.array, item.index) : folded(item.window);
+    return item.window.trimmed().isEmpty() ? QStringLiteral("#") + actionKey(item.array, item.index)
+                                           : folded(item.window);
 }
 
 QMdiSubWindow* mdiMain::childWindow(const QString& name) const {
@@ -449,8 +448,7 @@ void mdiMain::MDIForm_Activate() {
     const bool offer = m_firstActivate && m_showDefaultDate;
     m_firstActivate = false;
     if (!offer) return;
-    if (const WindowFactory factory = windowFactory(kDefaultDateWindow))
-        showModal(factory());
+    if (const WindowFactory factory = windowFactory(kDefaultDateWindow)) showModal(factory());
 }
 
 bool mdiMain::closeWindows() {
@@ -462,8 +460,7 @@ bool mdiMain::closeWindows() {
         if (w == this || !w->isVisible() || (w->windowFlags() & Qt::Popup) == Qt::Popup) continue;
         try {
             w->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return true;
 }
@@ -514,7 +511,8 @@ void mdiMain::logout() {
 }
 
 void mdiMain::startCalculator() {
-    const QString command = GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), kDefaultCalculator).trimmed();
+    const QString command =
+        GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), kDefaultCalculator).trimmed();
     QStringList args = QProcess::splitCommand(command);
     const QString program = args.isEmpty() ? QString() : args.takeFirst();
     if (program.isEmpty() || !QProcess::startDetached(program, args)) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+
 #include <functional>
 
 class QAction;
@@ -94,7 +95,7 @@ private:
     bool m_showDefaultDate = false;
     bool m_unloading = false;
     // Lock-key states as far as key events have shown them.
-    int m_numLock = -1;   // -1 not known, 0 off, 1 on
+    int m_numLock = -1;  // -1 not known, 0 off, 1 on
     int m_capsLock = -1;
 };
 

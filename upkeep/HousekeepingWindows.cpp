@@ -7,11 +7,11 @@
 #include "upkeep/frmClear.h"
 #include "upkeep/frmDelDocno.h"
 #include "upkeep/frm_Sys_BackUp.h"
+#include "upkeep/frm_Sys_ExportDB.h"
+#include "upkeep/frm_Sys_ImportDB.h"
 #include "upkeep/frm_Sys_Restore.h"
 #include "upkeep/frm_sys_updateprogram.h"
 #include "widgets/frmAbout.h"
-#include "upkeep/frm_Sys_ExportDB.h"
-#include "upkeep/frm_Sys_ImportDB.h"
 
 void registerHousekeepingWindows() {
     registerWindow(QStringLiteral("frm_Sys_ExportDB"), [] { return new frm_Sys_ExportDB; });

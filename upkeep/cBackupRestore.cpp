@@ -64,11 +64,20 @@ void appendEscaped(QByteArray& out, QByteArrayView v) {
         const char c = *p;
         const char* esc = nullptr;
         switch (c) {
-        case '\\': esc = "\\\\"; break;
-        case '\n': esc = "\\n"; break;
-        case '\r': esc = "\\r"; break;
-        case '|': esc = "\\|"; break;
-        default: continue;
+            case '\\':
+                esc = "\\\\";
+                break;
+            case '\n':
+                esc = "\\n";
+                break;
+            case '\r':
+                esc = "\\r";
+                break;
+            case '|':
+                esc = "\\|";
+                break;
+            default:
+                continue;
         }
         out.append(run, p - run);
         out.append(esc, 2);
@@ -122,16 +131,27 @@ bool splitLine(QByteArrayView line, QVector<Field>& fields, int* count) {
                 f->buf.append(run, p - run);
             }
             switch (p[1]) {
-            case '\\': f->buf += '\\'; break;
-            case 'n': f->buf += '\n'; break;
-            case 'r': f->buf += '\r'; break;
-            case '|': f->buf += '|'; break;
-            case '#': f->buf += '#'; break;
-            case 'N':
-                if (p != start || !atFieldEnd(p + 2)) return false;
-                f->null = true;
-                break;
-            default: return false;
+                case '\\':
+                    f->buf += '\\';
+                    break;
+                case 'n':
+                    f->buf += '\n';
+                    break;
+                case 'r':
+                    f->buf += '\r';
+                    break;
+                case '|':
+                    f->buf += '|';
+                    break;
+                case '#':
+                    f->buf += '#';
+                    break;
+                case 'N':
+                    if (p != start || !atFieldEnd(p + 2)) return false;
+                    f->null = true;
+                    break;
+                default:
+                    return false;
             }
             p += 2;
             run = p;
@@ -204,8 +224,10 @@ bool appendDecimal(QByteArray& out, std::string_view s, int precision, int scale
     for (int k = 0; k < n; ++k)
         if (digits[k] != '0') zero = false;
     if (neg && !zero) out += '-';
-    if (whole == 0) out += '0';
-    else out.append(digits, whole);
+    if (whole == 0)
+        out += '0';
+    else
+        out.append(digits, whole);
     if (scale > 0) {
         out += '.';
         out.append(digits + whole, scale);
@@ -225,9 +247,18 @@ bool parseWhole(std::string_view s, qint64* out) {
 }
 
 bool parseDouble(std::string_view s, double* out) {
-    if (s == "inf") { *out = std::numeric_limits<double>::infinity(); return true; }
-    if (s == "-inf") { *out = -std::numeric_limits<double>::infinity(); return true; }
-    if (s == "nan") { *out = std::numeric_limits<double>::quiet_NaN(); return true; }
+    if (s == "inf") {
+        *out = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (s == "-inf") {
+        *out = -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (s == "nan") {
+        *out = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
     if (s.empty()) return false;
     const char* b = s.data();
     const char* e = b + s.size();
@@ -295,16 +326,26 @@ int codePoints(const QString& s) {
 
 QString typeName(const Column& c) {
     switch (c.type) {
-    case Type::VarChar: return QStringLiteral("varchar(%1)").arg(c.length);
-    case Type::Text: return QStringLiteral("text");
-    case Type::Int: return QStringLiteral("integer");
-    case Type::SmallInt: return QStringLiteral("smallint");
-    case Type::BigInt: return QStringLiteral("bigint");
-    case Type::Money: return QStringLiteral("money");
-    case Type::Numeric: return QStringLiteral("numeric(%1,%2)").arg(c.length).arg(c.scale);
-    case Type::Float: return QStringLiteral("float");
-    case Type::DateTime: return QStringLiteral("datetime");
-    case Type::Blob: return QStringLiteral("blob");
+        case Type::VarChar:
+            return QStringLiteral("varchar(%1)").arg(c.length);
+        case Type::Text:
+            return QStringLiteral("text");
+        case Type::Int:
+            return QStringLiteral("integer");
+        case Type::SmallInt:
+            return QStringLiteral("smallint");
+        case Type::BigInt:
+            return QStringLiteral("bigint");
+        case Type::Money:
+            return QStringLiteral("money");
+        case Type::Numeric:
+            return QStringLiteral("numeric(%1,%2)").arg(c.length).arg(c.scale);
+        case Type::Float:
+            return QStringLiteral("float");
+        case Type::DateTime:
+            return QStringLiteral("datetime");
+        case Type::Blob:
+            return QStringLiteral("blob");
     }
     return QString();
 }
@@ -316,102 +357,102 @@ int scaleOf(const Column& c) { return c.type == Type::Money ? 4 : c.scale; }
 // be one of the column's type.
 bool appendValue(QByteArray& out, const QVariant& v, const Column& c) {
     switch (c.type) {
-    case Type::VarChar:
-    case Type::Text:
-        appendEscaped(out, v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
-        return true;
-    case Type::Int:
-    case Type::SmallInt:
-    case Type::BigInt: {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            out += QByteArray::number(v.toLongLong());
+        case Type::VarChar:
+        case Type::Text:
+            appendEscaped(out, v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
             return true;
-        case QMetaType::Double: {
-            const double d = v.toDouble();
-            if (d != std::floor(d) || std::fabs(d) > 9.0e15) return false;
-            out += QByteArray::number(qint64(d));
-            return true;
-        }
-        default: {
-            const QByteArray t = v.toString().trimmed().toLatin1();
-            qint64 n = 0;
-            if (!parseWhole(view(t), &n)) return false;
-            out += QByteArray::number(n);
-            return true;
-        }
-        }
-    }
-    case Type::Money:
-    case Type::Numeric: {
-        char buf[512];
-        std::string_view text;
-        switch (v.typeId()) {
-        case QMetaType::Double: {
-            const double d = v.toDouble();
-            if (!std::isfinite(d)) return false;
-            const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-            if (r.ec != std::errc()) return false;
-            text = std::string_view(buf, size_t(r.ptr - buf));
-            break;
-        }
-        case QMetaType::Int:
-        case QMetaType::LongLong: {
-            const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
-            text = std::string_view(buf, size_t(r.ptr - buf));
-            break;
-        }
-        default: {
-            const QString str = v.toString().trimmed();
-            if (str.size() >= qsizetype(sizeof buf)) return false;
-            for (qsizetype k = 0; k < str.size(); ++k) {
-                const char16_t ch = str.at(k).unicode();
-                if (ch > 127) return false;
-                buf[k] = char(ch);
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt: {
+            switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::ULongLong:
+                    out += QByteArray::number(v.toLongLong());
+                    return true;
+                case QMetaType::Double: {
+                    const double d = v.toDouble();
+                    if (d != std::floor(d) || std::fabs(d) > 9.0e15) return false;
+                    out += QByteArray::number(qint64(d));
+                    return true;
+                }
+                default: {
+                    const QByteArray t = v.toString().trimmed().toLatin1();
+                    qint64 n = 0;
+                    if (!parseWhole(view(t), &n)) return false;
+                    out += QByteArray::number(n);
+                    return true;
+                }
             }
-            text = std::string_view(buf, size_t(str.size()));
         }
+        case Type::Money:
+        case Type::Numeric: {
+            char buf[512];
+            std::string_view text;
+            switch (v.typeId()) {
+                case QMetaType::Double: {
+                    const double d = v.toDouble();
+                    if (!std::isfinite(d)) return false;
+                    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+                    if (r.ec != std::errc()) return false;
+                    text = std::string_view(buf, size_t(r.ptr - buf));
+                    break;
+                }
+                case QMetaType::Int:
+                case QMetaType::LongLong: {
+                    const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+                    text = std::string_view(buf, size_t(r.ptr - buf));
+                    break;
+                }
+                default: {
+                    const QString str = v.toString().trimmed();
+                    if (str.size() >= qsizetype(sizeof buf)) return false;
+                    for (qsizetype k = 0; k < str.size(); ++k) {
+                        const char16_t ch = str.at(k).unicode();
+                        if (ch > 127) return false;
+                        buf[k] = char(ch);
+                    }
+                    text = std::string_view(buf, size_t(str.size()));
+                }
+            }
+            return appendDecimal(out, text, precisionOf(c), scaleOf(c), true);
         }
-        return appendDecimal(out, text, precisionOf(c), scaleOf(c), true);
-    }
-    case Type::Float: {
-        bool ok = true;
-        double d = 0;
-        if (v.typeId() == QMetaType::QString) {
+        case Type::Float: {
+            bool ok = true;
+            double d = 0;
+            if (v.typeId() == QMetaType::QString) {
+                const QByteArray t = v.toString().trimmed().toLatin1();
+                ok = parseDouble(view(t), &d);
+            } else {
+                d = v.toDouble(&ok);
+            }
+            if (!ok) return false;
+            out += doubleText(d);
+            return true;
+        }
+        case Type::DateTime: {
+            if (v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.toDateTime();
+                if (!dt.isValid()) return false;
+                out += dateTimeText(dt.date(), dt.time());
+                return true;
+            }
+            if (v.typeId() == QMetaType::QDate) {
+                if (!v.toDate().isValid()) return false;
+                out += dateTimeText(v.toDate(), QTime());
+                return true;
+            }
             const QByteArray t = v.toString().trimmed().toLatin1();
-            ok = parseDouble(view(t), &d);
-        } else {
-            d = v.toDouble(&ok);
-        }
-        if (!ok) return false;
-        out += doubleText(d);
-        return true;
-    }
-    case Type::DateTime: {
-        if (v.typeId() == QMetaType::QDateTime) {
-            const QDateTime dt = v.toDateTime();
-            if (!dt.isValid()) return false;
-            out += dateTimeText(dt.date(), dt.time());
+            QDate d;
+            QTime tm;
+            if (!parseDateTime(view(t), &d, &tm, true)) return false;
+            out += dateTimeText(d, tm);
             return true;
         }
-        if (v.typeId() == QMetaType::QDate) {
-            if (!v.toDate().isValid()) return false;
-            out += dateTimeText(v.toDate(), QTime());
+        case Type::Blob:
+            out += (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8()).toBase64();
             return true;
-        }
-        const QByteArray t = v.toString().trimmed().toLatin1();
-        QDate d;
-        QTime tm;
-        if (!parseDateTime(view(t), &d, &tm, true)) return false;
-        out += dateTimeText(d, tm);
-        return true;
-    }
-    case Type::Blob:
-        out += (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8()).toBase64();
-        return true;
     }
     return false;
 }
@@ -419,53 +460,59 @@ bool appendValue(QByteArray& out, const QVariant& v, const Column& c) {
 // Appends the dump text of a value given as the dialect's bulk reader gives it.
 bool appendBulkValue(QByteArray& out, QByteArrayView v, const Column& c) {
     switch (c.type) {
-    case Type::VarChar:
-    case Type::Text:
-        appendEscaped(out, v);
-        return true;
-    case Type::Int:
-    case Type::SmallInt:
-    case Type::BigInt: {
-        qint64 n = 0;
-        if (!parseWhole(view(v), &n)) return false;
-        out += QByteArray::number(n);
-        return true;
-    }
-    case Type::Money:
-    case Type::Numeric:
-        return appendDecimal(out, view(v), precisionOf(c), scaleOf(c), true);
-    case Type::Float: {
-        double d = 0;
-        if (!parseDouble(view(v), &d)) return false;
-        out += doubleText(d);
-        return true;
-    }
-    case Type::DateTime: {
-        QDate d;
-        QTime t;
-        if (!parseDateTime(view(v), &d, &t, true)) return false;
-        out += dateTimeText(d, t);
-        return true;
-    }
-    case Type::Blob:
-        out += v.toByteArray().toBase64();
-        return true;
+        case Type::VarChar:
+        case Type::Text:
+            appendEscaped(out, v);
+            return true;
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt: {
+            qint64 n = 0;
+            if (!parseWhole(view(v), &n)) return false;
+            out += QByteArray::number(n);
+            return true;
+        }
+        case Type::Money:
+        case Type::Numeric:
+            return appendDecimal(out, view(v), precisionOf(c), scaleOf(c), true);
+        case Type::Float: {
+            double d = 0;
+            if (!parseDouble(view(v), &d)) return false;
+            out += doubleText(d);
+            return true;
+        }
+        case Type::DateTime: {
+            QDate d;
+            QTime t;
+            if (!parseDateTime(view(v), &d, &t, true)) return false;
+            out += dateTimeText(d, t);
+            return true;
+        }
+        case Type::Blob:
+            out += v.toByteArray().toBase64();
+            return true;
     }
     return false;
 }
 
 BulkRead::Kind bulkKind(const Column& c) {
     switch (c.type) {
-    case Type::VarChar:
-    case Type::Text: return BulkRead::Text;
-    case Type::Int:
-    case Type::SmallInt:
-    case Type::BigInt: return BulkRead::Whole;
-    case Type::Money:
-    case Type::Numeric: return BulkRead::Exact;
-    case Type::Float: return BulkRead::Float;
-    case Type::DateTime: return BulkRead::DateTime;
-    case Type::Blob: return BulkRead::Bytes;
+        case Type::VarChar:
+        case Type::Text:
+            return BulkRead::Text;
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt:
+            return BulkRead::Whole;
+        case Type::Money:
+        case Type::Numeric:
+            return BulkRead::Exact;
+        case Type::Float:
+            return BulkRead::Float;
+        case Type::DateTime:
+            return BulkRead::DateTime;
+        case Type::Blob:
+            return BulkRead::Bytes;
     }
     return BulkRead::Text;
 }
@@ -480,75 +527,76 @@ QVariant readValue(const Field& f, const Column& c, QString* why) {
     }
     const QByteArrayView b = f.v;
     switch (c.type) {
-    case Type::VarChar:
-    case Type::Text: {
-        QString s = b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b);
-        if (c.type == Type::VarChar && c.length > 0 && codePoints(s) > c.length) {
-            *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
-            return QVariant();
+        case Type::VarChar:
+        case Type::Text: {
+            QString s = b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b);
+            if (c.type == Type::VarChar && c.length > 0 && codePoints(s) > c.length) {
+                *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
+                return QVariant();
+            }
+            return s;
         }
-        return s;
-    }
-    case Type::Int:
-    case Type::SmallInt:
-    case Type::BigInt: {
-        qint64 n = 0;
-        if (!parseWhole(view(b), &n)) {
-            *why = QStringLiteral("ไม่ใช่จำนวนเต็ม");
-            return QVariant();
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt: {
+            qint64 n = 0;
+            if (!parseWhole(view(b), &n)) {
+                *why = QStringLiteral("ไม่ใช่จำนวนเต็ม");
+                return QVariant();
+            }
+            const qint64 lim = c.type == Type::SmallInt ? 32767
+                               : c.type == Type::Int    ? 2147483647LL
+                                                        : std::numeric_limits<qint64>::max();
+            if (n > lim || n < -lim - 1) {
+                *why = QStringLiteral("เกินขนาดของฟิลด์ %1").arg(typeName(c));
+                return QVariant();
+            }
+            return n;
         }
-        const qint64 lim = c.type == Type::SmallInt ? 32767 : c.type == Type::Int ? 2147483647LL
-                                                                                  : std::numeric_limits<qint64>::max();
-        if (n > lim || n < -lim - 1) {
-            *why = QStringLiteral("เกินขนาดของฟิลด์ %1").arg(typeName(c));
-            return QVariant();
-        }
-        return n;
-    }
-    case Type::Money:
-    case Type::Numeric: {
-        QByteArray canon;
-        if (!appendDecimal(canon, view(b), precisionOf(c), scaleOf(c), false)) {
-            *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
-            return QVariant();
-        }
-        if (c.type == Type::Money) {
-            const auto d = Decimal::parse(QString::fromLatin1(canon));
-            if (!d) {
+        case Type::Money:
+        case Type::Numeric: {
+            QByteArray canon;
+            if (!appendDecimal(canon, view(b), precisionOf(c), scaleOf(c), false)) {
                 *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
                 return QVariant();
             }
-            return QVariant::fromValue(*d);
+            if (c.type == Type::Money) {
+                const auto d = Decimal::parse(QString::fromLatin1(canon));
+                if (!d) {
+                    *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
+                    return QVariant();
+                }
+                return QVariant::fromValue(*d);
+            }
+            return QString::fromLatin1(canon);
         }
-        return QString::fromLatin1(canon);
-    }
-    case Type::Float: {
-        double d = 0;
-        if (!parseDouble(view(b), &d)) {
-            *why = QStringLiteral("ไม่ใช่ตัวเลข");
-            return QVariant();
+        case Type::Float: {
+            double d = 0;
+            if (!parseDouble(view(b), &d)) {
+                *why = QStringLiteral("ไม่ใช่ตัวเลข");
+                return QVariant();
+            }
+            return d;
         }
-        return d;
-    }
-    case Type::DateTime: {
-        QDate d;
-        QTime t;
-        if (!parseDateTime(view(b), &d, &t, false)) {
-            *why = QStringLiteral("ไม่ใช่วันที่ (yyyy-MM-dd หรือ yyyy-MM-dd HH:mm:ss)");
-            return QVariant();
+        case Type::DateTime: {
+            QDate d;
+            QTime t;
+            if (!parseDateTime(view(b), &d, &t, false)) {
+                *why = QStringLiteral("ไม่ใช่วันที่ (yyyy-MM-dd หรือ yyyy-MM-dd HH:mm:ss)");
+                return QVariant();
+            }
+            if (!t.isValid()) return d;
+            return QDateTime(d, t, Qt::UTC);
         }
-        if (!t.isValid()) return d;
-        return QDateTime(d, t, Qt::UTC);
-    }
-    case Type::Blob: {
-        if (b.isEmpty()) return QByteArray("", 0);
-        auto r = QByteArray::fromBase64Encoding(b.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!r) {
-            *why = QStringLiteral("ไม่ใช่ base64");
-            return QVariant();
+        case Type::Blob: {
+            if (b.isEmpty()) return QByteArray("", 0);
+            auto r = QByteArray::fromBase64Encoding(b.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!r) {
+                *why = QStringLiteral("ไม่ใช่ base64");
+                return QVariant();
+            }
+            return *r;
         }
-        return *r;
-    }
     }
     *why = QStringLiteral("ชนิดฟิลด์ไม่รู้จัก");
     return QVariant();
@@ -682,7 +730,7 @@ QString insertSql(const Table& t, const QVector<int>& cols, int rows) {
 
 bool isHeader(QByteArrayView line) { return line.size() >= 2 && line[0] == '#' && line[1] == '!'; }
 
-} // namespace
+}  // namespace
 
 // ---- plan of an archive -------------------------------------------------------------------------
 
@@ -716,7 +764,7 @@ bool cBackupRestore::fail(Outcome outcome, const QString& message, QString* erro
 // ---- backup -----------------------------------------------------------------------------------
 
 bool cBackupRestore::backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
-                                        QString* error) {
+                                    QString* error) {
     m_outcome = Outcome::Done;
     const QFileInfo target(zipPath);
     const QString nativePath = QDir::toNativeSeparators(zipPath);
@@ -728,7 +776,8 @@ bool cBackupRestore::backupDatabase(Connection& conn, const QString& zipPath, co
         return fail(Outcome::Refused, QStringLiteral("%1 ไม่ใช่แฟ้ม").arg(nativePath), error);
 
     // The dump is written beside the archive first; it goes away with this object.
-    QTemporaryFile dump(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.dump").arg(target.completeBaseName())));
+    QTemporaryFile dump(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.dump").arg(target.completeBaseName())));
     if (!dump.open())
         return fail(Outcome::Refused,
                     QStringLiteral("ไม่สามารถเขียนแฟ้มในโฟลเดอร์ %1 ได้ (%2)")
@@ -804,7 +853,8 @@ bool cBackupRestore::backupDatabase(Connection& conn, const QString& zipPath, co
                     if (++rows > counts[ti]) break;
                     for (int i = 0; i < n; ++i) {
                         if (i) buf += kSep;
-                        if (bulk->isNull(i)) buf += kNull;
+                        if (bulk->isNull(i))
+                            buf += kNull;
                         else if (!appendBulkValue(buf, bulk->value(i), t.columns[i]))
                             throw badValue(shown(bulk->value(i)), i);
                     }
@@ -850,8 +900,7 @@ bool cBackupRestore::backupDatabase(Connection& conn, const QString& zipPath, co
     zip_t* za = zip_open(QFile::encodeName(target.absoluteFilePath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za)
         return fail(Outcome::Failed,
-                    QStringLiteral("สำรองข้อมูลไม่สำเร็จ\nสร้างแฟ้ม %1 ไม่ได้ (%2)").arg(nativePath, zipErrorText(err)),
-                    error);
+                    QStringLiteral("สำรองข้อมูลไม่สำเร็จ\nสร้างแฟ้ม %1 ไม่ได้ (%2)").arg(nativePath, zipErrorText(err)), error);
     auto zipFail = [&](const QString& why) {
         zip_discard(za);
         return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\nสร้างแฟ้ม %1 ไม่ได้ (%2)").arg(nativePath, why),
@@ -872,9 +921,8 @@ bool cBackupRestore::backupDatabase(Connection& conn, const QString& zipPath, co
     } zp{Meter(progress, 90, 100)};
     zp.meter.setTotal(1000);
     zip_register_progress_callback_with_state(
-        za, 0.01,
-        [](zip_t*, double p, void* ud) { static_cast<ZipProgress*>(ud)->meter.step(qint64(p * 1000)); }, nullptr,
-        &zp);
+        za, 0.01, [](zip_t*, double p, void* ud) { static_cast<ZipProgress*>(ud)->meter.step(qint64(p * 1000)); },
+        nullptr, &zp);
     if (zip_close(za) < 0) return zipFail(QString::fromLocal8Bit(zip_strerror(za)));
     if (progress) progress(100);
     return true;
@@ -891,9 +939,7 @@ bool cBackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection*
     bool ended = false;
     QVector<Field> fields;
     int nf = 0;
-    auto damaged = [](const QString& why) {
-        refuse(QStringLiteral("แฟ้มสำรองข้อมูลเสียหายหรือไม่ครบ: %1").arg(why));
-    };
+    auto damaged = [](const QString& why) { refuse(QStringLiteral("แฟ้มสำรองข้อมูลเสียหายหรือไม่ครบ: %1").arg(why)); };
     auto nextLine = [&]() -> bool {
         if (!zin.next(&line, &ended)) return false;
         if (!ended) damaged(QStringLiteral("บรรทัดสุดท้ายถูกตัด"));
@@ -974,8 +1020,8 @@ bool cBackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection*
                 const QString field = QString::fromUtf8(fields[i].v);
                 const int c = t->columnIndex(field);
                 if (c < 0)
-                    refuse(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล")
-                               .arg(field, t->name));
+                    refuse(
+                        QStringLiteral("ฟิลด์ %1 ของตาราง %2 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(field, t->name));
                 if (p.columns.contains(c))
                     refuse(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ซ้ำกันในแฟ้มสำรองข้อมูล").arg(field, t->name));
                 p.columns << c;
@@ -999,7 +1045,8 @@ bool cBackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection*
                 for (int c : part->columns) names << part->table->columns[c].name;
                 bulk = dialect->bulkLoad(conn->database(), part->table->name, names);
             }
-            batchRows = bulk ? 1 : std::min<qint64>(rowsPerBatch(part->columns.size()), std::max<qint64>(part->rows, 1));
+            batchRows =
+                bulk ? 1 : std::min<qint64>(rowsPerBatch(part->columns.size()), std::max<qint64>(part->rows, 1));
             batch.resize(batchRows * part->columns.size());
             if (part->rows > 0 && !bulk) prepare(full, *part, batchRows);
         }
@@ -1016,7 +1063,8 @@ bool cBackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection*
             if (!splitLine(line, fields, &nf))
                 damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มีรหัสหลีก (\\) ที่ไม่รู้จัก").arg(r).arg(t.name));
             if (nf != cols)
-                damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(nf).arg(cols));
+                damaged(
+                    QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(nf).arg(cols));
             for (int i = 0; i < cols; ++i) {
                 const Column& c = t.columns[part->columns[i]];
                 QString why;
@@ -1096,7 +1144,7 @@ bool cBackupRestore::readInfo(const QString& zipPath, Info* info, QString* error
 }
 
 bool cBackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
-                                         QString* error) {
+                                     QString* error) {
     m_outcome = Outcome::Done;
     const QString unchanged = QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\n");
     Plan plan;

@@ -31,6 +31,7 @@
 
 #include <QDate>
 #include <QString>
+
 #include <functional>
 
 class cBackupRestore {
@@ -59,14 +60,12 @@ public:
     // Writes every table of the registry into a new archive at zipPath (replacing a file
     // there only once the new archive is complete). Reads one snapshot of the data.
     // False with a Thai message in *error when it fails; no file is left behind then.
-    bool backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
-                            QString* error);
+    bool backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error);
 
     // Checks the whole archive, then replaces the rows of every table of the registry by
     // those of the archive in one transaction. False with a Thai message in *error when
     // the archive is refused or the restore fails; the database is unchanged then.
-    bool restoreDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
-                             QString* error);
+    bool restoreDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error);
 
     // Checks the whole archive without touching a database.
     bool checkBackup(const QString& zipPath, QString* error);
@@ -84,8 +83,7 @@ public:
 
 private:
     struct Plan;
-    bool readArchive(const QString& zipPath, Plan* plan, Connection* conn, const Progress& progress,
-                     int from, int to);
+    bool readArchive(const QString& zipPath, Plan* plan, Connection* conn, const Progress& progress, int from, int to);
     bool fail(Outcome outcome, const QString& message, QString* error);
 
     const schema::Registry& m_registry;

@@ -1,14 +1,14 @@
 #include "upkeep/cExport.h"
 
-#include "db/Connection.h"
 #include "core/Cp874.h"
-#include "db/DbValue.h"
 #include "core/Decimal.h"
 #include "core/MsgBox.h"
-#include "db/Recordset.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Recordset.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -52,9 +52,7 @@ QString plainNumber(QString text) {
     return text;
 }
 
-QString plainDouble(double v) {
-    return plainNumber(QString::number(v, 'f', QLocale::FloatingPointShortest));
-}
+QString plainDouble(double v) { return plainNumber(QString::number(v, 'f', QLocale::FloatingPointShortest)); }
 
 // The file's records: a section line, the header line after it, and data lines. A data
 // line ends at a line break outside quotes, so a quoted text may hold line breaks.
@@ -94,7 +92,8 @@ public:
             qsizetype i = m_pos;
             for (; i < m_s.size(); ++i) {
                 const QChar c = m_s.at(i);
-                if (c == QLatin1Char('\'')) quoted = !quoted;
+                if (c == QLatin1Char('\''))
+                    quoted = !quoted;
                 else if (c == QLatin1Char('\n')) {
                     if (!quoted) break;
                     ++m_line;
@@ -119,11 +118,15 @@ private:
 
 QString typeWord(const Column& c) {
     switch (c.type) {
-    case Type::VarChar:
-    case Type::Text: return QStringLiteral("ข้อความ");
-    case Type::DateTime: return QStringLiteral("วันที่");
-    case Type::Blob: return QStringLiteral("รูปภาพ");
-    default: return QStringLiteral("ตัวเลข");
+        case Type::VarChar:
+        case Type::Text:
+            return QStringLiteral("ข้อความ");
+        case Type::DateTime:
+            return QStringLiteral("วันที่");
+        case Type::Blob:
+            return QStringLiteral("รูปภาพ");
+        default:
+            return QStringLiteral("ตัวเลข");
     }
 }
 
@@ -144,7 +147,7 @@ bool readDate(const QString& text, QVariant* out) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 cExport::~cExport() {
     if (m_file.isOpen()) m_file.close();
@@ -157,8 +160,7 @@ void cExport::us_openfile(const QString& filename) {
     m_file.setFileName(filename);
     m_failedTables.clear();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw SvError(SvError::BadFileName,
-                      QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, m_file.errorString()),
+        throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, m_file.errorString()),
                       QStringLiteral("us_openfile"));
 }
 
@@ -175,8 +177,8 @@ void cExport::us_closefile() {
 void cExport::writeLine(const QString& line) {
     const QByteArray bytes = Cp874::fromUnicode(line) + kLineEnd;
     if (m_file.write(bytes) != bytes.size())
-        throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(m_file.fileName(),
-                                                                                        m_file.errorString()));
+        throw SvError(SvError::BadFileName,
+                      QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(m_file.fileName(), m_file.errorString()));
 }
 
 void cExport::fail(const QString& text) {
@@ -195,47 +197,48 @@ QString cExport::literal(const Column& column, const QVariant& value, bool conve
         return QStringLiteral("0");
     }
     switch (column.type) {
-    case Type::VarChar:
-    case Type::Text: {
-        QString text = value.toString();
-        if (!Cp874::canEncode(text))
-            throw SvError(SvError::TypeMismatch,
-                          QStringLiteral("คอลัมน์ %1 มีอักขระที่รหัสภาษาไทย 874 ไม่มี: %2").arg(column.name, text));
-        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-    }
-    case Type::DateTime: {
-        const QDate d = dateFromDb(value);
-        if (!d.isValid())
-            throw SvError(SvError::TypeMismatch,
-                          QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่วันที่: %2").arg(column.name, value.toString()));
-        if (quoteDates) return gobjKeelwork().StrFindDate(d);
-        return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
-    }
-    case Type::Int:
-    case Type::SmallInt:
-    case Type::BigInt:
-        return QString::number(toInteger(value));
-    case Type::Money:
-        return plainNumber(decimalFromDb(value).toString());
-    case Type::Numeric: {
-        if (column.scale <= Decimal::kScale) return plainNumber(decimalFromDb(value).rounded(column.scale).toString());
-        // More places than the money type holds: the engine's exact text, else the double.
-        static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-        const QString text = value.toString().trimmed();
-        if (value.typeId() == QMetaType::QString && plain.match(text).hasMatch()) return plainNumber(text);
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        if (!ok) throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่ตัวเลข").arg(column.name));
-        return plainNumber(QString::number(v, 'f', column.scale));
-    }
-    case Type::Float: {
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        if (!ok) throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่ตัวเลข").arg(column.name));
-        return plainDouble(v);
-    }
-    case Type::Blob:
-        break;
+        case Type::VarChar:
+        case Type::Text: {
+            QString text = value.toString();
+            if (!Cp874::canEncode(text))
+                throw SvError(SvError::TypeMismatch,
+                              QStringLiteral("คอลัมน์ %1 มีอักขระที่รหัสภาษาไทย 874 ไม่มี: %2").arg(column.name, text));
+            return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        }
+        case Type::DateTime: {
+            const QDate d = dateFromDb(value);
+            if (!d.isValid())
+                throw SvError(SvError::TypeMismatch,
+                              QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่วันที่: %2").arg(column.name, value.toString()));
+            if (quoteDates) return gobjKeelwork().StrFindDate(d);
+            return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
+        }
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt:
+            return QString::number(toInteger(value));
+        case Type::Money:
+            return plainNumber(decimalFromDb(value).toString());
+        case Type::Numeric: {
+            if (column.scale <= Decimal::kScale)
+                return plainNumber(decimalFromDb(value).rounded(column.scale).toString());
+            // More places than the money type holds: the engine's exact text, else the double.
+            static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+            const QString text = value.toString().trimmed();
+            if (value.typeId() == QMetaType::QString && plain.match(text).hasMatch()) return plainNumber(text);
+            bool ok = false;
+            const double v = value.toDouble(&ok);
+            if (!ok) throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่ตัวเลข").arg(column.name));
+            return plainNumber(QString::number(v, 'f', column.scale));
+        }
+        case Type::Float: {
+            bool ok = false;
+            const double v = value.toDouble(&ok);
+            if (!ok) throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 มีค่าที่ไม่ใช่ตัวเลข").arg(column.name));
+            return plainDouble(v);
+        }
+        case Type::Blob:
+            break;
     }
     throw SvError(SvError::TypeMismatch, QStringLiteral("คอลัมน์ %1 เป็นรูปภาพ ซึ่งนำออกเป็นไฟล์นี้ไม่ได้").arg(column.name));
 }
@@ -246,8 +249,7 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
     m_lastError.clear();
     const qint64 start = m_file.isOpen() ? m_file.pos() : 0;
     try {
-        if (!m_file.isOpen())
-            throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
+        if (!m_file.isOpen()) throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
         const Table* table = schema::Registry::instance().table(tablename.trimmed());
         if (!table) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่รู้จักตาราง %1").arg(tablename));
         const QStringList names = table->columnNames();
@@ -290,8 +292,7 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
 QString cExport::uf_export2file(Recordset& objRes, const QString& sectionname) {
     m_lastError.clear();
     try {
-        if (!m_file.isOpen())
-            throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
+        if (!m_file.isOpen()) throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
         if (objRes.RecordCount() == 0) return QString();
         writeLine(sectionname);
         if (m_header) {
@@ -373,9 +374,11 @@ bool cExport::parseLiterals(const QString& line, QVector<Literal>* out, QString*
             const qsizetype from = i;
             while (i < n) {
                 const QChar d = line.at(i);
-                const bool sign = (d == QLatin1Char('-') || d == QLatin1Char('+')) &&
-                                  (i == from || line.at(i - 1) == QLatin1Char('e') || line.at(i - 1) == QLatin1Char('E'));
-                if (!(d.isDigit() || d == QLatin1Char('.') || d == QLatin1Char('e') || d == QLatin1Char('E') || sign)) break;
+                const bool sign =
+                    (d == QLatin1Char('-') || d == QLatin1Char('+')) &&
+                    (i == from || line.at(i - 1) == QLatin1Char('e') || line.at(i - 1) == QLatin1Char('E'));
+                if (!(d.isDigit() || d == QLatin1Char('.') || d == QLatin1Char('e') || d == QLatin1Char('E') || sign))
+                    break;
                 ++i;
             }
             const QString text = line.mid(from, i - from);
@@ -388,8 +391,7 @@ bool cExport::parseLiterals(const QString& line, QVector<Literal>* out, QString*
         out->push_back(lit);
         skipBlanks();
         if (i >= n) return true;
-        if (line.at(i) != QLatin1Char(','))
-            return bad(QStringLiteral("ต้องมีเครื่องหมาย , หลังค่า แต่พบ %1").arg(line.at(i)));
+        if (line.at(i) != QLatin1Char(',')) return bad(QStringLiteral("ต้องมีเครื่องหมาย , หลังค่า แต่พบ %1").arg(line.at(i)));
         ++i;
     }
 }
@@ -404,60 +406,60 @@ bool cExport::literalValue(const Column& column, const Literal& literal, QVarian
         return true;
     }
     switch (column.type) {
-    case Type::VarChar:
-    case Type::Text:
-        if (literal.kind != Literal::Text) return bad(QStringLiteral("ต้องเป็นข้อความในเครื่องหมาย '"));
-        if (column.type == Type::VarChar && column.length > 0 && literal.text.size() > column.length)
-            return bad(QStringLiteral("ข้อความยาวเกิน %1 ตัวอักษร").arg(column.length));
-        // An empty text stays a text: a null QString would be bound as NULL.
-        *out = literal.text.isNull() ? QStringLiteral("") : literal.text;
-        return true;
-    case Type::DateTime:
-        if (literal.kind != Literal::Text && literal.kind != Literal::Date)
-            return bad(QStringLiteral("ต้องเป็นวันที่ 'ปปปป-ดด-วว'"));
-        if (!readDate(literal.text, out)) return bad(QStringLiteral("วันที่ %1 ไม่ถูกต้อง").arg(literal.text));
-        return true;
-    case Type::Int:
-    case Type::SmallInt:
-    case Type::BigInt: {
-        static const QRegularExpression whole(QStringLiteral("^([+-]?\\d+)(\\.0*)?$"));
-        if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
-        const auto m = whole.match(literal.text);
-        if (!m.hasMatch()) return bad(QStringLiteral("ต้องเป็นเลขจำนวนเต็ม แต่พบ %1").arg(literal.text));
-        bool ok = false;
-        const qint64 v = m.captured(1).toLongLong(&ok);
-        const qint64 lo = column.type == Type::SmallInt ? -32768 : column.type == Type::Int ? INT32_MIN : INT64_MIN;
-        const qint64 hi = column.type == Type::SmallInt ? 32767 : column.type == Type::Int ? INT32_MAX : INT64_MAX;
-        if (!ok || v < lo || v > hi) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
-        *out = v;
-        return true;
-    }
-    case Type::Money:
-    case Type::Numeric: {
-        if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
-        if (literal.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-            return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
-        const auto d = Decimal::parse(literal.text);
-        if (!d) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
-        if (column.type == Type::Numeric && column.length - column.scale < 14) {
-            long long limit = 1;
-            for (int k = 0; k < column.length - column.scale; ++k) limit *= 10;
-            if (d->abs().rounded(column.scale) >= Decimal(limit))
-                return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+        case Type::VarChar:
+        case Type::Text:
+            if (literal.kind != Literal::Text) return bad(QStringLiteral("ต้องเป็นข้อความในเครื่องหมาย '"));
+            if (column.type == Type::VarChar && column.length > 0 && literal.text.size() > column.length)
+                return bad(QStringLiteral("ข้อความยาวเกิน %1 ตัวอักษร").arg(column.length));
+            // An empty text stays a text: a null QString would be bound as NULL.
+            *out = literal.text.isNull() ? QStringLiteral("") : literal.text;
+            return true;
+        case Type::DateTime:
+            if (literal.kind != Literal::Text && literal.kind != Literal::Date)
+                return bad(QStringLiteral("ต้องเป็นวันที่ 'ปปปป-ดด-วว'"));
+            if (!readDate(literal.text, out)) return bad(QStringLiteral("วันที่ %1 ไม่ถูกต้อง").arg(literal.text));
+            return true;
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt: {
+            static const QRegularExpression whole(QStringLiteral("^([+-]?\\d+)(\\.0*)?$"));
+            if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
+            const auto m = whole.match(literal.text);
+            if (!m.hasMatch()) return bad(QStringLiteral("ต้องเป็นเลขจำนวนเต็ม แต่พบ %1").arg(literal.text));
+            bool ok = false;
+            const qint64 v = m.captured(1).toLongLong(&ok);
+            const qint64 lo = column.type == Type::SmallInt ? -32768 : column.type == Type::Int ? INT32_MIN : INT64_MIN;
+            const qint64 hi = column.type == Type::SmallInt ? 32767 : column.type == Type::Int ? INT32_MAX : INT64_MAX;
+            if (!ok || v < lo || v > hi) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+            *out = v;
+            return true;
         }
-        *out = QVariant::fromValue(column.type == Type::Numeric ? d->rounded(column.scale) : *d);
-        return true;
-    }
-    case Type::Float: {
-        if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
-        bool ok = false;
-        const double v = QLocale::c().toDouble(literal.text, &ok);
-        if (!ok) return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
-        *out = v;
-        return true;
-    }
-    case Type::Blob:
-        break;
+        case Type::Money:
+        case Type::Numeric: {
+            if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
+            if (literal.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+                return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
+            const auto d = Decimal::parse(literal.text);
+            if (!d) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+            if (column.type == Type::Numeric && column.length - column.scale < 14) {
+                long long limit = 1;
+                for (int k = 0; k < column.length - column.scale; ++k) limit *= 10;
+                if (d->abs().rounded(column.scale) >= Decimal(limit))
+                    return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+            }
+            *out = QVariant::fromValue(column.type == Type::Numeric ? d->rounded(column.scale) : *d);
+            return true;
+        }
+        case Type::Float: {
+            if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
+            bool ok = false;
+            const double v = QLocale::c().toDouble(literal.text, &ok);
+            if (!ok) return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
+            *out = v;
+            return true;
+        }
+        case Type::Blob:
+            break;
     }
     return bad(QStringLiteral("นำเข้า%1ไม่ได้").arg(typeWord(column)));
 }
@@ -524,8 +526,7 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
                     throw ImportFailure{headerLine, QStringLiteral("บรรทัดชื่อคอลัมน์ของตาราง %1 มีชื่อว่าง").arg(table->name)};
                 if (!c)
                     throw ImportFailure{headerLine, QStringLiteral("ตาราง %1 ไม่มีคอลัมน์ %2").arg(table->name, colName)};
-                if (columns.contains(c))
-                    throw ImportFailure{headerLine, QStringLiteral("คอลัมน์ %1 ซ้ำ").arg(c->name)};
+                if (columns.contains(c)) throw ImportFailure{headerLine, QStringLiteral("คอลัมน์ %1 ซ้ำ").arg(c->name)};
                 columns << c;
                 names << c->name;
             }
@@ -554,8 +555,7 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
                                             .arg(columns.size())};
         values.resize(literals.size());
         for (int i = 0; i < literals.size(); ++i)
-            if (!cExport::literalValue(*columns[i], literals[i], &values[i], &why))
-                throw ImportFailure{r.line, why};
+            if (!cExport::literalValue(*columns[i], literals[i], &values[i], &why)) throw ImportFailure{r.line, why};
         if (!conn) continue;
         for (int i = 0; i < values.size(); ++i) insert.bindValue(i, conn->dialect().toParam(values[i]));
         if (!insert.exec()) throw ImportFailure{r.line, insert.lastError().text()};
@@ -576,7 +576,7 @@ int importPass(const QString& content, Connection* conn, cExportProgress* win, i
     }
 }
 
-} // namespace
+}  // namespace
 
 bool cExport::uf_import2db(const QString& filename, Connection& dbcnn, cExportProgress* oParrent) {
     m_lastError.clear();

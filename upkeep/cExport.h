@@ -87,8 +87,7 @@ public:
     // Parses the literals of a data line. False with the reason when it does not parse.
     static bool parseLiterals(const QString& line, QVector<Literal>* out, QString* error);
     // The value to bind for a literal in a column. False with the reason when it does not fit.
-    static bool literalValue(const schema::Column& column, const Literal& literal, QVariant* out,
-                                 QString* error);
+    static bool literalValue(const schema::Column& column, const Literal& literal, QVariant* out, QString* error);
 
 private:
     void writeLine(const QString& line);

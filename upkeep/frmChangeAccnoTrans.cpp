@@ -1,12 +1,12 @@
 #include "upkeep/frmChangeAccnoTrans.h"
 
-#include "db/Connection.h"
 #include "core/MsgBox.h"
-#include "widgets/SearchData.h"
 #include "core/mForm.h"
-#include "upkeep/mHousekeeping.h"
-#include "forms/mLookup.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "forms/mLookup.h"
+#include "upkeep/mHousekeeping.h"
+#include "widgets/SearchData.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +23,7 @@
 namespace {
 constexpr int kAccountKind = 14;
 constexpr int kAccountSearch = 31;
-}
+}  // namespace
 
 frmChangeAccnoTrans::frmChangeAccnoTrans(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChangeAccnoTrans"));

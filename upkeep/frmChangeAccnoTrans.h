@@ -17,8 +17,8 @@ public:
 
     QComboBox* cboAppName;
     QCheckBox* chkGlOnly;
-    QLineEdit* txtAccno[2];      // 0 old account, 1 new account
-    QToolButton* cmdFind[2];     // the find of each code box (also F7 in the box)
+    QLineEdit* txtAccno[2];   // 0 old account, 1 new account
+    QToolButton* cmdFind[2];  // the find of each code box (also F7 in the box)
     QLabel* lblAccName[2];
     QLabel* lblResult;
     QPushButton* cmdOk;

@@ -1,11 +1,11 @@
 #include "upkeep/frmChangeBookID.h"
 
-#include "db/Connection.h"
 #include "core/MsgBox.h"
 #include "core/mForm.h"
-#include "upkeep/mHousekeeping.h"
-#include "forms/mLookup.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "forms/mLookup.h"
+#include "upkeep/mHousekeeping.h"
 
 #include <QApplication>
 #include <QComboBox>

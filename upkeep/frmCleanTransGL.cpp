@@ -1,10 +1,10 @@
 #include "upkeep/frmCleanTransGL.h"
 
-#include "db/Connection.h"
 #include "core/MsgBox.h"
 #include "core/mForm.h"
-#include "upkeep/mHousekeeping.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "upkeep/mHousekeeping.h"
 
 #include <QApplication>
 #include <QComboBox>

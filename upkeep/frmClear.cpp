@@ -1,9 +1,9 @@
 #include "upkeep/frmClear.h"
 
-#include "db/Connection.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
 #include "core/mForm.h"
+#include "db/Connection.h"
 #include "upkeep/mHousekeeping.h"
 
 #include <QApplication>

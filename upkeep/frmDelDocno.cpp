@@ -1,10 +1,10 @@
 #include "upkeep/frmDelDocno.h"
 
-#include "db/Connection.h"
 #include "core/MsgBox.h"
 #include "core/mForm.h"
-#include "upkeep/mHousekeeping.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "upkeep/mHousekeeping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,7 +77,7 @@ void frmDelDocno::cmdOk_Click() {
     try {
         // The number exactly as typed: blanks and quotes belong to it.
         deletePendingDoc(conn, typed, chkOption[0]->checkState() == Qt::Checked,
-                              chkOption[1]->checkState() == Qt::Checked);
+                         chkOption[1]->checkState() == Qt::Checked);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));

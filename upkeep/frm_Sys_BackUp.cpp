@@ -1,10 +1,10 @@
 #include "upkeep/frm_Sys_BackUp.h"
 
-#include "db/Connection.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "upkeep/cBackupRestore.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "upkeep/cBackupRestore.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,16 +24,16 @@ void frm_Sys_BackUp::cboDataGroup_Click() {
     const QString group = groupId();
     if (group.isEmpty()) return;
     const QString current = txtFile->text().trimmed();
-    const QString folder = !current.isEmpty() ? QFileInfo(current).absolutePath()
+    const QString folder = !current.isEmpty()      ? QFileInfo(current).absolutePath()
                            : !gs_apppath.isEmpty() ? gs_apppath
                                                    : QDir::currentPath();
-    txtFile->setText(QDir::toNativeSeparators(
-        QDir(folder).filePath(cBackupRestore::backupFilename(group, QDate::currentDate()))));
+    txtFile->setText(
+        QDir::toNativeSeparators(QDir(folder).filePath(cBackupRestore::backupFilename(group, QDate::currentDate()))));
 }
 
 void frm_Sys_BackUp::cmdBrowse_Click() {
-    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), txtFile->text(),
-                                                      QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, windowTitle(), txtFile->text(), QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
     if (!path.isEmpty()) txtFile->setText(QDir::toNativeSeparators(path));
 }
 
@@ -65,7 +65,8 @@ void frm_Sys_BackUp::cmdOK_Click() {
     cBackupRestore engine;
     QString error;
     setBusy(true);
-    const bool ok = engine.backupDatabase(*conn, path, [this](int p) { showProgress(p); }, &error);
+    const bool ok = engine.backupDatabase(
+        *conn, path, [this](int p) { showProgress(p); }, &error);
     setBusy(false);
     own.reset();
     if (ok) {

@@ -1,11 +1,11 @@
 #include "upkeep/frm_Sys_BackupBase.h"
 
-#include "db/Connection.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "db/clsDatabase.h"
 #include "core/clsIniFiles.h"
 #include "core/mForm.h"
+#include "db/Connection.h"
+#include "db/clsDatabase.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -123,6 +123,8 @@ void frm_Sys_BackupBase::reject() {
 }
 
 void frm_Sys_BackupBase::closeEvent(QCloseEvent* e) {
-    if (m_busy) e->ignore();
-    else QDialog::closeEvent(e);
+    if (m_busy)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
 }

@@ -3,6 +3,7 @@
 // progress bar, the OK and Close buttons, and the connection to the chosen group.
 #include <QDialog>
 #include <QStringList>
+
 #include <memory>
 
 class Connection;

@@ -1,12 +1,12 @@
 #include "upkeep/frm_Sys_ImportDB.h"
 
-#include "widgets/CSMeter.h"
-#include "db/Connection.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "widgets/ProgressPanel.h"
 #include "core/mForm.h"
+#include "db/Connection.h"
 #include "upkeep/mHousekeeping.h"
+#include "widgets/CSMeter.h"
+#include "widgets/ProgressPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,9 +131,9 @@ bool frm_Sys_ImportDB::eventFilter(QObject* watched, QEvent* event) {
 
 void frm_Sys_ImportDB::cmdBrown_Click() {
     const QString current = QDir::fromNativeSeparators(txtDataPath->text().trimmed());
-    const QString path = QFileDialog::getOpenFileName(this, windowTitle().trimmed(),
-                                                      QFileInfo(current).absoluteDir().filePath(QStringLiteral("exportdb.ef")),
-                                                      QStringLiteral("Export file (*.ef)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, windowTitle().trimmed(), QFileInfo(current).absoluteDir().filePath(QStringLiteral("exportdb.ef")),
+        QStringLiteral("Export file (*.ef)"));
     if (path.isEmpty()) return;  // cancelled: the path stays
     txtDataPath->setText(QDir::toNativeSeparators(path));
 }

@@ -18,10 +18,10 @@ public:
 
     QLineEdit* txtDataPath;
     QPushButton* cmdBrown;
-    QLabel* Label1;                  // the standing warning to back up first
+    QLabel* Label1;  // the standing warning to back up first
     ProgressPanel* ss_progressbar;
-    QLabel* lblButtom;               // progress text, written by the importer
-    CSMeter* CSM;                    // section progress, written by the importer
+    QLabel* lblButtom;  // progress text, written by the importer
+    CSMeter* CSM;       // section progress, written by the importer
     QPushButton* cmdOk;
     QPushButton* cmdClose;
 

@@ -1,11 +1,11 @@
 #include "upkeep/frm_Sys_Restore.h"
 
-#include "db/Connection.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "upkeep/cBackupRestore.h"
-#include "forms/mLogin.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "forms/mLogin.h"
+#include "upkeep/cBackupRestore.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,8 +41,8 @@ void frm_Sys_Restore::showInfo() {
 }
 
 void frm_Sys_Restore::cmdBrowse_Click() {
-    const QString path = QFileDialog::getOpenFileName(this, windowTitle(), txtFile->text(),
-                                                      QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, windowTitle(), txtFile->text(), QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
     if (path.isEmpty()) return;
     txtFile->setText(QDir::toNativeSeparators(path));
     showInfo();
@@ -77,13 +77,16 @@ void frm_Sys_Restore::cmdOK_Click() {
     cBackupRestore engine;
     QString error;
     setBusy(true);
-    const bool ok = engine.restoreDatabase(*conn, path, [this](int p) { showProgress(p); }, &error);
+    const bool ok = engine.restoreDatabase(
+        *conn, path, [this](int p) { showProgress(p); }, &error);
     setBusy(false);
     own.reset();
     if (!ok) {
         prgProgress->setValue(0);
-        if (engine.outcome() == cBackupRestore::Outcome::Refused) MsgBox(error, vbExclamation);
-        else us_show_error(QStringLiteral("frm_Sys_Restore.cmdOK_Click"), error);
+        if (engine.outcome() == cBackupRestore::Outcome::Refused)
+            MsgBox(error, vbExclamation);
+        else
+            us_show_error(QStringLiteral("frm_Sys_Restore.cmdOK_Click"), error);
         return;
     }
     // The company record and the settings of the logged-in group come from the new rows.

@@ -1,9 +1,9 @@
 #include "upkeep/frm_sys_updateprogram.h"
 
-#include "db/Connection.h"
 #include "core/MsgBox.h"
-#include "upkeep/mDbUpkeep.h"
 #include "core/mForm.h"
+#include "db/Connection.h"
+#include "upkeep/mDbUpkeep.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 #include <QVector>
+
 #include <functional>
 
 class Connection;

@@ -1,10 +1,10 @@
 #include "upkeep/mDbUpkeep.h"
 
-#include "schema/CompanySchema.h"
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/SvError.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "schema/CompanySchema.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -25,12 +25,9 @@ struct NewColumn {
 };
 
 const NewColumn kV4Columns[] = {
-    {"tb_sys_constant", "IsHeadOffice", 1, "'Y'"},
-    {"tb_sys_constant", "BranchID", 50, nullptr},
-    {"tb_ap_person", "IsHeadOffice", 1, "'Y'"},
-    {"tb_ap_person", "BranchID", 50, nullptr},
-    {"tb_ar_person", "IsHeadOffice", 1, "'Y'"},
-    {"tb_ar_person", "BranchID", 50, nullptr},
+    {"tb_sys_constant", "IsHeadOffice", 1, "'Y'"}, {"tb_sys_constant", "BranchID", 50, nullptr},
+    {"tb_ap_person", "IsHeadOffice", 1, "'Y'"},    {"tb_ap_person", "BranchID", 50, nullptr},
+    {"tb_ar_person", "IsHeadOffice", 1, "'Y'"},    {"tb_ar_person", "BranchID", 50, nullptr},
 };
 
 // Views that report the new columns, and the columns that show they are up to date.
@@ -99,8 +96,8 @@ void copyRows(Connection& from, Connection& to, const schema::Table& t, const QS
     const QString list = names.join(QStringLiteral(", "));
     QString select = QStringLiteral("SELECT %1 FROM %2").arg(list, t.name);
     if (!where.isEmpty()) select += QStringLiteral(" WHERE ") + where;
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(t.name, list, marks.join(QStringLiteral(", ")));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, list, marks.join(QStringLiteral(", ")));
     QSqlQuery q = from.Query(select, params);
     while (q.next()) {
         QVariantList values;
@@ -115,7 +112,7 @@ const schema::Table& registryTable(const Registry& reg, const QString& name) {
     return *t;
 }
 
-} // namespace
+}  // namespace
 
 // ---- structure upgrade -----------------------------------------------------------------------
 
@@ -167,8 +164,7 @@ bool updateSp1(Connection& conn, const Registry& reg) {
         text.dataSource = QStringLiteral(":memory:");
         Connection scratch;
         scratch.CreateIfMissing = true;
-        if (!scratch.Open(text.toString()))
-            throw SvError(SvError::InvalidCall, scratch.lastError());
+        if (!scratch.Open(text.toString())) throw SvError(SvError::InvalidCall, scratch.lastError());
         for (const schema::Table& t : reg.tables()) scratch.Execute(reg.createTableSql(t, scratch.dialect()));
         schema::insertLedgerInitialValues(scratch);
 

@@ -1,10 +1,10 @@
 #include "upkeep/mHousekeeping.h"
 
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
 #include "forms/cUser.h"
 
 #include <QComboBox>
@@ -30,7 +30,7 @@ QString placeholders(int n) {
     return marks.join(QLatin1Char(','));
 }
 
-} // namespace
+}  // namespace
 
 // ---- rights ----------------------------------------------------------------------------------
 
@@ -63,43 +63,111 @@ const QVector<ClearStep>& clearSteps() {
         auto u = [&s](const char* table, const char* update, char option) {
             s.push_back({QString::fromLatin1(table), QString::fromLatin1(update), option == 'M', option == 'P'});
         };
-        t("tb_ap_adjustap"); t("tb_ap_beginterm"); t("tb_ap_bill"); t("tb_ap_bill_sub");
-        t("tb_ap_createap"); t("tb_ap_payment"); t("tb_ap_payment_sub"); t("tb_ap_person", 'M');
-        t("tb_ar_adjustar"); t("tb_ar_beginterm"); t("tb_ar_bill"); t("tb_ar_bill_sub");
-        t("tb_ar_createar"); t("tb_ar_person", 'M'); t("tb_ar_receipt"); t("tb_ar_receipt_sub");
-        t("tb_chq_chequeresult"); t("tb_chq_chequeresult_sub"); t("tb_chq_chequetrans");
-        t("tb_chq_depositchq"); t("tb_chq_depositchq_sub"); t("tb_chq_depositdraw");
-        t("tb_chq_incomeexpense"); t("tb_chq_transfer");
-        t("tb_gl_accchart", 'M'); t("tb_gl_book", 'M'); t("tb_gl_expense"); t("tb_gl_income");
+        t("tb_ap_adjustap");
+        t("tb_ap_beginterm");
+        t("tb_ap_bill");
+        t("tb_ap_bill_sub");
+        t("tb_ap_createap");
+        t("tb_ap_payment");
+        t("tb_ap_payment_sub");
+        t("tb_ap_person", 'M');
+        t("tb_ar_adjustar");
+        t("tb_ar_beginterm");
+        t("tb_ar_bill");
+        t("tb_ar_bill_sub");
+        t("tb_ar_createar");
+        t("tb_ar_person", 'M');
+        t("tb_ar_receipt");
+        t("tb_ar_receipt_sub");
+        t("tb_chq_chequeresult");
+        t("tb_chq_chequeresult_sub");
+        t("tb_chq_chequetrans");
+        t("tb_chq_depositchq");
+        t("tb_chq_depositchq_sub");
+        t("tb_chq_depositdraw");
+        t("tb_chq_incomeexpense");
+        t("tb_chq_transfer");
+        t("tb_gl_accchart", 'M');
+        t("tb_gl_book", 'M');
+        t("tb_gl_expense");
+        t("tb_gl_income");
         u("tb_gl_pattern_voucher", "update tb_gl_pattern_voucher set branchid='', bookid=''", 'P');
         u("tb_gl_pattern_voucher_sub", "update tb_gl_pattern_voucher_sub set accno=''", 'P');
-        t("tb_gl_template", 'P'); t("tb_gl_template_sub", 'P'); t("tb_gl_pattern", 'P');
+        t("tb_gl_template", 'P');
+        t("tb_gl_template_sub", 'P');
+        t("tb_gl_pattern", 'P');
         t("tb_gl_pattern_sub", 'P');
-        t("tb_gl_trans2plm"); t("tb_gl_transsub2plm"); t("tb_gl_accum"); t("tb_gl_accum_year");
-        t("tb_gl_beginterm"); t("tb_gl_cancel"); t("tb_gl_cancelsub"); t("tb_gl_period");
-        t("tb_gl_periodsub"); t("tb_gl_trans"); t("tb_gl_transsub");
-        t("tb_ic_adjuststock"); t("tb_ic_adjuststock_sub"); t("tb_ic_beginterm");
-        t("tb_ic_beginterm_sub"); t("tb_ic_calstock"); t("tb_ic_countstock"); t("tb_ic_countstock_doc");
-        t("tb_ic_countstock_doc_sub"); t("tb_ic_countstock_sub");
-        t("tb_ic_location", 'M'); t("tb_ic_moreunit", 'M'); t("tb_ic_product", 'M');
-        t("tb_ic_product_detail", 'M'); t("tb_ic_productgroup", 'M'); t("tb_ic_store", 'M');
+        t("tb_gl_trans2plm");
+        t("tb_gl_transsub2plm");
+        t("tb_gl_accum");
+        t("tb_gl_accum_year");
+        t("tb_gl_beginterm");
+        t("tb_gl_cancel");
+        t("tb_gl_cancelsub");
+        t("tb_gl_period");
+        t("tb_gl_periodsub");
+        t("tb_gl_trans");
+        t("tb_gl_transsub");
+        t("tb_ic_adjuststock");
+        t("tb_ic_adjuststock_sub");
+        t("tb_ic_beginterm");
+        t("tb_ic_beginterm_sub");
+        t("tb_ic_calstock");
+        t("tb_ic_countstock");
+        t("tb_ic_countstock_doc");
+        t("tb_ic_countstock_doc_sub");
+        t("tb_ic_countstock_sub");
+        t("tb_ic_location", 'M');
+        t("tb_ic_moreunit", 'M');
+        t("tb_ic_product", 'M');
+        t("tb_ic_product_detail", 'M');
+        t("tb_ic_productgroup", 'M');
+        t("tb_ic_store", 'M');
         t("tb_ic_unit", 'M');
-        t("tb_ic_stockcard"); t("tb_ic_trans"); t("tb_ic_trans_sub"); t("tb_ic_transdraw");
-        t("tb_ic_transdraw_sub"); t("tb_ic_transfer"); t("tb_ic_transfer_sub"); t("tb_ic_warehouse");
+        t("tb_ic_stockcard");
+        t("tb_ic_trans");
+        t("tb_ic_trans_sub");
+        t("tb_ic_transdraw");
+        t("tb_ic_transdraw_sub");
+        t("tb_ic_transfer");
+        t("tb_ic_transfer_sub");
+        t("tb_ic_warehouse");
         t("tb_ic_warehouse_sub");
-        t("tb_pur_purchase_cash"); t("tb_pur_purchase_cash_sub"); t("tb_pur_purchase_debit");
-        t("tb_pur_purchase_debit_sub"); t("tb_pur_purchase_inc"); t("tb_pur_purchase_inc_sub");
-        t("tb_pur_purchase_return"); t("tb_pur_purchase_return_sub"); t("tb_pur_purchase_sheet");
+        t("tb_pur_purchase_cash");
+        t("tb_pur_purchase_cash_sub");
+        t("tb_pur_purchase_debit");
+        t("tb_pur_purchase_debit_sub");
+        t("tb_pur_purchase_inc");
+        t("tb_pur_purchase_inc_sub");
+        t("tb_pur_purchase_return");
+        t("tb_pur_purchase_return_sub");
+        t("tb_pur_purchase_sheet");
         t("tb_pur_purchase_sheet_sub");
-        t("tb_sal_salecash"); t("tb_sal_salecash_sub"); t("tb_sal_saledebit"); t("tb_sal_saledebit_sub");
-        t("tb_sal_saleinc"); t("tb_sal_saleinc_sub"); t("tb_sal_salereturn"); t("tb_sal_salereturn_sub");
-        t("tb_sal_cancel"); t("tb_sal_cancel_sub");
-        t("tb_sys_vendercode", 'M'); t("tb_sys_bank", 'M'); t("tb_sys_bankbook", 'M');
-        t("tb_sys_bankbranch", 'M'); t("tb_sys_branch", 'M'); t("tb_sys_prefix", 'M');
-        t("tb_sys_transport", 'M'); t("tb_sys_transport_sub", 'M'); t("tb_sys_type_bankbook", 'M');
+        t("tb_sal_salecash");
+        t("tb_sal_salecash_sub");
+        t("tb_sal_saledebit");
+        t("tb_sal_saledebit_sub");
+        t("tb_sal_saleinc");
+        t("tb_sal_saleinc_sub");
+        t("tb_sal_salereturn");
+        t("tb_sal_salereturn_sub");
+        t("tb_sal_cancel");
+        t("tb_sal_cancel_sub");
+        t("tb_sys_vendercode", 'M');
+        t("tb_sys_bank", 'M');
+        t("tb_sys_bankbook", 'M');
+        t("tb_sys_bankbranch", 'M');
+        t("tb_sys_branch", 'M');
+        t("tb_sys_prefix", 'M');
+        t("tb_sys_transport", 'M');
+        t("tb_sys_transport_sub", 'M');
+        t("tb_sys_type_bankbook", 'M');
         t("tb_sys_person", 'M');
         u("tb_sys_docruning", "update tb_sys_docruning set pattern='',lastdocno='', running_yn=0", 'M');
-        t("tb_sys_history"); t("tb_Sys_TransferMoney"); t("tb_vat_doctax"); t("tbAdjustPoint");
+        t("tb_sys_history");
+        t("tb_Sys_TransferMoney");
+        t("tb_vat_doctax");
+        t("tbAdjustPoint");
         return s;
     }();
     return steps;
@@ -120,7 +188,7 @@ void clearData(Connection& conn, bool delMaster, bool delPatternGL) {
 
 void us_fill_appname(QComboBox* combo) {
     static const char* const entries[][2] = {
-        {"ALL - ทุกระบบ", "ALL"}, {"PUR - ซื้อ", "PUR"},       {"SAL - ขาย", "SAL"},
+        {"ALL - ทุกระบบ", "ALL"}, {"PUR - ซื้อ", "PUR"}, {"SAL - ขาย", "SAL"},
         {"AP - เจ้าหนี้", "AP"},    {"AR - ลูกหนี้", "AR"}, {"CHQ - ธนาคาร/เช็ค", "CHQ"},
     };
     combo->clear();
@@ -136,33 +204,34 @@ QString getAppcode(const QComboBox* combo) {
 // ---- account-code replacement ----------------------------------------------------------------
 
 int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
-                     const QString& appCode) {
+                 const QString& appCode) {
     Transaction tx(conn);
     int count = 0;
     if (glOnly) {
-        count = conn.Execute(QStringLiteral(
-            "UPDATE tb_gl_transsub SET accno = ? WHERE accno = ? AND apprecord = 'GL' "
-            "AND EXISTS (SELECT 1 FROM tb_gl_trans h WHERE h.bookid = tb_gl_transsub.bookid "
-            "AND h.docno = tb_gl_transsub.docno)"),
+        count = conn.Execute(
+            QStringLiteral("UPDATE tb_gl_transsub SET accno = ? WHERE accno = ? AND apprecord = 'GL' "
+                           "AND EXISTS (SELECT 1 FROM tb_gl_trans h WHERE h.bookid = tb_gl_transsub.bookid "
+                           "AND h.docno = tb_gl_transsub.docno)"),
             {newAccno, oldAccno});
         step(QStringLiteral("tb_gl_transsub"));
     } else {
         const bool all = appCode.compare(QStringLiteral("ALL"), Qt::CaseInsensitive) == 0;
         // Lines that have their staged header (book, branch and number) and a chart row.
-        const QString scope = QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM tb_gl_trans2plm h WHERE h.bookid = tb_gl_transsub2plm.bookid "
-            "AND h.branchid = tb_gl_transsub2plm.branchid AND h.docno = tb_gl_transsub2plm.docno%1) "
-            "AND EXISTS (SELECT 1 FROM tb_gl_accchart a WHERE a.accno = tb_gl_transsub2plm.accno)")
-                                  .arg(all ? QString() : QStringLiteral(" AND h.app_rec = ?"));
+        const QString scope =
+            QStringLiteral(
+                " AND EXISTS (SELECT 1 FROM tb_gl_trans2plm h WHERE h.bookid = tb_gl_transsub2plm.bookid "
+                "AND h.branchid = tb_gl_transsub2plm.branchid AND h.docno = tb_gl_transsub2plm.docno%1) "
+                "AND EXISTS (SELECT 1 FROM tb_gl_accchart a WHERE a.accno = tb_gl_transsub2plm.accno)")
+                .arg(all ? QString() : QStringLiteral(" AND h.app_rec = ?"));
         QVariantList params{newAccno, oldAccno};
         if (!all) params << appCode;
-        count = conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET accno = ? WHERE accno = ?") + scope,
-                             params);
+        count = conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET accno = ? WHERE accno = ?") + scope, params);
         step(QStringLiteral("tb_gl_transsub2plm.accno"));
         QVariantList nameParams{newAccno};
         if (!all) nameParams << appCode;
         conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET accname = (SELECT a.accname FROM tb_gl_accchart a "
-                                    "WHERE a.accno = tb_gl_transsub2plm.accno) WHERE accno = ?") + scope,
+                                    "WHERE a.accno = tb_gl_transsub2plm.accno) WHERE accno = ?") +
+                         scope,
                      nameParams);
         step(QStringLiteral("tb_gl_transsub2plm.accname"));
     }
@@ -187,9 +256,10 @@ int cleanTransGl(Connection& conn, const QString& appCode) {
 }
 
 QString duplicateSql() {
-    return QStringLiteral("select docdate,docno,bookid,description from tb_gl_trans "
-                          "where apprecord='GL' and docno in (select docno from tb_gl_trans2plm) "
-                          "order by docdate,docno");
+    return QStringLiteral(
+        "select docdate,docno,bookid,description from tb_gl_trans "
+        "where apprecord='GL' and docno in (select docno from tb_gl_trans2plm) "
+        "order by docdate,docno");
 }
 
 // ---- book-code change ------------------------------------------------------------------------
@@ -296,8 +366,7 @@ void us_init_listview(QTreeWidget* list, const QVector<double>& twips) {
     for (int i = int(twips.size()) - 1; i >= 0; --i) list->setColumnWidth(i, int(twips[i] / 15.0 + 0.5));
 }
 
-int fillListview(QTreeWidget* list, Connection& conn, const QString& sql, const QVariantList& params,
-                     bool checkable) {
+int fillListview(QTreeWidget* list, Connection& conn, const QString& sql, const QVariantList& params, bool checkable) {
     if (sql.isEmpty()) return list->topLevelItemCount();
     QSqlQuery q = conn.Query(sql, params);
     list->clear();

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
 #include <exception>
 #include <functional>
 
@@ -37,8 +38,8 @@ extern std::function<void(const QString& step)> gfnHousekeepingStepHook;
 // ---- data clearing -----------------------------------------------------------------------
 
 struct ClearStep {
-    QString table;      // the table emptied, or the table the update writes
-    QString update;     // an UPDATE statement written out; empty: the table is emptied
+    QString table;         // the table emptied, or the table the update writes
+    QString update;        // an UPDATE statement written out; empty: the table is emptied
     bool master = false;   // runs only with the master-data option
     bool pattern = false;  // runs only with the posting-pattern option
 };
@@ -63,7 +64,7 @@ QString getAppcode(const QComboBox* combo);
 // old account is in the chart; then refreshes the stored account name of the staged lines of
 // that scope carrying newAccno. Returns the number of lines whose account changed.
 int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
-                     const QString& appCode);
+                 const QString& appCode);
 
 // ---- journal clean-up ------------------------------------------------------------------------
 
@@ -77,9 +78,9 @@ QString duplicateSql();
 // ---- book-code change ------------------------------------------------------------------------
 
 struct BookSourceKind {
-    QString caption;      // entry text of the list
-    QString appRec;       // app_rec of the staged header; empty: any
-    QString docTable;     // document table the number must be in
+    QString caption;         // entry text of the list
+    QString appRec;          // app_rec of the staged header; empty: any
+    QString docTable;        // document table the number must be in
     QString restrictColumn;  // column of the document table restricting it; empty: none
     QString restrictValue;
 };
@@ -106,5 +107,4 @@ void us_init_listview(QTreeWidget* list, const QVector<double>& twips);
 // Runs the query on the connection and fills the list with one row per result row (docdate in
 // display form, docno, bookid, description; NULL as empty text), checkable when asked.
 // Returns the number of rows now in the list. Throws SvError when the query fails.
-int fillListview(QTreeWidget* list, Connection& conn, const QString& sql, const QVariantList& params,
-                     bool checkable);
+int fillListview(QTreeWidget* list, Connection& conn, const QString& sql, const QVariantList& params, bool checkable);

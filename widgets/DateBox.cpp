@@ -13,11 +13,9 @@
 namespace {
 
 // A small calendar sheet for the button, when the icon theme has none.
-QIcon calendarIcon()
-{
+QIcon calendarIcon() {
     QIcon themed = QIcon::fromTheme(QStringLiteral("x-office-calendar"));
-    if (!themed.isNull())
-        return themed;
+    if (!themed.isNull()) return themed;
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -27,15 +25,13 @@ QIcon calendarIcon()
     p.fillRect(2, 3, 12, 3, QColor(200, 40, 40));
     p.setPen(QColor(120, 120, 120));
     for (int x = 4; x <= 12; x += 3)
-        for (int y = 8; y <= 12; y += 2)
-            p.drawPoint(x, y);
+        for (int y = 8; y <= 12; y += 2) p.drawPoint(x, y);
     return QIcon(pm);
 }
 
-} // namespace
+}  // namespace
 
-DateBox::DateBox(QWidget* parent) : QLineEdit(parent)
-{
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("DateBox"));
     // Digits permitted rather than required, so that leaving a half-typed box still
     // finishes the edit and the check below runs.
@@ -48,65 +44,46 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::editingFinished, this, &DateBox::checkOnLeave);
 }
 
-QString DateBox::Text() const
-{
-    return displayText();
-}
+QString DateBox::Text() const { return displayText(); }
 
-void DateBox::setText(const QString& text)
-{
+void DateBox::setText(const QString& text) {
     static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
     const QRegularExpressionMatch m = dmy.match(text);
     if (m.hasMatch()) {
-        QLineEdit::setText(m.captured(1).rightJustified(2, u'0') + u'/'
-                           + m.captured(2).rightJustified(2, u'0') + u'/' + m.captured(3));
+        QLineEdit::setText(m.captured(1).rightJustified(2, u'0') + u'/' + m.captured(2).rightJustified(2, u'0') + u'/' +
+                           m.captured(3));
         return;
     }
     QLineEdit::setText(text);
 }
 
-bool DateBox::IsEmpty() const
-{
+bool DateBox::IsEmpty() const {
     for (QChar c : Text()) {
-        if (c != u'_' && c != u'/' && c != u' ')
-            return false;
+        if (c != u'_' && c != u'/' && c != u' ') return false;
     }
     return true;
 }
 
-QDate DateBox::Date() const
-{
-    return gobjKeelwork().Str2Date(Text());
-}
+QDate DateBox::Date() const { return gobjKeelwork().Str2Date(Text()); }
 
-bool DateBox::IsValid() const
-{
-    return IsEmpty() || Date().isValid();
-}
+bool DateBox::IsValid() const { return IsEmpty() || Date().isValid(); }
 
-void DateBox::setDate(const QDate& date)
-{
+void DateBox::setDate(const QDate& date) {
     QString text;
     try {
         text = gobjKeelwork().Date2Str(date);
-    } catch (const SvError&) {
-    }
+    } catch (const SvError&) {}
     setText(text);
 }
 
-void DateBox::ShowCalendar()
-{
-    if (isReadOnly() || !isEnabled())
-        return;
+void DateBox::ShowCalendar() {
+    if (isReadOnly() || !isEnabled()) return;
     const QDate current = Date();
     const QDate start = !IsEmpty() && current.isValid() ? current : QDate::currentDate();
     const QString chosen = uf_f_ShowCalendar_Err(start);
-    if (!chosen.isEmpty())
-        setText(chosen);
+    if (!chosen.isEmpty()) setText(chosen);
 }
 
-void DateBox::checkOnLeave()
-{
-    if (!IsValid())
-        emit ValidationError(Text());
+void DateBox::checkOnLeave() {
+    if (!IsValid()) emit ValidationError(Text());
 }

@@ -37,8 +37,7 @@ constexpr int kMaxEventDepth = 8;
 int twipsToPx(int twips, int dpi) { return twips <= 0 ? 0 : qMax(1, qRound(twips * double(dpi) / kTwipsPerInch)); }
 int pxToTwips(int px, int dpi) { return qRound(px * double(kTwipsPerInch) / dpi); }
 
-Qt::Alignment qtAlignment(int a)
-{
+Qt::Alignment qtAlignment(int a) {
     Qt::Alignment h = Qt::AlignLeft;
     if (a == 3 || a == 4 || a == 5)
         h = Qt::AlignHCenter;
@@ -52,17 +51,12 @@ Qt::Alignment qtAlignment(int a)
     return h | v;
 }
 
-bool isNumberChar(int ch)
-{
-    return (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '+';
-}
+bool isNumberChar(int ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '+'; }
 
 // The character a key event types, as GridKeyPress passes it (0: none).
-int keyAscii(const QKeyEvent* e)
-{
+int keyAscii(const QKeyEvent* e) {
     const QString t = e->text();
-    if (t.isEmpty())
-        return 0;
+    if (t.isEmpty()) return 0;
     const int u = t.at(0).unicode();
     return u == 127 ? 0 : u;
 }
@@ -73,13 +67,12 @@ public:
     using QLineEdit::QLineEdit;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
+    void keyPressEvent(QKeyEvent* e) override {
         QLineEdit::keyPressEvent(e);
         e->accept();
     }
 };
-} // namespace
+}  // namespace
 
 struct Matrixpad::Impl {
     class Table;
@@ -89,7 +82,7 @@ struct Matrixpad::Impl {
         int kind = KindText;
         int alignment = AlignGeneral;
         bool editable = true;
-        int twips = -1; // -1: the table's own width
+        int twips = -1;  // -1: the table's own width
     };
 
     Matrixpad* q = nullptr;
@@ -101,15 +94,15 @@ struct Matrixpad::Impl {
     QMetaObject::Connection focusConnection;
 
     QString corner;
-    QVector<Column> columns; // by grid column
-    QVector<int> rowTwips;   // by grid row; -1: the table's own height
+    QVector<Column> columns;  // by grid column
+    QVector<int> rowTwips;    // by grid row; -1: the table's own height
     int row = 1;
     int col = 1;
     bool redraw = true;
     bool showEditor = true;
-    bool leaveDue = false;  // CellEnter raised for the current cell, CellLeave not yet
-    int quiet = 0;          // no cell events, no current-cell tracking
-    bool forwarding = false; // a key the grid already raised is passed on
+    bool leaveDue = false;    // CellEnter raised for the current cell, CellLeave not yet
+    int quiet = 0;            // no cell events, no current-cell tracking
+    bool forwarding = false;  // a key the grid already raised is passed on
     int eventDepth = 0;
     int moveSerial = 0;
     QStringList rowStore;
@@ -119,8 +112,7 @@ struct Matrixpad::Impl {
     int cols() const { return int(columns.size()); }
     bool isData(int r, int c) const { return r >= 1 && c >= 1 && r < rows() && c < cols(); }
     void checkCell(int r, int c, const char* member) const;
-    bool canEdit(int c) const
-    {
+    bool canEdit(int c) const {
         return showEditor && c >= 1 && c < cols() && columns[c].editable && columns[c].twips != 0;
     }
     Qt::Alignment cellAlignment(const QModelIndex& index) const;
@@ -138,10 +130,7 @@ struct Matrixpad::Impl {
     void changed();
     void updateButtons();
     int buttonWidth(const QRect& cell) const { return qMin(cell.height(), qMax(10, cell.width() / 4)); }
-    bool buttonsWanted() const
-    {
-        return isData(row, col) && columns[col].kind == KindCode && canEdit(col);
-    }
+    bool buttonsWanted() const { return isData(row, col) && columns[col].kind == KindCode && canEdit(col); }
     void ensureHeaderItems();
     void applyColumnWidth(int c);
     void applyRowHeight(int r);
@@ -151,64 +140,65 @@ class Matrixpad::Impl::Table : public QTableWidget {
 public:
     Table(Impl* d, QWidget* parent) : QTableWidget(parent), d(d) {}
 
-    void commitAndClose(QWidget* ed, bool commit)
-    {
-        if (commit)
-            commitData(ed);
-        if (d->editor == ed)
-            closeEditor(ed, QAbstractItemDelegate::NoHint);
+    void commitAndClose(QWidget* ed, bool commit) {
+        if (commit) commitData(ed);
+        if (d->editor == ed) closeEditor(ed, QAbstractItemDelegate::NoHint);
     }
-    void navigate(QKeyEvent* e)
-    {
+    void navigate(QKeyEvent* e) {
         CursorAction a = MoveDown;
         switch (e->key()) {
-        case Qt::Key_Up: a = MoveUp; break;
-        case Qt::Key_PageUp: a = MovePageUp; break;
-        case Qt::Key_PageDown: a = MovePageDown; break;
-        default: break;
+            case Qt::Key_Up:
+                a = MoveUp;
+                break;
+            case Qt::Key_PageUp:
+                a = MovePageUp;
+                break;
+            case Qt::Key_PageDown:
+                a = MovePageDown;
+                break;
+            default:
+                break;
         }
         const QModelIndex i = moveCursor(a, e->modifiers());
-        if (i.isValid())
-            setCurrentIndex(i);
+        if (i.isValid()) setCurrentIndex(i);
     }
 
 protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
-    {
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         // The base commits and closes an editor of the previous cell first.
         QTableWidget::currentChanged(current, previous);
         d->onCurrentMoved(current);
     }
-    void keyPressEvent(QKeyEvent* e) override
-    {
+    void keyPressEvent(QKeyEvent* e) override {
         if (!d->forwarding && d->raiseKeys(e, this)) {
             e->accept();
             return;
         }
         switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            d->moveToEditable(true);
-            e->accept();
-            return;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: {
-            const int before = d->moveSerial;
-            d->moveToEditable(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
-            // No cell left that way: the focus moves on to the next control.
-            if (before == d->moveSerial)
-                e->ignore();
-            else
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                d->moveToEditable(true);
                 e->accept();
-            return;
-        }
-        default: break;
+                return;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab: {
+                const int before = d->moveSerial;
+                d->moveToEditable(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+                // No cell left that way: the focus moves on to the next control.
+                if (before == d->moveSerial)
+                    e->ignore();
+                else
+                    e->accept();
+                return;
+            }
+            default:
+                break;
         }
         const QString t = e->text();
-        const bool typing = !t.isEmpty() && t.at(0).isPrint()
-            && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool typing = !t.isEmpty() && t.at(0).isPrint() &&
+                            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (typing && (!d->canEdit(d->col) || !currentIndex().isValid())) {
-            e->accept(); // no search by typed letters
+            e->accept();  // no search by typed letters
             return;
         }
         const bool was = d->forwarding;
@@ -217,13 +207,11 @@ protected:
         d->forwarding = was;
         e->accept();
     }
-    void scrollContentsBy(int dx, int dy) override
-    {
+    void scrollContentsBy(int dx, int dy) override {
         QTableWidget::scrollContentsBy(dx, dy);
         d->updateButtons();
     }
-    void updateGeometries() override
-    {
+    void updateGeometries() override {
         QTableWidget::updateGeometries();
         d->updateButtons();
     }
@@ -236,11 +224,9 @@ class Matrixpad::Impl::Delegate : public QStyledItemDelegate {
 public:
     Delegate(Impl* d, QObject* parent) : QStyledItemDelegate(parent), d(d) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const int c = index.column() + 1;
-        if (!d->canEdit(c))
-            return nullptr;
+        if (!d->canEdit(c)) return nullptr;
         auto* ed = new MatrixEditor(parent);
         ed->setFrame(false);
         ed->setAlignment(d->cellAlignment(index));
@@ -254,63 +240,55 @@ public:
         d->addButton->raise();
         return ed;
     }
-    void setEditorData(QWidget* ed, const QModelIndex& index) const override
-    {
+    void setEditorData(QWidget* ed, const QModelIndex& index) const override {
         static_cast<QLineEdit*>(ed)->setText(d->cellText(index.row() + 1, index.column() + 1));
     }
-    void setModelData(QWidget* ed, QAbstractItemModel*, const QModelIndex& index) const override
-    {
+    void setModelData(QWidget* ed, QAbstractItemModel*, const QModelIndex& index) const override {
         d->commit(index.row() + 1, index.column() + 1, static_cast<QLineEdit*>(ed)->text());
     }
-    void updateEditorGeometry(QWidget* ed, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void updateEditorGeometry(QWidget* ed, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
         QRect r = option.rect;
         const int c = index.column() + 1;
-        if (d->columns.value(c).kind == KindCode)
-            r.setRight(r.right() - 2 * d->buttonWidth(r));
+        if (d->columns.value(c).kind == KindCode) r.setRight(r.right() - 2 * d->buttonWidth(r));
         ed->setGeometry(r);
     }
-    void destroyEditor(QWidget* ed, const QModelIndex& index) const override
-    {
-        if (d->editor == ed)
-            d->editor = nullptr;
+    void destroyEditor(QWidget* ed, const QModelIndex& index) const override {
+        if (d->editor == ed) d->editor = nullptr;
         QStyledItemDelegate::destroyEditor(ed, index);
     }
 
 protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->displayAlignment = d->cellAlignment(index);
     }
-    bool eventFilter(QObject* obj, QEvent* ev) override
-    {
+    bool eventFilter(QObject* obj, QEvent* ev) override {
         if (ev->type() == QEvent::KeyPress && !d->forwarding) {
             auto* e = static_cast<QKeyEvent*>(ev);
             QPointer<QWidget> ed = qobject_cast<QWidget*>(obj);
-            if (d->raiseKeys(e, ed))
-                return true;
-            if (!ed || ed != d->editor)
-                return true; // a handler closed the editor
+            if (d->raiseKeys(e, ed)) return true;
+            if (!ed || ed != d->editor) return true;  // a handler closed the editor
             switch (e->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                d->table->commitAndClose(ed, true);
-                d->moveToEditable(true);
-                return true;
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-                d->table->commitAndClose(ed, true);
-                d->moveToEditable(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
-                return true;
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                d->table->commitAndClose(ed, true);
-                d->table->navigate(e);
-                return true;
-            default: break;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    d->table->commitAndClose(ed, true);
+                    d->moveToEditable(true);
+                    return true;
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                    d->table->commitAndClose(ed, true);
+                    d->moveToEditable(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+                    return true;
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                case Qt::Key_PageUp:
+                case Qt::Key_PageDown:
+                    d->table->commitAndClose(ed, true);
+                    d->table->navigate(e);
+                    return true;
+                default:
+                    break;
             }
         }
         return QStyledItemDelegate::eventFilter(obj, ev);
@@ -322,26 +300,21 @@ private:
 
 int Matrixpad::Impl::rows() const { return table->rowCount() + 1; }
 
-void Matrixpad::Impl::checkCell(int r, int c, const char* member) const
-{
+void Matrixpad::Impl::checkCell(int r, int c, const char* member) const {
     if (r < 0 || c < 0 || r >= rows() || c >= cols())
         throw SvError(381, QStringLiteral("Subscript out of range"),
                       QStringLiteral("Matrixpad.") + QLatin1String(member));
 }
 
-Qt::Alignment Matrixpad::Impl::cellAlignment(const QModelIndex& index) const
-{
+Qt::Alignment Matrixpad::Impl::cellAlignment(const QModelIndex& index) const {
     const QVariant own = index.data(Qt::TextAlignmentRole);
-    if (own.isValid())
-        return Qt::Alignment(own.toInt());
+    if (own.isValid()) return Qt::Alignment(own.toInt());
     const Column col = columns.value(index.column() + 1);
-    if (col.alignment >= 0 && col.alignment <= 8)
-        return qtAlignment(col.alignment);
+    if (col.alignment >= 0 && col.alignment <= 8) return qtAlignment(col.alignment);
     return (col.kind == KindNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-QTableWidgetItem* Matrixpad::Impl::item(int r, int c, bool create)
-{
+QTableWidgetItem* Matrixpad::Impl::item(int r, int c, bool create) {
     QTableWidgetItem* it = nullptr;
     if (r == 0)
         it = table->horizontalHeaderItem(c - 1);
@@ -349,8 +322,7 @@ QTableWidgetItem* Matrixpad::Impl::item(int r, int c, bool create)
         it = table->verticalHeaderItem(r - 1);
     else
         it = table->item(r - 1, c - 1);
-    if (it || !create)
-        return it;
+    if (it || !create) return it;
     it = new QTableWidgetItem;
     if (r == 0)
         table->setHorizontalHeaderItem(c - 1, it);
@@ -361,68 +333,54 @@ QTableWidgetItem* Matrixpad::Impl::item(int r, int c, bool create)
     return it;
 }
 
-QString Matrixpad::Impl::cellText(int r, int c) const
-{
-    if (r == 0 && c == 0)
-        return corner;
-    const QTableWidgetItem* it = r == 0 ? table->horizontalHeaderItem(c - 1)
-        : c == 0                       ? table->verticalHeaderItem(r - 1)
-                                       : table->item(r - 1, c - 1);
+QString Matrixpad::Impl::cellText(int r, int c) const {
+    if (r == 0 && c == 0) return corner;
+    const QTableWidgetItem* it = r == 0   ? table->horizontalHeaderItem(c - 1)
+                                 : c == 0 ? table->verticalHeaderItem(r - 1)
+                                          : table->item(r - 1, c - 1);
     return it ? it->text() : QString();
 }
 
-void Matrixpad::Impl::writeCell(int r, int c, const QString& text)
-{
+void Matrixpad::Impl::writeCell(int r, int c, const QString& text) {
     if (r == 0 && c == 0) {
         corner = text;
         return;
     }
     QTableWidgetItem* it = item(r, c, !text.isEmpty());
-    if (it && it->text() != text)
-        it->setText(text);
+    if (it && it->text() != text) it->setText(text);
 }
 
-void Matrixpad::Impl::changed()
-{
-    if (eventDepth >= kMaxEventDepth)
-        return;
+void Matrixpad::Impl::changed() {
+    if (eventDepth >= kMaxEventDepth) return;
     ++eventDepth;
     emit q->CellUpdate(0);
     emit q->CellTextChanged();
     --eventDepth;
 }
 
-void Matrixpad::Impl::commit(int r, int c, const QString& text)
-{
+void Matrixpad::Impl::commit(int r, int c, const QString& text) {
     const QString old = cellText(r, c);
     writeCell(r, c, text);
-    if (quiet)
-        return;
+    if (quiet) return;
     // The editor belongs to the current cell; name it for the handlers either way.
     row = r;
     col = c;
-    if (old != text)
-        changed();
+    if (old != text) changed();
     leaveDue = false;
     emit q->CellLeave();
 }
 
-void Matrixpad::Impl::finishEdit(bool commitText)
-{
-    if (QLineEdit* ed = editor)
-        table->commitAndClose(ed, commitText);
+void Matrixpad::Impl::finishEdit(bool commitText) {
+    if (QLineEdit* ed = editor) table->commitAndClose(ed, commitText);
 }
 
-void Matrixpad::Impl::onCurrentMoved(const QModelIndex& current)
-{
-    if (quiet)
-        return;
+void Matrixpad::Impl::onCurrentMoved(const QModelIndex& current) {
+    if (quiet) return;
     const int serial = ++moveSerial;
     if (leaveDue && isData(row, col)) {
         leaveDue = false;
         emit q->CellLeave();
-        if (serial != moveSerial)
-            return; // the handler moved the current cell itself
+        if (serial != moveSerial) return;  // the handler moved the current cell itself
     }
     if (!current.isValid()) {
         updateButtons();
@@ -435,13 +393,10 @@ void Matrixpad::Impl::onCurrentMoved(const QModelIndex& current)
     emit q->CellEnter();
 }
 
-void Matrixpad::Impl::syncCurrent()
-{
+void Matrixpad::Impl::syncCurrent() {
     ++quiet;
-    if (row >= rows())
-        row = rows() - 1;
-    if (col >= cols())
-        col = cols() - 1;
+    if (row >= rows()) row = rows() - 1;
+    if (col >= cols()) col = cols() - 1;
     if (isData(row, col))
         table->setCurrentCell(row - 1, col - 1);
     else
@@ -450,8 +405,7 @@ void Matrixpad::Impl::syncCurrent()
     updateButtons();
 }
 
-void Matrixpad::Impl::moveToEditable(bool forward)
-{
+void Matrixpad::Impl::moveToEditable(bool forward) {
     const int nc = cols();
     int r = row;
     int c = col;
@@ -468,8 +422,7 @@ void Matrixpad::Impl::moveToEditable(bool forward)
             c = nc - 1;
             --r;
         }
-        if (r < 1 || r >= rows())
-            break;
+        if (r < 1 || r >= rows()) break;
         if (canEdit(c) && !table->isColumnHidden(c - 1)) {
             q->GotoCell(r, c);
             return;
@@ -477,10 +430,8 @@ void Matrixpad::Impl::moveToEditable(bool forward)
     }
 }
 
-bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target)
-{
-    if (eventDepth >= kMaxEventDepth)
-        return false;
+bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target) {
+    if (eventDepth >= kMaxEventDepth) return false;
     ++eventDepth;
     bool swallowed = false;
     int code = vbKeyCode(e);
@@ -495,7 +446,7 @@ bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target)
         if (a == 0) {
             swallowed = true;
         } else if (a >= 32 && columns.value(col).kind == KindNumber && isData(row, col) && !isNumberChar(a)) {
-            swallowed = true; // number cells take number characters only
+            swallowed = true;  // number cells take number characters only
         } else if (a != ascii && target) {
             // The handler put another character in place of the typed one.
             const int key = (a >= 'a' && a <= 'z') ? a - 32 : a;
@@ -511,12 +462,9 @@ bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target)
     return swallowed;
 }
 
-void Matrixpad::Impl::updateButtons()
-{
-    if (!findButton)
-        return;
-    bool show = redraw && buttonsWanted() && table->currentIndex().isValid()
-        && !table->isColumnHidden(col - 1);
+void Matrixpad::Impl::updateButtons() {
+    if (!findButton) return;
+    bool show = redraw && buttonsWanted() && table->currentIndex().isValid() && !table->isColumnHidden(col - 1);
     QRect r;
     if (show) {
         r = table->visualRect(table->model()->index(row - 1, col - 1));
@@ -536,52 +484,40 @@ void Matrixpad::Impl::updateButtons()
     addButton->raise();
 }
 
-void Matrixpad::Impl::ensureHeaderItems()
-{
+void Matrixpad::Impl::ensureHeaderItems() {
     for (int i = 0; i < table->rowCount(); ++i)
-        if (!table->verticalHeaderItem(i))
-            table->setVerticalHeaderItem(i, new QTableWidgetItem);
+        if (!table->verticalHeaderItem(i)) table->setVerticalHeaderItem(i, new QTableWidgetItem);
     for (int i = 0; i < table->columnCount(); ++i)
-        if (!table->horizontalHeaderItem(i))
-            table->setHorizontalHeaderItem(i, new QTableWidgetItem);
+        if (!table->horizontalHeaderItem(i)) table->setHorizontalHeaderItem(i, new QTableWidgetItem);
 }
 
-void Matrixpad::Impl::applyColumnWidth(int c)
-{
+void Matrixpad::Impl::applyColumnWidth(int c) {
     const int twips = columns[c].twips;
-    if (twips < 0)
-        return;
+    if (twips < 0) return;
     const int px = twipsToPx(twips, q->logicalDpiX());
     if (c == 0) {
         table->verticalHeader()->setVisible(px > 0);
-        if (px > 0)
-            table->verticalHeader()->setFixedWidth(px);
+        if (px > 0) table->verticalHeader()->setFixedWidth(px);
         return;
     }
     table->setColumnHidden(c - 1, px == 0);
-    if (px > 0)
-        table->setColumnWidth(c - 1, px);
+    if (px > 0) table->setColumnWidth(c - 1, px);
 }
 
-void Matrixpad::Impl::applyRowHeight(int r)
-{
+void Matrixpad::Impl::applyRowHeight(int r) {
     const int twips = rowTwips.value(r, -1);
-    if (twips < 0)
-        return;
+    if (twips < 0) return;
     const int px = twipsToPx(twips, q->logicalDpiY());
     if (r == 0) {
         table->horizontalHeader()->setVisible(px > 0);
-        if (px > 0)
-            table->horizontalHeader()->setFixedHeight(px);
+        if (px > 0) table->horizontalHeader()->setFixedHeight(px);
         return;
     }
     table->setRowHidden(r - 1, px == 0);
-    if (px > 0)
-        table->setRowHeight(r - 1, px);
+    if (px > 0) table->setRowHeight(r - 1, px);
 }
 
-Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl)
-{
+Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     d->q = this;
     d->table = new Impl::Table(d, this);
     d->delegate = new Impl::Delegate(d, this);
@@ -590,8 +526,8 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl)
     t->setItemDelegate(d->delegate);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectItems);
-    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                       | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     t->setTabKeyNavigation(true);
     t->setWordWrap(false);
     for (QHeaderView* h : {t->horizontalHeader(), t->verticalHeader()}) {
@@ -618,12 +554,10 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl)
         b->hide();
     }
     connect(d->findButton, &QToolButton::clicked, this, [this] {
-        if (d->isData(d->row, d->col))
-            emit CellFindClick();
+        if (d->isData(d->row, d->col)) emit CellFindClick();
     });
     connect(d->addButton, &QToolButton::clicked, this, [this] {
-        if (d->isData(d->row, d->col))
-            emit CellAddClick();
+        if (d->isData(d->row, d->col)) emit CellAddClick();
     });
     connect(t->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { d->updateButtons(); });
     connect(t->verticalHeader(), &QHeaderView::sectionResized, this, [this] { d->updateButtons(); });
@@ -647,8 +581,7 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl)
     d->syncCurrent();
 }
 
-Matrixpad::~Matrixpad()
-{
+Matrixpad::~Matrixpad() {
     disconnect(d->focusConnection);
     ++d->quiet;
     delete d->table;
@@ -657,11 +590,9 @@ Matrixpad::~Matrixpad()
 
 int Matrixpad::Rows() const { return d->rows(); }
 
-void Matrixpad::setRows(int rows)
-{
+void Matrixpad::setRows(int rows) {
     rows = qMax(1, rows);
-    if (rows == d->rows())
-        return;
+    if (rows == d->rows()) return;
     d->finishEdit(true);
     ++d->quiet;
     const int before = d->rows();
@@ -669,8 +600,7 @@ void Matrixpad::setRows(int rows)
     d->rowTwips.resize(rows);
     for (int r = before; r < rows; ++r) {
         d->rowTwips[r] = before > 1 ? d->rowTwips[before - 1] : -1;
-        if (before > 1)
-            d->table->setRowHeight(r - 1, d->table->rowHeight(before - 2));
+        if (before > 1) d->table->setRowHeight(r - 1, d->table->rowHeight(before - 2));
     }
     d->ensureHeaderItems();
     --d->quiet;
@@ -679,11 +609,9 @@ void Matrixpad::setRows(int rows)
 
 int Matrixpad::Cols() const { return d->cols(); }
 
-void Matrixpad::setCols(int cols)
-{
+void Matrixpad::setCols(int cols) {
     cols = qMax(1, cols);
-    if (cols == d->cols())
-        return;
+    if (cols == d->cols()) return;
     d->finishEdit(true);
     ++d->quiet;
     d->table->setColumnCount(cols - 1);
@@ -693,25 +621,19 @@ void Matrixpad::setCols(int cols)
     d->syncCurrent();
 }
 
-QString Matrixpad::TextMatrix(int row, int col) const
-{
+QString Matrixpad::TextMatrix(int row, int col) const {
     d->checkCell(row, col, "TextMatrix");
     return d->cellText(row, col);
 }
 
-void Matrixpad::setTextMatrix(int row, int col, const QString& text)
-{
+void Matrixpad::setTextMatrix(int row, int col, const QString& text) {
     d->checkCell(row, col, "TextMatrix");
     const QString old = d->cellText(row, col);
-    if (old == text)
-        return;
+    if (old == text) return;
     d->writeCell(row, col, text);
-    if (row != d->row || col != d->col || !d->isData(row, col))
-        return;
-    if (d->editor)
-        d->editor->setText(text);
-    if (!d->quiet && d->redraw && d->showEditor)
-        d->changed();
+    if (row != d->row || col != d->col || !d->isData(row, col)) return;
+    if (d->editor) d->editor->setText(text);
+    if (!d->quiet && d->redraw && d->showEditor) d->changed();
 }
 
 int Matrixpad::Row() const { return d->row; }
@@ -719,17 +641,16 @@ void Matrixpad::setRow(int row) { GotoCell(row, d->col); }
 int Matrixpad::Col() const { return d->col; }
 void Matrixpad::setCol(int col) { GotoCell(d->row, col); }
 
-void Matrixpad::GotoCell(int row, int col)
-{
+void Matrixpad::GotoCell(int row, int col) {
     d->checkCell(row, col, "GotoCell");
     const QModelIndex cur = d->table->currentIndex();
-    if (row == d->row && col == d->col
-        && (d->isData(row, col) ? cur.row() == row - 1 && cur.column() == col - 1 : !cur.isValid()))
+    if (row == d->row && col == d->col &&
+        (d->isData(row, col) ? cur.row() == row - 1 && cur.column() == col - 1 : !cur.isValid()))
         return;
     d->finishEdit(true);
     if (d->isData(row, col)) {
         if (cur.row() == row - 1 && cur.column() == col - 1)
-            d->onCurrentMoved(cur); // the table is there already; the grid follows
+            d->onCurrentMoved(cur);  // the table is there already; the grid follows
         else
             d->table->setCurrentCell(row - 1, col - 1);
         return;
@@ -747,18 +668,14 @@ void Matrixpad::GotoCell(int row, int col)
 
 bool Matrixpad::Redraw() const { return d->redraw; }
 
-void Matrixpad::setRedraw(bool on)
-{
-    if (on == d->redraw)
-        return;
+void Matrixpad::setRedraw(bool on) {
+    if (on == d->redraw) return;
     d->redraw = on;
     d->table->setUpdatesEnabled(on);
-    if (on)
-        d->updateButtons();
+    if (on) d->updateButtons();
 }
 
-int Matrixpad::ColWidth(int col) const
-{
+int Matrixpad::ColWidth(int col) const {
     d->checkCell(0, col, "ColWidth");
     const int stored = d->columns[col].twips;
     if (col == 0) {
@@ -770,18 +687,15 @@ int Matrixpad::ColWidth(int col) const
     return stored >= 0 && twipsToPx(stored, logicalDpiX()) == px ? stored : pxToTwips(px, logicalDpiX());
 }
 
-void Matrixpad::setColWidth(int col, int twips)
-{
+void Matrixpad::setColWidth(int col, int twips) {
     d->checkCell(0, col, "ColWidth");
     d->columns[col].twips = qMax(0, twips);
     d->applyColumnWidth(col);
-    if (col == d->col && twips <= 0)
-        d->finishEdit(true);
+    if (col == d->col && twips <= 0) d->finishEdit(true);
     d->updateButtons();
 }
 
-int Matrixpad::RowHeight(int row) const
-{
+int Matrixpad::RowHeight(int row) const {
     d->checkCell(row, 0, "RowHeight");
     const int stored = d->rowTwips.value(row, -1);
     int px = 0;
@@ -792,22 +706,19 @@ int Matrixpad::RowHeight(int row) const
     return stored >= 0 && twipsToPx(stored, logicalDpiY()) == px ? stored : pxToTwips(px, logicalDpiY());
 }
 
-void Matrixpad::setRowHeight(int row, int twips)
-{
+void Matrixpad::setRowHeight(int row, int twips) {
     d->checkCell(row, 0, "RowHeight");
     d->rowTwips[row] = qMax(0, twips);
     d->applyRowHeight(row);
     d->updateButtons();
 }
 
-int Matrixpad::ColAlignment(int col) const
-{
+int Matrixpad::ColAlignment(int col) const {
     d->checkCell(0, col, "ColAlignment");
     return d->columns[col].alignment;
 }
 
-void Matrixpad::setColAlignment(int col, int alignment)
-{
+void Matrixpad::setColAlignment(int col, int alignment) {
     d->checkCell(0, col, "ColAlignment");
     d->columns[col].alignment = alignment;
     if (col == 0 && alignment >= 0 && alignment <= 8)
@@ -815,18 +726,14 @@ void Matrixpad::setColAlignment(int col, int alignment)
     d->table->viewport()->update();
 }
 
-void Matrixpad::setCellAlignment(int alignment)
-{
-    if (d->row == 0 && d->col == 0)
-        return;
+void Matrixpad::setCellAlignment(int alignment) {
+    if (d->row == 0 && d->col == 0) return;
     if (QTableWidgetItem* it = d->item(d->row, d->col, true))
         it->setTextAlignment(qtAlignment(alignment >= 0 && alignment <= 8 ? alignment : AlignLeft));
 }
 
-void Matrixpad::setCellFontBold(bool bold)
-{
-    if (d->row == 0 && d->col == 0)
-        return;
+void Matrixpad::setCellFontBold(bool bold) {
+    if (d->row == 0 && d->col == 0) return;
     if (QTableWidgetItem* it = d->item(d->row, d->col, true)) {
         QFont f = it->font();
         f.setBold(bold);
@@ -834,44 +741,36 @@ void Matrixpad::setCellFontBold(bool bold)
     }
 }
 
-bool Matrixpad::ColEditable(int col) const
-{
+bool Matrixpad::ColEditable(int col) const {
     d->checkCell(0, col, "ColEditable");
     return col >= 1 && d->columns[col].editable;
 }
 
-void Matrixpad::setColEditable(int col, bool editable)
-{
+void Matrixpad::setColEditable(int col, bool editable) {
     d->checkCell(0, col, "ColEditable");
     d->columns[col].editable = editable;
-    if (!editable && col == d->col)
-        d->finishEdit(true);
+    if (!editable && col == d->col) d->finishEdit(true);
     d->updateButtons();
 }
 
-int Matrixpad::ColKind(int col) const
-{
+int Matrixpad::ColKind(int col) const {
     d->checkCell(0, col, "ColKind");
     return d->columns[col].kind;
 }
 
-void Matrixpad::setColKind(int col, int kind)
-{
+void Matrixpad::setColKind(int col, int kind) {
     d->checkCell(0, col, "ColKind");
     d->columns[col].kind = kind;
     d->table->viewport()->update();
     d->updateButtons();
 }
 
-QString Matrixpad::EditText() const
-{
-    if (d->editor)
-        return d->editor->text();
+QString Matrixpad::EditText() const {
+    if (d->editor) return d->editor->text();
     return d->cellText(d->row, d->col);
 }
 
-void Matrixpad::setEditText(const QString& text)
-{
+void Matrixpad::setEditText(const QString& text) {
     if (d->editor)
         d->editor->setText(text);
     else
@@ -880,33 +779,27 @@ void Matrixpad::setEditText(const QString& text)
 
 bool Matrixpad::ShowEditor() const { return d->showEditor; }
 
-void Matrixpad::setShowEditor(bool show)
-{
-    if (!show)
-        d->finishEdit(true);
+void Matrixpad::setShowEditor(bool show) {
+    if (!show) d->finishEdit(true);
     d->showEditor = show;
     d->updateButtons();
 }
 
-void Matrixpad::Clear()
-{
+void Matrixpad::Clear() {
     d->finishEdit(false);
     ++d->quiet;
     // Item by item: a model reset would also reset the column widths and row heights.
     for (int r = 0; r < d->table->rowCount(); ++r)
         for (int c = 0; c < d->table->columnCount(); ++c)
-            if (d->table->item(r, c))
-                delete d->table->takeItem(r, c);
+            if (d->table->item(r, c)) delete d->table->takeItem(r, c);
     --d->quiet;
     d->syncCurrent();
 }
 
 void Matrixpad::ClearCells() { Clear(); }
 
-void Matrixpad::InsertRow()
-{
-    if (!d->isData(d->row, d->col))
-        return;
+void Matrixpad::InsertRow() {
+    if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     ++d->quiet;
     const int r = d->row;
@@ -919,16 +812,13 @@ void Matrixpad::InsertRow()
     d->syncCurrent();
 }
 
-void Matrixpad::DeleteRow()
-{
-    if (!d->isData(d->row, d->col))
-        return;
+void Matrixpad::DeleteRow() {
+    if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     ++d->quiet;
     const int r = d->row;
     if (d->table->rowCount() <= 1) {
-        for (int c = 1; c < d->cols(); ++c)
-            delete d->table->takeItem(r - 1, c - 1);
+        for (int c = 1; c < d->cols(); ++c) delete d->table->takeItem(r - 1, c - 1);
     } else {
         d->table->removeRow(r - 1);
         d->rowTwips.remove(r);
@@ -937,159 +827,190 @@ void Matrixpad::DeleteRow()
     d->syncCurrent();
 }
 
-void Matrixpad::CopyRow()
-{
-    if (!d->isData(d->row, d->col))
-        return;
+void Matrixpad::CopyRow() {
+    if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     d->rowStore.clear();
-    for (int c = 1; c < d->cols(); ++c)
-        d->rowStore << d->cellText(d->row, c);
+    for (int c = 1; c < d->cols(); ++c) d->rowStore << d->cellText(d->row, c);
     d->hasRowStore = true;
 }
 
-void Matrixpad::CutRow()
-{
-    if (!d->isData(d->row, d->col))
-        return;
+void Matrixpad::CutRow() {
+    if (!d->isData(d->row, d->col)) return;
     CopyRow();
     DeleteRow();
 }
 
-void Matrixpad::PasteRow()
-{
-    if (!d->hasRowStore || !d->isData(d->row, d->col))
-        return;
+void Matrixpad::PasteRow() {
+    if (!d->hasRowStore || !d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     ++d->quiet;
-    for (int c = 1; c < d->cols(); ++c)
-        d->writeCell(d->row, c, d->rowStore.value(c - 1));
+    for (int c = 1; c < d->cols(); ++c) d->writeCell(d->row, c, d->rowStore.value(c - 1));
     --d->quiet;
 }
 
-void Matrixpad::DeleteText()
-{
-    if (!d->isData(d->row, d->col))
-        return;
+void Matrixpad::DeleteText() {
+    if (!d->isData(d->row, d->col)) return;
     d->finishEdit(true);
     ++d->quiet;
-    for (int c = 1; c < d->cols(); ++c)
-        d->writeCell(d->row, c, QString());
+    for (int c = 1; c < d->cols(); ++c) d->writeCell(d->row, c, QString());
     --d->quiet;
 }
 
-void Matrixpad::SetRowBackColor(int row, const QColor& color)
-{
+void Matrixpad::SetRowBackColor(int row, const QColor& color) {
     d->checkCell(row, 0, "SetRowBackColor");
-    if (row == 0)
-        return;
-    for (int c = 1; c < d->cols(); ++c)
-        d->item(row, c, true)->setBackground(color);
+    if (row == 0) return;
+    for (int c = 1; c < d->cols(); ++c) d->item(row, c, true)->setBackground(color);
 }
 
-QColor Matrixpad::vbColor(qint64 color)
-{
+QColor Matrixpad::vbColor(qint64 color) {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-void Matrixpad::SetFocus()
-{
+void Matrixpad::SetFocus() {
     QWidget* f = QApplication::focusWidget();
-    if (f && (f == this || isAncestorOf(f)))
-        return;
+    if (f && (f == this || isAncestorOf(f))) return;
     d->table->setFocus(Qt::OtherFocusReason);
 }
 
 bool Matrixpad::Editing() const { return !d->editor.isNull(); }
 
-void Matrixpad::CommitEdit()
-{
-    if (!Editing())
-        return;
+void Matrixpad::CommitEdit() {
+    if (!Editing()) return;
     // Closing the editor commits it; the editor stays available afterwards.
     setShowEditor(false);
     setShowEditor(true);
 }
 
-int Matrixpad::vbKeyCode(const QKeyEvent* e)
-{
+int Matrixpad::vbKeyCode(const QKeyEvent* e) {
     const int k = e->key();
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return k;
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return keypad ? 96 + (k - Qt::Key_0) : k;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return 112 + (k - Qt::Key_F1);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return keypad ? 96 + (k - Qt::Key_0) : k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
     switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Print: return 44;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
-    case Qt::Key_Asterisk: return keypad ? 106 : 56;
-    case Qt::Key_Plus: return keypad ? 107 : 187;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Slash: return keypad ? 111 : 191;
-    case Qt::Key_Semicolon: return 186;
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Comma: return 188;
-    case Qt::Key_QuoteLeft: return 192;
-    case Qt::Key_BracketLeft: return 219;
-    case Qt::Key_Backslash: return 220;
-    case Qt::Key_BracketRight: return 221;
-    case Qt::Key_Apostrophe: return 222;
-    // Shifted characters: the code of their key.
-    case Qt::Key_ParenRight: return 48;
-    case Qt::Key_Exclam: return 49;
-    case Qt::Key_At: return 50;
-    case Qt::Key_NumberSign: return 51;
-    case Qt::Key_Dollar: return 52;
-    case Qt::Key_Percent: return 53;
-    case Qt::Key_AsciiCircum: return 54;
-    case Qt::Key_Ampersand: return 55;
-    case Qt::Key_ParenLeft: return 57;
-    case Qt::Key_Underscore: return 189;
-    case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Bar: return 220;
-    case Qt::Key_Colon: return 186;
-    case Qt::Key_QuoteDbl: return 222;
-    case Qt::Key_Less: return 188;
-    case Qt::Key_Greater: return 190;
-    case Qt::Key_Question: return 191;
-    case Qt::Key_AsciiTilde: return 192;
-    default: break;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Print:
+            return 44;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_NumLock:
+            return 144;
+        case Qt::Key_ScrollLock:
+            return 145;
+        case Qt::Key_Asterisk:
+            return keypad ? 106 : 56;
+        case Qt::Key_Plus:
+            return keypad ? 107 : 187;
+        case Qt::Key_Minus:
+            return keypad ? 109 : 189;
+        case Qt::Key_Period:
+            return keypad ? 110 : 190;
+        case Qt::Key_Slash:
+            return keypad ? 111 : 191;
+        case Qt::Key_Semicolon:
+            return 186;
+        case Qt::Key_Equal:
+            return 187;
+        case Qt::Key_Comma:
+            return 188;
+        case Qt::Key_QuoteLeft:
+            return 192;
+        case Qt::Key_BracketLeft:
+            return 219;
+        case Qt::Key_Backslash:
+            return 220;
+        case Qt::Key_BracketRight:
+            return 221;
+        case Qt::Key_Apostrophe:
+            return 222;
+        // Shifted characters: the code of their key.
+        case Qt::Key_ParenRight:
+            return 48;
+        case Qt::Key_Exclam:
+            return 49;
+        case Qt::Key_At:
+            return 50;
+        case Qt::Key_NumberSign:
+            return 51;
+        case Qt::Key_Dollar:
+            return 52;
+        case Qt::Key_Percent:
+            return 53;
+        case Qt::Key_AsciiCircum:
+            return 54;
+        case Qt::Key_Ampersand:
+            return 55;
+        case Qt::Key_ParenLeft:
+            return 57;
+        case Qt::Key_Underscore:
+            return 189;
+        case Qt::Key_BraceLeft:
+            return 219;
+        case Qt::Key_BraceRight:
+            return 221;
+        case Qt::Key_Bar:
+            return 220;
+        case Qt::Key_Colon:
+            return 186;
+        case Qt::Key_QuoteDbl:
+            return 222;
+        case Qt::Key_Less:
+            return 188;
+        case Qt::Key_Greater:
+            return 190;
+        case Qt::Key_Question:
+            return 191;
+        case Qt::Key_AsciiTilde:
+            return 192;
+        default:
+            break;
     }
     // Other characters (Thai letters among them): their code point.
-    if (k > 32 && k < 0x110000)
-        return k;
+    if (k > 32 && k < 0x110000) return k;
     return 0;
 }
 
-int Matrixpad::vbShift(Qt::KeyboardModifiers m)
-{
+int Matrixpad::vbShift(Qt::KeyboardModifiers m) {
     return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
 }
 

@@ -1,14 +1,13 @@
 #include "widgets/ProgressPanel.h"
 
-#include "widgets/CSMeter.h"
 #include "core/SvError.h"
+#include "widgets/CSMeter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent)
-{
+ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("ss_progressbar"));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
@@ -37,19 +36,14 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent)
     hide();
 }
 
-ProgressPanel* findProgresspanel(QWidget* form)
-{
-    if (!form)
-        throw SvError(91, QStringLiteral("Object variable or With block variable not set"));
-    if (auto* panel = qobject_cast<ProgressPanel*>(form))
-        return panel;
-    if (auto* panel = form->findChild<ProgressPanel*>())
-        return panel;
+ProgressPanel* findProgresspanel(QWidget* form) {
+    if (!form) throw SvError(91, QStringLiteral("Object variable or With block variable not set"));
+    if (auto* panel = qobject_cast<ProgressPanel*>(form)) return panel;
+    if (auto* panel = form->findChild<ProgressPanel*>()) return panel;
     throw SvError(438, QStringLiteral("Object doesn't support this property or method"));
 }
 
-void us_show_progressbar(QWidget* form, bool showPercent, int minimum, int maximum, const QString&)
-{
+void us_show_progressbar(QWidget* form, bool showPercent, int minimum, int maximum, const QString&) {
     ProgressPanel* panel = findProgresspanel(form);
     panel->setVisible(true);
     panel->CSM->setUserValue(0);
@@ -59,8 +53,7 @@ void us_show_progressbar(QWidget* form, bool showPercent, int minimum, int maxim
     panel->CSM->setMinValue(minimum);
 }
 
-void us_step_progressbar(QWidget* form, const QString&, const QString&)
-{
+void us_step_progressbar(QWidget* form, const QString&, const QString&) {
     ProgressPanel* panel = findProgresspanel(form);
     panel->lblButtom->setText(QStringLiteral(" Loading..."));
     CSMeter* meter = panel->CSM;
@@ -69,7 +62,4 @@ void us_step_progressbar(QWidget* form, const QString&, const QString&)
     form->repaint();
 }
 
-void us_hide_progressbar(QWidget* form)
-{
-    findProgresspanel(form)->setVisible(false);
-}
+void us_hide_progressbar(QWidget* form) { findProgresspanel(form)->setVisible(false); }

@@ -25,11 +25,9 @@ ProgressPanel* findProgresspanel(QWidget* form);
 // Shows the panel and resets the meter for a run over minimum..maximum (a maximum of
 // 0 is taken as 1): value 0, percent mode 1, the percentage shown as asked. The caption
 // text is accepted and not used; the text line is left as it is.
-void us_show_progressbar(QWidget* form, bool showPercent, int minimum, int maximum,
-                         const QString& caption = QString());
+void us_show_progressbar(QWidget* form, bool showPercent, int minimum, int maximum, const QString& caption = QString());
 // One step: the text line reads " Loading...", the meter advances by one without
 // passing its maximum, and the form is repainted at once. The texts are not used.
-void us_step_progressbar(QWidget* form, const QString& text1 = QString(),
-                         const QString& text2 = QString());
+void us_step_progressbar(QWidget* form, const QString& text1 = QString(), const QString& text2 = QString());
 // Hides the panel.
 void us_hide_progressbar(QWidget* form);

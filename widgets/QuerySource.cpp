@@ -1,11 +1,11 @@
 #include "widgets/QuerySource.h"
 
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/Decimal.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -53,8 +54,10 @@ int topLevelOrderBy(const QString& sql) {
             // A doubled quote inside stays inside.
             for (++i; i < n; ++i) {
                 if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) ++i;
-                    else break;
+                    if (i + 1 < n && sql[i + 1] == c)
+                        ++i;
+                    else
+                        break;
                 }
             }
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
@@ -68,8 +71,8 @@ int topLevelOrderBy(const QString& sql) {
             if (depth > 0) --depth;
         } else if (depth == 0 && (c == QLatin1Char('o') || c == QLatin1Char('O')) &&
                    (i == 0 || !isWordChar(sql[i - 1])) &&
-                   orderBy.match(sql, i, QRegularExpression::NormalMatch,
-                                 QRegularExpression::AnchorAtOffsetMatchOption).hasMatch()) {
+                   orderBy.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+                       .hasMatch()) {
             return i;
         }
     }
@@ -88,24 +91,24 @@ QString trimmedNumber(const Decimal& d) {
 
 bool isIntegerType(int id) {
     switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
     }
 }
 
-} // namespace
+}  // namespace
 
 QuerySource::QuerySource(QObject* parent) : QAbstractTableModel(parent) {
     m_timer = new QTimer(this);
@@ -123,8 +126,10 @@ void QuerySource::setConnection(Connection* conn) {
 
 void QuerySource::setFetchInBackground(bool on) {
     m_background = on;
-    if (on) scheduleBackground();
-    else m_timer->stop();
+    if (on)
+        scheduleBackground();
+    else
+        m_timer->stop();
 }
 
 int QuerySource::FieldIndex(const QString& name) const {
@@ -160,8 +165,9 @@ void QuerySource::RefreshFirstRows() { open(true); }
 
 void QuerySource::open(bool firstRowsOnly) {
     if (!m_conn || !m_conn->IsOpen())
-        throw SvError(3709, QStringLiteral("The connection cannot be used to perform this operation. "
-                                           "It is either closed or invalid in this context."),
+        throw SvError(3709,
+                      QStringLiteral("The connection cannot be used to perform this operation. "
+                                     "It is either closed or invalid in this context."),
                       QStringLiteral("QuerySource"));
     m_timer->stop();
     // The held query must end before another statement runs on the connection.
@@ -406,35 +412,37 @@ QVector<int> QuerySource::judgeTypes(const QSqlQuery& q, const QVector<Row>& row
             continue;
         }
         switch (declared) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            // Floating columns count as exact numbers too: SQLite reports money and
-            // floating columns alike, and both engines must show a column the same.
-            types[c] = adNumeric;
-            continue;
-        case QMetaType::Bool:
-            types[c] = adBoolean;
-            continue;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            types[c] = adDBTimeStamp;
-            continue;
-        case QMetaType::QByteArray:
-            types[c] = adLongVarBinary;
-            continue;
-        default:
-            break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                // Floating columns count as exact numbers too: SQLite reports money and
+                // floating columns alike, and both engines must show a column the same.
+                types[c] = adNumeric;
+                continue;
+            case QMetaType::Bool:
+                types[c] = adBoolean;
+                continue;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+                types[c] = adDBTimeStamp;
+                continue;
+            case QMetaType::QByteArray:
+                types[c] = adLongVarBinary;
+                continue;
+            default:
+                break;
         }
         // A column without a declared type of its own: judge by the first value read.
         for (const Row& r : rows) {
             const QVariant& v = r[c];
             if (v.isNull()) continue;
             const int id = v.metaType().id();
-            if (isIntegerType(id)) types[c] = adInteger;
-            else if (id == QMetaType::Double || id == QMetaType::Float) types[c] = adNumeric;
-            else if (id == QMetaType::QDate || id == QMetaType::QDateTime) types[c] = adDBTimeStamp;
-            else if (id == QMetaType::QString && isoDateRx().match(v.toString()).hasMatch() &&
-                     dateFromDb(v).isValid())
+            if (isIntegerType(id))
+                types[c] = adInteger;
+            else if (id == QMetaType::Double || id == QMetaType::Float)
+                types[c] = adNumeric;
+            else if (id == QMetaType::QDate || id == QMetaType::QDateTime)
+                types[c] = adDBTimeStamp;
+            else if (id == QMetaType::QString && isoDateRx().match(v.toString()).hasMatch() && dateFromDb(v).isValid())
                 types[c] = adDBTimeStamp;
             break;
         }
@@ -451,14 +459,19 @@ void QuerySource::moveTo(int pos, bool eof) {
 }
 
 void QuerySource::setCurrentRow(int row) {
-    if (row < 0) moveTo(-1, false);
-    else if (EnsureRow(row)) moveTo(row, false);
-    else moveTo(-1, true);
+    if (row < 0)
+        moveTo(-1, false);
+    else if (EnsureRow(row))
+        moveTo(row, false);
+    else
+        moveTo(-1, true);
 }
 
 void QuerySource::MoveFirst() {
-    if (m_rows.isEmpty()) moveTo(-1, false);
-    else moveTo(0, false);
+    if (m_rows.isEmpty())
+        moveTo(-1, false);
+    else
+        moveTo(0, false);
 }
 
 void QuerySource::MoveLast() {
@@ -468,31 +481,39 @@ void QuerySource::MoveLast() {
 
 void QuerySource::MoveNext() {
     if (IsEOF())
-        throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
-                                                   "has been deleted."),
+        throw SvError(NoCurrentRow,
+                      QStringLiteral("Either BOF or EOF is True, or the current record "
+                                     "has been deleted."),
                       QStringLiteral("QuerySource"));
     const int next = IsBOF() ? 0 : m_pos + 1;
-    if (EnsureRow(next)) moveTo(next, false);
-    else moveTo(-1, true);
+    if (EnsureRow(next))
+        moveTo(next, false);
+    else
+        moveTo(-1, true);
 }
 
 void QuerySource::MovePrevious() {
     if (IsBOF())
-        throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
-                                                   "has been deleted."),
+        throw SvError(NoCurrentRow,
+                      QStringLiteral("Either BOF or EOF is True, or the current record "
+                                     "has been deleted."),
                       QStringLiteral("QuerySource"));
-    if (IsEOF()) MoveLast();
-    else moveTo(m_pos - 1, false);
+    if (IsEOF())
+        MoveLast();
+    else
+        moveTo(m_pos - 1, false);
 }
 
 QVariant QuerySource::Value(int col) const {
     if (CurrentRow() < 0)
-        throw SvError(NoCurrentRow, QStringLiteral("Either BOF or EOF is True, or the current record "
-                                                   "has been deleted."),
+        throw SvError(NoCurrentRow,
+                      QStringLiteral("Either BOF or EOF is True, or the current record "
+                                     "has been deleted."),
                       QStringLiteral("QuerySource"));
     if (col < 0 || col >= m_fields.size())
-        throw SvError(ItemNotFound, QStringLiteral("Item cannot be found in the collection "
-                                                   "corresponding to the requested name or ordinal."),
+        throw SvError(ItemNotFound,
+                      QStringLiteral("Item cannot be found in the collection "
+                                     "corresponding to the requested name or ordinal."),
                       QStringLiteral("QuerySource"));
     return m_rows[m_pos][col];
 }
@@ -500,8 +521,9 @@ QVariant QuerySource::Value(int col) const {
 QVariant QuerySource::Value(const QString& name) const {
     const int col = FieldIndex(name);
     if (col < 0)
-        throw SvError(ItemNotFound, QStringLiteral("Item cannot be found in the collection "
-                                                   "corresponding to the requested name or ordinal."),
+        throw SvError(ItemNotFound,
+                      QStringLiteral("Item cannot be found in the collection "
+                                     "corresponding to the requested name or ordinal."),
                       QStringLiteral("QuerySource"));
     return Value(col);
 }
@@ -536,9 +558,8 @@ void QuerySource::Sort(int col, bool ascending) {
     // much cheaper than case-blind comparisons (citext) on a long list. A name the result
     // holds twice cannot be referred to: such a column sorts by position.
     const QString name = m_fields[col];
-    const bool unique = std::count_if(m_fields.cbegin(), m_fields.cend(), [&](const QString& f) {
-                            return f.compare(name, Qt::CaseInsensitive) == 0;
-                        }) == 1;
+    const bool unique = std::count_if(m_fields.cbegin(), m_fields.cend(),
+                                      [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; }) == 1;
     if (FieldType(col) == adVarChar && unique && !name.isEmpty()) {
         QString quoted = name;
         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -579,7 +600,7 @@ QString QuerySource::valueText(const QVariant& value, int typeCode) {
     if (id == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                         : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     if (typeCode == adNumeric || typeCode == adDouble) {
         try {
@@ -609,20 +630,19 @@ int QuerySource::rowCount(const QModelIndex& parent) const { return parent.isVal
 int QuerySource::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fields.size(); }
 
 QVariant QuerySource::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
-        return QVariant();
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size()) return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return DisplayText(index.column(), m_rows[index.row()][index.column()]);
-    case Qt::TextAlignmentRole: {
-        const int t = FieldType(index.column());
-        if (t == adInteger || t == adNumeric || t == adDouble)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    default:
-        return QVariant();
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return DisplayText(index.column(), m_rows[index.row()][index.column()]);
+        case Qt::TextAlignmentRole: {
+            const int t = FieldType(index.column());
+            if (t == adInteger || t == adNumeric || t == adDouble)
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        default:
+            return QVariant();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
 #include <functional>
 #include <memory>
 
@@ -158,9 +159,9 @@ private:
 
     Connection* m_conn = nullptr;
     QString m_sql;
-    QString m_runSql;          // the text of the rows held
-    QString m_sortBase;        // the text that the last sort ordered
-    QString m_sortedSql;       // the text of the last sort
+    QString m_runSql;     // the text of the rows held
+    QString m_sortBase;   // the text that the last sort ordered
+    QString m_sortedSql;  // the text of the last sort
     bool m_open = false;
     std::unique_ptr<QSqlQuery> m_query;  // the forward query while rows remain unread
     bool m_preview = false;              // only the first rows of m_runSql were asked for

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
 #include <cmath>
 
 RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
@@ -34,8 +35,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
         if (m_sortOnHeadClick && m_source) {
             try {
                 Sort(col, true);
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     });
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -137,8 +137,10 @@ bool RecordGrid::ColumnDateText(int col) const {
 
 void RecordGrid::setColumnDateText(int col, bool on) {
     if (!m_source) return;
-    if (on) m_source->setDisplay(col, QuerySource::DisplayDate);
-    else if (m_source->Display(col) == QuerySource::DisplayDate) m_source->setDisplay(col, QuerySource::DisplayValue);
+    if (on)
+        m_source->setDisplay(col, QuerySource::DisplayDate);
+    else if (m_source->Display(col) == QuerySource::DisplayDate)
+        m_source->setDisplay(col, QuerySource::DisplayValue);
 }
 
 QString RecordGrid::ColumnNumberFormat(int col) const {
@@ -147,15 +149,15 @@ QString RecordGrid::ColumnNumberFormat(int col) const {
 
 void RecordGrid::setColumnNumberFormat(int col, const QString& format) {
     if (!m_source) return;
-    if (format == QLatin1String("#,##0.00")) m_source->setDisplay(col, QuerySource::DisplayNumber);
-    else if (m_source->Display(col) == QuerySource::DisplayNumber) m_source->setDisplay(col, QuerySource::DisplayValue);
+    if (format == QLatin1String("#,##0.00"))
+        m_source->setDisplay(col, QuerySource::DisplayNumber);
+    else if (m_source->Display(col) == QuerySource::DisplayNumber)
+        m_source->setDisplay(col, QuerySource::DisplayValue);
 }
 
 int RecordGrid::Row() const { return m_source ? m_source->CurrentRow() : -1; }
 
-QVariant RecordGrid::ColumnValue(const QString& name) const {
-    return m_source ? m_source->Value(name) : QVariant();
-}
+QVariant RecordGrid::ColumnValue(const QString& name) const { return m_source ? m_source->Value(name) : QVariant(); }
 
 QString RecordGrid::CellText(int col) const {
     if (!m_source || m_source->CurrentRow() < 0) return QString();

@@ -4,8 +4,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-RecordToolbar::RecordToolbar(QWidget* parent) : QWidget(parent)
-{
+RecordToolbar::RecordToolbar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ssToolsBar"));
     auto* strip = new QHBoxLayout(this);
     strip->setContentsMargins(2, 2, 2, 2);
@@ -45,8 +44,6 @@ RecordToolbar::RecordToolbar(QWidget* parent) : QWidget(parent)
     strip->addStretch(1);
 }
 
-QList<QToolButton*> RecordToolbar::Buttons() const
-{
-    return {cmdRefresh, cmdInfo, cmdSave, cmdAddNew, cmdDelete, cmdFind,
-            cmdFirst, cmdPrev, cmdNext, cmdLast, cmdExit};
+QList<QToolButton*> RecordToolbar::Buttons() const {
+    return {cmdRefresh, cmdInfo, cmdSave, cmdAddNew, cmdDelete, cmdFind, cmdFirst, cmdPrev, cmdNext, cmdLast, cmdExit};
 }

@@ -1,13 +1,13 @@
 #include "widgets/SearchData.h"
 
-#include "widgets/QuerySource.h"
-#include "db/Connection.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
-#include "widgets/frmSearch.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "widgets/QuerySource.h"
+#include "widgets/frmSearch.h"
 
 #include <QApplication>
 #include <QHash>
@@ -64,10 +64,10 @@ void step(F&& f) {
     }
 }
 
-} // namespace
+}  // namespace
 
-QString SearchData(const QString& sql, const QString& keyField, const QString& defaultValue,
-                   const QString& captions, int kind, const QVariant& defaultColumn) {
+QString SearchData(const QString& sql, const QString& keyField, const QString& defaultValue, const QString& captions,
+                   int kind, const QVariant& defaultColumn) {
     QString result;
     try {
         frmSearch& w = loadSearchWindow();
@@ -88,9 +88,9 @@ QString SearchData(const QString& sql, const QString& keyField, const QString& d
         step([&] { w.setWindowTitle(title); });
         QString defCol;
         step([&] {
-            defCol = GetSetting(kAppTitle, title, QStringLiteral("DefCol"),
-                                defaultColumn.isValid() && !defaultColumn.isNull() ? defaultColumn.toString()
-                                                                                    : QString());
+            defCol =
+                GetSetting(kAppTitle, title, QStringLiteral("DefCol"),
+                           defaultColumn.isValid() && !defaultColumn.isNull() ? defaultColumn.toString() : QString());
         });
         step([&] { w.uf_setdefault_column_search(defCol); });
         step([&] { w.ShowModal(); });
@@ -102,8 +102,8 @@ QString SearchData(const QString& sql, const QString& keyField, const QString& d
                 QString answer;
                 for (const QString& name : keyField.split(QLatin1Char(','))) {
                     const int col = w.Adodc1->FieldIndex(name);
-                    answer += QuerySource::valueText(w.Adodc1->Value(name), w.Adodc1->FieldType(col)) +
-                              QLatin1Char(',');
+                    answer +=
+                        QuerySource::valueText(w.Adodc1->Value(name), w.Adodc1->FieldType(col)) + QLatin1Char(',');
                 }
                 answer.chop(1);
                 result = answer;

@@ -13,8 +13,8 @@
 // the window; the default column (counted from 0) is the search column unless one is
 // stored under the title. A failure is reported as "SearchData" and gives the text as
 // far as it was set (empty before the row is read).
-QString SearchData(const QString& sql, const QString& keyField, const QString& defaultValue,
-                   const QString& captions, int kind, const QVariant& defaultColumn = QVariant());
+QString SearchData(const QString& sql, const QString& keyField, const QString& defaultValue, const QString& captions,
+                   int kind, const QVariant& defaultColumn = QVariant());
 
 // The window title of a search kind; "ค้นหา.." for a kind without a subject of its own.
 QString uf_get_search_caption(int kind);

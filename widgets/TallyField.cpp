@@ -10,38 +10,30 @@
 
 namespace {
 // The plain text of a value for editing: no commas, trailing zeros past `places` dropped.
-QString plainText(const Decimal& v, int places)
-{
+QString plainText(const Decimal& v, int places) {
     QString t = v.toString(Decimal::kScale);
     const int point = t.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return t;
+    if (point < 0) return t;
     int keep = int(t.size());
-    while (keep > point + 1 + places && t.at(keep - 1) == QLatin1Char('0'))
-        --keep;
-    if (keep == point + 1)
-        --keep; // no places: no point
+    while (keep > point + 1 + places && t.at(keep - 1) == QLatin1Char('0')) --keep;
+    if (keep == point + 1) --keep;  // no places: no point
     return t.left(keep);
 }
 
-bool isTallyChar(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(',')
-        || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char(' ');
+bool isTallyChar(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(',') ||
+           c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char(' ');
 }
 
-std::optional<Decimal> readTyped(const QString& text, int places)
-{
+std::optional<Decimal> readTyped(const QString& text, int places) {
     const QString t = text.trimmed();
     std::optional<Decimal> v = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
-    if (v)
-        v = v->rounded(places);
+    if (v) v = v->rounded(places);
     return v;
 }
-} // namespace
+}  // namespace
 
-TallyField::TallyField(QWidget* parent) : QLineEdit(parent)
-{
+TallyField::TallyField(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::optional<Decimal> v = readTyped(text, m_places);
@@ -56,26 +48,22 @@ TallyField::TallyField(QWidget* parent) : QLineEdit(parent)
 
 Decimal TallyField::Value() const { return m_value; }
 
-void TallyField::setValue(const Decimal& value)
-{
+void TallyField::setValue(const Decimal& value) {
     const bool changed = value != m_value;
     m_value = value;
     m_editStart = value;
     setText(hasFocus() && !isReadOnly() ? plainText(m_value, m_places) : m_value.format(m_places));
-    if (changed)
-        emit Change();
+    if (changed) emit Change();
 }
 
 int TallyField::DecimalPlaces() const { return m_places; }
 
-void TallyField::setDecimalPlaces(int places)
-{
+void TallyField::setDecimalPlaces(int places) {
     m_places = qBound(0, places, int(Decimal::kScale));
     setText(hasFocus() && !isReadOnly() ? plainText(m_value, m_places) : m_value.format(m_places));
 }
 
-void TallyField::focusInEvent(QFocusEvent* event)
-{
+void TallyField::focusInEvent(QFocusEvent* event) {
     if (!isReadOnly()) {
         m_editStart = m_value;
         setText(plainText(m_value, m_places));
@@ -83,27 +71,23 @@ void TallyField::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
 }
 
-void TallyField::focusOutEvent(QFocusEvent* event)
-{
+void TallyField::focusOutEvent(QFocusEvent* event) {
     commitText();
     QLineEdit::focusOutEvent(event);
 }
 
-void TallyField::keyPressEvent(QKeyEvent* event)
-{
+void TallyField::keyPressEvent(QKeyEvent* event) {
     const QString t = event->text();
     // Characters that cannot be part of a number are refused.
-    if (!isReadOnly() && !t.isEmpty() && t.at(0).isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        && !isTallyChar(t.at(0))) {
+    if (!isReadOnly() && !t.isEmpty() && t.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !isTallyChar(t.at(0))) {
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
-void TallyField::commitText()
-{
+void TallyField::commitText() {
     const QString typed = text().trimmed();
     // The text shown for the value itself: keep the exact value (it may hold more places).
     if (typed != m_value.format(m_places) && typed != plainText(m_value, m_places)) {

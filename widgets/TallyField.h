@@ -29,6 +29,6 @@ protected:
 private:
     void commitText();
     Decimal m_value;
-    Decimal m_editStart; // the value when editing began: put back for text that is no number
+    Decimal m_editStart;  // the value when editing began: put back for text that is no number
     int m_places = 2;
 };

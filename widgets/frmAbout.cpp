@@ -17,62 +17,48 @@
 
 namespace {
 
-ProgramVersionInfo defaultInfo()
-{
+ProgramVersionInfo defaultInfo() {
     ProgramVersionInfo info;
     info.Title = kProgramTitle;
     info.FileDescription = info.Title;
     QString version = QCoreApplication::applicationVersion();
 #ifdef SUMVERA_VERSION
-    if (version.isEmpty())
-        version = QStringLiteral(SUMVERA_VERSION);
+    if (version.isEmpty()) version = QStringLiteral(SUMVERA_VERSION);
 #endif
-    if (version.isEmpty())
-        version = QStringLiteral("0.1.0");
+    if (version.isEmpty()) version = QStringLiteral("0.1.0");
     const QStringList parts = version.split(u'.');
     int* fields[3] = {&info.Major, &info.Minor, &info.Revision};
-    for (int i = 0; i < 3 && i < parts.size(); ++i)
-        *fields[i] = parts.at(i).toInt();
+    for (int i = 0; i < 3 && i < parts.size(); ++i) *fields[i] = parts.at(i).toInt();
     return info;
 }
 
-QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr)
-{
+QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr) {
     auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
+    if (name) l->setObjectName(QString::fromLatin1(name));
     return l;
 }
 
-} // namespace
+}  // namespace
 
-ProgramVersionInfo& gobjProgramInfo()
-{
+ProgramVersionInfo& gobjProgramInfo() {
     static ProgramVersionInfo info = defaultInfo();
     return info;
 }
 
-QString versionText(const ProgramVersionInfo& info)
-{
-    return QString::number(info.Major) + u'.' + QString::number(info.Minor) + u'.'
-        + QString::number(info.Revision);
+QString versionText(const ProgramVersionInfo& info) {
+    return QString::number(info.Major) + u'.' + QString::number(info.Minor) + u'.' + QString::number(info.Revision);
 }
 
-QString systemInformationText()
-{
+QString systemInformationText() {
     QStringList lines;
     const QString product = QSysInfo::prettyProductName();
-    if (!product.isEmpty())
-        lines << QStringLiteral("Operating system: ") + product;
+    if (!product.isEmpty()) lines << QStringLiteral("Operating system: ") + product;
     const QString kernel = (QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion()).trimmed();
-    if (!kernel.isEmpty())
-        lines << QStringLiteral("Kernel: ") + kernel;
+    if (!kernel.isEmpty()) lines << QStringLiteral("Kernel: ") + kernel;
     if (!QSysInfo::currentCpuArchitecture().isEmpty())
         lines << QStringLiteral("Processor: ") + QSysInfo::currentCpuArchitecture();
-    if (!QSysInfo::machineHostName().isEmpty())
-        lines << QStringLiteral("Computer: ") + QSysInfo::machineHostName();
-    if (lines.isEmpty())
-        return QString();
+    if (!QSysInfo::machineHostName().isEmpty()) lines << QStringLiteral("Computer: ") + QSysInfo::machineHostName();
+    if (lines.isEmpty()) return QString();
     lines << QStringLiteral("Qt: ") + QString::fromLatin1(qVersion());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize size = screen->size();
@@ -81,8 +67,7 @@ QString systemInformationText()
     return lines.join(u'\n');
 }
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
-{
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -102,8 +87,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     Label10 = label(QStringLiteral("Description  : "), general, "Label10");
     lblDescription = label(QString(), general, "lblDescription");
     lblDescription->setWordWrap(true);
-    lblDisclaimer = label(QStringLiteral("โปรแกรมนี้มีลิขสิทธิ์ ห้ามทำซ้ำหรือเผยแพร่โดยไม่ได้รับอนุญาตจากผู้พัฒนา"),
-                          general, "lblDisclaimer");
+    lblDisclaimer =
+        label(QStringLiteral("โปรแกรมนี้มีลิขสิทธิ์ ห้ามทำซ้ำหรือเผยแพร่โดยไม่ได้รับอนุญาตจากผู้พัฒนา"), general, "lblDisclaimer");
     lblDisclaimer->setWordWrap(true);
     auto* facts = new QGridLayout;
     facts->addWidget(Label7, 0, 0);
@@ -155,8 +140,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     Form_Load();
 }
 
-void frmAbout::Form_Load()
-{
+void frmAbout::Form_Load() {
     const ProgramVersionInfo& info = gobjProgramInfo();
     setWindowTitle(QStringLiteral("ABOUT ") + info.Title);
     SSTab1->setCurrentIndex(0);
@@ -166,14 +150,12 @@ void frmAbout::Form_Load()
     lblDescription->setText(info.FileDescription == info.Title ? QStringLiteral("-") : info.FileDescription);
 }
 
-void frmAbout::StartSysInfo()
-{
+void frmAbout::StartSysInfo() {
     const QString title = gobjProgramInfo().Title;
     QString text;
     try {
         text = systemInformationText();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (text.isEmpty())
         MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), vbOKOnly, title);
     else

@@ -1,11 +1,11 @@
 #include "widgets/frmCalendar.h"
 
-#include "widgets/CSCalendar.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "core/mForm.h"
-#include "widgets/mFormUtil.h"
 #include "core/mUtil.h"
+#include "widgets/CSCalendar.h"
+#include "widgets/mFormUtil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,36 +32,28 @@ constexpr int kLastScrollYear = 5000;
 
 // The leading number of a text as a whole number (halves to even); 0 when the text
 // does not start with a number. Throws SvError 6 beyond the integer range.
-int leadingNumber(const QString& text)
-{
+int leadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
     const QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch())
-        return 0;
+    if (!m.hasMatch()) return 0;
     const double v = m.captured(0).trimmed().toDouble();
     double r = std::round(v);
-    if (std::fabs(v - std::trunc(v)) == 0.5)
-        r = 2.0 * std::round(v / 2.0);
+    if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
     if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
         throw SvError(6, QStringLiteral("Overflow"));
     return int(r);
 }
 
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // Runs one step of a handler; failure 5 is passed over, any other is reported under
 // the handler's name. Returns false when the handler should end.
 template <class F>
-bool reportingStep(const char* name, F&& step)
-{
+bool reportingStep(const char* name, F&& step) {
     try {
         step();
     } catch (const SvError& e) {
-        if (e.number() == SvError::InvalidCall)
-            return true;
+        if (e.number() == SvError::InvalidCall) return true;
         us_show_error(QString::fromLatin1(name), e);
         return false;
     } catch (const std::exception& e) {
@@ -73,18 +65,15 @@ bool reportingStep(const char* name, F&& step)
 
 // Runs a step and passes over any failure.
 template <class F>
-void quietStep(F&& step)
-{
+void quietStep(F&& step) {
     try {
         step();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-} // namespace
+}  // namespace
 
-frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent)
-{
+frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmCalendar"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -160,31 +149,26 @@ frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent)
     connect(CSCalendar1, &CSCalendar::Activated, this, [this] { cmdAction_Click(0); });
 
     // Esc anywhere in the window cancels (the window sees every key first).
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
-void frmCalendar::Form_Load()
-{
+void frmCalendar::Form_Load() {
     quietStep([this] {
         const QSignalBlocker block(cboMonth);
         cboMonth->clear();
-        for (int m = 1; m <= 12; ++m)
-            cboMonth->addItem(uf_get_monthname(m));
+        for (int m = 1; m <= 12; ++m) cboMonth->addItem(uf_get_monthname(m));
         const int month = gi_calendar_month > 0 ? gi_calendar_month : QDate::currentDate().month();
         cboMonth->setCurrentIndex(month - 1);
     });
     cboMonth_Change();
 }
 
-void frmCalendar::showEvent(QShowEvent* event)
-{
+void frmCalendar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     us_center_form_screen(this);
 }
 
-bool frmCalendar::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmCalendar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         cmdAction_Click(1);
         return true;
@@ -192,91 +176,72 @@ bool frmCalendar::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmCalendar::reject()
-{
+void frmCalendar::reject() {
     // Esc on the window itself and the close box.
     cmdAction_Click(1);
 }
 
-void frmCalendar::cboMonth_Change()
-{
-    reportingStep("cboMonth_Change", [this] {
-        CSCalendar1->setMonth(cboMonth->currentIndex() + 1);
-    });
+void frmCalendar::cboMonth_Change() {
+    reportingStep("cboMonth_Change", [this] { CSCalendar1->setMonth(cboMonth->currentIndex() + 1); });
 }
 
-void frmCalendar::txtDateNo_Change()
-{
+void frmCalendar::txtDateNo_Change() {
     quietStep([this] { CSCalendar1->setDay(leadingNumber(txtDateNo->text())); });
 }
 
-void frmCalendar::txtYear_Change()
-{
+void frmCalendar::txtYear_Change() {
     quietStep([this] { CSCalendar1->setYear(leadingNumber(txtYear->text())); });
     quietStep([this] {
         const QString year = gobjKeelwork().YearLang() == kLangThai
-            ? QString::number(qint64(leadingNumber(txtYear->text())) + kEraOffset)
-            : txtYear->text();
+                                 ? QString::number(qint64(leadingNumber(txtYear->text())) + kEraOffset)
+                                 : txtYear->text();
         setWindowTitle(QStringLiteral("   ปี (Year) : ") + year);
     });
 }
 
-void frmCalendar::HScroll1_Change()
-{
+void frmCalendar::HScroll1_Change() {
     quietStep([this] { txtYear->setText(QString::number(HScroll1->value())); });
 }
 
-void frmCalendar::cmdInc_Click()
-{
+void frmCalendar::cmdInc_Click() {
     quietStep([this] {
         const int next = HScroll1->value() + 1;
         HScroll1->setValue(next > kLastButtonYear ? kLastButtonYear : next);
     });
 }
 
-void frmCalendar::cmdDec_Click()
-{
+void frmCalendar::cmdDec_Click() {
     quietStep([this] {
         const int previous = HScroll1->value() - 1;
         HScroll1->setValue(previous < kFirstYear + 1 ? kFirstYear : previous);
     });
 }
 
-void frmCalendar::CSCalendar1_DayChanged()
-{
+void frmCalendar::CSCalendar1_DayChanged() {
     quietStep([this] { txtDateNo->setText(QString::number(CSCalendar1->Day())); });
 }
 
-void frmCalendar::cmdAction_Click(int Index)
-{
-    if (m_unloaded)
-        return;
+void frmCalendar::cmdAction_Click(int Index) {
+    if (m_unloaded) return;
     if (Index == 0) {
-        if (!reportingStep("cmdAction_Click", [this] { gd_calendar_date = CSCalendar1->Date(); }))
-            return;
+        if (!reportingStep("cmdAction_Click", [this] { gd_calendar_date = CSCalendar1->Date(); })) return;
         unload(QDialog::Accepted);
     } else if (Index == 1) {
         unload(QDialog::Rejected);
     }
 }
 
-void frmCalendar::unload(int result)
-{
+void frmCalendar::unload(int result) {
     m_unloaded = true;
     QDialog::done(result);
 }
 
-QString uf_f_ShowCalendar_Err(const QDateTime& startDate)
-{
-    return uf_f_ShowCalendar_Err(startDate.date());
-}
+QString uf_f_ShowCalendar_Err(const QDateTime& startDate) { return uf_f_ShowCalendar_Err(startDate.date()); }
 
-QString uf_f_ShowCalendar_Err(const QDate& startDate)
-{
+QString uf_f_ShowCalendar_Err(const QDate& startDate) {
     QString result;
     try {
-        if (!startDate.isValid())
-            throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch"));
+        if (!startDate.isValid()) throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch"));
         gd_calendar_date = startDate;
         gi_calendar_month = qint16(startDate.month());
 
@@ -293,10 +258,9 @@ QString uf_f_ShowCalendar_Err(const QDate& startDate)
             window.exec();
 
         int year = gd_calendar_date.year();
-        if (gobjKeelwork().YearLang() == kLangThai)
-            year += kEraOffset;
-        result = twoDigits(gd_calendar_date.day()) + u'/' + twoDigits(gd_calendar_date.month()) + u'/'
-            + QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+        if (gobjKeelwork().YearLang() == kLangThai) year += kEraOffset;
+        result = twoDigits(gd_calendar_date.day()) + u'/' + twoDigits(gd_calendar_date.month()) + u'/' +
+                 QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_f_ShowCalendar_Err"), e);
     }

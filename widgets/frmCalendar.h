@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
+
 #include <functional>
 
 class CSCalendar;
@@ -42,14 +43,14 @@ public:
     static constexpr int kFirstYear = 1900;
     static constexpr int kLastButtonYear = 3000;
 
-    QPushButton* cmdDec;       // previous year
-    QLineEdit* txtDateNo;      // day of month
-    QComboBox* cboMonth;       // the twelve months
-    QPushButton* cmdInc;       // next year
-    CSCalendar* CSCalendar1;   // the day grid
-    QLineEdit* txtYear;        // Christian year (not shown)
-    QScrollBar* HScroll1;      // year 1900..5000 (not shown)
-    QPushButton* cmdAction[2]; // 0 OK, 1 Cancel (not shown)
+    QPushButton* cmdDec;        // previous year
+    QLineEdit* txtDateNo;       // day of month
+    QComboBox* cboMonth;        // the twelve months
+    QPushButton* cmdInc;        // next year
+    CSCalendar* CSCalendar1;    // the day grid
+    QLineEdit* txtYear;         // Christian year (not shown)
+    QScrollBar* HScroll1;       // year 1900..5000 (not shown)
+    QPushButton* cmdAction[2];  // 0 OK, 1 Cancel (not shown)
 
     // True once OK or Cancel has unloaded the window.
     bool IsUnloaded() const { return m_unloaded; }

@@ -1,7 +1,7 @@
 #include "widgets/frmDiscount.h"
 
-#include "widgets/TallyField.h"
 #include "core/mForm.h"
+#include "widgets/TallyField.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -16,19 +16,15 @@ namespace {
 const Decimal kHundred(100);
 
 template <class F>
-void skipOnFailure(F&& step)
-{
+void skipOnFailure(F&& step) {
     try {
         step();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-} // namespace
+}  // namespace
 
-frmDiscount::frmDiscount(const DiscountOwner& owner, QWidget* parent)
-    : QDialog(parent), oFormName(owner)
-{
+frmDiscount::frmDiscount(const DiscountOwner& owner, QWidget* parent) : QDialog(parent), oFormName(owner) {
     setObjectName(QStringLiteral("frmDiscount"));
     setWindowTitle(QStringLiteral("ส่วนลด"));
     setModal(true);
@@ -74,24 +70,19 @@ frmDiscount::frmDiscount(const DiscountOwner& owner, QWidget* parent)
     Form_Load();
 }
 
-void frmDiscount::Form_Load()
-{
+void frmDiscount::Form_Load() {
     skipOnFailure([this] {
-        if (QWidget* main = getMdimain())
-            setWindowIcon(main->windowIcon());
+        if (QWidget* main = getMdimain()) setWindowIcon(main->windowIcon());
     });
     skipOnFailure([this] { us_center_form_screen(this); });
     skipOnFailure([this] {
-        if (oFormName.txttotal)
-            m_total = oFormName.txttotal->Value();
+        if (oFormName.txttotal) m_total = oFormName.txttotal->Value();
     });
     skipOnFailure([this] {
-        if (oFormName.txtdiscount)
-            m_amount = oFormName.txtdiscount->Value();
+        if (oFormName.txtdiscount) m_amount = oFormName.txtdiscount->Value();
     });
     skipOnFailure([this] {
-        if (!oFormName.lblDiscountPercent)
-            return;
+        if (!oFormName.lblDiscountPercent) return;
         QString caption = oFormName.lblDiscountPercent->text();
         caption.chop(1);
         m_percent = Decimal::parse(caption).value_or(Decimal());
@@ -100,47 +91,36 @@ void frmDiscount::Form_Load()
     skipOnFailure([this] { txtPercent->setValue(m_percent); });
 }
 
-void frmDiscount::txtBaht_Change()
-{
+void frmDiscount::txtBaht_Change() {
     // A zero total leaves the percentage as it was.
     skipOnFailure([this] { m_percent = txtBaht->Value() * kHundred / m_total; });
 }
 
-void frmDiscount::txtPercent_Change()
-{
+void frmDiscount::txtPercent_Change() {
     skipOnFailure([this] { m_amount = txtPercent->Value() * m_total / kHundred; });
 }
 
-void frmDiscount::txtBaht_LostFocus()
-{
+void frmDiscount::txtBaht_LostFocus() {
     skipOnFailure([this] { txtPercent->setValue(m_percent); });
 }
 
-void frmDiscount::txtPercent_LostFocus()
-{
+void frmDiscount::txtPercent_LostFocus() {
     skipOnFailure([this] { txtBaht->setValue(m_amount); });
 }
 
-void frmDiscount::cmdOk_Click()
-{
+void frmDiscount::cmdOk_Click() {
     skipOnFailure([this] {
-        if (oFormName.txtdiscount)
-            oFormName.txtdiscount->setValue(txtBaht->Value().rounded(2));
+        if (oFormName.txtdiscount) oFormName.txtdiscount->setValue(txtBaht->Value().rounded(2));
     });
     skipOnFailure([this] {
-        if (oFormName.lblDiscountPercent)
-            oFormName.lblDiscountPercent->setText(txtPercent->Value().format(2) + u'%');
+        if (oFormName.lblDiscountPercent) oFormName.lblDiscountPercent->setText(txtPercent->Value().format(2) + u'%');
     });
     accept();
 }
 
-void frmDiscount::cmdCancel_Click()
-{
-    reject();
-}
+void frmDiscount::cmdCancel_Click() { reject(); }
 
-bool frmDiscount::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmDiscount::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -12,9 +12,9 @@ class TallyField;
 // The owner's three members the dialog reads and writes; a missing one is null and
 // counts as 0.
 struct DiscountOwner {
-    TallyField* txttotal = nullptr;          // document total
-    TallyField* txtdiscount = nullptr;       // discount amount
-    QLabel* lblDiscountPercent = nullptr;    // percentage followed by "%"
+    TallyField* txttotal = nullptr;        // document total
+    TallyField* txtdiscount = nullptr;     // discount amount
+    QLabel* lblDiscountPercent = nullptr;  // percentage followed by "%"
 };
 
 class frmDiscount : public QDialog {

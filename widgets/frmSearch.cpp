@@ -1,14 +1,14 @@
 #include "widgets/frmSearch.h"
 
-#include "widgets/QuerySource.h"
-#include "db/DbValue.h"
 #include "core/Decimal.h"
 #include "core/MsgBox.h"
-#include "widgets/RecordGrid.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
+#include "db/DbValue.h"
+#include "widgets/QuerySource.h"
+#include "widgets/RecordGrid.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -48,9 +49,12 @@ Qt::CheckState checkStateOf(const QString& text) {
 
 QString checkValueOf(const QCheckBox* box) {
     switch (box->checkState()) {
-    case Qt::Checked: return QStringLiteral("1");
-    case Qt::PartiallyChecked: return QStringLiteral("2");
-    default: return QStringLiteral("0");
+        case Qt::Checked:
+            return QStringLiteral("1");
+        case Qt::PartiallyChecked:
+            return QStringLiteral("2");
+        default:
+            return QStringLiteral("0");
     }
 }
 
@@ -74,7 +78,7 @@ QPushButton* makeButton(QWidget* parent, const QString& text, const QString& tip
     return b;
 }
 
-} // namespace
+}  // namespace
 
 frmSearch::frmSearch(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -95,10 +99,9 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent) {
     chkRemember = new QCheckBox(QStringLiteral("จำค่าสุดท้าย"), this);
     lblRecordCount = new QLabel(QStringLiteral("ALL DATA : 000000"), this);
     lblRecordCount->setToolTip(QStringLiteral("จำนวนข้อมูลทั้งหมด"));
-    cmdOk = makeButton(this, QStringLiteral("        Enter - เลือก"), QStringLiteral("เลือก"),
-                       QStyle::SP_DialogOkButton);
-    cmdCancel = makeButton(this, QStringLiteral("        Esc - ปิด"), QStringLiteral("ปิด"),
-                           QStyle::SP_DialogCancelButton);
+    cmdOk = makeButton(this, QStringLiteral("        Enter - เลือก"), QStringLiteral("เลือก"), QStyle::SP_DialogOkButton);
+    cmdCancel =
+        makeButton(this, QStringLiteral("        Esc - ปิด"), QStringLiteral("ปิด"), QStyle::SP_DialogCancelButton);
     cmdNext = makeButton(this, QStringLiteral("             F3 - ถัดไป"), QStringLiteral("รายการถัดไป"),
                          QStyle::SP_ArrowForward);
 
@@ -139,11 +142,11 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent) {
     connect(DataGrid, &RecordGrid::InitColumnProps, this, &frmSearch::DataGrid_InitColumnProps);
 
     // The window sees keys before its controls.
-    for (QWidget* w : {static_cast<QWidget*>(txtFind), static_cast<QWidget*>(cbofind),
-                       static_cast<QWidget*>(DataGrid->view()), static_cast<QWidget*>(chkSection),
-                       static_cast<QWidget*>(chkRemember), static_cast<QWidget*>(cmdSort[0]),
-                       static_cast<QWidget*>(cmdSort[1]), static_cast<QWidget*>(cmdOk),
-                       static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(cmdNext)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(txtFind), static_cast<QWidget*>(cbofind), static_cast<QWidget*>(DataGrid->view()),
+          static_cast<QWidget*>(chkSection), static_cast<QWidget*>(chkRemember), static_cast<QWidget*>(cmdSort[0]),
+          static_cast<QWidget*>(cmdSort[1]), static_cast<QWidget*>(cmdOk), static_cast<QWidget*>(cmdCancel),
+          static_cast<QWidget*>(cmdNext)})
         w->installEventFilter(this);
 }
 
@@ -177,8 +180,7 @@ void frmSearch::Form_Activate() {
     auto attempt = [](auto&& f) {
         try {
             f();
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     attempt([&] { ChangeCaptionOnGrid(); });
     for (int i = 0; i < DataGrid->Cols(); ++i) {
@@ -197,9 +199,7 @@ void frmSearch::Form_Activate() {
             txtFind->selectAll();
         });
     }
-    attempt([&] {
-        lblRecordCount->setText(QStringLiteral("ALL DATA : ") + Decimal(Adodc1->RecordCount()).format(0));
-    });
+    attempt([&] { lblRecordCount->setText(QStringLiteral("ALL DATA : ") + Decimal(Adodc1->RecordCount()).format(0)); });
     m_inActivate = false;
 }
 
@@ -212,8 +212,7 @@ void frmSearch::Form_Unload() {
         auto attempt = [](auto&& f) {
             try {
                 f();
-            } catch (...) {
-            }
+            } catch (...) {}
         };
         for (int i = 0; i < DataGrid->Cols(); ++i)
             attempt([&] {
@@ -301,8 +300,7 @@ void frmSearch::cbofind_Click() {
     try {
         cmdSort_Click(0);
         txtFind->setFocus();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void frmSearch::DataGrid_HeadClick(int ColIndex) {
@@ -314,12 +312,10 @@ void frmSearch::DataGrid_HeadClick(int ColIndex) {
             }
             cbofind_Click();
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         if (!Adodc1->IsBOF() && !Adodc1->IsEOF()) Adodc1->MoveFirst();
-    } catch (...) {
-    }
+    } catch (...) {}
     txtFind->setFocus();
 }
 
@@ -337,8 +333,10 @@ QString frmSearch::uf_get_date_columns() {
     QString list;
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         const int t = DataGrid->ColumnFieldType(i);
-        if (t == QuerySource::adDBTimeStamp) list += QString::number(i) + QLatin1Char(',');
-        else if (t == QuerySource::adDouble) DataGrid->setColumnNumberFormat(i, QStringLiteral("#,##0.00"));
+        if (t == QuerySource::adDBTimeStamp)
+            list += QString::number(i) + QLatin1Char(',');
+        else if (t == QuerySource::adDouble)
+            DataGrid->setColumnNumberFormat(i, QStringLiteral("#,##0.00"));
     }
     if (list.endsWith(QLatin1Char(','))) list.chop(1);
     return list;
@@ -373,55 +371,59 @@ void frmSearch::mSearch() {
         const QString text = txtFind->text();
         std::function<bool(const QVariant&)> test;
         switch (type) {
-        case QuerySource::adDBTimeStamp: {
-            // Only a whole date "dd/mm/yyyy" is looked for; anything shorter waits.
-            if (text.size() != 10 || !text.contains(QRegularExpression(QStringLiteral("\\d")))) return;
-            const QDate wanted = gobjKeelwork().Str2Date(text);
-            if (!wanted.isValid()) return;
-            test = [wanted](const QVariant& v) { return !v.isNull() && dateFromDb(v) == wanted; };
-            break;
-        }
-        case QuerySource::adVarChar: {
-            // The text matches literally, case-blind: from the start, or anywhere with the
-            // part-search box ticked.
-            const bool anywhere = chkSection->checkState() == Qt::Checked;
-            test = [text, anywhere](const QVariant& v) {
-                if (v.isNull()) return false;
-                const QString s = textFromDb(v);
-                return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
-            };
-            break;
-        }
-        case QuerySource::adNumeric:
-        case QuerySource::adDouble:
-        case QuerySource::adInteger: {
-            // Exact numbers drop the thousands commas; whole numbers take the text as typed.
-            QString typed = text.trimmed();
-            if (type != QuerySource::adInteger) typed.remove(QLatin1Char(','));
-            const std::optional<Decimal> wanted =
-                typed.contains(QLatin1Char(',')) ? std::nullopt : Decimal::parse(typed);
-            if (!wanted) throw SvError(SvError::TypeMismatch, QStringLiteral("Type mismatch: \"%1\" is not a number").arg(text),
-                                       QStringLiteral("mSearch"));
-            const Decimal w = *wanted;
-            test = [w](const QVariant& v) {
-                if (v.isNull()) return false;
-                try {
-                    return decimalFromDb(v) == w;
-                } catch (...) {
-                    return false;
-                }
-            };
-            break;
-        }
-        default:
-            test = [text, type](const QVariant& v) {
-                return !v.isNull() && QuerySource::valueText(v, type).compare(text, Qt::CaseInsensitive) == 0;
-            };
-            break;
+            case QuerySource::adDBTimeStamp: {
+                // Only a whole date "dd/mm/yyyy" is looked for; anything shorter waits.
+                if (text.size() != 10 || !text.contains(QRegularExpression(QStringLiteral("\\d")))) return;
+                const QDate wanted = gobjKeelwork().Str2Date(text);
+                if (!wanted.isValid()) return;
+                test = [wanted](const QVariant& v) { return !v.isNull() && dateFromDb(v) == wanted; };
+                break;
+            }
+            case QuerySource::adVarChar: {
+                // The text matches literally, case-blind: from the start, or anywhere with the
+                // part-search box ticked.
+                const bool anywhere = chkSection->checkState() == Qt::Checked;
+                test = [text, anywhere](const QVariant& v) {
+                    if (v.isNull()) return false;
+                    const QString s = textFromDb(v);
+                    return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
+                };
+                break;
+            }
+            case QuerySource::adNumeric:
+            case QuerySource::adDouble:
+            case QuerySource::adInteger: {
+                // Exact numbers drop the thousands commas; whole numbers take the text as typed.
+                QString typed = text.trimmed();
+                if (type != QuerySource::adInteger) typed.remove(QLatin1Char(','));
+                const std::optional<Decimal> wanted =
+                    typed.contains(QLatin1Char(',')) ? std::nullopt : Decimal::parse(typed);
+                if (!wanted)
+                    throw SvError(SvError::TypeMismatch,
+                                  QStringLiteral("Type mismatch: \"%1\" is not a number").arg(text),
+                                  QStringLiteral("mSearch"));
+                const Decimal w = *wanted;
+                test = [w](const QVariant& v) {
+                    if (v.isNull()) return false;
+                    try {
+                        return decimalFromDb(v) == w;
+                    } catch (...) {
+                        return false;
+                    }
+                };
+                break;
+            }
+            default:
+                test = [text, type](const QVariant& v) {
+                    return !v.isNull() && QuerySource::valueText(v, type).compare(text, Qt::CaseInsensitive) == 0;
+                };
+                break;
         }
         const int row = Adodc1->FindRow(col, test, 0);
-        if (row >= 0) Adodc1->setCurrentRow(row);
-        else Adodc1->setCurrentRow(Adodc1->FetchedCount());  // past the last row
+        if (row >= 0)
+            Adodc1->setCurrentRow(row);
+        else
+            Adodc1->setCurrentRow(Adodc1->FetchedCount());  // past the last row
         cmdNext->setEnabled(row >= 0);
     } catch (const std::exception& e) {
         reportError(QStringLiteral("mSearch"), failureText(e));
@@ -439,8 +441,7 @@ void frmSearch::cmdNext_Click() {
         }
         Adodc1->MoveNext();
         if (Adodc1->IsEOF()) Adodc1->MoveFirst();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void frmSearch::cmdOk_Click() {
@@ -469,18 +470,18 @@ void frmSearch::closeEvent(QCloseEvent* event) {
 
 bool frmSearch::keyPreview(int key) {
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        cmdOk_Click();
-        return true;
-    case Qt::Key_Escape:
-        cmdCancel_Click();
-        return true;
-    case Qt::Key_F3:
-        cmdNext_Click();
-        return true;
-    default:
-        return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            cmdOk_Click();
+            return true;
+        case Qt::Key_Escape:
+            cmdCancel_Click();
+            return true;
+        case Qt::Key_F3:
+            cmdNext_Click();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -494,8 +495,7 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (keyPreview(key->key())) return true;
         // "*" and "%" are not taken into the search text.
-        if (watched == txtFind && (key->text() == QLatin1String("*") || key->text() == QLatin1String("%")))
-            return true;
+        if (watched == txtFind && (key->text() == QLatin1String("*") || key->text() == QLatin1String("%"))) return true;
     } else if (event->type() == QEvent::FocusIn && watched == txtFind) {
         txtFind->selectAll();
         QTimer::singleShot(0, txtFind, [this] { txtFind->selectAll(); });

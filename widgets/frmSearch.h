@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 #include <QVariant>
+
 #include <functional>
 
 class QuerySource;

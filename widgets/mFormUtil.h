@@ -5,6 +5,7 @@
 // are in mForm.h.)
 #include <QDate>
 #include <QString>
+
 #include <functional>
 
 class QComboBox;

@@ -11,100 +11,81 @@ namespace {
 
 // The chooser's own filter text of an entry: the description followed by its patterns
 // in parentheses (shown without them).
-QString nameFilterOf(const SaveFileFilterEntry& entry)
-{
+QString nameFilterOf(const SaveFileFilterEntry& entry) {
     QStringList patterns;
     for (const QString& p : entry.pattern.split(u';', Qt::SkipEmptyParts)) {
-        if (!p.trimmed().isEmpty())
-            patterns << p.trimmed();
+        if (!p.trimmed().isEmpty()) patterns << p.trimmed();
     }
-    if (patterns.isEmpty())
-        patterns << QStringLiteral("*");
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
     return entry.description + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-SaveFileAnswer runFileDialog(const SaveFileRequest& request)
-{
+SaveFileAnswer runFileDialog(const SaveFileRequest& request) {
     SaveFileAnswer answer;
     QFileDialog dialog(request.owner);
-    if (!request.title.isEmpty())
-        dialog.setWindowTitle(request.title);
+    if (!request.title.isEmpty()) dialog.setWindowTitle(request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    if (!request.initialFolder.isEmpty())
-        dialog.setDirectory(request.initialFolder);
+    if (!request.initialFolder.isEmpty()) dialog.setDirectory(request.initialFolder);
     QString suffix = request.defaultExt;
-    if (suffix.startsWith(u'.'))
-        suffix.remove(0, 1);
+    if (suffix.startsWith(u'.')) suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
 
     QStringList nameFilters;
-    for (const SaveFileFilterEntry& entry : request.filters)
-        nameFilters << nameFilterOf(entry);
+    for (const SaveFileFilterEntry& entry : request.filters) nameFilters << nameFilterOf(entry);
     if (!nameFilters.isEmpty()) {
         dialog.setNameFilters(nameFilters);
-        const int first = request.filterIndex >= 1 && request.filterIndex <= nameFilters.size()
-            ? request.filterIndex : 1;
+        const int first =
+            request.filterIndex >= 1 && request.filterIndex <= nameFilters.size() ? request.filterIndex : 1;
         dialog.selectNameFilter(nameFilters.at(first - 1));
     }
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.chosen = true;
     answer.path = dialog.selectedFiles().first();
     answer.filterIndex = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
     return answer;
 }
 
-QString extensionOf(const QString& path)
-{
+QString extensionOf(const QString& path) {
     const QString name = path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-} // namespace
+}  // namespace
 
-QList<SaveFileFilterEntry> savefileFilterEntries(const QString& filter)
-{
+QList<SaveFileFilterEntry> savefileFilterEntries(const QString& filter) {
     static const QRegularExpression separators(QStringLiteral("[|:]"));
     const QStringList parts = filter.split(separators);
     QList<SaveFileFilterEntry> entries;
     for (qsizetype i = 0; i < parts.size(); i += 2) {
-        if (parts.at(i).isEmpty())
-            break;
+        if (parts.at(i).isEmpty()) break;
         entries.append({parts.at(i), i + 1 < parts.size() ? parts.at(i + 1) : QString()});
     }
     return entries;
 }
 
-int savefileDialogFlags(int flags, bool overwritePrompt)
-{
+int savefileDialogFlags(int flags, bool overwritePrompt) {
     int bits = flags & ~(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE);
-    if (overwritePrompt)
-        bits |= OFN_OVERWRITEPROMPT;
+    if (overwritePrompt) bits |= OFN_OVERWRITEPROMPT;
     return bits | OFN_HIDEREADONLY;
 }
 
-QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt)
-{
+QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt) {
     QString ext = defaultExt;
-    if (ext.startsWith(u'.'))
-        ext.remove(0, 1);
+    if (ext.startsWith(u'.')) ext.remove(0, 1);
     const QString name = path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
-    if (ext.isEmpty() || name.isEmpty() || name.contains(u'.'))
-        return path;
+    if (ext.isEmpty() || name.isEmpty() || name.contains(u'.')) return path;
     return path + u'.' + ext;
 }
 
-bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePrompt, QString& filter,
-                      int& filterIndex, const QString& initialFolder, const QString& dialogTitle,
-                      const QString& defaultExt, QWidget* owner, int& flags)
-{
+bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePrompt, QString& filter, int& filterIndex,
+                      const QString& initialFolder, const QString& dialogTitle, const QString& defaultExt,
+                      QWidget* owner, int& flags) {
     if (fileName.size() > kSaveFileBufferSize || fileTitle.size() > kSaveFileBufferSize)
         throw SvError(SvError::InvalidCall, QStringLiteral("Invalid procedure call or argument"),
                       QStringLiteral("uf_show_savefile"));
@@ -146,10 +127,8 @@ bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePromp
     }
     int bits = request.flags;
     QString ext = defaultExt;
-    if (ext.startsWith(u'.'))
-        ext.remove(0, 1);
-    if (!ext.isEmpty() && extensionOf(fileName).compare(ext, Qt::CaseInsensitive) != 0)
-        bits |= OFN_EXTENSIONDIFFERENT;
+    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    if (!ext.isEmpty() && extensionOf(fileName).compare(ext, Qt::CaseInsensitive) != 0) bits |= OFN_EXTENSIONDIFFERENT;
     flags = bits;
     return true;
 }

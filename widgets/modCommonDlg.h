@@ -2,6 +2,7 @@
 // The save-file chooser of the report viewer's export commands.
 #include <QList>
 #include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -38,16 +39,16 @@ struct SaveFileRequest {
     QWidget* owner = nullptr;  // null: no owner window
     QString title;
     QString initialFolder;
-    QString fileName;          // proposed name
+    QString fileName;  // proposed name
     QList<SaveFileFilterEntry> filters;
-    int filterIndex = 1;       // entry shown first, from 1
+    int filterIndex = 1;  // entry shown first, from 1
     QString defaultExt;
-    int flags = 0;             // the bits given to the chooser
+    int flags = 0;  // the bits given to the chooser
 };
 struct SaveFileAnswer {
-    bool chosen = false;       // false: cancelled (or the chooser failed)
-    QString path;              // as typed or picked, before the default extension
-    int filterIndex = 0;       // entry in use, from 1
+    bool chosen = false;  // false: cancelled (or the chooser failed)
+    QString path;         // as typed or picked, before the default extension
+    int filterIndex = 0;  // entry in use, from 1
 };
 
 // When set, uf_show_savefile shows nothing and takes the user's answer from the hook.
@@ -62,6 +63,6 @@ extern std::function<SaveFileAnswer(const SaveFileRequest&)> gfnSaveFileDialogHo
 // number and the option bits used (plus OFN_EXTENSIONDIFFERENT when the extension
 // differs from the default one). Cancelled: false, with the name, title and filter
 // emptied and the index and flags 0.
-bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePrompt, QString& filter,
-                      int& filterIndex, const QString& initialFolder, const QString& dialogTitle,
-                      const QString& defaultExt, QWidget* owner, int& flags);
+bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePrompt, QString& filter, int& filterIndex,
+                      const QString& initialFolder, const QString& dialogTitle, const QString& defaultExt,
+                      QWidget* owner, int& flags);

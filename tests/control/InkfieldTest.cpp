@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,10 +22,9 @@ namespace {
 // What a box raised, in order.
 struct Recorder {
     QStringList events;
-    QStringList textsSeen; // Text() as each Change handler saw it
+    QStringList textsSeen;  // Text() as each Change handler saw it
 
-    void attach(Inkfield* box)
-    {
+    void attach(Inkfield* box) {
         QObject::connect(box, &Inkfield::Change, [this, box] {
             events << QStringLiteral("Change");
             textsSeen << box->Text();
@@ -47,22 +47,19 @@ struct Recorder {
 
 class InkfieldTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ensureApplication();
         box = std::make_unique<Inkfield>();
         rec.attach(box.get());
     }
 
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
-    {
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
         QKeyEvent down(QEvent::KeyPress, k, mods, text);
         QApplication::sendEvent(box->Text1(), &down);
         QKeyEvent up(QEvent::KeyRelease, k, mods, text);
         QApplication::sendEvent(box->Text1(), &up);
     }
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         for (QChar ch : text) {
             const int k = ch.isLetter() && ch.unicode() < 128 ? ch.toUpper().unicode() : ch.unicode();
             key(k, Qt::NoModifier, QString(ch));
@@ -73,8 +70,7 @@ protected:
     Recorder rec;
 };
 
-int errorNumber(const std::function<void()>& f)
-{
+int errorNumber(const std::function<void()>& f) {
     try {
         f();
     } catch (const SvError& e) {
@@ -83,8 +79,7 @@ int errorNumber(const std::function<void()>& f)
     return 0;
 }
 
-TEST_F(InkfieldTest, ReportsItsClassNameAndStartsFromTheDesignState)
-{
+TEST_F(InkfieldTest, ReportsItsClassNameAndStartsFromTheDesignState) {
     EXPECT_STREQ(box->metaObject()->className(), "Inkfield");
     EXPECT_EQ(box->Text(), QString());
     EXPECT_TRUE(box->Enabled());
@@ -112,8 +107,8 @@ TEST_F(InkfieldTest, ReportsItsClassNameAndStartsFromTheDesignState)
 struct CouplingCase {
     const char* name;
     std::vector<std::function<void(Inkfield&)>> steps;
-    bool enabled, allowSearch, allowAddnew; // as the properties read
-    bool textUsable, findUsable, addUsable; // whether the part takes input / clicks
+    bool enabled, allowSearch, allowAddnew;  // as the properties read
+    bool textUsable, findUsable, addUsable;  // whether the part takes input / clicks
 };
 
 class InkfieldCoupling : public ::testing::TestWithParam<CouplingCase> {
@@ -121,15 +116,13 @@ protected:
     void SetUp() override { ensureApplication(); }
 };
 
-TEST_P(InkfieldCoupling, ButtonsFollowTheSwitches)
-{
+TEST_P(InkfieldCoupling, ButtonsFollowTheSwitches) {
     const CouplingCase& c = GetParam();
     QWidget form;
     auto* box = new Inkfield(&form);
     Recorder rec;
     rec.attach(box);
-    for (const auto& step : c.steps)
-        step(*box);
+    for (const auto& step : c.steps) step(*box);
     EXPECT_EQ(box->Enabled(), c.enabled);
     EXPECT_EQ(box->AllowSearch(), c.allowSearch);
     EXPECT_EQ(box->AllowAddnew(), c.allowAddnew);
@@ -149,8 +142,7 @@ TEST_P(InkfieldCoupling, ButtonsFollowTheSwitches)
     const Inkfield::PropertyBag bag = box->WriteProperties();
     const auto saved = [&bag](const char* name) {
         for (const auto& p : bag)
-            if (p.first == QLatin1String(name))
-                return p.second;
+            if (p.first == QLatin1String(name)) return p.second;
         return QVariant();
     };
     EXPECT_EQ(saved("AllowSearch"), c.allowSearch ? QVariant() : QVariant(false));
@@ -169,34 +161,72 @@ INSTANTIATE_TEST_SUITE_P(
         CouplingCase{"Fresh", {}, true, true, true, true, true, true},
         CouplingCase{"Disabled", {enabled(false)}, false, false, false, false, false, false},
         CouplingCase{"DisabledThenEnabledKeepsButtonsOff",
-                     {enabled(false), enabled(true)}, true, false, false, true, false, false},
+                     {enabled(false), enabled(true)},
+                     true,
+                     false,
+                     false,
+                     true,
+                     false,
+                     false},
         CouplingCase{"ReEnabledWithBothAllowsWritten",
                      {enabled(false), enabled(true), allowSearch(true), allowAddnew(true)},
-                     true, true, true, true, true, true},
+                     true,
+                     true,
+                     true,
+                     true,
+                     true,
+                     true},
         CouplingCase{"AllowsWrittenBeforeEnabling",
                      {enabled(false), allowSearch(true), allowAddnew(true), enabled(true)},
-                     true, true, true, true, true, true},
+                     true,
+                     true,
+                     true,
+                     true,
+                     true,
+                     true},
         CouplingCase{"AddButtonOff", {allowAddnew(false)}, true, true, false, true, true, false},
         CouplingCase{"FindButtonOff", {allowSearch(false)}, true, false, true, true, false, true},
         CouplingCase{"BothOffBoxStillTakesText",
-                     {allowSearch(false), allowAddnew(false)}, true, false, false, true, false, false},
+                     {allowSearch(false), allowAddnew(false)},
+                     true,
+                     false,
+                     false,
+                     true,
+                     false,
+                     false},
         CouplingCase{"EnablingDoesNotBringBackAnAllowOff",
                      {allowAddnew(false), enabled(false), enabled(true), allowSearch(true)},
-                     true, true, false, true, true, false},
-        CouplingCase{"AllowWrittenOnADisabledBox",
-                     {enabled(false), allowSearch(true)}, false, true, false, false, false, false},
+                     true,
+                     true,
+                     false,
+                     true,
+                     true,
+                     false},
+        CouplingCase{
+            "AllowWrittenOnADisabledBox", {enabled(false), allowSearch(true)}, false, true, false, false, false, false},
         CouplingCase{"WidgetSwitchActsLikeEnabled",
-                     {widgetEnabled(false), widgetEnabled(true)}, true, false, false, true, false, false},
-        CouplingCase{"DisabledContainerLeavesTheSwitches",
-                     {containerEnabled(false)}, true, true, true, false, false, false},
+                     {widgetEnabled(false), widgetEnabled(true)},
+                     true,
+                     false,
+                     false,
+                     true,
+                     false,
+                     false},
+        CouplingCase{
+            "DisabledContainerLeavesTheSwitches", {containerEnabled(false)}, true, true, true, false, false, false},
         CouplingCase{"ReEnabledContainerBringsAllBack",
-                     {containerEnabled(false), containerEnabled(true)}, true, true, true, true, true, true},
-        CouplingCase{"LockedLeavesTheButtons",
-                     {[](Inkfield& b) { b.setLocked(true); }}, true, true, true, true, true, true}),
+                     {containerEnabled(false), containerEnabled(true)},
+                     true,
+                     true,
+                     true,
+                     true,
+                     true,
+                     true},
+        CouplingCase{
+            "LockedLeavesTheButtons", {[](Inkfield& b) { b.setLocked(true); }}, true, true, true, true, true, true}),
     [](const ::testing::TestParamInfo<CouplingCase>& info) { return std::string(info.param.name); });
 
-TEST_F(InkfieldTest, ButtonsRaiseTheirOwnEventsEvenWhenLocked)
-{
+TEST_F(InkfieldTest, ButtonsRaiseTheirOwnEventsEvenWhenLocked) {
     box->cmdFind()->click();
     box->cmdNew()->click();
     box->setLocked(true);
@@ -204,23 +234,25 @@ TEST_F(InkfieldTest, ButtonsRaiseTheirOwnEventsEvenWhenLocked)
     box->cmdNew()->click();
     QStringList clicks;
     for (const QString& e : rec.events)
-        if (e.startsWith(QLatin1String("cmd")))
-            clicks << e;
+        if (e.startsWith(QLatin1String("cmd"))) clicks << e;
     EXPECT_EQ(clicks, QStringList({"cmdFindClick", "cmdAddClick", "cmdFindClick", "cmdAddClick"}));
 }
 
 // F7 and F8 reach the form through KeyDown only: the box itself gives them no meaning,
 // and they arrive whatever the buttons' states, so the form's find and add routines run
 // also where a button is off.
-TEST_F(InkfieldTest, F7AndF8ReachTheFormThroughKeyDownOnly)
-{
+TEST_F(InkfieldTest, F7AndF8ReachTheFormThroughKeyDownOnly) {
     struct Setup {
         const char* name;
         std::function<void(Inkfield&)> apply;
     };
     const Setup setups[] = {
         {"default", [](Inkfield&) {}},
-        {"buttons off", [](Inkfield& b) { b.setAllowSearch(false); b.setAllowAddnew(false); }},
+        {"buttons off",
+         [](Inkfield& b) {
+             b.setAllowSearch(false);
+             b.setAllowAddnew(false);
+         }},
         {"locked", [](Inkfield& b) { b.setLocked(true); }},
     };
     for (const Setup& s : setups) {
@@ -239,16 +271,14 @@ TEST_F(InkfieldTest, F7AndF8ReachTheFormThroughKeyDownOnly)
     }
 }
 
-TEST_F(InkfieldTest, KeyEventsComeInOrderAndHandlersCanChangeTheKey)
-{
+TEST_F(InkfieldTest, KeyEventsComeInOrderAndHandlersCanChangeTheKey) {
     type(QStringLiteral("a"));
     EXPECT_EQ(rec.events, QStringList({"KeyDown 65 0", "KeyPress 97", "Change", "KeyUp 65 0"}));
     EXPECT_EQ(box->Text(), QStringLiteral("a"));
 
     // KeyCode set to 0 drops the key: no character, no change.
     auto dropKey = QObject::connect(box.get(), &Inkfield::KeyDown, [](int& code, int&) {
-        if (code == 'B')
-            code = 0;
+        if (code == 'B') code = 0;
     });
     rec.events.clear();
     type(QStringLiteral("b"));
@@ -269,8 +299,7 @@ TEST_F(InkfieldTest, KeyEventsComeInOrderAndHandlersCanChangeTheKey)
     QObject::disconnect(swapChar);
 }
 
-TEST_F(InkfieldTest, ChangeIsRaisedForEveryChangeOfTheTextTypedOrWritten)
-{
+TEST_F(InkfieldTest, ChangeIsRaisedForEveryChangeOfTheTextTypedOrWritten) {
     // A written text raises Change before the write returns, then the change notice.
     box->setText(QStringLiteral("A001"));
     EXPECT_EQ(rec.events, QStringList({"Change", "PropertyChanged Text"}));
@@ -303,8 +332,7 @@ TEST_F(InkfieldTest, ChangeIsRaisedForEveryChangeOfTheTextTypedOrWritten)
     EXPECT_EQ(rec.textsSeen, QStringList({"Q"}));
 }
 
-TEST_F(InkfieldTest, MaxLengthLimitsTypingButNotWritesOfTheProgram)
-{
+TEST_F(InkfieldTest, MaxLengthLimitsTypingButNotWritesOfTheProgram) {
     box->setMaxLength(5);
     type(QStringLiteral("ABCDEFG"));
     EXPECT_EQ(box->Text(), QStringLiteral("ABCDE"));
@@ -335,18 +363,14 @@ TEST_F(InkfieldTest, MaxLengthLimitsTypingButNotWritesOfTheProgram)
     EXPECT_EQ(box->MaxLength(), 0);
 }
 
-TEST_F(InkfieldTest, ColoursRoundTripAsColourNumbers)
-{
+TEST_F(InkfieldTest, ColoursRoundTripAsColourNumbers) {
     struct ColourCase {
         quint32 number;
         QColor colour;
     };
     const ColourCase cases[] = {
-        {0x000000FF, QColor(255, 0, 0)},
-        {0x0000FF00, QColor(0, 255, 0)},
-        {0x00FF0000, QColor(0, 0, 255)},
-        {0x00E0E0E0, QColor(224, 224, 224)},
-        {0x00123456, QColor(0x56, 0x34, 0x12)},
+        {0x000000FF, QColor(255, 0, 0)},     {0x0000FF00, QColor(0, 255, 0)},        {0x00FF0000, QColor(0, 0, 255)},
+        {0x00E0E0E0, QColor(224, 224, 224)}, {0x00123456, QColor(0x56, 0x34, 0x12)},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.number);
@@ -384,8 +408,7 @@ TEST_F(InkfieldTest, ColoursRoundTripAsColourNumbers)
     EXPECT_EQ(errorNumber([&] { box->setBackColor(QColor()); }), 380);
 }
 
-TEST_F(InkfieldTest, SelectionPropertiesConvertTheirValues)
-{
+TEST_F(InkfieldTest, SelectionPropertiesConvertTheirValues) {
     box->setText(QStringLiteral("ABCDEF"));
     box->setSelStart(2);
     box->setSelLength(3);
@@ -401,7 +424,8 @@ TEST_F(InkfieldTest, SelectionPropertiesConvertTheirValues)
     EXPECT_EQ(box->SelStart(), QVariant(5));
     box->setSelStart(1);
     box->setSelLength(99);
-    EXPECT_EQ(box->SelText(), QVariant(QStringLiteral("Bxy" "F")));
+    EXPECT_EQ(box->SelText(), QVariant(QStringLiteral("Bxy"
+                                                      "F")));
     // Halves round to even; a number written as SelText becomes its text.
     box->setSelStart(2.5);
     EXPECT_EQ(box->SelStart(), QVariant(2));
@@ -414,8 +438,7 @@ TEST_F(InkfieldTest, SelectionPropertiesConvertTheirValues)
     EXPECT_EQ(errorNumber([&] { box->setSelText(QVariant::fromValue(QColor(Qt::red))); }), 13);
 }
 
-TEST_F(InkfieldTest, EveryWriteExceptMaxLengthSendsAChangeNotice)
-{
+TEST_F(InkfieldTest, EveryWriteExceptMaxLengthSendsAChangeNotice) {
     rec.events.clear();
     box->setBackColor(0xFFu);
     box->setForeColor(0u);
@@ -433,18 +456,15 @@ TEST_F(InkfieldTest, EveryWriteExceptMaxLengthSendsAChangeNotice)
     box->setSelText(QString());
     QStringList names;
     for (const QString& e : rec.events)
-        if (e.startsWith(QLatin1String("PropertyChanged ")))
-            names << e.mid(16);
+        if (e.startsWith(QLatin1String("PropertyChanged "))) names << e.mid(16);
     EXPECT_EQ(names, QStringList({"BackColor", "ForeColor", "Enabled", "Font", "BorderStyle", "Text", "Locked",
-                                  "Appearance", "AllowAddnew", "AllowSearch", "SelLength", "SelStart",
-                                  "SelText"}));
+                                  "Appearance", "AllowAddnew", "AllowSearch", "SelLength", "SelStart", "SelText"}));
     EXPECT_FALSE(box->Text1()->hasFrame());
     EXPECT_EQ(errorNumber([&] { box->setBorderStyle(static_cast<Inkfield::eBorderStyle>(2)); }), 380);
     EXPECT_EQ(errorNumber([&] { box->setAppearance(static_cast<Inkfield::eAppearance>(-1)); }), 380);
 }
 
-TEST(InkfieldLayout, PartsArePlacedStepByStepInTwips)
-{
+TEST(InkfieldLayout, PartsArePlacedStepByStepInTwips) {
     struct LayoutCase {
         const char* name;
         float H, W;
@@ -481,8 +501,7 @@ TEST(InkfieldLayout, PartsArePlacedStepByStepInTwips)
     }
 }
 
-TEST_F(InkfieldTest, WidgetPutsTheButtonsAtTheRightEnd)
-{
+TEST_F(InkfieldTest, WidgetPutsTheButtonsAtTheRightEnd) {
     box->resize(200, 22);
     box->show();
     const QRect text = box->Text1()->geometry();
@@ -499,8 +518,7 @@ TEST_F(InkfieldTest, WidgetPutsTheButtonsAtTheRightEnd)
     EXPECT_EQ(find.bottom(), 21);
 }
 
-TEST_F(InkfieldTest, SavedDesignLoadsWithItsQuirks)
-{
+TEST_F(InkfieldTest, SavedDesignLoadsWithItsQuirks) {
     // Names in any case; a disabled box loads with both buttons off whatever was stored.
     box->ReadProperties({{"enabled", false},
                          {"allowsearch", true},
@@ -521,9 +539,9 @@ TEST_F(InkfieldTest, SavedDesignLoadsWithItsQuirks)
     // Saved in the fixed order, defaults left out.
     const Inkfield::PropertyBag bag = box->WriteProperties();
     QStringList names;
-    for (const auto& p : bag)
-        names << p.first;
-    EXPECT_EQ(names, QStringList({"BackColor", "Enabled", "Text", "Locked", "MaxLength", "AllowAddnew", "AllowSearch"}));
+    for (const auto& p : bag) names << p.first;
+    EXPECT_EQ(names,
+              QStringList({"BackColor", "Enabled", "Text", "Locked", "MaxLength", "AllowAddnew", "AllowSearch"}));
 
     // What was saved loads back the same on a new box.
     Inkfield copy;
@@ -539,8 +557,7 @@ TEST_F(InkfieldTest, SavedDesignLoadsWithItsQuirks)
     EXPECT_EQ(errorNumber([&] { plain.ReadProperties({{"MaxLength", QStringLiteral("five")}}); }), 13);
 }
 
-TEST_F(InkfieldTest, MouseEventsCarryTwipsAndFocusGoesIntoTheText)
-{
+TEST_F(InkfieldTest, MouseEventsCarryTwipsAndFocusGoesIntoTheText) {
     float gotX = -1, gotY = -1;
     int gotButton = -1;
     QObject::connect(box.get(), &Inkfield::MouseDown, [&](int& b, int&, float& x, float& y) {
@@ -572,8 +589,7 @@ TEST_F(InkfieldTest, MouseEventsCarryTwipsAndFocusGoesIntoTheText)
     EXPECT_EQ(errorNumber([&] { field->SetFocus(); }), 5);
 }
 
-TEST_F(InkfieldTest, FormUtilitiesFindTheBoxByItsClassName)
-{
+TEST_F(InkfieldTest, FormUtilitiesFindTheBoxByItsClassName) {
     QWidget form;
     auto* frame = new QFrame(&form);
     auto* code = new Inkfield(frame);
@@ -602,4 +618,4 @@ TEST_F(InkfieldTest, FormUtilitiesFindTheBoxByItsClassName)
     EXPECT_EQ(code->Text1()->palette().color(QPalette::Base), QColor(128, 128, 128));
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 #include "core/Decimal.h"
 #include "support/TestPrinters.h"
 
-#include <gtest/gtest.h>
-
 #include <QVariant>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -16,27 +16,27 @@
 // Other headers may forward-declare the type.
 class Decimal;
 
-void PrintTo(const Decimal5& d, std::ostream* os)
-{
-    *os << d.toString().toStdString();
-}
+void PrintTo(const Decimal5& d, std::ostream* os) { *os << d.toString().toStdString(); }
 
 namespace {
 
 constexpr std::int64_t kMax = Decimal::kMaxRaw;
 
-Decimal dec(const char* text)
-{
+Decimal dec(const char* text) {
     const auto d = Decimal::parse(QString::fromUtf8(text));
-    if (!d)
-        throw std::invalid_argument(text);
+    if (!d) throw std::invalid_argument(text);
     return *d;
 }
 
 template <class A, class B>
-concept Addable = requires(A a, B b) { a + b; };
+concept Addable = requires(A a, B b) {
+    a + b;
+};
 template <class A, class B>
-concept Comparable = requires(A a, B b) { a == b; a < b; };
+concept Comparable = requires(A a, B b) {
+    a == b;
+    a < b;
+};
 
 static_assert(Decimal::kScale == 4 && Decimal::kUnit == 10000);
 static_assert(Decimal5::kScale == 5 && Decimal5::kUnit == 100000);
@@ -58,8 +58,7 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'
 
 class DecimalParse : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(DecimalParse, GivesRawOrNothing)
-{
+TEST_P(DecimalParse, GivesRawOrNothing) {
     const ParseCase& c = GetParam();
     const auto d = Decimal::parse(QString::fromUtf8(c.text));
     ASSERT_EQ(d.has_value(), c.raw.has_value()) << '"' << c.text << '"';
@@ -68,74 +67,40 @@ TEST_P(DecimalParse, GivesRawOrNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Valid, DecimalParse, testing::Values(
-    ParseCase{"0", 0},
-    ParseCase{"-0", 0},
-    ParseCase{"1", 10000},
-    ParseCase{"-1", -10000},
-    ParseCase{"+1", 10000},
-    ParseCase{"  12.5 ", 125000},
-    ParseCase{"\t7\n", 70000},
-    ParseCase{".5", 5000},
-    ParseCase{"-.5", -5000},
-    ParseCase{"5.", 50000},
-    ParseCase{"00012.0100", 120100},
-    ParseCase{"000000000000000000000000001", 10000},
-    ParseCase{"1,234,567.891", 12345678910},
-    ParseCase{"-1,000", -10000000},
-    ParseCase{"999,999.9999", 9999999999},
-    ParseCase{"0.0001", 1},
-    // fifth place rounds half away from zero, both signs
-    ParseCase{"0.00005", 1},
-    ParseCase{"-0.00005", -1},
-    ParseCase{"0.000049999999", 0},
-    ParseCase{"-0.000049999999", 0},
-    ParseCase{"1.23455", 12346},
-    ParseCase{"-1.23455", -12346},
-    ParseCase{"1.23454999", 12345},
-    ParseCase{"2.99995", 30000},
-    ParseCase{"-2.99995", -30000},
-    // range edge
-    ParseCase{"99999999999999.9999", kMax},
-    ParseCase{"-99999999999999.9999", -kMax},
-    ParseCase{"99,999,999,999,999.9999", kMax},
-    ParseCase{"99999999999999.99994999", kMax},
-    ParseCase{"-99999999999999.99994", -kMax}));
+INSTANTIATE_TEST_SUITE_P(
+    Valid, DecimalParse,
+    testing::Values(ParseCase{"0", 0}, ParseCase{"-0", 0}, ParseCase{"1", 10000}, ParseCase{"-1", -10000},
+                    ParseCase{"+1", 10000}, ParseCase{"  12.5 ", 125000}, ParseCase{"\t7\n", 70000},
+                    ParseCase{".5", 5000}, ParseCase{"-.5", -5000}, ParseCase{"5.", 50000},
+                    ParseCase{"00012.0100", 120100}, ParseCase{"000000000000000000000000001", 10000},
+                    ParseCase{"1,234,567.891", 12345678910}, ParseCase{"-1,000", -10000000},
+                    ParseCase{"999,999.9999", 9999999999}, ParseCase{"0.0001", 1},
+                    // fifth place rounds half away from zero, both signs
+                    ParseCase{"0.00005", 1}, ParseCase{"-0.00005", -1}, ParseCase{"0.000049999999", 0},
+                    ParseCase{"-0.000049999999", 0}, ParseCase{"1.23455", 12346}, ParseCase{"-1.23455", -12346},
+                    ParseCase{"1.23454999", 12345}, ParseCase{"2.99995", 30000}, ParseCase{"-2.99995", -30000},
+                    // range edge
+                    ParseCase{"99999999999999.9999", kMax}, ParseCase{"-99999999999999.9999", -kMax},
+                    ParseCase{"99,999,999,999,999.9999", kMax}, ParseCase{"99999999999999.99994999", kMax},
+                    ParseCase{"-99999999999999.99994", -kMax}));
 
-INSTANTIATE_TEST_SUITE_P(Invalid, DecimalParse, testing::Values(
-    ParseCase{"", std::nullopt},
-    ParseCase{"   ", std::nullopt},
-    ParseCase{".", std::nullopt},
-    ParseCase{"-", std::nullopt},
-    ParseCase{"+", std::nullopt},
-    ParseCase{"-.", std::nullopt},
-    ParseCase{"abc", std::nullopt},
-    ParseCase{"12a", std::nullopt},
-    ParseCase{"1.2.3", std::nullopt},
-    ParseCase{"1e5", std::nullopt},
-    ParseCase{"0x10", std::nullopt},
-    ParseCase{"--5", std::nullopt},
-    ParseCase{"+-5", std::nullopt},
-    ParseCase{"- 5", std::nullopt},
-    ParseCase{"5-", std::nullopt},
-    ParseCase{"1 234", std::nullopt},
-    ParseCase{"1.-5", std::nullopt},
-    ParseCase{"๕", std::nullopt},
-    // commas: integer part only, groups of three
-    ParseCase{"1,23", std::nullopt},
-    ParseCase{"1234,567", std::nullopt},
-    ParseCase{",123", std::nullopt},
-    ParseCase{"1,,234", std::nullopt},
-    ParseCase{"1,234,", std::nullopt},
-    ParseCase{"1,2345", std::nullopt},
-    ParseCase{"1.234,5", std::nullopt},
-    ParseCase{"1,234.567,8", std::nullopt},
-    // out of range, including by rounding at the fifth place
-    ParseCase{"100000000000000", std::nullopt},
-    ParseCase{"-100000000000000", std::nullopt},
-    ParseCase{"99999999999999.99995", std::nullopt},
-    ParseCase{"-99999999999999.99995", std::nullopt},
-    ParseCase{"123456789012345678901234567890", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, DecimalParse,
+    testing::Values(ParseCase{"", std::nullopt}, ParseCase{"   ", std::nullopt}, ParseCase{".", std::nullopt},
+                    ParseCase{"-", std::nullopt}, ParseCase{"+", std::nullopt}, ParseCase{"-.", std::nullopt},
+                    ParseCase{"abc", std::nullopt}, ParseCase{"12a", std::nullopt}, ParseCase{"1.2.3", std::nullopt},
+                    ParseCase{"1e5", std::nullopt}, ParseCase{"0x10", std::nullopt}, ParseCase{"--5", std::nullopt},
+                    ParseCase{"+-5", std::nullopt}, ParseCase{"- 5", std::nullopt}, ParseCase{"5-", std::nullopt},
+                    ParseCase{"1 234", std::nullopt}, ParseCase{"1.-5", std::nullopt}, ParseCase{"๕", std::nullopt},
+                    // commas: integer part only, groups of three
+                    ParseCase{"1,23", std::nullopt}, ParseCase{"1234,567", std::nullopt},
+                    ParseCase{",123", std::nullopt}, ParseCase{"1,,234", std::nullopt},
+                    ParseCase{"1,234,", std::nullopt}, ParseCase{"1,2345", std::nullopt},
+                    ParseCase{"1.234,5", std::nullopt}, ParseCase{"1,234.567,8", std::nullopt},
+                    // out of range, including by rounding at the fifth place
+                    ParseCase{"100000000000000", std::nullopt}, ParseCase{"-100000000000000", std::nullopt},
+                    ParseCase{"99999999999999.99995", std::nullopt}, ParseCase{"-99999999999999.99995", std::nullopt},
+                    ParseCase{"123456789012345678901234567890", std::nullopt}));
 
 // ---------------------------------------------------------------- text
 
@@ -150,52 +115,40 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.raw << " @" << c.pl
 
 class DecimalText : public testing::TestWithParam<TextCase> {};
 
-TEST_P(DecimalText, ToStringAndFormat)
-{
+TEST_P(DecimalText, ToStringAndFormat) {
     const TextCase& c = GetParam();
     const Decimal d = Decimal::fromRaw(c.raw);
     EXPECT_EQ(d.toString(c.places), QString::fromUtf8(c.plain)) << c.raw << " @" << c.places;
     EXPECT_EQ(d.format(c.places), QString::fromUtf8(c.formatted)) << c.raw << " @" << c.places;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DecimalText, testing::Values(
-    TextCase{0, 2, "0.00", "0.00"},
-    TextCase{0, 0, "0", "0"},
-    TextCase{12345678910, 2, "1234567.89", "1,234,567.89"},
-    TextCase{-12345678910, 2, "-1234567.89", "-1,234,567.89"},
-    TextCase{50, 2, "0.01", "0.01"},
-    TextCase{-50, 2, "-0.01", "-0.01"},
-    TextCase{40, 2, "0.00", "0.00"},
-    TextCase{-40, 2, "0.00", "0.00"},
-    TextCase{-1, 3, "0.000", "0.000"},
-    TextCase{-1, 4, "-0.0001", "-0.0001"},
-    TextCase{12345, 4, "1.2345", "1.2345"},
-    TextCase{12345, 3, "1.235", "1.235"},
-    TextCase{-12345, 3, "-1.235", "-1.235"},
-    TextCase{15000, 0, "2", "2"},
-    TextCase{-15000, 0, "-2", "-2"},
-    TextCase{9995000, 2, "999.50", "999.50"},
-    TextCase{9999950, 2, "1000.00", "1,000.00"},
-    TextCase{1000000000, 0, "100000", "100,000"},
-    TextCase{5, 1, "0.0", "0.0"},
-    TextCase{kMax, 4, "99999999999999.9999", "99,999,999,999,999.9999"},
-    TextCase{-kMax, 4, "-99999999999999.9999", "-99,999,999,999,999.9999"},
-    TextCase{kMax, 2, "100000000000000.00", "100,000,000,000,000.00"},
-    // places outside 0..4 are clamped
-    TextCase{12345, 7, "1.2345", "1.2345"},
-    TextCase{12345, -1, "1", "1"}));
+INSTANTIATE_TEST_SUITE_P(Table, DecimalText,
+                         testing::Values(TextCase{0, 2, "0.00", "0.00"}, TextCase{0, 0, "0", "0"},
+                                         TextCase{12345678910, 2, "1234567.89", "1,234,567.89"},
+                                         TextCase{-12345678910, 2, "-1234567.89", "-1,234,567.89"},
+                                         TextCase{50, 2, "0.01", "0.01"}, TextCase{-50, 2, "-0.01", "-0.01"},
+                                         TextCase{40, 2, "0.00", "0.00"}, TextCase{-40, 2, "0.00", "0.00"},
+                                         TextCase{-1, 3, "0.000", "0.000"}, TextCase{-1, 4, "-0.0001", "-0.0001"},
+                                         TextCase{12345, 4, "1.2345", "1.2345"}, TextCase{12345, 3, "1.235", "1.235"},
+                                         TextCase{-12345, 3, "-1.235", "-1.235"}, TextCase{15000, 0, "2", "2"},
+                                         TextCase{-15000, 0, "-2", "-2"}, TextCase{9995000, 2, "999.50", "999.50"},
+                                         TextCase{9999950, 2, "1000.00", "1,000.00"},
+                                         TextCase{1000000000, 0, "100000", "100,000"}, TextCase{5, 1, "0.0", "0.0"},
+                                         TextCase{kMax, 4, "99999999999999.9999", "99,999,999,999,999.9999"},
+                                         TextCase{-kMax, 4, "-99999999999999.9999", "-99,999,999,999,999.9999"},
+                                         TextCase{kMax, 2, "100000000000000.00", "100,000,000,000,000.00"},
+                                         // places outside 0..4 are clamped
+                                         TextCase{12345, 7, "1.2345", "1.2345"}, TextCase{12345, -1, "1", "1"}));
 
-TEST(DecimalTextDefaults, PlainHasFourPlacesDisplayHasTwo)
-{
+TEST(DecimalTextDefaults, PlainHasFourPlacesDisplayHasTwo) {
     const Decimal d = dec("1234.5");
     EXPECT_EQ(d.toString(), "1234.5000");
     EXPECT_EQ(d.format(), "1,234.50");
 }
 
-TEST(DecimalTextRoundTrip, EighteenDigits)
-{
-    for (const char* text : {"99999999999999.9999", "-99999999999999.9999", "12345678901234.5678",
-                             "-0.0001", "0.0000"}) {
+TEST(DecimalTextRoundTrip, EighteenDigits) {
+    for (const char* text :
+         {"99999999999999.9999", "-99999999999999.9999", "12345678901234.5678", "-0.0001", "0.0000"}) {
         const Decimal d = dec(text);
         EXPECT_EQ(d.toString(), text);
         EXPECT_EQ(Decimal::parse(d.toString()), d);
@@ -205,34 +158,32 @@ TEST(DecimalTextRoundTrip, EighteenDigits)
 
 // ---------------------------------------------------------------- rounded
 
-TEST(DecimalRounded, HalfAwayFromZero)
-{
-    struct Case { const char* in; int places; const char* out; };
-    const Case cases[] = {
-        {"1.2345", 3, "1.235"},   {"-1.2345", 3, "-1.235"}, {"1.2344", 3, "1.234"},
-        {"2.5", 0, "3"},          {"-2.5", 0, "-3"},        {"2.4999", 0, "2"},
-        {"0.005", 2, "0.01"},     {"-0.005", 2, "-0.01"},   {"-0.0049", 2, "0"},
-        {"1.2345", 4, "1.2345"},  {"1.2345", 9, "1.2345"},  {"1.5", -2, "2"},
+TEST(DecimalRounded, HalfAwayFromZero) {
+    struct Case {
+        const char* in;
+        int places;
+        const char* out;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(dec(c.in).rounded(c.places), dec(c.out)) << c.in << " @" << c.places;
+    const Case cases[] = {
+        {"1.2345", 3, "1.235"}, {"-1.2345", 3, "-1.235"}, {"1.2344", 3, "1.234"},  {"2.5", 0, "3"},
+        {"-2.5", 0, "-3"},      {"2.4999", 0, "2"},       {"0.005", 2, "0.01"},    {"-0.005", 2, "-0.01"},
+        {"-0.0049", 2, "0"},    {"1.2345", 4, "1.2345"},  {"1.2345", 9, "1.2345"}, {"1.5", -2, "2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dec(c.in).rounded(c.places), dec(c.out)) << c.in << " @" << c.places;
     EXPECT_THROW(Decimal::fromRaw(kMax).rounded(2), std::overflow_error);
 }
 
 // ---------------------------------------------------------------- arithmetic
 
-TEST(DecimalArithmetic, AddAndSubtractAreExact)
-{
+TEST(DecimalArithmetic, AddAndSubtractAreExact) {
     EXPECT_EQ(dec("0.1") + dec("0.2"), dec("0.3"));
     EXPECT_TRUE((dec("0.3") - dec("0.1") - dec("0.2")).isZero());
 
     Decimal sum;
     const Decimal cent = dec("0.01");
-    for (int i = 0; i < 10000; ++i)
-        sum += cent;
+    for (int i = 0; i < 10000; ++i) sum += cent;
     EXPECT_EQ(sum, Decimal(100));
-    for (int i = 0; i < 10000; ++i)
-        sum -= cent;
+    for (int i = 0; i < 10000; ++i) sum -= cent;
     EXPECT_TRUE(sum.isZero());
 
     EXPECT_EQ(Decimal::fromRaw(kMax - 1) + Decimal::fromRaw(1), Decimal::fromRaw(kMax));
@@ -251,8 +202,7 @@ void PrintTo(const OpCase& c, std::ostream* os) { *os << c.a << ' ' << c.op << '
 
 class DecimalMulDiv : public testing::TestWithParam<OpCase> {};
 
-TEST_P(DecimalMulDiv, RoundsHalfAwayFromZero)
-{
+TEST_P(DecimalMulDiv, RoundsHalfAwayFromZero) {
     const OpCase& c = GetParam();
     const Decimal a = dec(c.a), b = dec(c.b);
     const Decimal r = c.op == '*' ? a * b : a / b;
@@ -266,39 +216,24 @@ TEST_P(DecimalMulDiv, RoundsHalfAwayFromZero)
     EXPECT_EQ(x, r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DecimalMulDiv, testing::Values(
-    OpCase{'/', "1", "3", "0.3333"},
-    OpCase{'/', "2", "3", "0.6667"},
-    OpCase{'/', "-2", "3", "-0.6667"},
-    OpCase{'/', "2", "-3", "-0.6667"},
-    OpCase{'/', "-2", "-3", "0.6667"},
-    OpCase{'/', "0.0003", "2", "0.0002"},
-    OpCase{'/', "-0.0003", "2", "-0.0002"},
-    OpCase{'/', "0.0001", "3", "0"},
-    OpCase{'/', "100", "7", "14.2857"},
-    OpCase{'/', "-100", "7", "-14.2857"},
-    OpCase{'/', "1", "8", "0.125"},
-    OpCase{'/', "1", "0.0001", "10000"},
-    OpCase{'/', "0.0001", "0.0002", "0.5"},
-    OpCase{'/', "99999999999999.9999", "1", "99999999999999.9999"},
-    OpCase{'/', "99999999999999.9999", "-3", "-33333333333333.3333"},
-    OpCase{'*', "0.0001", "0.5", "0.0001"},
-    OpCase{'*', "-0.0001", "0.5", "-0.0001"},
-    OpCase{'*', "0.0001", "-0.5", "-0.0001"},
-    OpCase{'*', "0.0001", "0.4999", "0"},
-    OpCase{'*', "1.5", "1.5", "2.25"},
-    OpCase{'*', "-1.5", "-1.5", "2.25"},
-    OpCase{'*', "1234.56", "0.07", "86.4192"},
-    OpCase{'*', "1.2345", "1.2345", "1.524"},
-    OpCase{'*', "-1.2345", "1.2345", "-1.524"},
-    OpCase{'*', "0.0015", "0.0333", "0"},
-    OpCase{'*', "0.0015", "0.0334", "0.0001"},
-    OpCase{'*', "99999999999999.9999", "0.5", "50000000000000"},
-    OpCase{'*', "99999999999999.9999", "1", "99999999999999.9999"},
-    OpCase{'*', "9999999.9999", "9999999.9999", "99999999998000"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecimalMulDiv,
+    testing::Values(
+        OpCase{'/', "1", "3", "0.3333"}, OpCase{'/', "2", "3", "0.6667"}, OpCase{'/', "-2", "3", "-0.6667"},
+        OpCase{'/', "2", "-3", "-0.6667"}, OpCase{'/', "-2", "-3", "0.6667"}, OpCase{'/', "0.0003", "2", "0.0002"},
+        OpCase{'/', "-0.0003", "2", "-0.0002"}, OpCase{'/', "0.0001", "3", "0"}, OpCase{'/', "100", "7", "14.2857"},
+        OpCase{'/', "-100", "7", "-14.2857"}, OpCase{'/', "1", "8", "0.125"}, OpCase{'/', "1", "0.0001", "10000"},
+        OpCase{'/', "0.0001", "0.0002", "0.5"}, OpCase{'/', "99999999999999.9999", "1", "99999999999999.9999"},
+        OpCase{'/', "99999999999999.9999", "-3", "-33333333333333.3333"}, OpCase{'*', "0.0001", "0.5", "0.0001"},
+        OpCase{'*', "-0.0001", "0.5", "-0.0001"}, OpCase{'*', "0.0001", "-0.5", "-0.0001"},
+        OpCase{'*', "0.0001", "0.4999", "0"}, OpCase{'*', "1.5", "1.5", "2.25"}, OpCase{'*', "-1.5", "-1.5", "2.25"},
+        OpCase{'*', "1234.56", "0.07", "86.4192"}, OpCase{'*', "1.2345", "1.2345", "1.524"},
+        OpCase{'*', "-1.2345", "1.2345", "-1.524"}, OpCase{'*', "0.0015", "0.0333", "0"},
+        OpCase{'*', "0.0015", "0.0334", "0.0001"}, OpCase{'*', "99999999999999.9999", "0.5", "50000000000000"},
+        OpCase{'*', "99999999999999.9999", "1", "99999999999999.9999"},
+        OpCase{'*', "9999999.9999", "9999999.9999", "99999999998000"}));
 
-TEST(DecimalArithmetic, OverflowAndDivisionByZeroThrow)
-{
+TEST(DecimalArithmetic, OverflowAndDivisionByZeroThrow) {
     const Decimal max = Decimal::fromRaw(kMax);
     const Decimal tick = Decimal::fromRaw(1);
     EXPECT_THROW(max + tick, std::overflow_error);
@@ -317,20 +252,22 @@ TEST(DecimalArithmetic, OverflowAndDivisionByZeroThrow)
     EXPECT_THROW(Decimal() / Decimal(), std::domain_error);
     Decimal x = 5;
     EXPECT_THROW(x /= Decimal(0), std::domain_error);
-    EXPECT_EQ(x, Decimal(5)); // a failed operation leaves the value alone
+    EXPECT_EQ(x, Decimal(5));  // a failed operation leaves the value alone
     EXPECT_THROW(x += max, std::overflow_error);
     EXPECT_EQ(x, Decimal(5));
 }
 
 // ---------------------------------------------------------------- doubles
 
-TEST(DecimalDouble, FromDoubleTakesTheShortestText)
-{
-    struct Case { double value; std::optional<std::int64_t> raw; };
+TEST(DecimalDouble, FromDoubleTakesTheShortestText) {
+    struct Case {
+        double value;
+        std::optional<std::int64_t> raw;
+    };
     const Case cases[] = {
         {0.1 + 0.2, 3000},
         {0.3, 3000},
-        {1.00005, 10001},   // typed as 1.00005, rounds like the text
+        {1.00005, 10001},  // typed as 1.00005, rounds like the text
         {-1.00005, -10001},
         {2.675, 26750},
         {1234.5678, 12345678},
@@ -357,8 +294,7 @@ TEST(DecimalDouble, FromDoubleTakesTheShortestText)
     }
 }
 
-TEST(DecimalDouble, TypedValuesRoundTrip)
-{
+TEST(DecimalDouble, TypedValuesRoundTrip) {
     std::mt19937_64 rng(874);
     // up to 15 significant digits: what a double holds exactly as text
     std::uniform_int_distribution<std::int64_t> wide(-999999999999999LL, 999999999999999LL);
@@ -374,8 +310,7 @@ TEST(DecimalDouble, TypedValuesRoundTrip)
 
 // ---------------------------------------------------------------- QVariant
 
-TEST(DecimalVariant, RoundTripAndCompare)
-{
+TEST(DecimalVariant, RoundTripAndCompare) {
     const Decimal d = dec("-1234.5678");
     const QVariant v = QVariant::fromValue(d);
     EXPECT_EQ(v.metaType(), QMetaType::fromType<Decimal>());
@@ -396,8 +331,7 @@ TEST(DecimalVariant, RoundTripAndCompare)
 
 // ---------------------------------------------------------------- five places
 
-TEST(DecimalFivePlaces, ParsesTextAndCalculatesAtFivePlaces)
-{
+TEST(DecimalFivePlaces, ParsesTextAndCalculatesAtFivePlaces) {
     EXPECT_EQ(Decimal5::parse(u"1.234565")->raw(), 123457);
     EXPECT_EQ(Decimal5::parse(u"-1.234565")->raw(), -123457);
     EXPECT_EQ(Decimal5::parse(u"9,999,999,999,999.99999")->raw(), Decimal5::kMaxRaw);
@@ -413,8 +347,7 @@ TEST(DecimalFivePlaces, ParsesTextAndCalculatesAtFivePlaces)
     EXPECT_THROW(Decimal5::fromRaw(Decimal5::kMaxRaw) + Decimal5::fromRaw(1), std::overflow_error);
 }
 
-TEST(DecimalFivePlaces, ConvertsBetweenScales)
-{
+TEST(DecimalFivePlaces, ConvertsBetweenScales) {
     EXPECT_EQ(Decimal5::from(dec("1.2345")).raw(), 123450);
     EXPECT_EQ(Decimal::from(*Decimal5::parse(u"1.00005")), dec("1.0001"));
     EXPECT_EQ(Decimal::from(*Decimal5::parse(u"-1.00005")), dec("-1.0001"));
@@ -426,4 +359,4 @@ TEST(DecimalFivePlaces, ConvertsBetweenScales)
     EXPECT_EQ(Decimal5::from(dec("9999999999999.9999")).raw(), 999999999999999990LL);
 }
 
-} // namespace
+}  // namespace

@@ -32,10 +32,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 void ensureApp() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char arg0[] = "common_ErrorLogTest";
     static char* argv[] = {arg0, nullptr};
@@ -57,8 +55,7 @@ std::vector<QByteArray> crlfLines(const QByteArray& bytes) {
     }
 }
 
-const QRegularExpression kStampLine(
-    QStringLiteral("^\\[(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)\\](.*)$"));
+const QRegularExpression kStampLine(QStringLiteral("^\\[(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)\\](.*)$"));
 
 class ErrorLogTest : public ::testing::Test {
 protected:
@@ -71,8 +68,7 @@ protected:
         gfnErrorWindowHook = [this](frmErrDes& w) {
             m_shown.push_back(&w);
             m_shownDesc.push_back(w.txtErrDesc->toPlainText());
-            if (m_inspect)
-                m_inspect(w);
+            if (m_inspect) m_inspect(w);
             return m_answer;
         };
         gfnEndProgram = [this](int code) {
@@ -101,12 +97,10 @@ protected:
     }
 
     // Checks a first line "[dd/MM/yyyy HH:mm:ss]<rest>" stamped within [from, to].
-    static void expectStamp(const QByteArray& line, const QDateTime& from, const QDateTime& to,
-                            const QString& rest) {
+    static void expectStamp(const QByteArray& line, const QDateTime& from, const QDateTime& to, const QString& rest) {
         const auto m = kStampLine.match(QString::fromLatin1(line));
         ASSERT_TRUE(m.hasMatch()) << line.constData();
-        const QDateTime at =
-            QDateTime::fromString(m.captured(1), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        const QDateTime at = QDateTime::fromString(m.captured(1), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         ASSERT_TRUE(at.isValid());
         EXPECT_GE(at, from.addMSecs(-from.time().msec()));
         EXPECT_LE(at, to);
@@ -164,11 +158,9 @@ TEST_F(ErrorLogTest, WindowIsFilledAndLaidOut) {
         QWidget* at = w.txtErrModule;
         for (int guard = 0; guard < 50 && order.size() < 4; ++guard) {
             at = at->nextInFocusChain();
-            if (std::find(four.begin(), four.end(), at) != four.end())
-                order.push_back(at);
+            if (std::find(four.begin(), four.end(), at) != four.end()) order.push_back(at);
         }
-        EXPECT_EQ(order, (std::vector<QWidget*>{w.txtErrDesc, w.cmdClose, w.cmdCloseAll,
-                                                w.txtErrModule}));
+        EXPECT_EQ(order, (std::vector<QWidget*>{w.txtErrDesc, w.cmdClose, w.cmdCloseAll, w.txtErrModule}));
 
         w.layout()->activate();
         w.Picture1->layout()->activate();
@@ -219,8 +211,7 @@ TEST_F(ErrorLogTest, CloseAllLogsBeforeTheProgramEnds) {
     us_show_error(QStringLiteral("Main()"), QStringLiteral("boom"));
     ASSERT_EQ(m_endCodes.size(), 1u);
     EXPECT_NE(m_endCodes[0], 0);
-    EXPECT_TRUE(m_logAtEnd.contains("Err in Main() - boom\r\n\r\n"))
-        << "log written when the end was asked for";
+    EXPECT_TRUE(m_logAtEnd.contains("Err in Main() - boom\r\n\r\n")) << "log written when the end was asked for";
 }
 
 TEST_F(ErrorLogTest, ClosingWithoutAButtonWritesNothing) {
@@ -236,8 +227,7 @@ TEST_F(ErrorLogTest, MultiLineDescriptionIsWrittenUnchanged) {
     const QByteArray log = readLog();
     const qsizetype firstEnd = log.indexOf("\r\n");
     ASSERT_GT(firstEnd, 0);
-    EXPECT_EQ(log.mid(firstEnd + 2),
-              QByteArray("Err in proc - line one\r\nline two\nline three\r\n\r\n"));
+    EXPECT_EQ(log.mid(firstEnd + 2), QByteArray("Err in proc - line one\r\nline two\nline three\r\n\r\n"));
 }
 
 TEST_F(ErrorLogTest, ManagerStyleEndsTheFirstLineWithTheBracket) {
@@ -293,8 +283,7 @@ TEST_F(ErrorLogTest, DescriptionsOfOtherKindsBecomeText) {
         {[] { us_show_error(QStringLiteral("a"), QVariant(42)); }, "Err in a - 42"},
         {[] { us_show_error(QStringLiteral("b"), SvError(13, QStringLiteral("Type mismatch"))); },
          "Err in b - Type mismatch"},
-        {[] { us_show_error(QStringLiteral("c"), std::runtime_error("disk full")); },
-         "Err in c - disk full"},
+        {[] { us_show_error(QStringLiteral("c"), std::runtime_error("disk full")); }, "Err in c - disk full"},
         {[] { us_show_error(QStringLiteral("d"), QVariant()); }, "Err in d - "},
     };
     for (const Case& c : cases) {
@@ -313,4 +302,4 @@ TEST_F(ErrorLogTest, NeverFailsTowardsTheCaller) {
     EXPECT_NO_THROW(us_show_error(QStringLiteral("proc"), QStringLiteral("text")));
 }
 
-} // namespace
+}  // namespace

@@ -36,10 +36,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 void ensureApp() {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char arg0[] = "common_MaincodeTest";
     static char* argv[] = {arg0, nullptr};
@@ -55,13 +53,14 @@ struct Message {
 };
 
 const QString kRunning = QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง..");
-const QString kBadShortDate =
-    QStringLiteral("รูปแบบวันที่(Short date) ไม่ถูกต้อง...\n"
-                   "โปรดกำหนดรูปแบบวันที่(Short date) ตามนี้เท่านั้น  (DD/MM/YYYY)");
+const QString kBadShortDate = QStringLiteral(
+    "รูปแบบวันที่(Short date) ไม่ถูกต้อง...\n"
+    "โปรดกำหนดรูปแบบวันที่(Short date) ตามนี้เท่านั้น  (DD/MM/YYYY)");
 
 QString noServerMessage(const QString& path) {
-    return QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!\n"
-                          "โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..\n\nPATH : ") +
+    return QStringLiteral(
+               "ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!\n"
+               "โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..\n\nPATH : ") +
            path;
 }
 
@@ -95,8 +94,7 @@ protected:
         gfnEndProgram = [this](int code) { m_endCodes.push_back(code); };
         gfnShowLogin = [this] {
             ++m_logins;
-            if (m_loginFailure)
-                m_loginFailure();
+            if (m_loginFailure) m_loginFailure();
         };
         gfnErrorWindowHook = [this](frmErrDes& w) {
             m_errors.push_back({w.errModule(), w.errDescription()});
@@ -124,8 +122,7 @@ protected:
     // Apppath.ini in code page 874, as the program's INI files are.
     void writeAppPath(const QString& pathLine) {
         writeFile(m_program.path() + QStringLiteral("/config/Apppath.ini"),
-                  Cp874::fromUnicode(QStringLiteral("[APPPATH]\r\n") + pathLine +
-                                     QStringLiteral("\r\n")));
+                  Cp874::fromUnicode(QStringLiteral("[APPPATH]\r\n") + pathLine + QStringLiteral("\r\n")));
     }
 
     // Main showed the log-in and nothing else.
@@ -167,20 +164,18 @@ protected:
 // ---- per-user settings ---------------------------------------------------------
 
 TEST_F(MaincodeTest, SettingsRoundTripInTheUsersOwnFile) {
-    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("K"),
-                         QStringLiteral("dflt")),
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("K"), QStringLiteral("dflt")),
               QStringLiteral("dflt"));
     SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("K"), QStringLiteral("ค่า, 1"));
     EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("K"), QString()),
               QStringLiteral("ค่า, 1"));
-    EXPECT_TRUE(QFileInfo::exists(m_settings.path() + QStringLiteral("/Sumvera/") + kAppTitle +
-                                  QStringLiteral(".conf")));
+    EXPECT_TRUE(
+        QFileInfo::exists(m_settings.path() + QStringLiteral("/Sumvera/") + kAppTitle + QStringLiteral(".conf")));
     SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("L"), QStringLiteral("x"));
     DeleteSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("K"));
     EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("K"), QStringLiteral("d")),
               QStringLiteral("d"));
-    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("L"), QString()),
-              QStringLiteral("x"));
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("L"), QString()), QStringLiteral("x"));
     DeleteSetting(kAppTitle, QStringLiteral("Setting"));
     EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("L"), QStringLiteral("d")),
               QStringLiteral("d"));
@@ -193,17 +188,14 @@ struct ShortDateCase {
     bool passes;
 };
 
-void PrintTo(const ShortDateCase& c, std::ostream* os) {
-    *os << (c.pattern ? c.pattern : "(no setting)");
-}
+void PrintTo(const ShortDateCase& c, std::ostream* os) { *os << (c.pattern ? c.pattern : "(no setting)"); }
 
 class ShortDateTest : public MaincodeTest, public ::testing::WithParamInterface<ShortDateCase> {};
 
 TEST_P(ShortDateTest, OnlyDayMonthFourDigitYearStarts) {
     const ShortDateCase c = GetParam();
     if (c.pattern)
-        SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("ShortDate"),
-                    QString::fromLatin1(c.pattern));
+        SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("ShortDate"), QString::fromLatin1(c.pattern));
     EXPECT_EQ(uf_check_shortdate(), c.passes);
     const MainResult r = Main();
     if (c.passes)
@@ -213,18 +205,13 @@ TEST_P(ShortDateTest, OnlyDayMonthFourDigitYearStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, ShortDateTest,
-                         ::testing::Values(ShortDateCase{nullptr, true},
-                                           ShortDateCase{"dd/MM/yyyy", true},
-                                           ShortDateCase{"DD/MM/YYYY", true},
-                                           ShortDateCase{"dd/mm/yyyy", true},
-                                           ShortDateCase{"d/M/yyyy", false},
-                                           ShortDateCase{"dd/MM/yy", false},
-                                           ShortDateCase{"dd-MM-yyyy", false},
-                                           ShortDateCase{"MM/dd/yyyy", false},
+                         ::testing::Values(ShortDateCase{nullptr, true}, ShortDateCase{"dd/MM/yyyy", true},
+                                           ShortDateCase{"DD/MM/YYYY", true}, ShortDateCase{"dd/mm/yyyy", true},
+                                           ShortDateCase{"d/M/yyyy", false}, ShortDateCase{"dd/MM/yy", false},
+                                           ShortDateCase{"dd-MM-yyyy", false}, ShortDateCase{"MM/dd/yyyy", false},
                                            ShortDateCase{"", false}),
                          [](const ::testing::TestParamInfo<ShortDateCase>& info) {
-                             if (!info.param.pattern)
-                                 return std::string("NoSetting");
+                             if (!info.param.pattern) return std::string("NoSetting");
                              std::string name = *info.param.pattern ? "" : "Empty";
                              for (const char* c = info.param.pattern; *c; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -313,10 +300,9 @@ TEST_F(MaincodeTest, PathFunctionsGiveTheValuePlusTheirPathOrTheDefault) {
 TEST_F(MaincodeTest, MissingConfigFileNamesTheFullPathAndNeverOpensTheLogIn) {
     QFile::remove(m_program.path() + QStringLiteral("/config/configdb.ini"));
     const MainResult r = Main();
-    expectRefused(r,
-                  QStringLiteral("ไม่พบไฟล์ ") + m_program.path() +
-                      QStringLiteral("/config/configdb.ini\nโปรดตรวจสอบอีกครั้ง.."),
-                  vbOKOnly | vbExclamation, kAppTitle);
+    expectRefused(
+        r, QStringLiteral("ไม่พบไฟล์ ") + m_program.path() + QStringLiteral("/config/configdb.ini\nโปรดตรวจสอบอีกครั้ง.."),
+        vbOKOnly | vbExclamation, kAppTitle);
     EXPECT_TRUE(m_errors.empty());
 }
 
@@ -338,10 +324,8 @@ TEST_F(MaincodeTest, TrappedFailuresByNumber) {
         QString description;
     };
     const Case cases[] = {
-        {"52 network", [] { throw SvError(52, QStringLiteral("Bad file name or number")); }, true,
-         false, QString()},
-        {"5 goes on", [] { throw SvError(5, QStringLiteral("Invalid procedure call")); }, false,
-         false, QString()},
+        {"52 network", [] { throw SvError(52, QStringLiteral("Bad file name or number")); }, true, false, QString()},
+        {"5 goes on", [] { throw SvError(5, QStringLiteral("Invalid procedure call")); }, false, false, QString()},
         {"13 reported", [] { throw SvError(13, QStringLiteral("Type mismatch")); }, false, true,
          QStringLiteral("Type mismatch")},
         {"other exception reported", [] { throw std::runtime_error("out of disk"); }, false, true,
@@ -436,8 +420,7 @@ TEST_F(MaincodeTest, SecondInstanceIsRefused) {
                 {QStringLiteral("--gtest_filter=SingleInstanceChild.*")});
     ASSERT_TRUE(child.waitForStarted(10000));
     QByteArray out;
-    while (!out.contains("LOCKED") && child.waitForReadyRead(20000))
-        out += child.readAllStandardOutput();
+    while (!out.contains("LOCKED") && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();
     ASSERT_TRUE(out.contains("LOCKED")) << out.constData();
 
     expectRefused(Main(), kRunning, vbOKOnly | vbInformation, kAppTitle);
@@ -458,4 +441,4 @@ TEST_F(MaincodeTest, RunningProgramDoesNotCountAsAnotherCopy) {
     EXPECT_TRUE(singleInstanceLockpath().startsWith(m_lockFolder.path() + QLatin1Char('/')));
 }
 
-} // namespace
+}  // namespace

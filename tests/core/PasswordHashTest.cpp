@@ -20,7 +20,7 @@ const std::vector<Hashed>& hashes() {
     return made;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PasswordHashTest, MakesArgon2idText) {
     for (const Hashed& h : hashes()) {

@@ -53,33 +53,34 @@ struct GetCase {
 
 TEST_F(ProfileTest, GetStringFollowsTheClassicReader) {
     const QString longValue = QString(250, u'x').replace(0, 10, QStringLiteral("0123456789"));
-    writeText(QStringLiteral(
-        "; top comment\r\n"
-        "before=no section\r\n"
-        "[Main]\r\n"
-        "Name = Somchai   \t\r\n"
-        "quoted=\"  spaced  \"\r\n"
-        "lone=\"abc\r\n"
-        "trailing=abc\"\r\n"
-        "single=\"\r\n"
-        "pair=\"\"\r\n"
-        "inner=a \"b\" c\r\n"
-        "empty=\r\n"
-        "\t Indented \t=x\r\n"
-        ";hidden=1\r\n"
-        "  ;alsohidden=1\r\n"
-        "\r\n"
-        "dup=first\r\n"
-        "DUP=second\r\n"
-        "eq= a=b \r\n"
-        "noequals\r\n"
-        "long=") + longValue + QStringLiteral("\r\n"
-        "[ Spaced ]\r\n"
-        "k=spaced section\r\n"
-        "[ไทย]\r\n"
-        "ชื่อ = ค่าภาษาไทย\r\n"
-        "[main]\r\n"
-        "other=in the second Main\r\n"));
+    writeText(QStringLiteral("; top comment\r\n"
+                             "before=no section\r\n"
+                             "[Main]\r\n"
+                             "Name = Somchai   \t\r\n"
+                             "quoted=\"  spaced  \"\r\n"
+                             "lone=\"abc\r\n"
+                             "trailing=abc\"\r\n"
+                             "single=\"\r\n"
+                             "pair=\"\"\r\n"
+                             "inner=a \"b\" c\r\n"
+                             "empty=\r\n"
+                             "\t Indented \t=x\r\n"
+                             ";hidden=1\r\n"
+                             "  ;alsohidden=1\r\n"
+                             "\r\n"
+                             "dup=first\r\n"
+                             "DUP=second\r\n"
+                             "eq= a=b \r\n"
+                             "noequals\r\n"
+                             "long=") +
+              longValue +
+              QStringLiteral("\r\n"
+                             "[ Spaced ]\r\n"
+                             "k=spaced section\r\n"
+                             "[ไทย]\r\n"
+                             "ชื่อ = ค่าภาษาไทย\r\n"
+                             "[main]\r\n"
+                             "other=in the second Main\r\n"));
 
     const QString d = QStringLiteral("<def>");
     const GetCase cases[] = {
@@ -138,16 +139,18 @@ TEST_F(ProfileTest, ReadsLfAndCrLfLines) {
 }
 
 TEST_F(ProfileTest, GetIntReadsLeadingDigits) {
-    writeText(QStringLiteral(
-        "[N]\r\n"
-        "plain=42\r\nneg= -5\r\nplus=+7\r\ntail=12abc\r\nword=abc\r\nempty=\r\n"
-        "huge=99999999999\r\nlow=-99999999999\r\nquoted=\"15\"\r\nspaced=- 5\r\n"
-        "max=2147483647\r\nmin=-2147483648\r\ndecimal=3.9\r\nhex=0x10\r\n"));
-    struct { const char* key; int expected; } cases[] = {
-        {"plain", 42}, {"neg", -5}, {"plus", 7}, {"tail", 12}, {"word", 0},
-        {"empty", 77}, {"missing", 77}, {"huge", INT_MAX}, {"low", INT_MIN},
-        {"quoted", 15}, {"spaced", 0}, {"max", INT_MAX}, {"min", INT_MIN},
-        {"decimal", 3}, {"hex", 0},
+    writeText(
+        QStringLiteral("[N]\r\n"
+                       "plain=42\r\nneg= -5\r\nplus=+7\r\ntail=12abc\r\nword=abc\r\nempty=\r\n"
+                       "huge=99999999999\r\nlow=-99999999999\r\nquoted=\"15\"\r\nspaced=- 5\r\n"
+                       "max=2147483647\r\nmin=-2147483648\r\ndecimal=3.9\r\nhex=0x10\r\n"));
+    struct {
+        const char* key;
+        int expected;
+    } cases[] = {
+        {"plain", 42}, {"neg", -5},      {"plus", 7},       {"tail", 12},     {"word", 0},
+        {"empty", 77}, {"missing", 77},  {"huge", INT_MAX}, {"low", INT_MIN}, {"quoted", 15},
+        {"spaced", 0}, {"max", INT_MAX}, {"min", INT_MIN},  {"decimal", 3},   {"hex", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -159,8 +162,7 @@ TEST_F(ProfileTest, GetIntReadsLeadingDigits) {
 // ---- section lists -------------------------------------------------------------
 
 TEST_F(ProfileTest, GetSectionListsEntriesInFileOrder) {
-    writeText(QStringLiteral(
-        "[A]\r\n; note\r\n b = 2 \r\n\r\na=\"1\"\r\nflag\r\n[B]\r\nc=3\r\n"));
+    writeText(QStringLiteral("[A]\r\n; note\r\n b = 2 \r\n\r\na=\"1\"\r\nflag\r\n[B]\r\nc=3\r\n"));
     QString out;
     const int n = Profile::GetSection("a", out, 1024, path());
     const QString expected = QStringLiteral("b=2") + NUL + "a=\"1\"" + NUL + "flag" + NUL + NUL;
@@ -183,7 +185,11 @@ TEST_F(ProfileTest, GetSectionOfNothingReturnsZero) {
 TEST_F(ProfileTest, ListsAreCutAsTheClassicReaderCuts) {
     // "a=1\0b=22\0" is 9 characters; the whole list needs one more for the final NUL.
     writeText(QStringLiteral("[S]\r\na=1\r\nb=22\r\n"));
-    struct { int size; int count; QString out; } cases[] = {
+    struct {
+        int size;
+        int count;
+        QString out;
+    } cases[] = {
         {11, 9, QStringLiteral("a=1") + NUL + "b=22" + NUL + NUL},
         {10, 8, QStringLiteral("a=1") + NUL + "b=22" + NUL + NUL},  // exact fit counts as cut
         {8, 6, QStringLiteral("a=1") + NUL + "b=" + NUL + NUL},
@@ -219,8 +225,7 @@ TEST_F(ProfileTest, WriteCreatesFileWithCrLf) {
     EXPECT_EQ(readBytes(), QByteArray("[SDB1]\r\nDBNAME=acc01\r\n"));
     EXPECT_TRUE(Profile::WriteString("SDB1", "USERID", "sa", path()));
     EXPECT_TRUE(Profile::WriteString("SDB2", "DBNAME", "acc02", path()));
-    EXPECT_EQ(readBytes(),
-              QByteArray("[SDB1]\r\nDBNAME=acc01\r\nUSERID=sa\r\n[SDB2]\r\nDBNAME=acc02\r\n"));
+    EXPECT_EQ(readBytes(), QByteArray("[SDB1]\r\nDBNAME=acc01\r\nUSERID=sa\r\n[SDB2]\r\nDBNAME=acc02\r\n"));
 }
 
 TEST_F(ProfileTest, WriteIntoMissingFolderFails) {
@@ -268,8 +273,8 @@ TEST_F(ProfileTest, ThaiRoundTripIsCp874OnDisk) {
     EXPECT_EQ(bytes, "[" + Cp874::fromUnicode(section) + "]\r\n" + Cp874::fromUnicode(key) + "=" +
                          Cp874::fromUnicode(value) + "\r\n");
     EXPECT_EQ(bytes.size(), section.size() + key.size() + value.size() + 7);  // one byte each
-    EXPECT_EQ(quint8(bytes[1]), 0xA1);                                       // ก
-    EXPECT_TRUE(bytes.indexOf("\xA1 \xE4\xA1\xE8") > 0);                     // "ก ไก่"
+    EXPECT_EQ(quint8(bytes[1]), 0xA1);                                        // ก
+    EXPECT_TRUE(bytes.indexOf("\xA1 \xE4\xA1\xE8") > 0);                      // "ก ไก่"
     EXPECT_EQ(get(section, key), value);
 }
 
@@ -324,13 +329,16 @@ TEST_F(ProfileTest, StructIsHexWithChecksum) {
 }
 
 TEST_F(ProfileTest, GetStructChecksLengthDigitsAndSum) {
-    writeText(QStringLiteral(
-        "[S]\r\nok=0001ff1010\r\nbadsum=0001FF1011\r\nbadhex=0001FG1010\r\nshort=0001FF10\r\n"
-        "blank=  0001FF1010  \r\nempty=\r\n"));
-    struct { const char* key; int size; bool ok; } cases[] = {
-        {"ok", 4, true},  {"ok", 3, false},    {"ok", 5, false},     {"badsum", 4, false},
-        {"badhex", 4, false}, {"short", 4, false}, {"blank", 4, true}, {"empty", 4, false},
-        {"missing", 4, false}, {"ok", 0, false},
+    writeText(
+        QStringLiteral("[S]\r\nok=0001ff1010\r\nbadsum=0001FF1011\r\nbadhex=0001FG1010\r\nshort=0001FF10\r\n"
+                       "blank=  0001FF1010  \r\nempty=\r\n"));
+    struct {
+        const char* key;
+        int size;
+        bool ok;
+    } cases[] = {
+        {"ok", 4, true},     {"ok", 3, false},   {"ok", 5, false},    {"badsum", 4, false},  {"badhex", 4, false},
+        {"short", 4, false}, {"blank", 4, true}, {"empty", 4, false}, {"missing", 4, false}, {"ok", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.size));
@@ -340,4 +348,4 @@ TEST_F(ProfileTest, GetStructChecksLengthDigitsAndSum) {
     }
 }
 
-} // namespace
+}  // namespace

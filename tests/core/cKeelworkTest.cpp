@@ -1,27 +1,22 @@
-#include "core/cKeelwork.h"
 #include "core/SvError.h"
-
-#include <gtest/gtest.h>
+#include "core/cKeelwork.h"
 
 #include <QDateTime>
 
+#include <gtest/gtest.h>
+
 namespace {
 
-Decimal dec(const char* text)
-{
-    return Decimal::parse(QString::fromUtf8(text)).value();
-}
+Decimal dec(const char* text) { return Decimal::parse(QString::fromUtf8(text)).value(); }
 
 // Restores the program-wide language values after each test.
 class KeelworkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_yearlang = gi_yearlang;
         m_language = gi_language;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         gi_yearlang = m_yearlang;
         gi_language = m_language;
     }
@@ -33,8 +28,7 @@ private:
 };
 
 // Declared first: runs before any test changes the shared values.
-TEST_F(KeelworkTest, DefaultsBeforeLogIn)
-{
+TEST_F(KeelworkTest, DefaultsBeforeLogIn) {
     const cKeelwork& k = gobjKeelwork();
     EXPECT_EQ(k.YearLang(), 0);
     EXPECT_EQ(k.Language(), 0);
@@ -53,8 +47,7 @@ TEST_F(KeelworkTest, DefaultsBeforeLogIn)
     EXPECT_EQ(k.Date2Str(QDate(2006, 3, 5)), QStringLiteral("05/03/2006"));
 }
 
-TEST_F(KeelworkTest, LanguageValuesAreSharedCompanyDefaultsAreNot)
-{
+TEST_F(KeelworkTest, LanguageValuesAreSharedCompanyDefaultsAreNot) {
     cKeelwork a;
     cKeelwork b;
     a.setYearLang(kLangThai);
@@ -74,26 +67,40 @@ TEST_F(KeelworkTest, LanguageValuesAreSharedCompanyDefaultsAreNot)
     EXPECT_EQ(a.vatrate(), dec("10.5"));
 }
 
-TEST_F(KeelworkTest, Year2DefaultBothEras)
-{
-    struct Case { int yearLang; int year; int expected; };
+TEST_F(KeelworkTest, Year2DefaultBothEras) {
+    struct Case {
+        int yearLang;
+        int year;
+        int expected;
+    };
     const Case cases[] = {
-        {kLangThai, 2006, 2549},    {kLangThai, 2399, 2942},    {kLangThai, 2400, 2400},
-        {kLangThai, 2499, 2499},    {kLangThai, 2549, 2549},    {kLangThai, 3000, 3000},
-        {kLangThai, 3001, 2458},    {kLangEnglish, 2400, 2400}, {kLangEnglish, 2401, 1858},
-        {kLangEnglish, 1900, 1900}, {kLangEnglish, 1899, 2442}, {kLangEnglish, 2549, 2006},
-        {0, 2549, 2006},            {kLangThai, 40000, 0},
+        {kLangThai, 2006, 2549},
+        {kLangThai, 2399, 2942},
+        {kLangThai, 2400, 2400},
+        {kLangThai, 2499, 2499},
+        {kLangThai, 2549, 2549},
+        {kLangThai, 3000, 3000},
+        {kLangThai, 3001, 2458},
+        {kLangEnglish, 2400, 2400},
+        {kLangEnglish, 2401, 1858},
+        {kLangEnglish, 1900, 1900},
+        {kLangEnglish, 1899, 2442},
+        {kLangEnglish, 2549, 2006},
+        {0, 2549, 2006},
+        {kLangThai, 40000, 0},
     };
     for (const Case& c : cases) {
         era(c.yearLang);
-        EXPECT_EQ(gobjKeelwork().Year2Default(c.year), c.expected)
-            << "YearLang " << c.yearLang << " year " << c.year;
+        EXPECT_EQ(gobjKeelwork().Year2Default(c.year), c.expected) << "YearLang " << c.yearLang << " year " << c.year;
     }
 }
 
-TEST_F(KeelworkTest, Date2StrBothEras)
-{
-    struct Case { int yearLang; QVariant value; const char* expected; };
+TEST_F(KeelworkTest, Date2StrBothEras) {
+    struct Case {
+        int yearLang;
+        QVariant value;
+        const char* expected;
+    };
     const Case cases[] = {
         // empty inputs
         {kLangThai, QVariant(), ""},
@@ -135,11 +142,10 @@ TEST_F(KeelworkTest, Date2StrBothEras)
     }
 }
 
-TEST_F(KeelworkTest, Date2StrRefusesTextThatIsNoDate)
-{
+TEST_F(KeelworkTest, Date2StrRefusesTextThatIsNoDate) {
     era(kLangThai);
-    const char* texts[] = {"abc", "31/02/2567", "29/02/2566", "29/02/2023", "15/13/2006",
-                           "00/01/2567", "2023-02-29", "15/03/06", "1_/03/2549"};
+    const char* texts[] = {"abc",        "31/02/2567", "29/02/2566", "29/02/2023", "15/13/2006",
+                           "00/01/2567", "2023-02-29", "15/03/06",   "1_/03/2549"};
     for (const char* text : texts) {
         try {
             gobjKeelwork().Date2Str(QString::fromUtf8(text));
@@ -151,25 +157,40 @@ TEST_F(KeelworkTest, Date2StrRefusesTextThatIsNoDate)
     }
 }
 
-TEST_F(KeelworkTest, Year2Eng)
-{
-    struct Case { const char* text; int expected; };
+TEST_F(KeelworkTest, Year2Eng) {
+    struct Case {
+        const char* text;
+        int expected;
+    };
     const Case cases[] = {
-        {"2549", 2006}, {"2400", 2400},  {"2401", 1858},   {"2006", 2006},  {"", 0},
-        {"abc", 0},     {"  2549", 2006}, {"2 549", 2006}, {"2549abc", 2006},
-        {"2549.5", 2006},  // 2550 first, then 2006.5 rounds to the even 2006
+        {"2549", 2006},
+        {"2400", 2400},
+        {"2401", 1858},
+        {"2006", 2006},
+        {"", 0},
+        {"abc", 0},
+        {"  2549", 2006},
+        {"2 549", 2006},
+        {"2549abc", 2006},
+        {"2549.5", 2006},  // 2550 first, then 2006.5 rounds to
+                           // the even 2006
         {"2400.5", 2400},  // halves to even: stays a Christian year
         {"2401.5", 1858},  // 2402, then 1858.5 to 1858
-        {"-5", -5},     {"32767", 32224}, {"32767.5", 0}, {"40000", 0}, {"1e400", 0},
+        {"-5", -5},
+        {"32767", 32224},
+        {"32767.5", 0},
+        {"40000", 0},
+        {"1e400", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(gobjKeelwork().Year2Eng(QString::fromUtf8(c.text)), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(gobjKeelwork().Year2Eng(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
-TEST_F(KeelworkTest, Str2DateIsStrict)
-{
+TEST_F(KeelworkTest, Str2DateIsStrict) {
     const QDate empty(1900, 1, 1);
-    struct Case { const char* text; QDate expected; };
+    struct Case {
+        const char* text;
+        QDate expected;
+    };
     const Case cases[] = {
         {"", empty},
         {"__/__/____", empty},
@@ -178,7 +199,7 @@ TEST_F(KeelworkTest, Str2DateIsStrict)
         {"15/03/2549", QDate(2006, 3, 15)},
         {"15/03/2006", QDate(2006, 3, 15)},
         {"5/3/2549", QDate(2006, 3, 5)},
-        {"29/02/2567", QDate(2024, 2, 29)},  // leap year
+        {"29/02/2567", QDate(2024, 2, 29)},   // leap year
         {"31/12/2400", QDate(2400, 12, 31)},  // up to 2400: Christian
         {"01/01/2401", QDate(1858, 1, 1)},
         // no real calendar date: invalid, never rolled over
@@ -200,20 +221,26 @@ TEST_F(KeelworkTest, Str2DateIsStrict)
     }
 }
 
-TEST_F(KeelworkTest, DateTextCheckForForms)
-{
-    struct Case { const char* text; bool ok; };
-    const Case cases[] = {
-        {"", true},           {"__/__/____", true}, {"15/03/2549", true}, {"29/02/2567", true},
-        {"31/02/2567", false}, {"29/02/2566", false}, {"_5/03/2549", false},
-        {"15/__/2549", false}, {"abc", false},
+TEST_F(KeelworkTest, DateTextCheckForForms) {
+    struct Case {
+        const char* text;
+        bool ok;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(isDatetext(QString::fromUtf8(c.text)), c.ok) << c.text;
+    const Case cases[] = {
+        {"", true},
+        {"__/__/____", true},
+        {"15/03/2549", true},
+        {"29/02/2567", true},
+        {"31/02/2567", false},
+        {"29/02/2566", false},
+        {"_5/03/2549", false},
+        {"15/__/2549", false},
+        {"abc", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isDatetext(QString::fromUtf8(c.text)), c.ok) << c.text;
 }
 
-TEST_F(KeelworkTest, StrFindDate)
-{
+TEST_F(KeelworkTest, StrFindDate) {
     const cKeelwork& k = gobjKeelwork();
     EXPECT_EQ(k.StrFindDate(QDate(2006, 3, 5)), QStringLiteral("'2006-03-05'"));
     EXPECT_EQ(k.StrFindDate(QDate(2024, 12, 31)), QStringLiteral("'2024-12-31'"));
@@ -232,13 +259,15 @@ TEST_F(KeelworkTest, StrFindDate)
     }
 }
 
-TEST_F(KeelworkTest, GetNumber)
-{
-    struct Case { const char* text; const char* expected; };
+TEST_F(KeelworkTest, GetNumber) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"", "0"},       {"   ", "0"},          {"-12.5", "-12.5"}, {".5", "0.5"},
-        {"-.5", "-0.5"}, {"1,234.50", "1234.5"}, {" 42 ", "42"},   {"0.00005", "0.0001"},
-        {"1,234,567.1234", "1234567.1234"},
+        {"", "0"},      {"   ", "0"},          {"-12.5", "-12.5"},
+        {".5", "0.5"},  {"-.5", "-0.5"},       {"1,234.50", "1234.5"},
+        {" 42 ", "42"}, {"0.00005", "0.0001"}, {"1,234,567.1234", "1234567.1234"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gobjKeelwork().GetNumber(QString::fromUtf8(c.text)), dec(c.expected)) << c.text;
@@ -255,8 +284,7 @@ TEST_F(KeelworkTest, GetNumber)
     }
 }
 
-TEST_F(KeelworkTest, CvNull)
-{
+TEST_F(KeelworkTest, CvNull) {
     const cKeelwork& k = gobjKeelwork();
     EXPECT_EQ(k.uf_CvNull(QVariant()), Decimal());
     EXPECT_EQ(k.uf_CvNull(QVariant(QMetaType::fromType<double>())), Decimal());
@@ -266,15 +294,17 @@ TEST_F(KeelworkTest, CvNull)
     EXPECT_EQ(k.uf_CvNull(QVariant(QStringLiteral("12.25"))), dec("12.25"));
 }
 
-TEST(TextLang, FirstCharacterDecides)
-{
-    struct Case { const char* text; const char* expected; };
+TEST(TextLang, FirstCharacterDecides) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
         {"", "T"},     {"   ", "T"},  {"สมชาย ใจดี", "T"}, {"John Smith", "E"}, {" John", "T"},
-        {"zeta", "E"}, {"Acme", "E"}, {"1abc", "T"},       {"@home", "T"},      {"[x", "T"},
+        {"zeta", "E"}, {"Acme", "E"}, {"1abc", "T"},      {"@home", "T"},      {"[x", "T"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(uf_get_textlang(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
-} // namespace
+}  // namespace

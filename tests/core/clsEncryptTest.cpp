@@ -11,9 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <numeric>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,8 +43,13 @@ void addOrSubtract(Limbs& sum, const Limbs& part, std::size_t lead, bool subtrac
         const qint64 operand = i >= lead ? qint64(part[i]) : 0;
         qint64 cur = qint64(sum[i]) + (subtract ? -operand : operand) + carry;
         carry = 0;
-        if (cur < 0) { cur += qint64(1) << 32; carry = -1; }
-        else if (cur >= (qint64(1) << 32)) { cur -= qint64(1) << 32; carry = 1; }
+        if (cur < 0) {
+            cur += qint64(1) << 32;
+            carry = -1;
+        } else if (cur >= (qint64(1) << 32)) {
+            cur -= qint64(1) << 32;
+            carry = 1;
+        }
         sum[i] = quint32(cur);
     }
 }
@@ -127,7 +131,7 @@ bool writeAll(const QString& path, const QByteArray& data) {
 
 const QString kThai = QStringLiteral("รหัสผ่าน ทดสอบ ๑๒๓ ภาษาไทย");
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Initial words and the cipher core
@@ -144,7 +148,11 @@ TEST(BlowfishTablesTest, StoredWordsAreTheHexDigitsOfPi) {
 }
 
 TEST(BlowfishCoreTest, PublishedArrangementMeetsPublishedVectors) {
-    struct Vector { const char* key; const char* plain; const char* cipher; };
+    struct Vector {
+        const char* key;
+        const char* plain;
+        const char* cipher;
+    };
     // Eric Young's vectors: ECB data, then the variable-length key set.
     const Vector vectors[] = {
         {"0000000000000000", "0000000000000000", "4EF997456198DD78"},
@@ -179,8 +187,7 @@ TEST(BlowfishCoreTest, SuiteArrangementDealsWordsRoundRobin) {
     // Reference cipher with published word k in box k % 4, entry k / 4.
     const auto& words = computedPiWords();
     quint32 S[4][256];
-    for (std::size_t k = 0; k < BlowfishTables::kSWords; ++k)
-        S[k % 4][k / 4] = words[BlowfishTables::kPWords + k];
+    for (std::size_t k = 0; k < BlowfishTables::kSWords; ++k) S[k % 4][k / 4] = words[BlowfishTables::kPWords + k];
     auto F = [&](quint32 x) {
         return ((S[0][x >> 24] + S[1][(x >> 16) & 0xFF]) ^ S[2][(x >> 8) & 0xFF]) + S[3][x & 0xFF];
     };
@@ -210,7 +217,10 @@ TEST(BlowfishCoreTest, SuiteArrangementDealsWordsRoundRobin) {
 TEST(BlowfishCoreTest, StoredTextsDecipherOnFreshInstances) {
     // Enciphered once with the initial suite boxes and no key; these must keep
     // deciphering on every build.
-    struct Stored { const char* hex; QString plain; };
+    struct Stored {
+        const char* hex;
+        QString plain;
+    };
     const Stored stored[] = {
         {"5CB6F0E3C4E0B28EA12CDC1B9595D203DF7BE06E0B674EA1", QStringLiteral("pass1234")},
         {"2D04D5EC48D0F15E9F80EA3FC94E4E043E0F2B4C02836DB7", QStringLiteral("รหัสลับ9")},
@@ -225,7 +235,10 @@ TEST(BlowfishCoreTest, StoredTextsDecipherOnFreshInstances) {
 // Message form
 
 TEST(clsEncryptMessageTest, HeaderLengthAndPaddingLayout) {
-    struct Case { int n; int N; };
+    struct Case {
+        int n;
+        int N;
+    };
     const Case cases[] = {{0, 16}, {3, 16}, {4, 16}, {5, 24}, {12, 24}, {13, 32}, {100, 112}};
     clsEncrypt c;
     for (const Case& tc : cases) {
@@ -309,10 +322,10 @@ TEST(clsEncryptMessageTest, DamagedInputDecryptsToGarbageWithoutError) {
     flipped[0] = flipped[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
 
     const QString damaged[] = {
-        flipped,                                         // header block altered
-        hex.left(hex.size() - 2),                        // one byte short of a block
-        hex.left(16),                                    // one block, no length
-        QStringLiteral("DEADBEEF"),                      // shorter than a block
+        flipped,                                             // header block altered
+        hex.left(hex.size() - 2),                            // one byte short of a block
+        hex.left(16),                                        // one block, no length
+        QStringLiteral("DEADBEEF"),                          // shorter than a block
         QStringLiteral("00112233445566778899AABBCCDDEEFF"),  // unrelated value
         QStringLiteral("not hex at all!!"),
     };
@@ -360,7 +373,10 @@ TEST(clsEncryptKeyTest, KeysChainOnTheBoxesInForce) {
 }
 
 TEST(clsEncryptKeyTest, KeyBytesRepeatOverSeventyTwo) {
-    struct Same { QString a; QString b; };
+    struct Same {
+        QString a;
+        QString b;
+    };
     const QString k72 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!@#$%^&*()");
     ASSERT_EQ(k72.size(), 72);
     const Same cases[] = {
@@ -439,7 +455,9 @@ TEST(clsEncryptProgressTest, RaisedOncePerPercentUpToHundred) {
 class clsEncryptFileTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir dir;
     clsEncrypt c;

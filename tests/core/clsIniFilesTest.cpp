@@ -70,8 +70,13 @@ TEST_F(clsIniFilesTest, WriteStringWritesAnEmptyValueForNull) {
 }
 
 TEST_F(clsIniFilesTest, LongValues) {
-    struct { qint32 value; QByteArray text; } cases[] = {
-        {-5, "-5"}, {0, "0"}, {123456, "123456"},
+    struct {
+        qint32 value;
+        QByteArray text;
+    } cases[] = {
+        {-5, "-5"},
+        {0, "0"},
+        {123456, "123456"},
         {std::numeric_limits<qint32>::max(), "2147483647"},
         {std::numeric_limits<qint32>::min(), "-2147483648"},
     };
@@ -93,7 +98,12 @@ TEST_F(clsIniFilesTest, WriteDoubleOfOne) {
 }
 
 TEST_F(clsIniFilesTest, DoublesRoundTrip) {
-    const double cases[] = {0.0, -0.0, -2.5, 3.141592653589793, 1e300, -1e-300,
+    const double cases[] = {0.0,
+                            -0.0,
+                            -2.5,
+                            3.141592653589793,
+                            1e300,
+                            -1e-300,
                             std::numeric_limits<double>::denorm_min(),
                             std::numeric_limits<double>::infinity()};
     for (double d : cases) {
@@ -230,4 +240,4 @@ TEST_F(clsIniFilesTest, ThaiValuesThroughTheFile) {
     EXPECT_EQ(ini.ReadSection(QStringLiteral("โอนข้อมูล")), QStringList{QStringLiteral("ชื่อ=ก")});
 }
 
-} // namespace
+}  // namespace

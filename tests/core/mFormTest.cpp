@@ -1,7 +1,5 @@
 #include "core/mForm.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -10,31 +8,33 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace {
 
-TEST(ComputerName, SqlNameIsSanitised)
-{
-    struct Case { const char* name; const char* expected; };
+TEST(ComputerName, SqlNameIsSanitised) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
     const Case cases[] = {
         {"ACCOUNT01", "ACCOUNT01"},
         {"SALES-PC01", "SALES_PC01"},
         {"my_pc_9", "my_pc_9"},
         {"host.example.com", "host_example_com"},
         {"a b", "a_b"},
-        {"เครื่อง1", "_______1"},          // seven Thai characters
+        {"เครื่อง1", "_______1"},           // seven Thai characters
         {"pc\xF0\x9F\x98\x80x", "pc_x"},  // one character outside the BMP, one '_'
         {"", "PC"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(getComputernameSql(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
-            << c.name;
+        EXPECT_EQ(getComputernameSql(QString::fromUtf8(c.name)), QString::fromUtf8(c.expected)) << c.name;
 }
 
-TEST(ComputerName, FifteenCharactersStayWholeInTheScratchViewName)
-{
+TEST(ComputerName, FifteenCharactersStayWholeInTheScratchViewName) {
     const QString name = QStringLiteral("WORKSTATION-015");
     ASSERT_EQ(name.size(), 15);
     const QString safe = getComputernameSql(name);
@@ -43,41 +43,38 @@ TEST(ComputerName, FifteenCharactersStayWholeInTheScratchViewName)
               QStringLiteral("[v_WORKSTATION_015_glworksheet]"));
 }
 
-TEST(ComputerName, ThisWorkstationGivesAUsableSqlName)
-{
+TEST(ComputerName, ThisWorkstationGivesAUsableSqlName) {
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_]{1,30}$"));
-    EXPECT_TRUE(safe.match(getComputernameSql()).hasMatch())
-        << getComputernameSql().toStdString();
+    EXPECT_TRUE(safe.match(getComputernameSql()).hasMatch()) << getComputernameSql().toStdString();
     EXPECT_LE(uf_get_computername().size(), 63);
 }
 
 class PlacementTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+    static void SetUpTestSuite() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char arg0[] = "mFormTest";
         static char* argv[] = {arg0, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        if (!QApplication::instance()) new QApplication(argc, argv);
     }
     void TearDown() override { setMdimain(nullptr); }
 
     // 500 twips in pixels at the widget's vertical DPI, halves to even.
-    static int offset500(const QWidget& w)
-    {
+    static int offset500(const QWidget& w) {
         const double px = 500.0 * w.logicalDpiY() / 1440.0;
-        if (std::fabs(px - std::trunc(px)) == 0.5)
-            return int(2.0 * std::round(px / 2.0));
+        if (std::fabs(px - std::trunc(px)) == 0.5) return int(2.0 * std::round(px / 2.0));
         return int(std::round(px));
     }
 };
 
-TEST_F(PlacementTest, CentreOverMainWindowStandsAboveCentreHalvesToEven)
-{
-    struct Case { QSize mdi; QSize form; int left; int topBeforeOffset; };
+TEST_F(PlacementTest, CentreOverMainWindowStandsAboveCentreHalvesToEven) {
+    struct Case {
+        QSize mdi;
+        QSize form;
+        int left;
+        int topBeforeOffset;
+    };
     const Case cases[] = {
         {{800, 600}, {300, 200}, 250, 200},
         {{800, 600}, {300, 900}, 250, -150},  // taller form: negative top
@@ -92,13 +89,11 @@ TEST_F(PlacementTest, CentreOverMainWindowStandsAboveCentreHalvesToEven)
         setMdimain(&mdi);
         us_center_form_mdi(&form);
         EXPECT_EQ(form.pos(), QPoint(100 + c.left, 50 + c.topBeforeOffset - offset500(form)))
-            << c.mdi.width() << "x" << c.mdi.height() << " form " << c.form.width() << "x"
-            << c.form.height();
+            << c.mdi.width() << "x" << c.mdi.height() << " form " << c.form.width() << "x" << c.form.height();
     }
 }
 
-TEST_F(PlacementTest, CentreInsideMdiAreaMovesTheSubWindow)
-{
+TEST_F(PlacementTest, CentreInsideMdiAreaMovesTheSubWindow) {
     QMainWindow mdi;
     mdi.setGeometry(100, 50, 800, 600);
     auto* area = new QMdiArea;
@@ -113,8 +108,7 @@ TEST_F(PlacementTest, CentreInsideMdiAreaMovesTheSubWindow)
     EXPECT_LT(sub->y(), 0);
 }
 
-TEST_F(PlacementTest, WithoutMainWindowNothingMoves)
-{
+TEST_F(PlacementTest, WithoutMainWindowNothingMoves) {
     QWidget form;
     form.setGeometry(10, 20, 100, 100);
     us_center_form_mdi(&form);
@@ -125,8 +119,7 @@ TEST_F(PlacementTest, WithoutMainWindowNothingMoves)
     uf_fit_form_to_mdi(nullptr);
 }
 
-TEST_F(PlacementTest, CentreOnScreen)
-{
+TEST_F(PlacementTest, CentreOnScreen) {
     QWidget form;
     form.resize(301, 200);
     us_center_form_screen(&form);
@@ -139,8 +132,7 @@ TEST_F(PlacementTest, CentreOnScreen)
     EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(even(left), even(top)));
 }
 
-TEST_F(PlacementTest, FitMaximisesMainWindowAndFillsItsClientArea)
-{
+TEST_F(PlacementTest, FitMaximisesMainWindowAndFillsItsClientArea) {
     QMainWindow mdi;
     auto* client = new QWidget;
     mdi.setCentralWidget(client);
@@ -156,4 +148,4 @@ TEST_F(PlacementTest, FitMaximisesMainWindowAndFillsItsClientArea)
     EXPECT_EQ(form.pos(), client->mapToGlobal(QPoint(0, 0)));
 }
 
-} // namespace
+}  // namespace

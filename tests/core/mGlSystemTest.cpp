@@ -1,17 +1,16 @@
-#include "core/mGlSystem.h"
-
 #include "core/Cp874.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
-#include "support/TestDb.h"
 #include "core/cKeelwork.h"
-
-#include <gtest/gtest.h>
+#include "core/mGlSystem.h"
+#include "support/TestDb.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,14 +19,12 @@ namespace {
 class GlSystemTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         windows = dir.filePath(QStringLiteral("windows"));
         plm = dir.filePath(QStringLiteral("plm"));
         qtr = dir.filePath(QStringLiteral("qtr"));
-        for (const QString& d : {windows, plm, qtr})
-            ASSERT_TRUE(QDir().mkpath(d));
+        for (const QString& d : {windows, plm, qtr}) ASSERT_TRUE(QDir().mkpath(d));
         setGlWindowsdir(windows);
         savedBound = gobjKeelwork().Boundsystem();
         gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
@@ -37,22 +34,19 @@ protected:
             return vbOK;
         };
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setGlWindowsdir(QString());
         gobjKeelwork().setBoundsystem(savedBound);
         gfnMsgBoxHook = nullptr;
     }
 
-    static void write(const QString& path, const QString& text)
-    {
+    static void write(const QString& path, const QString& text) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(Cp874::fromUnicode(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
     }
 
-    void standardFiles()
-    {
+    void standardFiles() {
         write(windows + QStringLiteral("/PLMCFG.INI"), QStringLiteral("[Init]\nGroupPath=%1\n").arg(plm));
         write(windows + QStringLiteral("/qtrcfg.ini"), QStringLiteral("[INIT]\ngrouppath=%1/\n").arg(qtr));
         write(plm + QStringLiteral("/PLMGRPDB.INI"),
@@ -69,11 +63,9 @@ protected:
               QStringLiteral("[GroupList]\nGroup1=Q1,T,Quintar One|\n[Q1]\nProvider=MSDASQL.1\nDSN=Q1DSN\n"));
     }
 
-    QStringList items(const QComboBox& combo) const
-    {
+    QStringList items(const QComboBox& combo) const {
         QStringList out;
-        for (int i = 0; i < combo.count(); ++i)
-            out << combo.itemText(i);
+        for (int i = 0; i < combo.count(); ++i) out << combo.itemText(i);
         return out;
     }
 
@@ -85,8 +77,7 @@ protected:
     QStringList titles;
 };
 
-TEST_F(GlSystemTest, ProductList)
-{
+TEST_F(GlSystemTest, ProductList) {
     QComboBox combo;
     combo.addItem(QStringLiteral("stale"));
     us_fill_glsystem(&combo);
@@ -94,8 +85,7 @@ TEST_F(GlSystemTest, ProductList)
     EXPECT_EQ(combo.currentIndex(), 0);
 }
 
-TEST_F(GlSystemTest, GroupPathFollowsTheBoundSystemEveryCall)
-{
+TEST_F(GlSystemTest, GroupPathFollowsTheBoundSystemEveryCall) {
     standardFiles();
     gobjKeelwork().setBoundsystem(0);
     EXPECT_EQ(uf_get_glgrouppath(), qtr + QLatin1Char('/'));
@@ -105,9 +95,11 @@ TEST_F(GlSystemTest, GroupPathFollowsTheBoundSystemEveryCall)
     EXPECT_TRUE(uf_get_glgrouppath().isEmpty());
 }
 
-TEST_F(GlSystemTest, GroupNames)
-{
-    struct Case { const char* value; const char* name; };
+TEST_F(GlSystemTest, GroupNames) {
+    struct Case {
+        const char* value;
+        const char* name;
+    };
     const Case cases[] = {
         {"ACME,T,Acme Co|2547", "Acme Co"},
         {"ACME,t,Acme Co|x|y", "Acme Co"},
@@ -121,8 +113,7 @@ TEST_F(GlSystemTest, GroupNames)
         EXPECT_EQ(uf_get_glgroup_name(QString::fromLatin1(c.value)), QString::fromLatin1(c.name)) << c.value;
 }
 
-TEST_F(GlSystemTest, GroupListInKeyOrderWithoutFreeSlots)
-{
+TEST_F(GlSystemTest, GroupListInKeyOrderWithoutFreeSlots) {
     standardFiles();
     gobjKeelwork().setBoundsystem(1);
     QComboBox combo;
@@ -139,14 +130,14 @@ TEST_F(GlSystemTest, GroupListInKeyOrderWithoutFreeSlots)
     EXPECT_EQ(items(combo), QStringList{QStringLiteral("Q1 , Quintar One")});
 }
 
-TEST_F(GlSystemTest, GroupListMessagesLeaveTheListAlone)
-{
+TEST_F(GlSystemTest, GroupListMessagesLeaveTheListAlone) {
     gobjKeelwork().setBoundsystem(1);
     QComboBox combo;
     combo.addItem(QStringLiteral("kept"));
     us_fill_glgroup(&combo);  // no configuration file
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_EQ(prompts[0], QStringLiteral("ไม่พบการ ติดตั้งโปรแกรม GL SYSTEM ที่ต้องการเชื่อมโยงด้วย\nโปรดติดตั้งโปรแกรมก่อนดำเนินการ.."));
+    EXPECT_EQ(prompts[0],
+              QStringLiteral("ไม่พบการ ติดตั้งโปรแกรม GL SYSTEM ที่ต้องการเชื่อมโยงด้วย\nโปรดติดตั้งโปรแกรมก่อนดำเนินการ.."));
     EXPECT_EQ(promptButtons[0], vbInformation);
     EXPECT_EQ(titles[0], QStringLiteral("Norvel Sumvera ..."));
 
@@ -157,8 +148,7 @@ TEST_F(GlSystemTest, GroupListMessagesLeaveTheListAlone)
     EXPECT_EQ(items(combo), QStringList{QStringLiteral("kept")});
 }
 
-TEST_F(GlSystemTest, GroupValueWithoutCodeStopsTheFill)
-{
+TEST_F(GlSystemTest, GroupValueWithoutCodeStopsTheFill) {
     gobjKeelwork().setBoundsystem(1);
     write(windows + QStringLiteral("/PLMCFG.INI"), QStringLiteral("[Init]\nGroupPath=%1\n").arg(plm));
     write(plm + QStringLiteral("/PLMGRPDB.INI"),
@@ -173,11 +163,13 @@ TEST_F(GlSystemTest, GroupValueWithoutCodeStopsTheFill)
     EXPECT_EQ(items(combo), QStringList{QStringLiteral("A , First")});
 }
 
-TEST_F(GlSystemTest, ConnectionTextOfAGroup)
-{
+TEST_F(GlSystemTest, ConnectionTextOfAGroup) {
     standardFiles();
     gobjKeelwork().setBoundsystem(1);
-    struct Case { const char* entry; const char* text; };
+    struct Case {
+        const char* entry;
+        const char* text;
+    };
     const Case cases[] = {
         {"ACME , Acme", "Provider=Microsoft.Jet.OLEDB.4.0;DATA SOURCE=C:\\PLM\\ACME.MDB;"},
         {"   ACME,whatever", "Provider=Microsoft.Jet.OLEDB.4.0;DATA SOURCE=C:\\PLM\\ACME.MDB;"},
@@ -195,8 +187,7 @@ TEST_F(GlSystemTest, ConnectionTextOfAGroup)
     EXPECT_TRUE(prompts.isEmpty());
 }
 
-TEST_F(GlSystemTest, LongValuesAreCutAt253Characters)
-{
+TEST_F(GlSystemTest, LongValuesAreCutAt253Characters) {
     gobjKeelwork().setBoundsystem(1);
     write(windows + QStringLiteral("/PLMCFG.INI"), QStringLiteral("[Init]\nGroupPath=%1\n").arg(plm));
     const QString dsn(300, QLatin1Char('d'));
@@ -204,4 +195,4 @@ TEST_F(GlSystemTest, LongValuesAreCutAt253Characters)
     EXPECT_EQ(uf_get_glgroup_constring(QStringLiteral("G")), QStringLiteral("DSN=") + dsn.left(253) + QLatin1Char(';'));
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/Maincode.h"
 #include "core/SvError.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -53,11 +53,12 @@ protected:
 };
 
 TEST_F(DataGroupTest, BuildsConnectionTextPerEngine) {
-    write("[SDB1]\r\n"
-          "[SDB2]\r\nDBTYPE=PGSQL\r\n"
-          "[SDB3]\r\nDBTYPE=pgsql\r\nSERVERNAME=acc-server:5433\r\nDBNAME=company3\r\nUSERID=clerk\r\nPASSWORD=secret\r\n"
-          "[SDB4]\r\nDBTYPE=SQLITE\r\nDBNAME=/srv/books/co4.db\r\n"
-          "[SDB5]\r\nDBTYPE=\r\nDBNAME=data/co5.db\r\n");
+    write(
+        "[SDB1]\r\n"
+        "[SDB2]\r\nDBTYPE=PGSQL\r\n"
+        "[SDB3]\r\nDBTYPE=pgsql\r\nSERVERNAME=acc-server:5433\r\nDBNAME=company3\r\nUSERID=clerk\r\nPASSWORD=secret\r\n"
+        "[SDB4]\r\nDBTYPE=SQLITE\r\nDBNAME=/srv/books/co4.db\r\n"
+        "[SDB5]\r\nDBTYPE=\r\nDBNAME=data/co5.db\r\n");
     const struct {
         const char* group;
         QString expected;
@@ -69,8 +70,7 @@ TEST_F(DataGroupTest, BuildsConnectionTextPerEngine) {
         {"SDB4", QStringLiteral("Provider=SQLITE;Data Source=/srv/books/co4.db;")},
         {"SDB5", QStringLiteral("Provider=SQLITE;Data Source=%1/data/co5.db;").arg(dir.path())},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(uf_getconstring(ini, QString::fromLatin1(c.group)), c.expected) << c.group;
+    for (const auto& c : cases) EXPECT_EQ(uf_getconstring(ini, QString::fromLatin1(c.group)), c.expected) << c.group;
 }
 
 TEST_F(DataGroupTest, ServerNameIsRememberedOnlyWhenPresent) {
@@ -92,10 +92,11 @@ TEST_F(DataGroupTest, ValuesCountUpTo49Characters) {
 }
 
 TEST(SqlText, DoublesSingleQuotes) {
-    const struct { const char* in; const char* out; } cases[] = {
-        {"", ""}, {"plain", "plain"}, {"O'Brien", "O''Brien"}, {"''", "''''"}, {"a'b'c'", "a''b''c''"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(uf_get_sqltext(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"", ""}, {"plain", "plain"}, {"O'Brien", "O''Brien"}, {"''", "''''"}, {"a'b'c'", "a''b''c''"}};
+    for (const auto& c : cases) EXPECT_EQ(uf_get_sqltext(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 // ---- one suite on both engines ----------------------------------------------------------
@@ -103,8 +104,9 @@ TEST(SqlText, DoublesSingleQuotes) {
 class ConnectionDb : public DbTest {
 protected:
     void makeMoneyTable() {
-        conn.Execute(QStringLiteral("CREATE TABLE tb_money (id INTEGER PRIMARY KEY, amount NUMERIC(18,4), "
-                                    "docdate TIMESTAMP(0), name VARCHAR(50))"));
+        conn.Execute(
+            QStringLiteral("CREATE TABLE tb_money (id INTEGER PRIMARY KEY, amount NUMERIC(18,4), "
+                           "docdate TIMESTAMP(0), name VARCHAR(50))"));
     }
 };
 
@@ -122,8 +124,11 @@ TEST_P(ConnectionDb, MoneyIsExact) {
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT ROUND(SUM(amount), 4) FROM tb_money"))),
               *Decimal::parse(u"1234568.1911"));
     // Comparing a sum with a bound amount, rounded as the convention asks.
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE id <= 2 HAVING ROUND(SUM(amount), 4) = ?"),
-                          {QVariant::fromValue(*Decimal::parse(u"0.3"))}).toInt(), 2);
+    EXPECT_EQ(
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE id <= 2 HAVING ROUND(SUM(amount), 4) = ?"),
+                    {QVariant::fromValue(*Decimal::parse(u"0.3"))})
+            .toInt(),
+        2);
 }
 
 TEST_P(ConnectionDb, EighteenSignificantDigitsOnPostgreSQL) {
@@ -143,9 +148,13 @@ TEST_P(ConnectionDb, DatesCompareWithIsoLiterals) {
     EXPECT_EQ(toDatetime(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 2"))),
               QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10)));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE docdate >= '2024-02-29' "
-                                         "AND docdate < '2024-03-01'")).toInt(), 1);
+                                         "AND docdate < '2024-03-01'"))
+                  .toInt(),
+              1);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money WHERE docdate BETWEEN ? AND ?"),
-                          {QDate(2024, 1, 1), QDate(2024, 2, 29)}).toInt(), 1);
+                          {QDate(2024, 1, 1), QDate(2024, 2, 29)})
+                  .toInt(),
+              1);
     if (!isPg()) {  // stored as the text the literals compare with
         EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_money WHERE id = 1")).toString(),
                   QStringLiteral("2024-02-29"));
@@ -169,8 +178,9 @@ TEST_P(ConnectionDb, DialectDateParts) {
 }
 
 TEST_P(ConnectionDb, ObjectsAndKeysAreFoundCaseBlind) {
-    conn.Execute(QStringLiteral("CREATE TABLE tb_Sys_Keys (b VARCHAR(5) NOT NULL, a VARCHAR(5) NOT NULL, "
-                                "v INTEGER, PRIMARY KEY (b, a))"));
+    conn.Execute(
+        QStringLiteral("CREATE TABLE tb_Sys_Keys (b VARCHAR(5) NOT NULL, a VARCHAR(5) NOT NULL, "
+                       "v INTEGER, PRIMARY KEY (b, a))"));
     conn.Execute(QStringLiteral("CREATE VIEW v_sys_keys AS SELECT a, b FROM tb_sys_keys"));
     EXPECT_TRUE(conn.TableExists(QStringLiteral("TB_SYS_KEYS")));
     EXPECT_FALSE(conn.TableExists(QStringLiteral("v_sys_keys")));
@@ -222,8 +232,7 @@ TEST_P(ConnectionDb, TransactionsNestAndRollBack) {
         conn.Execute(QStringLiteral("INSERT INTO tb_t VALUES (1)"));  // duplicate key
         tx.commit();
         FAIL() << "duplicate key was accepted";
-    } catch (const SvError&) {
-    }
+    } catch (const SvError&) {}
     EXPECT_EQ(count(), 1);
     EXPECT_THROW(conn.CommitTrans(), SvError);
 }
@@ -261,8 +270,10 @@ TEST_P(ConnectionDb, OpenFailsCleanly) {
     Connection other;
     ConnectionText t;
     ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
-    if (isPg()) t.password = QStringLiteral("wrong-password");
-    else t.dataSource = tempPath() + QStringLiteral("/missing.db");
+    if (isPg())
+        t.password = QStringLiteral("wrong-password");
+    else
+        t.dataSource = tempPath() + QStringLiteral("/missing.db");
     EXPECT_FALSE(other.Open(t.toString()));
     EXPECT_FALSE(other.IsOpen());
     EXPECT_FALSE(other.lastError().isEmpty());

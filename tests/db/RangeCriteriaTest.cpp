@@ -1,10 +1,11 @@
 // Range conditions and captions of the report dialogs, and amounts read from grid cells.
-#include "db/DbValue.h"
 #include "core/SvError.h"
-#include "support/TestDb.h"
 #include "core/cKeelwork.h"
+#include "db/DbValue.h"
+#include "support/TestDb.h"
 
 #include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,35 +35,30 @@ void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class GetfindTextTest : public ::testing::TestWithParam<RangeCase> {};
 
-TEST_P(GetfindTextTest, BuildsTheFragment)
-{
+TEST_P(GetfindTextTest, BuildsTheFragment) {
     const RangeCase& c = GetParam();
     EXPECT_EQ(gobjKeelwork().GetfindText(QStringLiteral("typeid"), c.from, c.to, c.before), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetfindTextTest,
-    ::testing::Values(
-        RangeCase{"both", "A", "B", "", " (typeid between 'A' and 'B') "},
-        RangeCase{"fromOnly", "A", "", "", " typeid >='A' "},
-        RangeCase{"toOnly", "", "B", "", " typeid <='B' "},
-        RangeCase{"neitherEmpty", "", "", "", ""},
-        RangeCase{"neitherKeepsCondition", "", "", " x = 1 ", " x = 1 "},
-        // The joining " and " is followed by the fragment's own blank.
-        RangeCase{"chained", "A", "B", "x", "x and  (typeid between 'A' and 'B') "},
-        RangeCase{"chainedFrom", "A", "", "x", "x and  typeid >='A' "},
-        RangeCase{"quoteDoubled", "O'Hara", "", "", " typeid >='O''Hara' "},
-        RangeCase{"injectionStaysOneLiteral", "", "x' OR '1'='1", "",
-                  " typeid <='x'' OR ''1''=''1' "},
-        RangeCase{"blanksKeptAsTyped", " A", "B ", "", " (typeid between ' A' and 'B ') "}),
+    ::testing::Values(RangeCase{"both", "A", "B", "", " (typeid between 'A' and 'B') "},
+                      RangeCase{"fromOnly", "A", "", "", " typeid >='A' "},
+                      RangeCase{"toOnly", "", "B", "", " typeid <='B' "}, RangeCase{"neitherEmpty", "", "", "", ""},
+                      RangeCase{"neitherKeepsCondition", "", "", " x = 1 ", " x = 1 "},
+                      // The joining " and " is followed by the fragment's own blank.
+                      RangeCase{"chained", "A", "B", "x", "x and  (typeid between 'A' and 'B') "},
+                      RangeCase{"chainedFrom", "A", "", "x", "x and  typeid >='A' "},
+                      RangeCase{"quoteDoubled", "O'Hara", "", "", " typeid >='O''Hara' "},
+                      RangeCase{"injectionStaysOneLiteral", "", "x' OR '1'='1", "", " typeid <='x'' OR ''1''=''1' "},
+                      RangeCase{"blanksKeptAsTyped", " A", "B ", "", " (typeid between ' A' and 'B ') "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- date ranges -------------------------------------------------------------------
 
 class GetfindDateTest : public ::testing::TestWithParam<RangeCase> {};
 
-TEST_P(GetfindDateTest, BuildsTheFragmentInEitherEra)
-{
+TEST_P(GetfindDateTest, BuildsTheFragmentInEitherEra) {
     const RangeCase& c = GetParam();
     for (int era : {kLangThai, kLangEnglish}) {
         EraGuard guard(era);
@@ -74,22 +70,18 @@ TEST_P(GetfindDateTest, BuildsTheFragmentInEitherEra)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetfindDateTest,
     ::testing::Values(
-        RangeCase{"buddhistBoth", "01/01/2549", "31/01/2549", "",
-                  " (docdate between '2006-01-01' and '2006-01-31') "},
-        RangeCase{"christianBoth", "01/01/2006", "31/01/2006", "",
-                  " (docdate between '2006-01-01' and '2006-01-31') "},
+        RangeCase{"buddhistBoth", "01/01/2549", "31/01/2549", "", " (docdate between '2006-01-01' and '2006-01-31') "},
+        RangeCase{"christianBoth", "01/01/2006", "31/01/2006", "", " (docdate between '2006-01-01' and '2006-01-31') "},
         RangeCase{"fromOnly", "05/03/2549", kMask, "", " docdate >='2006-03-05' "},
         RangeCase{"toOnly", "", "05/03/2549", "", " docdate <='2006-03-05' "},
-        RangeCase{"masksKeepCondition", kMask, kMask, "c", "c"},
-        RangeCase{"emptyBoth", "", "", "", ""},
+        RangeCase{"masksKeepCondition", kMask, kMask, "c", "c"}, RangeCase{"emptyBoth", "", "", "", ""},
         RangeCase{"impossibleDateIsNoBound", "31/02/2549", "31/03/2549", "", " docdate <='2006-03-31' "},
         RangeCase{"partlyTypedIsNoBound", "1_/__/____", "02/01/2549", "", " docdate <='2006-01-02' "},
         RangeCase{"textIsNoBound", "yesterday", "", "c", "c"},
         RangeCase{"chained", "01/01/2549", "", "c", "c and  docdate >='2006-01-01' "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GetfindAtDate, AddsTheNullAlternativeWithoutTrailingBlank)
-{
+TEST(GetfindAtDate, AddsTheNullAlternativeWithoutTrailingBlank) {
     const cKeelwork& k = gobjKeelwork();
     EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), QStringLiteral("15/03/2549"), QString()),
               QStringLiteral(" (duedate <='2006-03-15' or duedate IS NULL)"));
@@ -99,8 +91,7 @@ TEST(GetfindAtDate, AddsTheNullAlternativeWithoutTrailingBlank)
     EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), QStringLiteral("30/02/2549"), QString()), QString());
 }
 
-TEST(GetfindNumber, WritesPlainDigits)
-{
+TEST(GetfindNumber, WritesPlainDigits) {
     const cKeelwork& k = gobjKeelwork();
     EXPECT_EQ(k.GetfindNumber(QStringLiteral("qty"), 5, 10, QString()), QStringLiteral(" (qty between 5 and 10) "));
     EXPECT_EQ(k.GetfindNumber(QStringLiteral("qty"), -3, 0, QStringLiteral("c")),
@@ -124,8 +115,7 @@ void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
 
 class CaptionTest : public ::testing::TestWithParam<CaptionCase> {};
 
-TEST_P(CaptionTest, ShowsTheRange)
-{
+TEST_P(CaptionTest, ShowsTheRange) {
     const CaptionCase& c = GetParam();
     const QString label = QStringLiteral("วันที่เอกสาร");
     EXPECT_EQ(gobjKeelwork().ShowfindText(label, c.from, c.to, c.before), c.text);
@@ -135,24 +125,19 @@ TEST_P(CaptionTest, ShowsTheRange)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptionTest,
     ::testing::Values(
-        CaptionCase{"both", "01/01/2549", "31/01/2549", "",
-                    " วันที่เอกสาร 01/01/2549 ถึง 31/01/2549", " วันที่เอกสาร 01/01/2549 ถึง 31/01/2549"},
-        CaptionCase{"fromOnly", "01/01/2549", "", "", " วันที่เอกสาร ตั้งแต่ 01/01/2549",
-                    " วันที่เอกสาร ตั้งแต่วันที่ 01/01/2549"},
-        CaptionCase{"toOnly", "", "31/01/2549", "", " วันที่เอกสาร ก่อนหน้า 31/01/2549",
-                    " วันที่เอกสาร ก่อนวันที่ 31/01/2549"},
+        CaptionCase{"both", "01/01/2549", "31/01/2549", "", " วันที่เอกสาร 01/01/2549 ถึง 31/01/2549",
+                    " วันที่เอกสาร 01/01/2549 ถึง 31/01/2549"},
+        CaptionCase{"fromOnly", "01/01/2549", "", "", " วันที่เอกสาร ตั้งแต่ 01/01/2549", " วันที่เอกสาร ตั้งแต่วันที่ 01/01/2549"},
+        CaptionCase{"toOnly", "", "31/01/2549", "", " วันที่เอกสาร ก่อนหน้า 31/01/2549", " วันที่เอกสาร ก่อนวันที่ 31/01/2549"},
         CaptionCase{"neither", "", "", "", " วันที่เอกสาร ทั้งหมด ", " วันที่เอกสาร ทั้งหมด "},
         // A mask is a text bound for the code caption, but no date.
-        CaptionCase{"masks", "__/__/____", "__/__/____", "",
-                    " วันที่เอกสาร __/__/____ ถึง __/__/____", " วันที่เอกสาร ทั้งหมด "},
-        CaptionCase{"impossibleDate", "31/02/2549", "", "", " วันที่เอกสาร ตั้งแต่ 31/02/2549",
+        CaptionCase{"masks", "__/__/____", "__/__/____", "", " วันที่เอกสาร __/__/____ ถึง __/__/____",
                     " วันที่เอกสาร ทั้งหมด "},
-        CaptionCase{"chained", "", "", "สาขา A", "สาขา A //  วันที่เอกสาร ทั้งหมด ",
-                    "สาขา A //  วันที่เอกสาร ทั้งหมด "}),
+        CaptionCase{"impossibleDate", "31/02/2549", "", "", " วันที่เอกสาร ตั้งแต่ 31/02/2549", " วันที่เอกสาร ทั้งหมด "},
+        CaptionCase{"chained", "", "", "สาขา A", "สาขา A //  วันที่เอกสาร ทั้งหมด ", "สาขา A //  วันที่เอกสาร ทั้งหมด "}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ShowfindAtDate, ShowsTheDateOrCurrent)
-{
+TEST(ShowfindAtDate, ShowsTheDateOrCurrent) {
     const cKeelwork& k = gobjKeelwork();
     const QString label = QStringLiteral("ณ วันที่");
     EXPECT_EQ(k.ShowfindAtDate(label, QStringLiteral("15/03/2549"), QString()), QStringLiteral(" ณ วันที่ 15/03/2549"));
@@ -162,15 +147,22 @@ TEST(ShowfindAtDate, ShowsTheDateOrCurrent)
 
 // ---- amounts of grid cells ---------------------------------------------------------
 
-TEST(GetNumberFromGrid, ReadsCellTexts)
-{
+TEST(GetNumberFromGrid, ReadsCellTexts) {
     const struct {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"", "0"},          {"   ", "0"},          {"abc", "0"},         {"12abc", "0"},
-        {".5", "0.5"},      {"1,234.50", "1234.5"}, {"-5", "-5"},        {"-1,234.56", "-1234.56"},
-        {" 12.00 ", "12"},  {"0.00", "0"},          {"12.34567", "12.3457"},
+        {"", "0"},
+        {"   ", "0"},
+        {"abc", "0"},
+        {"12abc", "0"},
+        {".5", "0.5"},
+        {"1,234.50", "1234.5"},
+        {"-5", "-5"},
+        {"-1,234.56", "-1234.56"},
+        {" 12.00 ", "12"},
+        {"0.00", "0"},
+        {"12.34567", "12.3457"},
         {"99,999,999,999,999.9999", "99999999999999.9999"},
         {"9999999999999999", "0"},  // beyond decimal(18,4): no number
     };
@@ -180,8 +172,7 @@ TEST(GetNumberFromGrid, ReadsCellTexts)
             << c.text;
 }
 
-TEST(GetNumberFromGrid, AMinusTextThatIsNoNumberFails)
-{
+TEST(GetNumberFromGrid, AMinusTextThatIsNoNumberFails) {
     for (const char* text : {"1-2", "-", "-abc", "--5"}) {
         try {
             gobjKeelwork().GetNumberFromGrid(QString::fromUtf8(text));
@@ -196,36 +187,34 @@ TEST(GetNumberFromGrid, AMinusTextThatIsNoNumberFails)
 
 class RangeCriteriaSqlTest : public DbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        if (HasFatalFailure() || IsSkipped()) return;
         const QString dateType = isPg() ? QStringLiteral("timestamp(0)") : QStringLiteral("text");
         conn.Execute(QStringLiteral("CREATE TABLE t_range (code varchar(20), docdate %1)").arg(dateType));
         const struct {
             const char* code;
             QDate date;
-        } rows[] = {{"A", QDate(2006, 1, 1)}, {"B", QDate(2006, 1, 31)}, {"C", QDate(2006, 2, 1)},
-                    {"O'Hara", QDate(2005, 12, 31)}, {"X", QDate()}};
+        } rows[] = {{"A", QDate(2006, 1, 1)},
+                    {"B", QDate(2006, 1, 31)},
+                    {"C", QDate(2006, 2, 1)},
+                    {"O'Hara", QDate(2005, 12, 31)},
+                    {"X", QDate()}};
         for (const auto& r : rows)
             conn.Execute(QStringLiteral("INSERT INTO t_range (code, docdate) VALUES (?, ?)"),
                          {QString::fromUtf8(r.code), r.date.isValid() ? QVariant(r.date) : QVariant()});
     }
 
-    QStringList codesWhere(const QString& condition)
-    {
+    QStringList codesWhere(const QString& condition) {
         QStringList codes;
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT code FROM t_range WHERE ") + condition
-                                 + QStringLiteral(" ORDER BY code"));
-        while (q.next())
-            codes << q.value(0).toString();
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT code FROM t_range WHERE ") + condition +
+                                 QStringLiteral(" ORDER BY code"));
+        while (q.next()) codes << q.value(0).toString();
         return codes;
     }
 };
 
-TEST_P(RangeCriteriaSqlTest, FragmentsSelectTheRange)
-{
+TEST_P(RangeCriteriaSqlTest, FragmentsSelectTheRange) {
     const cKeelwork& k = gobjKeelwork();
     EXPECT_EQ(codesWhere(k.GetfindDate(QStringLiteral("docdate"), QStringLiteral("01/01/2549"),
                                        QStringLiteral("31/01/2549"), QString())),
@@ -233,8 +222,8 @@ TEST_P(RangeCriteriaSqlTest, FragmentsSelectTheRange)
     EXPECT_EQ(codesWhere(k.GetfindAtDate(QStringLiteral("docdate"), QStringLiteral("31/12/2005"), QString())),
               QStringList({"O'Hara", "X"}));
     // A quote in a bound stays inside its literal.
-    EXPECT_EQ(codesWhere(k.GetfindText(QStringLiteral("code"), QStringLiteral("O'Hara"), QStringLiteral("O'Hara"),
-                                       QString())),
+    EXPECT_EQ(codesWhere(
+                  k.GetfindText(QStringLiteral("code"), QStringLiteral("O'Hara"), QStringLiteral("O'Hara"), QString())),
               QStringList({"O'Hara"}));
     const QString hostile = QStringLiteral("Z' OR code <> '");
     EXPECT_EQ(codesWhere(k.GetfindText(QStringLiteral("code"), hostile, QString(), QString())), QStringList());
@@ -246,4 +235,4 @@ TEST_P(RangeCriteriaSqlTest, FragmentsSelectTheRange)
 
 INSTANTIATE_DB_TEST(RangeCriteriaSqlTest);
 
-} // namespace
+}  // namespace

@@ -1,18 +1,19 @@
-#include "db/Recordset.h"
 #include "core/SvError.h"
-#include "support/TestDb.h"
 #include "core/frmErrDes.h"
+#include "core/mUtil.h"
+#include "db/Recordset.h"
+#include "support/TestDb.h"
 
 #include <QLineEdit>
-#include "core/mUtil.h"
 
 class RecordsetDb : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        conn.Execute(QStringLiteral("CREATE TABLE tb_sys_bank (bankid VARCHAR(5) NOT NULL PRIMARY KEY, "
-                                    "bankname VARCHAR(100), credit NUMERIC(18,4) DEFAULT 0, active INTEGER DEFAULT 1)"));
+        conn.Execute(
+            QStringLiteral("CREATE TABLE tb_sys_bank (bankid VARCHAR(5) NOT NULL PRIMARY KEY, "
+                           "bankname VARCHAR(100), credit NUMERIC(18,4) DEFAULT 0, active INTEGER DEFAULT 1)"));
         for (const char* id : {"B01", "B02", "B03"})
             conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES (?, ?)"),
                          {QString::fromLatin1(id), QStringLiteral("ธนาคาร ") + QString::fromLatin1(id)});
@@ -72,7 +73,8 @@ TEST_P(RecordsetDb, ChangingTheKeyUpdatesTheOriginalRow) {
     open();
     rs["bankid"] = "B09";
     rs.Update();
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_bank WHERE bankid IN ('B01', 'B09')")).toInt(), 1);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_bank WHERE bankid IN ('B01', 'B09')")).toInt(),
+              1);
     EXPECT_EQ(count(), 3);
 }
 

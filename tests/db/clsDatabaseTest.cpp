@@ -1,9 +1,7 @@
-#include "db/clsDatabase.h"
-#include "db/Connection.h"
 #include "core/LastError.h"
 #include "core/Maincode.h"
-
-#include <gtest/gtest.h>
+#include "db/Connection.h"
+#include "db/clsDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,19 +10,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 const QString kProblem = QStringLiteral("มีปัญหาในการติดต่อกับฐานข้อมูล \n");
 
 class DatabaseTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         static int argc = 1;
         static char arg0[] = "clsDatabaseTest";
         static char* argv[] = {arg0, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         // keep the user's own settings out of reach
         QStandardPaths::setTestModeEnabled(true);
         // Qt's connection registry must outlive the shared connection's static
@@ -32,8 +30,7 @@ protected:
         QSqlDatabase::connectionNames();
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_savedAppPath = gs_apppath;
         gs_apppath = m_dir.path();
@@ -45,44 +42,37 @@ protected:
         gLastError().clear();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         gs_apppath = m_savedAppPath;
         clsDatabase::setAccessPassword(QString());
     }
 
     QString path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
 
-    void writeFile(const QString& relative, const QByteArray& content) const
-    {
+    void writeFile(const QString& relative, const QByteArray& content) const {
         QFile f(path(relative));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
 
-    void writeList(const QByteArray& content, const QString& name = QStringLiteral("configdb.ini")) const
-    {
+    void writeList(const QByteArray& content, const QString& name = QStringLiteral("configdb.ini")) const {
         writeFile(QStringLiteral("config/") + name, content);
     }
 
-    void expectUnchanged(const char* company, const char* datapath, const char* group) const
-    {
+    void expectUnchanged(const char* company, const char* datapath, const char* group) const {
         EXPECT_EQ(m_db.CompanyName(), QString::fromUtf8(company));
         EXPECT_EQ(m_db.Datapath(), QString::fromUtf8(datapath));
         EXPECT_EQ(m_db.GroupDataID(), QString::fromUtf8(group));
     }
 
-    static void expectError(qint64 number, const QString& description)
-    {
+    static void expectError(qint64 number, const QString& description) {
         EXPECT_EQ(gLastError().number, number);
         EXPECT_EQ(gLastError().source, QStringLiteral("clsDatabase"));
         EXPECT_EQ(gLastError().description, description);
     }
 
-    QString formatFailure(const QString& listFile) const
-    {
-        return kProblem + QStringLiteral("โปรดตรวจสอบ ") + listFile
-            + QStringLiteral("\n ว่ารูปแบบของไฟล์ถูกต้องหรือไม่..");
+    QString formatFailure(const QString& listFile) const {
+        return kProblem + QStringLiteral("โปรดตรวจสอบ ") + listFile + QStringLiteral("\n ว่ารูปแบบของไฟล์ถูกต้องหรือไม่..");
     }
 
     QTemporaryDir m_dir;
@@ -90,24 +80,21 @@ protected:
     clsDatabase m_db;
 };
 
-TEST_F(DatabaseTest, FailureNumbersAreTheApplicationBasePlusCode)
-{
+TEST_F(DatabaseTest, FailureNumbersAreTheApplicationBasePlusCode) {
     EXPECT_EQ(clsDatabase::kErrNoListFile, 0x80040201LL);
     EXPECT_EQ(clsDatabase::kErrListFormat, 0x80040202LL);
     EXPECT_EQ(clsDatabase::kErrNoDatabase, 0x80040203LL);
     EXPECT_EQ(clsDatabase::kErrNoDataPath, 0x80040204LL);
 }
 
-TEST_F(DatabaseTest, MissingListFileIsRecorded)
-{
+TEST_F(DatabaseTest, MissingListFileIsRecorded) {
     EXPECT_EQ(m_db.ConnectDbID(QStringLiteral("G1")), QString());
-    expectError(0x80040201LL, kProblem + QStringLiteral("โปรดตรวจสอบ ") + path("config/configdb.ini")
-                                  + QStringLiteral("\nว่ามีไฟล์ดังกล่าวอยู่หรือ ไม่.."));
+    expectError(0x80040201LL, kProblem + QStringLiteral("โปรดตรวจสอบ ") + path("config/configdb.ini") +
+                                  QStringLiteral("\nว่ามีไฟล์ดังกล่าวอยู่หรือ ไม่.."));
     expectUnchanged("Old Co", "/old/path.mdb", "OLD");
 }
 
-TEST_F(DatabaseTest, SectionWithoutCompanyIsAFormatFailure)
-{
+TEST_F(DatabaseTest, SectionWithoutCompanyIsAFormatFailure) {
     writeList("[OTHER]\r\nCompany=Other\r\n[G1]\r\nDataPath=/x.mdb\r\n");
     EXPECT_EQ(m_db.ConnectDbID(QStringLiteral("G1")), QString());
     expectError(0x80040202LL, formatFailure(path("config/configdb.ini")));
@@ -118,16 +105,14 @@ TEST_F(DatabaseTest, SectionWithoutCompanyIsAFormatFailure)
     EXPECT_EQ(gLastError().number, 0x80040202LL);
 }
 
-TEST_F(DatabaseTest, MissingDataPathLeavesTheNewCompanyName)
-{
+TEST_F(DatabaseTest, MissingDataPathLeavesTheNewCompanyName) {
     writeList("[G1]\r\nCompany=New Co\r\n");
     EXPECT_EQ(m_db.ConnectDbID(QStringLiteral("G1")), QString());
     expectError(0x80040204LL, formatFailure(path("config/configdb.ini")));
     expectUnchanged("New Co", "/old/path.mdb", "OLD");
 }
 
-TEST_F(DatabaseTest, MissingDatabaseFileLeavesCompanyAndDatapath)
-{
+TEST_F(DatabaseTest, MissingDatabaseFileLeavesCompanyAndDatapath) {
     const QString missing = path("data/none.mdb");
     writeList("[G1]\r\nCompany=New Co\r\nDataPath=" + missing.toUtf8() + "\r\n");
     EXPECT_EQ(m_db.ConnectDbID(QStringLiteral("G1")), QString());
@@ -140,35 +125,33 @@ TEST_F(DatabaseTest, MissingDatabaseFileLeavesCompanyAndDatapath)
     EXPECT_EQ(gLastError().number, 0x80040203LL);
 }
 
-TEST_F(DatabaseTest, SuccessBuildsTheConnectionTextAndClearsTheLastError)
-{
+TEST_F(DatabaseTest, SuccessBuildsTheConnectionTextAndClearsTheLastError) {
     const QString mdb = path("shop.mdb");
     writeFile(QStringLiteral("shop.mdb"), "x");
     writeList("[G1]\r\nCompany=Shop Co\r\nDataPath=" + mdb.toUtf8() + "\r\n");
     gLastError().set(5, QStringLiteral("elsewhere"), QStringLiteral("earlier"));
 
     EXPECT_EQ(m_db.ConnectDbID(QStringLiteral("g1")),  // section names ignore case
-              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + mdb
-                  + QStringLiteral(";Mode=ReadWrite;Persist Security Info=False;"
-                                   "Jet OLEDB:Database Password=tevorkalin"));
+              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + mdb +
+                  QStringLiteral(";Mode=ReadWrite;Persist Security Info=False;"
+                                 "Jet OLEDB:Database Password=tevorkalin"));
     EXPECT_FALSE(gLastError().isSet());
     EXPECT_EQ(gLastError().source, QString());
     expectUnchanged("Shop Co", mdb.toUtf8().constData(), "g1");
 
     clsDatabase::setAccessPassword(QStringLiteral("abcdefghij"));
-    EXPECT_TRUE(m_db.ConnectDbID(QStringLiteral("G1")).endsWith(QStringLiteral(";Jet OLEDB:Database Password=abcdefghij")));
+    EXPECT_TRUE(
+        m_db.ConnectDbID(QStringLiteral("G1")).endsWith(QStringLiteral(";Jet OLEDB:Database Password=abcdefghij")));
 }
 
-TEST_F(DatabaseTest, ValuesAreCutTo253Characters)
-{
+TEST_F(DatabaseTest, ValuesAreCutTo253Characters) {
     const QByteArray longName(300, 'C');
     writeList("[G1]\r\nCompany=" + longName + "\r\n");
     EXPECT_EQ(m_db.ConnectDbID(QStringLiteral("G1")), QString());
     EXPECT_EQ(m_db.CompanyName(), QString(253, u'C'));
 }
 
-TEST_F(DatabaseTest, ListFileSpellings)
-{
+TEST_F(DatabaseTest, ListFileSpellings) {
     const QString mdb = path("a.mdb");
     writeFile(QStringLiteral("a.mdb"), "x");
     // Only the classic spelling present: it is read.
@@ -181,8 +164,7 @@ TEST_F(DatabaseTest, ListFileSpellings)
     EXPECT_EQ(m_db.CompanyName(), QStringLiteral("Lower"));
 }
 
-TEST_F(DatabaseTest, DisConnectDbClosesTheSharedConnection)
-{
+TEST_F(DatabaseTest, DisConnectDbClosesTheSharedConnection) {
     // Never opened: nothing happens.
     EXPECT_EQ(gobjDatabase().DisConnectDb(), QString());
     EXPECT_FALSE(gobjConnection().IsOpen());
@@ -199,8 +181,7 @@ TEST_F(DatabaseTest, DisConnectDbClosesTheSharedConnection)
     EXPECT_EQ(gobjDatabase().DisConnectDb(), QString());
 }
 
-TEST(DatabaseRecord, FieldsStartEmptyAndKeepWhatTheyAreGiven)
-{
+TEST(DatabaseRecord, FieldsStartEmptyAndKeepWhatTheyAreGiven) {
     clsDatabase db;
     EXPECT_TRUE(db.GroupDataID().isEmpty());
     EXPECT_TRUE(db.Datapath().isEmpty());
@@ -211,4 +192,4 @@ TEST(DatabaseRecord, FieldsStartEmptyAndKeepWhatTheyAreGiven)
     EXPECT_TRUE(db.TaxID().isEmpty());
 }
 
-} // namespace
+}  // namespace

@@ -1,25 +1,24 @@
 // Repeated values within a grid, amount cells of vouchers and data-group list entries.
-#include "widgets/Matrixpad.h"
-#include "support/TestDb.h"
 #include "forms/mCheck.h"
+#include "support/TestDb.h"
+#include "widgets/Matrixpad.h"
 
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace {
 
 class GridCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ensureApplication();
         grid = std::make_unique<Matrixpad>();
         grid->setCols(4);
     }
 
     // One data row per entry; each entry holds the cells of columns 1 and 2.
-    void fill(const QList<QPair<QString, QString>>& rows)
-    {
+    void fill(const QList<QPair<QString, QString>>& rows) {
         grid->setRows(int(rows.size()) + 1);
         for (int r = 0; r < rows.size(); ++r) {
             grid->setTextMatrix(r + 1, 1, rows[r].first);
@@ -30,8 +29,7 @@ protected:
     std::unique_ptr<Matrixpad> grid;
 };
 
-TEST_F(GridCheckTest, FindDupGridrowTable)
-{
+TEST_F(GridCheckTest, FindDupGridrowTable) {
     const struct {
         const char* name;
         QStringList cells;
@@ -47,15 +45,13 @@ TEST_F(GridCheckTest, FindDupGridrowTable)
     };
     for (const auto& c : cases) {
         QList<QPair<QString, QString>> rows;
-        for (const QString& cell : c.cells)
-            rows << qMakePair(cell, QString());
+        for (const QString& cell : c.cells) rows << qMakePair(cell, QString());
         fill(rows);
         EXPECT_EQ(uf_find_dup_gridrow(grid.get(), 1), c.expected) << c.name;
     }
 }
 
-TEST_F(GridCheckTest, FindDupGridrow2ComparesThePair)
-{
+TEST_F(GridCheckTest, FindDupGridrow2ComparesThePair) {
     using Rows = QList<QPair<QString, QString>>;
     const struct {
         const char* name;
@@ -76,8 +72,7 @@ TEST_F(GridCheckTest, FindDupGridrow2ComparesThePair)
     }
 }
 
-TEST_F(GridCheckTest, RepaintingIsRestored)
-{
+TEST_F(GridCheckTest, RepaintingIsRestored) {
     fill({{"A", ""}, {"A", ""}});
     grid->setRedraw(true);
     EXPECT_EQ(uf_find_dup_gridrow(grid.get(), 1), 2);
@@ -87,22 +82,22 @@ TEST_F(GridCheckTest, RepaintingIsRestored)
     EXPECT_FALSE(grid->Redraw());
 }
 
-TEST(GetshowDrcr, BlanksAmountsThatAreNotAboveZero)
-{
+TEST(GetshowDrcr, BlanksAmountsThatAreNotAboveZero) {
     const struct {
         const char* text;
         const char* expected;
-    } cases[] = {
-        {"0.00", ""},        {"-5.00", ""},         {"-1,250.00", ""},      {"", ""},
-        {"abc", ""},         {"1,250.00", "1,250.00"}, {"0.01", "0.01"},  {".5", ".5"},
-        {" 12.00", " 12.00"}, {"+3", "+3"},          {"0,500.00", ""},     // leading number reads 0
-    };
+    } cases[] =
+        {
+            {"0.00", ""},     {"-5.00", ""},    {"-1,250.00", ""},
+            {"", ""},         {"abc", ""},      {"1,250.00", "1,250.00"},
+            {"0.01", "0.01"}, {".5", ".5"},     {" 12.00", " 12.00"},
+            {"+3", "+3"},     {"0,500.00", ""},  // leading number reads 0
+        };
     for (const auto& c : cases)
         EXPECT_EQ(uf_getshow_drcr(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
-TEST(Getdbname, TakesTheIdBetweenTheBraces)
-{
+TEST(Getdbname, TakesTheIdBetweenTheBraces) {
     const struct {
         const char* entry;
         const char* expected;
@@ -119,4 +114,4 @@ TEST(Getdbname, TakesTheIdBetweenTheBraces)
         EXPECT_EQ(uf_getdbname(QString::fromUtf8(c.entry)), QString::fromUtf8(c.expected)) << c.entry;
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
 // Names and existence of codes by kind, on a company database of either engine.
-#include "support/CompanyDbFixture.h"
 #include "forms/mLookup.h"
+#include "support/CompanyDbFixture.h"
 
 #include <QApplication>
 
@@ -8,11 +8,9 @@ namespace {
 
 class LookupTest : public CompanyDbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        if (HasFatalFailure() || IsSkipped()) return;
         schema::createSchema(conn);
         openShared();
     }
@@ -21,8 +19,7 @@ protected:
 };
 
 // One master row per name kind, and the name each kind answers for its code.
-TEST_P(LookupTest, NameOfEveryKind)
-{
+TEST_P(LookupTest, NameOfEveryKind) {
     run("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)", {"P1", "บริษัท"});
     run("INSERT INTO tb_ap_person (id, prefixid, name) VALUES (?, ?, ?)", {"S01", "P1", "  Supplier One  "});
     run("INSERT INTO tb_ap_person (id, prefixid, name) VALUES (?, ?, ?)", {"S02", "ZZ", "Lone Supplier"});
@@ -62,8 +59,8 @@ TEST_P(LookupTest, NameOfEveryKind)
         {10, "U1", "ชิ้น"},
         {11, "AB'C", "Quoted Store"},
         {14, "A1100", "เงินสด"},
-        {14, "a1100", "เงินสด"},   // codes compare case-blind
-        {14, "A1100  ", "เงินสด"}, // trailing blanks do not count
+        {14, "a1100", "เงินสด"},    // codes compare case-blind
+        {14, "A1100  ", "เงินสด"},  // trailing blanks do not count
         {14, " A1100", ""},        // leading ones do
         {15, "GL", "สมุดรายวันทั่วไป"},
         {16, "T1", "Template One"},
@@ -98,18 +95,17 @@ TEST_P(LookupTest, NameOfEveryKind)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }
 
-TEST_P(LookupTest, NullNameIsEmpty)
-{
+TEST_P(LookupTest, NullNameIsEmpty) {
     run("INSERT INTO tb_ic_unit (unitid) VALUES (?)", {"U9"});
     EXPECT_EQ(uf_GetName_Err(10, QStringLiteral("U9")), QString());
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_P(LookupTest, SecondKeyModes)
-{
+TEST_P(LookupTest, SecondKeyModes) {
     run("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES (?, ?, ?)", {"BB1", "SAV", "Savings"});
     run("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES (?, ?, ?)", {"BB1", "CUR", "Current"});
-    EXPECT_EQ(uf_GetName_Err(22, QStringLiteral("BB1"), QStringLiteral("CUR"), kKeyModeColumn), QStringLiteral("Current"));
+    EXPECT_EQ(uf_GetName_Err(22, QStringLiteral("BB1"), QStringLiteral("CUR"), kKeyModeColumn),
+              QStringLiteral("Current"));
     EXPECT_EQ(uf_GetName_Err(22, QStringLiteral("BB1"), QStringLiteral("FIX"), kKeyModeColumn), QString());
     // A quote in the second key stays a value.
     EXPECT_EQ(uf_GetName_Err(22, QStringLiteral("BB1"), QStringLiteral("S' OR '1'='1"), kKeyModeColumn), QString());
@@ -124,8 +120,7 @@ TEST_P(LookupTest, SecondKeyModes)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_P(LookupTest, NameFailuresAreReportedAndGiveEmptyText)
-{
+TEST_P(LookupTest, NameFailuresAreReportedAndGiveEmptyText) {
     run("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES (?, ?)", {"BR1", "Silom"});
     const struct {
         int kind;
@@ -133,10 +128,10 @@ TEST_P(LookupTest, NameFailuresAreReportedAndGiveEmptyText)
         QVariant second;
         int mode;
     } cases[] = {
-        {25, "E", {}, 0},                    // tbemptype is not in the company database
-        {39, "C1", {}, 0},                   // nor tbCustomer
-        {40, "F1", {}, 0},                   // nor a FoodID column
-        {28, "BR1", "BBL", kKeyModeColumn},  // bank branches have no bankid
+        {25, "E", {}, 0},                                 // tbemptype is not in the company database
+        {39, "C1", {}, 0},                                // nor tbCustomer
+        {40, "F1", {}, 0},                                // nor a FoodID column
+        {28, "BR1", "BBL", kKeyModeColumn},               // bank branches have no bankid
         {37, "SELECT bankname FROM tb_sys_bank", {}, 0},  // no FullName column
         {37, "SELEC nonsense", {}, 0},
         {22, "BB1", "no_such_column = 1", kKeyModeCondition},
@@ -148,8 +143,7 @@ TEST_P(LookupTest, NameFailuresAreReportedAndGiveEmptyText)
     }
 }
 
-TEST_P(LookupTest, MousePointerIsRestored)
-{
+TEST_P(LookupTest, MousePointerIsRestored) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     uf_GetName_Err(17, QStringLiteral("x"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -159,8 +153,7 @@ TEST_P(LookupTest, MousePointerIsRestored)
 }
 
 // One row per existence kind: its code exists, another code does not.
-TEST_P(LookupTest, ExistenceOfEveryKind)
-{
+TEST_P(LookupTest, ExistenceOfEveryKind) {
     const struct {
         int kind;
         const char* insert;
@@ -194,7 +187,10 @@ TEST_P(LookupTest, ExistenceOfEveryKind)
         {30, "INSERT INTO tb_sys_vendercode (personid, vendercode) VALUES (?, ?)", {"C01", "VC-9"}, "VC-9"},
         {32, "INSERT INTO tb_sys_person (id) VALUES (?)", {"SP1"}, "SP1"},
         {34, "INSERT INTO tb_ap_beginterm (docno, sendno) VALUES (?, ?)", {"BA01", "OPEN-A"}, "OPEN-A"},
-        {35, "INSERT INTO tb_ar_createar (apprecord, docno, sendno) VALUES (?, ?, ?)", {"AR", "CR02", "INV-R2"}, "INV-R2"},
+        {35,
+         "INSERT INTO tb_ar_createar (apprecord, docno, sendno) VALUES (?, ?, ?)",
+         {"AR", "CR02", "INV-R2"},
+         "INV-R2"},
     };
     for (const auto& c : cases) {
         run(QString::fromUtf8(c.insert), c.params);
@@ -206,8 +202,7 @@ TEST_P(LookupTest, ExistenceOfEveryKind)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
 }
 
-TEST_P(LookupTest, BlankCodeNeedsNoCheck)
-{
+TEST_P(LookupTest, BlankCodeNeedsNoCheck) {
     dropTable(QStringLiteral("tb_gl_accchart"));  // a query would fail
     for (const QString& code : {QString(), QStringLiteral("   ")}) {
         EXPECT_TRUE(uf_getidexists_Err(14, code));
@@ -216,8 +211,7 @@ TEST_P(LookupTest, BlankCodeNeedsNoCheck)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_P(LookupTest, ExistenceFailsClosed)
-{
+TEST_P(LookupTest, ExistenceFailsClosed) {
     // An unlisted kind cannot check anything.
     for (int kind : {1, 4, 17, 29, 33, 36, -1}) {
         errors.clear();
@@ -232,8 +226,7 @@ TEST_P(LookupTest, ExistenceFailsClosed)
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_getidexists_Err")});
 }
 
-TEST_P(LookupTest, ClosedConnection)
-{
+TEST_P(LookupTest, ClosedConnection) {
     run("INSERT INTO tb_gl_accchart (accno, accname) VALUES (?, ?)", {"A1100", "Cash"});
     gobjConnection().Close();
     EXPECT_FALSE(uf_getidexists_Err(14, QStringLiteral("A1100")));
@@ -243,4 +236,4 @@ TEST_P(LookupTest, ClosedConnection)
 
 INSTANTIATE_DB_TEST(LookupTest);
 
-} // namespace
+}  // namespace

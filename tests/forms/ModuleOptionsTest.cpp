@@ -1,19 +1,17 @@
 // The sales, purchase and inventory option rows, on a company database of either engine.
-#include "support/CompanyDbFixture.h"
 #include "core/SvError.h"
 #include "forms/cIcConstant.h"
 #include "forms/cPurConstant.h"
 #include "forms/cSaleConstant.h"
+#include "support/CompanyDbFixture.h"
 
 namespace {
 
 class ModuleOptionsTest : public CompanyDbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        if (HasFatalFailure() || IsSkipped()) return;
         schema::createSchema(conn);
         for (const char* t : {"tb_sal_constant", "tb_pur_constant", "tb_ic_constant"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
@@ -21,8 +19,7 @@ protected:
     }
 };
 
-TEST_P(ModuleOptionsTest, DefaultsWithoutARow)
-{
+TEST_P(ModuleOptionsTest, DefaultsWithoutARow) {
     const cSaleConstant s;
     EXPECT_FALSE(s.docnosimilar() || s.editproductname() || s.editprice() || s.setstore() || s.storeini());
     EXPECT_EQ(s.storedefault(), QString());
@@ -38,8 +35,7 @@ TEST_P(ModuleOptionsTest, DefaultsWithoutARow)
     EXPECT_EQ(i.qtyformat(), QString());
 }
 
-TEST_P(ModuleOptionsTest, NullColumns)
-{
+TEST_P(ModuleOptionsTest, NullColumns) {
     conn.Execute("INSERT INTO tb_sal_constant (docnosimilar) VALUES (NULL)");
     conn.Execute("INSERT INTO tb_pur_constant (editprice) VALUES (NULL)");
     conn.Execute("INSERT INTO tb_ic_constant (pricedigit) VALUES (NULL)");
@@ -54,14 +50,16 @@ TEST_P(ModuleOptionsTest, NullColumns)
     EXPECT_EQ(i.qtyformat(), QStringLiteral("#,##0."));
 }
 
-TEST_P(ModuleOptionsTest, ReadsTheRowOnce)
-{
-    conn.Execute("INSERT INTO tb_sal_constant (docnosimilar, editproductname, editprice, setstore, storeini, storedefault)"
-                 " VALUES (2, 0, 1, 1, 0, 'ST01')");
-    conn.Execute("INSERT INTO tb_pur_constant (editproductname, editprice, setstore, storeini, storedefault)"
-                 " VALUES (1, 0, 0, 1, 'ST02')");
-    conn.Execute("INSERT INTO tb_ic_constant (splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit)"
-                 " VALUES (0, 1, 1, 'ST03', 4, 2)");
+TEST_P(ModuleOptionsTest, ReadsTheRowOnce) {
+    conn.Execute(
+        "INSERT INTO tb_sal_constant (docnosimilar, editproductname, editprice, setstore, storeini, storedefault)"
+        " VALUES (2, 0, 1, 1, 0, 'ST01')");
+    conn.Execute(
+        "INSERT INTO tb_pur_constant (editproductname, editprice, setstore, storeini, storedefault)"
+        " VALUES (1, 0, 0, 1, 'ST02')");
+    conn.Execute(
+        "INSERT INTO tb_ic_constant (splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit)"
+        " VALUES (0, 1, 1, 'ST03', 4, 2)");
     const cSaleConstant s;
     EXPECT_TRUE(s.docnosimilar());  // 2 counts as on
     EXPECT_FALSE(s.editproductname());
@@ -92,8 +90,7 @@ TEST_P(ModuleOptionsTest, ReadsTheRowOnce)
     EXPECT_EQ(cSaleConstant().storedefault(), QStringLiteral("ST09"));
 }
 
-TEST_P(ModuleOptionsTest, FirstRowOnly)
-{
+TEST_P(ModuleOptionsTest, FirstRowOnly) {
     conn.Execute("INSERT INTO tb_pur_constant (editprice, storedefault) VALUES (1, 'FIRST')");
     conn.Execute("INSERT INTO tb_pur_constant (editprice, storedefault) VALUES (0, 'SECOND')");
     const cPurConstant p;
@@ -101,8 +98,7 @@ TEST_P(ModuleOptionsTest, FirstRowOnly)
     EXPECT_EQ(p.storedefault(), QStringLiteral("FIRST"));
 }
 
-TEST_P(ModuleOptionsTest, FailuresReachTheCreator)
-{
+TEST_P(ModuleOptionsTest, FailuresReachTheCreator) {
     conn.Execute("INSERT INTO tb_ic_constant (pricedigit, qtydigit) VALUES (-1, 2)");
     EXPECT_THROW(cIcConstant(), SvError);
     dropTable(QStringLiteral("tb_sal_constant"));
@@ -113,4 +109,4 @@ TEST_P(ModuleOptionsTest, FailuresReachTheCreator)
 
 INSTANTIATE_DB_TEST(ModuleOptionsTest);
 
-} // namespace
+}  // namespace

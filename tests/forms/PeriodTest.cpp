@@ -1,9 +1,9 @@
 // Accounting periods, locked periods, the open year and the year lists, on a company
 // database of either engine.
-#include "support/CompanyDbFixture.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "forms/mPeriod.h"
+#include "support/CompanyDbFixture.h"
 
 #include <QComboBox>
 
@@ -11,25 +11,21 @@ namespace {
 
 class PeriodTest : public CompanyDbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        if (HasFatalFailure() || IsSkipped()) return;
         m_era = gi_yearlang;
         schema::createSchema(conn);
         openShared();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         gi_yearlang = m_era;
         CompanyDbTest::TearDown();
     }
 
     // The year 2006 in periods of a month: January, February (locked), March and May;
     // April is a gap.
-    void makePeriods()
-    {
+    void makePeriods() {
         conn.Execute("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2006, 1, 1)");
         const struct {
             int period;
@@ -43,15 +39,14 @@ protected:
             {5, QDate(2006, 5, 1), QDate(2006, 5, 31), 0},
         };
         for (const auto& p : periods)
-            conn.Execute("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2006, ?, ?, ?, ?)",
-                         {p.period, p.first, p.last, p.lock});
+            conn.Execute(
+                "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2006, ?, ?, ?, ?)",
+                {p.period, p.first, p.last, p.lock});
     }
 
-    QStringList items(const QComboBox& cbo)
-    {
+    QStringList items(const QComboBox& cbo) {
         QStringList list;
-        for (int i = 0; i < cbo.count(); ++i)
-            list << cbo.itemText(i);
+        for (int i = 0; i < cbo.count(); ++i) list << cbo.itemText(i);
         return list;
     }
 
@@ -59,54 +54,49 @@ private:
     int m_era = 0;
 };
 
-TEST_P(PeriodTest, InperiodAtTheEdgesOfTheSpan)
-{
+TEST_P(PeriodTest, InperiodAtTheEdgesOfTheSpan) {
     makePeriods();
     const struct {
         const char* date;
         bool outside;
     } cases[] = {
-        {"31/12/2005", true}, {"01/01/2006", false}, {"01/01/2549", false},  // first day, either era
-        {"31/05/2006", false}, {"01/06/2006", true},                          // last day, one day after
-        {"15/04/2006", false},                                                // a gap counts as inside
-        {"__/__/____", true}, {"", true}, {"31/02/2006", true}, {"no date", true},
+        {"31/12/2005", true},  {"01/01/2006", false},
+        {"01/01/2549", false},                        // first day, either era
+        {"31/05/2006", false}, {"01/06/2006", true},  // last day, one day after
+        {"15/04/2006", false},                        // a gap counts as inside
+        {"__/__/____", true},  {"", true},
+        {"31/02/2006", true},  {"no date", true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(uf_inperiod(QString::fromUtf8(c.date)), c.outside) << c.date;
+    for (const auto& c : cases) EXPECT_EQ(uf_inperiod(QString::fromUtf8(c.date)), c.outside) << c.date;
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_P(PeriodTest, InperiodWithoutPeriods)
-{
+TEST_P(PeriodTest, InperiodWithoutPeriods) {
     EXPECT_TRUE(uf_inperiod(QStringLiteral("15/01/2006")));
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_P(PeriodTest, InperiodFailsClosed)
-{
+TEST_P(PeriodTest, InperiodFailsClosed) {
     makePeriods();
     dropTable(QStringLiteral("tb_gl_periodsub"));
     EXPECT_TRUE(uf_inperiod(QStringLiteral("15/01/2006")));
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_inperiod")});
 }
 
-TEST_P(PeriodTest, LockedPeriodBothEndsInside)
-{
+TEST_P(PeriodTest, LockedPeriodBothEndsInside) {
     makePeriods();
     const struct {
         const char* date;
         bool locked;
     } cases[] = {
-        {"31/01/2006", false}, {"01/02/2006", true}, {"01/02/2549", true}, {"28/02/2006", true},
+        {"31/01/2006", false}, {"01/02/2006", true},  {"01/02/2549", true},  {"28/02/2006", true},
         {"01/03/2006", false}, {"15/04/2006", false}, {"__/__/____", false}, {"29/02/2006", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(uf_IsLock_Period(QString::fromUtf8(c.date)), c.locked) << c.date;
+    for (const auto& c : cases) EXPECT_EQ(uf_IsLock_Period(QString::fromUtf8(c.date)), c.locked) << c.date;
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_P(PeriodTest, LockCheckFailsClosed)
-{
+TEST_P(PeriodTest, LockCheckFailsClosed) {
     makePeriods();
     dropView(QStringLiteral("v_gl_listperiod"));
     // No date: nothing to ask.
@@ -117,8 +107,7 @@ TEST_P(PeriodTest, LockCheckFailsClosed)
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_IsLock_Period")});
 }
 
-TEST_P(PeriodTest, OpenAccountingYear)
-{
+TEST_P(PeriodTest, OpenAccountingYear) {
     EXPECT_EQ(uf_get_glyear(), 0);
     makePeriods();
     EXPECT_EQ(uf_get_glyear(), 2006);
@@ -128,8 +117,7 @@ TEST_P(PeriodTest, OpenAccountingYear)
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_get_glyear")});
 }
 
-TEST_P(PeriodTest, SaleAndPurchaseYearLists)
-{
+TEST_P(PeriodTest, SaleAndPurchaseYearLists) {
     const QDate today = QDate::currentDate();
     conn.Execute("INSERT INTO tb_sal_salecash (docno, docdate) VALUES (?, ?)", {"SC1", QDate(2006, 3, 1)});
     conn.Execute("INSERT INTO tb_sal_salecash (docno, docdate) VALUES (?, ?)", {"SC2", QDate(2006, 7, 1)});
@@ -158,15 +146,16 @@ TEST_P(PeriodTest, SaleAndPurchaseYearLists)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_P(PeriodTest, TaxYearListsByKind)
-{
+TEST_P(PeriodTest, TaxYearListsByKind) {
     const QDate today = QDate::currentDate();
     const struct {
         const char* taxno;
         const char* kind;
         QDate date;
     } rows[] = {
-        {"T1", "S", QDate(2004, 1, 5)}, {"T2", "S", QDate(2004, 6, 5)}, {"T3", "S", today},
+        {"T1", "S", QDate(2004, 1, 5)},
+        {"T2", "S", QDate(2004, 6, 5)},
+        {"T3", "S", today},
         {"T4", "P", QDate(2003, 2, 1)},
     };
     for (const auto& r : rows)
@@ -186,8 +175,7 @@ TEST_P(PeriodTest, TaxYearListsByKind)
     EXPECT_EQ(cbo.currentIndex(), -1);
 }
 
-TEST_P(PeriodTest, LedgerYearList)
-{
+TEST_P(PeriodTest, LedgerYearList) {
     QComboBox cbo;
     us_fill_glyear(&cbo);
     EXPECT_EQ(cbo.count(), 0);
@@ -207,8 +195,7 @@ TEST_P(PeriodTest, LedgerYearList)
     EXPECT_EQ(items(cbo), QStringList({"2006", "2005", "2004"}));
 }
 
-TEST_P(PeriodTest, YearListFailuresReachTheForm)
-{
+TEST_P(PeriodTest, YearListFailuresReachTheForm) {
     dropView(QStringLiteral("v_sal_aunion_sale"));
     QComboBox cbo;
     EXPECT_THROW(us_fill_saleyear(&cbo), SvError);
@@ -217,4 +204,4 @@ TEST_P(PeriodTest, YearListFailuresReachTheForm)
 
 INSTANTIATE_DB_TEST(PeriodTest);
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // Running numbers: the series table, the numbering rules through the database, the flags,
 // failures, and two workstations taking numbers at the same time.
-#include "support/CompanyDbFixture.h"
 #include "core/cKeelwork.h"
 #include "forms/cRuning.h"
+#include "support/CompanyDbFixture.h"
 
 #include <QSet>
 
@@ -19,10 +19,10 @@ TEST(RuningSeriesTest, KindToIdTable) {
         qint32 kind;
         const char* id;
     } cases[] = {
-        {0, "AP002"}, {3, "AP001"}, {5, "AP004"},  {12, "AR007"}, {20, "CHQ09"}, {21, "CHQ08"},
-        {25, "GL001"}, {31, "IC013"}, {35, "IC002"}, {49, "PO005"}, {50, "PO004"}, {51, "SL000"},
-        {52, "SL001"}, {63, "SYS08"}, {64, "SYS11"}, {67, "VAT01"},
-        {-1, ""}, {68, ""}, {1000, ""}, {std::numeric_limits<qint32>::min(), ""},
+        {0, "AP002"},  {3, "AP001"},  {5, "AP004"},  {12, "AR007"}, {20, "CHQ09"},
+        {21, "CHQ08"}, {25, "GL001"}, {31, "IC013"}, {35, "IC002"}, {49, "PO005"},
+        {50, "PO004"}, {51, "SL000"}, {52, "SL001"}, {63, "SYS08"}, {64, "SYS11"},
+        {67, "VAT01"}, {-1, ""},      {68, ""},      {1000, ""},    {std::numeric_limits<qint32>::min(), ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cRuning::fGetRuningID(RuningKind(c.kind)), QString::fromLatin1(c.id)) << "kind " << c.kind;
@@ -78,9 +78,10 @@ protected:
     // Pattern and stored number of one series (nullopt writes NULL).
     void setSeries(const QString& id, std::optional<QString> pattern, std::optional<QString> lastdocno,
                    QVariant running = 1) {
-        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET pattern = ?, lastdocno = ?, running_yn = ? WHERE id = ?"),
-                     {pattern ? QVariant(*pattern) : QVariant(QMetaType(QMetaType::QString)),
-                      lastdocno ? QVariant(*lastdocno) : QVariant(QMetaType(QMetaType::QString)), running, id});
+        conn.Execute(
+            QStringLiteral("UPDATE tb_sys_docruning SET pattern = ?, lastdocno = ?, running_yn = ? WHERE id = ?"),
+            {pattern ? QVariant(*pattern) : QVariant(QMetaType(QMetaType::QString)),
+             lastdocno ? QVariant(*lastdocno) : QVariant(QMetaType(QMetaType::QString)), running, id});
     }
 
     QString stored(const QString& id) {
@@ -105,17 +106,17 @@ TEST_P(RuningTest, NextNumberRules) {
     } cases[] = {
         // pattern rule: a date token is present
         {"SL@YY@MM-@NNNN", "SL6801-0009", "SL6801-0009", "SL6801-0010"},
-        {"SL@YY@MM-@NNNN", "SL6001-0001", "SL6001-0001", "SL6001-0002"},    // the date is never renewed
-        {"SL@YY@MM-@NNNN", "SL6801-9999", "SL6801-9999", "SL6801-10000"},   // the counter outgrows its N's
-        {"SL@YY@MM-@NNNN", "SL6801-10000", "SL6801-10000", "SL6801-10001"}, // and keeps counting
-        {"sl@yy@mm/@nnn", "SL6801/009", "SL6801/009", "SL6801/010"},        // lower case
+        {"SL@YY@MM-@NNNN", "SL6001-0001", "SL6001-0001", "SL6001-0002"},     // the date is never renewed
+        {"SL@YY@MM-@NNNN", "SL6801-9999", "SL6801-9999", "SL6801-10000"},    // the counter outgrows its N's
+        {"SL@YY@MM-@NNNN", "SL6801-10000", "SL6801-10000", "SL6801-10001"},  // and keeps counting
+        {"sl@yy@mm/@nnn", "SL6801/009", "SL6801/009", "SL6801/010"},         // lower case
         {"@YY@MM@NNNN", "68010099", "68010099", "68010100"},
         {"@YYYY@MM@DD-@NN", "25680131-99", "25680131-99", "25680131-100"},
         {"@DD-@N", "07-9", "07-9", "07-10"},
-        {"SL@YY@MM-@NNNN", "X1", "X1", "X10001"},        // not lined up: prefix is all of X1
-        {"SL@YY@MM-@NNNN", nullptr, "0", "00001"},       // NULL: prefix "0", empty counter
+        {"SL@YY@MM-@NNNN", "X1", "X1", "X10001"},            // not lined up: prefix is all of X1
+        {"SL@YY@MM-@NNNN", nullptr, "0", "00001"},           // NULL: prefix "0", empty counter
         {"SL@YY-@NNN", "SL68-1AB", "SL68-1AB", "SL68-002"},  // leading digits of the counter field
-        {"@NNNN/@YY", "0009/68", "0009/68", "0010/68"},  // text after the counter is kept
+        {"@NNNN/@YY", "0009/68", "0009/68", "0010/68"},      // text after the counter is kept
         {"@NNNN/@YY", "9999/68", "9999/68", "10000/68"},
         {"@NNNN/@YY", "10000/68", "10000/68", "10001/68"},
         {"@YY-@NNNNNNNNNN", "68-2147483647", "68-2147483647", "68-2147483648"},  // past 32 bits
@@ -138,9 +139,9 @@ TEST_P(RuningTest, NextNumberRules) {
     };
     cRuning run(conn);
     for (const auto& c : cases) {
-        const QString where = QStringLiteral("pattern %1 stored %2")
-                                  .arg(c.pattern ? QString::fromUtf8(c.pattern) : kNull,
-                                       c.stored ? QString::fromUtf8(c.stored) : kNull);
+        const QString where =
+            QStringLiteral("pattern %1 stored %2")
+                .arg(c.pattern ? QString::fromUtf8(c.pattern) : kNull, c.stored ? QString::fromUtf8(c.stored) : kNull);
         setSeries(QStringLiteral("SL001"), c.pattern ? std::optional(QString::fromUtf8(c.pattern)) : std::nullopt,
                   c.stored ? std::optional(QString::fromUtf8(c.stored)) : std::nullopt);
         EXPECT_EQ(run.fGetLastRuningDocNO(rkSL001), QString::fromUtf8(c.taken)) << where.toStdString();
@@ -184,7 +185,8 @@ TEST_P(RuningTest, EverySeriesOfNewCompanyAdvances) {
         EXPECT_EQ(taken, first);
         const QString next = stored(id);
         // Same shape, the counter's 1 became 2 and nothing else changed.
-        ASSERT_EQ(next.size(), first.size()) << id.toStdString() << " " << first.toStdString() << " -> " << next.toStdString();
+        ASSERT_EQ(next.size(), first.size())
+            << id.toStdString() << " " << first.toStdString() << " -> " << next.toStdString();
         QList<int> changed;
         for (int i = 0; i < first.size(); ++i)
             if (first[i] != next[i]) changed << i;
@@ -215,9 +217,9 @@ TEST_P(RuningTest, MissingRowsAndNumbersThatCannotFollow) {
         const char* pattern;
         const char* stored;
     } refused[] = {
-        {"SL@YY@MM", "SL6801"},            // date tokens but no counter
-        {"", ""},                          // empty number
-        {"", "99999999999999999999"},      // the next one is longer than the column
+        {"SL@YY@MM", "SL6801"},        // date tokens but no counter
+        {"", ""},                      // empty number
+        {"", "99999999999999999999"},  // the next one is longer than the column
         {"@YY-@NNNN", "68-99999999999999999"},
     };
     for (const auto& c : refused) {
@@ -262,7 +264,8 @@ TEST_P(RuningTest, KindsOutOfRange) {
 TEST_P(RuningTest, AutomaticFlags) {
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
     setSeries(QStringLiteral("SL001"), QStringLiteral("SL@NNNN"), QStringLiteral("SL0001"), 1);
-    setSeries(QStringLiteral("SL002"), QStringLiteral("SL@NNNN"), QStringLiteral("SL0001"), QVariant(QMetaType(QMetaType::Int)));
+    setSeries(QStringLiteral("SL002"), QStringLiteral("SL@NNNN"), QStringLiteral("SL0001"),
+              QVariant(QMetaType(QMetaType::Int)));
     setSeries(QStringLiteral("SL003"), QStringLiteral("SL@NNNN"), QStringLiteral("SL0001"), 2);
     setSeries(QStringLiteral("PO004"), QStringLiteral("PO@NNNN"), QStringLiteral("PO0001"), 1);
     setSeries(QStringLiteral("CHQ08"), QStringLiteral("W@NNNN"), QStringLiteral("W0001"), 1);
@@ -332,7 +335,8 @@ TEST_P(RuningTest, TakeJoinsTheSaveTransaction) {
         QString refused;
         EXPECT_FALSE(run.fTakeRuningDocNO(rkSL002, refused));
         EXPECT_EQ(conn.TransactionLevel(), 1);
-        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET name = ? WHERE id = 'SL003'"), {QStringLiteral("ต่อได้")});
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET name = ? WHERE id = 'SL003'"),
+                     {QStringLiteral("ต่อได้")});
         save.commit();
     }
     EXPECT_EQ(stored(QStringLiteral("SL001")), QStringLiteral("SL6801-0002"));
@@ -401,7 +405,10 @@ protected:
                 try {
                     if (inSave) {
                         Transaction save(c);
-                        if (!run.fTakeRuningDocNO(rkSL001, no)) { ++failures; continue; }
+                        if (!run.fTakeRuningDocNO(rkSL001, no)) {
+                            ++failures;
+                            continue;
+                        }
                         c.Execute(QStringLiteral("INSERT INTO test_docs (docno, worker) VALUES (?, ?)"), {no, n});
                         save.commit();
                     } else if (!run.fTakeRuningDocNO(rkSL001, no)) {
@@ -429,7 +436,8 @@ protected:
         EXPECT_EQ(all.size(), 2 * kPerThread) << "no number taken twice";
         // The numbers are exactly the 400 that follow the start, and the series stands after them.
         QSet<QString> expected;
-        for (int i = 1; i <= 2 * kPerThread; ++i) expected.insert(QStringLiteral("SL6801-%1").arg(i, 4, 10, QLatin1Char('0')));
+        for (int i = 1; i <= 2 * kPerThread; ++i)
+            expected.insert(QStringLiteral("SL6801-%1").arg(i, 4, 10, QLatin1Char('0')));
         EXPECT_TRUE(all == expected) << "the numbers are SL6801-0001 to SL6801-0400";
         EXPECT_EQ(stored(QStringLiteral("SL001")), QStringLiteral("SL6801-0401"));
         if (inSave) {
@@ -445,4 +453,4 @@ TEST_P(RuningStressTest, TwoThreadsTakeDistinctNumbersInsideSaves) { hammer(true
 INSTANTIATE_DB_TEST(RuningTest);
 INSTANTIATE_DB_TEST(RuningStressTest);
 
-} // namespace
+}  // namespace

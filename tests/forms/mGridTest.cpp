@@ -1,45 +1,36 @@
-#include "forms/mGrid.h"
-
-#include "widgets/Matrixpad.h"
-#include "support/TestDb.h"
 #include "core/cKeelwork.h"
-
-#include <gtest/gtest.h>
+#include "forms/mGrid.h"
+#include "support/TestDb.h"
+#include "widgets/Matrixpad.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace {
 
-Decimal dec(const char* text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
 class GridTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
 
     // A grid with a header row and the given data rows, each a list of cell texts from column 1.
-    void fill(const std::vector<QStringList>& rows, int cols)
-    {
+    void fill(const std::vector<QStringList>& rows, int cols) {
         grid.setCols(cols);
         grid.setRows(int(rows.size()) + 1);
-        for (int c = 0; c < cols; ++c)
-            grid.setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
+        for (int c = 0; c < cols; ++c) grid.setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
         for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                grid.setTextMatrix(r + 1, c + 1, rows[r][c]);
+            for (int c = 0; c < rows[r].size(); ++c) grid.setTextMatrix(r + 1, c + 1, rows[r][c]);
     }
 
-    QStringList column(int col) const
-    {
+    QStringList column(int col) const {
         QStringList cells;
-        for (int r = 1; r < grid.Rows(); ++r)
-            cells << grid.TextMatrix(r, col);
+        for (int r = 1; r < grid.Rows(); ++r) cells << grid.TextMatrix(r, col);
         return cells;
     }
 
@@ -74,8 +65,7 @@ void PrintTo(const VatCase& c, std::ostream* os) { *os << c.name; }
 
 class VatSpreadTest : public GridTest, public ::testing::WithParamInterface<VatCase> {};
 
-TEST_P(VatSpreadTest, WritesLineVatThatAddsUpToTheDocumentVat)
-{
+TEST_P(VatSpreadTest, WritesLineVatThatAddsUpToTheDocumentVat) {
     const VatCase& c = GetParam();
     std::vector<QStringList> rows;
     for (const Line& l : c.lines) {
@@ -89,12 +79,11 @@ TEST_P(VatSpreadTest, WritesLineVatThatAddsUpToTheDocumentVat)
     }
     fill(rows, kLineVat + 1);
 
-    us_calc_vat_perline(&grid, kDesc, kFlag, dec(c.docVat), dec(c.rate), kAmount, kLineVat, c.mode,
-                        dec(c.total), dec(c.discount));
+    us_calc_vat_perline(&grid, kDesc, kFlag, dec(c.docVat), dec(c.rate), kAmount, kLineVat, c.mode, dec(c.total),
+                        dec(c.discount));
 
     QStringList expected;
-    for (const char* e : c.expected)
-        expected << QString::fromLatin1(e);
+    for (const char* e : c.expected) expected << QString::fromLatin1(e);
     EXPECT_EQ(column(kLineVat), expected);
     EXPECT_TRUE(grid.Redraw());
 
@@ -102,8 +91,7 @@ TEST_P(VatSpreadTest, WritesLineVatThatAddsUpToTheDocumentVat)
     bool anyItem = false;
     Decimal sum;
     for (int r = 1; r < grid.Rows(); ++r) {
-        if (grid.TextMatrix(r, kDesc).trimmed().isEmpty())
-            continue;
+        if (grid.TextMatrix(r, kDesc).trimmed().isEmpty()) continue;
         anyItem = true;
         sum += gobjKeelwork().GetNumberFromGrid(grid.TextMatrix(r, kLineVat));
     }
@@ -115,60 +103,134 @@ TEST_P(VatSpreadTest, WritesLineVatThatAddsUpToTheDocumentVat)
 const VatCase kVatCases[] = {
     {"ExclusiveThreeLines",
      {{"a", "V", "100.00", ""}, {"b", "V", "200.00", ""}, {"c", "V", "300.00", ""}},
-     kVatExclusive, "7", "42.00", "600.00", "0", {"7.00", "14.00", "21.00"}},
+     kVatExclusive,
+     "7",
+     "42.00",
+     "600.00",
+     "0",
+     {"7.00", "14.00", "21.00"}},
     {"ExclusiveDiscountFallsOnTheLastLine",
      {{"a", "V", "100.00", ""}, {"b", "V", "100.00", ""}},
-     kVatExclusive, "7", "12.60", "200.00", "20.00", {"7.00", "5.60"}},
+     kVatExclusive,
+     "7",
+     "12.60",
+     "200.00",
+     "20.00",
+     {"7.00", "5.60"}},
     {"InclusiveLineShareOfDiscount",
      {{"a", "V", "107.00", ""}, {"b", "V", "214.00", ""}},
-     kVatInclusive, "7", "19.60", "321.00", "21.40", {"6.53", "13.07"}},
+     kVatInclusive,
+     "7",
+     "19.60",
+     "321.00",
+     "21.40",
+     {"6.53", "13.07"}},
     {"InclusiveTotalZero",
      {{"a", "V", "107.00", "9.99"}, {"b", "V", "214.00", ""}, {"c", "V", "5.00", ""}},
-     kVatInclusive, "7", "1.50", "0", "0", {"0.00", "0.00", "1.50"}},
+     kVatInclusive,
+     "7",
+     "1.50",
+     "0",
+     "0",
+     {"0.00", "0.00", "1.50"}},
     {"InclusiveHundredOverThreeLines",
      {{"a", "V", "100.00", ""}, {"b", "V", "100.00", ""}, {"c", "V", "100.00", ""}},
-     kVatInclusive, "7", "19.63", "300.00", "0", {"6.54", "6.54", "6.55"}},
+     kVatInclusive,
+     "7",
+     "19.63",
+     "300.00",
+     "0",
+     {"6.54", "6.54", "6.55"}},
     {"ExclusiveHundredOverThreeLines",
      {{"a", "V", "33.33", ""}, {"b", "V", "33.33", ""}, {"c", "V", "33.34", ""}},
-     kVatExclusive, "7", "7.00", "100.00", "0", {"2.33", "2.33", "2.34"}},
+     kVatExclusive,
+     "7",
+     "7.00",
+     "100.00",
+     "0",
+     {"2.33", "2.33", "2.34"}},
     {"OneCentOverTwoLines",
      {{"a", "V", "0.07", ""}, {"b", "V", "0.07", ""}},
-     kVatExclusive, "7", "0.01", "0.14", "0", {"0.00", "0.01"}},
+     kVatExclusive,
+     "7",
+     "0.01",
+     "0.14",
+     "0",
+     {"0.00", "0.01"}},
     {"SingleLineTakesTheWholeVatInEveryMode",
      {{"a", "V", "1,000.00", ""}},
-     kVatNone, "7", "70.00", "1,000.00", "0", {"70.00"}},
+     kVatNone,
+     "7",
+     "70.00",
+     "1,000.00",
+     "0",
+     {"70.00"}},
     {"NoVatModeWritesZeroButTheLastLine",
      {{"a", "V", "100.00", ""}, {"b", "V", "100.00", ""}},
-     kVatNone, "7", "0.00", "200.00", "0", {"0.00", "0.00"}},
+     kVatNone,
+     "7",
+     "0.00",
+     "200.00",
+     "0",
+     {"0.00", "0.00"}},
     {"BlankDescriptionRowIsNeitherWrittenNorCounted",
      {{"a", "V", "100.00", ""}, {"  ", "V", "500.00", "keep"}, {"b", "", "50.00", "3.00"}, {"c", "V", "200.00", ""}},
-     kVatExclusive, "7", "21.00", "350.00", "0", {"7.00", "keep", "0.00", "14.00"}},
+     kVatExclusive,
+     "7",
+     "21.00",
+     "350.00",
+     "0",
+     {"7.00", "keep", "0.00", "14.00"}},
     {"FlagIsCaseSensitiveAndTrimmed",
      {{"a", " V ", "100.00", ""}, {"b", "v", "100.00", ""}, {"c", "V", "100.00", ""}},
-     kVatExclusive, "7", "14.00", "300.00", "0", {"7.00", "0.00", "7.00"}},
+     kVatExclusive,
+     "7",
+     "14.00",
+     "300.00",
+     "0",
+     {"7.00", "0.00", "7.00"}},
     // The last item line bears no VAT: the last line that does takes the remainder.
     {"RemainderGoesToTheLastVatLine",
      {{"a", "V", "100.00", ""}, {"b", "V", "200.00", ""}, {"c", "", "300.00", ""}},
-     kVatExclusive, "7", "21.01", "600.00", "0", {"7.00", "14.01", "0.00"}},
+     kVatExclusive,
+     "7",
+     "21.01",
+     "600.00",
+     "0",
+     {"7.00", "14.01", "0.00"}},
     {"NoVatLineLastItemLineTakesTheDocumentVat",
      {{"a", "", "100.00", ""}, {"b", "", "200.00", ""}},
-     kVatExclusive, "7", "1.00", "300.00", "0", {"0.00", "1.00"}},
+     kVatExclusive,
+     "7",
+     "1.00",
+     "300.00",
+     "0",
+     {"0.00", "1.00"}},
     {"UnknownModeLeavesFlaggedCellsAndCountsThem",
      {{"a", "V", "100.00", "1.25"}, {"b", "V", "100.00", "2.00"}, {"c", "V", "100.00", ""}},
-     5, "7", "10.00", "300.00", "0", {"1.25", "2.00", "6.75"}},
+     5,
+     "7",
+     "10.00",
+     "300.00",
+     "0",
+     {"1.25", "2.00", "6.75"}},
     {"LargeAmountsStayExact",
      {{"a", "V", "12,345,678.90", ""}, {"b", "V", "1,000.00", ""}},
-     kVatInclusive, "7", "807,645.89", "12,346,678.90", "1,234.56", {"807,580.48", "65.41"}},
+     kVatInclusive,
+     "7",
+     "807,645.89",
+     "12,346,678.90",
+     "1,234.56",
+     {"807,580.48", "65.41"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, VatSpreadTest, ::testing::ValuesIn(kVatCases),
                          [](const ::testing::TestParamInfo<VatCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GridTest, VatSpreadOnAHeaderOnlyGridWritesNothing)
-{
+TEST_F(GridTest, VatSpreadOnAHeaderOnlyGridWritesNothing) {
     fill({}, 11);
-    us_calc_vat_perline(&grid, kDesc, kFlag, dec("7.00"), dec("7"), kAmount, kLineVat, kVatExclusive,
-                        dec("100"), Decimal());
+    us_calc_vat_perline(&grid, kDesc, kFlag, dec("7.00"), dec("7"), kAmount, kLineVat, kVatExclusive, dec("100"),
+                        Decimal());
     EXPECT_EQ(grid.Rows(), 1);
     EXPECT_EQ(grid.TextMatrix(0, kLineVat), QStringLiteral("H10"));
     EXPECT_EQ(uf_count_filled_rows(&grid, kDesc), 0);
@@ -187,8 +249,7 @@ void PrintTo(const PayCase& c, std::ostream* os) { *os << c.name; }
 
 class PaySpreadTest : public GridTest, public ::testing::WithParamInterface<PayCase> {};
 
-TEST_P(PaySpreadTest, SpreadsTheAmountOverTheOutstandingRows)
-{
+TEST_P(PaySpreadTest, SpreadsTheAmountOverTheOutstandingRows) {
     const PayCase& c = GetParam();
     std::vector<QStringList> rows;
     for (const char* s : c.sources)
@@ -198,8 +259,7 @@ TEST_P(PaySpreadTest, SpreadsTheAmountOverTheOutstandingRows)
     us_spread_payamount(&grid, 2, 3, dec(c.amount));
 
     QStringList expected;
-    for (const char* e : c.expected)
-        expected << QString::fromLatin1(e);
+    for (const char* e : c.expected) expected << QString::fromLatin1(e);
     EXPECT_EQ(column(3), expected);
 
     // What was written adds up to the amount.
@@ -235,10 +295,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaySpreadTest, ::testing::ValuesIn(kPayCases),
 
 // ---- counts, sums and clearing --------------------------------------------------------
 
-TEST_F(GridTest, CountsAndSumsReadFormattedAndEmptyCells)
-{
-    fill({{QStringLiteral("1,234.50")}, {QString()}, {QStringLiteral("  ")}, {QStringLiteral("0.25")},
-          {QStringLiteral("-1,000.00")}, {QStringLiteral(".5")}, {QStringLiteral("123,456.00")}},
+TEST_F(GridTest, CountsAndSumsReadFormattedAndEmptyCells) {
+    fill({{QStringLiteral("1,234.50")},
+          {QString()},
+          {QStringLiteral("  ")},
+          {QStringLiteral("0.25")},
+          {QStringLiteral("-1,000.00")},
+          {QStringLiteral(".5")},
+          {QStringLiteral("123,456.00")}},
          2);
     EXPECT_EQ(uf_count_filled_rows(&grid, 1), 5);
     EXPECT_TRUE(grid.Redraw());
@@ -248,26 +312,22 @@ TEST_F(GridTest, CountsAndSumsReadFormattedAndEmptyCells)
     EXPECT_EQ(sumGridColumn(&grid, 1), dec("123691.25"));
 }
 
-TEST_F(GridTest, ClearRowEmptiesFromTheFirstColumnToTheLast)
-{
+TEST_F(GridTest, ClearRowEmptiesFromTheFirstColumnToTheLast) {
     fill({{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
           {QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h")}},
          5);
     us_clear_grid_row(&grid, 1, 2);
     EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("a"));
-    for (int c = 2; c < 5; ++c)
-        EXPECT_TRUE(grid.TextMatrix(1, c).isEmpty()) << c;
+    for (int c = 2; c < 5; ++c) EXPECT_TRUE(grid.TextMatrix(1, c).isEmpty()) << c;
     EXPECT_EQ(grid.TextMatrix(2, 4), QStringLiteral("h"));
     us_clear_grid_row2(&grid, 2, 1);
-    for (int c = 1; c < 5; ++c)
-        EXPECT_TRUE(grid.TextMatrix(2, c).isEmpty()) << c;
+    for (int c = 1; c < 5; ++c) EXPECT_TRUE(grid.TextMatrix(2, c).isEmpty()) << c;
     EXPECT_TRUE(grid.Redraw());
 }
 
 // ---- current year ---------------------------------------------------------------------
 
-TEST(CurrentYear, SelectsTheYearInTheYearLanguage)
-{
+TEST(CurrentYear, SelectsTheYearInTheYearLanguage) {
     ensureApplication();
     const int saved = gobjKeelwork().YearLang();
     const int year = QDate::currentDate().year();
@@ -292,4 +352,4 @@ TEST(CurrentYear, SelectsTheYearInTheYearLanguage)
     gobjKeelwork().setYearLang(saved);
 }
 
-} // namespace
+}  // namespace

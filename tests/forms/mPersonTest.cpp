@@ -1,20 +1,21 @@
-#include "forms/mPerson.h"
-
-#include "widgets/Matrixpad.h"
-#include "support/TestDb.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
-
-#include <gtest/gtest.h>
+#include "forms/mPerson.h"
+#include "support/TestDb.h"
+#include "widgets/Matrixpad.h"
 
 #include <QComboBox>
 #include <QDialog>
 
+#include <gtest/gtest.h>
+
 namespace {
 
-TEST(ListCode, CodePartOfAnEntry)
-{
-    struct Case { const char* entry; const char* code; };
+TEST(ListCode, CodePartOfAnEntry) {
+    struct Case {
+        const char* entry;
+        const char* code;
+    };
     const Case cases[] = {
         {"A01,Name", "A01"},
         {" A01 , Name, with comma", "A01"},
@@ -27,8 +28,7 @@ TEST(ListCode, CodePartOfAnEntry)
         EXPECT_EQ(uf_get_listcode(QString::fromUtf8(c.entry)), QString::fromUtf8(c.code)) << c.entry;
 }
 
-TEST(ListCode, FindsTheFirstEntryByItsCode)
-{
+TEST(ListCode, FindsTheFirstEntryByItsCode) {
     ensureApplication();
     QComboBox combo;
     combo.addItems({QStringLiteral("A1,First"), QStringLiteral(" B2 ,Second"), QStringLiteral("b2,Lower"),
@@ -43,15 +43,15 @@ TEST(ListCode, FindsTheFirstEntryByItsCode)
     EXPECT_EQ(uf_find_listcode(&empty, QStringLiteral("A1")), -1);
 }
 
-TEST(PersonVariable, InsertedAtTheCaret)
-{
-    struct Case { int caret; const char* expected; int caretAfter; };
+TEST(PersonVariable, InsertedAtTheCaret) {
+    struct Case {
+        int caret;
+        const char* expected;
+        int caretAfter;
+    };
     const Case cases[] = {
-        {1, "a @PER_NAME bc", 1},
-        {0, "abc @PER_NAME ", 3},
-        {3, "abc @PER_NAME ", 3},
-        {9, "abc @PER_NAME ", 9},
-        {-1, "abc", -1},
+        {1, "a @PER_NAME bc", 1}, {0, "abc @PER_NAME ", 3}, {3, "abc @PER_NAME ", 3},
+        {9, "abc @PER_NAME ", 9}, {-1, "abc", -1},
     };
     for (const Case& c : cases) {
         int caret = c.caret;
@@ -63,8 +63,7 @@ TEST(PersonVariable, InsertedAtTheCaret)
     EXPECT_EQ(caret, 0);
 }
 
-TEST(ExportFileTypes, FillsTheDialogListAndSelectsExcel)
-{
+TEST(ExportFileTypes, FillsTheDialogListAndSelectsExcel) {
     ensureApplication();
     QDialog dialog;
     auto* combo = new QComboBox(&dialog);
@@ -89,8 +88,7 @@ class AccnoCheckTest : public ::testing::Test {
 protected:
     // The grid member is built before SetUp runs.
     static void SetUpTestSuite() { ensureApplication(); }
-    void SetUp() override
-    {
+    void SetUp() override {
         gfnErrorWindowHook = [this](frmErrDes& w) {
             errors << w.errModule();
             return int(ErrWindowDismiss);
@@ -99,8 +97,7 @@ protected:
     void TearDown() override { gfnErrorWindowHook = nullptr; }
 
     // Rows of (account, debit, credit) in columns 1, 3 and 4.
-    int check(const std::vector<std::array<const char*, 3>>& rows)
-    {
+    int check(const std::vector<std::array<const char*, 3>>& rows) {
         grid.setCols(5);
         grid.setRows(int(rows.size()) + 1);
         for (int r = 0; r < int(rows.size()); ++r) {
@@ -115,8 +112,7 @@ protected:
     QStringList errors;
 };
 
-TEST_F(AccnoCheckTest, FirstRowWithAmountsButNoAccount)
-{
+TEST_F(AccnoCheckTest, FirstRowWithAmountsButNoAccount) {
     EXPECT_EQ(check({{"1110", "100.00", ""}, {"", "", ""}, {"  ", "", "0.01"}, {"", "5.00", ""}}), 3);
     EXPECT_EQ(check({{"1110", "", ""}, {"", "100.00", "-100.00"}, {"2110", "", "1,000.00"}}), 0);
     EXPECT_EQ(check({{"", "1,234.50", ""}}), 1);
@@ -129,4 +125,4 @@ TEST_F(AccnoCheckTest, FirstRowWithAmountsButNoAccount)
     EXPECT_TRUE(grid.Redraw());
 }
 
-} // namespace
+}  // namespace

@@ -1,11 +1,10 @@
 // The bank-branch and deposit-type forms: two code-and-name masters on the record-form
 // base that differ only in their data, so every test runs over both.
-#include "masters/BankMastersFixture.h"
-
 #include "db/DbValue.h"
-#include "widgets/RecordToolbar.h"
+#include "masters/BankMastersFixture.h"
 #include "masters/frm_Sys_BankBranch.h"
 #include "masters/frm_Sys_Type_bankbook.h"
+#include "widgets/RecordToolbar.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -30,33 +29,61 @@ struct CodeForm {
     const char* heading;
     const char* rightsKey;
     const char* series;
-    const char* seriesFirst;   // first number of the series as a new company has it
+    const char* seriesFirst;  // first number of the series as a new company has it
     const char* seriesSecond;
     const char* searchTitle;
     const char* emptyKey;
     const char* duplicateHead;  // duplicate message: head + typed code + tail
     const char* duplicateTail;
-    const char* inUseHead;      // in-use message: head + code + tail
+    const char* inUseHead;  // in-use message: head + code + tail
     std::vector<UseCase> uses;
 };
 
 const char* const kInUseTail = "\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ";
-const char* const kChequeOf = "INSERT INTO tb_chq_chequetrans (apprecord, docno, rowitem, bankid, chqno, inout, %1) "
-                              "VALUES ('AR', 'R001', 1, 'BK', 'C1', 'I', 'U1')";
+const char* const kChequeOf =
+    "INSERT INTO tb_chq_chequetrans (apprecord, docno, rowitem, bankid, chqno, inout, %1) "
+    "VALUES ('AR', 'R001', 1, 'BK', 'C1', 'I', 'U1')";
 
 const std::vector<CodeForm>& forms() {
     static const std::vector<CodeForm> all = {
-        {"frm_Sys_BankBranch", [] { return new frm_Sys_BankBranch; }, "tb_sys_bankbranch", "bankbranchid",
-         "bankbranchname", "txtBankBranchID", "txtbankbranchname", 100, "ข้อมูลสาขาธนาคาร", "110_S1", "SYS03",
-         "BR001", "BR002", "ค้นหา สาขาธนาคาร..", "ไม่มีการบันทึก รหัสสาขาธนาคาร", "รหัสสาขาธนาคาร ",
-         "\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..", "รหัสสาขาธนาคาร  ",
-         {{"INSERT INTO tb_sys_bankbook (acc_id, acc_type, bankbranchid) VALUES ('A1', 'SA', 'U1')",
-           "ข้อมูลบัญชีเงินฝาก"},
+        {"frm_Sys_BankBranch",
+         [] { return new frm_Sys_BankBranch; },
+         "tb_sys_bankbranch",
+         "bankbranchid",
+         "bankbranchname",
+         "txtBankBranchID",
+         "txtbankbranchname",
+         100,
+         "ข้อมูลสาขาธนาคาร",
+         "110_S1",
+         "SYS03",
+         "BR001",
+         "BR002",
+         "ค้นหา สาขาธนาคาร..",
+         "ไม่มีการบันทึก รหัสสาขาธนาคาร",
+         "รหัสสาขาธนาคาร ",
+         "\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..",
+         "รหัสสาขาธนาคาร  ",
+         {{"INSERT INTO tb_sys_bankbook (acc_id, acc_type, bankbranchid) VALUES ('A1', 'SA', 'U1')", "ข้อมูลบัญชีเงินฝาก"},
           {kChequeOf, "เช็ครับ/เช็คจ่าย"}}},
-        {"frm_Sys_Type_bankbook", [] { return new frm_Sys_Type_bankbook; }, "tb_sys_type_bankbook", "typeid",
-         "typename", "txtTypeID", "txtTypeName", 150, "ข้อมูลประเภทเงินฝาก", "111_S1", "SYS13", "DT01", "DT02",
-         "ค้นหา ประเภทเงินฝาก..", "ไม่มีการบันทึก รหัสประเภทเงินฝาก", "รหัสประเภทเงินฝาก ",
-         " ซ้ำกับรหัสประเภทเงินฝากที่มีอยู่แล้ว โปรดระบุใหม่..", "รหัสประเภทเงินฝาก  ",
+        {"frm_Sys_Type_bankbook",
+         [] { return new frm_Sys_Type_bankbook; },
+         "tb_sys_type_bankbook",
+         "typeid",
+         "typename",
+         "txtTypeID",
+         "txtTypeName",
+         150,
+         "ข้อมูลประเภทเงินฝาก",
+         "111_S1",
+         "SYS13",
+         "DT01",
+         "DT02",
+         "ค้นหา ประเภทเงินฝาก..",
+         "ไม่มีการบันทึก รหัสประเภทเงินฝาก",
+         "รหัสประเภทเงินฝาก ",
+         " ซ้ำกับรหัสประเภทเงินฝากที่มีอยู่แล้ว โปรดระบุใหม่..",
+         "รหัสประเภทเงินฝาก  ",
          {{"INSERT INTO tb_sys_bankbook (acc_id, acc_type) VALUES ('A1', 'U1')", "ข้อมูลบัญชีเงินฝาก"},
           // The account type of a cheque row is no use of the type.
           {kChequeOf, nullptr}}},
@@ -70,7 +97,7 @@ QString chequeSql(const CodeForm& f, const char* sql) {
     return text.arg(QString::fromLatin1(QByteArray(f.keyColumn) == "typeid" ? "acc_type" : "bankbranchid"));
 }
 
-} // namespace
+}  // namespace
 
 class BankCodeFormsTest : public BankMastersTest {
 protected:
@@ -343,8 +370,9 @@ TEST_P(BankCodeFormsTest, AutomaticCodesComeFromTheFormsSeries) {
         type(nameBox(f, c), QStringLiteral("auto"));
         f->cmdSave->click();
         EXPECT_EQ(rows(c), QStringList{QString::fromLatin1(c.seriesFirst) + QStringLiteral("|auto")});
-        EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {series})),
-                  QString::fromLatin1(c.seriesSecond));
+        EXPECT_EQ(
+            textFromDb(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {series})),
+            QString::fromLatin1(c.seriesSecond));
         EXPECT_EQ(keyBox(f)->text(), QString::fromLatin1(c.seriesSecond));
         EXPECT_EQ(f->focusWidget(), nameBox(f, c));
     }

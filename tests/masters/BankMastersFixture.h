@@ -1,9 +1,8 @@
 #pragma once
 // The bank master forms driven through their real widgets on both engines, the user holding
 // all rights on the bank masters.
-#include "support/MasterFormFixture.h"
-
 #include "forms/MenuRegistry.h"
+#include "support/MasterFormFixture.h"
 
 class BankMastersTest : public MasterFormTest {
 protected:

@@ -1,10 +1,9 @@
 // The hidden maintenance menu of the company settings window: its password setting,
 // the rights each command needs (failing closed), and the commands it runs.
-#include "masters/SettingsWindowFixture.h"
-
 #include "forms/MenuRegistry.h"
-#include "widgets/RecordToolbar.h"
+#include "masters/SettingsWindowFixture.h"
 #include "masters/SettingsWindows.h"
+#include "widgets/RecordToolbar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -160,8 +159,9 @@ TEST_P(MaintenanceMenuTest, RepairAddressRebuildsTheViews) {
                                QStringLiteral("v_sys_rep_person")};
     dropView(QStringLiteral("v_ap_label"));
     dropView(QStringLiteral("v_sal_aaddress_ar"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, address, tumbontype, district, thaieng) "
-                                "VALUES ('S1', 'ผู้ขาย', 'เลขที่ 1', 1, 'ลุมพินี', 'T')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ap_person (id, name, address, tumbontype, district, thaieng) "
+                       "VALUES ('S1', 'ผู้ขาย', 'เลขที่ 1', 1, 'ลุมพินี', 'T')"));
     auto w = openWindow();
     for (int round = 0; round < 2; ++round) {  // twice leaves the same views
         prompts.clear();
@@ -179,7 +179,8 @@ TEST_P(MaintenanceMenuTest, RepairAddressRebuildsTheViews) {
 TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
     addUser(QStringLiteral("KEEPER"), {{QStringLiteral("119_S1"), QStringLiteral("MIED")}});
     addUser(QStringLiteral("EDITOR"), {{QStringLiteral("119_S1"), QStringLiteral("MIE")}});
-    addUser(QStringLiteral("CLERK"), {{QStringLiteral("119_S1"), QStringLiteral("M")}, {QStringLiteral("C03_S1"), QStringLiteral("M")}});
+    addUser(QStringLiteral("CLERK"),
+            {{QStringLiteral("119_S1"), QStringLiteral("M")}, {QStringLiteral("C03_S1"), QStringLiteral("M")}});
     addUser(QStringLiteral("NULLS"), {{QStringLiteral("119_S1"), QString()}});
     struct Case {
         const char* user;  // nullptr: nobody logged in
@@ -187,14 +188,25 @@ TEST_P(MaintenanceMenuTest, EachCommandNeedsItsRights) {
         bool allowed;
     };
     const Case cases[] = {
-        {"ADMIN", 0, true},   {"ADMIN", 1, true},   {"ADMIN", 2, true},   {"ADMIN", 8, true},
-        {"KEEPER", 0, true},  {"KEEPER", 1, true},  {"KEEPER", 7, true},  {"KEEPER", 8, true},
-        {"KEEPER", 2, false},  // import needs the import menu item too
+        {"ADMIN", 0, true},
+        {"ADMIN", 1, true},
+        {"ADMIN", 2, true},
+        {"ADMIN", 8, true},
+        {"KEEPER", 0, true},
+        {"KEEPER", 1, true},
+        {"KEEPER", 7, true},
+        {"KEEPER", 8, true},
+        {"KEEPER", 2, false},  // import needs the
+                               // import menu item too
         {"KEEPER", 3, false},  // export needs the export menu item
         {"EDITOR", 0, false},  // every command that changes data needs the delete right
         {"EDITOR", 8, false},
-        {"CLERK", 3, true},   {"CLERK", 0, false},
-        {"NULLS", 0, false},  {nullptr, 0, false}, {"ADMIN", 9, false}, {"ADMIN", -1, false},
+        {"CLERK", 3, true},
+        {"CLERK", 0, false},
+        {"NULLS", 0, false},
+        {nullptr, 0, false},
+        {"ADMIN", 9, false},
+        {"ADMIN", -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user ? c.user : "nobody") + " item " + std::to_string(c.item));
@@ -244,7 +256,8 @@ TEST_P(MaintenanceMenuTest, TheWindowFollowsTheRightsOfItsMenuItem) {
         auto w = openWindow();
         EXPECT_EQ(w->ssToolsBar->cmdSave->isEnabled(), c.save);
         EXPECT_EQ(w->ssToolsBar->cmdAddNew->isEnabled(), c.addNew);
-        EXPECT_EQ(w->ssToolsBar->cmdDelete->isEnabled(), c.user && QString::fromLatin1(c.user) == QLatin1String("ADMIN"));
+        EXPECT_EQ(w->ssToolsBar->cmdDelete->isEnabled(),
+                  c.user && QString::fromLatin1(c.user) == QLatin1String("ADMIN"));
         EXPECT_TRUE(errors.isEmpty());
         typeInto(w->txtCompanyName, QStringLiteral("!"));
         EXPECT_EQ(w->cmdSave_Click(), c.savesEdits);
@@ -266,4 +279,4 @@ TEST_P(MaintenanceMenuTest, TheWindowFollowsTheRightsOfItsMenuItem) {
 
 INSTANTIATE_DB_TEST(MaintenanceMenuTest);
 
-} // namespace
+}  // namespace

@@ -1,16 +1,15 @@
 // The record-form base, driven through the real widgets of the name-prefix form on both
 // engines: what the toolbar, the keyboard and the questions do, checked against what the
 // database then holds.
-#include "support/MasterFormFixture.h"
-
-#include "masters/MasterWindows.h"
-#include "forms/MenuRegistry.h"
-#include "widgets/RecordToolbar.h"
-#include "db/Recordset.h"
 #include "core/SvError.h"
+#include "db/Recordset.h"
+#include "forms/MenuRegistry.h"
 #include "forms/cUser.h"
-#include "widgets/frmSearch.h"
+#include "masters/MasterWindows.h"
 #include "masters/frm_Sys_Prefix.h"
+#include "support/MasterFormFixture.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/frmSearch.h"
 #include "widgets/mFormUtil.h"
 
 #include <QApplication>
@@ -34,8 +33,8 @@ const QString kSaveFirst = QStringLiteral("ข้อมูลมีการเ�
 const QString kNoEditRight = QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
 const QString kNoInsertRight = QStringLiteral("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
 const QString kNoData = QStringLiteral("ไม่มีข้อมูลให้ค้นหา..");
-const QString kNumberingWarning = QStringLiteral(
-    "!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\nโปรดกำหนดเลขที่อัตโนมัติใหม่...");
+const QString kNumberingWarning =
+    QStringLiteral("!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\nโปรดกำหนดเลขที่อัตโนมัติใหม่...");
 const QString kNameRequired = QStringLiteral("โปรดระบุชื่อคำนำหน้า");
 
 QString duplicateMessage(const QString& typed) {
@@ -43,8 +42,7 @@ QString duplicateMessage(const QString& typed) {
 }
 
 QString inUseMessage(const QString& key) {
-    return QStringLiteral("รหัสคำนำหน้า  ") + key +
-           QStringLiteral("\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+    return QStringLiteral("รหัสคำนำหน้า  ") + key + QStringLiteral("\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
 }
 
 // The prefix form with a second rule in its validation table.
@@ -76,7 +74,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 class RecordFormTest : public MasterFormTest {
 protected:
@@ -101,8 +99,9 @@ protected:
 
     void makeTrigger(const QString& name, const QString& when, const QString& body) {
         if (isPg()) {
-            conn.Execute(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger AS $$ BEGIN %2 END $$ LANGUAGE plpgsql")
-                             .arg(name, body));
+            conn.Execute(
+                QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger AS $$ BEGIN %2 END $$ LANGUAGE plpgsql")
+                    .arg(name, body));
             conn.Execute(QStringLiteral("CREATE TRIGGER %1 %2 ON tb_sys_prefix FOR EACH ROW EXECUTE FUNCTION %1_fn()")
                              .arg(name, when));
         } else {
@@ -258,9 +257,9 @@ struct KeyChangeCase {
 
 TEST_P(RecordFormTest, ChangingTheKeyOfAStoredRecord) {
     const KeyChangeCase cases[] = {
-        {"MR", "MX", nullptr, "MS|MX"},                           // a free code rewrites the key
+        {"MR", "MX", nullptr, "MS|MX"},  // a free code rewrites the key
         {"MS", "MR", "รหัสคำนำหน้า MR  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..", "MR|MS"},
-        {"MS", "ms", nullptr, "MR|ms"},                           // letter case only: the same code
+        {"MS", "ms", nullptr, "MR|ms"},  // letter case only: the same code
     };
     for (const KeyChangeCase& c : cases) {
         SCOPED_TRACE(std::string(c.shownKey) + " -> " + c.newKey);
@@ -327,7 +326,8 @@ TEST_P(RecordFormTest, ACodeInUseIsLockedAndItsDeleteNamesTheUse) {
     addPrefix(QStringLiteral("MR"), u8("นาย"));
     addPrefix(QStringLiteral("MS"), u8("นางสาว"));
     addPrefix(QStringLiteral("MX"), u8("ไม่ระบุ"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('C001', 'MR', ?)"), {u8("สมชาย")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('C001', 'MR', ?)"),
+                 {u8("สมชาย")});
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('C002', NULL, ?)"), {u8("ไม่มี")});
 
     auto* f = openForm();
@@ -485,17 +485,20 @@ enum class Leave { Next, AddNew, Refresh, Find, Close };
 struct QuestionCase {
     Leave how;
     int answer;
-    bool stored;   // the typed name was saved
-    bool stays;    // the typed record is still on the form
+    bool stored;  // the typed name was saved
+    bool stays;   // the typed record is still on the form
 };
 
 TEST_P(RecordFormTest, UnsavedChangesAreAskedAboutBeforeLeavingTheRecord) {
     const QuestionCase cases[] = {
-        {Leave::Next, vbYes, true, false},    {Leave::Next, vbNo, false, false},    {Leave::Next, vbCancel, false, true},
-        {Leave::AddNew, vbYes, true, false},  {Leave::AddNew, vbNo, false, false},  {Leave::AddNew, vbCancel, false, true},
-        {Leave::Refresh, vbYes, true, false}, {Leave::Refresh, vbNo, false, false}, {Leave::Refresh, vbCancel, false, true},
-        {Leave::Find, vbYes, true, false},    {Leave::Find, vbNo, false, false},    {Leave::Find, vbCancel, false, true},
-        {Leave::Close, vbYes, true, false},   {Leave::Close, vbNo, false, false},   {Leave::Close, vbCancel, false, true},
+        {Leave::Next, vbYes, true, false},       {Leave::Next, vbNo, false, false},
+        {Leave::Next, vbCancel, false, true},    {Leave::AddNew, vbYes, true, false},
+        {Leave::AddNew, vbNo, false, false},     {Leave::AddNew, vbCancel, false, true},
+        {Leave::Refresh, vbYes, true, false},    {Leave::Refresh, vbNo, false, false},
+        {Leave::Refresh, vbCancel, false, true}, {Leave::Find, vbYes, true, false},
+        {Leave::Find, vbNo, false, false},       {Leave::Find, vbCancel, false, true},
+        {Leave::Close, vbYes, true, false},      {Leave::Close, vbNo, false, false},
+        {Leave::Close, vbCancel, false, true},
     };
     gfnSearchWindowHook = [](frmSearch& w) {
         w.DataGrid_HeadClick(0);
@@ -515,11 +518,21 @@ TEST_P(RecordFormTest, UnsavedChangesAreAskedAboutBeforeLeavingTheRecord) {
         shown.clear();
         answers = {c.answer};
         switch (c.how) {
-        case Leave::Next: f->cmdNext->click(); break;
-        case Leave::AddNew: f->cmdAddNew->click(); break;
-        case Leave::Refresh: f->cmdRefresh->click(); break;
-        case Leave::Find: f->cmdFind->click(); break;
-        case Leave::Close: f->close(); break;
+            case Leave::Next:
+                f->cmdNext->click();
+                break;
+            case Leave::AddNew:
+                f->cmdAddNew->click();
+                break;
+            case Leave::Refresh:
+                f->cmdRefresh->click();
+                break;
+            case Leave::Find:
+                f->cmdFind->click();
+                break;
+            case Leave::Close:
+                f->close();
+                break;
         }
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, kSaveFirst);
@@ -666,7 +679,7 @@ TEST_P(RecordFormTest, CopyModeStartsANewRecordFromTheShownOne) {
 
     f->cmdDelete->click();  // nothing stored to delete
     EXPECT_TRUE(shown.empty());
-    f->cmdSave->click();    // the copied code is taken
+    f->cmdSave->click();  // the copied code is taken
     EXPECT_EQ(shownTexts(), QStringList{duplicateMessage(QStringLiteral("MR"))});
     retype(f->txtID, QStringLiteral("MR2"));
     f->cmdSave->click();
@@ -830,7 +843,9 @@ TEST_P(RecordFormTest, TheRecordAndItsLinesCommitTogether) {
 
 TEST_P(RecordFormTest, AutomaticNumbersAreTakenInTheSavesTransaction) {
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'PF01' WHERE id = 'SYS08'"));
-    auto series = [&] { return textFromDb(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SYS08'"))); };
+    auto series = [&] {
+        return textFromDb(conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SYS08'")));
+    };
 
     auto* f = openForm();
     EXPECT_FALSE(f->txtID->isEnabled());

@@ -2,17 +2,17 @@
 // A company database on the shared connection with the administrator logged in, a
 // scratch data folder, per-user settings in the test location, and helpers that drive the
 // company settings window as a user would.
-#include "support/CompanyDbFixture.h"
-
 #include "core/UserSettings.h"
+#include "forms/Shell.h"
 #include "forms/cUser.h"
 #include "masters/frm_Sys_Constant.h"
 #include "masters/mMaintenance.h"
-#include "forms/Shell.h"
+#include "support/CompanyDbFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStandardPaths>
+
 #include <memory>
 
 class SettingsWindowTest : public CompanyDbTest {
@@ -71,9 +71,7 @@ protected:
         }
     }
 
-    QString companyName() {
-        return textFromDb(conn.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")));
-    }
+    QString companyName() { return textFromDb(conn.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant"))); }
 
 private:
     QString m_oldAppPath;

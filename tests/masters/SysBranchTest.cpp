@@ -1,12 +1,11 @@
 // Company branches, and the menu and look-up openers of the branch, transport and
 // person forms.
-#include "masters/SysMasterFixture.h"
-
 #include "forms/MenuRegistry.h"
+#include "forms/mMasterForm.h"
+#include "masters/SysMasterFixture.h"
 #include "masters/frm_Sys_Branch.h"
 #include "masters/frm_Sys_Person.h"
 #include "masters/frm_Sys_Transport.h"
-#include "forms/mMasterForm.h"
 
 #include <QPointer>
 
@@ -22,14 +21,13 @@ TEST_P(SysBranchTest, TheSharedFlows) {
     c.keyLength = 5;
     c.nameLength = 100;  // the column holds 200
     c.emptyKeyMessage = u8("ไม่มีการบันทึก รหัสสาขา");
-    c.duplicateMessage = [](const QString& k) {
-        return u8("รหัสสาขา ") + k + u8(" ซ้ำกับรหัสสาขาที่มีอยู่แล้ว โปรดระบุใหม่..");
-    };
+    c.duplicateMessage = [](const QString& k) { return u8("รหัสสาขา ") + k + u8(" ซ้ำกับรหัสสาขาที่มีอยู่แล้ว โปรดระบุใหม่.."); };
     c.rightsKey = QStringLiteral("109_S1");
     // No in-use lock: a branch that a voucher pattern still names is deleted all the same.
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher (patternid, branchid) VALUES ('P1', 'A1')"));
     checkCommonFlows(c);
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT branchid FROM tb_gl_pattern_voucher WHERE patternid = 'P1'")), QStringList{QStringLiteral("A1")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT branchid FROM tb_gl_pattern_voucher WHERE patternid = 'P1'")),
+              QStringList{QStringLiteral("A1")});
 }
 
 TEST_P(SysBranchTest, AutomaticCodesComeFromTheBranchSeries) {

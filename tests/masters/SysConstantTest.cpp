@@ -1,17 +1,16 @@
 // The company settings window: the company row, the module options with their default
 // stores, the print forms, the one-transaction save and the close question.
-#include "masters/SettingsWindowFixture.h"
-
 #include "control/Inkfield.h"
-#include "widgets/RecordToolbar.h"
-#include "forms/MenuRegistry.h"
-#include "masters/SettingsWindows.h"
-#include "widgets/TallyField.h"
-#include "forms/cIcConstant.h"
 #include "core/cKeelwork.h"
+#include "db/clsDatabase.h"
+#include "forms/MenuRegistry.h"
+#include "forms/cIcConstant.h"
 #include "forms/cPurConstant.h"
 #include "forms/cSaleConstant.h"
-#include "db/clsDatabase.h"
+#include "masters/SettingsWindowFixture.h"
+#include "masters/SettingsWindows.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/TallyField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,9 +39,11 @@ protected:
     }
 
     QStringList optionRows() {
-        return rowsOf(QStringLiteral("SELECT editproductname, editprice, setstore, storeini, storedefault FROM tb_pur_constant")) +
-               rowsOf(QStringLiteral("SELECT docnosimilar, editproductname, editprice, setstore, storeini, storedefault "
-                                     "FROM tb_sal_constant")) +
+        return rowsOf(QStringLiteral(
+                   "SELECT editproductname, editprice, setstore, storeini, storedefault FROM tb_pur_constant")) +
+               rowsOf(
+                   QStringLiteral("SELECT docnosimilar, editproductname, editprice, setstore, storeini, storedefault "
+                                  "FROM tb_sal_constant")) +
                rowsOf(QStringLiteral("SELECT splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit "
                                      "FROM tb_ic_constant"));
     }
@@ -111,7 +112,8 @@ TEST_P(SysConstantTest, SavesTheCompanyRowAndRefreshesTheSettings) {
     EXPECT_EQ(kw.Boundsystem(), 1);
     EXPECT_TRUE(gbGlRealTime);
     EXPECT_TRUE(gbHaveSelectFormType);
-    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("HaveSelectFormType")), QStringLiteral("1"));
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("HaveSelectFormType")),
+              QStringLiteral("1"));
 
     // Opening again shows what was stored.
     auto again = openWindow();
@@ -133,18 +135,20 @@ TEST_P(SysConstantTest, SavesTheCompanyRowAndRefreshesTheSettings) {
     again->optIsHeadOffice[0]->click();
     EXPECT_FALSE(again->txtBranchID->isEnabled());
     ASSERT_TRUE(again->cmdSave_Click());
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT isheadoffice, branchid FROM tb_sys_constant")), QStringList{QStringLiteral("Y|")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT isheadoffice, branchid FROM tb_sys_constant")),
+              QStringList{QStringLiteral("Y|")});
 }
 
 TEST_P(SysConstantTest, StoredValuesOutsideTheListsShowAsThePartSays) {
-    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET yearlang = NULL, vattype = 'x', vat_rate = NULL, "
-                                "psd_rate = NULL, showdec = NULL, isheadoffice = NULL, product_type = 7"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sys_constant SET yearlang = NULL, vattype = 'x', vat_rate = NULL, "
+                       "psd_rate = NULL, showdec = NULL, isheadoffice = NULL, product_type = 7"));
     auto w = openWindow();
-    EXPECT_EQ(w->cboShowYear->currentIndex(), 0);      // NULL: Buddhist era
-    EXPECT_EQ(w->cboVatType->currentIndex(), 0);       // not a digit: the list stays on item 0
-    EXPECT_EQ(w->cboProductType->currentIndex(), 0);   // no item 7: the list stays
+    EXPECT_EQ(w->cboShowYear->currentIndex(), 0);     // NULL: Buddhist era
+    EXPECT_EQ(w->cboVatType->currentIndex(), 0);      // not a digit: the list stays on item 0
+    EXPECT_EQ(w->cboProductType->currentIndex(), 0);  // no item 7: the list stays
     EXPECT_EQ(w->txtshowdec->Value(), Decimal(0));
-    EXPECT_TRUE(w->optIsHeadOffice[1]->isChecked());   // anything but "Y" is a branch
+    EXPECT_TRUE(w->optIsHeadOffice[1]->isChecked());  // anything but "Y" is a branch
     conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET yearlang = 1"));
     auto other = openWindow();
     EXPECT_EQ(other->cboShowYear->currentIndex(), 1);  // anything but 84 is the Christian era
@@ -269,15 +273,17 @@ TEST_P(SysConstantTest, AStoredCodeOfAnUntickedItemIsShownAndKept) {
     EXPECT_FALSE(w->txtStoreSale->Enabled());
     EXPECT_EQ(w->txtStoreSale->Text(), QStringLiteral("GONE"));
     ASSERT_TRUE(w->cmdSave_Click());  // not the default store in use: not checked
-    EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT storedefault FROM tb_sal_constant"))), QStringLiteral("GONE"));
+    EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT storedefault FROM tb_sal_constant"))),
+              QStringLiteral("GONE"));
 }
 
 TEST_P(SysConstantTest, PrintFormRowsSave) {
     makeTemplates({QStringLiteral("b.p1"), QStringLiteral("A.P1"), QStringLiteral("x.P10"), QStringLiteral("sale.S2"),
                    QStringLiteral("o'neil.E1"), QStringLiteral("stock.W7")});
     QDir().mkpath(tempPath() + QStringLiteral("/FormPrint/dir.P2"));  // folders are not templates
-    conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET filename = ' sale.S2 ', preview = NULL, autoprint = 1 "
-                                "WHERE formid = 'S2'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sys_printform SET filename = ' sale.S2 ', preview = NULL, autoprint = 1 "
+                       "WHERE formid = 'S2'"));
     conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET filename = 'STOCK.W7' WHERE formid = 'W7'"));
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_printform WHERE formid = 'AR3'"));
 
@@ -302,11 +308,11 @@ TEST_P(SysConstantTest, PrintFormRowsSave) {
     w->printformPreview(QStringLiteral("E2"))->setChecked(false);
     ASSERT_TRUE(w->cmdSave_Click()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 
-    const QStringList rows = rowsOf(QStringLiteral(
-        "SELECT formid, filename, preview, autoprint FROM tb_sys_printform WHERE formid IN "
-        "('P1', 'P2', 'S2', 'W7', 'E1', 'E2', 'AR3') ORDER BY formid"));
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("AR3||0|0"), QStringLiteral("E1|o'neil.E1|1|0"), QStringLiteral("E2||0|0"),
-                                 QStringLiteral("P1|b.p1|0|0"), QStringLiteral("P2||1|0"),
+    const QStringList rows =
+        rowsOf(QStringLiteral("SELECT formid, filename, preview, autoprint FROM tb_sys_printform WHERE formid IN "
+                              "('P1', 'P2', 'S2', 'W7', 'E1', 'E2', 'AR3') ORDER BY formid"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("AR3||0|0"), QStringLiteral("E1|o'neil.E1|1|0"),
+                                 QStringLiteral("E2||0|0"), QStringLiteral("P1|b.p1|0|0"), QStringLiteral("P2||1|0"),
                                  QStringLiteral("S2|sale.S2|0|1"), QStringLiteral("W7||1|0")}));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_printform")).toInt(), 29);
 }
@@ -405,4 +411,4 @@ TEST_P(SysConstantTest, TheMenuOpensTheWindowByName) {
 
 INSTANTIATE_DB_TEST(SysConstantTest);
 
-} // namespace
+}  // namespace

@@ -2,9 +2,8 @@
 // Master forms on the record-form base driven through their real widgets on both engines,
 // the user's rights granted per menu id by the test, and the flows every master form
 // shares, run on one form with its own data.
-#include "support/MasterFormFixture.h"
-
 #include "forms/RecordForm.h"
+#include "support/MasterFormFixture.h"
 #include "widgets/RecordToolbar.h"
 
 #include <QLabel>
@@ -42,20 +41,20 @@ protected:
 
     // ---- the flows every master form shares ---------------------------------------------------
     struct CommonCase {
-        std::function<RecordForm*()> open;             // a new instance, shown
+        std::function<RecordForm*()> open;  // a new instance, shown
         std::function<QLineEdit*(RecordForm*)> keyBox;
         std::function<QLineEdit*(RecordForm*)> nameBox;
-        QString rowsSql;          // "SELECT key, name FROM t ORDER BY key"
-        QString insertSql;        // "INSERT INTO t (key, name) VALUES (?, ?)"
-        int keyLength;            // what the key box takes
-        int nameLength;           // what the name box takes
+        QString rowsSql;    // "SELECT key, name FROM t ORDER BY key"
+        QString insertSql;  // "INSERT INTO t (key, name) VALUES (?, ?)"
+        int keyLength;      // what the key box takes
+        int nameLength;     // what the name box takes
         QString emptyKeyMessage;
         std::function<QString(const QString&)> duplicateMessage;  // of the typed key
         QString rightsKey;
         // Names the key in a table where it counts as used; empty: no in-use lock.
         QString useSql;
-        QString inUseMessage;     // of key "A1", without the places
-        QString usePlace;         // named in the in-use message
+        QString inUseMessage;  // of key "A1", without the places
+        QString usePlace;      // named in the in-use message
     };
 
     void checkCommonFlows(const CommonCase& c) {

@@ -1,13 +1,12 @@
 // Employees and salespeople: every field to its column and back, the values the form
 // reads its own way (address captions, employee type, script of the name), the prefix
 // look-up and check, the two pages and the employee search.
-#include "masters/SysMasterFixture.h"
-
-#include "core/Decimal.h"
 #include "control/Inkfield.h"
+#include "core/Decimal.h"
 #include "masters/MasterWindows.h"
-#include "widgets/TallyField.h"
+#include "masters/SysMasterFixture.h"
 #include "masters/frm_Sys_Person.h"
+#include "widgets/TallyField.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
@@ -64,12 +63,23 @@ TEST_P(SysPersonTest, EveryFieldIsStoredAndReadBack) {
     EXPECT_EQ(f->cboFlagperson->currentIndex(), 0);
     // Text boxes by object name, with what is typed into them.
     const std::pair<const char*, const char*> texts[] = {
-        {"txtID", "E01"},          {"txtName", "  John Smith "}, {"txtAddress", "12/3"},
-        {"txtMoo", "4"},           {"txtSoi", "สุขุมวิท 11"},     {"txtRoad", "สุขุมวิท"},
-        {"txtDistrict", "คลองเตยเหนือ"}, {"txtZone", "วัฒนา"},    {"txtProvince", "กรุงเทพมหานคร"},
-        {"txtPostcode", "10110"},  {"txtTelephone", "02-123-4567"}, {"txtFax", "02-765-4321"},
-        {"txtCountry", "ไทย"},     {"txtEmail", "john@example.com"}, {"txttax_no", "1234567890123"},
-        {"txtcard_no", "3100000000001"}, {"txtsocial_no", "555"},
+        {"txtID", "E01"},
+        {"txtName", "  John Smith "},
+        {"txtAddress", "12/3"},
+        {"txtMoo", "4"},
+        {"txtSoi", "สุขุมวิท 11"},
+        {"txtRoad", "สุขุมวิท"},
+        {"txtDistrict", "คลองเตยเหนือ"},
+        {"txtZone", "วัฒนา"},
+        {"txtProvince", "กรุงเทพมหานคร"},
+        {"txtPostcode", "10110"},
+        {"txtTelephone", "02-123-4567"},
+        {"txtFax", "02-765-4321"},
+        {"txtCountry", "ไทย"},
+        {"txtEmail", "john@example.com"},
+        {"txttax_no", "1234567890123"},
+        {"txtcard_no", "3100000000001"},
+        {"txtsocial_no", "555"},
     };
     auto box = [&f](const char* name) {
         auto* b = f->findChild<QLineEdit*>(QLatin1String(name));
@@ -86,10 +96,11 @@ TEST_P(SysPersonTest, EveryFieldIsStoredAndReadBack) {
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
-    EXPECT_EQ(persons("id, prefixid, name, address, moo, soi, road, district, zone, province, postcode, telephone, fax, "
-                      "country, tumbontype, aumpertype, email, tax_no, card_no, social_no, flagperson, thaieng"),
-              QStringList{u8("E01|MR|John Smith|12/3|4|สุขุมวิท 11|สุขุมวิท|คลองเตยเหนือ|วัฒนา|กรุงเทพมหานคร|10110|"
-                             "02-123-4567|02-765-4321|ไทย|1|1|john@example.com|1234567890123|3100000000001|555|S|E")});
+    EXPECT_EQ(
+        persons("id, prefixid, name, address, moo, soi, road, district, zone, province, postcode, telephone, fax, "
+                "country, tumbontype, aumpertype, email, tax_no, card_no, social_no, flagperson, thaieng"),
+        QStringList{u8("E01|MR|John Smith|12/3|4|สุขุมวิท 11|สุขุมวิท|คลองเตยเหนือ|วัฒนา|กรุงเทพมหานคร|10110|"
+                       "02-123-4567|02-765-4321|ไทย|1|1|john@example.com|1234567890123|3100000000001|555|S|E")});
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT comrate FROM tb_sys_person"))).toString(4),
               QStringLiteral("2.5000"));
     // A new person starts with the wording last shown.
@@ -114,13 +125,13 @@ TEST_P(SysPersonTest, EveryFieldIsStoredAndReadBack) {
 // Stored values the form reads its own way, and what a save then writes back.
 TEST_P(SysPersonTest, StoredCodesAreShownAndSavedBackAsTheFormReadsThem) {
     struct Case {
-        const char* tumbon;   // SQL literal
+        const char* tumbon;  // SQL literal
         const char* aumper;
         const char* flag;
         const char* comrate;
-        const char* captions; // shown
+        const char* captions;  // shown
         int typeItem;
-        const char* stored;   // tumbontype|aumpertype|flagperson|comrate after a save
+        const char* stored;  // tumbontype|aumpertype|flagperson|comrate after a save
     };
     const Case cases[] = {
         {"NULL", "NULL", "NULL", "NULL", "ตำบล/อำเภอ", 0, "0|0|G|0.0000"},
@@ -141,10 +152,12 @@ TEST_P(SysPersonTest, StoredCodesAreShownAndSavedBackAsTheFormReadsThem) {
         EXPECT_EQ(f->cboFlagperson->currentIndex(), c.typeItem);
         retype(f->txtName, QStringLiteral("y"));
         f->cmdSave->click();
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT tumbontype, aumpertype, flagperson, comrate FROM tb_sys_person"));
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT tumbontype, aumpertype, flagperson, comrate FROM tb_sys_person"));
         ASSERT_TRUE(q.next());
-        EXPECT_EQ(QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                    decimalFromDb(q.value(3)).toString(4)),
+        EXPECT_EQ(QStringLiteral("%1|%2|%3|%4")
+                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           decimalFromDb(q.value(3)).toString(4)),
                   QLatin1String(c.stored));
     }
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
@@ -253,7 +266,8 @@ TEST_P(SysPersonTest, AddressCaptionsAndPages) {
     EXPECT_FALSE(f->IsChanged());  // the wording alone is no typed change
 
     // Each caption follows its own: แขวง and อำเภอ become ตำบล and เขต.
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, name, tumbontype, aumpertype) VALUES ('P1', 'x', 1, 0)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_person (id, name, tumbontype, aumpertype) VALUES ('P1', 'x', 1, 0)"));
     f->cmdRefresh->click();
     ASSERT_EQ(captions(f), u8("แขวง/อำเภอ"));
     f->txtDistrict->setFocus();
@@ -287,8 +301,9 @@ TEST_P(SysPersonTest, AddressCaptionsAndPages) {
 }
 
 TEST_P(SysPersonTest, FindUsesTheEmployeeSearch) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, prefixid, name) VALUES ('P1', 'MR', 'a'), "
-                                "('P2', NULL, 'b'), ('P3', 'ZZ', 'c')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_person (id, prefixid, name) VALUES ('P1', 'MR', 'a'), "
+                       "('P2', NULL, 'b'), ('P3', 'ZZ', 'c')"));
     auto* f = open();
     f->cmdFirst->click();
     QString pick = QStringLiteral("p3");

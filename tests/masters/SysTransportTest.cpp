@@ -1,12 +1,11 @@
 // Transport kinds and their rate grid: the rows stored with the header in one save, read
 // back in their order, carried along by a code change and a copy, removed with a delete.
-#include "masters/SysMasterFixture.h"
-
 #include "core/Decimal.h"
-#include "widgets/Matrixpad.h"
-#include "forms/MenuRegistry.h"
 #include "core/SvError.h"
+#include "forms/MenuRegistry.h"
+#include "masters/SysMasterFixture.h"
 #include "masters/frm_Sys_Transport.h"
+#include "widgets/Matrixpad.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -17,7 +16,7 @@ namespace {
 
 using G = frm_Sys_Transport;
 
-} // namespace
+}  // namespace
 
 class SysTransportTest : public SysMasterTest {
 protected:
@@ -33,19 +32,22 @@ protected:
     frm_Sys_Transport* open() { return openForm<frm_Sys_Transport>(); }
 
     void addKind(const QString& id, const QString& name, const QList<QPair<QString, QVariant>>& rates) {
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES (?, ?)"), {id, name});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES (?, ?)"),
+                     {id, name});
         int n = 1;
         for (const auto& [unit, value] : rates)
-            conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, row_item) "
-                                        "VALUES (?, ?, ?, ?)"),
-                         {id, unit, value, n++});
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, row_item) "
+                               "VALUES (?, ?, ?, ?)"),
+                {id, unit, value, n++});
     }
 
     // "code|unit|charge|row" of every stored rate row, the charge with four places.
     QStringList rates() {
         QStringList rows;
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT transportid, unitid, transport_value, row_item "
-                                                "FROM tb_sys_transport_sub ORDER BY transportid, row_item"));
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT transportid, unitid, transport_value, row_item "
+                                      "FROM tb_sys_transport_sub ORDER BY transportid, row_item"));
         while (q.next())
             rows << QStringLiteral("%1|%2|%3|%4")
                         .arg(q.value(0).toString(), q.value(1).toString(), decimalFromDb(q.value(2)).toString(4),
@@ -61,9 +63,9 @@ protected:
     static QStringList gridRows(frm_Sys_Transport* f) {
         QStringList rows;
         for (int r = 1; r < f->Matrixpad1->Rows(); ++r)
-            rows << QStringLiteral("%1|%2|%3").arg(f->Matrixpad1->TextMatrix(r, G::colUnitID),
-                                                   f->Matrixpad1->TextMatrix(r, G::colUnitName),
-                                                   f->Matrixpad1->TextMatrix(r, G::colValue));
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(f->Matrixpad1->TextMatrix(r, G::colUnitID), f->Matrixpad1->TextMatrix(r, G::colUnitName),
+                             f->Matrixpad1->TextMatrix(r, G::colValue));
         while (!rows.isEmpty() && rows.last() == QLatin1String("||")) rows.removeLast();
         return rows;
     }
@@ -75,7 +77,8 @@ protected:
     }
 
     // A key stroke inside the grid: to the open cell editor, else to the grid.
-    void gridKey(frm_Sys_Transport* f, int key, const QString& text = QString(), Qt::KeyboardModifiers m = Qt::NoModifier) {
+    void gridKey(frm_Sys_Transport* f, int key, const QString& text = QString(),
+                 Qt::KeyboardModifiers m = Qt::NoModifier) {
         QWidget* target = gridEditor(f);
         if (!target) target = f->Matrixpad1->table();
         target->setFocus();
@@ -128,9 +131,9 @@ TEST_P(SysTransportTest, RateRowsAreStoredInGridOrderAndReadBack) {
     typeCell(f, 1, G::colUnitID, QStringLiteral("box"));  // the name follows the typed code
     EXPECT_EQ(f->Matrixpad1->TextMatrix(1, G::colUnitName), u8("กล่อง"));
     typeCell(f, 1, G::colValue, QStringLiteral("1,234.5"));
-    typeCell(f, 3, G::colUnitID, QStringLiteral("ZZ"));    // no such unit: no name, not stored
+    typeCell(f, 3, G::colUnitID, QStringLiteral("ZZ"));  // no such unit: no name, not stored
     typeCell(f, 3, G::colValue, QStringLiteral("9"));
-    typeCell(f, 4, G::colUnitID, QStringLiteral("KG"));    // no charge: 0
+    typeCell(f, 4, G::colUnitID, QStringLiteral("KG"));  // no charge: 0
     typeCell(f, 5, G::colUnitID, QStringLiteral("PCS"));
     typeCell(f, 5, G::colValue, QStringLiteral("1.2345"), false);  // still in its editor at the save
     EXPECT_TRUE(f->IsChanged());
@@ -231,7 +234,8 @@ TEST_P(SysTransportTest, ARefusedRateKeepsTheStoredKindAndTheTypedOne) {
     typeCell(f, 2, G::colValue, QStringLiteral("12345678901234"));
     f->cmdSave->click();
     EXPECT_EQ(kinds(), QStringList{QStringLiteral("T1|renamed")});
-    EXPECT_EQ(rates(), (QStringList{QStringLiteral("T1|BOX|10.0000|1"), QStringLiteral("T1|KG|12345678901234.0000|2")}));
+    EXPECT_EQ(rates(),
+              (QStringList{QStringLiteral("T1|BOX|10.0000|1"), QStringLiteral("T1|KG|12345678901234.0000|2")}));
 }
 
 TEST(SysTransportCharges, ChargesAsTypedInTheGridAndAsShown) {
@@ -241,9 +245,17 @@ TEST(SysTransportCharges, ChargesAsTypedInTheGridAndAsShown) {
         const char* stored;  // nullptr: refused
     };
     const Case cases[] = {
-        {"", "0.0000"},        {"  ", "0.0000"},       {"12", "12.0000"},   {".5", "0.5000"},
-        {"1,234.50", "1234.5000"}, {"0.00005", "0.0001"}, {"-3", "-3.0000"}, {"1..2", "0.0000"},
-        {"99999999999999", "99999999999999.0000"}, {"100000000000000", nullptr}, {"000000000000001", "1.0000"},
+        {"", "0.0000"},
+        {"  ", "0.0000"},
+        {"12", "12.0000"},
+        {".5", "0.5000"},
+        {"1,234.50", "1234.5000"},
+        {"0.00005", "0.0001"},
+        {"-3", "-3.0000"},
+        {"1..2", "0.0000"},
+        {"99999999999999", "99999999999999.0000"},
+        {"100000000000000", nullptr},
+        {"000000000000001", "1.0000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

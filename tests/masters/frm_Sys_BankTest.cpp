@@ -1,10 +1,9 @@
 // The bank form on both engines: code, name and cheque layout stored and read back, the
 // layout preview from the program folder, the in-use lock by bank accounts and cheques,
 // and the bank-code series.
-#include "masters/SysMasterFormFixture.h"
-
 #include "core/Maincode.h"
 #include "forms/MenuRegistry.h"
+#include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Sys_Bank.h"
 #include "masters/frm_Sys_Docruning.h"
 #include "masters/frm_sys_vendercode.h"
@@ -32,7 +31,7 @@ void writePicture(const QString& path, QRgb color) {
     ASSERT_TRUE(image.save(path, "BMP")) << path.toStdString();
 }
 
-} // namespace
+}  // namespace
 
 class BankTest : public SysMasterFormTest {
 protected:
@@ -46,7 +45,8 @@ protected:
     frm_Sys_Bank* open() { return openForm<frm_Sys_Bank>(); }
 
     void addBank(const QString& id, const QString& name, const QVariant& layout) {
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname, chequeid) VALUES (?, ?, ?)"), {id, name, layout});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname, chequeid) VALUES (?, ?, ?)"),
+                     {id, name, layout});
     }
 
     QStringList banks() {
@@ -87,7 +87,7 @@ TEST_P(BankTest, BanksAreAddedReloadedChangedAndDeleted) {
     EXPECT_TRUE(f->IsAddNew());
     EXPECT_EQ(f->cboChequeID->currentIndex(), 0);
     type(f->txtbankid, QStringLiteral("B2"));
-    f->cmdSave->click();  // the layout untouched: 0
+    f->cmdSave->click();                                     // the layout untouched: 0
     addBank(QStringLiteral("B0"), u8("นำเข้า"), QVariant());  // as the import tools store it
     EXPECT_EQ(banks(), (QStringList{u8("B0|นำเข้า|<null>"), u8("B1|กรุงเทพ|6"), QStringLiteral("B2||0")}));
     EXPECT_TRUE(shown.empty()) << shownList();
@@ -133,11 +133,11 @@ TEST_P(BankTest, ThePreviewComesFromThePictureFolderOfTheProgram) {
     ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Picture/Chq")));
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Picture/Chq")));
     writePicture(program + QStringLiteral("/Picture/Chq/bangkokb.BMP"), qRgb(255, 0, 0));  // layout 6, other case
-    QFile broken(program + QStringLiteral("/Picture/Chq/KrungthaiB.bmp"));             // layout 12
+    QFile broken(program + QStringLiteral("/Picture/Chq/KrungthaiB.bmp"));                 // layout 12
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    writePicture(program + QStringLiteral("/Picture/Chq/1.xyz"), qRgb(0, 0, 255));  // "--NONE--" has no picture
+    writePicture(program + QStringLiteral("/Picture/Chq/1.xyz"), qRgb(0, 0, 255));      // "--NONE--" has no picture
     writePicture(data + QStringLiteral("/Picture/Chq/BangkokS.bmp"), qRgb(0, 255, 0));  // layout 7, data folder only
     setProgramFolder(program);
     const QString oldApp = gs_apppath;
@@ -155,7 +155,7 @@ TEST_P(BankTest, ThePreviewComesFromThePictureFolderOfTheProgram) {
 
     pick(f, 12);  // a file that does not load leaves the picture
     EXPECT_TRUE(previewShown(f));
-    pick(f, 7);   // only in the data folder: no picture
+    pick(f, 7);  // only in the data folder: no picture
     EXPECT_FALSE(previewShown(f));
     pick(f, 6);
     EXPECT_TRUE(previewShown(f));
@@ -234,7 +234,8 @@ struct BankUseCase {
 TEST_P(BankTest, ABankInUseIsLockedAndItsDeleteNamesTheUse) {
     const BankUseCase cases[] = {
         {"cheque only",
-         "INSERT INTO tb_chq_chequetrans (apprecord, docno, rowitem, bankid, chqno, inout) VALUES ('CHQ', 'D1', 1, 'B1', 'Q1', 'I')",
+         "INSERT INTO tb_chq_chequetrans (apprecord, docno, rowitem, bankid, chqno, inout) VALUES ('CHQ', 'D1', 1, "
+         "'B1', 'Q1', 'I')",
          "รายการเช็ค", "ข้อมูลบัญชีเงินฝาก"},
         {"bank account", "INSERT INTO tb_sys_bankbook (acc_id, acc_type, bankid) VALUES ('001-1', 'SA', 'B1')",
          "ข้อมูลบัญชีเงินฝาก", "รายการเช็ค"},
@@ -276,8 +277,9 @@ TEST_P(BankTest, ABankInUseIsLockedAndItsDeleteNamesTheUse) {
 }
 
 TEST_P(BankTest, AutomaticBankCodesAdvanceTheSeries) {
-    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'BK01', pattern = 'BK@NN' "
-                                "WHERE id = 'SYS01'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'BK01', pattern = 'BK@NN' "
+                       "WHERE id = 'SYS01'"));
     auto series = [&] {
         return rowsOf(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SYS01'")).value(0);
     };
@@ -341,7 +343,8 @@ TEST_P(BankTest, MovesStopAtBothEndsAndDeleteNeedsTheRight) {
         QToolButton* button;
         const char* expect;
     } steps[] = {
-        {f->cmdNext, "B"}, {f->cmdPrev, "A"}, {f->cmdPrev, "A"}, {f->cmdLast, "C"}, {f->cmdNext, "C"}, {f->cmdFirst, "A"},
+        {f->cmdNext, "B"}, {f->cmdPrev, "A"}, {f->cmdPrev, "A"},
+        {f->cmdLast, "C"}, {f->cmdNext, "C"}, {f->cmdFirst, "A"},
     };
     for (const auto& s : steps) {
         s.button->click();

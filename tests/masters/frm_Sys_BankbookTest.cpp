@@ -1,15 +1,14 @@
 // The bank-book form on both engines: a two-part key (number and deposit type), four
 // look-up boxes with their names, searches and master forms, the existence checks of
 // the codes, the balance brought forward as money, and the lock of a number in use.
-#include "masters/BankMastersFixture.h"
-
-#include "db/DbValue.h"
 #include "control/Inkfield.h"
-#include "widgets/RecordToolbar.h"
-#include "widgets/TallyField.h"
+#include "db/DbValue.h"
+#include "masters/BankMastersFixture.h"
 #include "masters/frm_Sys_BankBranch.h"
 #include "masters/frm_Sys_Bankbook.h"
 #include "masters/frm_Sys_Type_bankbook.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/TallyField.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -27,7 +26,7 @@ QString inUse(const QString& number) {
     return u8("เลขที่สมุดเงินฝาก  ") + number + u8("\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
 }
 
-} // namespace
+}  // namespace
 
 class BankbookTest : public BankMastersTest {
 protected:
@@ -43,34 +42,37 @@ protected:
                      {u8("สีลม")});
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('ZZ', ?, 1, 1)"),
                      {u8("เงินฝากธนาคาร (คุม)")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('ZZ-01', ?, 1, 0)"),
-                     {u8("เงินฝากออมทรัพย์")});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('ZZ-01', ?, 1, 0)"),
+            {u8("เงินฝากออมทรัพย์")});
     }
 
     frm_Sys_Bankbook* open() { return openForm<frm_Sys_Bankbook>(); }
 
     void addBook(const QString& id, const QString& type, const QString& name = QString()) {
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bf_term) VALUES (?, ?, ?, ?)"),
-                     {id, type, name, QVariant::fromValue(Decimal())});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bf_term) VALUES (?, ?, ?, ?)"),
+            {id, type, name, QVariant::fromValue(Decimal())});
     }
 
     QStringList books() {
-        return rowsOf(QStringLiteral("SELECT acc_id, acc_name, acc_type, bankid, bankbranchid, acc_no "
-                                     "FROM tb_sys_bankbook ORDER BY acc_id, acc_type"));
+        return rowsOf(
+            QStringLiteral("SELECT acc_id, acc_name, acc_type, bankid, bankbranchid, acc_no "
+                           "FROM tb_sys_bankbook ORDER BY acc_id, acc_type"));
     }
 
     QString balanceOf(const QString& id, const QString& type) {
-        const QVariant v = conn.Scalar(QStringLiteral("SELECT bf_term FROM tb_sys_bankbook WHERE acc_id = ? AND acc_type = ?"),
-                                       {id, type});
+        const QVariant v = conn.Scalar(
+            QStringLiteral("SELECT bf_term FROM tb_sys_bankbook WHERE acc_id = ? AND acc_type = ?"), {id, type});
         return v.isNull() ? QStringLiteral("<null>") : decimalFromDb(v).toString(4);
     }
 
     // Fills the form's boxes by typing.
     void fill(frm_Sys_Bankbook* f, const char* id, const char* name, const char* type_, const char* bank,
               const char* branch, const char* account, const char* balance = nullptr) {
-        const std::pair<QWidget*, const char*> boxes[] = {
-            {f->txtacc_id, id}, {f->txtacc_name, name}, {f->txtacc_type, type_}, {f->txtbankid, bank},
-            {f->txtBankBranchID, branch}, {f->txtacc_no, account}};
+        const std::pair<QWidget*, const char*> boxes[] = {{f->txtacc_id, id},           {f->txtacc_name, name},
+                                                          {f->txtacc_type, type_},      {f->txtbankid, bank},
+                                                          {f->txtBankBranchID, branch}, {f->txtacc_no, account}};
         for (const auto& [box, text] : boxes) type(box, u8(text));
         if (balance) typeOver(f->txtbf_term, balance);
     }
@@ -181,7 +183,7 @@ TEST_P(BankbookTest, EachCodeIsCheckedInTurnWithItsMessage) {
         {"A1", "SA", "BBL", "999", "NONE", "ไม่พบ รหัสสาขาธนาคาร [999]", "txtBankBranchID"},
         {"A1", "SA", "BBL", "001", "NONE", "ไม่พบ รหัสผังบัญชี [NONE]", "txtacc_no"},
         {"A1", "sa", "bbl", "001", "zz-01", nullptr, nullptr},  // codes compare case-blind
-        {"A2", "SA", "", "", "ZZ", nullptr, nullptr},          // a control account typed by hand
+        {"A2", "SA", "", "", "ZZ", nullptr, nullptr},           // a control account typed by hand
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(std::string(c.id) + "/" + c.type + "/" + c.bank + "/" + c.branch + "/" + c.account);
@@ -328,7 +330,8 @@ TEST_P(BankbookTest, ANumberInUseIsLockedForEveryTypeButItsOtherFieldsMayChange)
 }
 
 TEST_P(BankbookTest, ANullBalanceShowsAsZeroAndIsSavedBackAsZero) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bf_term) VALUES ('N1', 'SA', 'n', NULL)"));
+    conn.Execute(QStringLiteral(
+        "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bf_term) VALUES ('N1', 'SA', 'n', NULL)"));
     ASSERT_EQ(balanceOf(QStringLiteral("N1"), QStringLiteral("SA")), QStringLiteral("<null>"));
     auto* f = open();
     f->cmdFirst->click();
@@ -358,8 +361,8 @@ TEST_P(BankbookTest, FindLocatesThePickedNumberAndTypeTogether) {
         const char* shows;
     };
     const Pick picks[] = {
-        {4, "3", "12|3"}, {1, "a-s", "A1|SA"}, {0, "", "A1|SA"}, {3, "สีลม", "A1|CA"}, {2, "ธนาคาร", "A1|CA"},
-        {1, "one", "1|23"},
+        {4, "3", "12|3"},    {1, "a-s", "A1|SA"},    {0, "", "A1|SA"},
+        {3, "สีลม", "A1|CA"}, {2, "ธนาคาร", "A1|CA"}, {1, "one", "1|23"},
     };
     for (const Pick& p : picks) {
         SCOPED_TRACE(p.text);

@@ -1,12 +1,11 @@
 // The numbering-rule form on both engines: it edits the series rows of a new company
 // database, fills in a pattern's first number as of today, checks the last number
 // against the series' maximum length and stays on the saved row.
-#include "masters/SysMasterFormFixture.h"
-
-#include "widgets/TallyField.h"
 #include "core/cKeelwork.h"
 #include "forms/cRuning.h"
+#include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Sys_Docruning.h"
+#include "widgets/TallyField.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -20,13 +19,11 @@ const QString kSaved = QStringLiteral("ทำการบันทึกข้�
 const QString kNoNumber = QStringLiteral("ไม่มีการบันทึก เลขที่ล่าสุด");
 const QColor kDarkRed(192, 0, 0);
 
-QString tooLongMessage(int max) {
-    return QStringLiteral("เลขที่เอกสารสูงสุดไม่เกิน %1 ตัวอักษร \nโปรดระบุไหม่..").arg(max);
-}
+QString tooLongMessage(int max) { return QStringLiteral("เลขที่เอกสารสูงสุดไม่เกิน %1 ตัวอักษร \nโปรดระบุไหม่..").arg(max); }
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-} // namespace
+}  // namespace
 
 class DocruningTest : public SysMasterFormTest {
 protected:
@@ -46,7 +43,8 @@ protected:
 
     // id|pattern|lastdocno|running_yn|maxlength of a series row.
     QString series(const QString& id) {
-        return rowsOf(QStringLiteral("SELECT id, pattern, lastdocno, running_yn, maxlength FROM tb_sys_docruning WHERE id = ?"),
+        return rowsOf(QStringLiteral(
+                          "SELECT id, pattern, lastdocno, running_yn, maxlength FROM tb_sys_docruning WHERE id = ?"),
                       {id})
             .value(0);
     }
@@ -252,8 +250,8 @@ struct DocSaveCase {
     bool ticked;
     const char* lastdocno;
     QVariant maxlength;
-    QString message;      // empty: stored
-    const char* stored;   // "lastdocno|running_yn" after a save
+    QString message;     // empty: stored
+    const char* stored;  // "lastdocno|running_yn" after a save
 };
 
 TEST_P(DocruningTest, TheSaveChecksTheLastNumber) {
@@ -277,7 +275,8 @@ TEST_P(DocruningTest, TheSaveChecksTheLastNumber) {
         ASSERT_EQ(shown.size(), 1u);
         if (c.message.isEmpty()) {
             EXPECT_EQ(shown[0].text, kSaved);
-            EXPECT_TRUE(series(QStringLiteral("AP001")).contains(QStringLiteral("|") + QString::fromLatin1(c.stored) + QStringLiteral("|")))
+            EXPECT_TRUE(series(QStringLiteral("AP001"))
+                            .contains(QStringLiteral("|") + QString::fromLatin1(c.stored) + QStringLiteral("|")))
                 << series(QStringLiteral("AP001")).toStdString();
         } else {
             EXPECT_EQ(shown[0].text, c.message);

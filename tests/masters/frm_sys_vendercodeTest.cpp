@@ -1,9 +1,8 @@
 // The customer vendor-code form on both engines: pairs of customer code and vendor code
 // as the key, the customer look-up box, the checks of a save and the find of a pair.
-#include "masters/SysMasterFormFixture.h"
-
 #include "control/Inkfield.h"
 #include "forms/MenuRegistry.h"
+#include "masters/SysMasterFormFixture.h"
 #include "masters/frm_sys_vendercode.h"
 
 #include <QLabel>
@@ -15,7 +14,7 @@ QString duplicateMessage(const QString& customer, const QString& vender) {
     return u8("รหัสลูกค้า ") + customer + u8("\nVENDER/SUP ") + vender + u8(" ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
 }
 
-} // namespace
+}  // namespace
 
 class VenderCodeTest : public SysMasterFormTest {
 protected:
@@ -35,16 +34,20 @@ protected:
     }
 
     void addPair(const QString& customer, const QString& vender) {
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_vendercode (personid, vendercode) VALUES (?, ?)"), {customer, vender});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_vendercode (personid, vendercode) VALUES (?, ?)"),
+                     {customer, vender});
     }
 
     QStringList pairs() {
-        return rowsOf(QStringLiteral("SELECT personid, vendercode FROM tb_sys_vendercode ORDER BY personid, vendercode"));
+        return rowsOf(
+            QStringLiteral("SELECT personid, vendercode FROM tb_sys_vendercode ORDER BY personid, vendercode"));
     }
 
     frm_sys_vendercode* open() { return openForm<frm_sys_vendercode>(); }
 
-    static QString pairOn(frm_sys_vendercode* f) { return f->txtPersonid->Text() + QLatin1Char('|') + f->txtVenderCode->text(); }
+    static QString pairOn(frm_sys_vendercode* f) {
+        return f->txtPersonid->Text() + QLatin1Char('|') + f->txtVenderCode->text();
+    }
 
     void enter(frm_sys_vendercode* f, const QString& customer, const QString& vender) {
         f->txtPersonid->setText(QString());
@@ -78,7 +81,8 @@ TEST_P(VenderCodeTest, PairsAreAddedReloadedChangedAndDeleted) {
     f->cmdSave->click();
     enter(f, QStringLiteral("c002"), QStringLiteral("V-01"));
     f->cmdSave->click();
-    EXPECT_EQ(pairs(), (QStringList{QStringLiteral("C001|V-01"), QStringLiteral("C001|V-02"), QStringLiteral("c002|V-01")}));
+    EXPECT_EQ(pairs(),
+              (QStringList{QStringLiteral("C001|V-01"), QStringLiteral("C001|V-02"), QStringLiteral("c002|V-01")}));
     EXPECT_TRUE(shown.empty()) << shownList();
 
     // A new instance reads them in key order.
@@ -94,7 +98,8 @@ TEST_P(VenderCodeTest, PairsAreAddedReloadedChangedAndDeleted) {
     // Only the vendor code changed: the same row gets the new key.
     retype(f->txtVenderCode, QStringLiteral("V-03"));
     f->cmdSave->click();
-    EXPECT_EQ(pairs(), (QStringList{QStringLiteral("C001|V-01"), QStringLiteral("C001|V-03"), QStringLiteral("c002|V-01")}));
+    EXPECT_EQ(pairs(),
+              (QStringList{QStringLiteral("C001|V-01"), QStringLiteral("C001|V-03"), QStringLiteral("c002|V-01")}));
 
     // The customer changed to one that holds the code already (letter case aside).
     f->cmdFirst->click();
@@ -109,7 +114,8 @@ TEST_P(VenderCodeTest, PairsAreAddedReloadedChangedAndDeleted) {
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
     // (c002 and C002 are one customer code: the pairs sort by the vendor code.)
-    EXPECT_EQ(pairs(), (QStringList{QStringLiteral("C001|V-03"), QStringLiteral("c002|V-01"), QStringLiteral("C002|V-09")}));
+    EXPECT_EQ(pairs(),
+              (QStringList{QStringLiteral("C001|V-03"), QStringLiteral("c002|V-01"), QStringLiteral("C002|V-09")}));
 
     // Delete asks only the confirmation; the first row gone, the next one shows.
     f->cmdRefresh->click();
@@ -134,10 +140,10 @@ struct VenderSaveCase {
 TEST_P(VenderCodeTest, ASaveChecksBothCodesTheCustomerAndThePair) {
     const VenderSaveCase cases[] = {
         {"", "V1", "ไม่มีการบันทึก รหัสลูกค้า", false, false},
-        {"", "", "ไม่มีการบันทึก รหัสลูกค้า", false, false},       // the customer comes first
+        {"", "", "ไม่มีการบันทึก รหัสลูกค้า", false, false},  // the customer comes first
         {"C001", "", "ไม่มีการบันทึก VENDER CODE", true, false},
         {"C001", "   ", "ไม่มีการบันทึก VENDER CODE", true, false},
-        {"X99", "", "ไม่มีการบันทึก VENDER CODE", true, false},    // the vendor code before the look-up
+        {"X99", "", "ไม่มีการบันทึก VENDER CODE", true, false},  // the vendor code before the look-up
         {"X99", "V1", "ไม่พบ รหัสลูกค้า [X99]", false, false},
         {"C001", "V-01", nullptr, false, false},
         {"c001", "v-01", nullptr, false, false},
@@ -292,7 +298,7 @@ TEST_P(VenderCodeTest, MovesStopAtBothEndsAndAnEmptyTableHasNothingToFind) {
         QToolButton* button;
         const char* expect;
     } steps[] = {
-        {f->cmdPrev, "C001|A"}, {f->cmdNext, "C001|B"}, {f->cmdLast, "C002|A"},
+        {f->cmdPrev, "C001|A"}, {f->cmdNext, "C001|B"},  {f->cmdLast, "C002|A"},
         {f->cmdNext, "C002|A"}, {f->cmdFirst, "C001|A"}, {f->cmdPrev, "C001|A"},
     };
     for (const auto& s : steps) {

@@ -1,6 +1,6 @@
 #include "core/Decimal.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
+#include "schema/SchemaRegistry.h"
 #include "support/TestDb.h"
 
 #include <QDate>
@@ -53,9 +53,12 @@ protected:
             if (!c.notNull || c.identity || !c.defaultValue.isEmpty() || cols.contains(c.name, Qt::CaseInsensitive))
                 continue;
             cols << c.name;
-            if (c.isText()) params << QStringLiteral("1");
-            else if (c.type == Type::DateTime) params << QDate(2024, 1, 31);
-            else params << 1;
+            if (c.isText())
+                params << QStringLiteral("1");
+            else if (c.type == Type::DateTime)
+                params << QDate(2024, 1, 31);
+            else
+                params << 1;
         }
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
@@ -95,10 +98,18 @@ const QList<KeyCase>& keyCases() {
         {"tb_ar_beginterm", {{"docno", s("bf-1")}}, {{"docno", s("bf-2")}}},
         {"tb_ap_beginterm", {{"docno", s("bf-1")}}, {{"docno", s("bf-2")}}},
         // A debt document is unique within its source module only.
-        {"tb_ar_createar", {{"apprecord", s("ar")}, {"docno", s("d-1")}}, {{"apprecord", s("sal")}, {"docno", s("d-1")}}},
-        {"tb_ap_createap", {{"apprecord", s("ap")}, {"docno", s("d-1")}}, {{"apprecord", s("pur")}, {"docno", s("d-1")}}},
-        {"tb_ar_adjustar", {{"apprecord", s("ar")}, {"docno", s("d-1")}}, {{"apprecord", s("sal")}, {"docno", s("d-1")}}},
-        {"tb_ap_adjustap", {{"apprecord", s("ap")}, {"docno", s("d-1")}}, {{"apprecord", s("pur")}, {"docno", s("d-1")}}},
+        {"tb_ar_createar",
+         {{"apprecord", s("ar")}, {"docno", s("d-1")}},
+         {{"apprecord", s("sal")}, {"docno", s("d-1")}}},
+        {"tb_ap_createap",
+         {{"apprecord", s("ap")}, {"docno", s("d-1")}},
+         {{"apprecord", s("pur")}, {"docno", s("d-1")}}},
+        {"tb_ar_adjustar",
+         {{"apprecord", s("ar")}, {"docno", s("d-1")}},
+         {{"apprecord", s("sal")}, {"docno", s("d-1")}}},
+        {"tb_ap_adjustap",
+         {{"apprecord", s("ap")}, {"docno", s("d-1")}},
+         {{"apprecord", s("pur")}, {"docno", s("d-1")}}},
         {"tb_ar_bill", {{"docno", s("bl-1")}}, {{"docno", s("bl-2")}}},
         {"tb_ap_bill", {{"docno", s("bl-1")}}, {{"docno", s("bl-2")}}},
         {"tb_ar_bill_sub", {{"docno", s("bl-1")}, {"rowitem", 1}}, {{"docno", s("bl-1")}, {"rowitem", 2}}},
@@ -111,7 +122,8 @@ const QList<KeyCase>& keyCases() {
         {"tb_ic_product_detail", {{"productid", s("p-001")}}, {{"productid", s("p-002")}}},
         {"tb_ic_productdesc", {{"productid", s("p-001")}}, {{"productid", s("p-002")}}},
         // One unit may stand at two levels of a product.
-        {"tb_ic_moreunit", {{"productid", s("p-001")}, {"unitid", s("box")}, {"ratio_level", 1}},
+        {"tb_ic_moreunit",
+         {{"productid", s("p-001")}, {"unitid", s("box")}, {"ratio_level", 1}},
          {{"productid", s("p-001")}, {"unitid", s("box")}, {"ratio_level", 2}}},
         {"tb_ic_productgroup", {{"groupid", s("g1")}}, {{"groupid", s("g2")}}},
         {"tb_ic_store", {{"storeid", s("st1")}}, {{"storeid", s("st2")}}},
@@ -121,13 +133,16 @@ const QList<KeyCase>& keyCases() {
         {"tb_ic_beginterm_sub", {{"docno", s("ob-1")}, {"rowitem", 1}}, {{"docno", s("ob-1")}, {"rowitem", 2}}},
         // An increase and a decrease may share a number; so may an issue and its return.
         {"tb_ic_adjuststock", {{"doctype", s("+")}, {"docno", s("aj-1")}}, {{"doctype", s("-")}, {"docno", s("aj-1")}}},
-        {"tb_ic_adjuststock_sub", {{"doctype", s("+")}, {"docno", s("aj-1")}, {"rowitem", 1}},
+        {"tb_ic_adjuststock_sub",
+         {{"doctype", s("+")}, {"docno", s("aj-1")}, {"rowitem", 1}},
          {{"doctype", s("-")}, {"docno", s("aj-1")}, {"rowitem", 1}}},
         {"tb_ic_transdraw", {{"docno", s("is-1")}, {"flagdraw", s("o")}}, {{"docno", s("is-1")}, {"flagdraw", s("i")}}},
-        {"tb_ic_transdraw_sub", {{"docno", s("is-1")}, {"rowitem", 1}, {"flagdraw", s("o")}},
+        {"tb_ic_transdraw_sub",
+         {{"docno", s("is-1")}, {"rowitem", 1}, {"flagdraw", s("o")}},
          {{"docno", s("is-1")}, {"rowitem", 1}, {"flagdraw", s("i")}}},
         {"tb_ic_trans", {{"docno", s("fg-1")}, {"flagdraw", s("i")}}, {{"docno", s("fg-1")}, {"flagdraw", s("o")}}},
-        {"tb_ic_trans_sub", {{"docno", s("fg-1")}, {"rowitem", 1}, {"flagdraw", s("i")}},
+        {"tb_ic_trans_sub",
+         {{"docno", s("fg-1")}, {"rowitem", 1}, {"flagdraw", s("i")}},
          {{"docno", s("fg-1")}, {"rowitem", 2}, {"flagdraw", s("i")}}},
         {"tb_ic_transfer", {{"docno", s("tr-1")}}, {{"docno", s("tr-2")}}},
         {"tb_ic_transfer_sub", {{"docno", s("tr-1")}, {"rowitem", 1}}, {{"docno", s("tr-1")}, {"rowitem", 2}}},
@@ -137,13 +152,14 @@ const QList<KeyCase>& keyCases() {
         {"tb_ic_countstock_sub", {{"docno", s("cr-1")}, {"rowitem", 1}}, {{"docno", s("cr-1")}, {"rowitem", 2}}},
         // A sale and a purchase numbered alike keep a movement each.
         {"tb_ic_warehouse", {{"docno", s("x-1")}, {"doctype", s("sc")}}, {{"docno", s("x-1")}, {"doctype", s("pc")}}},
-        {"tb_ic_warehouse_sub", {{"docno", s("x-1")}, {"rowitem", 1}, {"doctype", s("sc")}},
+        {"tb_ic_warehouse_sub",
+         {{"docno", s("x-1")}, {"rowitem", 1}, {"doctype", s("sc")}},
          {{"docno", s("x-1")}, {"rowitem", 1}, {"doctype", s("pc")}}},
     };
     return cases;
 }
 
-} // namespace
+}  // namespace
 
 // Every keyed table of the group refuses a second row with its key, also when the codes
 // differ only in letter case, and takes a row that differs in one key column.
@@ -190,8 +206,11 @@ TEST_P(DebtInventorySchema, UnkeyedTablesTakeIdenticalRows) {
 TEST_P(DebtInventorySchema, CodesCompareCaseBlind) {
     insert("tb_ic_product", {{"productid", s("ab-001")}, {"productname", QStringLiteral("สบู่")}});
     insert("tb_ic_store", {{"storeid", s("wh1")}});
-    insert("tb_ic_warehouse_sub", {{"docno", s("SC-1")}, {"rowitem", 1}, {"doctype", s("SC")},
-                                   {"productid", s("AB-001")}, {"storeid", s("WH1")}});
+    insert("tb_ic_warehouse_sub", {{"docno", s("SC-1")},
+                                   {"rowitem", 1},
+                                   {"doctype", s("SC")},
+                                   {"productid", s("AB-001")},
+                                   {"storeid", s("WH1")}});
     EXPECT_EQ(count("tb_ic_product", QStringLiteral("productid = ?"), {s("AB-001")}), 1);
     EXPECT_EQ(count("tb_ic_product", QStringLiteral("productid LIKE ?"), {s("AB-%")}), 1);
     EXPECT_EQ(count("tb_ic_product", QStringLiteral("productid BETWEEN ? AND ?"), {s("AA"), s("AC")}), 1);
@@ -200,8 +219,7 @@ TEST_P(DebtInventorySchema, CodesCompareCaseBlind) {
                                          "JOIN tb_ic_store w ON w.storeid = l.storeid"))
                   .toInt(),
               1);
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT productname FROM tb_ic_product WHERE productid = ?"),
-                          {s("AB-001")})
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT productname FROM tb_ic_product WHERE productid = ?"), {s("AB-001")})
                   .toString(),
               QStringLiteral("สบู่"));
 }
@@ -213,12 +231,18 @@ TEST_P(DebtInventorySchema, TextsLongerThanTheirColumnAreRefused) {
         const char* column;
         int length;
     } cases[] = {
-        {"tb_ic_product", "productid", 20},       {"tb_ic_product", "productname", 200},
-        {"tb_ic_unit", "unitid", 5},              {"tb_ic_store", "storeid", 5},
-        {"tb_ic_constant", "storedefault", 10},   {"tb_ar_person", "id", 10},
-        {"tb_ap_person", "tax_status", 1},        {"tb_ar_createar", "apprecord", 10},
-        {"tb_ic_transdraw_sub", "productid", 20}, {"tb_ic_warehouse", "doctype", 10},
-        {"tb_ar_receipt", "holdbill", 20},        {"tb_ap_bill_sub", "description_ref", 200},
+        {"tb_ic_product", "productid", 20},
+        {"tb_ic_product", "productname", 200},
+        {"tb_ic_unit", "unitid", 5},
+        {"tb_ic_store", "storeid", 5},
+        {"tb_ic_constant", "storedefault", 10},
+        {"tb_ar_person", "id", 10},
+        {"tb_ap_person", "tax_status", 1},
+        {"tb_ar_createar", "apprecord", 10},
+        {"tb_ic_transdraw_sub", "productid", 20},
+        {"tb_ic_warehouse", "doctype", 10},
+        {"tb_ar_receipt", "holdbill", 20},
+        {"tb_ap_bill_sub", "description_ref", 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
@@ -239,9 +263,9 @@ TEST_P(DebtInventorySchema, RequiredColumnsRefuseNull) {
         const char* table;
         const char* column;
     } cases[] = {
-        {"tb_ic_product", "caltype"},       {"tb_ic_moreunit", "unitid"},  {"tb_ic_calstock", "PROID"},
-        {"tb_ic_calstock", "ITEMNO"},       {"tb_ic_stockcard", "DOCNO"},  {"tb_ic_stockcardavg", "DOCNO"},
-        {"tb_ar_createar", "apprecord"},    {"tb_ic_trans", "flagdraw"},   {"tb_ic_warehouse_sub", "doctype"},
+        {"tb_ic_product", "caltype"},     {"tb_ic_moreunit", "unitid"}, {"tb_ic_calstock", "PROID"},
+        {"tb_ic_calstock", "ITEMNO"},     {"tb_ic_stockcard", "DOCNO"}, {"tb_ic_stockcardavg", "DOCNO"},
+        {"tb_ar_createar", "apprecord"},  {"tb_ic_trans", "flagdraw"},  {"tb_ic_warehouse_sub", "doctype"},
         {"tb_ap_payment_sub", "rowitem"},
     };
     for (const auto& c : cases) {
@@ -291,10 +315,13 @@ TEST_P(DebtInventorySchema, StockCardWorkingColumnsKeepFivePlaces) {
         QStringList columns;
         Values required;
     } cases[] = {
-        {"tb_ic_calstock", {QStringLiteral("QTY"), QStringLiteral("COST"), QStringLiteral("AMOUNT")},
+        {"tb_ic_calstock",
+         {QStringLiteral("QTY"), QStringLiteral("COST"), QStringLiteral("AMOUNT")},
          {{"PROID", s("P1")}, {"ITEMNO", 1}}},
         {"tb_ic_stockcard", card, {{"ITEMNO", 1}, {"DOCNO", s("D1")}, {"ROWITEM", 1}}},
-        {"tb_ic_stockcardavg", card + QStringList{QStringLiteral("OUT_PRICESALE")}, {{"ITEMNO", 1}, {"DOCNO", s("D1")}}},
+        {"tb_ic_stockcardavg",
+         card + QStringList{QStringLiteral("OUT_PRICESALE")},
+         {{"ITEMNO", 1}, {"DOCNO", s("D1")}}},
     };
     for (const char* value : {"12345.67891", "-0.00001", "8.33333"}) {
         for (const auto& c : cases) {
@@ -303,8 +330,8 @@ TEST_P(DebtInventorySchema, StockCardWorkingColumnsKeepFivePlaces) {
             Values row = c.required;
             for (const QString& col : c.columns) row.append({col, s(value)});
             insert(c.table, row);
-            QSqlQuery back = conn.Query(
-                QStringLiteral("SELECT %1 FROM %2").arg(c.columns.join(QStringLiteral(", ")), q(c.table)));
+            QSqlQuery back =
+                conn.Query(QStringLiteral("SELECT %1 FROM %2").arg(c.columns.join(QStringLiteral(", ")), q(c.table)));
             ASSERT_TRUE(back.next());
             for (int i = 0; i < c.columns.size(); ++i) {
                 // SQLite gives the stored double, PostgreSQL the decimal.
@@ -360,8 +387,8 @@ TEST(DebtInventorySchemaOrder, ColumnsKeepTheExchangeOrder) {
         QString columns;
     } cases[] = {
         {"tb_ap_person", person.arg(QString())},
-        {"tb_ar_person",
-         person.arg(QStringLiteral("pricesale_level,black_list,discount_FFA,discount_FFD,discount_NSD,discount_REDATE,"))},
+        {"tb_ar_person", person.arg(QStringLiteral(
+                             "pricesale_level,black_list,discount_FFA,discount_FFD,discount_NSD,discount_REDATE,"))},
         {"tb_ap_createap", debt.arg(QStringLiteral("sendno"), QString())},
         {"tb_ar_createar", debt.arg(QStringLiteral("sendno"), QStringLiteral("voucherid,"))},
         {"tb_ap_adjustap", debt.arg(QStringLiteral("sendno_ref,taxno_ref"), QString())},

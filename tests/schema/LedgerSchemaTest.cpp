@@ -1,10 +1,11 @@
-#include "schema/CompanySchema.h"
-#include "db/DbValue.h"
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "db/DbValue.h"
+#include "schema/CompanySchema.h"
 #include "support/TestDb.h"
 
 #include <QSqlQuery>
+
 #include <vector>
 
 using namespace schema;
@@ -15,8 +16,11 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // The system pattern ids a new company must hold: prefix and count of each family.
 QStringList expectedPatternIds() {
-    const struct { const char* prefix; int count; int width; } families[] = {
-        {"$SAL", 9, 2}, {"$PUR", 9, 2}, {"$AR", 4, 2}, {"$AP", 16, 2}, {"$CQ", 9, 2}};
+    const struct {
+        const char* prefix;
+        int count;
+        int width;
+    } families[] = {{"$SAL", 9, 2}, {"$PUR", 9, 2}, {"$AR", 4, 2}, {"$AP", 16, 2}, {"$CQ", 9, 2}};
     QStringList ids;
     for (const auto& f : families)
         for (int i = 1; i <= f.count; ++i)
@@ -32,7 +36,7 @@ QStringList column(Connection& conn, const QString& sql, const QVariantList& par
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class LedgerSchema : public DbTest {
 protected:
@@ -56,22 +60,33 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheSystemPatternCatalogue) {
     ids.sort();
     EXPECT_EQ(ids, expectedPatternIds());
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_pattern_voucher "
-                                         "WHERE patternname IS NULL OR patternname = ''")).toInt(), 0);
+                                         "WHERE patternname IS NULL OR patternname = ''"))
+                  .toInt(),
+              0);
 
     // The list conditions of the debt documents pick the families by text range.
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_pattern_voucher "
                                          "WHERE patternid BETWEEN ? AND ?"),
-                          {QStringLiteral("$AP01"), QStringLiteral("$AP08")}).toInt(), 8);
+                          {QStringLiteral("$AP01"), QStringLiteral("$AP08")})
+                  .toInt(),
+              8);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_pattern_voucher "
                                          "WHERE patternid BETWEEN ? AND ?"),
-                          {QStringLiteral("$AR03"), QStringLiteral("$AR04")}).toInt(), 2);
+                          {QStringLiteral("$AR03"), QStringLiteral("$AR04")})
+                  .toInt(),
+              2);
 
     // Only the cheque-return patterns come with rows.
     EXPECT_EQ(column(conn, QStringLiteral("SELECT DISTINCT patternid FROM tb_gl_pattern_voucher_sub "
                                           "ORDER BY patternid")),
               (QStringList{QStringLiteral("$CQ04"), QStringLiteral("$CQ06")}));
 
-    struct Row { const char* id; const char* sides; const char* fills; const char* lastDesc; };
+    struct Row {
+        const char* id;
+        const char* sides;
+        const char* fills;
+        const char* lastDesc;
+    };
     const Row rows[] = {
         {"$CQ04", "DDCC", "SUSU", "เช็ครับล่วงหน้า"},
         {"$CQ06", "DDCC", "UUSS", "เจ้าหนี้การค้า  *** อ้างถึงบัญชี ตามรายละเอียดเจ้าหนี้"},
@@ -79,11 +94,11 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheSystemPatternCatalogue) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
         // The documents read a pattern as header joined to rows, in row order.
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT s.rowitem, s.drcr, s.filltype, s.accno, s.row_desc "
-                           "FROM tb_gl_pattern_voucher h INNER JOIN tb_gl_pattern_voucher_sub s "
-                           "ON h.patternid = s.patternid WHERE h.patternid = ? ORDER BY s.rowitem"),
-            {u8(r.id)});
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT s.rowitem, s.drcr, s.filltype, s.accno, s.row_desc "
+                                      "FROM tb_gl_pattern_voucher h INNER JOIN tb_gl_pattern_voucher_sub s "
+                                      "ON h.patternid = s.patternid WHERE h.patternid = ? ORDER BY s.rowitem"),
+                       {u8(r.id)});
         QString sides, fills, lastDesc;
         int n = 0;
         while (q.next()) {
@@ -106,11 +121,12 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheEightTemplateVariables) {
     EXPECT_EQ(column(conn, QStringLiteral("SELECT varid FROM tb_gl_variable ORDER BY varid")),
               (QStringList{"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"}));
     // Templates store the variable upper-cased; the code compares case-blind anyway.
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT varname FROM tb_gl_variable WHERE varid = ?"),
-                          {QStringLiteral("c7")}).toString(),
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT varname FROM tb_gl_variable WHERE varid = ?"), {QStringLiteral("c7")})
+                  .toString(),
               u8("ยอดหลังหัก ภาษี หัก/ถูกหัก ณ ที่จ่าย"));
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT varname FROM tb_gl_variable WHERE varid = ?"),
-                          {QStringLiteral("C8")}).toString(), QStringLiteral("DUMMY"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT varname FROM tb_gl_variable WHERE varid = ?"), {QStringLiteral("C8")})
+                  .toString(),
+              QStringLiteral("DUMMY"));
 }
 
 TEST_P(LedgerSchema, InitialValuesFollowTheCallersTransaction) {
@@ -121,8 +137,7 @@ TEST_P(LedgerSchema, InitialValuesFollowTheCallersTransaction) {
     }
     EXPECT_EQ(conn.TransactionLevel(), 0);
     for (const char* table : {"tb_gl_pattern_voucher", "tb_gl_pattern_voucher_sub", "tb_gl_variable"})
-        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0)
-            << table;
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
 }
 
 // Rows inserted one after the other; each either goes in or is refused by the key.
@@ -151,10 +166,7 @@ TEST_P(LedgerSchema, KeysRefuseOnlyRealDuplicates) {
         {"journal lines: a repeated line number of a voucher",
          "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, rowitem, accno, amountdr, amountcr) "
          "VALUES ('GL', ?, ?, ?, '1100', 0, 0)",
-         {{{"JV", "V001", 1}, true},
-          {{"JV", "V001", 2}, true},
-          {{"PV", "V001", 1}, true},
-          {{"JV", "V001", 1}, false}}},
+         {{{"JV", "V001", 1}, true}, {{"JV", "V001", 2}, true}, {{"PV", "V001", 1}, true}, {{"JV", "V001", 1}, false}}},
         {"journal: the same number in another book",
          "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('GL', ?, ?, 0)",
          {{{"JV", "V001"}, true}, {{"PV", "V001"}, true}, {{"JV", "v001"}, false}}},

@@ -1,6 +1,6 @@
+#include "core/SvError.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
-#include "core/SvError.h"
 #include "support/TestDb.h"
 
 #include <QSqlQuery>
@@ -10,33 +10,133 @@ using namespace schema;
 
 namespace {
 // Every table of a company database.
-const char* const kAllTables[] = {
-    "tb_ap_adjustap", "tb_ap_beginterm", "tb_ap_bill", "tb_ap_bill_sub", "tb_ap_createap", "tb_ap_payment",
-    "tb_ap_payment_sub", "tb_ap_person", "tb_ar_adjustar", "tb_ar_beginterm", "tb_ar_bill", "tb_ar_bill_sub",
-    "tb_ar_createar", "tb_ar_person", "tb_ar_receipt", "tb_ar_receipt_sub", "tb_chq_chequeresult",
-    "tb_chq_chequeresult_sub", "tb_chq_chequetrans", "tb_chq_depositchq", "tb_chq_depositchq_sub",
-    "tb_chq_depositdraw", "tb_chq_incomeexpense", "tb_chq_transfer", "tb_gl_accchart", "tb_gl_book",
-    "tb_gl_expense", "tb_gl_income", "tb_gl_pattern_voucher", "tb_gl_pattern_voucher_sub", "tb_gl_template",
-    "tb_gl_template_sub", "tb_gl_pattern", "tb_gl_pattern_sub", "tb_gl_trans2plm", "tb_gl_transsub2plm",
-    "tb_gl_accum", "tb_gl_accum_year", "tb_gl_beginterm", "tb_gl_cancel", "tb_gl_cancelsub", "tb_gl_period",
-    "tb_gl_periodsub", "tb_gl_trans", "tb_gl_transsub", "tb_ic_adjuststock", "tb_ic_adjuststock_sub",
-    "tb_ic_beginterm", "tb_ic_beginterm_sub", "tb_ic_calstock", "tb_ic_countstock", "tb_ic_countstock_doc",
-    "tb_ic_countstock_doc_sub", "tb_ic_countstock_sub", "tb_ic_location", "tb_ic_moreunit", "tb_ic_product",
-    "tb_ic_product_detail", "tb_ic_productgroup", "tb_ic_store", "tb_ic_unit", "tb_ic_stockcard", "tb_ic_trans",
-    "tb_ic_trans_sub", "tb_ic_transdraw", "tb_ic_transdraw_sub", "tb_ic_transfer", "tb_ic_transfer_sub",
-    "tb_ic_warehouse", "tb_ic_warehouse_sub", "tb_pur_purchase_cash", "tb_pur_purchase_cash_sub",
-    "tb_pur_purchase_debit", "tb_pur_purchase_debit_sub", "tb_pur_purchase_inc", "tb_pur_purchase_inc_sub",
-    "tb_pur_purchase_return", "tb_pur_purchase_return_sub", "tb_pur_purchase_sheet", "tb_pur_purchase_sheet_sub",
-    "tb_sal_salecash", "tb_sal_salecash_sub", "tb_sal_saledebit", "tb_sal_saledebit_sub", "tb_sal_saleinc",
-    "tb_sal_saleinc_sub", "tb_sal_salereturn", "tb_sal_salereturn_sub", "tb_sal_cancel", "tb_sal_cancel_sub",
-    "tb_sys_vendercode", "tb_sys_bank", "tb_sys_bankbook", "tb_sys_bankbranch", "tb_sys_branch", "tb_sys_prefix",
-    "tb_sys_transport", "tb_sys_transport_sub", "tb_sys_type_bankbook", "tb_sys_person", "tb_sys_docruning",
-    "tb_sys_history", "tb_Sys_TransferMoney", "tb_vat_doctax", "tbAdjustPoint", "tb_sys_constant",
-    "tb_ic_constant", "tb_sal_constant", "tb_pur_constant", "tb_sys_printform", "tb_sys_version", "tb_sys_user",
-    "tb_sys_groupuser", "tb_sys_grouppermission", "tb_sys_userpermission", "tb_sys_menu", "tb_sys_employee",
-    "tb_sys_emptype", "tb_gl_variable", "tb_ic_productdesc", "tb_ic_remain", "tb_ic_stockcardavg",
-    "tb_sal_quotation", "tb_sal_quotation_sub", "tb_sal_pricelist", "tb_sal_pricelist_sub"};
-} // namespace
+const char* const kAllTables[] = {"tb_ap_adjustap",
+                                  "tb_ap_beginterm",
+                                  "tb_ap_bill",
+                                  "tb_ap_bill_sub",
+                                  "tb_ap_createap",
+                                  "tb_ap_payment",
+                                  "tb_ap_payment_sub",
+                                  "tb_ap_person",
+                                  "tb_ar_adjustar",
+                                  "tb_ar_beginterm",
+                                  "tb_ar_bill",
+                                  "tb_ar_bill_sub",
+                                  "tb_ar_createar",
+                                  "tb_ar_person",
+                                  "tb_ar_receipt",
+                                  "tb_ar_receipt_sub",
+                                  "tb_chq_chequeresult",
+                                  "tb_chq_chequeresult_sub",
+                                  "tb_chq_chequetrans",
+                                  "tb_chq_depositchq",
+                                  "tb_chq_depositchq_sub",
+                                  "tb_chq_depositdraw",
+                                  "tb_chq_incomeexpense",
+                                  "tb_chq_transfer",
+                                  "tb_gl_accchart",
+                                  "tb_gl_book",
+                                  "tb_gl_expense",
+                                  "tb_gl_income",
+                                  "tb_gl_pattern_voucher",
+                                  "tb_gl_pattern_voucher_sub",
+                                  "tb_gl_template",
+                                  "tb_gl_template_sub",
+                                  "tb_gl_pattern",
+                                  "tb_gl_pattern_sub",
+                                  "tb_gl_trans2plm",
+                                  "tb_gl_transsub2plm",
+                                  "tb_gl_accum",
+                                  "tb_gl_accum_year",
+                                  "tb_gl_beginterm",
+                                  "tb_gl_cancel",
+                                  "tb_gl_cancelsub",
+                                  "tb_gl_period",
+                                  "tb_gl_periodsub",
+                                  "tb_gl_trans",
+                                  "tb_gl_transsub",
+                                  "tb_ic_adjuststock",
+                                  "tb_ic_adjuststock_sub",
+                                  "tb_ic_beginterm",
+                                  "tb_ic_beginterm_sub",
+                                  "tb_ic_calstock",
+                                  "tb_ic_countstock",
+                                  "tb_ic_countstock_doc",
+                                  "tb_ic_countstock_doc_sub",
+                                  "tb_ic_countstock_sub",
+                                  "tb_ic_location",
+                                  "tb_ic_moreunit",
+                                  "tb_ic_product",
+                                  "tb_ic_product_detail",
+                                  "tb_ic_productgroup",
+                                  "tb_ic_store",
+                                  "tb_ic_unit",
+                                  "tb_ic_stockcard",
+                                  "tb_ic_trans",
+                                  "tb_ic_trans_sub",
+                                  "tb_ic_transdraw",
+                                  "tb_ic_transdraw_sub",
+                                  "tb_ic_transfer",
+                                  "tb_ic_transfer_sub",
+                                  "tb_ic_warehouse",
+                                  "tb_ic_warehouse_sub",
+                                  "tb_pur_purchase_cash",
+                                  "tb_pur_purchase_cash_sub",
+                                  "tb_pur_purchase_debit",
+                                  "tb_pur_purchase_debit_sub",
+                                  "tb_pur_purchase_inc",
+                                  "tb_pur_purchase_inc_sub",
+                                  "tb_pur_purchase_return",
+                                  "tb_pur_purchase_return_sub",
+                                  "tb_pur_purchase_sheet",
+                                  "tb_pur_purchase_sheet_sub",
+                                  "tb_sal_salecash",
+                                  "tb_sal_salecash_sub",
+                                  "tb_sal_saledebit",
+                                  "tb_sal_saledebit_sub",
+                                  "tb_sal_saleinc",
+                                  "tb_sal_saleinc_sub",
+                                  "tb_sal_salereturn",
+                                  "tb_sal_salereturn_sub",
+                                  "tb_sal_cancel",
+                                  "tb_sal_cancel_sub",
+                                  "tb_sys_vendercode",
+                                  "tb_sys_bank",
+                                  "tb_sys_bankbook",
+                                  "tb_sys_bankbranch",
+                                  "tb_sys_branch",
+                                  "tb_sys_prefix",
+                                  "tb_sys_transport",
+                                  "tb_sys_transport_sub",
+                                  "tb_sys_type_bankbook",
+                                  "tb_sys_person",
+                                  "tb_sys_docruning",
+                                  "tb_sys_history",
+                                  "tb_Sys_TransferMoney",
+                                  "tb_vat_doctax",
+                                  "tbAdjustPoint",
+                                  "tb_sys_constant",
+                                  "tb_ic_constant",
+                                  "tb_sal_constant",
+                                  "tb_pur_constant",
+                                  "tb_sys_printform",
+                                  "tb_sys_version",
+                                  "tb_sys_user",
+                                  "tb_sys_groupuser",
+                                  "tb_sys_grouppermission",
+                                  "tb_sys_userpermission",
+                                  "tb_sys_menu",
+                                  "tb_sys_employee",
+                                  "tb_sys_emptype",
+                                  "tb_gl_variable",
+                                  "tb_ic_productdesc",
+                                  "tb_ic_remain",
+                                  "tb_ic_stockcardavg",
+                                  "tb_sal_quotation",
+                                  "tb_sal_quotation_sub",
+                                  "tb_sal_pricelist",
+                                  "tb_sal_pricelist_sub"};
+}  // namespace
 
 TEST(SchemaRegistry, HoldsEveryTableOfACompany) {
     const Registry& r = Registry::instance();
@@ -57,8 +157,7 @@ TEST_P(SchemaDb, CreatedTablesMatchTheRegistry) {
         QSqlQuery q = conn.Query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(t.name));
         const QSqlRecord rec = q.record();
         ASSERT_EQ(rec.count(), t.columns.size());
-        for (int i = 0; i < rec.count(); ++i)
-            EXPECT_EQ(rec.fieldName(i).toLower(), t.columns[i].name.toLower());
+        for (int i = 0; i < rec.count(); ++i) EXPECT_EQ(rec.fieldName(i).toLower(), t.columns[i].name.toLower());
         QStringList keys = conn.PrimaryKey(t.name);
         for (QString& k : keys) k = k.toLower();
         QStringList expected = t.key;
@@ -85,10 +184,14 @@ TEST_P(SchemaDb, TextsAreLengthCheckedAndCaseBlind) {
                               {QString(51, QLatin1Char('x'))}),
                  SvError);
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {QStringLiteral("abc")});
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"),
-                          {QStringLiteral("ABC")}).toInt(), 1);
+    EXPECT_EQ(
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"), {QStringLiteral("ABC")})
+            .toInt(),
+        1);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID LIKE ?"),
-                          {QStringLiteral("AB%")}).toInt(), 1);
+                          {QStringLiteral("AB%")})
+                  .toInt(),
+              1);
     // Thai text counts characters, not bytes.
     EXPECT_NO_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"),
                                  {QString(50, QChar(0x0E01))}));

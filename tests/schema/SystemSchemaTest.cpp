@@ -1,6 +1,6 @@
-#include "schema/CompanySchema.h"
 #include "core/PasswordHash.h"
 #include "core/SvError.h"
+#include "schema/CompanySchema.h"
 #include "support/TestDb.h"
 
 #include <QDate>
@@ -37,7 +37,7 @@ int count(Connection& conn, const QString& sql, const QVariantList& params = {})
     return conn.Scalar(sql, params).toInt();
 }
 
-} // namespace
+}  // namespace
 
 class SystemSchemaDb : public DbTest {
 protected:
@@ -49,9 +49,11 @@ protected:
     // The rights string of a user for one menu id, looked up as the current user does:
     // through v_sys_adetailuser by group, user and menu id.
     QString permission(const QString& group, const QString& user, const QString& menuId) {
-        return conn.Scalar(QStringLiteral("SELECT Permission FROM v_sys_adetailuser "
-                                          "WHERE GroupID = ? AND UserID = ? AND MenuID = ?"),
-                           {group, user, menuId}).toString();
+        return conn
+            .Scalar(QStringLiteral("SELECT Permission FROM v_sys_adetailuser "
+                                   "WHERE GroupID = ? AND UserID = ? AND MenuID = ?"),
+                    {group, user, menuId})
+            .toString();
     }
 };
 
@@ -61,11 +63,13 @@ TEST_P(SystemSchemaDb, EverySeriesOfTheNumberingServiceIsThere) {
     for (const char* id : kSeriesIds) {
         SCOPED_TRACE(id);
         EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_docruning WHERE id = ?"),
-                        {QString::fromLatin1(id)}), 1);
+                        {QString::fromLatin1(id)}),
+                  1);
     }
     // Every first number fits the series' maximum length and the number column, and no
     // two series start on the same number (several series share a document table).
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT id, pattern, lastdocno, running_yn, maxlength FROM tb_sys_docruning"));
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT id, pattern, lastdocno, running_yn, maxlength FROM tb_sys_docruning"));
     QSet<QString> numbers;
     while (q.next()) {
         SCOPED_TRACE(q.value(0).toString().toStdString());
@@ -84,7 +88,8 @@ TEST_P(SystemSchemaDb, SeriesStartOnTheirFirstNumber) {
     const QDate today = QDate::currentDate();
     build();
     if (QDate::currentDate() != today) GTEST_SKIP() << "the date changed while the data was made";
-    const QString yymm = QStringLiteral("%1%2").arg((today.year() + 543) % 100, 2, 10, QLatin1Char('0'))
+    const QString yymm = QStringLiteral("%1%2")
+                             .arg((today.year() + 543) % 100, 2, 10, QLatin1Char('0'))
                              .arg(today.month(), 2, 10, QLatin1Char('0'));
     struct Case {
         const char* id;
@@ -135,10 +140,12 @@ TEST_P(SystemSchemaDb, AdministratorLogsInWithEveryRight) {
     // Every menu item with an id is granted to the user and to the group.
     EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu m WHERE NOT EXISTS "
                                          "(SELECT 1 FROM tb_sys_userpermission p WHERE p.menuid = m.menuid "
-                                         "AND p.userid = 'ADMIN' AND p.permission = 'MIED')")), 0);
+                                         "AND p.userid = 'ADMIN' AND p.permission = 'MIED')")),
+              0);
     EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_userpermission p WHERE NOT EXISTS "
                                          "(SELECT 1 FROM tb_sys_grouppermission g WHERE g.groupid = p.groupid "
-                                         "AND g.menuid = p.menuid AND g.permission = p.permission)")), 0);
+                                         "AND g.menuid = p.menuid AND g.permission = p.permission)")),
+              0);
     // 237 menu items carry an id; the store transfer form's key has no menu item.
     EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")), 237);
     EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_userpermission")), 238);
@@ -190,7 +197,8 @@ TEST_P(SystemSchemaDb, SettingsRowsAreReadyForTheLogIn) {
     for (const Group& g : groups) {
         SCOPED_TRACE(g.like);
         EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_printform WHERE formid LIKE ?"),
-                        {QString::fromLatin1(g.like)}), g.rows);
+                        {QString::fromLatin1(g.like)}),
+                  g.rows);
     }
 }
 
@@ -206,19 +214,24 @@ TEST_P(SystemSchemaDb, KeysRefuseDuplicatesOnly) {
     } const cases[] = {
         {"bank book under a second deposit type",
          "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES (?, ?, ?)",
-         {"123-4-56789", "SAV", "บัญชีออมทรัพย์"}, {"123-4-56789", "CUR", "บัญชีกระแสรายวัน"}},
+         {"123-4-56789", "SAV", "บัญชีออมทรัพย์"},
+         {"123-4-56789", "CUR", "บัญชีกระแสรายวัน"}},
         {"user id in a second group",
          "INSERT INTO tb_sys_user (groupid, userid, username, Revoke) VALUES (?, ?, ?, 'N')",
-         {"ACC", "somchai", "สมชาย"}, {"MGR", "somchai", "สมชาย"}},
+         {"ACC", "somchai", "สมชาย"},
+         {"MGR", "somchai", "สมชาย"}},
         {"cheque row of another module",
          "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, rowitem) VALUES (?, ?, ?, ?, ?, 1)",
-         {"SAL", "SC6801-0001", "B01", "1234567", "I"}, {"PUR", "SC6801-0001", "B01", "7654321", "O"}},
+         {"SAL", "SC6801-0001", "B01", "1234567", "I"},
+         {"PUR", "SC6801-0001", "B01", "7654321", "O"}},
         {"cheque result of another type",
          "INSERT INTO tb_chq_chequeresult (docno, doctype, amount) VALUES (?, ?, ?)",
-         {"CIR6801-0001", "IR", 100}, {"CIR6801-0001", "OR", 100}},
+         {"CIR6801-0001", "IR", 100},
+         {"CIR6801-0001", "OR", 100}},
         {"rights of the same menu id for another user",
          "INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) VALUES (?, ?, ?, ?)",
-         {"ACC", "somchai", "303_S1", "MIED"}, {"ACC", "somsri", "303_S1", "M"}},
+         {"ACC", "somchai", "303_S1", "MIED"},
+         {"ACC", "somsri", "303_S1", "M"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,27 +241,30 @@ TEST_P(SystemSchemaDb, KeysRefuseDuplicatesOnly) {
         EXPECT_NO_THROW(conn.Execute(sql, c.otherKey));
     }
     // Key codes compare case-blind, as the documents look them up.
-    EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type) VALUES ('123-4-56789', 'sav')")),
-                 SvError);
+    EXPECT_THROW(
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type) VALUES ('123-4-56789', 'sav')")),
+        SvError);
 }
 
 TEST_P(SystemSchemaDb, UnwrittenColumnsTakeTheirDefaults) {
     createSchema(conn);
-    conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout) "
-                                "VALUES ('CHQ', 'CI6801-0001', 'B01', '1234567', 'I')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout) "
+                       "VALUES ('CHQ', 'CI6801-0001', 'B01', '1234567', 'I')"));
     QSqlQuery q = conn.Query(QStringLiteral("SELECT rowitem, amount, chqremain, chqpayment FROM tb_chq_chequetrans"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(q.value(i).toDouble(), 0.0);
 
     // A transfer row written without its line number is line 1; a second one clashes.
-    const QString transfer = QStringLiteral("INSERT INTO tb_Sys_TransferMoney (docno_ref, acc_bookid, amount, "
-                                            "amount_Cenvention, flagstatus, feeeffact) VALUES (?, ?, 500, 0, ?, 'N')");
+    const QString transfer = QStringLiteral(
+        "INSERT INTO tb_Sys_TransferMoney (docno_ref, acc_bookid, amount, "
+        "amount_Cenvention, flagstatus, feeeffact) VALUES (?, ?, 500, 0, ?, 'N')");
     conn.Execute(transfer, {QStringLiteral("SC6801-0001"), QStringLiteral("123-4-56789"), QStringLiteral("+")});
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT rowitem FROM tb_Sys_TransferMoney")).toInt(), 1);
-    EXPECT_THROW(conn.Execute(transfer, {QStringLiteral("SC6801-0001"), QStringLiteral("123-4-56789"),
-                                         QStringLiteral("-")}),
-                 SvError);
+    EXPECT_THROW(
+        conn.Execute(transfer, {QStringLiteral("SC6801-0001"), QStringLiteral("123-4-56789"), QStringLiteral("-")}),
+        SvError);
 
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_constant (companyname) VALUES ('บริษัท ทดสอบ จำกัด')"));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT IsHeadOffice FROM tb_sys_constant")).toString(), QStringLiteral("Y"));

@@ -1,7 +1,7 @@
-#include "db/DbValue.h"
 #include "core/Decimal.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
+#include "db/DbValue.h"
+#include "schema/SchemaRegistry.h"
 #include "support/TestDb.h"
 
 using namespace schema;
@@ -28,14 +28,14 @@ const DocumentTables kDocuments[] = {
     {"tb_pur_purchase_sheet", "tb_pur_purchase_sheet_sub"},
 };
 
-const char* const kOtherTables[] = {"tb_sal_constant", "tb_pur_constant", "tb_sal_pricelist",
-                                    "tb_sal_pricelist_sub"};
+const char* const kOtherTables[] = {"tb_sal_constant", "tb_pur_constant", "tb_sal_pricelist", "tb_sal_pricelist_sub"};
 
 // The amounts and quantities of the trading tables (the VAT rates aside).
 const char* const kAmountColumns[] = {
-    "quantity", "priceperunit", "discount", "total", "vat", "discount_percent", "afterdiscount", "amount",
-    "basevat", "amountvat", "taxvalue_ref", "calvat", "pay_chash", "pay_cheque", "pay_transfer", "pay_other",
-    "pay_psd", "income_other", "transport_rate", "transport_qty", "transport_value", "BQty", "NQty", "pricesale"};
+    "quantity",       "priceperunit",  "discount",        "total",     "vat",          "discount_percent",
+    "afterdiscount",  "amount",        "basevat",         "amountvat", "taxvalue_ref", "calvat",
+    "pay_chash",      "pay_cheque",    "pay_transfer",    "pay_other", "pay_psd",      "income_other",
+    "transport_rate", "transport_qty", "transport_value", "BQty",      "NQty",         "pricesale"};
 
 QString q(const char* s) { return QString::fromLatin1(s); }
 
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(TradingSchema, HeaderKeysRefuseDuplicatesAndOverlongNumbers) {
     for (const DocumentTables& d : kDocuments) {
@@ -115,7 +115,9 @@ TEST_P(TradingSchema, LineKeysTakeTheSameProductOnTheNextRowOnly) {
 // PostgreSQL keeps the whole decimal(18,4) range, so a column declared as a double fails there.
 TEST_P(TradingSchema, EveryAmountRoundTripsWithFourDecimals) {
     QList<const char*> values = {"1234.5678", "0.0001", "-98765.4321", "99999999999.9999", "7"};
-    if (isPg()) values << "99999999999999.9999" << "-12345678901234.5678";
+    if (isPg())
+        values << "99999999999999.9999"
+               << "-12345678901234.5678";
     QStringList tables;
     for (const DocumentTables& d : kDocuments) tables << q(d.header) << q(d.lines);
     tables << QStringLiteral("tb_sal_pricelist_sub");
@@ -150,7 +152,7 @@ TEST_P(TradingSchema, EveryAmountRoundTripsWithFourDecimals) {
             ASSERT_TRUE(back.next());
             for (int i = 0; i < moneyColumns.size(); ++i)
                 EXPECT_EQ(decimalFromDb(back.value(i)).toString(), dec(value).toString())
-                            << moneyColumns[i].toStdString() << " " << value;
+                    << moneyColumns[i].toStdString() << " " << value;
         }
     }
 }
@@ -158,7 +160,8 @@ TEST_P(TradingSchema, EveryAmountRoundTripsWithFourDecimals) {
 TEST_P(TradingSchema, PurchaseOrderStartsUnusedAndQuotationKeepsWholeRates) {
     insertHeader("tb_pur_purchase_sheet", QStringLiteral("PO-1"));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT use_yn FROM tb_pur_purchase_sheet WHERE docno = ?"),
-                          {QStringLiteral("PO-1")}).toString(),
+                          {QStringLiteral("PO-1")})
+                  .toString(),
               QStringLiteral("N"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sal_quotation (docno, vatrate) VALUES (?, ?)"),
                  {QStringLiteral("QU-1"), QVariant::fromValue(dec("7"))});

@@ -1,14 +1,15 @@
-#include "schema/CompanySchema.h"
-#include "db/DbValue.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
+#include "db/DbValue.h"
+#include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 #include "support/TestDb.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -21,23 +22,38 @@ using Row = std::vector<std::pair<QString, QVariant>>;
 QString q(const char* s) { return QString::fromUtf8(s); }
 
 // Views that are to be declared (every view the forms, reports and upkeep read by name).
-const char* const kExpectedViews[] = {
-    "v_sys_adetailuser", "v_sys_agroupuser", "v_sys_alogin_logout", "v_ar_sperson", "v_ap_sperson",
-    "v_sys_svendercode", "v_sys_rep_vender", "v_ap_label", "v_ap_rep_apperson", "v_ar_label",
-    "v_ar_rep_arperson", "v_pur_aaddress_ap", "v_sal_aaddress_ar", "v_sys_rep_person", "v_sys_rep_bankbook",
-    "v_sal_stransport_unit", "v_gl_listperiod", "v_gl_rep_pattern_sys", "v_gl_rep_pattern_user",
-    "v_ap_createap_ref", "v_ar_createar_ref", "v_sal_aunion_sale", "v_sal_aunion_sale_sub", "v_sal_lastprice",
-    "v_sal_salessub", "v_sal_unionall", "v_sal_unionall_sub", "v_sal_rep_sales", "v_sal_rep_sales_sub",
-    "v_sal_rep_netsales", "v_pur_aunion_purchase", "v_pur_aunion_purchase_sub", "v_po_lastprice",
-    "v_pur_unionall", "v_pur_unionall_sub", "v_po_rep_purchases", "v_po_rep_purchases_sub",
-    "v_po_rep_netpurchase", "v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans",
-    "v_ic_caladjuststock", "v_ic_cal", "v_used_tb_sys_prefix", "v_used_tb_sys_type_bankbook",
-    "v_used_tb_sys_bankbook", "v_used_tb_sys_transport", "v_used_tb_sys_bank", "v_used_tb_sys_bankbranch",
-    "v_used_tb_sys_person", "v_used_tb_ic_store", "v_used_tb_ic_unit", "v_used_tb_ic_productgroup",
-    "v_used_tb_ic_product", "v_used_tb_ap_person", "v_used_tb_ar_person", "v_used_tb_gl_accchart",
-    "v_used_tb_gl_book"};
+const char* const kExpectedViews[] = {"v_sys_adetailuser",      "v_sys_agroupuser",
+                                      "v_sys_alogin_logout",    "v_ar_sperson",
+                                      "v_ap_sperson",           "v_sys_svendercode",
+                                      "v_sys_rep_vender",       "v_ap_label",
+                                      "v_ap_rep_apperson",      "v_ar_label",
+                                      "v_ar_rep_arperson",      "v_pur_aaddress_ap",
+                                      "v_sal_aaddress_ar",      "v_sys_rep_person",
+                                      "v_sys_rep_bankbook",     "v_sal_stransport_unit",
+                                      "v_gl_listperiod",        "v_gl_rep_pattern_sys",
+                                      "v_gl_rep_pattern_user",  "v_ap_createap_ref",
+                                      "v_ar_createar_ref",      "v_sal_aunion_sale",
+                                      "v_sal_aunion_sale_sub",  "v_sal_lastprice",
+                                      "v_sal_salessub",         "v_sal_unionall",
+                                      "v_sal_unionall_sub",     "v_sal_rep_sales",
+                                      "v_sal_rep_sales_sub",    "v_sal_rep_netsales",
+                                      "v_pur_aunion_purchase",  "v_pur_aunion_purchase_sub",
+                                      "v_po_lastprice",         "v_pur_unionall",
+                                      "v_pur_unionall_sub",     "v_po_rep_purchases",
+                                      "v_po_rep_purchases_sub", "v_po_rep_netpurchase",
+                                      "v_ic_warehouse",         "v_ic_calbfterm",
+                                      "v_ic_caltransdraw",      "v_ic_caltrans",
+                                      "v_ic_caladjuststock",    "v_ic_cal",
+                                      "v_used_tb_sys_prefix",   "v_used_tb_sys_type_bankbook",
+                                      "v_used_tb_sys_bankbook", "v_used_tb_sys_transport",
+                                      "v_used_tb_sys_bank",     "v_used_tb_sys_bankbranch",
+                                      "v_used_tb_sys_person",   "v_used_tb_ic_store",
+                                      "v_used_tb_ic_unit",      "v_used_tb_ic_productgroup",
+                                      "v_used_tb_ic_product",   "v_used_tb_ap_person",
+                                      "v_used_tb_ar_person",    "v_used_tb_gl_accchart",
+                                      "v_used_tb_gl_book"};
 
-} // namespace
+}  // namespace
 
 // ---- The registry alone --------------------------------------------------------------------
 
@@ -53,7 +69,8 @@ TEST(ViewRegistry, HoldsEveryViewOnceAndEachAfterTheViewsItReads) {
         const QString text = views[i].select(d);
         for (int j = 0; j < views.size(); ++j) {
             if (i == j) continue;
-            EXPECT_NE(views[i].name.compare(views[j].name, Qt::CaseInsensitive), 0) << "twice: " << views[i].name.toStdString();
+            EXPECT_NE(views[i].name.compare(views[j].name, Qt::CaseInsensitive), 0)
+                << "twice: " << views[i].name.toStdString();
             const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(views[j].name),
                                           QRegularExpression::CaseInsensitiveOption);
             if (word.match(text).hasMatch()) {
@@ -104,9 +121,12 @@ protected:
             if (given || !c.notNull || c.identity || !c.defaultValue.isEmpty() || c.defaultNow) continue;
             ++m_serial;
             cols << c.name;
-            if (c.isText()) params << QStringLiteral("K%1").arg(m_serial);
-            else if (c.type == Type::DateTime) params << QDate(2000, 1, 1);
-            else params << m_serial;
+            if (c.isText())
+                params << QStringLiteral("K%1").arg(m_serial);
+            else if (c.type == Type::DateTime)
+                params << QDate(2000, 1, 1);
+            else
+                params << m_serial;
         }
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
@@ -115,9 +135,7 @@ protected:
                      params);
     }
 
-    qint64 count(const QString& sql, const QVariantList& params = {}) {
-        return toInteger(conn.Scalar(sql, params));
-    }
+    qint64 count(const QString& sql, const QVariantList& params = {}) { return toInteger(conn.Scalar(sql, params)); }
 
     // One row of a query as a map by lower-cased column name.
     QVariantMap row(const QString& sql, const QVariantList& params = {}) {
@@ -134,28 +152,37 @@ protected:
     // transfer, a cheque, ledger rows and a user.
     void fixture() {
         put("tb_sys_prefix", {{"prefixid", "P1"}, {"prefixname", q("คุณ")}});
-        put("tb_ar_person", {{"id", "C1"}, {"prefixid", "P1"}, {"name", q("สมชาย")}, {"postcode", "10100"},
-                             {"address", "1"}, {"credit_term", 30}});
-        put("tb_ap_person", {{"id", "S1"}, {"prefixid", "P1"}, {"name", q("ร้านวัสดุ")}, {"address", "2"},
-                             {"postcode", "10200"}});
+        put("tb_ar_person", {{"id", "C1"},
+                             {"prefixid", "P1"},
+                             {"name", q("สมชาย")},
+                             {"postcode", "10100"},
+                             {"address", "1"},
+                             {"credit_term", 30}});
+        put("tb_ap_person",
+            {{"id", "S1"}, {"prefixid", "P1"}, {"name", q("ร้านวัสดุ")}, {"address", "2"}, {"postcode", "10200"}});
         put("tb_sys_person", {{"id", "E1"}, {"prefixid", "P1"}, {"name", q("ขายดี")}, {"address", "3"}});
         put("tb_sys_vendercode", {{"personid", "C1"}, {"vendercode", "V-01"}});
         put("tb_sys_employee", {{"empid", "E1"}, {"empname", q("พนักงานหนึ่ง")}});
         put("tb_sys_groupuser", {{"groupid", "G1"}, {"groupname", "Admins"}});
         put("tb_sys_user", {{"groupid", "G1"}, {"userid", "U1"}, {"empid", "E1"}});
         put("tb_sys_menu", {{"menuid", "101_S1"}, {"menuname1", "1.1"}, {"menutype", "S1"}});
-        put("tb_sys_userpermission", {{"groupid", "G1"}, {"userid", "U1"}, {"menuid", "101_S1"}, {"permission", "MIED"}});
+        put("tb_sys_userpermission",
+            {{"groupid", "G1"}, {"userid", "U1"}, {"menuid", "101_S1"}, {"permission", "MIED"}});
         put("tb_sys_grouppermission", {{"groupid", "G1"}, {"menuid", "101_S1"}, {"permission", "MIED"}});
         put("tb_sys_history", {{"pincode", 1}, {"empid", "E1"}, {"BRecDate", QDate(2024, 2, 1)}});
 
         put("tb_sys_bank", {{"bankid", "B1"}, {"bankname", "Bank"}});
         put("tb_sys_bankbranch", {{"bankbranchid", "BR1"}, {"bankbranchname", "Branch"}});
         put("tb_sys_type_bankbook", {{"typeid", "T1"}, {"typename", "Savings"}});
-        put("tb_sys_bankbook", {{"acc_id", "A1"}, {"acc_type", "T1"}, {"acc_name", "Book"}, {"bankid", "B1"},
-                                {"bankbranchid", "BR1"}});
+        put("tb_sys_bankbook",
+            {{"acc_id", "A1"}, {"acc_type", "T1"}, {"acc_name", "Book"}, {"bankid", "B1"}, {"bankbranchid", "BR1"}});
         put("tb_chq_transfer", {{"docno", "TR1"}, {"acc_id_out", "A1"}, {"acc_id_in", "A1"}, {"amount", 5}});
-        put("tb_chq_chequetrans", {{"docno", "RC1"}, {"chqno", "CQ1"}, {"bankid", "B1"}, {"personid", "C1"},
-                                   {"acc_id", "A1"}, {"inout", "I"}});
+        put("tb_chq_chequetrans", {{"docno", "RC1"},
+                                   {"chqno", "CQ1"},
+                                   {"bankid", "B1"},
+                                   {"personid", "C1"},
+                                   {"acc_id", "A1"},
+                                   {"inout", "I"}});
         put("tb_sys_transport", {{"transportid", "TP1"}, {"transportname", "Truck"}});
 
         put("tb_ic_unit", {{"unitid", "U1"}, {"unitname", q("ชิ้น")}});
@@ -164,49 +191,81 @@ protected:
         put("tb_ic_product", {{"productid", "PR1"}, {"productname", "Widget"}, {"groupid", "GR1"}});
 
         const QDate sold(2024, 2, 15);
-        put("tb_sal_salecash", {{"docno", "SC1"}, {"docdate", sold}, {"personid", "C1"}, {"saleid", "E1"},
-                                {"transportid", "TP1"}, {"afterdiscount", 100}, {"amountvat", 7}, {"discount", 10}});
-        put("tb_sal_salecash_sub", {{"docno", "SC1"}, {"productid", "PR1"}, {"productname", "Widget"},
-                                    {"storeid", "ST1"}, {"unit", "U1"}, {"quantity", 2}, {"priceperunit", 55},
-                                    {"total", 110}, {"rowitem", 1}});
-        put("tb_sal_saledebit", {{"docno", "SD1"}, {"docdate", QDate(2023, 11, 3)}, {"duedate", QDate(2023, 12, 3)},
-                                 {"credit_term", 30}, {"personid", "C1"}, {"afterdiscount", 50}});
+        put("tb_sal_salecash", {{"docno", "SC1"},
+                                {"docdate", sold},
+                                {"personid", "C1"},
+                                {"saleid", "E1"},
+                                {"transportid", "TP1"},
+                                {"afterdiscount", 100},
+                                {"amountvat", 7},
+                                {"discount", 10}});
+        put("tb_sal_salecash_sub", {{"docno", "SC1"},
+                                    {"productid", "PR1"},
+                                    {"productname", "Widget"},
+                                    {"storeid", "ST1"},
+                                    {"unit", "U1"},
+                                    {"quantity", 2},
+                                    {"priceperunit", 55},
+                                    {"total", 110},
+                                    {"rowitem", 1}});
+        put("tb_sal_saledebit", {{"docno", "SD1"},
+                                 {"docdate", QDate(2023, 11, 3)},
+                                 {"duedate", QDate(2023, 12, 3)},
+                                 {"credit_term", 30},
+                                 {"personid", "C1"},
+                                 {"afterdiscount", 50}});
         put("tb_sal_saledebit_sub", {{"docno", "SD1"}, {"productid", "PR1"}, {"quantity", 1}, {"rowitem", 1}});
         put("tb_sal_saleinc", {{"docno", "SI1"}, {"docdate", sold}, {"personid", "C1"}, {"amount", 8}});
-        put("tb_sal_salereturn", {{"docno", "SR1"}, {"docdate", sold}, {"personid", "C1"}, {"amount", 20},
+        put("tb_sal_salereturn", {{"docno", "SR1"},
+                                  {"docdate", sold},
+                                  {"personid", "C1"},
+                                  {"amount", 20},
                                   {"amountvat", QVariant::fromValue(Decimal::parse(u"1.4").value())}});
-        put("tb_sal_salereturn_sub", {{"docno", "SR1"}, {"productid", "PR1"}, {"quantity", 1}, {"total", 20},
-                                      {"vat", QVariant::fromValue(Decimal::parse(u"1.4").value())}, {"rowitem", 1}});
+        put("tb_sal_salereturn_sub", {{"docno", "SR1"},
+                                      {"productid", "PR1"},
+                                      {"quantity", 1},
+                                      {"total", 20},
+                                      {"vat", QVariant::fromValue(Decimal::parse(u"1.4").value())},
+                                      {"rowitem", 1}});
 
         put("tb_pur_purchase_cash", {{"docno", "PC1"}, {"docdate", sold}, {"personid", "S1"}, {"afterdiscount", 40}});
-        put("tb_pur_purchase_cash_sub", {{"docno", "PC1"}, {"productid", "PR1"}, {"quantity", 4}, {"unit", "U1"},
-                                         {"total", 40}, {"rowitem", 1}});
+        put("tb_pur_purchase_cash_sub",
+            {{"docno", "PC1"}, {"productid", "PR1"}, {"quantity", 4}, {"unit", "U1"}, {"total", 40}, {"rowitem", 1}});
         put("tb_pur_purchase_return", {{"docno", "PR1"}, {"docdate", sold}, {"personid", "S1"}, {"amount", 10}});
-        put("tb_pur_purchase_return_sub", {{"docno", "PR1"}, {"productid", "PR1"}, {"quantity", 1}, {"total", 10},
-                                           {"rowitem", 1}});
+        put("tb_pur_purchase_return_sub",
+            {{"docno", "PR1"}, {"productid", "PR1"}, {"quantity", 1}, {"total", 10}, {"rowitem", 1}});
 
         put("tb_ic_warehouse", {{"docno", "SC1"}, {"doctype", "SC"}, {"docdate", sold}, {"effactstock", "-"}});
-        put("tb_ic_warehouse_sub", {{"docno", "SC1"}, {"doctype", "SC"}, {"productid", "PR1"}, {"amount", 2},
-                                    {"rowitem", 1}});
+        put("tb_ic_warehouse_sub",
+            {{"docno", "SC1"}, {"doctype", "SC"}, {"productid", "PR1"}, {"amount", 2}, {"rowitem", 1}});
         put("tb_ic_beginterm", {{"docno", "BF1"}, {"docdate", QDate(2024, 1, 1)}});
         put("tb_ic_beginterm_sub", {{"docno", "BF1"}, {"productid", "PR1"}, {"qty", 10}, {"rowitem", 1}});
         put("tb_ic_transdraw", {{"docno", "IS1"}, {"flagdraw", "O"}, {"docdate", sold}});
-        put("tb_ic_transdraw_sub", {{"docno", "IS1"}, {"flagdraw", "O"}, {"productid", "PR1"}, {"qty", 1}, {"rowitem", 1}});
+        put("tb_ic_transdraw_sub",
+            {{"docno", "IS1"}, {"flagdraw", "O"}, {"productid", "PR1"}, {"qty", 1}, {"rowitem", 1}});
         put("tb_ic_trans", {{"docno", "FG1"}, {"flagdraw", "I"}, {"docdate", sold}});
         put("tb_ic_trans_sub", {{"docno", "FG1"}, {"flagdraw", "I"}, {"productid", "PR1"}, {"qty", 1}, {"rowitem", 1}});
         put("tb_ic_adjuststock", {{"docno", "AJ1"}, {"doctype", "+"}, {"docdate", sold}});
-        put("tb_ic_adjuststock_sub", {{"docno", "AJ1"}, {"doctype", "+"}, {"productid", "PR1"}, {"qty", 1}, {"rowitem", 1}});
+        put("tb_ic_adjuststock_sub",
+            {{"docno", "AJ1"}, {"doctype", "+"}, {"productid", "PR1"}, {"qty", 1}, {"rowitem", 1}});
 
         put("tb_ap_beginterm", {{"docno", "APB1"}, {"sendno", "SN1"}, {"personid", "S1"}, {"amount", 300}});
-        put("tb_ar_createar", {{"apprecord", "AR"}, {"docno", "ARC1"}, {"sendno", "SN2"}, {"personid", "C1"},
-                               {"afterdiscount", 100}, {"amountvat", 7}});
+        put("tb_ar_createar", {{"apprecord", "AR"},
+                               {"docno", "ARC1"},
+                               {"sendno", "SN2"},
+                               {"personid", "C1"},
+                               {"afterdiscount", 100},
+                               {"amountvat", 7}});
 
         put("tb_sys_branch", {{"branchid", "00"}, {"branchname", "HQ"}});
         put("tb_gl_accchart", {{"accno", "1100"}, {"accname", "Cash"}});
         put("tb_gl_book", {{"bookid", "JV"}, {"bookname", "Journal"}});
         put("tb_gl_period", {{"glyear", 2024}, {"glmonth", 1}, {"glday", 1}});
-        put("tb_gl_periodsub", {{"glyear", 2024}, {"glperiod", 1}, {"bdate", QDate(2024, 1, 1)},
-                                {"ndate", QDate(2024, 1, 31)}, {"gllock", 0}});
+        put("tb_gl_periodsub", {{"glyear", 2024},
+                                {"glperiod", 1},
+                                {"bdate", QDate(2024, 1, 1)},
+                                {"ndate", QDate(2024, 1, 31)},
+                                {"gllock", 0}});
         put("tb_gl_pattern_voucher", {{"patternid", "$SAL01"}, {"branchid", "00"}, {"bookid", "JV"}});
         put("tb_gl_pattern_voucher_sub", {{"patternid", "$SAL01"}, {"rowitem", 1}, {"accno", "1100"}});
         put("tb_gl_template", {{"tempid", "T01"}, {"bookid", "JV"}});
@@ -264,23 +323,29 @@ TEST_P(ViewsDb, InUseViewsCountEveryUse) {
     put("tb_ar_person", {{"id", "C1"}, {"prefixid", "MR"}});
     put("tb_chq_transfer", {{"docno", "T1"}, {"acc_id_out", "BK1"}, {"acc_id_in", "BK1"}});
     put("tb_ic_countstock_doc", {{"docno", "CS1"}, {"storeid_b", "ST1"}, {"storeid_n", "ST1"}});
-    put("tb_ic_transfer_sub", {{"docno", "TF1"}, {"rowitem", 1}, {"stockout", "ST9"}, {"stockin", "ST9"},
-                               {"productid", "PX"}, {"unitid", "UX"}});
+    put("tb_ic_transfer_sub", {{"docno", "TF1"},
+                               {"rowitem", 1},
+                               {"stockout", "ST9"},
+                               {"stockin", "ST9"},
+                               {"productid", "PX"},
+                               {"unitid", "UX"}});
     put("tb_vat_doctax", {{"taxno", "INV1"}, {"personid", "X1"}, {"statustax", "S"}});
     put("tb_gl_transsub", {{"bookid", "JV"}, {"docno", "1"}, {"rowitem", 1}, {"accno", "4100"}});
-    put("tb_gl_transsub2plm", {{"bookid", "JV"}, {"docno", "1"}, {"rowitem", 1}, {"docno_ref", "R1"}, {"accno", "4100"}});
+    put("tb_gl_transsub2plm",
+        {{"bookid", "JV"}, {"docno", "1"}, {"rowitem", 1}, {"docno_ref", "R1"}, {"accno", "4100"}});
     const Case cases[] = {
-        {"v_used_tb_sys_prefix", "mr", 2},   {"v_used_tb_sys_bankbook", "bk1", 2},
-        {"v_used_tb_ic_store", "st1", 2},    {"v_used_tb_ic_store", "ST9", 0},
-        {"v_used_tb_ic_product", "px", 1},   {"v_used_tb_ic_unit", "UX", 1},
-        {"v_used_tb_ap_person", "x1", 1},    {"v_used_tb_ar_person", "X1", 1},
+        {"v_used_tb_sys_prefix", "mr", 2},    {"v_used_tb_sys_bankbook", "bk1", 2},
+        {"v_used_tb_ic_store", "st1", 2},     {"v_used_tb_ic_store", "ST9", 0},
+        {"v_used_tb_ic_product", "px", 1},    {"v_used_tb_ic_unit", "UX", 1},
+        {"v_used_tb_ap_person", "x1", 1},     {"v_used_tb_ar_person", "X1", 1},
         {"v_used_tb_gl_accchart", "4100", 2}, {"v_used_tb_sys_type_bankbook", "BK1", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + c.code);
-        EXPECT_EQ(count(QStringLiteral("SELECT count(id) AS c_rowcount FROM %1 WHERE id = ?").arg(QLatin1String(c.view)),
-                        {QString::fromLatin1(c.code)}),
-                  c.expected);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(id) AS c_rowcount FROM %1 WHERE id = ?").arg(QLatin1String(c.view)),
+                  {QString::fromLatin1(c.code)}),
+            c.expected);
     }
 }
 
@@ -321,16 +386,16 @@ TEST_P(ViewsDb, DatedViewsGiveTheRightYearAndMonth) {
         int year, month;
     };
     const Case cases[] = {
-        {"v_sal_aunion_sale", "docdate", "SD1", 2023, 11},   {"v_sal_aunion_sale", "docdate", "SC1", 2024, 2},
+        {"v_sal_aunion_sale", "docdate", "SD1", 2023, 11},    {"v_sal_aunion_sale", "docdate", "SC1", 2024, 2},
         {"v_pur_aunion_purchase", "docdate", "PC1", 2024, 2}, {"v_sal_unionall", "duedate", "SD1", 2023, 12},
         {"v_sal_rep_netsales", "duedate", "SD1", 2023, 12},   {"v_ic_cal", "DOCDATE", "BF1", 2024, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + c.docno);
-        const QVariantMap r = row(QStringLiteral("SELECT %1 AS y, %2 AS m FROM %3 WHERE docno = ?")
-                                      .arg(d.yearOf(QLatin1String(c.column)), d.monthOf(QLatin1String(c.column)),
-                                           QLatin1String(c.view)),
-                                  {QString::fromLatin1(c.docno)});
+        const QVariantMap r =
+            row(QStringLiteral("SELECT %1 AS y, %2 AS m FROM %3 WHERE docno = ?")
+                    .arg(d.yearOf(QLatin1String(c.column)), d.monthOf(QLatin1String(c.column)), QLatin1String(c.view)),
+                {QString::fromLatin1(c.docno)});
         EXPECT_EQ(toInteger(r.value("y")), c.year);
         EXPECT_EQ(toInteger(r.value("m")), c.month);
     }
@@ -342,7 +407,8 @@ TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
     createSchema(conn);
     fixture();
     // The year comparison negates returns, header and lines.
-    QVariantMap r = row(QStringLiteral("SELECT doctype, grandtotal, afterdiscount FROM v_sal_unionall WHERE docno = 'SR1'"));
+    QVariantMap r =
+        row(QStringLiteral("SELECT doctype, grandtotal, afterdiscount FROM v_sal_unionall WHERE docno = 'SR1'"));
     EXPECT_EQ(r.value("doctype").toString(), QStringLiteral("DEC"));
     EXPECT_EQ(decimalFromDb(r.value("grandtotal")), -Decimal::parse(u"21.4").value());
     EXPECT_EQ(decimalFromDb(r.value("afterdiscount")), Decimal(-20));
@@ -353,19 +419,22 @@ TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
     EXPECT_EQ(decimalFromDb(r.value("grandtotal")), Decimal(107));
     // Net sales keep stored signs, give no discount share (grandtotal 0) and keep a
     // document without lines as one row.
-    r = row(QStringLiteral("SELECT doctype, total, avgdiscount, groupid, personname FROM v_sal_rep_netsales WHERE docno = 'SC1'"));
+    r = row(QStringLiteral(
+        "SELECT doctype, total, avgdiscount, groupid, personname FROM v_sal_rep_netsales WHERE docno = 'SC1'"));
     EXPECT_EQ(r.value("doctype").toString(), QStringLiteral("A_CASH"));
     EXPECT_EQ(decimalFromDb(r.value("total")), Decimal(110));
     EXPECT_EQ(decimalFromDb(r.value("avgdiscount")), Decimal(0));
     EXPECT_EQ(r.value("groupid").toString(), QStringLiteral("GR1"));
     EXPECT_EQ(r.value("personname").toString(), q("คุณ สมชาย"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_sal_rep_netsales WHERE docno = 'SI1' AND productid IS NULL")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM v_sal_rep_netsales WHERE docno = 'SI1' AND productid IS NULL")), 1);
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT total FROM v_sal_rep_netsales WHERE docno = 'SR1'"))),
               Decimal(20));
     // Net purchases share the document discount by the document's grand total.
     conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_cash SET discount = 8, amountvat = 0 WHERE docno = 'PC1'"));
-    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT avgdiscount FROM v_po_rep_netpurchase WHERE docno = 'PC1'"))),
-              Decimal(8));
+    EXPECT_EQ(
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT avgdiscount FROM v_po_rep_netpurchase WHERE docno = 'PC1'"))),
+        Decimal(8));
     // The lines of all four kinds, without a kind.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_sal_salessub WHERE productid = 'PR1'")), 3);
 }
@@ -378,9 +447,12 @@ TEST_P(ViewsDb, CostingInputHasOneRowPerLineOfItsOwnKind) {
     put("tb_ic_transdraw", {{"docno", "IS1"}, {"flagdraw", "I"}, {"docdate", QDate(2024, 2, 16)}});
     put("tb_ic_transdraw_sub", {{"docno", "IS1"}, {"flagdraw", "I"}, {"productid", "PR1"}, {"qty", 3}, {"rowitem", 1}});
     put("tb_ic_adjuststock", {{"docno", "AJ1"}, {"doctype", "-"}, {"docdate", QDate(2024, 2, 16)}});
-    put("tb_ic_adjuststock_sub", {{"docno", "AJ1"}, {"doctype", "-"}, {"productid", "PR1"}, {"qty", 2}, {"rowitem", 1}});
-    put("tb_ic_warehouse", {{"docno", "SC1"}, {"doctype", "PC"}, {"docdate", QDate(2024, 2, 15)}, {"effactstock", "+"}});
-    put("tb_ic_warehouse_sub", {{"docno", "SC1"}, {"doctype", "PC"}, {"productid", "PR1"}, {"amount", 5}, {"rowitem", 1}});
+    put("tb_ic_adjuststock_sub",
+        {{"docno", "AJ1"}, {"doctype", "-"}, {"productid", "PR1"}, {"qty", 2}, {"rowitem", 1}});
+    put("tb_ic_warehouse",
+        {{"docno", "SC1"}, {"doctype", "PC"}, {"docdate", QDate(2024, 2, 15)}, {"effactstock", "+"}});
+    put("tb_ic_warehouse_sub",
+        {{"docno", "SC1"}, {"doctype", "PC"}, {"productid", "PR1"}, {"amount", 5}, {"rowitem", 1}});
 
     struct Case {
         const char* view;
@@ -390,18 +462,18 @@ TEST_P(ViewsDb, CostingInputHasOneRowPerLineOfItsOwnKind) {
         int qty;
     };
     const Case cases[] = {
-        {"v_ic_caltransdraw", "IS1", "E", "-", 1}, {"v_ic_caltransdraw", "IS1", "F", "+", 3},
-        {"v_ic_caltrans", "FG1", "C", "+", 1},     {"v_ic_caladjuststock", "AJ1", "V", "+", 1},
+        {"v_ic_caltransdraw", "IS1", "E", "-", 1},   {"v_ic_caltransdraw", "IS1", "F", "+", 3},
+        {"v_ic_caltrans", "FG1", "C", "+", 1},       {"v_ic_caladjuststock", "AJ1", "V", "+", 1},
         {"v_ic_caladjuststock", "AJ1", "V", "-", 2}, {"v_ic_warehouse", "SC1", "SC", "-", 2},
-        {"v_ic_warehouse", "SC1", "APC", "+", 5},  {"v_ic_calbfterm", "BF1", "A", "+", 10},
+        {"v_ic_warehouse", "SC1", "APC", "+", 5},    {"v_ic_calbfterm", "BF1", "A", "+", 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + c.docno + " " + c.doctype);
         for (const char* source : {c.view, "v_ic_cal"}) {
-            QSqlQuery qry = conn.Query(QStringLiteral("SELECT AMOUNT FROM %1 WHERE DOCNO = ? AND DOCTYPE = ? AND EFFACTSTOCK = ?")
-                                           .arg(QLatin1String(source)),
-                                       {QString::fromLatin1(c.docno), QString::fromLatin1(c.doctype),
-                                        QString::fromLatin1(c.effect)});
+            QSqlQuery qry = conn.Query(
+                QStringLiteral("SELECT AMOUNT FROM %1 WHERE DOCNO = ? AND DOCTYPE = ? AND EFFACTSTOCK = ?")
+                    .arg(QLatin1String(source)),
+                {QString::fromLatin1(c.docno), QString::fromLatin1(c.doctype), QString::fromLatin1(c.effect)});
             ASSERT_TRUE(qry.next()) << source;
             EXPECT_EQ(decimalFromDb(qry.value(0)), Decimal(c.qty)) << source;
             EXPECT_FALSE(qry.next()) << source << ": a line met a header of another kind";
@@ -425,19 +497,63 @@ TEST_P(ViewsDb, AddressViewsComposeTheLines) {
         const char* list;
     };
     const Case cases[] = {
-        {"T", "T", 0, 0, "12/3", "4", "สุข", "พหล", "บางเขน", "เมือง", "นนทบุรี", "11000",
+        {"T",
+         "T",
+         0,
+         0,
+         "12/3",
+         "4",
+         "สุข",
+         "พหล",
+         "บางเขน",
+         "เมือง",
+         "นนทบุรี",
+         "11000",
          {"12/3  หมู่ที่ 4", "  ซอยสุข  ถนนพหล", "  ต.บางเขน", "  อ.เมือง", "  จ.นนทบุรี", "11000"},
          {"12/3  หมู่ที่ 4  ซ.สุข  ถ.พหล  ต.บางเขน", "  อ.เมือง  จ.นนทบุรี    11000"},
          "12/3 หมู่ที่ 4 ซอยสุข ถนนพหล ต.บางเขน อ.เมือง  จ.นนทบุรี 11000"},
-        {"BKK", "T", 1, 1, "99", "", nullptr, "สีลม", "สุริยวงศ์", "บางรัก", "กรุงเทพฯ", nullptr,
+        {"BKK",
+         "T",
+         1,
+         1,
+         "99",
+         "",
+         nullptr,
+         "สีลม",
+         "สุริยวงศ์",
+         "บางรัก",
+         "กรุงเทพฯ",
+         nullptr,
          {"99", "  ถนนสีลม", "  แขวงสุริยวงศ์", "  เขตบางรัก", "  กรุงเทพฯ", ""},
          {"99  ถ.สีลม  แขวงสุริยวงศ์", nullptr},
          nullptr},
-        {"EN", "e", 0, 0, "1", "2", "A", "B", "C", "D", "E", "10100",
+        {"EN",
+         "e",
+         0,
+         0,
+         "1",
+         "2",
+         "A",
+         "B",
+         "C",
+         "D",
+         "E",
+         "10100",
          {"1  2", "  A  B", "  C", "  D", "  E", "10100"},
          {"1  2  A  B  C", "  D  E    10100"},
          "1 2 A B C D E 10100"},
-        {"NOADDR", "T", 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "10110",
+        {"NOADDR",
+         "T",
+         0,
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         "10110",
          {nullptr, "", "", "", "", "10110"},
          {nullptr, "    10110"},
          " 10110"},
@@ -448,10 +564,20 @@ TEST_P(ViewsDb, AddressViewsComposeTheLines) {
     };
     for (const Case& c : cases)
         for (const char* table : {"tb_ap_person", "tb_ar_person"})
-            put(table, {{"id", c.id}, {"prefixid", "P1"}, {"name", "N"}, {"thaieng", c.thaieng},
-                        {"tumbontype", c.tumbon}, {"aumpertype", c.aumper}, {"address", v(c.address)},
-                        {"moo", v(c.moo)}, {"soi", v(c.soi)}, {"road", v(c.road)}, {"district", v(c.district)},
-                        {"zone", v(c.zone)}, {"province", v(c.province)}, {"postcode", v(c.postcode)}});
+            put(table, {{"id", c.id},
+                        {"prefixid", "P1"},
+                        {"name", "N"},
+                        {"thaieng", c.thaieng},
+                        {"tumbontype", c.tumbon},
+                        {"aumpertype", c.aumper},
+                        {"address", v(c.address)},
+                        {"moo", v(c.moo)},
+                        {"soi", v(c.soi)},
+                        {"road", v(c.road)},
+                        {"district", v(c.district)},
+                        {"zone", v(c.zone)},
+                        {"province", v(c.province)},
+                        {"postcode", v(c.postcode)}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         for (const char* labels : {"v_ap_label", "v_ar_label"}) {
@@ -460,7 +586,8 @@ TEST_P(ViewsDb, AddressViewsComposeTheLines) {
             EXPECT_EQ(r.value("personname").toString(), q("บริษัท N"));
             for (int i = 0; i < 6; ++i)
                 EXPECT_TRUE(same(r.value(QStringLiteral("row_%1").arg(i + 1)), c.label[i]))
-                    << labels << " Row_" << i + 1 << ": " << r.value(QStringLiteral("row_%1").arg(i + 1)).toString().toStdString();
+                    << labels << " Row_" << i + 1 << ": "
+                    << r.value(QStringLiteral("row_%1").arg(i + 1)).toString().toStdString();
         }
         for (const char* docs : {"v_pur_aaddress_ap", "v_sal_aaddress_ar"}) {
             const QVariantMap r = row(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(QLatin1String(docs)),
@@ -468,12 +595,15 @@ TEST_P(ViewsDb, AddressViewsComposeTheLines) {
             EXPECT_EQ(r.value("isheadoffice").toString(), QStringLiteral("Y"));
             for (int i = 0; i < 2; ++i)
                 EXPECT_TRUE(same(r.value(QStringLiteral("row_%1").arg(i + 1)), c.doc[i]))
-                    << docs << " Row_" << i + 1 << ": " << r.value(QStringLiteral("row_%1").arg(i + 1)).toString().toStdString();
+                    << docs << " Row_" << i + 1 << ": "
+                    << r.value(QStringLiteral("row_%1").arg(i + 1)).toString().toStdString();
         }
-        const QVariantMap ap = row(QStringLiteral("SELECT * FROM v_ap_rep_apperson WHERE personid = ?"), {QString::fromLatin1(c.id)});
+        const QVariantMap ap =
+            row(QStringLiteral("SELECT * FROM v_ap_rep_apperson WHERE personid = ?"), {QString::fromLatin1(c.id)});
         EXPECT_TRUE(same(ap.value("address"), c.list)) << ap.value("address").toString().toStdString();
         EXPECT_EQ(ap.value("personname").toString(), q("บริษัท N"));
-        const QVariantMap ar = row(QStringLiteral("SELECT * FROM v_ar_rep_arperson WHERE personid = ?"), {QString::fromLatin1(c.id)});
+        const QVariantMap ar =
+            row(QStringLiteral("SELECT * FROM v_ar_rep_arperson WHERE personid = ?"), {QString::fromLatin1(c.id)});
         EXPECT_EQ(ar.value("personname").toString(), q("บริษัท N "));
     }
     // A head-office flag left empty reads "Y"; a branch number left empty reads "".
@@ -484,8 +614,15 @@ TEST_P(ViewsDb, AddressViewsComposeTheLines) {
     EXPECT_EQ(r.value("branchid").toString(), QString());
 
     // The company's people: always Thai words, prefix joined to the name without a blank.
-    put("tb_sys_person", {{"id", "E1"}, {"prefixid", "P1"}, {"name", "N"}, {"address", "5"}, {"moo", "1"},
-                          {"tumbontype", 1}, {"aumpertype", 0}, {"district", "X"}, {"zone", "Y"}});
+    put("tb_sys_person", {{"id", "E1"},
+                          {"prefixid", "P1"},
+                          {"name", "N"},
+                          {"address", "5"},
+                          {"moo", "1"},
+                          {"tumbontype", 1},
+                          {"aumpertype", 0},
+                          {"district", "X"},
+                          {"zone", "Y"}});
     const QVariantMap p = row(QStringLiteral("SELECT * FROM v_sys_rep_person WHERE personid = 'E1'"));
     EXPECT_EQ(p.value("personname").toString(), q("บริษัทN"));
     EXPECT_EQ(p.value("address").toString(), q("5  หมู่ที่ 1  แขวงX  อ.Y "));
@@ -525,7 +662,9 @@ TEST_P(ViewsDb, PersonAndReferenceViewsFillTheirGaps) {
     EXPECT_EQ(decimalFromDb(r.value("total")), Decimal(107));
     EXPECT_EQ(r.value("personname").toString(), q("คุณ สมชาย"));
     // A transport kind without rate rows appears once, without a unit.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_sal_stransport_unit WHERE transportid = 'TP1' AND unitid IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM v_sal_stransport_unit WHERE transportid = 'TP1' AND unitid IS NULL")),
+              1);
     // Periods: the year row with its periods.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_gl_listperiod WHERE gllock = 0 AND glyear = 2024")), 1);
 }

@@ -2,11 +2,11 @@
 // Helpers of the database-manager tests: the test PostgreSQL server (the
 // SUMVERA_TEST_PG* variables), throw-away database names, a data folder and
 // reading back what a company creation left.
-#include "db/Connection.h"
 #include "core/Maincode.h"
 #include "core/PasswordHash.h"
-#include "support/TestDb.h"
+#include "db/Connection.h"
 #include "storvane/cCompanyDatabase.h"
+#include "support/TestDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,8 +52,7 @@ inline void pgDropDatabase(const QString& name) {
     if (!c.Open(pgText(QStringLiteral("postgres")))) return;
     try {
         c.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // A new company on the engine: SQLite gets the default file, PostgreSQL a fresh
@@ -104,4 +103,4 @@ inline QString userHash(Connection& conn, const QString& userId) {
     return conn.Scalar(QStringLiteral("SELECT password FROM tb_sys_user WHERE userid = ?"), {userId}).toString();
 }
 
-} // namespace mgrtest
+}  // namespace mgrtest

@@ -1,22 +1,21 @@
 // The database manager's windows driven headless: first start, log-in, the user list,
 // creating and deleting a company from the main window, starting the accounting
 // program, and the start-up paths.
-#include "storvane/CompanyTestSupport.h"
-
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/SingleInstance.h"
 #include "core/clsIniFiles.h"
 #include "core/frmErrDes.h"
+#include "core/mUtil.h"
+#include "storvane/CompanyTestSupport.h"
 #include "storvane/frm_Mgr_CreateDB.h"
 #include "storvane/frm_Mgr_Login.h"
 #include "storvane/frm_Mgr_Main.h"
 #include "storvane/frm_Mgr_UserEdit.h"
 #include "storvane/frm_Mgr_Users.h"
+#include "storvane/mManager.h"
 #include "upkeep/frm_Sys_BackUp.h"
 #include "upkeep/frm_Sys_Restore.h"
-#include "storvane/mManager.h"
-#include "core/SingleInstance.h"
-#include "core/mUtil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,8 +75,10 @@ public:
 template <typename W>
 void onModal(std::function<void(W&)> fn) {
     QTimer::singleShot(0, [fn] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) fn(*w);
-        else ADD_FAILURE() << "no modal window of the expected kind";
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))
+            fn(*w);
+        else
+            ADD_FAILURE() << "no modal window of the expected kind";
     });
     QTimer::singleShot(2000, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
@@ -377,4 +378,4 @@ TEST_P(ManagerMainWindowTest, CreateAndDeleteACompany) {
 
 INSTANTIATE_DB_TEST(ManagerMainWindowTest);
 
-} // namespace
+}  // namespace

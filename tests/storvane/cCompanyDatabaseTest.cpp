@@ -1,8 +1,7 @@
-#include "storvane/CompanyTestSupport.h"
-
 #include "core/Cp874.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
+#include "storvane/CompanyTestSupport.h"
 
 #include <QDate>
 #include <QDir>
@@ -46,8 +45,7 @@ protected:
     QStringList dataFiles() const {
         QStringList files;
         QDir dir(data);
-        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
-            files << fi.fileName();
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) files << fi.fileName();
         QDir sub(dir.filePath(QStringLiteral("data")));
         for (const QFileInfo& fi : sub.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
             files << QStringLiteral("data/") + fi.fileName();
@@ -241,15 +239,18 @@ struct RefusedCase {
 TEST_P(CompanyDatabaseTest, RefusedEntriesMakeNothing) {
     const RefusedCase cases[] = {
         {"empty company", [](NewCompany& s) { s.company = QStringLiteral("   "); }, false, false},
-        {"company outside code page 874", [](NewCompany& s) { s.company = QStringLiteral("Co \U0001F600"); }, false, false},
+        {"company outside code page 874", [](NewCompany& s) { s.company = QStringLiteral("Co \U0001F600"); }, false,
+         false},
         {"company with a line break", [](NewCompany& s) { s.company = QStringLiteral("A\nB"); }, false, false},
         {"company too long", [](NewCompany& s) { s.company = QString(201, u'x'); }, false, false},
         {"no administrator", [](NewCompany& s) { s.adminUserId = QStringLiteral(" "); }, false, false},
-        {"administrator id too long", [](NewCompany& s) { s.adminUserId = QStringLiteral("ADMINISTRATOR"); }, false, false},
+        {"administrator id too long", [](NewCompany& s) { s.adminUserId = QStringLiteral("ADMINISTRATOR"); }, false,
+         false},
         {"no administrator password", [](NewCompany& s) { s.adminPassword.clear(); }, false, false},
         {"file outside the data folder", [](NewCompany& s) { s.dbName = QStringLiteral("../escape.db"); }, false, true},
         {"absolute file", [](NewCompany& s) { s.dbName = QStringLiteral("/tmp/absolute.db"); }, false, true},
-        {"file name too long", [](NewCompany& s) { s.dbName = QStringLiteral("data/") + QString(60, u'a'); }, false, true},
+        {"file name too long", [](NewCompany& s) { s.dbName = QStringLiteral("data/") + QString(60, u'a'); }, false,
+         true},
         {"database name with a dash", [](NewCompany& s) { s.dbName = QStringLiteral("my-co"); }, true, false},
         {"database name starting with a digit", [](NewCompany& s) { s.dbName = QStringLiteral("1co"); }, true, false},
         {"database name with a quote", [](NewCompany& s) { s.dbName = QStringLiteral("co\"; DROP"); }, true, false},
@@ -299,10 +300,12 @@ TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {
 }
 
 TEST(CompanyGroupIds, DatabaseNames) {
-    for (const char* good : {"a", "_x", "Co_2024", "sdb1"}) EXPECT_TRUE(cCompanyDatabase::validDbname(QString::fromLatin1(good))) << good;
-    for (const char* bad : {"", "1a", "a-b", "a b", "a\"b", "ก"}) EXPECT_FALSE(cCompanyDatabase::validDbname(QString::fromUtf8(bad))) << bad;
+    for (const char* good : {"a", "_x", "Co_2024", "sdb1"})
+        EXPECT_TRUE(cCompanyDatabase::validDbname(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", "1a", "a-b", "a b", "a\"b", "ก"})
+        EXPECT_FALSE(cCompanyDatabase::validDbname(QString::fromUtf8(bad))) << bad;
     EXPECT_FALSE(cCompanyDatabase::validDbname(QString(50, u'a')));
     EXPECT_TRUE(cCompanyDatabase::validDbname(QString(49, u'a')));
 }
 
-} // namespace
+}  // namespace

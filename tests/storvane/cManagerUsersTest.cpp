@@ -1,8 +1,7 @@
 // The manager-user file is always a SQLite file of the data folder, whatever engine
 // the company databases use, so these tests have no PostgreSQL variant.
-#include "storvane/CompanyTestSupport.h"
-
 #include "core/SvError.h"
+#include "storvane/CompanyTestSupport.h"
 #include "storvane/cManagerUsers.h"
 
 #include <QDir>
@@ -41,7 +40,8 @@ TEST_F(ManagerUsersTest, FirstUserCreatesOwnerOnlyFileWithHashedPassword) {
     EXPECT_FALSE(users.needsFirstUser());
     EXPECT_EQ(modeOf(users.FilePath()), kOwnerOnly);
     // Nothing but the file itself is left in the folder.
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("config"))).entryList(QDir::Files), QStringList{QStringLiteral("UGX.db")});
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("config"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("UGX.db")});
 
     EXPECT_TRUE(users.uf_verify(QStringLiteral("MGR"), QStringLiteral("p@ss ไทย")));
     EXPECT_TRUE(users.uf_verify(QStringLiteral("mgr"), QStringLiteral("p@ss ไทย")));  // ids are case-blind
@@ -130,4 +130,4 @@ TEST_F(ManagerUsersTest, UnreadableFileIsAFailureNotAWrongPassword) {
     EXPECT_THROW(users.users(), SvError);
 }
 
-} // namespace
+}  // namespace

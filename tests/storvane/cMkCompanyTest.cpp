@@ -1,7 +1,6 @@
-#include "storvane/CompanyTestSupport.h"
-
-#include "storvane/cMkCompany.h"
 #include "core/clsIniFiles.h"
+#include "storvane/CompanyTestSupport.h"
+#include "storvane/cMkCompany.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -27,7 +26,8 @@ QProcessEnvironment adminEnv(const QString& password = QStringLiteral("demo")) {
 TEST(MkCompanyArguments, UsageMistakesCreateNothing) {
     QTemporaryDir dir;
     const QString data = dir.path();
-    const QStringList base = {QStringLiteral("--data"), data, QStringLiteral("--company"), QStringLiteral("Co"),
+    const QStringList base = {QStringLiteral("--data"),       data,
+                              QStringLiteral("--company"),    QStringLiteral("Co"),
                               QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
     struct Case {
         const char* name;
@@ -36,9 +36,9 @@ TEST(MkCompanyArguments, UsageMistakesCreateNothing) {
         {"no data folder", base.mid(2)},
         {"no company", QStringList{base[0], base[1], base[4], base[5]}},
         {"no administrator", base.mid(0, 4)},
-        {"both engines", base + QStringList{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--pgsql"),
-                                            QStringLiteral("h"), QStringLiteral("--db"), QStringLiteral("d"),
-                                            QStringLiteral("--user"), QStringLiteral("u")}},
+        {"both engines", base + QStringList{QStringLiteral("--sqlite"), QStringLiteral("a.db"),
+                                            QStringLiteral("--pgsql"), QStringLiteral("h"), QStringLiteral("--db"),
+                                            QStringLiteral("d"), QStringLiteral("--user"), QStringLiteral("u")}},
         {"server without database", base + QStringList{QStringLiteral("--pgsql"), QStringLiteral("h"),
                                                        QStringLiteral("--user"), QStringLiteral("u")}},
         {"database without server", base + QStringList{QStringLiteral("--db"), QStringLiteral("d")}},
@@ -55,7 +55,8 @@ TEST(MkCompanyArguments, UsageMistakesCreateNothing) {
 
 TEST(MkCompanyArguments, AdministratorPasswordOnlyFromTheEnvironment) {
     QTemporaryDir dir;
-    const QStringList args = {QStringLiteral("--data"), dir.path(), QStringLiteral("--company"), QStringLiteral("Co"),
+    const QStringList args = {QStringLiteral("--data"),       dir.path(),
+                              QStringLiteral("--company"),    QStringLiteral("Co"),
                               QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
     QString err;
     EXPECT_EQ(runTool(args, adminEnv(QString()), nullptr, &err), cMkCompany::Failed);
@@ -81,8 +82,9 @@ protected:
 
 TEST_P(MkCompanyTest, CreatesAndRegistersTheCompany) {
     const QString data = tempPath();
-    QStringList args = {QStringLiteral("--data"), data, QStringLiteral("--company"),
-                        QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
+    QStringList args = {QStringLiteral("--data"),       data,
+                        QStringLiteral("--company"),    QStringLiteral("บริษัท ตัวอย่าง จำกัด"),
+                        QStringLiteral("--admin-user"), QStringLiteral("ADMIN")};
     QProcessEnvironment env = adminEnv();
     QString dbName = QStringLiteral("data/SDB1.db");
     if (isPg()) {
@@ -117,4 +119,4 @@ TEST_P(MkCompanyTest, CreatesAndRegistersTheCompany) {
 
 INSTANTIATE_DB_TEST(MkCompanyTest);
 
-} // namespace
+}  // namespace

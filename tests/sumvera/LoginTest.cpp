@@ -1,13 +1,12 @@
+#include "core/cKeelwork.h"
+#include "core/clsIniFiles.h"
+#include "db/clsDatabase.h"
+#include "forms/cUser.h"
+#include "forms/mLogin.h"
+#include "sumvera/frm_Sys_Login.h"
+#include "sumvera/mdiMain.h"
 #include "support/CompanyDbFixture.h"
 #include "support/TestDataGroup.h"
-
-#include "core/cKeelwork.h"
-#include "forms/cUser.h"
-#include "db/clsDatabase.h"
-#include "core/clsIniFiles.h"
-#include "sumvera/frm_Sys_Login.h"
-#include "forms/mLogin.h"
-#include "sumvera/mdiMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -53,8 +52,8 @@ protected:
         conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?, vat_rate = 10"),
                      {QStringLiteral("บริษัท ทดสอบ จำกัด")});
         // Users beside the administrator: a revoked one and one whose Revoke is not set.
-        for (const auto& [id, revoke] : {std::pair{"GONE", QVariant(QStringLiteral("Y"))},
-                                         std::pair{"NOFLAG", QVariant()}})
+        for (const auto& [id, revoke] :
+             {std::pair{"GONE", QVariant(QStringLiteral("Y"))}, std::pair{"NOFLAG", QVariant()}})
             conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, password, Revoke) "
                                         "VALUES ('G2', ?, 'x', ?, ?)"),
                          {QString::fromLatin1(id), adminHash(), revoke});
@@ -259,9 +258,10 @@ protected:
 };
 
 TEST_P(LoginStepsTest, UserInSeveralGroupsGetsTheGroupWhosePasswordMatches) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, Revoke, empid) "
-                                "VALUES ('AAA', 'TWIN', NULL, NULL, ?, 'N', NULL), ('ZZZ', 'TWIN', 'n', 'd', ?, 'N', 'E1')"),
-                 {makePassword(QStringLiteral("other")), adminHash()});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, Revoke, empid) "
+                       "VALUES ('AAA', 'TWIN', NULL, NULL, ?, 'N', NULL), ('ZZZ', 'TWIN', 'n', 'd', ?, 'N', 'E1')"),
+        {makePassword(QStringLiteral("other")), adminHash()});
     std::unique_ptr<cUser> user;
     ASSERT_EQ(checkLogin(conn, QStringLiteral("twin"), kAdminPassword, user), LoginResult::Accepted);
     EXPECT_EQ(user->GroupID(), QStringLiteral("ZZZ"));
@@ -299,10 +299,11 @@ struct Settings {
 Settings currentSettings() {
     const clsDatabase& db = gobjDatabase();
     const cKeelwork& kw = gobjKeelwork();
-    return {db.CompanyName(), db.Address(), db.Telephone(), db.Fax(), db.TaxID(), kw.YearLang(),
-            kw.vatrate(), kw.psdrate(), kw.decimal_use(), kw.vattype(), kw.producttype(), kw.docsametax(),
-            kw.Boundsystem(), kw.EditTotalPrice_S(), kw.EditName_S(), kw.EditTotalPrice_P(), kw.EditName_P(),
-            gbGlRealTime};
+    return {db.CompanyName(), db.Address(),          db.Telephone(),   db.Fax(),
+            db.TaxID(),       kw.YearLang(),         kw.vatrate(),     kw.psdrate(),
+            kw.decimal_use(), kw.vattype(),          kw.producttype(), kw.docsametax(),
+            kw.Boundsystem(), kw.EditTotalPrice_S(), kw.EditName_S(),  kw.EditTotalPrice_P(),
+            kw.EditName_P(),  gbGlRealTime};
 }
 
 void expectSettings(const Settings& got, const Settings& want) {
@@ -343,14 +344,14 @@ TEST_P(LoginStepsTest, SettingsComeFromTheCompanyRow) {
         {"values",
          {QStringLiteral("0105"), QStringLiteral("ร้าน ก"), QStringLiteral("ถนน 1"), QStringLiteral("02-1"),
           QStringLiteral("02-2"), 69, 1, QStringLiteral("1"), 10, 5, 3, QStringLiteral("T"), 1, 1, 1, 0, 2, 1},
-         {"ร้าน ก", "ถนน 1", "02-1", "02-2", "0105", 69, Decimal(10), Decimal(5), 3, 1, 1, true, 1, true, false,
-          true, true, true}},
+         {"ร้าน ก", "ถนน 1", "02-1", "02-2", "0105", 69, Decimal(10), Decimal(5), 3, 1, 1, true, 1, true, false, true,
+          true, true}},
         {"a year code other than 84, docsametax not exactly T",
          {null, null, null, null, null, 1, 0, QStringLiteral("2"), 0, 0, 0, QStringLiteral("F"), 0, 0, 0, 0, 0, 0},
          {"", "", "", "", "", 69, Decimal(0), Decimal(0), 0, 2, 0, false, 0, false, false, false, false, false}},
         {"Buddhist era",
-         {null, null, null, null, null, 84, null, null, null, null, null, QStringLiteral(""), null, null, null,
-          null, null, null},
+         {null, null, null, null, null, 84, null, null, null, null, null, QStringLiteral(""), null, null, null, null,
+          null, null},
          {"", "", "", "", "", 84, Decimal(7), Decimal(3), 2, 0, 0, false, 0, false, false, false, false, false}},
     };
     for (const auto& c : cases) {
@@ -386,19 +387,23 @@ TEST_P(LoginStepsTest, ACompanyRowThatCannotBeReadIsReported) {
 // ---- rights of the user ---------------------------------------------------------------------
 
 TEST_P(LoginStepsTest, RightsAreTheUsersOwnRowsOnly) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, password, Revoke) VALUES ('G9', 'U1', '', 'N')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, password, Revoke) VALUES ('G9', 'U1', '', 'N')"));
     const struct {
         const char* menuId;
         QVariant permission;
-    } rows[] = {{"101_S1", QStringLiteral("MD")},  {"102_S1", QStringLiteral("IE")},
-                {"103_S1", QStringLiteral("mied")}, {"104_S1", QStringLiteral("MIED")},
+    } rows[] = {{"101_S1", QStringLiteral("MD")},
+                {"102_S1", QStringLiteral("IE")},
+                {"103_S1", QStringLiteral("mied")},
+                {"104_S1", QStringLiteral("MIED")},
                 {"105_S1", QVariant()}};
     for (const auto& r : rows)
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
                                     "VALUES ('G9', 'U1', ?, ?)"),
                      {QString::fromLatin1(r.menuId), r.permission});
     // A group row grants nothing.
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('G9', '106_S1', 'MIED')"));
+    conn.Execute(QStringLiteral(
+        "INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('G9', '106_S1', 'MIED')"));
 
     cUser u;
     u.setGroupID(QStringLiteral("G9"));
@@ -408,7 +413,7 @@ TEST_P(LoginStepsTest, RightsAreTheUsersOwnRowsOnly) {
         bool menu, insert, edit, del;
         int reports;
     } cases[] = {
-        {"101_S1", true, false, false, true, 0},  {"102_S1", false, true, true, false, 0},
+        {"101_S1", true, false, false, true, 0},   {"102_S1", false, true, true, false, 0},
         {"103_S1", false, false, false, false, 0}, {"104_S1", true, true, true, true, 0},
         {"105_S1", false, false, false, false, 1}, {"106_S1", false, false, false, false, 0},
         {"999_S1", false, false, false, false, 0},
@@ -438,7 +443,8 @@ TEST_P(LoginStepsTest, AdministratorHoldsEveryRightOfTheInitialMenus) {
     u.setGroupID(conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString());
     u.setUserID(QStringLiteral("ADMIN"));
     const QString menuId = conn.Scalar(QStringLiteral("SELECT menuid FROM tb_sys_userpermission WHERE userid = 'ADMIN' "
-                                                      "ORDER BY menuid")).toString();
+                                                      "ORDER BY menuid"))
+                               .toString();
     ASSERT_FALSE(menuId.isEmpty());
     const UserRights r = u.getRights(menuId, gobjConnection());
     EXPECT_TRUE(r.menu && r.insert && r.edit && r.del);
@@ -450,10 +456,10 @@ TEST(cUserMenuType, IsTheTextAfterTheFirstUnderscore) {
     const struct {
         const char* id;
         const char* type;
-    } cases[] = {{"100_M", "M"}, {"101_S1", "S1"}, {"120_S1M", "S1M"}, {"12001_S2", "S2"},
-                 {"A1_ S2 ", "S2"}, {"X_Y_Z", "Y_Z"}, {"NOUNDER", ""}, {"", ""}};
+    } cases[] = {{"100_M", "M"},    {"101_S1", "S1"}, {"120_S1M", "S1M"}, {"12001_S2", "S2"},
+                 {"A1_ S2 ", "S2"}, {"X_Y_Z", "Y_Z"}, {"NOUNDER", ""},    {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(cUser::fGetMenuType(QString::fromLatin1(c.id)), QString::fromLatin1(c.type)) << c.id;
 }
 
-} // namespace
+}  // namespace

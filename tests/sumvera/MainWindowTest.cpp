@@ -1,22 +1,21 @@
-#include "support/CompanyDbFixture.h"
-#include "support/TestDataGroup.h"
-
 #include "core/Cp874.h"
-#include "forms/MenuRegistry.h"
-#include "widgets/RecordToolbar.h"
-#include "core/SvError.h"
 #include "core/SingleInstance.h"
+#include "core/SvError.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
-#include "forms/cUser.h"
-#include "db/clsDatabase.h"
 #include "core/clsIniFiles.h"
-#include "widgets/frmAbout.h"
-#include "widgets/frmCalendar.h"
+#include "db/clsDatabase.h"
+#include "forms/MenuRegistry.h"
+#include "forms/cUser.h"
 #include "sumvera/frm_Sys_DefaultDate.h"
 #include "sumvera/frm_Sys_Login.h"
-#include "widgets/DateBox.h"
 #include "sumvera/mdiMain.h"
+#include "support/CompanyDbFixture.h"
+#include "support/TestDataGroup.h"
+#include "widgets/DateBox.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/frmAbout.h"
+#include "widgets/frmCalendar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,10 +53,18 @@ public:
 namespace {
 
 const QStringList kGroupCaptions = {
-    QStringLiteral("1.ข้อมูลหลัก"),   QStringLiteral("2. ซื้อ"),        QStringLiteral("3. ขาย"),
-    QStringLiteral("4. สินค้าคงคลัง"), QStringLiteral("5. เจ้าหนี้"),    QStringLiteral("6. ลูกหนี้"),
-    QStringLiteral("7. ธนาคาร/เช็ค"), QStringLiteral("8. ภาษี"),        QStringLiteral("9. รายได้/ค่าใช้จ่าย"),
-    QStringLiteral("10. บัญชี"),      QStringLiteral("11. เครื่องมือ"), QStringLiteral("12. ฐานข้อมูล"),
+    QStringLiteral("1.ข้อมูลหลัก"),
+    QStringLiteral("2. ซื้อ"),
+    QStringLiteral("3. ขาย"),
+    QStringLiteral("4. สินค้าคงคลัง"),
+    QStringLiteral("5. เจ้าหนี้"),
+    QStringLiteral("6. ลูกหนี้"),
+    QStringLiteral("7. ธนาคาร/เช็ค"),
+    QStringLiteral("8. ภาษี"),
+    QStringLiteral("9. รายได้/ค่าใช้จ่าย"),
+    QStringLiteral("10. บัญชี"),
+    QStringLiteral("11. เครื่องมือ"),
+    QStringLiteral("12. ฐานข้อมูล"),
     QStringLiteral("?"),
 };
 const QString kExitQuestion = QStringLiteral("คุณต้องการออกจากโปรแกรม ใช่หรือไม่?");
@@ -143,7 +150,8 @@ protected:
     }
 
     void grant(const QString& group, const QString& user, const QString& menuId, const QVariant& permission) {
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) VALUES (?, ?, ?, ?)"),
+        conn.Execute(QStringLiteral(
+                         "INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) VALUES (?, ?, ?, ?)"),
                      {group, user, menuId, permission});
     }
 
@@ -166,8 +174,8 @@ protected:
                 want = it.initiallyVisible;
             else if (!it.menuId.isEmpty())
                 want = granted.contains(folded(it.menuId));
-            EXPECT_EQ(a->isVisible(), want) << it.array.toStdString() << " " << it.index << " "
-                                            << it.caption.toStdString();
+            EXPECT_EQ(a->isVisible(), want)
+                << it.array.toStdString() << " " << it.index << " " << it.caption.toStdString();
         }
     }
 
@@ -184,7 +192,9 @@ protected:
         return out;
     }
 
-    QString setting(const QString& section, const QString& key) { return GetSetting(kAppTitle, section, key, QStringLiteral("<none>")); }
+    QString setting(const QString& section, const QString& key) {
+        return GetSetting(kAppTitle, section, key, QStringLiteral("<none>"));
+    }
 
     QString programFolder;
     QString adminGroup;
@@ -217,7 +227,8 @@ TEST_P(MainWindowTest, AdministratorSeesEveryGroupAndItemWithItsCaption) {
     EXPECT_EQ(w.StatusPanel(6)->text().size(), 5);
 
     QSet<QString> granted;
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT menuid FROM tb_sys_userpermission WHERE userid = 'ADMIN' AND permission LIKE 'M%'"));
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT menuid FROM tb_sys_userpermission WHERE userid = 'ADMIN' AND permission LIKE 'M%'"));
     while (q.next()) granted << folded(q.value(0).toString());
     // The new company's administrator holds every rights key of the menus.
     for (const MenuItem& it : allMenuItems())
@@ -255,23 +266,26 @@ TEST_P(MainWindowTest, AUserSeesOnlyTheMenusOfHisOwnRows) {
         const char* menuId;
         const char* permission;
     } rows[] = {
-        {"100_M", "M"},     {"101_S1", "MIED"}, {"102_S1", "IE"},  {"103_S1", "mied"}, {"104_S1", ""},
-        {"300_M", "MD"},    {"303_S1", "M"},    {"B00_M", "MI"},   {"B02_S1", "M"},   {"120_S1M", "M"},
-        {"12001_S2", "M"},  {"zz9_S1", "M"},
+        {"100_M", "M"},  {"101_S1", "MIED"}, {"102_S1", "IE"}, {"103_S1", "mied"}, {"104_S1", ""},    {"300_M", "MD"},
+        {"303_S1", "M"}, {"B00_M", "MI"},    {"B02_S1", "M"},  {"120_S1M", "M"},   {"12001_S2", "M"}, {"zz9_S1", "M"},
     };
     for (const auto& r : rows)
-        grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QString::fromLatin1(r.menuId), QString::fromLatin1(r.permission));
+        grant(QStringLiteral("G2"), QStringLiteral("CLERK"), QString::fromLatin1(r.menuId),
+              QString::fromLatin1(r.permission));
     // The same user id in another group, and a group row: neither grants anything to G2.
     grant(QStringLiteral("G3"), QStringLiteral("CLERK"), QStringLiteral("200_M"), QStringLiteral("MIED"));
     grant(QStringLiteral("G3"), QStringLiteral("CLERK"), QStringLiteral("105_S1"), QStringLiteral("MIED"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('G2', '400_M', 'MIED')"));
+    conn.Execute(QStringLiteral(
+        "INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) VALUES ('G2', '400_M', 'MIED')"));
 
     logInAs(QStringLiteral("G2"), QStringLiteral("clerk"));
     mdiMain& w = gfrmMain();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(visibleGroups(w), (QStringList{kGroupCaptions[0], kGroupCaptions[2], kGroupCaptions[10], kGroupCaptions[12]}));
-    expectMenus(w, {QStringLiteral("100_m"), QStringLiteral("101_s1"), QStringLiteral("300_m"), QStringLiteral("303_s1"),
-                    QStringLiteral("b00_m"), QStringLiteral("b02_s1"), QStringLiteral("120_s1m"), QStringLiteral("12001_s2")});
+    EXPECT_EQ(visibleGroups(w),
+              (QStringList{kGroupCaptions[0], kGroupCaptions[2], kGroupCaptions[10], kGroupCaptions[12]}));
+    expectMenus(
+        w, {QStringLiteral("100_m"), QStringLiteral("101_s1"), QStringLiteral("300_m"), QStringLiteral("303_s1"),
+            QStringLiteral("b00_m"), QStringLiteral("b02_s1"), QStringLiteral("120_s1m"), QStringLiteral("12001_s2")});
 
     // Logged in through the other group, the same user id sees that group's rows.
     delete &w;
@@ -397,7 +411,8 @@ TEST_P(MainWindowTest, RightsLetters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'U1'"));
-        if (c.permission.isValid()) grant(QStringLiteral("G2"), QStringLiteral("U1"), QStringLiteral("303_S1"), c.permission);
+        if (c.permission.isValid())
+            grant(QStringLiteral("G2"), QStringLiteral("U1"), QStringLiteral("303_S1"), c.permission);
         // The other group of the same user id holds everything; it must not count.
         grant(QStringLiteral("G3"), QStringLiteral("U1"), QStringLiteral("303_S1"), QStringLiteral("MIED"));
 
@@ -445,7 +460,8 @@ TEST_P(MainWindowTest, ToolbarRightsFailClosed) {
     RightsForm form;
     u.fSetToolbarFollowPermission(&form, QStringLiteral("304_S1"), gobjConnection());
     EXPECT_EQ(errors, QStringList{QStringLiteral("fGetUserPermision")});
-    for (QToolButton* b : {form.toolbar->cmdAddNew, form.toolbar->cmdDelete, form.toolbar->cmdSave}) EXPECT_FALSE(b->isEnabled());
+    for (QToolButton* b : {form.toolbar->cmdAddNew, form.toolbar->cmdDelete, form.toolbar->cmdSave})
+        EXPECT_FALSE(b->isEnabled());
     EXPECT_FALSE(form.gbAllowEditData || form.gbAllowInsertData);
 
     // A form without the buttons or flags gets what it has; the rest is reported.
@@ -471,7 +487,8 @@ TEST_P(MainWindowTest, ToolbarRightsFailClosed) {
     RightsForm again;
     u.fSetToolbarFollowPermission(&again, QStringLiteral("303_S1"), gobjConnection());
     EXPECT_EQ(errors, QStringList{QStringLiteral("fGetUserPermision")});
-    for (QToolButton* b : {again.toolbar->cmdAddNew, again.toolbar->cmdDelete, again.toolbar->cmdSave}) EXPECT_FALSE(b->isEnabled());
+    for (QToolButton* b : {again.toolbar->cmdAddNew, again.toolbar->cmdDelete, again.toolbar->cmdSave})
+        EXPECT_FALSE(b->isEnabled());
     EXPECT_FALSE(again.gbAllowEditData || again.gbAllowInsertData);
 }
 
@@ -488,11 +505,13 @@ TEST_P(MainWindowTest, MenuTableIsRebuiltFromTheMainWindow) {
     for (const MenuItem& it : allMenuItems())
         if (!it.menuId.isEmpty()) ids << folded(it.menuId);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")).toInt(), ids.size());
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT menuid, menuname1, menuname2, description, menutype FROM tb_sys_menu "
-                                    "WHERE menuid IN ('303_S1', '120_S1M', '100_M', 'ZZ1_S1', 'A130901_S2') ORDER BY menuid")),
-              (QStringList{QStringLiteral("100_M|1.ข้อมูลหลัก|-|-|M"), QStringLiteral("120_S1M|1.20  รายงาน - ข้อมูลหลัก|-|-|S1M"),
-                           QStringLiteral("303_S1|") + itemOf(QStringLiteral("303_S1"))->caption + QStringLiteral("|-|-|S1"),
-                           QStringLiteral("A130901_S2|10.13.10.1   รายงาน - งบทดลองเต็มรูป|-|-|S2")}));
+    EXPECT_EQ(
+        rowsOf(
+            QStringLiteral("SELECT menuid, menuname1, menuname2, description, menutype FROM tb_sys_menu "
+                           "WHERE menuid IN ('303_S1', '120_S1M', '100_M', 'ZZ1_S1', 'A130901_S2') ORDER BY menuid")),
+        (QStringList{QStringLiteral("100_M|1.ข้อมูลหลัก|-|-|M"), QStringLiteral("120_S1M|1.20  รายงาน - ข้อมูลหลัก|-|-|S1M"),
+                     QStringLiteral("303_S1|") + itemOf(QStringLiteral("303_S1"))->caption + QStringLiteral("|-|-|S1"),
+                     QStringLiteral("A130901_S2|10.13.10.1   รายงาน - งบทดลองเต็มรูป|-|-|S2")}));
 
     // A rebuild that fails keeps the table as it was.
     prompts.clear();
@@ -654,7 +673,8 @@ TEST_P(MainWindowTest, ModalItemsRunAsWindowsOfTheirOwn) {
 }
 
 TEST_P(MainWindowTest, FailuresOfOpeningAWindowAreReportedOrIgnoredAsTheGroupSays) {
-    registerWindow(QStringLiteral("frm_Sys_ExportDB"), []() -> QWidget* { throw SvError(91, QStringLiteral("broken")); });
+    registerWindow(QStringLiteral("frm_Sys_ExportDB"),
+                   []() -> QWidget* { throw SvError(91, QStringLiteral("broken")); });
     registerWindow(QStringLiteral("frm_Sys_Bank"), []() -> QWidget* { throw SvError(91, QStringLiteral("broken")); });
     mdiMain& w = gfrmMain();
     const MenuItem* exporter = itemOf(QStringLiteral("C03_S1"));
@@ -679,18 +699,29 @@ TEST_P(MainWindowTest, AddinMenuFollowsTheFileInTheProgramFolder) {
     } cases[] = {
         {"no file", nullptr, QString(), {}},
         {"file only in the data folder", "data", QStringLiteral("[ADDIN]\r\nTFDB=Transfer\r\n"), {}},
-        {"one tool", "program", QStringLiteral("[ADDIN]\r\nTFDB=Transfer\r\n"), {{2, QStringLiteral("11.4.3   Transfer")}}},
-        {"keys in another case, quotes and blanks", "program",
+        {"one tool",
+         "program",
+         QStringLiteral("[ADDIN]\r\nTFDB=Transfer\r\n"),
+         {{2, QStringLiteral("11.4.3   Transfer")}}},
+        {"keys in another case, quotes and blanks",
+         "program",
          QStringLiteral("[addin]\r\n  tfdb =  \"โอนข้อมูล ระหว่างบริษัท\"  \r\nVerifyIc=ตรวจสอบสินค้า\r\n"),
          {{2, QStringLiteral("11.4.3   โอนข้อมูล ระหว่างบริษัท")}, {3, QStringLiteral("11.4.4   ตรวจสอบสินค้า")}}},
         {"empty values", "program", QStringLiteral("[ADDIN]\r\nVPRDB=\r\nDTMPDB=   \r\nCMASTER=\"\"\r\n"), {}},
         {"no ADDIN section", "program", QStringLiteral("[TOOLS]\r\nTFDB=Transfer\r\n"), {}},
         {"other keys", "program", QStringLiteral("[ADDIN]\r\nTOOL7=seven\r\nX=y\r\n"), {}},
-        {"all six", "program",
+        {"all six",
+         "program",
          QStringLiteral("[ADDIN]\r\nCMASTER=f\r\nCBOOKID=e\r\nVERIFYIC=d\r\nTFDB=c\r\nDTMPDB=b\r\nVPRDB=a\r\n"),
-         {{0, QStringLiteral("11.4.1   a")}, {1, QStringLiteral("11.4.2   b")}, {2, QStringLiteral("11.4.3   c")},
-          {3, QStringLiteral("11.4.4   d")}, {4, QStringLiteral("11.4.5   e")}, {5, QStringLiteral("11.4.6   f")}}},
-        {"a long value is cut", "program", QStringLiteral("[ADDIN]\r\nVPRDB=") + tail300 + QStringLiteral("\r\n"),
+         {{0, QStringLiteral("11.4.1   a")},
+          {1, QStringLiteral("11.4.2   b")},
+          {2, QStringLiteral("11.4.3   c")},
+          {3, QStringLiteral("11.4.4   d")},
+          {4, QStringLiteral("11.4.5   e")},
+          {5, QStringLiteral("11.4.6   f")}}},
+        {"a long value is cut",
+         "program",
+         QStringLiteral("[ADDIN]\r\nVPRDB=") + tail300 + QStringLiteral("\r\n"),
          {{0, QStringLiteral("11.4.1   ") + tail300.left(254)}}},
     };
     // A user without rights for the tools' other items still gets the add-ins.
@@ -745,17 +776,15 @@ TEST_P(MainWindowTest, FirstActivationOffersTheWorkingDateOnlyWhenAskedFor) {
         const char* stored;  // nullptr: nothing stored
         bool offered;
     } cases[] = {
-        {"nothing stored", nullptr, false},
-        {"ticked", "1", false},
-        {"unticked", "0", true},
-        {"not a number", "abc", false},
-        {"other number", "2", false},
+        {"nothing stored", nullptr, false}, {"ticked", "1", false},       {"unticked", "0", true},
+        {"not a number", "abc", false},     {"other number", "2", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         modalWindows.clear();
         if (c.stored)
-            SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QString::fromLatin1(c.stored));
+            SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"),
+                        QString::fromLatin1(c.stored));
         else
             DeleteSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"));
         mdiMain& w = gfrmMain();
@@ -808,9 +837,15 @@ TEST_P(MainWindowTest, WorkingDateWindow) {
         d.txtDate->setText(c.typed);
         d.chkShowThis->setChecked(c.tick);
         switch (c.press) {
-        case Press::Save: d.cmdSave->click(); break;
-        case Press::Close: d.cmdClose->click(); break;
-        case Press::TitleBar: d.reject(); break;
+            case Press::Save:
+                d.cmdSave->click();
+                break;
+            case Press::Close:
+                d.cmdClose->click();
+                break;
+            case Press::TitleBar:
+                d.reject();
+                break;
         }
         EXPECT_EQ(gd_defaultdate, c.want);
         EXPECT_EQ(setting(QStringLiteral("Defaultdate"), QStringLiteral("Show")),
@@ -947,7 +982,8 @@ TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
     EXPECT_FALSE(gobjUser);
     EXPECT_FALSE(gobjConnection().IsOpen());
     EXPECT_TRUE(prompts.isEmpty());  // no question
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_sys_history WHERE NRecDate IS NOT NULL")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_sys_history WHERE NRecDate IS NOT NULL")),
+              QStringList{QStringLiteral("1")});
     pump();
     EXPECT_EQ(logins, 1);
     EXPECT_FALSE(old);
@@ -995,7 +1031,8 @@ TEST_P(MainWindowTest, CalculatorStartsTheProgramOfTheSetting) {
     ASSERT_TRUE(item);
     QAction* calc = w.menuAction(item->array, item->index);
 
-    SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), QStringLiteral("/no/such/calculator --mode x"));
+    SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"),
+                QStringLiteral("/no/such/calculator --mode x"));
     calc->trigger();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("/no/such/calculator"))) << prompts[0].toStdString();
@@ -1080,6 +1117,6 @@ TEST_P(StartupTest, MainWindowIsUsableWithinOneSecondOfTheLogIn) {
 
 INSTANTIATE_DB_TEST(StartupTest);
 
-} // namespace
+}  // namespace
 
 #include "MainWindowTest.moc"

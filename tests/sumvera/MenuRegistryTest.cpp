@@ -1,7 +1,7 @@
 // The menu bar as data: groups, item arrays, ids, targets, initial layout, the window
 // registry, and agreement with the rights rows a new company gives its administrator.
-#include "support/CompanyDbFixture.h"
 #include "forms/MenuRegistry.h"
+#include "support/CompanyDbFixture.h"
 #include "upkeep/HousekeepingWindows.h"
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QSet>
 #include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,7 +44,12 @@ QStringList declaredArrays() {
 // ---- Groups --------------------------------------------------------------------------
 
 TEST(MenuGroups, ThirteenGroupsInMenuBarOrder) {
-    struct G { const char* title; const char* caption; const char* id; const char* array; };
+    struct G {
+        const char* title;
+        const char* caption;
+        const char* id;
+        const char* array;
+    };
     const G expected[] = {
         {"mM1", "1.ข้อมูลหลัก", "100_M", "mS1"},
         {"mM2", "2. ซื้อ", "200_M", "mS2"},
@@ -76,12 +82,11 @@ TEST(MenuGroups, ThirteenGroupsInMenuBarOrder) {
 // Items of a group and of the submenus under it, and of each array alone.
 TEST(MenuGroups, ItemCountsPerArrayAndGroup) {
     const QMap<QString, int> perArray = {
-        {"mS1", 31},     {"mS1_Rep", 26},  {"mS2", 9},        {"mS2_Rep", 16},  {"mS3", 11},
-        {"mS3_rep", 19}, {"mS4", 14},      {"mS4_rep", 22},   {"mS5", 10},      {"mS5_rep", 16},
-        {"mS6", 12},     {"mS6_rep", 17},  {"mS7", 10},       {"mS7_1", 7},     {"mS7_2", 6},
-        {"mS7_3", 4},    {"mS74_rep", 10}, {"mS75_rep", 8},   {"mS76_rep", 6},  {"mS8", 6},
-        {"mS8_rep", 2},  {"mS9", 4},       {"mS9_rep", 2},    {"mS10", 19},     {"mS10_rep", 14},
-        {"mS10_rep_1", 3}, {"mS11", 7},    {"mS114", 9},      {"mS12", 5},      {"mS13", 3},
+        {"mS1", 31},      {"mS1_Rep", 26},   {"mS2", 9},     {"mS2_Rep", 16}, {"mS3", 11},      {"mS3_rep", 19},
+        {"mS4", 14},      {"mS4_rep", 22},   {"mS5", 10},    {"mS5_rep", 16}, {"mS6", 12},      {"mS6_rep", 17},
+        {"mS7", 10},      {"mS7_1", 7},      {"mS7_2", 6},   {"mS7_3", 4},    {"mS74_rep", 10}, {"mS75_rep", 8},
+        {"mS76_rep", 6},  {"mS8", 6},        {"mS8_rep", 2}, {"mS9", 4},      {"mS9_rep", 2},   {"mS10", 19},
+        {"mS10_rep", 14}, {"mS10_rep_1", 3}, {"mS11", 7},    {"mS114", 9},    {"mS12", 5},      {"mS13", 3},
     };
     QMap<QString, int> actual;
     for (const QString& a : declaredArrays()) actual[a] = menuArray(a).size();
@@ -150,24 +155,24 @@ TEST(MenuStructure, TargetsMatchHow) {
             EXPECT_TRUE(m.menuId.isEmpty());
         }
         switch (m.how) {
-        case MenuHow::Child:
-        case MenuHow::ChildShownOnly:
-        case MenuHow::Modal:
-            EXPECT_FALSE(m.window.isEmpty());
-            EXPECT_TRUE(m.submenu.isEmpty() && m.action.isEmpty());
-            break;
-        case MenuHow::Submenu:
-            EXPECT_TRUE(arrays.contains(m.submenu));
-            EXPECT_TRUE(m.window.isEmpty() && m.action.isEmpty());
-            break;
-        case MenuHow::Action:
-            EXPECT_TRUE(m.action == QStringLiteral("exit") || m.action == QStringLiteral("calculator") ||
-                        m.action == QStringLiteral("logout"));
-            EXPECT_TRUE(m.window.isEmpty() && m.submenu.isEmpty());
-            break;
-        case MenuHow::Nothing:
-            EXPECT_TRUE(m.window.isEmpty() && m.submenu.isEmpty() && m.action.isEmpty());
-            break;
+            case MenuHow::Child:
+            case MenuHow::ChildShownOnly:
+            case MenuHow::Modal:
+                EXPECT_FALSE(m.window.isEmpty());
+                EXPECT_TRUE(m.submenu.isEmpty() && m.action.isEmpty());
+                break;
+            case MenuHow::Submenu:
+                EXPECT_TRUE(arrays.contains(m.submenu));
+                EXPECT_TRUE(m.window.isEmpty() && m.action.isEmpty());
+                break;
+            case MenuHow::Action:
+                EXPECT_TRUE(m.action == QStringLiteral("exit") || m.action == QStringLiteral("calculator") ||
+                            m.action == QStringLiteral("logout"));
+                EXPECT_TRUE(m.window.isEmpty() && m.submenu.isEmpty());
+                break;
+            case MenuHow::Nothing:
+                EXPECT_TRUE(m.window.isEmpty() && m.submenu.isEmpty() && m.action.isEmpty());
+                break;
         }
         // Only the add-in tools carry an addin.ini key, and those carry no menu id.
         EXPECT_EQ(!m.addinKey.isEmpty(), m.array == QStringLiteral("mS114") && m.index <= 5);
@@ -320,7 +325,7 @@ TEST(MenuLookup, ArrayNamesIgnoreCaseAndMissingEntriesGiveNothing) {
     EXPECT_EQ(m->menuId, QStringLiteral("20601_S2"));
     EXPECT_EQ(menuArray(QStringLiteral("MS13")).size(), 3);
 
-    EXPECT_EQ(menuItem(QStringLiteral("mS8"), 5), nullptr);   // the gap before the report entry
+    EXPECT_EQ(menuItem(QStringLiteral("mS8"), 5), nullptr);  // the gap before the report entry
     EXPECT_EQ(menuItem(QStringLiteral("mS8"), 6), nullptr);
     EXPECT_NE(menuItem(QStringLiteral("mS8"), 7), nullptr);
     EXPECT_EQ(menuItem(QStringLiteral("mS1"), -1), nullptr);
@@ -333,7 +338,13 @@ TEST(MenuLookup, ArrayNamesIgnoreCaseAndMissingEntriesGiveNothing) {
 // ---- Initial layout ------------------------------------------------------------------
 
 TEST(MenuLayout, HiddenDisabledAndReshownEntries) {
-    struct L { const char* array; int index; bool visible; bool enabled; bool reshown; };
+    struct L {
+        const char* array;
+        int index;
+        bool visible;
+        bool enabled;
+        bool reshown;
+    };
     const L special[] = {
         {"mS1", 26, false, false, false},  // log out
         {"mS1", 27, false, true, false},   // the separator under it
@@ -343,8 +354,8 @@ TEST(MenuLayout, HiddenDisabledAndReshownEntries) {
         {"mS114", 0, false, true, false}, {"mS114", 1, false, true, false}, {"mS114", 2, false, true, false},
         {"mS114", 3, false, true, false}, {"mS114", 4, false, true, false}, {"mS114", 5, false, true, false},
         {"mS114", 6, false, true, false}, {"mS114", 7, false, true, false}, {"mS114", 8, false, true, false},
-        {"mS13", 0, true, false, true},    // user manual
-        {"mS13", 2, true, true, true},     // about
+        {"mS13", 0, true, false, true},  // user manual
+        {"mS13", 2, true, true, true},   // about
     };
     QHash<QString, L> byKey;
     for (const L& l : special) byKey.insert(u(l.array) + "/" + QString::number(l.index), l);
@@ -372,14 +383,20 @@ protected:
 
 TEST_F(WindowRegistryTest, NamesIgnoreCaseAndCanBeReplacedOrRemoved) {
     int made = 0;
-    registerWindow(QStringLiteral("frm_Test_Window"), [&made] { ++made; return new QWidget; });
+    registerWindow(QStringLiteral("frm_Test_Window"), [&made] {
+        ++made;
+        return new QWidget;
+    });
     ASSERT_TRUE(bool(windowFactory(QStringLiteral("FRM_TEST_WINDOW"))));
     ASSERT_TRUE(bool(windowFactory(QStringLiteral(" frm_test_window "))));
     delete windowFactory(QStringLiteral("frm_test_window"))();
     EXPECT_EQ(made, 1);
 
     int replaced = 0;
-    registerWindow(QStringLiteral("FRM_test_window"), [&replaced] { ++replaced; return new QWidget; });
+    registerWindow(QStringLiteral("FRM_test_window"), [&replaced] {
+        ++replaced;
+        return new QWidget;
+    });
     delete windowFactory(QStringLiteral("frm_Test_Window"))();
     EXPECT_EQ(made, 1);
     EXPECT_EQ(replaced, 1);

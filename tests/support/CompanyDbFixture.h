@@ -2,15 +2,15 @@
 // A company database built as the database manager builds a new one (schema and initial
 // values with a known administrator password), on both engines, with the message box and
 // the error window answered by hooks.
-#include "schema/CompanySchema.h"
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/PasswordHash.h"
-#include "support/TestDb.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "schema/CompanySchema.h"
+#include "support/TestDb.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,25 +56,30 @@ protected:
     }
 
     // The shared connection on the test database.
-    void openShared() { ASSERT_TRUE(gobjConnection().Open(connectionText())) << gobjConnection().lastError().toStdString(); }
+    void openShared() {
+        ASSERT_TRUE(gobjConnection().Open(connectionText())) << gobjConnection().lastError().toStdString();
+    }
 
     bool columnExists(const QString& table, const QString& column) {
         return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
     }
 
     void dropAllViews() {
-        const QString sql = isPg()
-            ? QStringLiteral("SELECT table_name FROM information_schema.views WHERE table_schema = current_schema()")
-            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
+        const QString sql =
+            isPg() ? QStringLiteral(
+                         "SELECT table_name FROM information_schema.views WHERE table_schema = current_schema()")
+                   : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'");
         QStringList names;
         QSqlQuery q = conn.Query(sql);
         while (q.next()) names << q.value(0).toString();
         for (const QString& n : names)
-            conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(n, isPg() ? QStringLiteral(" CASCADE") : QString()));
+            conn.Execute(
+                QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(n, isPg() ? QStringLiteral(" CASCADE") : QString()));
     }
 
     void dropView(const QString& name) {
-        conn.Execute(QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(name, isPg() ? QStringLiteral(" CASCADE") : QString()));
+        conn.Execute(
+            QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(name, isPg() ? QStringLiteral(" CASCADE") : QString()));
     }
 
     void dropTable(const QString& name) {

@@ -13,4 +13,4 @@ struct IsolatedSettings {
     }
 };
 const IsolatedSettings isolated;
-} // namespace
+}  // namespace

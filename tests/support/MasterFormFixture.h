@@ -3,10 +3,9 @@
 // logged-in user (TEST/TESTER) with rights per menu id, message boxes answered from a queue
 // and recorded, the search window answered by a hook, error windows recorded, and typing and
 // key strokes as the user gives them.
-#include "support/CompanyDbFixture.h"
-
 #include "db/Recordset.h"
 #include "forms/cUser.h"
+#include "support/CompanyDbFixture.h"
 #include "widgets/frmSearch.h"
 
 #include <QApplication>
@@ -79,7 +78,8 @@ protected:
 
     // The user's rights on one menu id ("MIED": open, insert, edit, delete), as a new row.
     void grant(const QString& menuId, const QString& rights) {
-        conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'TESTER' AND menuid = ?"), {menuId});
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'TESTER' AND menuid = ?"),
+                     {menuId});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
                                     "VALUES ('TEST', 'TESTER', ?, ?)"),
                      {menuId, rights});

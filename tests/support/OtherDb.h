@@ -47,8 +47,7 @@ public:
         if (admin.Open(m_admin.toString())) {
             try {
                 admin.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
     Connection conn;

@@ -1,9 +1,9 @@
 #pragma once
 // The data-group file of a test in its scratch folder, with groups that name the test's own
 // database, as the log-in reads them.
-#include "db/Connection.h"
 #include "core/Maincode.h"
 #include "core/clsIniFiles.h"
+#include "db/Connection.h"
 
 #include <QDir>
 

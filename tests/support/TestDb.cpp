@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <QUuid>
+
 #include <cstdlib>
 
 void ensureApplication() {
@@ -23,7 +24,7 @@ QString env(const char* name, const char* def = "") {
     const QString v = qEnvironmentVariable(name);
     return v.isEmpty() ? QString::fromLatin1(def) : v;
 }
-} // namespace
+}  // namespace
 
 void DbTest::SetUp() {
     ensureApplication();
@@ -66,8 +67,7 @@ void DbTest::TearDown() {
         if (admin.Open(t.toString())) {
             try {
                 admin.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
 }

@@ -5,7 +5,9 @@
 #include "support/TestPrinters.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 // Creates the Qt application object the drivers and widgets need (once per process).
@@ -34,6 +36,5 @@ private:
 
 std::string engineName(const ::testing::TestParamInfo<DbEngine>& info);
 
-#define INSTANTIATE_DB_TEST(Suite)                                                            \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                  \
-                             ::testing::Values(DbEngine::SQLite, DbEngine::PostgreSQL), engineName)
+#define INSTANTIATE_DB_TEST(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(DbEngine::SQLite, DbEngine::PostgreSQL), engineName)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+
 #include <ostream>
 
 inline void PrintTo(const Decimal& d, std::ostream* os) { *os << d.toString().toStdString(); }

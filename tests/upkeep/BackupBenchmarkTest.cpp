@@ -1,15 +1,15 @@
 // Speed of backup and restore against the engine's own dump and load, on a million
 // journal lines. Disabled: run it by hand with --gtest_also_run_disabled_tests in a
 // release build (needs the sqlite3 program and PostgreSQL's psql).
-#include "support/TestDb.h"
-
 #include "schema/SchemaRegistry.h"
+#include "support/TestDb.h"
 #include "upkeep/cBackupRestore.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+
 #include <cstdio>
 
 namespace {
@@ -42,7 +42,7 @@ double timed(const QString& program, const QStringList& args, const QProcessEnvi
     return t.elapsed() / 1000.0;
 }
 
-} // namespace
+}  // namespace
 
 class BackupBenchmarkTest : public DbTest {};
 
@@ -55,15 +55,15 @@ TEST_P(BackupBenchmarkTest, DISABLED_MillionJournalLinesAgainstTheEnginesOwnDump
     // One statement fills the table on both engines.
     QElapsedTimer fill;
     fill.start();
-    conn.Execute(QStringLiteral(
-                     "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                     "amountcr, desc_1, desc_2, rowitem) "
-                     "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-                     "SELECT 'GL', 'JV', 'JV' || (x / 10), '1' || (1100 + x % 37), '-', '-', "
-                     "CASE WHEN x % 2 = 0 THEN (x % 100000) / 100.0 ELSE 0 END, "
-                     "CASE WHEN x % 2 = 1 THEN (x % 100000) / 100.0 ELSE 0 END, "
-                     "'รายการบัญชี ' || x, CASE WHEN x % 3 = 0 THEN 'ref,|' || x END, x % 10 + 1 FROM n")
-                     .arg(kRows - 1));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                       "amountcr, desc_1, desc_2, rowitem) "
+                       "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                       "SELECT 'GL', 'JV', 'JV' || (x / 10), '1' || (1100 + x % 37), '-', '-', "
+                       "CASE WHEN x % 2 = 0 THEN (x % 100000) / 100.0 ELSE 0 END, "
+                       "CASE WHEN x % 2 = 1 THEN (x % 100000) / 100.0 ELSE 0 END, "
+                       "'รายการบัญชี ' || x, CASE WHEN x % 3 = 0 THEN 'ref,|' || x END, x % 10 + 1 FROM n")
+            .arg(kRows - 1));
     // Statistics as a database in use has them (PostgreSQL's autovacuum gathers them soon
     // after a load; without them it sorts the table instead of reading its key index).
     conn.Execute(QStringLiteral("ANALYZE tb_gl_transsub"));
@@ -107,16 +107,19 @@ TEST_P(BackupBenchmarkTest, DISABLED_MillionJournalLinesAgainstTheEnginesOwnDump
         env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c search_path=%1,public").arg(ct.schema));
         const QString host = ct.dataSource.section(QLatin1Char(':'), 0, 0);
         const QString port = ct.dataSource.section(QLatin1Char(':'), 1, 1);
-        const QStringList base{QStringLiteral("-h"), host, QStringLiteral("-p"), port, QStringLiteral("-U"), ct.userId,
-                               QStringLiteral("-d"), ct.catalog, QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
+        const QStringList base{QStringLiteral("-h"), host,
+                               QStringLiteral("-p"), port,
+                               QStringLiteral("-U"), ct.userId,
+                               QStringLiteral("-d"), ct.catalog,
+                               QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
         const QString file = tempPath() + QStringLiteral("/copy.txt");
-        ownDump = timed(psqlPath(), base + QStringList{QStringLiteral("-c"),
-                                                       QStringLiteral("\\copy tb_gl_transsub TO '%1'").arg(file)},
-                        env);
+        ownDump = timed(
+            psqlPath(),
+            base + QStringList{QStringLiteral("-c"), QStringLiteral("\\copy tb_gl_transsub TO '%1'").arg(file)}, env);
         conn.Execute(QStringLiteral("TRUNCATE TABLE tb_gl_transsub"));
-        ownLoad = timed(psqlPath(), base + QStringList{QStringLiteral("-c"),
-                                                       QStringLiteral("\\copy tb_gl_transsub FROM '%1'").arg(file)},
-                        env);
+        ownLoad = timed(
+            psqlPath(),
+            base + QStringList{QStringLiteral("-c"), QStringLiteral("\\copy tb_gl_transsub FROM '%1'").arg(file)}, env);
         ownSize = QFileInfo(file).size();
         EXPECT_EQ(conn.Scalar(sumSql).toString(), sum);
     }

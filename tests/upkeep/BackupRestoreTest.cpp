@@ -1,12 +1,11 @@
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "core/clsIniFiles.h"
+#include "db/clsDatabase.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
-
-#include "core/Decimal.h"
-#include "core/SvError.h"
 #include "upkeep/cBackupRestore.h"
-#include "db/clsDatabase.h"
-#include "core/clsIniFiles.h"
 #include "upkeep/frm_Sys_BackUp.h"
 #include "upkeep/frm_Sys_Restore.h"
 
@@ -20,6 +19,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QUuid>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,8 +86,7 @@ QByteArray binary() {
 QList<QVariantList> awkwardRows() {
     const QVariant null;
     return {
-        {1, QStringLiteral("a,|b"),
-         QStringLiteral("บรรทัดหนึ่ง ภาษาไทย\nline2\r\nback\\slash ,| #! \\N end\\"), -32768,
+        {1, QStringLiteral("a,|b"), QStringLiteral("บรรทัดหนึ่ง ภาษาไทย\nline2\r\nback\\slash ,| #! \\N end\\"), -32768,
          qint64(9007199254740993LL), QVariant::fromValue(dec("-1234567890.1234")), QStringLiteral("12345.67891"),
          0.1 + 0.2, QDate(2024, 2, 29), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)),
          QByteArray("\0\xff\n,|\\", 6)},
@@ -99,11 +98,11 @@ QList<QVariantList> awkwardRows() {
          QVariant::fromValue(dec("99999999999.9999")), QStringLiteral("1234567890.12345"), 1e300,
          QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1)), QDateTime(QDate(2024, 1, 1), QTime(12, 0, 0)), binary()},
         {5, QStringLiteral("#"), QStringLiteral("|"), 1, std::numeric_limits<qint64>::min(),
-         QVariant::fromValue(dec("-0.5000")), QStringLiteral("0.00000"), -123456789.125,
-         QDate(2099, 12, 31), QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0)), QByteArray("x")},
+         QVariant::fromValue(dec("-0.5000")), QStringLiteral("0.00000"), -123456789.125, QDate(2099, 12, 31),
+         QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0)), QByteArray("x")},
         {6, QStringLiteral("รหัสไทยยาวยี่สิบตัวอ"), QStringLiteral(" \t leading and trailing blanks \t "), -1, qint64(0),
-         QVariant::fromValue(dec("0.0000")), QStringLiteral("99999.99999"), -std::numeric_limits<double>::infinity(), null,
-         QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), null},
+         QVariant::fromValue(dec("0.0000")), QStringLiteral("99999.99999"), -std::numeric_limits<double>::infinity(),
+         null, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), null},
     };
 }
 
@@ -119,7 +118,8 @@ void fillA(Connection& c) {
         for (int r = 1; r <= 7; ++r)
             c.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount, status) VALUES (?,?,?,?)"),
                       {QStringLiteral("JV%1").arg(d, 4, 10, QLatin1Char('0')), r,
-                       QVariant::fromValue(Decimal::fromRaw(qint64(d) * 1000003 + r)), r % 2 ? QStringLiteral("Y") : QStringLiteral("")});
+                       QVariant::fromValue(Decimal::fromRaw(qint64(d) * 1000003 + r)),
+                       r % 2 ? QStringLiteral("Y") : QStringLiteral("")});
     c.Execute(QStringLiteral("INSERT INTO tb_bk_nokey (VersionID) VALUES ('4.0')"));
     for (const char* n : {"one", "two", "three"})
         c.Execute(QStringLiteral("INSERT INTO tb_bk_ident (name) VALUES (?)"), {QString::fromLatin1(n)});
@@ -129,9 +129,9 @@ void fillA(Connection& c) {
 // State B: other rows in every table (a restore must replace all of them).
 void fillB(Connection& c) {
     Transaction tx(c);
-    c.Execute(kAwkwardInsert, {77, QStringLiteral("B"), QStringLiteral("state B"), 2, qint64(2),
-                               QVariant::fromValue(dec("2.0000")), QStringLiteral("2.00000"), 2.0, QDate(2022, 2, 2),
-                               QVariant(), QVariant()});
+    c.Execute(kAwkwardInsert,
+              {77, QStringLiteral("B"), QStringLiteral("state B"), 2, qint64(2), QVariant::fromValue(dec("2.0000")),
+               QStringLiteral("2.00000"), 2.0, QDate(2022, 2, 2), QVariant(), QVariant()});
     c.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) VALUES ('B1', 1, 5)"));
     c.Execute(QStringLiteral("INSERT INTO tb_bk_nokey (VersionID) VALUES ('B')"));
     for (int i = 0; i < 10; ++i) c.Execute(QStringLiteral("INSERT INTO tb_bk_ident (name) VALUES ('b')"));
@@ -147,23 +147,28 @@ void emptyAll(Connection& c, const Registry& r) {
 QString cell(const QVariant& v, const Column& c) {
     if (v.isNull()) return QStringLiteral("<NULL>");
     switch (c.type) {
-    case Type::VarChar:
-    case Type::Text: return QStringLiteral("'") + v.toString() + QStringLiteral("'");
-    case Type::Int:
-    case Type::SmallInt:
-    case Type::BigInt: return QString::number(v.toLongLong());
-    case Type::Money: return decimalFromDb(v).toString();
-    case Type::Numeric: {
-        const auto d = v.typeId() == QMetaType::Double ? Decimal5::fromDouble(v.toDouble())
-                                                        : Decimal5::parse(v.toString());
-        return d ? d->toString() : QStringLiteral("<bad %1>").arg(v.toString());
-    }
-    case Type::Float: return QString::number(v.toDouble(), 'g', 17);
-    case Type::DateTime: {
-        const QDateTime dt = toDatetime(v);
-        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("<bad date>");
-    }
-    case Type::Blob: return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
+        case Type::VarChar:
+        case Type::Text:
+            return QStringLiteral("'") + v.toString() + QStringLiteral("'");
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt:
+            return QString::number(v.toLongLong());
+        case Type::Money:
+            return decimalFromDb(v).toString();
+        case Type::Numeric: {
+            const auto d =
+                v.typeId() == QMetaType::Double ? Decimal5::fromDouble(v.toDouble()) : Decimal5::parse(v.toString());
+            return d ? d->toString() : QStringLiteral("<bad %1>").arg(v.toString());
+        }
+        case Type::Float:
+            return QString::number(v.toDouble(), 'g', 17);
+        case Type::DateTime: {
+            const QDateTime dt = toDatetime(v);
+            return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("<bad date>");
+        }
+        case Type::Blob:
+            return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
     }
     return QString();
 }
@@ -238,7 +243,7 @@ qsizetype headerLine(const QList<QByteArray>& lines, const QByteArray& table) {
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 // ---- the engine ---------------------------------------------------------------------------------
 
@@ -282,7 +287,9 @@ TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
     backupAThenB();
     cBackupRestore br(reg);
     QString error;
-    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, [&](int p) { seen << p; }, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(
+        conn, zipPath, [&](int p) { seen << p; }, &error))
+        << error.toStdString();
     EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Done);
     EXPECT_EQ(snapshot(conn, reg), stateA);
     ASSERT_FALSE(seen.isEmpty());
@@ -303,7 +310,9 @@ TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
     QList<int> seen;
     cBackupRestore br(reg);
     QString error;
-    ASSERT_TRUE(br.backupDatabase(conn, zipPath, [&](int p) { seen << p; }, &error)) << error.toStdString();
+    ASSERT_TRUE(br.backupDatabase(
+        conn, zipPath, [&](int p) { seen << p; }, &error))
+        << error.toStdString();
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), 0);
     EXPECT_EQ(seen.last(), 100);
@@ -324,13 +333,17 @@ TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
     EXPECT_EQ(lines[h + 1], QByteArray("1,|a,\\|b,|") + QStringLiteral("บรรทัดหนึ่ง ภาษาไทย").toUtf8() +
                                 "\\nline2\\r\\nback\\\\slash ,\\| #! \\\\N end\\\\,|-32768,|9007199254740993,|"
                                 "-1234567890.1234,|12345.67891,|0.30000000000000004,|2024-02-29,|"
-                                "2023-12-31 23:59:58,|" + QByteArray("\0\xff\n,|\\", 6).toBase64());
-    EXPECT_EQ(lines[h + 2], "2,|,|\\#!tb_bk_awkward,\\|9,\\|like a header,|0,|-1,|0.0001,|-0.00001,|-2.5e-10,|"
-                            "1900-01-01,|\\N,|");
-    EXPECT_TRUE(lines[h + 4].startsWith("4,|\\\\N,|\\\\,|32767,|9223372036854775807,|99999999999.9999,|"
-                                        "1234567890.12345,|1e+300,|2024-01-01 00:00:01,|2024-01-01 12:00:00,|"));
-    EXPECT_TRUE(lines[h + 5].startsWith("5,|\\#,|\\|,|1,|-9223372036854775808,|-0.5000,|0.00000,|-123456789.125,|"
-                                        "2099-12-31,|2000-02-29,|"));
+                                "2023-12-31 23:59:58,|" +
+                                QByteArray("\0\xff\n,|\\", 6).toBase64());
+    EXPECT_EQ(lines[h + 2],
+              "2,|,|\\#!tb_bk_awkward,\\|9,\\|like a header,|0,|-1,|0.0001,|-0.00001,|-2.5e-10,|"
+              "1900-01-01,|\\N,|");
+    EXPECT_TRUE(
+        lines[h + 4].startsWith("4,|\\\\N,|\\\\,|32767,|9223372036854775807,|99999999999.9999,|"
+                                "1234567890.12345,|1e+300,|2024-01-01 00:00:01,|2024-01-01 12:00:00,|"));
+    EXPECT_TRUE(
+        lines[h + 5].startsWith("5,|\\#,|\\|,|1,|-9223372036854775808,|-0.5000,|0.00000,|-123456789.125,|"
+                                "2099-12-31,|2000-02-29,|"));
     // No row line can be taken for a header.
     for (qsizetype i = h + 1; i <= h + 6; ++i) EXPECT_FALSE(lines[i].startsWith("#!"));
     // Rows in key order.
@@ -358,7 +371,8 @@ TEST_P(BackupRestoreTest, AmountsComputedInTheDatabaseAreWrittenToTheColumnsPlac
     EXPECT_EQ(lines[h + 3], "JV0001,|3,|-0.0001,|Y");
     emptyAll(conn, reg);
     ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_bk_lines WHERE docno = 'JV0001' AND rowitem = 2"))),
+    EXPECT_EQ(decimalFromDb(
+                  conn.Scalar(QStringLiteral("SELECT amount FROM tb_bk_lines WHERE docno = 'JV0001' AND rowitem = 2"))),
               dec("0.3333"));
 }
 
@@ -394,8 +408,7 @@ struct BadArchive {
 };
 
 // A mutation of the dump's lines, written into a proper archive; resealed or not.
-std::function<void(const QString&, const QByteArray&)> edit(std::function<void(QList<QByteArray>&)> fn,
-                                                             bool reseal_) {
+std::function<void(const QString&, const QByteArray&)> edit(std::function<void(QList<QByteArray>&)> fn, bool reseal_) {
     return [fn, reseal_](const QString& path, const QByteArray& good) {
         QList<QByteArray> lines = linesOf(good);
         fn(lines);
@@ -426,11 +439,12 @@ const BadArchive kBadArchives[] = {
          ASSERT_TRUE(f.resize(f.size() / 2));
      },
      cBackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูล หรือแฟ้มเสียหายหรือไม่ครบ"},
-    {"DumpCutBeforeItsEnd",
-     edit([](QList<QByteArray>& l) { l = l.mid(0, l.size() - 5); }, false), cBackupRestore::Outcome::Refused,
-     "แฟ้มถูกตัด"},
+    {"DumpCutBeforeItsEnd", edit([](QList<QByteArray>& l) { l = l.mid(0, l.size() - 5); }, false),
+     cBackupRestore::Outcome::Refused, "แฟ้มถูกตัด"},
     {"LastLineCut",
-     [](const QString& path, const QByteArray& good) { writeZip(path, {{"x.txt", good.left(good.size() - 1)}}); },
+     [](const QString& path, const QByteArray& good) {
+         writeZip(path, {{"x.txt", good.left(good.size() - 1)}});
+     },
      cBackupRestore::Outcome::Refused, "บรรทัดสุดท้ายถูกตัด"},
     {"TamperedValue", edit(inTable("tb_bk_lines", "JV0002,|3,|", "JV0002,|9,|"), false),
      cBackupRestore::Outcome::Refused, "SHA-256"},
@@ -443,16 +457,17 @@ const BadArchive kBadArchives[] = {
     {"UnknownField",
      edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_ident")].replace(",|name", ",|nosuch"); }, true),
      cBackupRestore::Outcome::Refused, "ฟิลด์ nosuch ของตาราง tb_bk_ident"},
-    {"FieldTwice",
-     edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_ident")].replace(",|name", ",|seq"); }, true),
+    {"FieldTwice", edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_ident")].replace(",|name", ",|seq"); }, true),
      cBackupRestore::Outcome::Refused, "ซ้ำกัน"},
     {"RequiredFieldMissing",
-     edit([](QList<QByteArray>& l) {
-         // The first field, docno, taken out of the header and of every row.
-         const qsizetype h = headerLine(l, "tb_bk_lines");
-         l[h].replace(",|docno", "");
-         for (qsizetype i = h + 1; i <= h + 210; ++i) l[i].remove(0, l[i].indexOf(",|") + 2);
-     }, true),
+     edit(
+         [](QList<QByteArray>& l) {
+             // The first field, docno, taken out of the header and of every row.
+             const qsizetype h = headerLine(l, "tb_bk_lines");
+             l[h].replace(",|docno", "");
+             for (qsizetype i = h + 1; i <= h + 210; ++i) l[i].remove(0, l[i].indexOf(",|") + 2);
+         },
+         true),
      cBackupRestore::Outcome::Refused, "ไม่มีฟิลด์ docno ของตาราง tb_bk_lines ซึ่งต้องมีค่า"},
     {"ImpossibleDate", edit(inTable("tb_bk_awkward", "2024-02-29", "2023-02-29"), true),
      cBackupRestore::Outcome::Refused, "\"2023-02-29\" ของฟิลด์ docdate ตาราง tb_bk_awkward แถวที่ 1"},
@@ -460,24 +475,28 @@ const BadArchive kBadArchives[] = {
      cBackupRestore::Outcome::Refused, "ฟิลด์ amount"},
     {"TextTooLong", edit(inTable("tb_bk_awkward", "a,\\|b", "123456789012345678901"), true),
      cBackupRestore::Outcome::Refused, "ยาวเกิน 20"},
-    {"WholeNumberTooBig", edit(inTable("tb_bk_awkward", "32767,|", "32768,|"), true),
-     cBackupRestore::Outcome::Refused, "ฟิลด์ flag"},
-    {"NullInKey", edit(inTable("tb_bk_lines", "JV0003,|", "\\N,|"), true), cBackupRestore::Outcome::Refused,
-     "ต้องมีค่า"},
-    {"UnknownEscape", edit(inTable("tb_bk_awkward", "\\nline2", "\\tline2"), true),
-     cBackupRestore::Outcome::Refused, "รหัสหลีก"},
+    {"WholeNumberTooBig", edit(inTable("tb_bk_awkward", "32767,|", "32768,|"), true), cBackupRestore::Outcome::Refused,
+     "ฟิลด์ flag"},
+    {"NullInKey", edit(inTable("tb_bk_lines", "JV0003,|", "\\N,|"), true), cBackupRestore::Outcome::Refused, "ต้องมีค่า"},
+    {"UnknownEscape", edit(inTable("tb_bk_awkward", "\\nline2", "\\tline2"), true), cBackupRestore::Outcome::Refused,
+     "รหัสหลีก"},
     {"MoreRowsThanSaid",
      edit([](QList<QByteArray>& l) { l.insert(headerLine(l, "tb_bk_ident") + 1, "9,|extra"); }, true),
      cBackupRestore::Outcome::Refused, "พบแถวข้อมูลที่ไม่มีหัวตาราง"},
-    {"FewerRowsThanSaid",
-     edit([](QList<QByteArray>& l) { l.removeAt(headerLine(l, "tb_bk_nokey") + 1); }, true),
+    {"FewerRowsThanSaid", edit([](QList<QByteArray>& l) { l.removeAt(headerLine(l, "tb_bk_nokey") + 1); }, true),
      cBackupRestore::Outcome::Refused, "จำนวนแถวของตาราง tb_bk_nokey"},
-    {"NewerFormat", edit([](QList<QByteArray>& l) { l[0].replace("#!SUMVERA-BACKUP,|1,|", "#!SUMVERA-BACKUP,|2,|"); }, true),
+    {"NewerFormat",
+     edit([](QList<QByteArray>& l) { l[0].replace("#!SUMVERA-BACKUP,|1,|", "#!SUMVERA-BACKUP,|2,|"); }, true),
      cBackupRestore::Outcome::Refused, "รุ่น 2"},
-    {"NotABackup", [](const QString& path, const QByteArray&) { writeZip(path, {{"a.txt", "hello\n"}}); },
+    {"NotABackup",
+     [](const QString& path, const QByteArray&) {
+         writeZip(path, {{"a.txt", "hello\n"}});
+     },
      cBackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้"},
     {"TwoEntries",
-     [](const QString& path, const QByteArray& good) { writeZip(path, {{"a.txt", good}, {"b.txt", good}}); },
+     [](const QString& path, const QByteArray& good) {
+         writeZip(path, {{"a.txt", good}, {"b.txt", good}});
+     },
      cBackupRestore::Outcome::Refused, "ต้องมีแฟ้มข้อมูลอยู่ภายในหนึ่งแฟ้ม"},
     {"NotAZip",
      [](const QString& path, const QByteArray& good) {
@@ -491,7 +510,7 @@ const BadArchive kBadArchives[] = {
     {"DuplicateKeyFailsInTheDatabase", edit(inTable("tb_bk_lines", "JV0030,|7,|", "JV0030,|6,|"), true),
      cBackupRestore::Outcome::Failed, "เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม"},
 };
-} // namespace
+}  // namespace
 
 TEST_P(BackupRestoreTest, RefusedArchivesLeaveTheDatabaseAsItWas) {
     backupAThenB();

@@ -1,5 +1,4 @@
 #include "upkeep/HousekeepingFixture.h"
-
 #include "upkeep/frmClear.h"
 
 #include <QCheckBox>
@@ -35,7 +34,7 @@ const QStringList kMaster = names(
     "tb_sys_person");
 const QStringList kPattern = names("tb_gl_template tb_gl_template_sub tb_gl_pattern tb_gl_pattern_sub");
 
-} // namespace
+}  // namespace
 
 class ClearDataTest : public HousekeepingDbTest {
 protected:
@@ -47,14 +46,28 @@ protected:
                 if (c.identity) continue;
                 QVariant v;
                 switch (c.type) {
-                case schema::Type::VarChar: v = (QString(round) + QStringLiteral("Z9")).left(c.length); break;
-                case schema::Type::Text: v = QString(round) + QStringLiteral("Z9"); break;
-                case schema::Type::Money:
-                case schema::Type::Numeric: v = QVariant::fromValue(Decimal(1)); break;
-                case schema::Type::Float: v = 1.5; break;
-                case schema::Type::DateTime: v = QDate(2024, 1, 15); break;
-                case schema::Type::Blob: v = QByteArray("x"); break;
-                default: v = round.unicode() % 100; break;
+                    case schema::Type::VarChar:
+                        v = (QString(round) + QStringLiteral("Z9")).left(c.length);
+                        break;
+                    case schema::Type::Text:
+                        v = QString(round) + QStringLiteral("Z9");
+                        break;
+                    case schema::Type::Money:
+                    case schema::Type::Numeric:
+                        v = QVariant::fromValue(Decimal(1));
+                        break;
+                    case schema::Type::Float:
+                        v = 1.5;
+                        break;
+                    case schema::Type::DateTime:
+                        v = QDate(2024, 1, 15);
+                        break;
+                    case schema::Type::Blob:
+                        v = QByteArray("x");
+                        break;
+                    default:
+                        v = round.unicode() % 100;
+                        break;
                 }
                 values.push_back({c.name, v});
             }
@@ -83,14 +96,17 @@ TEST_P(ClearDataTest, EmptiesExactlyTheListedTablesForEachChoiceOfOptions) {
         bool master, pattern;
         QChar round;
     };
-    for (const Choice& choice : {Choice{false, false, 'A'}, Choice{false, true, 'B'}, Choice{true, false, 'C'},
-                                 Choice{true, true, 'D'}}) {
+    for (const Choice& choice :
+         {Choice{false, false, 'A'}, Choice{false, true, 'B'}, Choice{true, false, 'C'}, Choice{true, true, 'D'}}) {
         SCOPED_TRACE(QStringLiteral("master %1 pattern %2").arg(choice.master).arg(choice.pattern).toStdString());
         fillEveryTable(choice.round);
         const QMap<QString, qint64> before = counts();
-        const QStringList runningIds = rowsOf("SELECT id, pattern, lastdocno, running_yn FROM tb_sys_docruning ORDER BY id");
-        const QStringList voucherPatterns = rowsOf("SELECT patternid, branchid, bookid FROM tb_gl_pattern_voucher ORDER BY patternid");
-        const QStringList voucherLines = rowsOf("SELECT patternid, rowitem, accno FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem");
+        const QStringList runningIds =
+            rowsOf("SELECT id, pattern, lastdocno, running_yn FROM tb_sys_docruning ORDER BY id");
+        const QStringList voucherPatterns =
+            rowsOf("SELECT patternid, branchid, bookid FROM tb_gl_pattern_voucher ORDER BY patternid");
+        const QStringList voucherLines =
+            rowsOf("SELECT patternid, rowitem, accno FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem");
 
         QSet<QString> emptied(kAlways.begin(), kAlways.end());
         if (choice.master) emptied.unite(QSet<QString>(kMaster.begin(), kMaster.end()));
@@ -102,7 +118,8 @@ TEST_P(ClearDataTest, EmptiesExactlyTheListedTablesForEachChoiceOfOptions) {
         w.chkDelMaster->setChecked(choice.master);
         w.chkDelPatternGL->setChecked(choice.pattern);
         w.cmdStart_Click();
-        EXPECT_EQ(prompts, (QStringList{QStringLiteral("คุณต้องการล้างข้อมูลทั้งหมด?"), QStringLiteral("สิ้นสุดการล้างฐานข้อมูล..")}));
+        EXPECT_EQ(prompts,
+                  (QStringList{QStringLiteral("คุณต้องการล้างข้อมูลทั้งหมด?"), QStringLiteral("สิ้นสุดการล้างฐานข้อมูล..")}));
 
         const QMap<QString, qint64> after = counts();
         for (auto it = before.begin(); it != before.end(); ++it) {
@@ -128,7 +145,8 @@ TEST_P(ClearDataTest, EmptiesExactlyTheListedTablesForEachChoiceOfOptions) {
             for (QString& r : lines) r = r.section('|', 0, 1) + QStringLiteral("|");
         }
         EXPECT_EQ(rowsOf("SELECT patternid, branchid, bookid FROM tb_gl_pattern_voucher ORDER BY patternid"), heads);
-        EXPECT_EQ(rowsOf("SELECT patternid, rowitem, accno FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem"), lines);
+        EXPECT_EQ(rowsOf("SELECT patternid, rowitem, accno FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem"),
+                  lines);
     }
 }
 
@@ -143,7 +161,8 @@ TEST_P(ClearDataTest, AFailurePartWayLeavesEverythingAsItWas) {
     w.chkDelPatternGL->setChecked(true);
     w.cmdStart_Click();
     ASSERT_EQ(prompts.size(), 2);
-    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("ล้างข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม"))) << prompts[1].toStdString();
+    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("ล้างข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม")))
+        << prompts[1].toStdString();
     EXPECT_EQ(counts("tbAdjustPoint"), before);
     EXPECT_EQ(rowsOf("SELECT id, pattern, lastdocno, running_yn FROM tb_sys_docruning ORDER BY id"), series);
     EXPECT_EQ(conn.TransactionLevel(), 0);
@@ -190,11 +209,13 @@ TEST_P(ClearDataTest, MaintenanceRightsNeedMenuEditAndDeleteAndFailClosed) {
     for (const Case& c : {Case{"", false}, Case{"M", false}, Case{"ME", false}, Case{"IED", false}, Case{"MED", true},
                           Case{"MIED", true}}) {
         SCOPED_TRACE(c.rights);
-        if (first) logInClerk(QString::fromLatin1(c.rights));
+        if (first)
+            logInClerk(QString::fromLatin1(c.rights));
         else if (*c.rights) {
             conn.Execute("DELETE FROM tb_sys_userpermission WHERE userid = 'CLERK'");
-            insertRow(conn, "tb_sys_userpermission", {{"groupid", "CLK"}, {"userid", "CLERK"},
-                                                      {"menuid", kMaintenanceMenuId}, {"permission", c.rights}});
+            insertRow(
+                conn, "tb_sys_userpermission",
+                {{"groupid", "CLK"}, {"userid", "CLERK"}, {"menuid", kMaintenanceMenuId}, {"permission", c.rights}});
         }
         first = false;
         EXPECT_EQ(hasMaintenanceRights(gobjConnection()), c.allowed);

@@ -1,17 +1,16 @@
 #include "support/CompanyDbFixture.h"
-
 #include "upkeep/frm_sys_updateprogram.h"
 #include "upkeep/mDbUpkeep.h"
 
 #include <QListWidget>
 #include <QPushButton>
+
 #include <functional>
 
 namespace {
 
 // The registry of the program with further views, as a test needs them.
-schema::Registry registryWith(const QList<QPair<QString, QString>>& extraViews,
-                              const QStringList& withoutViews = {}) {
+schema::Registry registryWith(const QList<QPair<QString, QString>>& extraViews, const QStringList& withoutViews = {}) {
     const schema::Registry& real = schema::Registry::instance();
     schema::Builder b;
     b.tables = real.tables();
@@ -33,10 +32,10 @@ protected:
     // identity of every table and view on PostgreSQL (a view made again is a new object).
     QStringList schemaMarker() {
         if (isPg())
-            return rowsOf(QStringLiteral(
-                "SELECT c.relname, c.relkind, CAST(c.oid AS INTEGER) FROM pg_class c "
-                "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v') ORDER BY c.relname"));
+            return rowsOf(
+                QStringLiteral("SELECT c.relname, c.relkind, CAST(c.oid AS INTEGER) FROM pg_class c "
+                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v') ORDER BY c.relname"));
         return rowsOf(QStringLiteral("PRAGMA schema_version"));
     }
 
@@ -65,8 +64,9 @@ protected:
     void SetUp() override {
         DbUpkeepTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, IsHeadOffice, BranchID) VALUES "
-                                    "('C1', 'ลูกค้า 1', NULL, NULL), ('C2', 'ลูกค้า 2', 'N', '00002')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_person (id, name, IsHeadOffice, BranchID) VALUES "
+                           "('C1', 'ลูกค้า 1', NULL, NULL), ('C2', 'ลูกค้า 2', 'N', '00002')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'ผู้จำหน่าย 1')"));
         makeOldDatabase({{QStringLiteral("tb_sys_constant"), QStringLiteral("IsHeadOffice")},
                          {QStringLiteral("tb_sys_constant"), QStringLiteral("BranchID")},
@@ -141,7 +141,8 @@ TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
         {"the version cannot be written", &reg,
          [&] {
              conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
-             conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> '4.0'))"));
+             conn.Execute(
+                 QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> '4.0'))"));
              conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
          },
          [&] {
@@ -181,12 +182,14 @@ protected:
         DbUpkeepTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, prefixid) VALUES ('C1', 'ลูกค้า', 'MR')"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, bankid, bankbranchid) "
-                                    "VALUES ('B1', 'SAV', 'KTB', 'BR1')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, bankid, bankbranchid) "
+                           "VALUES ('B1', 'SAV', 'KTB', 'BR1')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_bill (docno, personid) VALUES ('AB1', 'S1')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, personid) VALUES ('RB1', 'C1')"));
-        conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '1100' "
-                                    "WHERE patternid = '$CQ04' AND rowitem = 1"));
+        conn.Execute(
+            QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '1100' "
+                           "WHERE patternid = '$CQ04' AND rowitem = 1"));
         conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV' WHERE patternid = '$CQ04'"));
         openShared();
     }
@@ -200,13 +203,11 @@ TEST_P(InUseTest, CountsTheCodeInItsKindsView) {
         const char* code;
         bool used;
     } cases[] = {
-        {20, "MR", true},    {20, "mr", true},     {20, "MRS", false},  {20, " MR", false},
-        {20, "O'MR", false}, {20, "   ", false},   {20, "", false},     {99, "MR", false},
-        {21, "SAV", true},   {22, "B1", false},    {27, "KTB", true},   {27, "SCB", false},
-        {28, "BR1", true},   {0, "S1", true},      {0, "C1", false},    {3, "C1", true},
-        {14, "1100", true},  {14, "1101", false},  {15, "JV", true},    {32, "MR", false},
-        {8, "G1", false},    {9, "P1", false},     {10, "U1", false},   {11, "S1", false},
-        {23, "T1", false},
+        {20, "MR", true},   {20, "mr", true},   {20, "MRS", false},  {20, " MR", false}, {20, "O'MR", false},
+        {20, "   ", false}, {20, "", false},    {99, "MR", false},   {21, "SAV", true},  {22, "B1", false},
+        {27, "KTB", true},  {27, "SCB", false}, {28, "BR1", true},   {0, "S1", true},    {0, "C1", false},
+        {3, "C1", true},    {14, "1100", true}, {14, "1101", false}, {15, "JV", true},   {32, "MR", false},
+        {8, "G1", false},   {9, "P1", false},   {10, "U1", false},   {11, "S1", false},  {23, "T1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.code);
@@ -229,9 +230,9 @@ TEST_P(InUseTest, EveryKindHasItsViewInTheSchema) {
 TEST_P(InUseTest, ACheckThatCannotRunAnswersInUse) {
     // A view the database cannot make: its text is broken.
     dropView(QStringLiteral("v_used_tb_sys_bank"));
-    const schema::Registry broken = registryWith(
-        {{QStringLiteral("v_used_tb_sys_bank"), QStringLiteral("SELECT bankid AS ID FROM")}},
-        {QStringLiteral("v_used_tb_sys_bank")});
+    const schema::Registry broken =
+        registryWith({{QStringLiteral("v_used_tb_sys_bank"), QStringLiteral("SELECT bankid AS ID FROM")}},
+                     {QStringLiteral("v_used_tb_sys_bank")});
     EXPECT_TRUE(uf_is_used(gobjConnection(), 27, false, QStringLiteral("SCB"), broken));
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_is_used")});
     EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
@@ -324,9 +325,8 @@ TEST_P(ViewsOnDemandTest, AFailedLastPriceViewLeavesTheOldOne) {
         schema::Registry reg;
     } cases[] = {
         {"no text", registryWith({}, {QStringLiteral("v_sal_lastprice")})},
-        {"a broken text",
-         registryWith({{QStringLiteral("v_sal_lastprice"), QStringLiteral("SELECT FROM")}},
-                      {QStringLiteral("v_sal_lastprice")})},
+        {"a broken text", registryWith({{QStringLiteral("v_sal_lastprice"), QStringLiteral("SELECT FROM")}},
+                                       {QStringLiteral("v_sal_lastprice")})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,18 +344,23 @@ INSTANTIATE_DB_TEST(ViewsOnDemandTest);
 class PatchTest : public DbUpkeepTest {
 protected:
     QStringList patternRows() {
-        return rowsOf(QStringLiteral("SELECT patternid, rowitem, row_desc, accno, drcr, filltype "
-                                     "FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem"));
+        return rowsOf(
+            QStringLiteral("SELECT patternid, rowitem, row_desc, accno, drcr, filltype "
+                           "FROM tb_gl_pattern_voucher_sub ORDER BY patternid, rowitem"));
     }
-    QStringList variables() { return rowsOf(QStringLiteral("SELECT varid, varname FROM tb_gl_variable ORDER BY varid")); }
+    QStringList variables() {
+        return rowsOf(QStringLiteral("SELECT varid, varname FROM tb_gl_variable ORDER BY varid"));
+    }
     QStringList billFlags() {
-        return rowsOf(QStringLiteral("SELECT 'AP', docno, use_yn FROM tb_ap_bill UNION ALL "
-                                     "SELECT 'AR', docno, use_yn FROM tb_ar_bill ORDER BY 1, 2"));
+        return rowsOf(
+            QStringLiteral("SELECT 'AP', docno, use_yn FROM tb_ap_bill UNION ALL "
+                           "SELECT 'AR', docno, use_yn FROM tb_ar_bill ORDER BY 1, 2"));
     }
     void setBills() {
         conn.Execute(QStringLiteral("DELETE FROM tb_ap_bill"));
         conn.Execute(QStringLiteral("DELETE FROM tb_ar_bill"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_ap_bill (docno, use_yn) VALUES ('B1', 'N'), ('B2', 'Y'), ('B3', NULL)"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ap_bill (docno, use_yn) VALUES ('B1', 'N'), ('B2', 'Y'), ('B3', NULL)"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, use_yn) VALUES ('R1', 'N'), ('R2', 'Y')"));
     }
 };
@@ -367,11 +372,13 @@ TEST_P(PatchTest, SP1RestoresTheChequeReturnPatternRowsAndTheVariables) {
     ASSERT_EQ(rows.filter(QStringLiteral("$CQ06|")).size(), 4);
     ASSERT_EQ(vars.size(), 8);
 
-    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET row_desc = 'changed', accno = '1100' "
-                                "WHERE patternid = '$CQ04' AND rowitem = 1"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET row_desc = 'changed', accno = '1100' "
+                       "WHERE patternid = '$CQ04' AND rowitem = 1"));
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04' AND rowitem = 4"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, row_desc, drcr) "
-                                "VALUES ('$CQ06', 5, 'extra', 'D'), ('$CQ03', 1, 'mine', 'D')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, row_desc, drcr) "
+                       "VALUES ('$CQ06', 5, 'extra', 'D'), ('$CQ03', 1, 'mine', 'D')"));
     conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET patternname = 'my name' WHERE patternid = '$CQ04'"));
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_variable WHERE varid = 'C8'"));
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_variable (varid, varname) VALUES ('C9', 'x')"));
@@ -397,10 +404,12 @@ TEST_P(PatchTest, SP1ThatFailsChangesNothing) {
 }
 
 TEST_P(PatchTest, SP13OrdersEveryAdjustmentAfterTheDaysSales) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_adjuststock (doctype, docno, docdate) VALUES "
-                                "('+', 'A1', '2024-01-05'), ('-', 'A2', '2024-01-05')"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_adjuststock_sub (doctype, docno, rowitem, productid, qty) VALUES "
-                                "('+', 'A1', 1, 'P1', 2), ('-', 'A2', 1, 'P1', 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_adjuststock (doctype, docno, docdate) VALUES "
+                       "('+', 'A1', '2024-01-05'), ('-', 'A2', '2024-01-05')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_adjuststock_sub (doctype, docno, rowitem, productid, qty) VALUES "
+                       "('+', 'A1', 1, 'P1', 2), ('-', 'A2', 1, 'P1', 1)"));
     // The view as an older release made it: increases first, decreases last.
     const schema::Registry& reg = schema::Registry::instance();
     dropView(QStringLiteral("v_ic_cal"));
@@ -475,4 +484,4 @@ TEST_P(PatchTest, UpdateWindowRunsTheTickedPatches) {
 
 INSTANTIATE_DB_TEST(PatchTest);
 
-} // namespace
+}  // namespace

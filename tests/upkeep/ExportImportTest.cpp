@@ -1,13 +1,12 @@
-#include "upkeep/HousekeepingFixture.h"
-
-#include "widgets/CSMeter.h"
 #include "core/Cp874.h"
 #include "core/Maincode.h"
-#include "db/Recordset.h"
 #include "core/SvError.h"
+#include "db/Recordset.h"
+#include "upkeep/HousekeepingFixture.h"
 #include "upkeep/cExport.h"
 #include "upkeep/frm_Sys_ExportDB.h"
 #include "upkeep/frm_Sys_ImportDB.h"
+#include "widgets/CSMeter.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +61,7 @@ struct LocaleGuard {
     ~LocaleGuard() { QLocale::setDefault(saved); }
 };
 
-} // namespace
+}  // namespace
 
 // ---- literals and the line parser (no database) ------------------------------------------------
 
@@ -88,9 +87,12 @@ TEST_P(ExportLiteral, WritesTheValueAsTheFileCarriesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportLiteral,
     ::testing::Values(
-        LiteralCase{"quote_doubled", col(Type::VarChar, 20), QStringLiteral("it's"), true, 1, QStringLiteral("'it''s'")},
-        LiteralCase{"separators_kept", col(Type::VarChar, 20), QStringLiteral("a,b|c"), true, 1, QStringLiteral("'a,b|c'")},
-        LiteralCase{"outer_blanks_kept", col(Type::VarChar, 20), QStringLiteral(" x "), true, 1, QStringLiteral("' x '")},
+        LiteralCase{"quote_doubled", col(Type::VarChar, 20), QStringLiteral("it's"), true, 1,
+                    QStringLiteral("'it''s'")},
+        LiteralCase{"separators_kept", col(Type::VarChar, 20), QStringLiteral("a,b|c"), true, 1,
+                    QStringLiteral("'a,b|c'")},
+        LiteralCase{"outer_blanks_kept", col(Type::VarChar, 20), QStringLiteral(" x "), true, 1,
+                    QStringLiteral("' x '")},
         LiteralCase{"thai_text", col(Type::Text, 0), QStringLiteral("บริษัท"), true, 1, QStringLiteral("'บริษัท'")},
         LiteralCase{"null_text", col(Type::VarChar, 20), QVariant(), true, 1, QStringLiteral("''")},
         LiteralCase{"null_int", col(Type::Int, 0), QVariant(), true, 1, QStringLiteral("0")},
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("1.23456")},
         LiteralCase{"float_point", col(Type::Float, 0), QVariant(0.125), true, 1, QStringLiteral("0.125")},
         LiteralCase{"int_negative", col(Type::Int, 0), QVariant(-42), true, 1, QStringLiteral("-42")},
-        LiteralCase{"date_text", col(Type::DateTime, 0), QStringLiteral("2024-03-05"), true, 1, QStringLiteral("'2024-03-05'")},
+        LiteralCase{"date_text", col(Type::DateTime, 0), QStringLiteral("2024-03-05"), true, 1,
+                    QStringLiteral("'2024-03-05'")},
         LiteralCase{"datetime_drops_time", col(Type::DateTime, 0), QDateTime(QDate(2024, 3, 5), QTime(13, 45)), true, 1,
                     QStringLiteral("'2024-03-05'")},
         LiteralCase{"date_hash", col(Type::DateTime, 0), QDate(2024, 3, 5), true, 0, QStringLiteral("#2024-03-05#")}),
@@ -141,9 +144,10 @@ TEST_P(ImportLineParser, ParsesLiteralsOrSaysWhy) {
     }
     QStringList got;
     for (const auto& l : lits) {
-        const char k = l.kind == cExport::Literal::Text ? 'T' : l.kind == cExport::Literal::Number ? 'N'
-                                                           : l.kind == cExport::Literal::Date   ? 'D'
-                                                                                                 : '0';
+        const char k = l.kind == cExport::Literal::Text     ? 'T'
+                       : l.kind == cExport::Literal::Number ? 'N'
+                       : l.kind == cExport::Literal::Date   ? 'D'
+                                                            : '0';
         got << QString(QLatin1Char(k)) + l.text;
     }
     EXPECT_EQ(got, c.expected);
@@ -157,14 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"line_break_inside_text", "'two\r\nlines',1", true, {"Ttwo\r\nlines", "N1"}},
         ParseCase{"blanks_between", "  'a' ,  NULL , .5 ", true, {"Ta", "0", "N.5"}},
         ParseCase{"hash_date", "#2024/03/05#", true, {"D2024/03/05"}},
-        ParseCase{"exponent", "1.5E+3", true, {"N1.5E+3"}},
-        ParseCase{"unclosed_quote", "'abc,1", false, {}},
-        ParseCase{"trailing_comma", "'a',", false, {}},
-        ParseCase{"empty_value", "'a',,'b'", false, {}},
+        ParseCase{"exponent", "1.5E+3", true, {"N1.5E+3"}}, ParseCase{"unclosed_quote", "'abc,1", false, {}},
+        ParseCase{"trailing_comma", "'a',", false, {}}, ParseCase{"empty_value", "'a',,'b'", false, {}},
         ParseCase{"bare_word", "'a',abc", false, {}},
         ParseCase{"statement_text", "'a');DROP TABLE tb_ic_unit;--", false, {}},
-        ParseCase{"two_values_no_comma", "'a' 'b'", false, {}},
-        ParseCase{"bad_number", "1.2.3", false, {}},
+        ParseCase{"two_values_no_comma", "'a' 'b'", false, {}}, ParseCase{"bad_number", "1.2.3", false, {}},
         ParseCase{"unicode_prefix", "N'abc'", false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -238,25 +239,40 @@ protected:
         insertRow(c, "tb_ic_unit", {{"unitid", "PCS"}, {"unitname", QStringLiteral("ชิ้น")}});
         insertRow(c, "tb_ic_unit", {{"unitid", "NUL"}, {"unitname", QVariant()}});
         insertRow(c, "tb_ic_productgroup", {{"groupid", "G1"}, {"groupname", QStringLiteral("กลุ่ม 'หนึ่ง'")}});
-        insertRow(c, "tb_ic_product", {{"productid", "P'01"}, {"productname", "Nails, 2\""}, {"groupid", "G1"},
-                                       {"default_unit", "BOX"}, {"WeightPack", QVariant::fromValue(*Decimal::parse(u"0.0001"))},
-                                       {"caltype", 1}});
-        insertRow(c, "tb_ic_product_detail", {{"productid", "P'01"},
-                                              {"sale_price_level1", QVariant::fromValue(*Decimal::parse(u"12345678.9012"))},
-                                              {"pur_min_qty", QVariant()}});
-        insertRow(c, "tb_ap_person", {{"id", "S001"}, {"name", QStringLiteral("บริษัท ทดสอบ, จำกัด|สาขา")},
-                                      {"credit_money", QVariant::fromValue(*Decimal::parse(u"-1234.5"))},
-                                      {"credit_term", QVariant()}, {"tumbontype", -3}});
+        insertRow(c, "tb_ic_product",
+                  {{"productid", "P'01"},
+                   {"productname", "Nails, 2\""},
+                   {"groupid", "G1"},
+                   {"default_unit", "BOX"},
+                   {"WeightPack", QVariant::fromValue(*Decimal::parse(u"0.0001"))},
+                   {"caltype", 1}});
+        insertRow(c, "tb_ic_product_detail",
+                  {{"productid", "P'01"},
+                   {"sale_price_level1", QVariant::fromValue(*Decimal::parse(u"12345678.9012"))},
+                   {"pur_min_qty", QVariant()}});
+        insertRow(c, "tb_ap_person",
+                  {{"id", "S001"},
+                   {"name", QStringLiteral("บริษัท ทดสอบ, จำกัด|สาขา")},
+                   {"credit_money", QVariant::fromValue(*Decimal::parse(u"-1234.5"))},
+                   {"credit_term", QVariant()},
+                   {"tumbontype", -3}});
         insertRow(c, "tb_ar_person", {{"id", "C001"}, {"name", "Two\r\nlines"}, {"discount_FFA", 5}});
         insertRow(c, "tb_sys_transport", {{"transportid", "T1"}, {"transportname", "Truck"}});
-        insertRow(c, "tb_sys_transport_sub", {{"transportid", "T1"}, {"row_item", 1}, {"unitid", "BOX"},
-                                              {"transport_value", QVariant::fromValue(*Decimal::parse(u"-12.5"))}});
+        insertRow(c, "tb_sys_transport_sub",
+                  {{"transportid", "T1"},
+                   {"row_item", 1},
+                   {"unitid", "BOX"},
+                   {"transport_value", QVariant::fromValue(*Decimal::parse(u"-12.5"))}});
         insertRow(c, "tb_gl_accchart", {{"accno", "1100-01"}, {"accname", QStringLiteral("เงินสด")}, {"typeid", 1}});
         insertRow(c, "tb_gl_book", {{"bookid", "JV"}, {"bookname", "General"}, {"runyn", 0}});
         insertRow(c, "tb_gl_pattern", {{"patternid", "PT1"}, {"patternname", "p"}, {"bookid", "JV"}});
-        insertRow(c, "tb_gl_pattern_sub", {{"patternid", "PT1"}, {"accno", "1100-01"}, {"rowitem", 1},
-                                           {"amountdr", QVariant::fromValue(*Decimal::parse(u"0.5"))}});
-        insertRow(c, "tb_sys_person", {{"id", "E1"}, {"name", "Somchai"}, {"comrate", QVariant::fromValue(*Decimal::parse(u"2.25"))}});
+        insertRow(c, "tb_gl_pattern_sub",
+                  {{"patternid", "PT1"},
+                   {"accno", "1100-01"},
+                   {"rowitem", 1},
+                   {"amountdr", QVariant::fromValue(*Decimal::parse(u"0.5"))}});
+        insertRow(c, "tb_sys_person",
+                  {{"id", "E1"}, {"name", "Somchai"}, {"comrate", QVariant::fromValue(*Decimal::parse(u"2.25"))}});
     }
 
     static QStringList allCarriedTables() { return frm_Sys_ExportDB::exportTables(allKeys()); }
@@ -290,7 +306,8 @@ TEST_P(ExportImportTest, LiteralsOfARowAsBytes) {
     ASSERT_EQ(person.size(), 2);
     EXPECT_EQ(person[0].split('|').size(), 30);  // header: every column of the table
     // NULL texts as '', NULL numbers as 0, decimals with a point, no grouping.
-    EXPECT_TRUE(person[1].startsWith(QStringLiteral("'S001','','บริษัท ทดสอบ, จำกัด|สาขา','',"))) << person[1].toStdString();
+    EXPECT_TRUE(person[1].startsWith(QStringLiteral("'S001','','บริษัท ทดสอบ, จำกัด|สาขา','',")))
+        << person[1].toStdString();
     EXPECT_TRUE(person[1].contains(QStringLiteral(",-3,0,"))) << person[1].toStdString();
     EXPECT_TRUE(person[1].contains(QStringLiteral(",-1234.5,0,"))) << person[1].toStdString();
     const QStringList detail = sectionLines(file, "tb_ic_product_detail");
@@ -303,9 +320,13 @@ TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
     fillMasters(conn);
     conn.Execute("DELETE FROM tb_ic_store");
     // A date-time in a table of the registry arrives as midnight of its day.
-    insertRow(conn, "tb_gl_trans", {{"bookid", "JV"}, {"docno", "D'1"}, {"apprecord", "GL"},
-                                    {"docdate", QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))}, {"docdate_ref", QVariant()},
-                                    {"total", QVariant::fromValue(*Decimal::parse(u"10.25"))}});
+    insertRow(conn, "tb_gl_trans",
+              {{"bookid", "JV"},
+               {"docno", "D'1"},
+               {"apprecord", "GL"},
+               {"docdate", QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))},
+               {"docdate_ref", QVariant()},
+               {"total", QVariant::fromValue(*Decimal::parse(u"10.25"))}});
     const QStringList tables = allCarriedTables() << "tb_gl_trans";
     ASSERT_TRUE(exportTables(conn, tables, path()));
 
@@ -334,8 +355,10 @@ TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
     const QStringList trans = tableRows(other.conn, "tb_gl_trans");
     ASSERT_EQ(trans.size(), 1);
     EXPECT_TRUE(trans[0].startsWith("GL|JV|D'1|2024-03-05 00:00:00||1900-01-01 00:00:00|")) << trans[0].toStdString();
-    EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT name FROM tb_ar_person WHERE id = 'C001'")), QStringLiteral("Two\r\nlines"));
-    EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT Revoke FROM tb_sys_user WHERE userid = 'ADMIN'")), QStringLiteral("N"));
+    EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT name FROM tb_ar_person WHERE id = 'C001'")),
+              QStringLiteral("Two\r\nlines"));
+    EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT Revoke FROM tb_sys_user WHERE userid = 'ADMIN'")),
+              QStringLiteral("N"));
 
     // And back: a file written on the other engine imports here.
     other.conn.Execute("UPDATE tb_ic_unit SET unitname = 'back again' WHERE unitid = 'BOX'");
@@ -468,10 +491,12 @@ TEST_P(MalformedImportTest, AByteOutsideTheCodePageIsRefused) {
 TEST_P(MalformedImportTest, BlankLinesAndLineEndsAreTolerated) {
     // Blank lines anywhere, a last line without CR LF, a table name in other letter case.
     writeFile(QDir(tempPath()).filePath("ok.ef"),
-              QStringLiteral("\r\n#!TB_IC_UNIT\r\nUNITID|unitname\r\n\r\n'A','a'\r\n   \r\n'B' , null\r\n\r\n#!tb_sys_prefix\r\n"
-                             "prefixid|prefixname\r\n'P','p'"));
+              QStringLiteral(
+                  "\r\n#!TB_IC_UNIT\r\nUNITID|unitname\r\n\r\n'A','a'\r\n   \r\n'B' , null\r\n\r\n#!tb_sys_prefix\r\n"
+                  "prefixid|prefixname\r\n'P','p'"));
     cExport importer;
-    ASSERT_TRUE(importer.uf_import2db(QDir(tempPath()).filePath("ok.ef"), conn, nullptr)) << importer.lastError().toStdString();
+    ASSERT_TRUE(importer.uf_import2db(QDir(tempPath()).filePath("ok.ef"), conn, nullptr))
+        << importer.lastError().toStdString();
     EXPECT_EQ(tableRows(conn, "tb_ic_unit", false), (QStringList{"A|a", "B|<null>"}));
     EXPECT_EQ(tableRows(conn, "tb_sys_prefix"), QStringList{"P|p"});
     EXPECT_EQ(importer.uf_gettablecount(QDir(tempPath()).filePath("ok.ef")), 2);

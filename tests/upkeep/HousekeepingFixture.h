@@ -1,13 +1,12 @@
 #pragma once
 // A company database with the administrator logged in on the shared connection, for the
 // housekeeping tools; rows written by column name; a second database of the other engine.
-#include "support/CompanyDbFixture.h"
-#include "support/OtherDb.h"
-
 #include "core/Decimal.h"
-#include "schema/SchemaRegistry.h"
 #include "core/SvError.h"
 #include "forms/cUser.h"
+#include "schema/SchemaRegistry.h"
+#include "support/CompanyDbFixture.h"
+#include "support/OtherDb.h"
 #include "upkeep/mHousekeeping.h"
 
 #include <utility>
@@ -28,8 +27,9 @@ inline void insertRow(Connection& c, const QString& table, const Values& values)
 
 inline qint64 rowCount(Connection& c, const QString& table, const QString& where = QString(),
                        const QVariantList& params = {}) {
-    return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where),
-                    params)
+    return c
+        .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where),
+                params)
         .toLongLong();
 }
 
@@ -53,13 +53,17 @@ inline QStringList tableRows(Connection& c, const QString& tableName, bool nulls
                 continue;
             }
             switch (col.type) {
-            case schema::Type::VarChar:
-            case schema::Type::Text: cells << textFromDb(v); break;
-            case schema::Type::DateTime:
-                cells << (v.isNull() ? QStringLiteral("1900-01-01 00:00:00")
-                                     : toDatetime(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                break;
-            default: cells << decimalFromDb(v).toString(); break;
+                case schema::Type::VarChar:
+                case schema::Type::Text:
+                    cells << textFromDb(v);
+                    break;
+                case schema::Type::DateTime:
+                    cells << (v.isNull() ? QStringLiteral("1900-01-01 00:00:00")
+                                         : toDatetime(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                    break;
+                default:
+                    cells << decimalFromDb(v).toString();
+                    break;
             }
         }
         rows << cells.join(QLatin1Char('|'));
@@ -96,8 +100,9 @@ protected:
         insertRow(conn, "tb_sys_groupuser", {{"groupid", "CLK"}, {"groupname", "clerks"}});
         insertRow(conn, "tb_sys_user", {{"groupid", "CLK"}, {"userid", "CLERK"}, {"Revoke", "N"}});
         if (!rights.isEmpty())
-            insertRow(conn, "tb_sys_userpermission",
-                      {{"groupid", "CLK"}, {"userid", "CLERK"}, {"menuid", kMaintenanceMenuId}, {"permission", rights}});
+            insertRow(
+                conn, "tb_sys_userpermission",
+                {{"groupid", "CLK"}, {"userid", "CLERK"}, {"menuid", kMaintenanceMenuId}, {"permission", rights}});
         logIn(QStringLiteral("CLK"), QStringLiteral("CLERK"));
     }
 

@@ -1,8 +1,6 @@
-#include "upkeep/HousekeepingFixture.h"
-
-#include "upkeep/HousekeepingWindows.h"
 #include "forms/MenuRegistry.h"
-
+#include "upkeep/HousekeepingFixture.h"
+#include "upkeep/HousekeepingWindows.h"
 #include "upkeep/frmChangeAccnoTrans.h"
 #include "upkeep/frmChangeBookID.h"
 #include "upkeep/frmCleanTransGL.h"
@@ -14,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
 #include <functional>
 
 class JournalToolsTest : public HousekeepingDbTest {
@@ -28,41 +27,62 @@ protected:
 
     // Journal header and line.
     void head(const QString& book, const QString& docno, const QVariant& app, const QString& desc = QString()) {
-        insertRow(conn, "tb_gl_trans", {{"bookid", book}, {"docno", docno}, {"apprecord", app},
-                                        {"docdate", QDate(2024, 1, 10)}, {"description", desc}});
+        insertRow(conn, "tb_gl_trans",
+                  {{"bookid", book},
+                   {"docno", docno},
+                   {"apprecord", app},
+                   {"docdate", QDate(2024, 1, 10)},
+                   {"description", desc}});
     }
     void line(const QString& book, const QString& docno, int row, const QVariant& app, const QString& acc = "A100") {
-        insertRow(conn, "tb_gl_transsub", {{"bookid", book}, {"docno", docno}, {"rowitem", row}, {"apprecord", app},
-                                           {"accno", acc}});
+        insertRow(conn, "tb_gl_transsub",
+                  {{"bookid", book}, {"docno", docno}, {"rowitem", row}, {"apprecord", app}, {"accno", acc}});
     }
     // Staged voucher header and line.
-    void staged(const QString& book, const QString& docno, const QString& ref, const QVariant& branch, const QString& app,
-                const QDate& date = QDate(2024, 1, 10)) {
-        insertRow(conn, "tb_gl_trans2plm", {{"bookid", book}, {"docno", docno}, {"docno_ref", ref}, {"branchid", branch},
-                                            {"app_rec", app}, {"docdate", date}, {"description", "d " + docno}});
+    void staged(const QString& book, const QString& docno, const QString& ref, const QVariant& branch,
+                const QString& app, const QDate& date = QDate(2024, 1, 10)) {
+        insertRow(conn, "tb_gl_trans2plm",
+                  {{"bookid", book},
+                   {"docno", docno},
+                   {"docno_ref", ref},
+                   {"branchid", branch},
+                   {"app_rec", app},
+                   {"docdate", date},
+                   {"description", "d " + docno}});
     }
     void stagedLine(const QString& book, const QString& docno, int row, const QString& ref, const QVariant& branch,
                     const QString& acc, const QString& accname = "old") {
-        insertRow(conn, "tb_gl_transsub2plm", {{"bookid", book}, {"docno", docno}, {"rowitem", row}, {"docno_ref", ref},
-                                               {"branchid", branch}, {"accno", acc}, {"accname", accname}});
+        insertRow(conn, "tb_gl_transsub2plm",
+                  {{"bookid", book},
+                   {"docno", docno},
+                   {"rowitem", row},
+                   {"docno_ref", ref},
+                   {"branchid", branch},
+                   {"accno", acc},
+                   {"accname", accname}});
     }
     void tax(const QString& taxno, const QString& status, const QString& ref) {
-        insertRow(conn, "tb_vat_doctax", {{"taxno", taxno}, {"personid", "C1"}, {"statustax", status}, {"docno_ref", ref}});
+        insertRow(conn, "tb_vat_doctax",
+                  {{"taxno", taxno}, {"personid", "C1"}, {"statustax", status}, {"docno_ref", ref}});
     }
 
     QStringList journal() { return rowsOf("SELECT bookid, docno, apprecord FROM tb_gl_trans ORDER BY bookid, docno"); }
     QStringList journalLines() {
-        return rowsOf("SELECT bookid, docno, rowitem, apprecord, accno FROM tb_gl_transsub ORDER BY bookid, docno, rowitem");
+        return rowsOf(
+            "SELECT bookid, docno, rowitem, apprecord, accno FROM tb_gl_transsub ORDER BY bookid, docno, rowitem");
     }
-    QStringList stagedHeads() { return rowsOf("SELECT bookid, docno, docno_ref FROM tb_gl_trans2plm ORDER BY bookid, docno_ref"); }
+    QStringList stagedHeads() {
+        return rowsOf("SELECT bookid, docno, docno_ref FROM tb_gl_trans2plm ORDER BY bookid, docno_ref");
+    }
     QStringList stagedLines() {
-        return rowsOf("SELECT bookid, docno, rowitem, docno_ref, accno, accname FROM tb_gl_transsub2plm "
-                      "ORDER BY bookid, docno_ref, rowitem");
+        return rowsOf(
+            "SELECT bookid, docno, rowitem, docno_ref, accno, accname FROM tb_gl_transsub2plm "
+            "ORDER BY bookid, docno_ref, rowitem");
     }
     QStringList taxRows() { return rowsOf("SELECT taxno, statustax, docno_ref FROM tb_vat_doctax ORDER BY taxno"); }
     QStringList everything() {
-        return QStringList() << journal() << "--" << journalLines() << "--" << stagedHeads() << "--" << stagedLines() << "--"
-                             << taxRows();
+        return QStringList() << journal() << "--" << journalLines() << "--" << stagedHeads() << "--" << stagedLines()
+                             << "--" << taxRows();
     }
 
     static void choose(QComboBox* combo, const QString& code) {
@@ -103,7 +123,7 @@ TEST_P(JournalToolsTest, CleanUpRemovesModuleVouchersByTheirOwnSourceCode) {
         line("JV", "G1", 2, "SAL");  // a module line under a manual header
         line("JV", "N1", 1, QVariant());
         line("PV", "P1", 1, "PUR");
-        line("PV", "P1", 2, "GL");   // a manual line under a module header
+        line("PV", "P1", 2, "GL");  // a manual line under a module header
         staged("J2", "G1", "R1", "00", "SAL");
         staged("PV", "P1", "R2", "00", "PUR");
         tax("T1", "S", "P1");
@@ -115,7 +135,8 @@ TEST_P(JournalToolsTest, CleanUpRemovesModuleVouchersByTheirOwnSourceCode) {
         EXPECT_EQ(w.lblcount->text(), QStringLiteral("จำนวน   0   รายการ"));
         choose(w.cboAppName, c.code);
         w.cmdOk_Click();
-        EXPECT_EQ(prompts, (QStringList{QStringLiteral("คุณต้องการล้างข้อมูล  ใช่หรือไม่?"), QStringLiteral("สิ้นสุดการดำเนินการ..")}));
+        EXPECT_EQ(prompts,
+                  (QStringList{QStringLiteral("คุณต้องการล้างข้อมูล  ใช่หรือไม่?"), QStringLiteral("สิ้นสุดการดำเนินการ..")}));
 
         QStringList heads, lines;
         for (const QString& r : rowsOf("SELECT docno FROM tb_gl_trans ORDER BY docno")) heads << r;
@@ -152,7 +173,8 @@ TEST_P(JournalToolsTest, AccountReplacementSelectsLinesAsTheRulesSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_accchart"})
+        for (const char* t :
+             {"tb_gl_trans", "tb_gl_transsub", "tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_accchart"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(t));
         insertRow(conn, "tb_gl_accchart", {{"accno", "A100"}, {"accname", "Cash"}});
         insertRow(conn, "tb_gl_accchart", {{"accno", "A200"}, {"accname", "Bank"}});
@@ -161,7 +183,7 @@ TEST_P(JournalToolsTest, AccountReplacementSelectsLinesAsTheRulesSay) {
         line("JV", "G1", 2, "PUR");  // not manual: stays
         line("JV", "X9", 1, "GL");   // no header: stays
         head("PV", "P1", "PUR");
-        line("PV", "P1", 1, "GL");   // manual line under a module header: changes
+        line("PV", "P1", 1, "GL");  // manual line under a module header: changes
         staged("PV", "P1", "R1", "00", "PUR");
         staged("SV", "S1", "R2", "00", "SAL");
         staged("OI", "O1", "R3", "00", "SYS");
@@ -171,7 +193,7 @@ TEST_P(JournalToolsTest, AccountReplacementSelectsLinesAsTheRulesSay) {
         stagedLine("PV", "P1", 3, "R1", "01", "A100");           // another branch: no header
         stagedLine("SV", "S1", 1, "R2", "00", "A100");
         stagedLine("OI", "O1", 1, "R3", "00", "A100");
-        stagedLine("PV", "P3", 1, "R4", QVariant(), "A100");     // NULL branch: no header
+        stagedLine("PV", "P3", 1, "R4", QVariant(), "A100");  // NULL branch: no header
 
         prompts.clear();
         frmChangeAccnoTrans w;
@@ -185,10 +207,12 @@ TEST_P(JournalToolsTest, AccountReplacementSelectsLinesAsTheRulesSay) {
         EXPECT_EQ(w.lblResult->text(), QStringLiteral("จำนวน  %1  รายการ").arg(c.count));
 
         QStringList j, s;
-        for (const QString& r : rowsOf("SELECT docno, rowitem FROM tb_gl_transsub WHERE accno = 'A200' ORDER BY docno, rowitem"))
+        for (const QString& r :
+             rowsOf("SELECT docno, rowitem FROM tb_gl_transsub WHERE accno = 'A200' ORDER BY docno, rowitem"))
             j << r.section('|', 0, 0) + '/' + r.section('|', 1, 1);
-        for (const QString& r : rowsOf("SELECT docno_ref, rowitem, accname FROM tb_gl_transsub2plm WHERE accno = 'A200' "
-                                       "ORDER BY docno_ref, rowitem"))
+        for (const QString& r :
+             rowsOf("SELECT docno_ref, rowitem, accname FROM tb_gl_transsub2plm WHERE accno = 'A200' "
+                    "ORDER BY docno_ref, rowitem"))
             s << r.section('|', 0, 0) + '/' + r.section('|', 1, 1) + ':' + r.section('|', 2, 2);
         EXPECT_EQ(j, c.journalA200);
         EXPECT_EQ(s, c.stagedA200);
@@ -280,7 +304,8 @@ TEST_P(BookChangeTest, EveryRowOfATickedNumberMoves) {
     frmChangeBookID w;
     w.cmdShow_Click();
     for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-        if (w.ListView1->topLevelItem(i)->text(1) == "PC'2") w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        if (w.ListView1->topLevelItem(i)->text(1) == "PC'2")
+            w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(w.uf_get_selected_docno(), (QStringList{"PC1", "PC1"}));
     w.txtBookID->setText("NB ");
     w.cmdOk_Click();
@@ -297,7 +322,8 @@ TEST_P(BookChangeTest, EveryRowOfATickedNumberMoves) {
     prompts.clear();
     w.setAllTicked(false);
     for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
-        if (w.ListView1->topLevelItem(i)->text(1) == "PC'2") w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        if (w.ListView1->topLevelItem(i)->text(1) == "PC'2")
+            w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
     w.txtBookID->setText("JV");
     w.cmdOk_Click();
     EXPECT_EQ(prompts.value(1), QStringLiteral("สิ้นสุดการดำเนินการ (1 รายการ).."));
@@ -375,7 +401,8 @@ TEST_P(JournalToolsTest, PendingDocumentDeletionByNumber) {
         tax("T2", "P", "IV'01");
         tax("T3", "S", "IV01");
         // A tax number equal to the typed text is not matched: only docno_ref is.
-        insertRow(conn, "tb_vat_doctax", {{"taxno", "IV01"}, {"personid", "C9"}, {"statustax", "S"}, {"docno_ref", "X"}});
+        insertRow(conn, "tb_vat_doctax",
+                  {{"taxno", "IV01"}, {"personid", "C9"}, {"statustax", "S"}, {"docno_ref", "X"}});
 
         prompts.clear();
         frmDelDocno w;
@@ -538,8 +565,8 @@ INSTANTIATE_DB_TEST(ToolFailureTest);
 TEST(HousekeepingWindows, RegisteredUnderTheNamesTheMenusUse) {
     ensureApplication();
     registerHousekeepingWindows();
-    const QStringList names{"frm_Sys_ExportDB", "frm_Sys_ImportDB", "frmClear", "frmChangeAccnoTrans",
-                            "frmCleanTransGL", "frmChangeBookID", "frmDelDocno"};
+    const QStringList names{"frm_Sys_ExportDB", "frm_Sys_ImportDB", "frmClear",   "frmChangeAccnoTrans",
+                            "frmCleanTransGL",  "frmChangeBookID",  "frmDelDocno"};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const WindowFactory make = windowFactory(name);

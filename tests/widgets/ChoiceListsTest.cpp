@@ -1,9 +1,8 @@
-#include "widgets/ChoiceLists.h"
-
 #include "core/SvError.h"
-#include "support/TestDb.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "support/TestDb.h"
+#include "widgets/ChoiceLists.h"
 
 #include <QComboBox>
 
@@ -14,8 +13,7 @@ namespace {
 class ChoiceListsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
-    void SetUp() override
-    {
+    void SetUp() override {
         gfnErrorWindowHook = [this](frmErrDes& w) {
             reported << w.errModule();
             return ErrWindowDismiss;
@@ -26,16 +24,13 @@ protected:
     QStringList reported;
 };
 
-QStringList entriesOf(const QComboBox& combo)
-{
+QStringList entriesOf(const QComboBox& combo) {
     QStringList list;
-    for (int i = 0; i < combo.count(); ++i)
-        list << combo.itemText(i);
+    for (int i = 0; i < combo.count(); ++i) list << combo.itemText(i);
     return list;
 }
 
-TEST_F(ChoiceListsTest, EveryListHoldsItsEntriesOnceWithTheFirstSelected)
-{
+TEST_F(ChoiceListsTest, EveryListHoldsItsEntriesOnceWithTheFirstSelected) {
     struct Case {
         const char* name;
         void (*fill)(QComboBox*);
@@ -51,8 +46,7 @@ TEST_F(ChoiceListsTest, EveryListHoldsItsEntriesOnceWithTheFirstSelected)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList expected;
-        for (const char* e : c.entries)
-            expected << QString::fromUtf8(e);
+        for (const char* e : c.entries) expected << QString::fromUtf8(e);
         QComboBox combo;
         combo.addItem(QStringLiteral("left over"));
         for (int pass = 0; pass < 2; ++pass) {
@@ -65,8 +59,7 @@ TEST_F(ChoiceListsTest, EveryListHoldsItsEntriesOnceWithTheFirstSelected)
     EXPECT_TRUE(reported.isEmpty());
 }
 
-TEST_F(ChoiceListsTest, ChequeLettersFromPositions)
-{
+TEST_F(ChoiceListsTest, ChequeLettersFromPositions) {
     QComboBox status;
     us_fillcheque_status(&status);
     QComboBox ref;
@@ -90,17 +83,15 @@ TEST_F(ChoiceListsTest, ChequeLettersFromPositions)
     EXPECT_TRUE(reported.isEmpty());
 }
 
-TEST_F(ChoiceListsTest, ChequePositionsFromLettersAreExact)
-{
+TEST_F(ChoiceListsTest, ChequePositionsFromLettersAreExact) {
     struct Case {
         const char* code;
         int status;
         int ref;
     };
     const Case cases[] = {
-        {"W", 0, -1}, {"P", 1, -1}, {"R", 2, 1}, {"N", -1, 0},
-        {"w", -1, -1}, {"p", -1, -1}, {"r", -1, -1}, {"n", -1, -1},
-        {"", -1, -1}, {"W ", -1, -1}, {" W", -1, -1}, {"WP", -1, -1}, {"X", -1, -1},
+        {"W", 0, -1},  {"P", 1, -1}, {"R", 2, 1},    {"N", -1, 0},   {"w", -1, -1},  {"p", -1, -1}, {"r", -1, -1},
+        {"n", -1, -1}, {"", -1, -1}, {"W ", -1, -1}, {" W", -1, -1}, {"WP", -1, -1}, {"X", -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -109,8 +100,7 @@ TEST_F(ChoiceListsTest, ChequePositionsFromLettersAreExact)
     }
 }
 
-TEST_F(ChoiceListsTest, LettersSurviveTheRoundTripThroughTheCombo)
-{
+TEST_F(ChoiceListsTest, LettersSurviveTheRoundTripThroughTheCombo) {
     QComboBox status;
     us_fillcheque_status(&status);
     for (const char* letter : {"W", "P", "R"}) {
@@ -129,8 +119,7 @@ TEST_F(ChoiceListsTest, LettersSurviveTheRoundTripThroughTheCombo)
     EXPECT_EQ(uf_getcheque_statuss(&status), QString());
 }
 
-TEST_F(ChoiceListsTest, MissingComboIsReportedByTheChequeProceduresAndPassedOnByTheOthers)
-{
+TEST_F(ChoiceListsTest, MissingComboIsReportedByTheChequeProceduresAndPassedOnByTheOthers) {
     EXPECT_EQ(uf_getcheque_statuss(nullptr), QString());
     EXPECT_EQ(uf_getcheque_refs(nullptr), QString());
     us_fillcheque_status(nullptr);
@@ -144,4 +133,4 @@ TEST_F(ChoiceListsTest, MissingComboIsReportedByTheChequeProceduresAndPassedOnBy
     EXPECT_TRUE(reported.isEmpty());
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,7 @@
-#include "widgets/DateBox.h"
-
-#include "widgets/CSCalendar.h"
-#include "support/TestDb.h"
 #include "core/cKeelwork.h"
+#include "support/TestDb.h"
+#include "widgets/CSCalendar.h"
+#include "widgets/DateBox.h"
 #include "widgets/frmCalendar.h"
 
 #include <QAction>
@@ -20,23 +19,20 @@ class DateBoxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override { m_yearLang = gobjKeelwork().YearLang(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         gobjKeelwork().setYearLang(m_yearLang);
         gfnCalendarWindowHook = nullptr;
     }
 
     // Types the text from the start of the box, key by key.
-    static void typeInto(QLineEdit& box, const QString& text)
-    {
+    static void typeInto(QLineEdit& box, const QString& text) {
         box.setCursorPosition(0);
         for (QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(&box, &press);
         }
     }
-    static void pressEnter(QLineEdit& box)
-    {
+    static void pressEnter(QLineEdit& box) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(&box, &press);
     }
@@ -45,8 +41,7 @@ private:
     int m_yearLang = 0;
 };
 
-TEST_F(DateBoxTest, EmptyBoxReadsAsTheMaskAndTheEmptyDate)
-{
+TEST_F(DateBoxTest, EmptyBoxReadsAsTheMaskAndTheEmptyDate) {
     DateBox box;
     EXPECT_EQ(box.Text(), QStringLiteral("__/__/____"));
     EXPECT_EQ(box.Text(), DateBox::EmptyText());
@@ -64,8 +59,7 @@ TEST_F(DateBoxTest, EmptyBoxReadsAsTheMaskAndTheEmptyDate)
     }
 }
 
-TEST_F(DateBoxTest, TypedTextGivesTheChristianDateOrAnInvalidOne)
-{
+TEST_F(DateBoxTest, TypedTextGivesTheChristianDateOrAnInvalidOne) {
     struct Case {
         int yearLang;
         const char* typed;
@@ -79,12 +73,12 @@ TEST_F(DateBoxTest, TypedTextGivesTheChristianDateOrAnInvalidOne)
         {kLangEnglish, "31122024", "31/12/2024", QDate(2024, 12, 31)},
         // a Buddhist year typed while the settings show Christian years still reads right
         {kLangEnglish, "05032567", "05/03/2567", QDate(2024, 3, 5)},
-        {kLangThai, "29022566", "29/02/2566", QDate()},   // 2023 is no leap year
-        {kLangThai, "31022567", "31/02/2567", QDate()},   // never rolled into March
+        {kLangThai, "29022566", "29/02/2566", QDate()},  // 2023 is no leap year
+        {kLangThai, "31022567", "31/02/2567", QDate()},  // never rolled into March
         {kLangThai, "31042567", "31/04/2567", QDate()},
         {kLangThai, "00012567", "00/01/2567", QDate()},
         {kLangThai, "01132567", "01/13/2567", QDate()},
-        {kLangThai, "120525", "12/05/25__", QDate()},     // half typed
+        {kLangThai, "120525", "12/05/25__", QDate()},  // half typed
         {kLangThai, "1205", "12/05/____", QDate()},
     };
     for (const Case& c : cases) {
@@ -99,18 +93,15 @@ TEST_F(DateBoxTest, TypedTextGivesTheChristianDateOrAnInvalidOne)
     }
 }
 
-TEST_F(DateBoxTest, SetDateShowsTheYearInTheEraOfTheSettings)
-{
+TEST_F(DateBoxTest, SetDateShowsTheYearInTheEraOfTheSettings) {
     struct Case {
         int yearLang;
         QDate date;
         const char* shown;
     };
     const Case cases[] = {
-        {kLangThai, QDate(2024, 3, 5), "05/03/2567"},
-        {kLangEnglish, QDate(2024, 3, 5), "05/03/2024"},
-        {kLangThai, QDate(2024, 2, 29), "29/02/2567"},
-        {kLangThai, QDate(), "__/__/____"},
+        {kLangThai, QDate(2024, 3, 5), "05/03/2567"},      {kLangEnglish, QDate(2024, 3, 5), "05/03/2024"},
+        {kLangThai, QDate(2024, 2, 29), "29/02/2567"},     {kLangThai, QDate(), "__/__/____"},
         {kLangThai, cKeelwork::EmptyDate(), "__/__/____"},
     };
     for (const Case& c : cases) {
@@ -126,16 +117,14 @@ TEST_F(DateBoxTest, SetDateShowsTheYearInTheEraOfTheSettings)
     }
 }
 
-TEST_F(DateBoxTest, ShortDayAndMonthArePaddedWhenWritten)
-{
+TEST_F(DateBoxTest, ShortDayAndMonthArePaddedWhenWritten) {
     DateBox box;
     box.setText(QStringLiteral("5/3/2567"));
     EXPECT_EQ(box.Text(), QStringLiteral("05/03/2567"));
     EXPECT_EQ(box.Date(), QDate(2024, 3, 5));
 }
 
-TEST_F(DateBoxTest, ChangeOnEveryTextChangeAndValidationErrorOnlyForNoDate)
-{
+TEST_F(DateBoxTest, ChangeOnEveryTextChangeAndValidationErrorOnlyForNoDate) {
     gobjKeelwork().setYearLang(kLangThai);
     DateBox box;
     int changes = 0;
@@ -151,8 +140,7 @@ TEST_F(DateBoxTest, ChangeOnEveryTextChangeAndValidationErrorOnlyForNoDate)
         const char* text;
         bool refused;
     };
-    const Case cases[] = {
-        {"05/03/2567", false}, {"__/__/____", false}, {"31/02/2567", true}, {"12/05/25__", true}};
+    const Case cases[] = {{"05/03/2567", false}, {"__/__/____", false}, {"31/02/2567", true}, {"12/05/25__", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         errors.clear();
@@ -165,8 +153,7 @@ TEST_F(DateBoxTest, ChangeOnEveryTextChangeAndValidationErrorOnlyForNoDate)
     }
 }
 
-TEST_F(DateBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice)
-{
+TEST_F(DateBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice) {
     gobjKeelwork().setYearLang(kLangThai);
     DateBox box;
     box.setText(QStringLiteral("05/03/2567"));
@@ -195,8 +182,7 @@ TEST_F(DateBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice)
     EXPECT_EQ(box.Text(), QStringLiteral("20/03/2567"));
 }
 
-TEST_F(DateBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOnly)
-{
+TEST_F(DateBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOnly) {
     gobjKeelwork().setYearLang(kLangEnglish);
     const QDate today = QDate::currentDate();
     for (const char* text : {"__/__/____", "31/02/2024"}) {
@@ -222,4 +208,4 @@ TEST_F(DateBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOnly
     EXPECT_TRUE(locked.IsEmpty());
 }
 
-} // namespace
+}  // namespace

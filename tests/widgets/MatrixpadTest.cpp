@@ -1,6 +1,6 @@
-#include "widgets/Matrixpad.h"
 #include "core/SvError.h"
 #include "support/TestDb.h"
+#include "widgets/Matrixpad.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,30 +9,29 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
-#include <functional>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
 // The grid of the tests: 4 data rows, data columns 1..3; column 2 is a read-only name column.
 class MatrixpadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ensureApplication();
         pad = std::make_unique<Matrixpad>();
         pad->resize(600, 300);
         pad->setRows(5);
         pad->setCols(4);
-        for (int c = 1; c < 4; ++c)
-            pad->setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
+        for (int c = 1; c < 4; ++c) pad->setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
         pad->setColEditable(2, false);
         pad->show();
         connect();
     }
 
-    void fill()
-    {
+    void fill() {
         pad->setRedraw(false);
         for (int r = 1; r < pad->Rows(); ++r)
             for (int c = 1; c < pad->Cols(); ++c)
@@ -41,13 +40,11 @@ protected:
     }
 
     // Data rows as "A1|B1|C1".
-    QStringList dataRows() const
-    {
+    QStringList dataRows() const {
         QStringList out;
         for (int r = 1; r < pad->Rows(); ++r) {
             QStringList cells;
-            for (int c = 1; c < pad->Cols(); ++c)
-                cells << pad->TextMatrix(r, c);
+            for (int c = 1; c < pad->Cols(); ++c) cells << pad->TextMatrix(r, c);
             out << cells.join(u'|');
         }
         return out;
@@ -55,8 +52,7 @@ protected:
 
     QString here() const { return QStringLiteral("%1,%2").arg(pad->Row()).arg(pad->Col()); }
 
-    void connect()
-    {
+    void connect() {
         auto* p = pad.get();
         QObject::connect(p, &Matrixpad::CellEnter, [this] { log << "Enter " + here(); });
         QObject::connect(p, &Matrixpad::CellLeave,
@@ -66,47 +62,39 @@ protected:
                          [this] { log << "Changed " + here() + " " + pad->TextMatrix(pad->Row(), pad->Col()); });
         QObject::connect(p, &Matrixpad::CellFindClick, [this] {
             log << "Find " + here() + " " + pad->EditText();
-            if (onFind)
-                onFind();
+            if (onFind) onFind();
         });
         QObject::connect(p, &Matrixpad::CellAddClick, [this] { log << "Add " + here(); });
         QObject::connect(p, &Matrixpad::GridKeyDown, [this](int& key, int shift) {
             log << QStringLiteral("KeyDown %1 %2").arg(key).arg(shift);
-            if (onKeyDown)
-                onKeyDown(key);
+            if (onKeyDown) onKeyDown(key);
         });
         QObject::connect(p, &Matrixpad::GridKeyPress, [this](int& key) {
             log << QStringLiteral("KeyPress %1").arg(key);
-            if (onKeyPress)
-                onKeyPress(key);
+            if (onKeyPress) onKeyPress(key);
         });
     }
 
-    QLineEdit* editor() const
-    {
+    QLineEdit* editor() const {
         for (QLineEdit* e : pad->table()->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                return e;
+            if (e->isVisible()) return e;
         return nullptr;
     }
 
     // Sends a key to the open editor, else to the grid.
-    void key(int k, const QString& text = QString(), Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
+    void key(int k, const QString& text = QString(), Qt::KeyboardModifiers m = Qt::NoModifier) {
         QKeyEvent e(QEvent::KeyPress, k, m, text);
         QWidget* target = editor() ? static_cast<QWidget*>(editor()) : pad->table();
         QApplication::sendEvent(target, &e);
     }
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         for (QChar ch : text) {
             const char16_t u = ch.toUpper().unicode();
             const int k = (u >= 'A' && u <= 'Z') ? int(Qt::Key_A) + (u - 'A') : int(ch.unicode());
             key(k, QString(ch));
         }
     }
-    QToolButton* button(const char* name) const
-    {
+    QToolButton* button(const char* name) const {
         return pad->table()->viewport()->findChild<QToolButton*>(QLatin1String(name));
     }
 
@@ -120,43 +108,96 @@ protected:
 struct RowCase {
     const char* name;
     std::function<void(Matrixpad&)> act;
-    QStringList rows; // data rows afterwards
+    QStringList rows;  // data rows afterwards
     int currentRow;
 };
 
-TEST_F(MatrixpadTest, RowOperationsShiftCopyAndEmptyWholeRows)
-{
+TEST_F(MatrixpadTest, RowOperationsShiftCopyAndEmptyWholeRows) {
     const RowCase cases[] = {
-        {"insert at first row", [](Matrixpad& g) { g.GotoCell(1, 1); g.InsertRow(); },
-         {"||", "A1|B1|C1", "A2|B2|C2", "A3|B3|C3", "A4|B4|C4"}, 1},
-        {"insert in the middle", [](Matrixpad& g) { g.GotoCell(3, 3); g.InsertRow(); },
-         {"A1|B1|C1", "A2|B2|C2", "||", "A3|B3|C3", "A4|B4|C4"}, 3},
-        {"insert at last row", [](Matrixpad& g) { g.GotoCell(4, 1); g.InsertRow(); },
-         {"A1|B1|C1", "A2|B2|C2", "A3|B3|C3", "||", "A4|B4|C4"}, 4},
-        {"delete first row", [](Matrixpad& g) { g.GotoCell(1, 1); g.DeleteRow(); },
-         {"A2|B2|C2", "A3|B3|C3", "A4|B4|C4"}, 1},
-        {"delete last row moves up", [](Matrixpad& g) { g.GotoCell(4, 1); g.DeleteRow(); },
-         {"A1|B1|C1", "A2|B2|C2", "A3|B3|C3"}, 3},
+        {"insert at first row",
+         [](Matrixpad& g) {
+             g.GotoCell(1, 1);
+             g.InsertRow();
+         },
+         {"||", "A1|B1|C1", "A2|B2|C2", "A3|B3|C3", "A4|B4|C4"},
+         1},
+        {"insert in the middle",
+         [](Matrixpad& g) {
+             g.GotoCell(3, 3);
+             g.InsertRow();
+         },
+         {"A1|B1|C1", "A2|B2|C2", "||", "A3|B3|C3", "A4|B4|C4"},
+         3},
+        {"insert at last row",
+         [](Matrixpad& g) {
+             g.GotoCell(4, 1);
+             g.InsertRow();
+         },
+         {"A1|B1|C1", "A2|B2|C2", "A3|B3|C3", "||", "A4|B4|C4"},
+         4},
+        {"delete first row",
+         [](Matrixpad& g) {
+             g.GotoCell(1, 1);
+             g.DeleteRow();
+         },
+         {"A2|B2|C2", "A3|B3|C3", "A4|B4|C4"},
+         1},
+        {"delete last row moves up",
+         [](Matrixpad& g) {
+             g.GotoCell(4, 1);
+             g.DeleteRow();
+         },
+         {"A1|B1|C1", "A2|B2|C2", "A3|B3|C3"},
+         3},
         {"delete down to one data row, which is then emptied",
          [](Matrixpad& g) {
              g.GotoCell(2, 1);
-             for (int i = 0; i < 6; ++i)
-                 g.DeleteRow();
+             for (int i = 0; i < 6; ++i) g.DeleteRow();
          },
-         {"||"}, 1},
+         {"||"},
+         1},
         {"copy then paste into another row",
-         [](Matrixpad& g) { g.GotoCell(1, 3); g.CopyRow(); g.GotoCell(3, 1); g.PasteRow(); },
-         {"A1|B1|C1", "A2|B2|C2", "A1|B1|C1", "A4|B4|C4"}, 3},
+         [](Matrixpad& g) {
+             g.GotoCell(1, 3);
+             g.CopyRow();
+             g.GotoCell(3, 1);
+             g.PasteRow();
+         },
+         {"A1|B1|C1", "A2|B2|C2", "A1|B1|C1", "A4|B4|C4"},
+         3},
         {"cut moves a row",
-         [](Matrixpad& g) { g.GotoCell(2, 1); g.CutRow(); g.GotoCell(3, 1); g.InsertRow(); g.PasteRow(); },
-         {"A1|B1|C1", "A3|B3|C3", "A2|B2|C2", "A4|B4|C4"}, 3},
-        {"paste with nothing stored does nothing", [](Matrixpad& g) { g.GotoCell(2, 1); g.PasteRow(); },
-         {"A1|B1|C1", "A2|B2|C2", "A3|B3|C3", "A4|B4|C4"}, 2},
-        {"delete text empties the row and keeps it", [](Matrixpad& g) { g.GotoCell(2, 3); g.DeleteText(); },
-         {"A1|B1|C1", "||", "A3|B3|C3", "A4|B4|C4"}, 2},
+         [](Matrixpad& g) {
+             g.GotoCell(2, 1);
+             g.CutRow();
+             g.GotoCell(3, 1);
+             g.InsertRow();
+             g.PasteRow();
+         },
+         {"A1|B1|C1", "A3|B3|C3", "A2|B2|C2", "A4|B4|C4"},
+         3},
+        {"paste with nothing stored does nothing",
+         [](Matrixpad& g) {
+             g.GotoCell(2, 1);
+             g.PasteRow();
+         },
+         {"A1|B1|C1", "A2|B2|C2", "A3|B3|C3", "A4|B4|C4"},
+         2},
+        {"delete text empties the row and keeps it",
+         [](Matrixpad& g) {
+             g.GotoCell(2, 3);
+             g.DeleteText();
+         },
+         {"A1|B1|C1", "||", "A3|B3|C3", "A4|B4|C4"},
+         2},
         {"row operations on the header row do nothing",
-         [](Matrixpad& g) { g.GotoCell(0, 1); g.InsertRow(); g.DeleteRow(); g.DeleteText(); },
-         {"A1|B1|C1", "A2|B2|C2", "A3|B3|C3", "A4|B4|C4"}, 0},
+         [](Matrixpad& g) {
+             g.GotoCell(0, 1);
+             g.InsertRow();
+             g.DeleteRow();
+             g.DeleteText();
+         },
+         {"A1|B1|C1", "A2|B2|C2", "A3|B3|C3", "A4|B4|C4"},
+         0},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,13 +207,11 @@ TEST_F(MatrixpadTest, RowOperationsShiftCopyAndEmptyWholeRows)
         EXPECT_EQ(dataRows(), c.rows);
         EXPECT_EQ(pad->Rows(), c.rows.size() + 1);
         EXPECT_EQ(pad->Row(), c.currentRow);
-        for (int col = 1; col < pad->Cols(); ++col)
-            EXPECT_EQ(pad->TextMatrix(0, col), QStringLiteral("H%1").arg(col));
+        for (int col = 1; col < pad->Cols(); ++col) EXPECT_EQ(pad->TextMatrix(0, col), QStringLiteral("H%1").arg(col));
     }
 }
 
-TEST_F(MatrixpadTest, RowOperationsRaiseNoCellEvents)
-{
+TEST_F(MatrixpadTest, RowOperationsRaiseNoCellEvents) {
     fill();
     pad->GotoCell(2, 1);
     log.clear();
@@ -186,8 +225,7 @@ TEST_F(MatrixpadTest, RowOperationsRaiseNoCellEvents)
     EXPECT_TRUE(log.isEmpty()) << log.join(u';').toStdString();
 }
 
-TEST_F(MatrixpadTest, ClearKeepsHeaderAndColumnSettings)
-{
+TEST_F(MatrixpadTest, ClearKeepsHeaderAndColumnSettings) {
     fill();
     pad->setColWidth(1, 1575);
     pad->setColWidth(3, 0);
@@ -209,8 +247,7 @@ TEST_F(MatrixpadTest, ClearKeepsHeaderAndColumnSettings)
     EXPECT_TRUE(!it || it->background().style() == Qt::NoBrush);
 }
 
-TEST_F(MatrixpadTest, CellsAndSizesRoundTrip)
-{
+TEST_F(MatrixpadTest, CellsAndSizesRoundTrip) {
     pad->setTextMatrix(0, 0, "corner");
     pad->setTextMatrix(3, 0, "side");
     pad->setTextMatrix(4, 3, "ก ข");
@@ -245,8 +282,7 @@ TEST_F(MatrixpadTest, CellsAndSizesRoundTrip)
     EXPECT_EQ(pad->TextMatrix(4, 3), "ก ข");
 }
 
-TEST_F(MatrixpadTest, OutOfRangeCellsFail)
-{
+TEST_F(MatrixpadTest, OutOfRangeCellsFail) {
     const std::pair<int, int> bad[] = {{-1, 1}, {5, 1}, {1, 4}, {1, -1}};
     for (auto [r, c] : bad) {
         try {
@@ -260,8 +296,7 @@ TEST_F(MatrixpadTest, OutOfRangeCellsFail)
     }
 }
 
-TEST_F(MatrixpadTest, HeaderFormattingThroughTheCurrentCell)
-{
+TEST_F(MatrixpadTest, HeaderFormattingThroughTheCurrentCell) {
     pad->GotoCell(2, 1);
     log.clear();
     pad->setRow(0);
@@ -284,13 +319,12 @@ TEST_F(MatrixpadTest, HeaderFormattingThroughTheCurrentCell)
     EXPECT_EQ(log.last(), "Enter 1,1");
 }
 
-TEST_F(MatrixpadTest, EditCommitRaisesUpdateChangedLeaveThenEnter)
-{
+TEST_F(MatrixpadTest, EditCommitRaisesUpdateChangedLeaveThenEnter) {
     struct Case {
         const char* name;
         int commitKey;
         const char* text;
-        const char* after; // cell entered after the commit
+        const char* after;  // cell entered after the commit
     };
     // Column 2 is read-only, so Enter and Tab skip it.
     const Case cases[] = {
@@ -306,35 +340,33 @@ TEST_F(MatrixpadTest, EditCommitRaisesUpdateChangedLeaveThenEnter)
         type("x");
         ASSERT_TRUE(pad->Editing());
         EXPECT_EQ(pad->EditText(), "x");
-        EXPECT_EQ(pad->TextMatrix(1, 1), ""); // not committed yet
+        EXPECT_EQ(pad->TextMatrix(1, 1), "");  // not committed yet
         key(c.commitKey, QString::fromLatin1(c.text));
         EXPECT_FALSE(pad->Editing());
         const int code = c.commitKey == Qt::Key_Down ? 40 : c.commitKey == Qt::Key_Tab ? 9 : 13;
         QStringList expected = {"KeyDown 88 0", "KeyPress 120", QStringLiteral("KeyDown %1 0").arg(code)};
-        if (code != 40)
-            expected << QStringLiteral("KeyPress %1").arg(code);
-        expected << "Update 1,1" << "Changed 1,1 x" << "Leave 1,1 x" << c.after;
+        if (code != 40) expected << QStringLiteral("KeyPress %1").arg(code);
+        expected << "Update 1,1"
+                 << "Changed 1,1 x"
+                 << "Leave 1,1 x" << c.after;
         EXPECT_EQ(log, expected);
         EXPECT_EQ(pad->TextMatrix(1, 1), "x");
     }
 }
 
-TEST_F(MatrixpadTest, ClickingAnotherCellCommitsTheEditFirst)
-{
+TEST_F(MatrixpadTest, ClickingAnotherCellCommitsTheEditFirst) {
     pad->GotoCell(1, 1);
     type("x");
     log.clear();
-    pad->table()->setCurrentCell(2, 2); // what a click on row 3, column 3 does
+    pad->table()->setCurrentCell(2, 2);  // what a click on row 3, column 3 does
     EXPECT_EQ(log, QStringList({"Update 1,1", "Changed 1,1 x", "Leave 1,1 x", "Enter 3,3"}));
     EXPECT_FALSE(pad->Editing());
 }
 
-TEST_F(MatrixpadTest, LeaveHandlerMayKeepTheUserInTheCell)
-{
+TEST_F(MatrixpadTest, LeaveHandlerMayKeepTheUserInTheCell) {
     pad->GotoCell(2, 1);
     QObject::connect(pad.get(), &Matrixpad::CellLeave, [this] {
-        if (pad->Row() == 2 && pad->TextMatrix(2, 1).isEmpty())
-            pad->GotoCell(2, 1);
+        if (pad->Row() == 2 && pad->TextMatrix(2, 1).isEmpty()) pad->GotoCell(2, 1);
     });
     log.clear();
     key(Qt::Key_Down);
@@ -343,8 +375,7 @@ TEST_F(MatrixpadTest, LeaveHandlerMayKeepTheUserInTheCell)
     EXPECT_EQ(log, QStringList({"KeyDown 40 0", "Leave 2,1 ", "Enter 2,1"}));
 }
 
-TEST_F(MatrixpadTest, MovesWithoutEditAndEscape)
-{
+TEST_F(MatrixpadTest, MovesWithoutEditAndEscape) {
     pad->GotoCell(2, 1);
     log.clear();
     key(Qt::Key_Down);
@@ -374,14 +405,13 @@ TEST_F(MatrixpadTest, MovesWithoutEditAndEscape)
     EXPECT_EQ(log, QStringList({"KeyDown 13 0", "KeyPress 13"}));
 }
 
-TEST_F(MatrixpadTest, ReadOnlyColumnsAndHiddenEditorTakeNoTyping)
-{
+TEST_F(MatrixpadTest, ReadOnlyColumnsAndHiddenEditorTakeNoTyping) {
     pad->setTextMatrix(1, 2, "name");
     pad->GotoCell(1, 2);
     type("z");
     EXPECT_FALSE(pad->Editing());
     EXPECT_EQ(pad->TextMatrix(1, 2), "name");
-    EXPECT_EQ(here(), "1,2"); // no search by letters
+    EXPECT_EQ(here(), "1,2");  // no search by letters
 
     pad->setShowEditor(false);
     pad->GotoCell(1, 1);
@@ -392,8 +422,7 @@ TEST_F(MatrixpadTest, ReadOnlyColumnsAndHiddenEditorTakeNoTyping)
     EXPECT_TRUE(pad->Editing());
 }
 
-TEST_F(MatrixpadTest, CodeCellButtonsNameTheirCell)
-{
+TEST_F(MatrixpadTest, CodeCellButtonsNameTheirCell) {
     pad->setColKind(3, Matrixpad::KindCode);
     QToolButton* find = button("cmdCellFind");
     QToolButton* add = button("cmdCellAdd");
@@ -415,8 +444,8 @@ TEST_F(MatrixpadTest, CodeCellButtonsNameTheirCell)
     type("7");
     find->click();
     add->click();
-    EXPECT_EQ(log, QStringList({"KeyDown 55 0", "KeyPress 55", "Find 3,3 7", "Update 3,3", "Changed 3,3 4100-7",
-                                "Add 3,3"}));
+    EXPECT_EQ(
+        log, QStringList({"KeyDown 55 0", "KeyPress 55", "Find 3,3 7", "Update 3,3", "Changed 3,3 4100-7", "Add 3,3"}));
     // The editor shows the written code, so committing it changes nothing more.
     ASSERT_TRUE(pad->Editing());
     EXPECT_EQ(pad->EditText(), "4100-7");
@@ -429,8 +458,7 @@ TEST_F(MatrixpadTest, CodeCellButtonsNameTheirCell)
     EXPECT_FALSE(find->isVisible());
 }
 
-TEST_F(MatrixpadTest, ProgramWritesTellOnlyTheCurrentCellWhileDrawing)
-{
+TEST_F(MatrixpadTest, ProgramWritesTellOnlyTheCurrentCellWhileDrawing) {
     pad->GotoCell(2, 1);
     log.clear();
     pad->setTextMatrix(3, 1, "other cell");
@@ -445,8 +473,7 @@ TEST_F(MatrixpadTest, ProgramWritesTellOnlyTheCurrentCellWhileDrawing)
     EXPECT_EQ(log, QStringList({"Update 2,1", "Changed 2,1 same"}));
 }
 
-TEST_F(MatrixpadTest, KeyHandlersSwallowOrReplaceKeys)
-{
+TEST_F(MatrixpadTest, KeyHandlersSwallowOrReplaceKeys) {
     onKeyPress = [](int& k) {
         if (k == 'q')
             k = 0;
@@ -454,12 +481,12 @@ TEST_F(MatrixpadTest, KeyHandlersSwallowOrReplaceKeys)
             k -= 32;
     };
     onKeyDown = [](int& k) {
-        if (k == 118) // F7
+        if (k == 118)  // F7
             k = 0;
     };
     pad->GotoCell(1, 1);
     type("q");
-    EXPECT_FALSE(pad->Editing()); // swallowed before it could open the editor
+    EXPECT_FALSE(pad->Editing());  // swallowed before it could open the editor
     type("abq");
     ASSERT_TRUE(pad->Editing());
     EXPECT_EQ(pad->EditText(), "AB");
@@ -474,8 +501,7 @@ TEST_F(MatrixpadTest, KeyHandlersSwallowOrReplaceKeys)
     EXPECT_EQ(log, QStringList({"KeyDown 67 0"}));
 }
 
-TEST_F(MatrixpadTest, NumberColumnsTakeNumberCharactersOnly)
-{
+TEST_F(MatrixpadTest, NumberColumnsTakeNumberCharactersOnly) {
     pad->setColKind(3, Matrixpad::KindNumber);
     pad->GotoCell(1, 3);
     type("a");
@@ -493,18 +519,15 @@ TEST_F(MatrixpadTest, NumberColumnsTakeNumberCharactersOnly)
     EXPECT_EQ(pad->EditText(), "a1ก");
 }
 
-TEST_F(MatrixpadTest, RowBackColourAndClassicColours)
-{
+TEST_F(MatrixpadTest, RowBackColourAndClassicColours) {
     EXPECT_EQ(Matrixpad::vbColor(16635581), QColor(189, 214, 253));
     EXPECT_EQ(Matrixpad::vbColor(16777215), QColor(Qt::white));
     pad->SetRowBackColor(2, Matrixpad::vbColor(16635581));
-    for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(pad->table()->item(1, c)->background().color(), QColor(189, 214, 253));
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(pad->table()->item(1, c)->background().color(), QColor(189, 214, 253));
     EXPECT_TRUE(!pad->table()->item(0, 0) || pad->table()->item(0, 0)->background().style() == Qt::NoBrush);
 }
 
-TEST_F(MatrixpadTest, FocusEventsForTheWholeGrid)
-{
+TEST_F(MatrixpadTest, FocusEventsForTheWholeGrid) {
     QWidget window;
     auto* other = new QLineEdit(&window);
     pad->setParent(&window);
@@ -520,7 +543,7 @@ TEST_F(MatrixpadTest, FocusEventsForTheWholeGrid)
     pad->SetFocus();
     EXPECT_EQ(got, 1);
     pad->GotoCell(1, 1);
-    type("x"); // focus moves into the cell editor: still the grid
+    type("x");  // focus moves into the cell editor: still the grid
     pad->SetFocus();
     EXPECT_TRUE(pad->Editing());
     EXPECT_EQ(got, 1);
@@ -533,18 +556,24 @@ TEST_F(MatrixpadTest, FocusEventsForTheWholeGrid)
     pad->setParent(nullptr);
 }
 
-TEST_F(MatrixpadTest, KeyCodes)
-{
+TEST_F(MatrixpadTest, KeyCodes) {
     struct Case {
         int key;
         Qt::KeyboardModifiers mods;
         int code;
     };
     const Case cases[] = {
-        {Qt::Key_A, Qt::NoModifier, 65},     {Qt::Key_Z, Qt::ShiftModifier, 90}, {Qt::Key_5, Qt::NoModifier, 53},
-        {Qt::Key_5, Qt::KeypadModifier, 101}, {Qt::Key_F7, Qt::NoModifier, 118}, {Qt::Key_F9, Qt::NoModifier, 120},
-        {Qt::Key_Escape, Qt::NoModifier, 27}, {Qt::Key_Return, Qt::NoModifier, 13}, {Qt::Key_Delete, Qt::NoModifier, 46},
-        {Qt::Key_Down, Qt::NoModifier, 40},  {Qt::Key_ParenLeft, Qt::ShiftModifier, 57},
+        {Qt::Key_A, Qt::NoModifier, 65},
+        {Qt::Key_Z, Qt::ShiftModifier, 90},
+        {Qt::Key_5, Qt::NoModifier, 53},
+        {Qt::Key_5, Qt::KeypadModifier, 101},
+        {Qt::Key_F7, Qt::NoModifier, 118},
+        {Qt::Key_F9, Qt::NoModifier, 120},
+        {Qt::Key_Escape, Qt::NoModifier, 27},
+        {Qt::Key_Return, Qt::NoModifier, 13},
+        {Qt::Key_Delete, Qt::NoModifier, 46},
+        {Qt::Key_Down, Qt::NoModifier, 40},
+        {Qt::Key_ParenLeft, Qt::ShiftModifier, 57},
         {0x0E01, Qt::NoModifier, 0x0E01},
     };
     for (const Case& c : cases) {
@@ -555,8 +584,7 @@ TEST_F(MatrixpadTest, KeyCodes)
     EXPECT_EQ(Matrixpad::vbShift(Qt::ControlModifier), 2);
 }
 
-TEST_F(MatrixpadTest, BulkFillOfSeveralHundredRowsIsQuick)
-{
+TEST_F(MatrixpadTest, BulkFillOfSeveralHundredRowsIsQuick) {
     pad->setRows(501);
     pad->setCols(12);
     pad->GotoCell(1, 1);
@@ -566,15 +594,13 @@ TEST_F(MatrixpadTest, BulkFillOfSeveralHundredRowsIsQuick)
     pad->setRedraw(false);
     pad->ClearCells();
     for (int r = 1; r < 501; ++r)
-        for (int c = 1; c < 12; ++c)
-            pad->setTextMatrix(r, c, QString::number(r * 100 + c));
+        for (int c = 1; c < 12; ++c) pad->setTextMatrix(r, c, QString::number(r * 100 + c));
     pad->setRedraw(true);
     int sum = 0;
-    for (int r = 1; r < 501; ++r)
-        sum += pad->TextMatrix(r, 11).toInt();
+    for (int r = 1; r < 501; ++r) sum += pad->TextMatrix(r, 11).toInt();
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_EQ(sum, 100 * 500 * 501 / 2 + 11 * 500);
     EXPECT_TRUE(log.isEmpty());
 }
 
-} // namespace
+}  // namespace

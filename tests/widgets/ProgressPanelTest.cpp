@@ -1,8 +1,7 @@
-#include "widgets/ProgressPanel.h"
-
-#include "widgets/CSMeter.h"
 #include "core/SvError.h"
 #include "support/TestDb.h"
+#include "widgets/CSMeter.h"
+#include "widgets/ProgressPanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,8 +13,7 @@ namespace {
 class ProgressPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
-    void SetUp() override
-    {
+    void SetUp() override {
         panel = new ProgressPanel(&form);
         auto* box = new QVBoxLayout(&form);
         box->addWidget(new QLabel(QStringLiteral("a field"), &form));
@@ -27,8 +25,7 @@ protected:
     ProgressPanel* panel = nullptr;
 };
 
-TEST_F(ProgressPanelTest, ShowResetsTheMeterAndLeavesTheTextLineAlone)
-{
+TEST_F(ProgressPanelTest, ShowResetsTheMeterAndLeavesTheTextLineAlone) {
     EXPECT_FALSE(panel->isVisible());  // hidden until a run starts
     panel->lblButtom->setText(QStringLiteral("before"));
     panel->CSM->setUserValue(7);
@@ -51,8 +48,7 @@ TEST_F(ProgressPanelTest, ShowResetsTheMeterAndLeavesTheTextLineAlone)
     EXPECT_FALSE(panel->isVisible());
 }
 
-TEST_F(ProgressPanelTest, StepsStopAtTheMaximum)
-{
+TEST_F(ProgressPanelTest, StepsStopAtTheMaximum) {
     struct Case {
         int maximum;
         int steps;
@@ -64,16 +60,14 @@ TEST_F(ProgressPanelTest, StepsStopAtTheMaximum)
         SCOPED_TRACE(testing::Message() << c.maximum << " after " << c.steps);
         us_show_progressbar(&form, true, 0, c.maximum);
         EXPECT_EQ(panel->CSM->MaxValue(), c.shownMaximum);
-        for (int i = 0; i < c.steps; ++i)
-            us_step_progressbar(&form, QString(), QString());
+        for (int i = 0; i < c.steps; ++i) us_step_progressbar(&form, QString(), QString());
         EXPECT_EQ(panel->CSM->UserValue(), c.value);
         EXPECT_EQ(panel->CSM->value(), c.value);
         EXPECT_TRUE(panel->CSM->isTextVisible());
     }
 }
 
-TEST_F(ProgressPanelTest, MeterShowsPercentOrValue)
-{
+TEST_F(ProgressPanelTest, MeterShowsPercentOrValue) {
     CSMeter meter;
     meter.setMaxValue(4);
     meter.setUserValue(1);
@@ -87,12 +81,10 @@ TEST_F(ProgressPanelTest, MeterShowsPercentOrValue)
     EXPECT_EQ(meter.value(), 4);
 }
 
-TEST_F(ProgressPanelTest, FormWithoutAPanelPassesTheFailureToTheCaller)
-{
+TEST_F(ProgressPanelTest, FormWithoutAPanelPassesTheFailureToTheCaller) {
     QWidget bare;
     for (auto call : {+[](QWidget* f) { us_show_progressbar(f, true, 0, 1); },
-                      +[](QWidget* f) { us_step_progressbar(f); },
-                      +[](QWidget* f) { us_hide_progressbar(f); }}) {
+                      +[](QWidget* f) { us_step_progressbar(f); }, +[](QWidget* f) { us_hide_progressbar(f); }}) {
         EXPECT_THROW(call(&bare), SvError);
         EXPECT_THROW(call(nullptr), SvError);
     }
@@ -102,4 +94,4 @@ TEST_F(ProgressPanelTest, FormWithoutAPanelPassesTheFailureToTheCaller)
     EXPECT_EQ(panel->CSM->UserValue(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,5 @@
-#include "widgets/RecordToolbar.h"
-
 #include "support/TestDb.h"
+#include "widgets/RecordToolbar.h"
 
 #include <QToolButton>
 
@@ -8,8 +7,7 @@
 
 namespace {
 
-TEST(RecordToolbar, ElevenButtonsWithTheirNamesTextsAndSignals)
-{
+TEST(RecordToolbar, ElevenButtonsWithTheirNamesTextsAndSignals) {
     ensureApplication();
     RecordToolbar bar;
     struct Case {
@@ -34,8 +32,7 @@ TEST(RecordToolbar, ElevenButtonsWithTheirNamesTextsAndSignals)
     };
     ASSERT_EQ(bar.Buttons().size(), 11);
     QList<void (RecordToolbar::*)()> raised;
-    for (const Case& c : cases)
-        QObject::connect(&bar, c.signal, [&raised, s = c.signal] { raised << s; });
+    for (const Case& c : cases) QObject::connect(&bar, c.signal, [&raised, s = c.signal] { raised << s; });
 
     for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
         const Case& c = cases[i];
@@ -57,4 +54,4 @@ TEST(RecordToolbar, ElevenButtonsWithTheirNamesTextsAndSignals)
     }
 }
 
-} // namespace
+}  // namespace

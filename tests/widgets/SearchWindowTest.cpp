@@ -1,24 +1,24 @@
 // The search window, its call SearchData, the window titles, and the data grid with
 // its data control, on both engines.
-#include "widgets/QuerySource.h"
-#include "db/Connection.h"
-#include "db/DbValue.h"
 #include "core/Decimal.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "widgets/RecordGrid.h"
-#include "widgets/SearchData.h"
 #include "core/SvError.h"
-#include "support/TestDb.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/frmErrDes.h"
-#include "widgets/frmSearch.h"
 #include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "support/TestDb.h"
+#include "widgets/QuerySource.h"
+#include "widgets/RecordGrid.h"
+#include "widgets/SearchData.h"
+#include "widgets/frmSearch.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -37,8 +37,7 @@
 namespace {
 
 const QString kPersonSql = QStringLiteral("SELECT id, name, credit, birth, grade FROM tb_ar_person");
-const QString kCaptions =
-    QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า,วงเงิน,วันเกิด,ระดับ|id,name,credit,birth,grade");
+const QString kCaptions = QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า,วงเงิน,วันเกิด,ระดับ|id,name,credit,birth,grade");
 const QString kDefault = QStringLiteral("DEF");
 const QString kNone = QStringLiteral("<none>");
 
@@ -86,7 +85,7 @@ QStringList allIds(QuerySource& a) {
     return ids;
 }
 
-} // namespace
+}  // namespace
 
 class SearchWindowTest : public DbTest {
 protected:
@@ -132,11 +131,11 @@ protected:
     void createPeople(Connection& c) {
         createPersonTable(c);
         for (const Person& p : kPeople) {
-            c.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, credit, birth, grade) VALUES (?, ?, ?, ?, ?)"),
-                      {QString::fromUtf8(p.id), QString::fromUtf8(p.name),
-                       p.credit ? QVariant::fromValue(*Decimal::parse(QString::fromUtf8(p.credit))) : QVariant(),
-                       p.birth.isValid() ? QVariant(p.birth) : QVariant(),
-                       p.grade ? QVariant(p.grade) : QVariant()});
+            c.Execute(
+                QStringLiteral("INSERT INTO tb_ar_person (id, name, credit, birth, grade) VALUES (?, ?, ?, ?, ?)"),
+                {QString::fromUtf8(p.id), QString::fromUtf8(p.name),
+                 p.credit ? QVariant::fromValue(*Decimal::parse(QString::fromUtf8(p.credit))) : QVariant(),
+                 p.birth.isValid() ? QVariant(p.birth) : QVariant(), p.grade ? QVariant(p.grade) : QVariant()});
         }
     }
 
@@ -179,22 +178,17 @@ struct FindCase {
 
 TEST_P(SearchWindowTest, TypingFindsTheFirstMatchingRowLiterallyAndCaseBlind) {
     const FindCase cases[] = {
-        {0, false, "C002", "C002"},
-        {0, false, "c00", "C001"},
-        {0, false, "zzz", nullptr},
-        {1, false, "o'neil", "C002"},     // a quote is a plain character
-        {1, false, "BC", nullptr},        // from the start only
-        {1, true, "BC", "c005"},          // anywhere
-        {1, true, "0%", "C003"},          // % is a plain character...
-        {1, true, "1%", nullptr},         // ...never a wildcard ("10 Baht")
-        {1, false, "A_B", "C004"},        // _ is a plain character...
-        {1, false, "A_C", nullptr},       // ...never a wildcard ("abc")
-        {1, true, "ไทย", "C009"},
-        {2, false, "1,250.50", "C001"},   // exact number, commas dropped
-        {2, false, "1250.5", "C001"},
-        {2, false, "0", "C003"},
-        {2, false, "7", nullptr},
-        {4, false, "7", "C007"},          // whole number
+        {0, false, "C002", "C002"},   {0, false, "c00", "C001"},
+        {0, false, "zzz", nullptr},   {1, false, "o'neil", "C002"},    // a quote is a plain character
+        {1, false, "BC", nullptr},                                     // from the start only
+        {1, true, "BC", "c005"},                                       // anywhere
+        {1, true, "0%", "C003"},                                       // % is a plain character...
+        {1, true, "1%", nullptr},                                      // ...never a wildcard ("10 Baht")
+        {1, false, "A_B", "C004"},                                     // _ is a plain character...
+        {1, false, "A_C", nullptr},                                    // ...never a wildcard ("abc")
+        {1, true, "ไทย", "C009"},     {2, false, "1,250.50", "C001"},  // exact number, commas dropped
+        {2, false, "1250.5", "C001"}, {2, false, "0", "C003"},
+        {2, false, "7", nullptr},     {4, false, "7", "C007"},  // whole number
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(std::string("column ") + std::to_string(c.col) + " text " + c.text);
@@ -347,8 +341,10 @@ TEST_P(SearchWindowTest, TheModalWindowActivatesWhenShownAndReturnsTheChosenRow)
     std::function<void(int)> user = [&](int tries) {
         auto* w = qobject_cast<frmSearch*>(QApplication::activeModalWidget());
         if (!w || w->cbofind->count() == 0) {
-            if (tries > 0) QTimer::singleShot(20, [&, tries] { user(tries - 1); });
-            else if (w) w->cmdCancel->click();
+            if (tries > 0)
+                QTimer::singleShot(20, [&, tries] { user(tries - 1); });
+            else if (w)
+                w->cmdCancel->click();
             return;
         }
         headings = w->cbofind->count();
@@ -409,9 +405,9 @@ TEST_P(SearchWindowTest, AKeyFieldTheResultLacksIsReportedAndGivesEmptyText) {
 }
 
 TEST_P(SearchWindowTest, NoRowsOrAFailingQueryNeverShowTheWindow) {
-    EXPECT_EQ(search([](frmSearch&) {}, QStringLiteral("id"), 10, QVariant(),
-                     kPersonSql + QStringLiteral(" WHERE 1 = 0")),
-              kDefault);
+    EXPECT_EQ(
+        search([](frmSearch&) {}, QStringLiteral("id"), 10, QVariant(), kPersonSql + QStringLiteral(" WHERE 1 = 0")),
+        kDefault);
     EXPECT_EQ(hookCalls, 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].prompt, QStringLiteral("ไม่มีข้อมูลให้ค้นหา.."));
@@ -514,12 +510,32 @@ TEST_P(SearchWindowTest, TitlesShareWidthsSearchColumnAndText) {
     EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Section")), QStringLiteral("0"));
 
     // Kinds 31 and 32 differ by a dot and keep their own settings.
-    search([](frmSearch& w) { w.DataGrid_HeadClick(2); w.cmdCancel->click(); }, QStringLiteral("id"), 31);
-    search([&](frmSearch& w) { column = w.cbofind->currentIndex(); w.cmdCancel->click(); }, QStringLiteral("id"), 32);
+    search(
+        [](frmSearch& w) {
+            w.DataGrid_HeadClick(2);
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 31);
+    search(
+        [&](frmSearch& w) {
+            column = w.cbofind->currentIndex();
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 32);
     EXPECT_EQ(column, 0);
     // Kinds without a subject share "ค้นหา..".
-    search([](frmSearch& w) { w.DataGrid_HeadClick(4); w.cmdCancel->click(); }, QStringLiteral("id"), 35);
-    search([&](frmSearch& w) { column = w.cbofind->currentIndex(); w.cmdCancel->click(); }, QStringLiteral("id"), 77);
+    search(
+        [](frmSearch& w) {
+            w.DataGrid_HeadClick(4);
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 35);
+    search(
+        [&](frmSearch& w) {
+            column = w.cbofind->currentIndex();
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 77);
     EXPECT_EQ(column, 4);
 }
 
@@ -530,8 +546,8 @@ TEST_P(SearchWindowTest, TheStoredSearchColumnWinsOverTheCallersDefault) {
         QVariant argument;
         int expect;
     } cases[] = {
-        {nullptr, QVariant(), 0}, {nullptr, 0, 0}, {nullptr, 2, 2},  {"1", 2, 1},
-        {"-1", 2, 0},             {"0", 3, 0},     {"9", QVariant(), 0},  // beyond the headings
+        {nullptr, QVariant(), 0}, {nullptr, 0, 0}, {nullptr, 2, 2}, {"1", 2, 1}, {"-1", 2, 0}, {"0", 3, 0},
+        {"9", QVariant(), 0},  // beyond the headings
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "nothing");
@@ -554,26 +570,35 @@ TEST_P(SearchWindowTest, TheStoredSearchColumnWinsOverTheCallersDefault) {
 
 TEST_P(SearchWindowTest, TheSearchTextIsStoredAtEveryCloseAndBroughtBackWhenRemembered) {
     const QString title = uf_get_search_caption(50);
-    search([](frmSearch& w) {
-        w.chkRemember->setChecked(false);
-        w.txtFind->setText(QStringLiteral("XAB"));
-        w.cmdCancel->click();
-    }, QStringLiteral("id"), 50);
+    search(
+        [](frmSearch& w) {
+            w.chkRemember->setChecked(false);
+            w.txtFind->setText(QStringLiteral("XAB"));
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 50);
     EXPECT_EQ(GetSetting(kAppTitle, title, QStringLiteral("DefValue")), QStringLiteral("XAB"));
     QString text = QStringLiteral("?");
-    search([&](frmSearch& w) { text = w.txtFind->text(); w.cmdCancel->click(); }, QStringLiteral("id"), 50);
+    search(
+        [&](frmSearch& w) {
+            text = w.txtFind->text();
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 50);
     EXPECT_EQ(text, QString());
 
     SaveSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Remember"), QStringLiteral("1"));
     SaveSetting(kAppTitle, title, QStringLiteral("DefValue"), QStringLiteral("XAB"));
     bool ticked = false;
-    EXPECT_EQ(search([&](frmSearch& w) {
-                  ticked = w.chkRemember->isChecked();
-                  text = w.txtFind->text();
-                  w.cmdOk->click();  // column 0 holds no "XAB": nothing chosen
-                  w.txtFind->setText(QStringLiteral("C007"));
-                  w.cmdOk->click();
-              }, QStringLiteral("id"), 50),
+    EXPECT_EQ(search(
+                  [&](frmSearch& w) {
+                      ticked = w.chkRemember->isChecked();
+                      text = w.txtFind->text();
+                      w.cmdOk->click();  // column 0 holds no "XAB": nothing chosen
+                      w.txtFind->setText(QStringLiteral("C007"));
+                      w.cmdOk->click();
+                  },
+                  QStringLiteral("id"), 50),
               QStringLiteral("C007"));
     EXPECT_TRUE(ticked);
     EXPECT_EQ(text, QStringLiteral("XAB"));
@@ -635,7 +660,8 @@ TEST(QuerySourceText, OrderByIsCutOnlyAtTheTopLevel) {
         {"SELECT a FROM t ORDER BY a", "SELECT a FROM t"},
         {"select a from t\norder\tby a desc;  ", "select a from t"},
         {"SELECT a FROM t WHERE b = 'x ORDER BY y' Order By a", "SELECT a FROM t WHERE b = 'x ORDER BY y'"},
-        {"SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 5) s ORDER BY a", "SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 5) s"},
+        {"SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 5) s ORDER BY a",
+         "SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 5) s"},
         {"SELECT a AS \"order by\" FROM t", "SELECT a AS \"order by\" FROM t"},
         {"SELECT reorder_by FROM t", "SELECT reorder_by FROM t"},
         {"SELECT a FROM t -- order by a\n", "SELECT a FROM t -- order by a"},
@@ -759,7 +785,8 @@ TEST_P(DataGridTest, TextSortsCaseBlindAlsoForComputedColumns) {
     QuerySource a;
     a.setConnection(&conn);
     // Computed text, a name given twice (sorted by position) and a numeric column.
-    a.setRecordSource(QStringLiteral("SELECT id, name || '' AS shown, id AS ID, credit FROM tb_ar_person WHERE id <> 'C009'"));
+    a.setRecordSource(
+        QStringLiteral("SELECT id, name || '' AS shown, id AS ID, credit FROM tb_ar_person WHERE id <> 'C009'"));
     a.Refresh();
     a.Sort(1, true);
     const QStringList byShown = allIds(a);
@@ -809,7 +836,8 @@ TEST_P(DataGridTest, RowsAreReadInIdleTime) {
 TEST_P(DataGridTest, TheGridShowsTheCurrentRowCaptionsWidthsAndFormats) {
     QuerySource a;
     a.setConnection(&conn);
-    a.setRecordSource(QStringLiteral("SELECT id, credit, birth, COALESCE(credit, 0) * 2 AS twice FROM tb_ar_person ORDER BY id"));
+    a.setRecordSource(
+        QStringLiteral("SELECT id, credit, birth, COALESCE(credit, 0) * 2 AS twice FROM tb_ar_person ORDER BY id"));
     a.Refresh();
     RecordGrid g;
     g.setDataSource(&a);
@@ -878,7 +906,9 @@ TEST_P(SearchWindowTest, DISABLED_Benchmark100000Customers) {
             for (int k = 0; k < kPerInsert; ++k) {
                 const int n = i + k;
                 ins.bindValue(k * 5 + 0, QStringLiteral("B%1").arg(n, 6, 10, QLatin1Char('0')));
-                ins.bindValue(k * 5 + 1, QStringLiteral("Customer %1 Co., Ltd.").arg((n * 7919) % 100000, 6, 10, QLatin1Char('0')));
+                ins.bindValue(
+                    k * 5 + 1,
+                    QStringLiteral("Customer %1 Co., Ltd.").arg((n * 7919) % 100000, 6, 10, QLatin1Char('0')));
                 ins.bindValue(k * 5 + 2, QStringLiteral("%1.25").arg(n % 5000));
                 ins.bindValue(k * 5 + 3, QStringLiteral("2024-01-%1").arg(n % 28 + 1, 2, 10, QLatin1Char('0')));
                 ins.bindValue(k * 5 + 4, n % 10);
@@ -916,14 +946,16 @@ TEST_P(SearchWindowTest, DISABLED_Benchmark100000Customers) {
     });
     EXPECT_FALSE(result.isEmpty());
     EXPECT_EQ(countText, QStringLiteral("ALL DATA : 100,000"));
-    std::printf("[%s] window filled (count, query, first %d rows, activation sort by column 0): %lld ms\n",
-                engine, readWhenShown, shown);
-    std::printf("[%s] find after a typed character: match in the first rows %lld ms; no match while rows "
-                "remain unread (reads all) %lld ms; every row held %lld ms\n",
-                engine, early, none, held);
-    std::printf("[%s] sort by another column %lld ms; rest read in idle time %lld ms; part match over "
-                "held rows %lld ms\n",
-                engine, sort, idle, anywhere);
+    std::printf("[%s] window filled (count, query, first %d rows, activation sort by column 0): %lld ms\n", engine,
+                readWhenShown, shown);
+    std::printf(
+        "[%s] find after a typed character: match in the first rows %lld ms; no match while rows "
+        "remain unread (reads all) %lld ms; every row held %lld ms\n",
+        engine, early, none, held);
+    std::printf(
+        "[%s] sort by another column %lld ms; rest read in idle time %lld ms; part match over "
+        "held rows %lld ms\n",
+        engine, sort, idle, anywhere);
     EXPECT_LT(shown, 3000);
 }
 

@@ -1,10 +1,12 @@
-#include "widgets/TallyField.h"
 #include "support/TestDb.h"
+#include "widgets/TallyField.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace {
@@ -13,31 +15,26 @@ Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)
 
 class TallyFieldTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ensureApplication();
         field = std::make_unique<TallyField>();
         QObject::connect(field.get(), &TallyField::Change, [this] { changes << box().Value(); });
     }
 
-    void key(int k, const QString& text)
-    {
+    void key(int k, const QString& text) {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
         QApplication::sendEvent(field.get(), &e);
     }
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         for (QChar ch : text)
             key(ch.unicode() >= 'a' && ch.unicode() <= 'z' ? Qt::Key_A + (ch.unicode() - 'a') : ch.unicode(),
                 QString(ch));
     }
-    void focusIn()
-    {
+    void focusIn() {
         QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
         QApplication::sendEvent(field.get(), &e);
     }
-    void focusOut()
-    {
+    void focusOut() {
         QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(field.get(), &e);
     }
@@ -49,8 +46,7 @@ protected:
     QVector<Decimal> changes;
 };
 
-TEST_F(TallyFieldTest, TypedAmountsBecomeTheValue)
-{
+TEST_F(TallyFieldTest, TypedAmountsBecomeTheValue) {
     struct Case {
         const char* typed;
         int places;
@@ -83,8 +79,7 @@ TEST_F(TallyFieldTest, TypedAmountsBecomeTheValue)
     }
 }
 
-TEST_F(TallyFieldTest, ValueFollowsTheTextWhileTyping)
-{
+TEST_F(TallyFieldTest, ValueFollowsTheTextWhileTyping) {
     // Change handlers and lost-focus handlers see what has been typed so far.
     focusIn();
     type("12");
@@ -95,8 +90,7 @@ TEST_F(TallyFieldTest, ValueFollowsTheTextWhileTyping)
     EXPECT_EQ(changes.size(), 2);
 }
 
-TEST_F(TallyFieldTest, TextThatIsNoNumberPutsTheOldValueBack)
-{
+TEST_F(TallyFieldTest, TextThatIsNoNumberPutsTheOldValueBack) {
     for (const char* bad : {"12,34", "1.2.3", "--5", ","}) {
         SCOPED_TRACE(bad);
         box().setValue(dec("5.25"));
@@ -110,8 +104,7 @@ TEST_F(TallyFieldTest, TextThatIsNoNumberPutsTheOldValueBack)
     }
 }
 
-TEST_F(TallyFieldTest, LettersAreRefused)
-{
+TEST_F(TallyFieldTest, LettersAreRefused) {
     focusIn();
     box().selectAll();
     key(Qt::Key_Delete, QString());
@@ -121,9 +114,8 @@ TEST_F(TallyFieldTest, LettersAreRefused)
     EXPECT_EQ(box().Value(), Decimal(123));
 }
 
-TEST_F(TallyFieldTest, SetValueRaisesChangeOncePerChange)
-{
-    box().setValue(Decimal(0)); // already 0
+TEST_F(TallyFieldTest, SetValueRaisesChangeOncePerChange) {
+    box().setValue(Decimal(0));  // already 0
     EXPECT_TRUE(changes.isEmpty());
     box().setValue(dec("10.5"));
     box().setValue(dec("10.5"));
@@ -133,8 +125,7 @@ TEST_F(TallyFieldTest, SetValueRaisesChangeOncePerChange)
     EXPECT_EQ(box().text(), "10.50");
 }
 
-TEST_F(TallyFieldTest, EditingShowsThePlainExactNumber)
-{
+TEST_F(TallyFieldTest, EditingShowsThePlainExactNumber) {
     box().setValue(dec("1234.5678"));
     EXPECT_EQ(box().text(), "1,234.57");
     focusIn();
@@ -154,4 +145,4 @@ TEST_F(TallyFieldTest, EditingShowsThePlainExactNumber)
     EXPECT_TRUE(box().alignment() & Qt::AlignRight);
 }
 
-} // namespace
+}  // namespace

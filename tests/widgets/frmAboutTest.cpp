@@ -1,7 +1,6 @@
-#include "widgets/frmAbout.h"
-
 #include "core/MsgBox.h"
 #include "support/TestDb.h"
+#include "widgets/frmAbout.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -17,8 +16,7 @@ class AboutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override { m_saved = gobjProgramInfo(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         gobjProgramInfo() = m_saved;
         gfnMsgBoxHook = nullptr;
     }
@@ -27,8 +25,7 @@ private:
     ProgramVersionInfo m_saved;
 };
 
-TEST_F(AboutTest, ShowsTitleVersionAndDescription)
-{
+TEST_F(AboutTest, ShowsTitleVersionAndDescription) {
     struct Case {
         ProgramVersionInfo info;
         const char* version;
@@ -36,7 +33,8 @@ TEST_F(AboutTest, ShowsTitleVersionAndDescription)
     };
     const Case cases[] = {
         {{QStringLiteral("Norvel Sumvera"), 4, 0, 5, QStringLiteral("Norvel Sumvera")}, "4.0.5", "-"},
-        {{QStringLiteral("Norvel Storvane"), 1, 12, 103, QStringLiteral("Database manager")}, "1.12.103",
+        {{QStringLiteral("Norvel Storvane"), 1, 12, 103, QStringLiteral("Database manager")},
+         "1.12.103",
          "Database manager"},
     };
     for (const Case& c : cases) {
@@ -54,8 +52,7 @@ TEST_F(AboutTest, ShowsTitleVersionAndDescription)
     }
 }
 
-TEST_F(AboutTest, EnterAndEscBothClose)
-{
+TEST_F(AboutTest, EnterAndEscBothClose) {
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
         frmAbout about;
         about.show();
@@ -66,8 +63,7 @@ TEST_F(AboutTest, EnterAndEscBothClose)
     }
 }
 
-TEST_F(AboutTest, SystemInformationIsShownUnderTheProgramTitle)
-{
+TEST_F(AboutTest, SystemInformationIsShownUnderTheProgramTitle) {
     gobjProgramInfo().Title = QStringLiteral("Norvel Sumvera");
     QString prompt;
     QString boxTitle;
@@ -84,4 +80,4 @@ TEST_F(AboutTest, SystemInformationIsShownUnderTheProgramTitle)
     EXPECT_TRUE(prompt.contains(QStringLiteral("Qt: ")) || expected.isEmpty());
 }
 
-} // namespace
+}  // namespace

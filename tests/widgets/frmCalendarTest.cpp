@@ -1,11 +1,10 @@
-#include "widgets/frmCalendar.h"
-
-#include "widgets/CSCalendar.h"
 #include "core/SvError.h"
-#include "support/TestDb.h"
 #include "core/cKeelwork.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "support/TestDb.h"
+#include "widgets/CSCalendar.h"
+#include "widgets/frmCalendar.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,8 +26,7 @@ struct Reported {
 class CalendarTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
-    void SetUp() override
-    {
+    void SetUp() override {
         m_yearLang = gobjKeelwork().YearLang();
         m_language = gobjKeelwork().Language();
         gfnErrorWindowHook = [this](frmErrDes& w) {
@@ -36,16 +34,14 @@ protected:
             return ErrWindowDismiss;
         };
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         gobjKeelwork().setYearLang(m_yearLang);
         gobjKeelwork().setLanguage(m_language);
         gfnCalendarWindowHook = nullptr;
         gfnErrorWindowHook = nullptr;
     }
 
-    static void pressKey(QObject* target, int key)
-    {
+    static void pressKey(QObject* target, int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &press);
     }
@@ -57,8 +53,7 @@ private:
     int m_language = 0;
 };
 
-TEST_F(CalendarTest, OpensOnTheStartDateAndOkReturnsItInTheEraOfTheSettings)
-{
+TEST_F(CalendarTest, OpensOnTheStartDateAndOkReturnsItInTheEraOfTheSettings) {
     struct Case {
         int yearLang;
         const char* captionYear;
@@ -89,12 +84,11 @@ TEST_F(CalendarTest, OpensOnTheStartDateAndOkReturnsItInTheEraOfTheSettings)
     EXPECT_TRUE(reported.empty());
 }
 
-TEST_F(CalendarTest, EveryStartDayComesBackUnchangedOnOk)
-{
+TEST_F(CalendarTest, EveryStartDayComesBackUnchangedOnOk) {
     // Whatever today is, the month, day and year written in turn land on the start day.
     gobjKeelwork().setYearLang(kLangThai);
     const QDate starts[] = {QDate(2024, 2, 29), QDate(2024, 1, 31), QDate(2023, 2, 28), QDate(2024, 12, 31),
-                            QDate(1900, 1, 1), QDate(2025, 4, 30), QDate(3000, 6, 15), QDate(5000, 12, 31)};
+                            QDate(1900, 1, 1),  QDate(2025, 4, 30), QDate(3000, 6, 15), QDate(5000, 12, 31)};
     for (const QDate& start : starts) {
         SCOPED_TRACE(start.toString(Qt::ISODate).toStdString());
         gfnCalendarWindowHook = [&](frmCalendar& w) {
@@ -107,8 +101,7 @@ TEST_F(CalendarTest, EveryStartDayComesBackUnchangedOnOk)
     EXPECT_TRUE(reported.empty());
 }
 
-TEST_F(CalendarTest, PickedDayOnOkAndStartDateOnCancelEscOrNoChoice)
-{
+TEST_F(CalendarTest, PickedDayOnOkAndStartDateOnCancelEscOrNoChoice) {
     gobjKeelwork().setYearLang(kLangThai);
     enum class Close { Ok, CancelButton, EscOnWindow, EscOnCalendar, EscOnOkButton, NotClosed, Activated };
     struct Case {
@@ -116,12 +109,8 @@ TEST_F(CalendarTest, PickedDayOnOkAndStartDateOnCancelEscOrNoChoice)
         const char* result;
     };
     const Case cases[] = {
-        {Close::Ok, "29/02/2567"},
-        {Close::Activated, "29/02/2567"},
-        {Close::CancelButton, "05/03/2567"},
-        {Close::EscOnWindow, "05/03/2567"},
-        {Close::EscOnCalendar, "05/03/2567"},
-        {Close::EscOnOkButton, "05/03/2567"},
+        {Close::Ok, "29/02/2567"},          {Close::Activated, "29/02/2567"},     {Close::CancelButton, "05/03/2567"},
+        {Close::EscOnWindow, "05/03/2567"}, {Close::EscOnCalendar, "05/03/2567"}, {Close::EscOnOkButton, "05/03/2567"},
         {Close::NotClosed, "05/03/2567"},
     };
     for (const Case& c : cases) {
@@ -132,13 +121,26 @@ TEST_F(CalendarTest, PickedDayOnOkAndStartDateOnCancelEscOrNoChoice)
             w.CSCalendar1->setSelectedDate(QDate(2024, 2, 29));
             EXPECT_EQ(w.txtDateNo->text(), QStringLiteral("29"));
             switch (c.close) {
-            case Close::Ok: w.cmdAction[0]->click(); break;
-            case Close::Activated: pressKey(w.CSCalendar1->findChild<QTableView*>(), Qt::Key_Return); break;
-            case Close::CancelButton: w.cmdAction[1]->click(); break;
-            case Close::EscOnWindow: pressKey(&w, Qt::Key_Escape); break;
-            case Close::EscOnCalendar: pressKey(w.CSCalendar1, Qt::Key_Escape); break;
-            case Close::EscOnOkButton: pressKey(w.cmdAction[0], Qt::Key_Escape); break;
-            case Close::NotClosed: break;
+                case Close::Ok:
+                    w.cmdAction[0]->click();
+                    break;
+                case Close::Activated:
+                    pressKey(w.CSCalendar1->findChild<QTableView*>(), Qt::Key_Return);
+                    break;
+                case Close::CancelButton:
+                    w.cmdAction[1]->click();
+                    break;
+                case Close::EscOnWindow:
+                    pressKey(&w, Qt::Key_Escape);
+                    break;
+                case Close::EscOnCalendar:
+                    pressKey(w.CSCalendar1, Qt::Key_Escape);
+                    break;
+                case Close::EscOnOkButton:
+                    pressKey(w.cmdAction[0], Qt::Key_Escape);
+                    break;
+                case Close::NotClosed:
+                    break;
             }
             if (c.close != Close::NotClosed) {
                 EXPECT_TRUE(w.IsUnloaded());
@@ -148,8 +150,7 @@ TEST_F(CalendarTest, PickedDayOnOkAndStartDateOnCancelEscOrNoChoice)
     }
 }
 
-TEST_F(CalendarTest, YearButtonsStopAtTheirLimits)
-{
+TEST_F(CalendarTest, YearButtonsStopAtTheirLimits) {
     gobjKeelwork().setYearLang(kLangEnglish);
     struct Case {
         QDate start;
@@ -158,20 +159,14 @@ TEST_F(CalendarTest, YearButtonsStopAtTheirLimits)
         int year;
     };
     const Case cases[] = {
-        {QDate(2024, 3, 5), true, 1, 2025},
-        {QDate(2024, 3, 5), false, 2, 2022},
-        {QDate(2999, 3, 5), true, 3, 3000},
-        {QDate(3000, 3, 5), true, 1, 3000},
-        {QDate(3500, 3, 5), true, 1, 3000},   // above the stop: dropped to it
-        {QDate(1901, 3, 5), false, 1, 1900},
-        {QDate(1900, 3, 5), false, 1, 1900},
-        {QDate(1902, 3, 5), false, 5, 1900},
+        {QDate(2024, 3, 5), true, 1, 2025},  {QDate(2024, 3, 5), false, 2, 2022}, {QDate(2999, 3, 5), true, 3, 3000},
+        {QDate(3000, 3, 5), true, 1, 3000},  {QDate(3500, 3, 5), true, 1, 3000},  // above the stop: dropped to it
+        {QDate(1901, 3, 5), false, 1, 1900}, {QDate(1900, 3, 5), false, 1, 1900}, {QDate(1902, 3, 5), false, 5, 1900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString() + (c.next ? " next" : " previous"));
         gfnCalendarWindowHook = [&](frmCalendar& w) {
-            for (int i = 0; i < c.times; ++i)
-                (c.next ? w.cmdInc : w.cmdDec)->click();
+            for (int i = 0; i < c.times; ++i) (c.next ? w.cmdInc : w.cmdDec)->click();
             EXPECT_EQ(w.HScroll1->value(), c.year);
             EXPECT_EQ(w.txtYear->text(), QString::number(c.year));
             EXPECT_EQ(w.CSCalendar1->Year(), c.year);
@@ -184,8 +179,7 @@ TEST_F(CalendarTest, YearButtonsStopAtTheirLimits)
     }
 }
 
-TEST_F(CalendarTest, StartYearOutsideTheScrollRangeIsReportedAndGivesEmptyText)
-{
+TEST_F(CalendarTest, StartYearOutsideTheScrollRangeIsReportedAndGivesEmptyText) {
     for (const QDate& start : {QDate(1899, 12, 31), QDate(5001, 1, 1)}) {
         SCOPED_TRACE(start.year());
         reported.clear();
@@ -201,16 +195,14 @@ TEST_F(CalendarTest, StartYearOutsideTheScrollRangeIsReportedAndGivesEmptyText)
     EXPECT_EQ(reported.size(), 1u);
 }
 
-TEST_F(CalendarTest, TimeOfDayIsDropped)
-{
+TEST_F(CalendarTest, TimeOfDayIsDropped) {
     gobjKeelwork().setYearLang(kLangEnglish);
     gfnCalendarWindowHook = [](frmCalendar& w) { w.cmdAction[0]->click(); };
     EXPECT_EQ(uf_f_ShowCalendar_Err(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30))), QStringLiteral("05/03/2024"));
     EXPECT_EQ(gd_calendar_date, QDate(2024, 3, 5));
 }
 
-TEST_F(CalendarTest, WindowLoadsTheMonthListInTheProgramLanguage)
-{
+TEST_F(CalendarTest, WindowLoadsTheMonthListInTheProgramLanguage) {
     gobjKeelwork().setLanguage(kLangEnglish);
     gi_calendar_month = 12;
     {
@@ -229,8 +221,7 @@ TEST_F(CalendarTest, WindowLoadsTheMonthListInTheProgramLanguage)
     }
 }
 
-TEST_F(CalendarTest, DayAndYearBoxesIgnoreValuesTheCalendarRefuses)
-{
+TEST_F(CalendarTest, DayAndYearBoxesIgnoreValuesTheCalendarRefuses) {
     gi_calendar_month = 3;
     gobjKeelwork().setYearLang(kLangThai);
     frmCalendar w;
@@ -251,8 +242,7 @@ TEST_F(CalendarTest, DayAndYearBoxesIgnoreValuesTheCalendarRefuses)
 
 // ---- the calendar control --------------------------------------------------------
 
-TEST_F(CalendarTest, ControlKeepsTheWrittenDayAcrossShorterMonths)
-{
+TEST_F(CalendarTest, ControlKeepsTheWrittenDayAcrossShorterMonths) {
     CSCalendar cal;
     cal.setDate(QDate(2023, 1, 31));
     int dayChanges = 0;
@@ -278,15 +268,14 @@ TEST_F(CalendarTest, ControlKeepsTheWrittenDayAcrossShorterMonths)
     EXPECT_EQ(cal.Date(), QDate(2023, 3, 10));
 }
 
-TEST_F(CalendarTest, ControlRefusesValuesOutOfRange)
-{
+TEST_F(CalendarTest, ControlRefusesValuesOutOfRange) {
     CSCalendar cal;
     cal.setDate(QDate(2024, 3, 5));
     const std::function<void()> writes[] = {
-        [&] { cal.setDay(0); },         [&] { cal.setDay(32); },
-        [&] { cal.setMonth(0); },       [&] { cal.setMonth(13); },
-        [&] { cal.setYear(1899); },     [&] { cal.setYear(5001); },
-        [&] { cal.setDate(QDate()); },  [&] { cal.setDate(QDate(1752, 9, 14)); },
+        [&] { cal.setDay(0); },        [&] { cal.setDay(32); },
+        [&] { cal.setMonth(0); },      [&] { cal.setMonth(13); },
+        [&] { cal.setYear(1899); },    [&] { cal.setYear(5001); },
+        [&] { cal.setDate(QDate()); }, [&] { cal.setDate(QDate(1752, 9, 14)); },
     };
     for (const auto& write : writes) {
         try {
@@ -299,8 +288,7 @@ TEST_F(CalendarTest, ControlRefusesValuesOutOfRange)
     }
 }
 
-TEST_F(CalendarTest, ControlShowsTheYearInTheEraOfTheSettings)
-{
+TEST_F(CalendarTest, ControlShowsTheYearInTheEraOfTheSettings) {
     gobjKeelwork().setYearLang(kLangThai);
     CSCalendar cal;
     cal.setDate(QDate(2024, 3, 5));
@@ -312,9 +300,8 @@ TEST_F(CalendarTest, ControlShowsTheYearInTheEraOfTheSettings)
     EXPECT_EQ(CSCalendar::DisplayYear(2024), 2024);
 
     const char* headings[] = {"อา", "จ", "อ", "พ", "พฤ", "ศ", "ส"};
-    for (int d = 0; d < 7; ++d)
-        EXPECT_EQ(CSCalendar::DayHeading(d), QString::fromUtf8(headings[d]));
+    for (int d = 0; d < 7; ++d) EXPECT_EQ(CSCalendar::DayHeading(d), QString::fromUtf8(headings[d]));
     EXPECT_EQ(cal.firstDayOfWeek(), Qt::Sunday);
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,6 @@
-#include "widgets/frmDiscount.h"
-
-#include "widgets/TallyField.h"
 #include "support/TestDb.h"
+#include "widgets/TallyField.h"
+#include "widgets/frmDiscount.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,10 +11,7 @@
 
 namespace {
 
-Decimal dec(const char* text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
 // A document form as the dialog sees it.
 struct OwnerForm {
@@ -24,8 +20,7 @@ struct OwnerForm {
     TallyField* txtdiscount = new TallyField(&form);
     QLabel* lblDiscountPercent = new QLabel(&form);
 
-    OwnerForm(const char* total, const char* discount, const char* percentCaption)
-    {
+    OwnerForm(const char* total, const char* discount, const char* percentCaption) {
         txttotal->setValue(dec(total));
         txtdiscount->setValue(dec(discount));
         lblDiscountPercent->setText(QString::fromLatin1(percentCaption));
@@ -38,8 +33,7 @@ protected:
     static void SetUpTestSuite() { ensureApplication(); }
 };
 
-TEST_F(DiscountTest, AmountAndPercentageFollowEachOtherAndOkWritesTheOwner)
-{
+TEST_F(DiscountTest, AmountAndPercentageFollowEachOtherAndOkWritesTheOwner) {
     struct Case {
         const char* total;
         bool typeBaht;  // else the percentage is typed
@@ -76,8 +70,7 @@ TEST_F(DiscountTest, AmountAndPercentageFollowEachOtherAndOkWritesTheOwner)
     }
 }
 
-TEST_F(DiscountTest, LoadTakesTheOwnersValues)
-{
+TEST_F(DiscountTest, LoadTakesTheOwnersValues) {
     OwnerForm owner("2000", "300", "15.00%");
     frmDiscount dlg(owner.owner());
     EXPECT_EQ(dlg.Total(), Decimal(2000));
@@ -86,8 +79,7 @@ TEST_F(DiscountTest, LoadTakesTheOwnersValues)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ส่วนลด"));
 }
 
-TEST_F(DiscountTest, CloseAndEscLeaveTheOwnerAsItWas)
-{
+TEST_F(DiscountTest, CloseAndEscLeaveTheOwnerAsItWas) {
     for (bool esc : {false, true}) {
         SCOPED_TRACE(esc ? "Esc" : "close button");
         OwnerForm owner("2000", "100", "5.00%");
@@ -106,8 +98,7 @@ TEST_F(DiscountTest, CloseAndEscLeaveTheOwnerAsItWas)
     }
 }
 
-TEST_F(DiscountTest, ZeroTotalKeepsThePercentageAndGivesNoAmount)
-{
+TEST_F(DiscountTest, ZeroTotalKeepsThePercentageAndGivesNoAmount) {
     OwnerForm owner("0", "50", "7.5%");
     frmDiscount dlg(owner.owner());
     EXPECT_EQ(dlg.Percentage(), dec("7.5"));
@@ -121,8 +112,7 @@ TEST_F(DiscountTest, ZeroTotalKeepsThePercentageAndGivesNoAmount)
     EXPECT_EQ(dlg.txtBaht->Value(), Decimal(0));
 }
 
-TEST_F(DiscountTest, UnreadableCaptionAndMissingMembersCountAsZero)
-{
+TEST_F(DiscountTest, UnreadableCaptionAndMissingMembersCountAsZero) {
     {
         OwnerForm owner("0", "0", "n/a%");
         frmDiscount dlg(owner.owner());
@@ -139,8 +129,7 @@ TEST_F(DiscountTest, UnreadableCaptionAndMissingMembersCountAsZero)
     }
 }
 
-TEST_F(DiscountTest, EnterInTheBahtBoxMovesOnAndUpdatesThePercentage)
-{
+TEST_F(DiscountTest, EnterInTheBahtBoxMovesOnAndUpdatesThePercentage) {
     OwnerForm owner("2000", "0", "0%");
     frmDiscount dlg(owner.owner());
     dlg.show();
@@ -156,4 +145,4 @@ TEST_F(DiscountTest, EnterInTheBahtBoxMovesOnAndUpdatesThePercentage)
     EXPECT_TRUE(dlg.isVisible());  // Enter did not press a button
 }
 
-} // namespace
+}  // namespace

@@ -1,16 +1,13 @@
-#include "widgets/mFormUtil.h"
-
-#include "widgets/DateBox.h"
-#include "widgets/Matrixpad.h"
 #include "core/MsgBox.h"
-#include "widgets/RecordToolbar.h"
-#include "widgets/TallyField.h"
-#include "support/TestDb.h"
 #include "core/cKeelwork.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
-
-#include <gtest/gtest.h>
+#include "support/TestDb.h"
+#include "widgets/DateBox.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/TallyField.h"
+#include "widgets/mFormUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <gtest/gtest.h>
+
 namespace testkit {
 
 // Stand-in of the look-up box, which the clearing recognises by class name.
@@ -52,8 +51,7 @@ class RecordForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool lb_IsCopyMode MEMBER lb_IsCopyMode)
 public:
-    explicit RecordForm(bool withButtons = true)
-    {
+    explicit RecordForm(bool withButtons = true) {
         auto* layout = new QVBoxLayout(this);
         if (withButtons) {
             for (const char* name : {"cmdAddNew", "cmdSave", "cmdFind", "cmdDelete", "cmdFirst"}) {
@@ -93,8 +91,7 @@ public slots:
     void cmdExit_Click() { calls << QStringLiteral("Exit"); }
 
 protected:
-    void closeEvent(QCloseEvent* e) override
-    {
+    void closeEvent(QCloseEvent* e) override {
         closed = true;
         QWidget::closeEvent(e);
     }
@@ -110,7 +107,7 @@ public slots:
     void cmdSave_click() { calls << QStringLiteral("Save"); }
 };
 
-} // namespace testkit
+}  // namespace testkit
 
 namespace {
 
@@ -120,8 +117,7 @@ using testkit::RecordForm;
 class FormUtilTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
-    void SetUp() override
-    {
+    void SetUp() override {
         gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
@@ -133,8 +129,7 @@ protected:
             return int(ErrWindowDismiss);
         };
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         gfnMsgBoxHook = nullptr;
         gfnErrorWindowHook = nullptr;
     }
@@ -158,17 +153,14 @@ struct KeyCase {
 
 class ShortcutKeyTest : public FormUtilTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(ShortcutKeyTest, CallsTheFormHandlerByName)
-{
+TEST_P(ShortcutKeyTest, CallsTheFormHandlerByName) {
     const KeyCase& c = GetParam();
     RecordForm form;
-    for (const char* b : c.disabled)
-        form.button(b)->setEnabled(false);
+    for (const char* b : c.disabled) form.button(b)->setEnabled(false);
     int key = c.key;
     us_handle_shortcut_keys(&form, key, c.shift);
     QStringList expected;
-    for (const char* call : c.calls)
-        expected << QString::fromLatin1(call);
+    for (const char* call : c.calls) expected << QString::fromLatin1(call);
     EXPECT_EQ(form.calls, expected);
     EXPECT_EQ(key, c.key);  // the key is not consumed
 }
@@ -200,8 +192,7 @@ const KeyCase kKeyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, ShortcutKeyTest, ::testing::ValuesIn(kKeyCases),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-TEST_F(FormUtilTest, ButtonDisabledThroughItsContainerCountsAsDisabled)
-{
+TEST_F(FormUtilTest, ButtonDisabledThroughItsContainerCountsAsDisabled) {
     RecordForm form;
     auto* box = new QGroupBox(&form);
     form.button("cmdSave")->setParent(box);
@@ -211,8 +202,7 @@ TEST_F(FormUtilTest, ButtonDisabledThroughItsContainerCountsAsDisabled)
     EXPECT_TRUE(form.calls.isEmpty());
 }
 
-TEST_F(FormUtilTest, ButtonsOfTheRecordToolbar)
-{
+TEST_F(FormUtilTest, ButtonsOfTheRecordToolbar) {
     RecordForm form(false);
     auto* bar = new RecordToolbar(&form);
     bar->cmdSave->setEnabled(false);
@@ -227,8 +217,7 @@ TEST_F(FormUtilTest, ButtonsOfTheRecordToolbar)
     EXPECT_EQ(form.calls, QStringList{QStringLiteral("Save")});
 }
 
-TEST_F(FormUtilTest, MissingButtonsAndHandlers)
-{
+TEST_F(FormUtilTest, MissingButtonsAndHandlers) {
     // Without buttons every test passes; handler names match in any letter case.
     PlainForm form;
     int key = 'S';
@@ -246,8 +235,7 @@ TEST_F(FormUtilTest, MissingButtonsAndHandlers)
     EXPECT_FALSE(form.property("lb_IsCopyMode").isValid());
 }
 
-TEST_F(FormUtilTest, F12SwitchesCopyMode)
-{
+TEST_F(FormUtilTest, F12SwitchesCopyMode) {
     RecordForm form;
     int key = vbKeyF12;
     us_handle_shortcut_keys(&form, key, 0);
@@ -261,8 +249,7 @@ TEST_F(FormUtilTest, F12SwitchesCopyMode)
     EXPECT_EQ(form.calls, QStringList{QStringLiteral("AddNew")});
 }
 
-TEST_F(FormUtilTest, EscClosesTheForm)
-{
+TEST_F(FormUtilTest, EscClosesTheForm) {
     RecordForm form;
     form.show();
     int key = vbKeyEscape;
@@ -271,26 +258,28 @@ TEST_F(FormUtilTest, EscClosesTheForm)
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(FormUtilTest, EnterAndArrowsMoveTheFocus)
-{
+TEST_F(FormUtilTest, EnterAndArrowsMoveTheFocus) {
     RecordForm form;
     form.show();
     QApplication::setActiveWindow(&form);
     form.activateWindow();
     form.edits[1]->setFocus();
     QCoreApplication::processEvents();
-    if (QApplication::focusWidget() != form.edits[1])
-        GTEST_SKIP() << "the platform gives no keyboard focus";
+    if (QApplication::focusWidget() != form.edits[1]) GTEST_SKIP() << "the platform gives no keyboard focus";
 
-    struct Step { int key; int shift; int expected; };
+    struct Step {
+        int key;
+        int shift;
+        int expected;
+    };
     const Step steps[] = {
         {vbKeyReturn, 0, 2},
         {vbKeyUp, 0, 1},
         {vbKeyDown, 0, 2},
         {vbKeyUp, vbShiftMask, 1},
-        {vbKeyReturn, vbShiftMask, 2},           // Shift+Enter moves on like Enter
+        {vbKeyReturn, vbShiftMask, 2},  // Shift+Enter moves on like Enter
         {vbKeyUp, 0, 1},
-        {vbKeyDown, vbCtrlMask | vbShiftMask, 2}, // not a Ctrl shortcut: moves on like Down
+        {vbKeyDown, vbCtrlMask | vbShiftMask, 2},  // not a Ctrl shortcut: moves on like Down
     };
     for (const Step& s : steps) {
         int key = s.key;
@@ -301,8 +290,7 @@ TEST_F(FormUtilTest, EnterAndArrowsMoveTheFocus)
     EXPECT_TRUE(form.calls.isEmpty());
 }
 
-TEST_F(FormUtilTest, QtKeyEventsUseTheSameKeyboard)
-{
+TEST_F(FormUtilTest, QtKeyEventsUseTheSameKeyboard) {
     RecordForm form;
     const QKeyEvent save(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     us_handle_shortcut_keys(&form, &save);
@@ -318,8 +306,7 @@ TEST_F(FormUtilTest, QtKeyEventsUseTheSameKeyboard)
 
 // ---- clearing -------------------------------------------------------------------------
 
-TEST_F(FormUtilTest, ClearFormControlsByKind)
-{
+TEST_F(FormUtilTest, ClearFormControlsByKind) {
     QWidget form;
     auto* name = new QLineEdit(QStringLiteral("name"), &form);
     auto* find = new QLineEdit(QStringLiteral("keep"), &form);
@@ -378,8 +365,7 @@ TEST_F(FormUtilTest, ClearFormControlsByKind)
 
 // ---- prompts and months ---------------------------------------------------------------
 
-TEST_F(FormUtilTest, MessageTexts)
-{
+TEST_F(FormUtilTest, MessageTexts) {
     EXPECT_EQ(uf_get_msgtext(0), QStringLiteral("คุณต้องการลบรายการนี้แน่ใจหรือไม่?"));
     EXPECT_EQ(uf_get_msgtext(1), QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?"));
     EXPECT_EQ(uf_get_msgtext(2), QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล.."));
@@ -388,8 +374,7 @@ TEST_F(FormUtilTest, MessageTexts)
     EXPECT_TRUE(uf_get_msgtext(-1).isEmpty());
 }
 
-TEST_F(FormUtilTest, AskSaveChanges)
-{
+TEST_F(FormUtilTest, AskSaveChanges) {
     EXPECT_EQ(uf_ask_save_changes(false), 0);
     EXPECT_TRUE(prompts.isEmpty());
     for (int answer : {vbYes, vbNo, vbCancel}) {
@@ -402,8 +387,7 @@ TEST_F(FormUtilTest, AskSaveChanges)
     EXPECT_EQ(titles[0], QStringLiteral("Norvel Sumvera ..."));
 }
 
-TEST_F(FormUtilTest, MonthNames)
-{
+TEST_F(FormUtilTest, MonthNames) {
     const int saved = gi_language;
     gi_language = kLangEnglish;
     EXPECT_EQ(uf_get_monthname(1), QStringLiteral("January"));
@@ -434,8 +418,7 @@ TEST_F(FormUtilTest, MonthNames)
 
 // ---- folders --------------------------------------------------------------------------
 
-TEST_F(FormUtilTest, CheckExistDirectory)
-{
+TEST_F(FormUtilTest, CheckExistDirectory) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString existing = dir.filePath(QStringLiteral("exists"));
@@ -458,8 +441,7 @@ TEST_F(FormUtilTest, CheckExistDirectory)
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_checkexist_directory")});
 }
 
-TEST_F(FormUtilTest, BrowseFolderGoesThroughItsHook)
-{
+TEST_F(FormUtilTest, BrowseFolderGoesThroughItsHook) {
     gfnBrowseFolderHook = [] { return QStringLiteral("/data/export"); };
     EXPECT_EQ(uf_browse_folder(), QStringLiteral("/data/export"));
     gfnBrowseFolderHook = [] { return QString(); };
@@ -469,8 +451,7 @@ TEST_F(FormUtilTest, BrowseFolderGoesThroughItsHook)
 
 // ---- paper, drop-down width, colours --------------------------------------------------
 
-TEST_F(FormUtilTest, DefaultPaperSize)
-{
+TEST_F(FormUtilTest, DefaultPaperSize) {
     QPageLayout layout;
     SetDefaultPapersize(layout, 9, 2);
     EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
@@ -488,8 +469,7 @@ TEST_F(FormUtilTest, DefaultPaperSize)
     EXPECT_EQ(promptButtons[0], vbInformation);
 }
 
-TEST_F(FormUtilTest, DefaultPaperSizeOfAPrinter)
-{
+TEST_F(FormUtilTest, DefaultPaperSizeOfAPrinter) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     SetDefaultPapersize(&printer, 9, 2);
@@ -502,8 +482,7 @@ TEST_F(FormUtilTest, DefaultPaperSizeOfAPrinter)
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("[SetDefaultPapersize]\nERR NUM:380")));
 }
 
-TEST_F(FormUtilTest, ComboDropWidth)
-{
+TEST_F(FormUtilTest, ComboDropWidth) {
     QComboBox combo;
     combo.resize(100, 24);
     const QFontMetrics fm(combo.font());
@@ -525,8 +504,7 @@ TEST_F(FormUtilTest, ComboDropWidth)
     EXPECT_EQ(getDroppedWidth(&combo), wanted);
 }
 
-TEST_F(FormUtilTest, EnabledColours)
-{
+TEST_F(FormUtilTest, EnabledColours) {
     QWidget form;
     auto* edit = new QLineEdit(&form);
     const QPalette system = QApplication::palette();
@@ -542,9 +520,10 @@ TEST_F(FormUtilTest, EnabledColours)
     // Its own Enabled counts, not its container's.
     form.setEnabled(false);
     us_set_enabled_color(edit);
-    EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Base), system.color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(edit->palette().color(QPalette::Disabled, QPalette::Base),
+              system.color(QPalette::Active, QPalette::Base));
 }
 
-} // namespace
+}  // namespace
 
 #include "mFormUtilTest.moc"

@@ -1,7 +1,6 @@
-#include "widgets/modCommonDlg.h"
-
 #include "core/SvError.h"
 #include "support/TestDb.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QWidget>
 
@@ -9,8 +8,7 @@
 
 namespace {
 
-const QString kTwoFilters =
-    QStringLiteral("Portable Document Format (*.PDF)| *.PDF|Rich Text Format (*.RTF)|*.RTF");
+const QString kTwoFilters = QStringLiteral("Portable Document Format (*.PDF)| *.PDF|Rich Text Format (*.RTF)|*.RTF");
 
 class SaveFileTest : public ::testing::Test {
 protected:
@@ -18,15 +16,14 @@ protected:
     void TearDown() override { gfnSaveFileDialogHook = nullptr; }
 
     // Runs the chooser with the arguments below; the hook records the request and answers.
-    bool run(const SaveFileAnswer& answer)
-    {
+    bool run(const SaveFileAnswer& answer) {
         gfnSaveFileDialogHook = [this, answer](const SaveFileRequest& r) {
             request = r;
             ++shown;
             return answer;
         };
-        return uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt,
-                                owner, flags);
+        return uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt, owner,
+                                flags);
     }
 
     QString fileName = QStringLiteral("report");
@@ -44,8 +41,7 @@ protected:
     int shown = 0;
 };
 
-TEST_F(SaveFileTest, FilterTextSplitsAtBarsAndColons)
-{
+TEST_F(SaveFileTest, FilterTextSplitsAtBarsAndColons) {
     struct Case {
         const char* filter;
         std::vector<std::pair<const char*, const char*>> entries;
@@ -69,20 +65,15 @@ TEST_F(SaveFileTest, FilterTextSplitsAtBarsAndColons)
     }
 }
 
-TEST_F(SaveFileTest, OptionBitsGivenToTheChooser)
-{
+TEST_F(SaveFileTest, OptionBitsGivenToTheChooser) {
     struct Case {
         int flags;
         bool overwrite;
         int given;
     };
     const Case cases[] = {
-        {0, false, 0x4},
-        {0, true, 0x6},
-        {0x20 | 0x40, false, 0x4},
-        {0x20 | 0x40 | 0x800, true, 0x806},
-        {0x4, false, 0x4},
-        {0x2, false, 0x6},  // a caller's own overwrite bit stays
+        {0, false, 0x4},   {0, true, 0x6},    {0x20 | 0x40, false, 0x4}, {0x20 | 0x40 | 0x800, true, 0x806},
+        {0x4, false, 0x4}, {0x2, false, 0x6},  // a caller's own overwrite bit stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -95,8 +86,7 @@ TEST_F(SaveFileTest, OptionBitsGivenToTheChooser)
     }
 }
 
-TEST_F(SaveFileTest, DefaultExtensionIsAppendedOnlyWithoutOne)
-{
+TEST_F(SaveFileTest, DefaultExtensionIsAppendedOnlyWithoutOne) {
     struct Case {
         const char* typed;
         const char* ext;
@@ -104,12 +94,9 @@ TEST_F(SaveFileTest, DefaultExtensionIsAppendedOnlyWithoutOne)
         bool different;
     };
     const Case cases[] = {
-        {"/tmp/out", "pdf", "/tmp/out.pdf", false},
-        {"/tmp/out", ".pdf", "/tmp/out.pdf", false},
-        {"/tmp/out.PDF", "pdf", "/tmp/out.PDF", false},
-        {"/tmp/out.txt", "pdf", "/tmp/out.txt", true},
-        {"/tmp/my.report", "pdf", "/tmp/my.report", true},
-        {"/tmp/out", "", "/tmp/out", false},
+        {"/tmp/out", "pdf", "/tmp/out.pdf", false},        {"/tmp/out", ".pdf", "/tmp/out.pdf", false},
+        {"/tmp/out.PDF", "pdf", "/tmp/out.PDF", false},    {"/tmp/out.txt", "pdf", "/tmp/out.txt", true},
+        {"/tmp/my.report", "pdf", "/tmp/my.report", true}, {"/tmp/out", "", "/tmp/out", false},
         {"/tmp.d/out", "rtf", "/tmp.d/out.rtf", false},
     };
     for (const Case& c : cases) {
@@ -125,8 +112,7 @@ TEST_F(SaveFileTest, DefaultExtensionIsAppendedOnlyWithoutOne)
     }
 }
 
-TEST_F(SaveFileTest, ChosenSecondEntryComesBackWithItsNumberAndText)
-{
+TEST_F(SaveFileTest, ChosenSecondEntryComesBackWithItsNumberAndText) {
     filterIndex = 2;
     ASSERT_TRUE(run({true, QStringLiteral("/data/export/sales.rtf"), 2}));
     EXPECT_EQ(shown, 1);
@@ -143,8 +129,7 @@ TEST_F(SaveFileTest, ChosenSecondEntryComesBackWithItsNumberAndText)
     EXPECT_EQ(fileTitle, QStringLiteral("sales.rtf"));
 }
 
-TEST_F(SaveFileTest, CancelEmptiesTheOutputs)
-{
+TEST_F(SaveFileTest, CancelEmptiesTheOutputs) {
     for (bool failing : {false, true}) {
         SCOPED_TRACE(failing ? "chooser failed" : "cancelled");
         fileName = QStringLiteral("report");
@@ -157,8 +142,8 @@ TEST_F(SaveFileTest, CancelEmptiesTheOutputs)
             gfnSaveFileDialogHook = [](const SaveFileRequest&) -> SaveFileAnswer {
                 throw std::runtime_error("no chooser");
             };
-            result = uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title,
-                                      defaultExt, owner, flags);
+            result = uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt,
+                                      owner, flags);
         } else {
             result = run({false, QString(), 0});
         }
@@ -171,8 +156,7 @@ TEST_F(SaveFileTest, CancelEmptiesTheOutputs)
     }
 }
 
-TEST_F(SaveFileTest, OwnerIsPassedAndOverlongNamesReachTheCaller)
-{
+TEST_F(SaveFileTest, OwnerIsPassedAndOverlongNamesReachTheCaller) {
     QWidget window;
     owner = &window;
     run({true, QStringLiteral("/tmp/a.pdf"), 1});
@@ -194,4 +178,4 @@ TEST_F(SaveFileTest, OwnerIsPassedAndOverlongNamesReachTheCaller)
     }
 }
 
-} // namespace
+}  // namespace
