@@ -311,8 +311,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         QPointer<InkText> self(this);
         QPointer<Inkfield> owner(m_owner);
-        int code = Matrixpad::vbKeyCode(e);
-        int shift = Matrixpad::vbShift(e->modifiers());
+        int code = Matrixpad::keyCodeOf(e);
+        int shift = Matrixpad::shiftOf(e->modifiers());
         if (code != 0) {
             emit m_owner->KeyDown(code, shift);
             if (!self || !owner) return;
@@ -344,8 +344,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override {
         if (!e->isAutoRepeat()) {
             QPointer<InkText> self(this);
-            int code = Matrixpad::vbKeyCode(e);
-            int shift = Matrixpad::vbShift(e->modifiers());
+            int code = Matrixpad::keyCodeOf(e);
+            int shift = Matrixpad::shiftOf(e->modifiers());
             if (code != 0) {
                 emit m_owner->KeyUp(code, shift);
                 if (!self) return;
@@ -386,7 +386,7 @@ private:
     bool raiseMouse(QMouseEvent* e, int button, void (Inkfield::*signal)(int&, int&, float&, float&)) {
         QPointer<InkText> self(this);
         int b = button;
-        int shift = Matrixpad::vbShift(e->modifiers());
+        int shift = Matrixpad::shiftOf(e->modifiers());
         float x = float(e->position().x() * twipsPerPixelX(this));
         float y = float(e->position().y() * twipsPerPixelY(this));
         (m_owner->*signal)(b, shift, x, y);

@@ -67,7 +67,7 @@ void reportFailure(const SvError& e) {
         MsgBox(QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!") + QLatin1Char('\n') +
                    QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") + QStringLiteral("\n\n") +
                    QStringLiteral("PATH : ") + gs_apppath,
-               vbCritical, kAppTitle);
+               MsgStyle::Critical, kAppTitle);
     } else {
         us_show_error(QStringLiteral("Main()"), e);
     }
@@ -139,7 +139,7 @@ MainResult Main() {
     auto running = trapped([] { return appPrevinstance(); });
     if (!running) return refuseStart();
     if (*running) {
-        MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), vbInformation, kAppTitle);
+        MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle);
         return refuseStart();
     }
 
@@ -149,7 +149,7 @@ MainResult Main() {
     if (*badDate) {
         MsgBox(QStringLiteral("รูปแบบวันที่(Short date) ไม่ถูกต้อง...") + QLatin1Char('\n') +
                    QStringLiteral("โปรดกำหนดรูปแบบวันที่(Short date) ตามนี้เท่านั้น  (DD/MM/YYYY)"),
-               vbExclamation, kProgramTitle);
+               MsgStyle::Exclamation, kProgramTitle);
         return refuseStart();
     }
 
@@ -204,7 +204,7 @@ MainResult Main() {
     if (!noConfig) return refuseStart();
     if (*noConfig) {
         MsgBox(QStringLiteral("ไม่พบไฟล์ ") + gs_configpath + QLatin1Char('\n') + QStringLiteral("โปรดตรวจสอบอีกครั้ง.."),
-               vbExclamation, kAppTitle);
+               MsgStyle::Exclamation, kAppTitle);
         return refuseStart();
     }
 

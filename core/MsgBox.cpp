@@ -12,45 +12,45 @@ MsgBoxHook gfnMsgBoxHook;
 namespace {
 
 struct Choice {
-    int code;
+    MsgAnswer code;
     QMessageBox::StandardButton button;
     const char* text;  // UTF-8
 };
 
-const Choice kOk{vbOK, QMessageBox::Ok, "ตกลง"};
-const Choice kCancel{vbCancel, QMessageBox::Cancel, "ยกเลิก"};
-const Choice kAbort{vbAbort, QMessageBox::Abort, "ยกเลิก"};
-const Choice kRetry{vbRetry, QMessageBox::Retry, "ลองใหม่"};
-const Choice kIgnore{vbIgnore, QMessageBox::Ignore, "ละเว้น"};
-const Choice kYes{vbYes, QMessageBox::Yes, "ใช่"};
-const Choice kNo{vbNo, QMessageBox::No, "ไม่ใช่"};
+const Choice kOk{MsgAnswer::Ok, QMessageBox::Ok, "ตกลง"};
+const Choice kCancel{MsgAnswer::Cancel, QMessageBox::Cancel, "ยกเลิก"};
+const Choice kAbort{MsgAnswer::Abort, QMessageBox::Abort, "ยกเลิก"};
+const Choice kRetry{MsgAnswer::Retry, QMessageBox::Retry, "ลองใหม่"};
+const Choice kIgnore{MsgAnswer::Ignore, QMessageBox::Ignore, "ละเว้น"};
+const Choice kYes{MsgAnswer::Yes, QMessageBox::Yes, "ใช่"};
+const Choice kNo{MsgAnswer::No, QMessageBox::No, "ไม่ใช่"};
 
-QVector<Choice> choicesFor(int buttons) {
-    switch (buttons & 0x0F) {
-        case vbOKCancel:
+QVector<Choice> choicesFor(MsgStyle style) {
+    switch (buttonsOf(style)) {
+        case MsgStyle::OkCancel:
             return {kOk, kCancel};
-        case vbAbortRetryIgnore:
+        case MsgStyle::AbortRetryIgnore:
             return {kAbort, kRetry, kIgnore};
-        case vbYesNoCancel:
+        case MsgStyle::YesNoCancel:
             return {kYes, kNo, kCancel};
-        case vbYesNo:
+        case MsgStyle::YesNo:
             return {kYes, kNo};
-        case vbRetryCancel:
+        case MsgStyle::RetryCancel:
             return {kRetry, kCancel};
         default:
             return {kOk};
     }
 }
 
-QMessageBox::Icon iconFor(int buttons) {
-    switch (buttons & 0x70) {
-        case vbCritical:
+QMessageBox::Icon iconFor(MsgStyle style) {
+    switch (iconOf(style)) {
+        case MsgStyle::Critical:
             return QMessageBox::Critical;
-        case vbQuestion:
+        case MsgStyle::Question:
             return QMessageBox::Question;
-        case vbExclamation:
+        case MsgStyle::Exclamation:
             return QMessageBox::Warning;
-        case vbInformation:
+        case MsgStyle::Information:
             return QMessageBox::Information;
         default:
             return QMessageBox::NoIcon;
@@ -59,18 +59,18 @@ QMessageBox::Icon iconFor(int buttons) {
 
 }  // namespace
 
-int MsgBox(const QString& prompt, int buttons, const QString& title) {
-    if (gfnMsgBoxHook) return gfnMsgBoxHook(prompt, buttons, title);
+MsgAnswer MsgBox(const QString& prompt, MsgStyle style, const QString& title) {
+    if (gfnMsgBoxHook) return gfnMsgBoxHook(prompt, style, title);
 
-    const QVector<Choice> choices = choicesFor(buttons);
-    const int defIndex = qBound(0, (buttons & 0xF00) >> 8, int(choices.size()) - 1);
+    const QVector<Choice> choices = choicesFor(style);
+    const int defIndex = qBound(0, int(defaultButtonOf(style)) >> 8, int(choices.size()) - 1);
 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), prompt.toUtf8().constData());
         return choices[defIndex].code;
     }
 
-    QMessageBox box(iconFor(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconFor(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     QVector<QAbstractButton*> made;
     for (const Choice& c : choices) {
@@ -80,11 +80,11 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     }
     box.setDefaultButton(static_cast<QPushButton*>(made[defIndex]));
     for (int i = 0; i < choices.size(); ++i)
-        if (choices[i].code == vbCancel || choices.size() == 1) box.setEscapeButton(made[i]);
+        if (choices[i].code == MsgAnswer::Cancel || choices.size() == 1) box.setEscapeButton(made[i]);
 
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < choices.size(); ++i)
         if (made[i] == clicked) return choices[i].code;
-    return choices.size() == 1 ? vbOK : vbCancel;
+    return choices.size() == 1 ? MsgAnswer::Ok : MsgAnswer::Cancel;
 }

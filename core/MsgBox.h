@@ -4,30 +4,32 @@
 
 #include <functional>
 
-// Button sets (low four bits of the flags).
-inline constexpr int vbOKOnly = 0;
-inline constexpr int vbOKCancel = 1;
-inline constexpr int vbAbortRetryIgnore = 2;
-inline constexpr int vbYesNoCancel = 3;
-inline constexpr int vbYesNo = 4;
-inline constexpr int vbRetryCancel = 5;
-// Icons.
-inline constexpr int vbCritical = 16;
-inline constexpr int vbQuestion = 32;
-inline constexpr int vbExclamation = 48;
-inline constexpr int vbInformation = 64;
-// Default button.
-inline constexpr int vbDefaultButton1 = 0;
-inline constexpr int vbDefaultButton2 = 256;
-inline constexpr int vbDefaultButton3 = 512;
-// Answers.
-inline constexpr int vbOK = 1;
-inline constexpr int vbCancel = 2;
-inline constexpr int vbAbort = 3;
-inline constexpr int vbRetry = 4;
-inline constexpr int vbIgnore = 5;
-inline constexpr int vbYes = 6;
-inline constexpr int vbNo = 7;
+// What a message box shows: one button set, plus an icon, plus the default button
+// (written as a sum, e.g. MsgStyle::YesNo + MsgStyle::Question).
+enum class MsgStyle : int {
+    OkOnly = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+    DefaultButton1 = 0,
+    DefaultButton2 = 256,
+    DefaultButton3 = 512,
+};
+constexpr MsgStyle operator+(MsgStyle a, MsgStyle b) { return MsgStyle(int(a) | int(b)); }
+constexpr MsgStyle operator|(MsgStyle a, MsgStyle b) { return a + b; }
+// The button set, the icon and the default button of a style.
+constexpr MsgStyle buttonsOf(MsgStyle s) { return MsgStyle(int(s) & 0xF); }
+constexpr MsgStyle iconOf(MsgStyle s) { return MsgStyle(int(s) & 0xF0); }
+constexpr MsgStyle defaultButtonOf(MsgStyle s) { return MsgStyle(int(s) & 0xF00); }
+
+// The button that closed a message box.
+enum class MsgAnswer : int { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 // Title of the program's message boxes, and the application name of its per-user settings.
 inline const QString kAppTitle = QStringLiteral("Norvel Sumvera ...");
@@ -36,10 +38,10 @@ inline const QString kProgramTitle = QStringLiteral("Norvel Sumvera");
 
 // When set, MsgBox shows nothing and returns what the hook answers (tests record
 // the prompt, flags and title here).
-using MsgBoxHook = std::function<int(const QString& prompt, int buttons, const QString& title)>;
+using MsgBoxHook = std::function<MsgAnswer(const QString& prompt, MsgStyle style, const QString& title)>;
 extern MsgBoxHook gfnMsgBoxHook;
 
 // Shows a modal message box and returns the answer code of the button pressed.
 // Without a widget application it writes the prompt to stderr and answers with the
 // default button.
-int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = kAppTitle);
+MsgAnswer MsgBox(const QString& prompt, MsgStyle style = MsgStyle::OkOnly, const QString& title = kAppTitle);

@@ -119,7 +119,7 @@ bool uf_export_listview(const QAbstractItemModel* model, bool append, const QStr
         MsgBox(QStringLiteral("Error %1 while exporting to the textfile occured:\n\n%2")
                    .arg(failure.number)
                    .arg(failure.description),
-               vbCritical, QStringLiteral("Export list"));
+               MsgStyle::Critical, QStringLiteral("Export list"));
         return false;
     }
 }

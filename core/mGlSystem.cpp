@@ -84,13 +84,13 @@ void us_fill_glgroup(QComboBox* combo) {
     const QString folder = uf_get_glgrouppath();
     if (folder.isEmpty()) {
         MsgBox(QStringLiteral("ไม่พบการ ติดตั้งโปรแกรม GL SYSTEM ที่ต้องการเชื่อมโยงด้วย\nโปรดติดตั้งโปรแกรมก่อนดำเนินการ.."),
-               vbInformation, kAppTitle);
+               MsgStyle::Information, kAppTitle);
         return;
     }
     const QString path = groupFilePath();
     const QString file = existingFile(path);
     if (file.isEmpty()) {
-        MsgBox(QStringLiteral("ไม่พบไฟล์ [%1]\nกรุณาตรวจสอบไฟล์ดังกล่าว..").arg(path), vbInformation, kAppTitle);
+        MsgBox(QStringLiteral("ไม่พบไฟล์ [%1]\nกรุณาตรวจสอบไฟล์ดังกล่าว..").arg(path), MsgStyle::Information, kAppTitle);
         return;
     }
     combo->clear();

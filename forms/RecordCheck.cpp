@@ -9,6 +9,6 @@ const RecordCheck* firstFailingCheck(const RecordChecks& checks) {
 }
 
 void showCheckFailure(const RecordCheck& check) {
-    MsgBox(check.messageText ? check.messageText() : check.message, vbOKOnly + check.icon, kAppTitle);
+    MsgBox(check.messageText ? check.messageText() : check.message, MsgStyle::OkOnly + check.icon, kAppTitle);
     if (check.focus && check.focus->isEnabled()) check.focus->setFocus(Qt::OtherFocusReason);
 }

@@ -12,11 +12,11 @@
 class QWidget;
 
 struct RecordCheck {
-    std::function<bool()> holds;           // true when the record passes the rule
-    QString message;                       // shown when it does not
-    QWidget* focus = nullptr;              // takes the focus after the message
-    int icon = vbInformation;              // message box icon
-    std::function<QString()> messageText;  // when set, builds the message instead of `message`
+    std::function<bool()> holds;            // true when the record passes the rule
+    QString message;                        // shown when it does not
+    QWidget* focus = nullptr;               // takes the focus after the message
+    MsgStyle icon = MsgStyle::Information;  // message box icon
+    std::function<QString()> messageText;   // when set, builds the message instead of `message`
 };
 
 using RecordChecks = QVector<RecordCheck>;

@@ -239,16 +239,16 @@ void RecordForm::showEvent(QShowEvent* event) {
 void RecordForm::closeEvent(QCloseEvent* event) {
     if (m_loaded) {
         switch (uf_ask_save_changes(m_changed)) {
-            case vbYes:
+            case MsgAnswer::Yes:
                 if (!us_save()) {
                     event->ignore();
                     return;
                 }
                 break;
-            case vbNo:
+            case MsgAnswer::No:
                 m_changed = false;
                 break;
-            case vbCancel:
+            case MsgAnswer::Cancel:
                 event->ignore();
                 return;
             default:
@@ -290,8 +290,8 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         QPointer<RecordForm> self(this);
-        int keyCode = Matrixpad::vbKeyCode(key);
-        if (keyCode != 0) Form_KeyDown(keyCode, Matrixpad::vbShift(key->modifiers()));
+        int keyCode = Matrixpad::keyCodeOf(key);
+        if (keyCode != 0) Form_KeyDown(keyCode, Matrixpad::shiftOf(key->modifiers()));
         if (self) Form_KeyPress(text);
     } else if (event->type() == QEvent::InputMethod) {
         if (IsFormKey(watched) && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) m_changed = true;
@@ -386,12 +386,12 @@ void RecordForm::ApplyKeyBoxState() {
 // is given up. A save that does not happen stops the caller, so the typed record stays.
 bool RecordForm::AskSaveFirst() {
     switch (uf_ask_save_changes(m_changed)) {
-        case vbYes:
+        case MsgAnswer::Yes:
             return us_save();
-        case vbNo:
+        case MsgAnswer::No:
             m_changed = false;
             return true;
-        case vbCancel:
+        case MsgAnswer::Cancel:
             return false;
         default:
             return true;
@@ -433,13 +433,13 @@ bool RecordForm::us_save() {
         // Rights.
         if (!m_isAddNew && !gbAllowEditData) {
             m_changed = false;
-            MsgBox(m_d.noEditRightMessage, vbInformation, kAppTitle);
+            MsgBox(m_d.noEditRightMessage, MsgStyle::Information, kAppTitle);
             return false;
         }
         if (m_isAddNew && !gbAllowInsertData) {
             m_changed = false;
-            MsgBox(m_d.noInsertRightMessage.isEmpty() ? uf_get_msgtext(3) : m_d.noInsertRightMessage, vbInformation,
-                   kAppTitle);
+            MsgBox(m_d.noInsertRightMessage.isEmpty() ? uf_get_msgtext(3) : m_d.noInsertRightMessage,
+                   MsgStyle::Information, kAppTitle);
             return false;
         }
         autoNumber = m_isAddNew && m_autoNumber && m_runing;
@@ -461,7 +461,7 @@ bool RecordForm::us_save() {
 
         // A typed key must be free: always for a new record, for a stored one when changed.
         if (!autoNumber && KeyBox() && (m_isAddNew || KeyChanged()) && keyTaken(KeyValuesOnForm())) {
-            MsgBox(m_d.duplicateKeyMessage.arg(KeyText()), vbInformation, kAppTitle);
+            MsgBox(m_d.duplicateKeyMessage.arg(KeyText()), MsgStyle::Information, kAppTitle);
             KeyBox()->setFocus(Qt::OtherFocusReason);
             return false;
         }
@@ -515,7 +515,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         FillGuard filling(this);
         setControlValue(KeyBox(), m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
     }
-    if (numbersTaken) MsgBox(kNumberingWarning, vbExclamation, kAppTitle);
+    if (numbersTaken) MsgBox(kNumberingWarning, MsgStyle::Exclamation, kAppTitle);
     return false;
 }
 
@@ -566,11 +566,11 @@ void RecordForm::cmdDelete_Click() {
         if (m_d.useKind >= 0) {
             us_set_lockcontrol();  // asked again: another workstation may have used it since
             if (m_inUse) {
-                MsgBox(InUseMessage(), vbExclamation, kAppTitle);
+                MsgBox(InUseMessage(), MsgStyle::Exclamation, kAppTitle);
                 return;
             }
         }
-        if (MsgBox(uf_get_msgtext(0), vbYesNo + vbQuestion, kAppTitle) != vbYes) return;
+        if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
 
         const QVariantList key = KeyValuesOf(rs);
         bool rowGone = false;
@@ -635,7 +635,7 @@ void RecordForm::cmdFind_click() {
     try {
         Recordset& rs = *m_rs;
         if (rs.IsBOF() || rs.IsEOF() || rs.RecordCount() < 1) {
-            MsgBox(kNoDataToFind, vbInformation, kAppTitle);
+            MsgBox(kNoDataToFind, MsgStyle::Information, kAppTitle);
             return;
         }
         if (!AskSaveFirst()) return;
@@ -689,12 +689,12 @@ void RecordForm::cmdInfo_Click() {
 void RecordForm::cmdExit_Click() {
     try {
         switch (uf_ask_save_changes(m_changed)) {
-            case vbYes:
+            case MsgAnswer::Yes:
                 us_save();  // the form stays open
                 return;
-            case vbCancel:
+            case MsgAnswer::Cancel:
                 return;
-            case vbNo:
+            case MsgAnswer::No:
                 m_changed = false;
                 break;
             default:

@@ -187,7 +187,7 @@ bool cUser::fRetrieveMenuID2DB(QWidget* objForm, Connection& objConnection) cons
         return false;
     }
     defaultPointer();
-    MsgBox(QStringLiteral("RetrieveMenuID2DB successed fully.."), vbInformation, kAppTitle);
+    MsgBox(QStringLiteral("RetrieveMenuID2DB successed fully.."), MsgStyle::Information, kAppTitle);
     return true;
 }
 

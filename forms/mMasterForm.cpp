@@ -48,7 +48,7 @@ QWidget* showMasterForm(const QString& name, bool toFront) {
             const WindowFactory factory = windowFactory(name);
             QWidget* w = factory ? factory() : nullptr;
             if (!w) {
-                MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), vbInformation, kAppTitle);
+                MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), MsgStyle::Information, kAppTitle);
                 return nullptr;
             }
             w->setAttribute(Qt::WA_DeleteOnClose);

@@ -656,16 +656,16 @@ void frm_Sys_Constant::unload() {
 
 void frm_Sys_Constant::closeEvent(QCloseEvent* event) {
     switch (uf_ask_save_changes(lb_IsChanged)) {
-        case 0:
+        case MsgAnswer::None:
             break;
-        case vbYes:
+        case MsgAnswer::Yes:
             // Closes only when the save went through; otherwise what was typed stays.
             if (!save()) {
                 event->ignore();
                 return;
             }
             break;
-        case vbNo:
+        case MsgAnswer::No:
             lb_IsChanged = false;
             break;
         default:
@@ -681,7 +681,7 @@ bool frm_Sys_Constant::save() {
     const bool allowed = lb_IsNewRow ? (gbAllowInsertData || gbAllowEditData) : gbAllowEditData;
     if (!allowed) {
         lb_IsChanged = false;
-        MsgBox(kNoEditRight, vbInformation, kAppTitle);
+        MsgBox(kNoEditRight, MsgStyle::Information, kAppTitle);
         return false;
     }
     if (!checkNumbers() || !checkStores()) return false;
@@ -736,7 +736,7 @@ bool frm_Sys_Constant::checkNumbers() {
     for (const Check& c : checks) {
         const Decimal value = c.box->Value();
         if (value.rounded(0) == value && !value.isNegative() && value <= Decimal(c.highest)) continue;
-        MsgBox(QString::fromUtf8(c.message), vbExclamation, kAppTitle);
+        MsgBox(QString::fromUtf8(c.message), MsgStyle::Exclamation, kAppTitle);
         SSTab1->setCurrentIndex(0);
         c.box->setFocus();
         return false;

@@ -33,7 +33,7 @@ QString askPassword(QWidget* parent) {
 // Rights first, then the password; either refusal shows the same message.
 bool mayRun(QWidget* parent, const MaintenanceItem& item) {
     if (!maintenanceAllowed(item, gobjUser.get(), gobjConnection()) || !checkMaintenancePassword(askPassword(parent))) {
-        MsgBox(kRefused, vbExclamation, kProgramTitle);
+        MsgBox(kRefused, MsgStyle::Exclamation, kProgramTitle);
         return false;
     }
     return true;
@@ -51,7 +51,7 @@ void frm_Sys_Constant::Image2_Click() {
     cboItem->setVisible(true);
     cmdRun->setVisible(true);
     cmdVerifyData->setVisible(true);
-    MsgBox(QStringLiteral("CONGRATULATION.."), vbInformation, kAppTitle);
+    MsgBox(QStringLiteral("CONGRATULATION.."), MsgStyle::Information, kAppTitle);
 }
 
 void frm_Sys_Constant::cmdRun_Click() {
@@ -79,7 +79,7 @@ void frm_Sys_Constant::repairAddress() {
         us_show_error(QStringLiteral("repairAddress"), e);
         return;
     }
-    MsgBox(QStringLiteral("สิ้นสุดการปรับปรุง.."), vbInformation, kAppTitle);
+    MsgBox(QStringLiteral("สิ้นสุดการปรับปรุง.."), MsgStyle::Information, kAppTitle);
 }
 
 void frm_Sys_Constant::showToolWindow(const QString& name, bool modal) {
@@ -97,7 +97,7 @@ void frm_Sys_Constant::showToolWindow(const QString& name, bool modal) {
         const WindowFactory factory = windowFactory(name);
         QWidget* w = factory ? factory() : nullptr;
         if (!w) {
-            MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), vbInformation, kAppTitle);
+            MsgBox(QStringLiteral("หน้าต่าง %1 %2..").arg(name, kNotAvailableText), MsgStyle::Information, kAppTitle);
             return;
         }
         if (!modal) {

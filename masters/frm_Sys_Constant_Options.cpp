@@ -125,7 +125,7 @@ bool frm_Sys_Constant::checkStores() {
         if (!p.item->isChecked()) continue;
         const QString code = p.store->Text().trimmed();
         auto refuse = [&](const QString& message) {
-            if (!message.isEmpty()) MsgBox(message, vbExclamation, kAppTitle);
+            if (!message.isEmpty()) MsgBox(message, MsgStyle::Exclamation, kAppTitle);
             SSTab1->setCurrentIndex(p.tab);
             p.store->Text1()->setFocus();
             return false;

@@ -223,5 +223,5 @@ void frm_Sys_Docruning::AfterAddNew() {
         MoveRecord(3);
     }
     if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
-    MsgBox(QStringLiteral("ทำการบันทึกข้อมูลเรียบร้อย.."), vbInformation, kAppTitle);
+    MsgBox(QStringLiteral("ทำการบันทึกข้อมูลเรียบร้อย.."), MsgStyle::Information, kAppTitle);
 }

@@ -157,6 +157,7 @@ void frm_Mgr_CreateDB::cmdOK_Click() {
     txtAdminPassword->clear();
     txtAdminConfirm->clear();
     txtDBPassword->clear();
-    MsgBox(QStringLiteral("สร้างข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(m_groupId, req.company.trimmed()), vbInformation);
+    MsgBox(QStringLiteral("สร้างข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(m_groupId, req.company.trimmed()),
+           MsgStyle::Information);
     accept();
 }

@@ -48,7 +48,7 @@ void frm_Mgr_Login::cmdOK_Click() {
         return;
     try {
         if (!m_users.uf_verify(txtUserID->text(), txtPassword->text())) {
-            MsgBox(QStringLiteral("รหัสผู้ใช้หรือรหัสผ่านไม่ถูกต้อง.."), vbExclamation);
+            MsgBox(QStringLiteral("รหัสผู้ใช้หรือรหัสผ่านไม่ถูกต้อง.."), MsgStyle::Exclamation);
             txtPassword->clear();
             txtPassword->setFocus();
             return;

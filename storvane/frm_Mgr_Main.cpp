@@ -153,12 +153,12 @@ void frm_Mgr_Main::updateCommands() {
 QString frm_Mgr_Main::groupForTool(const QString& what) {
     const QString id = SelectedGroupID();
     if (id.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัทที่ต้องการ%1..").arg(what), vbExclamation);
+        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัทที่ต้องการ%1..").arg(what), MsgStyle::Exclamation);
         return QString();
     }
     CompanyGroup g;
     if (!m_service.group(id, g)) {
-        MsgBox(QStringLiteral("ไม่พบข้อมูลบริษัท %1 โปรดตรวจสอบอีกครั้ง..").arg(id), vbExclamation);
+        MsgBox(QStringLiteral("ไม่พบข้อมูลบริษัท %1 โปรดตรวจสอบอีกครั้ง..").arg(id), MsgStyle::Exclamation);
         us_refresh();
         return QString();
     }
@@ -180,25 +180,25 @@ void frm_Mgr_Main::cmdCreate_Click() {
 void frm_Mgr_Main::cmdDelete_Click() {
     const QString id = SelectedGroupID();
     if (id.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัทที่ต้องการลบ.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัทที่ต้องการลบ.."), MsgStyle::Exclamation);
         return;
     }
     try {
         CompanyGroup g;
         if (!m_service.group(id, g)) {
-            MsgBox(QStringLiteral("ไม่พบข้อมูลบริษัท %1 โปรดตรวจสอบอีกครั้ง..").arg(id), vbExclamation);
+            MsgBox(QStringLiteral("ไม่พบข้อมูลบริษัท %1 โปรดตรวจสอบอีกครั้ง..").arg(id), MsgStyle::Exclamation);
             us_refresh();
             return;
         }
         if (MsgBox(QStringLiteral("ต้องการลบข้อมูลบริษัท %1 : %2 ใช่หรือไม่?").arg(g.groupId, g.company) + QLatin1Char('\n') +
                        QStringLiteral("ฐานข้อมูล %1 จะถูกลบทิ้งทั้งหมด และนำกลับไม่ได้..").arg(g.dbName),
-                   vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+                   MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
             return;
         // A backup or restore may have left the shared connection on this database.
         gobjDatabase().DisConnectDb();
         m_service.deleteCompany(g.groupId);
         us_refresh();
-        MsgBox(QStringLiteral("ลบข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(g.groupId, g.company), vbInformation);
+        MsgBox(QStringLiteral("ลบข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(g.groupId, g.company), MsgStyle::Information);
     } catch (const std::exception& e) {
         reportFailure(QStringLiteral("frm_Mgr_Main.cmdDelete_Click"), e);
         us_refresh();
@@ -228,11 +228,11 @@ void frm_Mgr_Main::cmdSumvera_Click() {
     if (!info.isFile() || !info.isExecutable()) {
         MsgBox(QStringLiteral("ไม่พบโปรแกรมบัญชี %1").arg(QDir::toNativeSeparators(program)) + QLatin1Char('\n') +
                    QStringLiteral("โปรดตรวจสอบอีกครั้ง.."),
-               vbExclamation);
+               MsgStyle::Exclamation);
         return;
     }
     if (!QProcess::startDetached(program, {}, folder))
-        MsgBox(QStringLiteral("เริ่มโปรแกรมบัญชี %1 ไม่ได้..").arg(QDir::toNativeSeparators(program)), vbExclamation);
+        MsgBox(QStringLiteral("เริ่มโปรแกรมบัญชี %1 ไม่ได้..").arg(QDir::toNativeSeparators(program)), MsgStyle::Exclamation);
 }
 
 void frm_Mgr_Main::cmdUsers_Click() {

@@ -72,25 +72,26 @@ void frm_Mgr_Users::cmdAdd_Click() {
 void frm_Mgr_Users::cmdPassword_Click() {
     const QString id = SelectedUserID();
     if (id.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดเลือกผู้ใช้.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดเลือกผู้ใช้.."), MsgStyle::Exclamation);
         return;
     }
     frm_Mgr_UserEdit edit(m_dataFolder, frm_Mgr_UserEdit::ChangePassword, id, this);
     if (execDialog(edit) == QDialog::Accepted)
-        MsgBox(QStringLiteral("เปลี่ยนรหัสผ่านของ %1 เรียบร้อย..").arg(id), vbInformation);
+        MsgBox(QStringLiteral("เปลี่ยนรหัสผ่านของ %1 เรียบร้อย..").arg(id), MsgStyle::Information);
 }
 
 void frm_Mgr_Users::cmdDelete_Click() {
     const QString id = SelectedUserID();
     if (id.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดเลือกผู้ใช้.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดเลือกผู้ใช้.."), MsgStyle::Exclamation);
         return;
     }
     if (lvwUsers->topLevelItemCount() <= 1) {
-        MsgBox(QStringLiteral("ลบผู้ใช้คนสุดท้ายไม่ได้ ต้องมีผู้ใช้อย่างน้อยหนึ่งคน.."), vbExclamation);
+        MsgBox(QStringLiteral("ลบผู้ใช้คนสุดท้ายไม่ได้ ต้องมีผู้ใช้อย่างน้อยหนึ่งคน.."), MsgStyle::Exclamation);
         return;
     }
-    if (MsgBox(QStringLiteral("ต้องการลบผู้ใช้ %1 ใช่หรือไม่?").arg(id), vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+    if (MsgBox(QStringLiteral("ต้องการลบผู้ใช้ %1 ใช่หรือไม่?").arg(id),
+               MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
         return;
     try {
         m_users.deleteUser(id);

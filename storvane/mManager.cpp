@@ -17,13 +17,13 @@
 bool mgrStartup() {
     try {
         if (appPrevinstance()) {
-            MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), vbInformation, kAppTitle);
+            MsgBox(QStringLiteral("โปรแกรมเปิดอยู่แล้ว กรุณาตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle);
             return false;
         }
         if (!uf_check_shortdate()) {
             MsgBox(QStringLiteral("รูปแบบวันที่(Short date) ไม่ถูกต้อง...") + QLatin1Char('\n') +
                        QStringLiteral("โปรดกำหนดรูปแบบวันที่(Short date) ตามนี้เท่านั้น  (DD/MM/YYYY)"),
-                   vbExclamation, kProgramTitle);
+                   MsgStyle::Exclamation, kProgramTitle);
             return false;
         }
         const QString program = programFolder();
@@ -41,7 +41,7 @@ bool mgrStartup() {
             MsgBox(QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!") + QLatin1Char('\n') +
                        QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") + QStringLiteral("\n\n") +
                        QStringLiteral("PATH : ") + gs_apppath,
-                   vbCritical, kAppTitle);
+                   MsgStyle::Critical, kAppTitle);
             return false;
         }
         return true;
@@ -63,7 +63,7 @@ QString mgrLogin(const QString& dataFolder) {
 bool checkRules(const std::vector<FieldRule>& rules) {
     for (const FieldRule& r : rules) {
         if (!r.failed) continue;
-        MsgBox(r.message, vbExclamation);
+        MsgBox(r.message, MsgStyle::Exclamation);
         if (r.field) r.field->setFocus();
         return false;
     }
@@ -73,7 +73,7 @@ bool checkRules(const std::vector<FieldRule>& rules) {
 void reportFailure(const QString& procedureName, const std::exception& failure) {
     const auto* sv = dynamic_cast<const SvError*>(&failure);
     if (sv && sv->number() == SvError::InvalidCall)
-        MsgBox(sv->description(), vbExclamation);
+        MsgBox(sv->description(), MsgStyle::Exclamation);
     else
         us_show_error(procedureName, failure);
 }

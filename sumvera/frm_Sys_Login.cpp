@@ -71,7 +71,7 @@ bool frm_Sys_Login::openGroup(int index) {
     if (!uf_open_connection(gobjConnection(), m_groups[index])) {
         MsgBox(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล ") + m_groups[index] + QStringLiteral(" ได้\n") +
                    gobjConnection().lastError(),
-               vbExclamation);
+               MsgStyle::Exclamation);
         return false;
     }
     m_connected = true;
@@ -88,15 +88,15 @@ void frm_Sys_Login::cboDataGroup_Click() {
 
 bool frm_Sys_Login::acceptDbversion() {
     if (uf_get_dbversion() == schema::kStructureVersion) return true;
-    const int answer = MsgBox(QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion +
-                                  QStringLiteral(" ต้องปรับปรุงโครงสร้างฐานข้อมูลก่อนใช้งาน\n"
-                                                 "โปรดสำรองข้อมูลก่อนทำการปรับปรุง\n\n"
-                                                 "ต้องการปรับปรุงโครงสร้างฐานข้อมูลเดี๋ยวนี้หรือไม่?"),
-                              vbYesNo + vbQuestion + vbDefaultButton2);
-    if (answer != vbYes) return false;
+    const MsgAnswer answer = MsgBox(QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion +
+                                        QStringLiteral(" ต้องปรับปรุงโครงสร้างฐานข้อมูลก่อนใช้งาน\n"
+                                                       "โปรดสำรองข้อมูลก่อนทำการปรับปรุง\n\n"
+                                                       "ต้องการปรับปรุงโครงสร้างฐานข้อมูลเดี๋ยวนี้หรือไม่?"),
+                                    MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2);
+    if (answer != MsgAnswer::Yes) return false;
     if (!uf_verify_db_v4(gobjConnection())) return false;
     lblStatus->setText(QStringLiteral("โครงสร้างฐานข้อมูล: ") + uf_get_dbversion());
-    MsgBox(QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล เสร็จเรียบร้อย.."), vbInformation);
+    MsgBox(QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล เสร็จเรียบร้อย.."), MsgStyle::Information);
     return true;
 }
 
@@ -104,13 +104,13 @@ void frm_Sys_Login::cmdOK_Click() {
     gobjUser.reset();
     const int index = cboDataGroup->currentIndex();
     if (index < 0) {
-        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), MsgStyle::Exclamation);
         cboDataGroup->setFocus();
         return;
     }
     if ((!m_connected || m_connectedIndex != index) && !openGroup(index)) return;
     if (txtUserID->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุรหัสผู้ใช้.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุรหัสผู้ใช้.."), MsgStyle::Exclamation);
         txtUserID->setFocus();
         return;
     }
@@ -120,7 +120,7 @@ void frm_Sys_Login::cmdOK_Click() {
         case LoginResult::Accepted:
             break;
         case LoginResult::Refused:
-            MsgBox(QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง..\nโปรดตรวจสอบอีกครั้ง.."), vbExclamation);
+            MsgBox(QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง..\nโปรดตรวจสอบอีกครั้ง.."), MsgStyle::Exclamation);
             txtPassword->clear();
             txtPassword->setFocus();
             return;

@@ -466,7 +466,8 @@ bool mdiMain::closeWindows() {
 }
 
 void mdiMain::closeEvent(QCloseEvent* event) {
-    if (!m_unloading && MsgBox(kExitQuestion, vbYesNoCancel + vbInformation, kAppTitle) != vbYes) {
+    if (!m_unloading &&
+        MsgBox(kExitQuestion, MsgStyle::YesNoCancel + MsgStyle::Information, kAppTitle) != MsgAnswer::Yes) {
         event->ignore();
         return;
     }
@@ -488,7 +489,7 @@ bool mdiMain::unload() {
 }
 
 void mdiMain::exitProgram() {
-    if (MsgBox(kExitQuestion, vbYesNoCancel + vbInformation, kAppTitle) != vbYes) return;
+    if (MsgBox(kExitQuestion, MsgStyle::YesNoCancel + MsgStyle::Information, kAppTitle) != MsgAnswer::Yes) return;
     if (gobjUser) gobjUser->fWriteLogOutHistory(gobjUser->EmpID());
     endProgram(0);
 }
@@ -518,7 +519,7 @@ void mdiMain::startCalculator() {
     if (program.isEmpty() || !QProcess::startDetached(program, args)) {
         MsgBox(QStringLiteral("ไม่สามารถเรียกโปรแกรมเครื่องคิดเลข \"") + command + QStringLiteral("\" ได้\n") +
                    QStringLiteral("โปรดตรวจสอบว่าติดตั้งโปรแกรมนี้แล้ว หรือกำหนดชื่อโปรแกรมเครื่องคิดเลขใหม่ (Setting / Calculator)"),
-               vbExclamation, kAppTitle);
+               MsgStyle::Exclamation, kAppTitle);
     }
 }
 

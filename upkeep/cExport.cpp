@@ -183,7 +183,7 @@ void cExport::writeLine(const QString& line) {
 
 void cExport::fail(const QString& text) {
     m_lastError = text;
-    MsgBox(QStringLiteral("ERROR:") + text, vbInformation);
+    MsgBox(QStringLiteral("ERROR:") + text, MsgStyle::Information);
 }
 
 QString cExport::literal(const Column& column, const QVariant& value, bool convertNull, int dbtype) {

@@ -124,20 +124,21 @@ void frmChangeAccnoTrans::txtAccno_cmdFindClick(int index) {
 void frmChangeAccnoTrans::cmdOk_Click() {
     Connection& conn = gobjConnection();
     if (!checkMaintenanceRights(conn)) return;
-    if (MsgBox(QStringLiteral("คุณต้องการเปลี่ยนผังบัญชีในรายวัน  ใช่หรือไม่?"), vbYesNo + vbInformation, kAppTitle) != vbYes)
+    if (MsgBox(QStringLiteral("คุณต้องการเปลี่ยนผังบัญชีในรายวัน  ใช่หรือไม่?"), MsgStyle::YesNo + MsgStyle::Information,
+               kAppTitle) != MsgAnswer::Yes)
         return;
     if (lblAccName[0]->text().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุ ผังบัญชี (เดิม).."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุ ผังบัญชี (เดิม).."), MsgStyle::Exclamation);
         txtAccno[0]->setFocus();
         return;
     }
     if (lblAccName[1]->text().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุ ผังบัญชี (ใหม่).."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุ ผังบัญชี (ใหม่).."), MsgStyle::Exclamation);
         txtAccno[1]->setFocus();
         return;
     }
     if (txtAccno[0]->text() == txtAccno[1]->text()) {
-        MsgBox(QStringLiteral("โปรดระบุ ผังบัญชีที่แตกต่างกัน.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุ ผังบัญชีที่แตกต่างกัน.."), MsgStyle::Exclamation);
         txtAccno[0]->setFocus();
         return;
     }
@@ -153,5 +154,5 @@ void frmChangeAccnoTrans::cmdOk_Click() {
     }
     QApplication::restoreOverrideCursor();
     lblResult->setText(QStringLiteral("จำนวน  %1  รายการ").arg(count));
-    MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ.."), vbInformation);
+    MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ.."), MsgStyle::Information);
 }

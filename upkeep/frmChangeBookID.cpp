@@ -112,22 +112,23 @@ void frmChangeBookID::cmdShow_Click() {
 void frmChangeBookID::cmdOk_Click() {
     Connection& conn = gobjConnection();
     if (!checkMaintenanceRights(conn)) return;
-    if (MsgBox(QStringLiteral("คุณต้องการเปลี่ยนรหัสสมุดรายวัน  ใช่หรือไม่?"), vbYesNo + vbExclamation, kAppTitle) != vbYes)
+    if (MsgBox(QStringLiteral("คุณต้องการเปลี่ยนรหัสสมุดรายวัน  ใช่หรือไม่?"), MsgStyle::YesNo + MsgStyle::Exclamation,
+               kAppTitle) != MsgAnswer::Yes)
         return;
     const QStringList docnos = uf_get_selected_docno();
     if (docnos.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดเลือกเลขที่เอกสารที่ต้องการเปลี่ยนแปลง.."), vbInformation);
+        MsgBox(QStringLiteral("โปรดเลือกเลขที่เอกสารที่ต้องการเปลี่ยนแปลง.."), MsgStyle::Information);
         ListView1->setFocus();
         return;
     }
     const QString typed = txtBookID->text();
     if (typed.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุรหัสสมุดรายวัน .."), vbInformation);
+        MsgBox(QStringLiteral("โปรดระบุรหัสสมุดรายวัน .."), MsgStyle::Information);
         txtBookID->setFocus();
         return;
     }
     if (!uf_getidexists_Err(kBookKind, typed)) {
-        MsgBox(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [") + typed + QStringLiteral("]"), vbInformation, kAppTitle);
+        MsgBox(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [") + typed + QStringLiteral("]"), MsgStyle::Information, kAppTitle);
         txtBookID->setFocus();
         return;
     }
@@ -141,5 +142,5 @@ void frmChangeBookID::cmdOk_Click() {
         return;
     }
     QApplication::restoreOverrideCursor();
-    MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ (%1 รายการ)..").arg(staged), vbInformation);
+    MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ (%1 รายการ)..").arg(staged), MsgStyle::Information);
 }

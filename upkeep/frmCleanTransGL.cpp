@@ -55,7 +55,9 @@ frmCleanTransGL::frmCleanTransGL(QWidget* parent) : QDialog(parent) {
 void frmCleanTransGL::cmdOk_Click() {
     Connection& conn = gobjConnection();
     if (!checkMaintenanceRights(conn)) return;
-    if (MsgBox(QStringLiteral("คุณต้องการล้างข้อมูล  ใช่หรือไม่?"), vbYesNo + vbExclamation, kAppTitle) != vbYes) return;
+    if (MsgBox(QStringLiteral("คุณต้องการล้างข้อมูล  ใช่หรือไม่?"), MsgStyle::YesNo + MsgStyle::Exclamation, kAppTitle) !=
+        MsgAnswer::Yes)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         cleanTransGl(conn, getAppcode(cboAppName));
@@ -66,7 +68,7 @@ void frmCleanTransGL::cmdOk_Click() {
     }
     QApplication::restoreOverrideCursor();
     us_showduplicate();
-    MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ.."), vbInformation);
+    MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ.."), MsgStyle::Information);
 }
 
 void frmCleanTransGL::us_showduplicate() {

@@ -42,7 +42,8 @@ frmClear::frmClear(QWidget* parent) : QDialog(parent) {
 void frmClear::cmdStart_Click() {
     Connection& conn = gobjConnection();
     if (!checkMaintenanceRights(conn)) return;
-    if (MsgBox(QStringLiteral("คุณต้องการล้างข้อมูลทั้งหมด?"), vbYesNo + vbInformation) != vbYes) return;
+    if (MsgBox(QStringLiteral("คุณต้องการล้างข้อมูลทั้งหมด?"), MsgStyle::YesNo + MsgStyle::Information) != MsgAnswer::Yes)
+        return;
     // A greyed box counts as unticked.
     const bool master = chkDelMaster->checkState() == Qt::Checked;
     const bool pattern = chkDelPatternGL->checkState() == Qt::Checked;
@@ -58,8 +59,9 @@ void frmClear::cmdStart_Click() {
     }
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
-        MsgBox(QStringLiteral("ล้างข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\r\n") + failure, vbOKOnly + vbCritical);
+        MsgBox(QStringLiteral("ล้างข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\r\n") + failure,
+               MsgStyle::OkOnly + MsgStyle::Critical);
         return;
     }
-    MsgBox(QStringLiteral("สิ้นสุดการล้างฐานข้อมูล.."), vbOKOnly);
+    MsgBox(QStringLiteral("สิ้นสุดการล้างฐานข้อมูล.."), MsgStyle::OkOnly);
 }

@@ -65,11 +65,11 @@ void frmDelDocno::cmdOk_Click() {
     Connection& conn = gobjConnection();
     if (!checkMaintenanceRights(conn)) return;
     const QString typed = txtDocno->text();
-    if (MsgBox(QStringLiteral("คุณต้องการลบเอกสาร [") + typed + QStringLiteral("] ใช่หรือไม่ ?"), vbYesNo + vbCritical) !=
-        vbYes)
+    if (MsgBox(QStringLiteral("คุณต้องการลบเอกสาร [") + typed + QStringLiteral("] ใช่หรือไม่ ?"),
+               MsgStyle::YesNo + MsgStyle::Critical) != MsgAnswer::Yes)
         return;
     if (typed.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุเลขที่เอกสาร.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุเลขที่เอกสาร.."), MsgStyle::Exclamation);
         txtDocno->setFocus();
         return;
     }
@@ -84,5 +84,5 @@ void frmDelDocno::cmdOk_Click() {
         return;
     }
     QApplication::restoreOverrideCursor();
-    MsgBox(QStringLiteral("สิ้นสุดการลบข้อมูล.."), vbInformation);
+    MsgBox(QStringLiteral("สิ้นสุดการลบข้อมูล.."), MsgStyle::Information);
 }

@@ -41,12 +41,12 @@ void frm_Sys_BackUp::cmdOK_Click() {
     if (isBusy()) return;
     const QString group = groupId();
     if (group.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), MsgStyle::Exclamation);
         return;
     }
     QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
     if (path.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), MsgStyle::Exclamation);
         return;
     }
     if (!path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
@@ -55,7 +55,7 @@ void frm_Sys_BackUp::cmdOK_Click() {
     }
     if (QFileInfo::exists(path) &&
         MsgBox(QStringLiteral("แฟ้ม %1 มีอยู่แล้ว ต้องการเขียนทับหรือไม่").arg(QDir::toNativeSeparators(path)),
-               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+               MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
         return;
 
     std::unique_ptr<Connection> own;
@@ -70,10 +70,10 @@ void frm_Sys_BackUp::cmdOK_Click() {
     setBusy(false);
     own.reset();
     if (ok) {
-        MsgBox(QStringLiteral("สำรองข้อมูลเสร็จเรียบร้อย..\n") + QDir::toNativeSeparators(path), vbInformation);
+        MsgBox(QStringLiteral("สำรองข้อมูลเสร็จเรียบร้อย..\n") + QDir::toNativeSeparators(path), MsgStyle::Information);
     } else if (engine.outcome() == cBackupRestore::Outcome::Refused) {
         prgProgress->setValue(0);
-        MsgBox(error, vbExclamation);
+        MsgBox(error, MsgStyle::Exclamation);
     } else {
         prgProgress->setValue(0);
         us_show_error(QStringLiteral("frm_Sys_BackUp.cmdOK_Click"), error);

@@ -95,7 +95,7 @@ Connection* frm_Sys_BackupBase::openConnection(std::unique_ptr<Connection>& own)
     own = std::make_unique<Connection>();
     if (!uf_open_connection(*own, groupId())) {
         MsgBox(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล ") + groupId() + QStringLiteral(" ได้\n") + own->lastError(),
-               vbExclamation);
+               MsgStyle::Exclamation);
         own.reset();
         return nullptr;
     }

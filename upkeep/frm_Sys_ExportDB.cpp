@@ -175,13 +175,13 @@ void frm_Sys_ExportDB::cmdBrown_Click() {
 void frm_Sys_ExportDB::cmdOk_Click() {
     const QString path = QDir::fromNativeSeparators(txtDataPath->text().trimmed());
     if (path.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), MsgStyle::Exclamation);
         txtDataPath->setFocus();
         return;
     }
     const QStringList tables = exportTables(tickedKeys());
     if (tables.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุข้อมูลที่ต้องการนำออก.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุข้อมูลที่ต้องการนำออก.."), MsgStyle::Exclamation);
         lstTable->setFocus();
         return;
     }
@@ -219,8 +219,8 @@ void frm_Sys_ExportDB::cmdOk_Click() {
     if (!exporter.failedTables().isEmpty()) {
         MsgBox(QStringLiteral("นำข้อมูลออกไม่ครบ ตารางต่อไปนี้ไม่อยู่ในไฟล์:\r\n") +
                    exporter.failedTables().join(QStringLiteral(", ")),
-               vbExclamation);
+               MsgStyle::Exclamation);
         return;
     }
-    MsgBox(QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."), vbInformation);
+    MsgBox(QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."), MsgStyle::Information);
 }

@@ -144,7 +144,7 @@ void frm_Sys_ImportDB::cmdOk_Click() {
     const QString path = QDir::fromNativeSeparators(typed.trimmed());
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         MsgBox(QStringLiteral("ไม่พบไฟล์ ") + typed + QStringLiteral("\r\n") + QStringLiteral("โปรดตรวจสอบอีกครั้ง.."),
-               vbExclamation, kAppTitle);
+               MsgStyle::Exclamation, kAppTitle);
         txtDataPath->setFocus();
         return;
     }
@@ -161,7 +161,7 @@ void frm_Sys_ImportDB::cmdOk_Click() {
     cmdOk->setEnabled(true);
     cmdClose->setEnabled(true);
     m_busy = false;
-    if (done) MsgBox(QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."), vbInformation);
+    if (done) MsgBox(QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."), MsgStyle::Information);
 }
 
 void frm_Sys_ImportDB::reject() {

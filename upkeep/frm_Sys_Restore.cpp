@@ -52,21 +52,21 @@ void frm_Sys_Restore::cmdOK_Click() {
     if (isBusy()) return;
     const QString group = groupId();
     if (group.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดเลือกข้อมูลบริษัท.."), MsgStyle::Exclamation);
         return;
     }
     const QString path = QDir::fromNativeSeparators(txtFile->text().trimmed());
     if (path.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดระบุไฟล์.."), MsgStyle::Exclamation);
         return;
     }
     if (!QFileInfo(path).isFile()) {
-        MsgBox(QStringLiteral("ไม่พบแฟ้ม %1").arg(QDir::toNativeSeparators(path)), vbExclamation);
+        MsgBox(QStringLiteral("ไม่พบแฟ้ม %1").arg(QDir::toNativeSeparators(path)), MsgStyle::Exclamation);
         return;
     }
     if (MsgBox(QStringLiteral("ข้อมูลทั้งหมดของ %1 จะถูกแทนที่ด้วยข้อมูลจากแฟ้ม\n%2\nต้องการเรียกคืนข้อมูลหรือไม่")
                    .arg(cboDataGroup->currentText(), QDir::toNativeSeparators(path)),
-               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+               MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
         return;
 
     const bool loggedIn = isLoggedInGroup();
@@ -84,12 +84,12 @@ void frm_Sys_Restore::cmdOK_Click() {
     if (!ok) {
         prgProgress->setValue(0);
         if (engine.outcome() == cBackupRestore::Outcome::Refused)
-            MsgBox(error, vbExclamation);
+            MsgBox(error, MsgStyle::Exclamation);
         else
             us_show_error(QStringLiteral("frm_Sys_Restore.cmdOK_Click"), error);
         return;
     }
     // The company record and the settings of the logged-in group come from the new rows.
     if (loggedIn) us_setinitial_value(group);
-    MsgBox(QStringLiteral("เรียกคืนข้อมูลเสร็จเรียบร้อย.."), vbInformation);
+    MsgBox(QStringLiteral("เรียกคืนข้อมูลเสร็จเรียบร้อย.."), MsgStyle::Information);
 }

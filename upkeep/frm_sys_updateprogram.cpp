@@ -58,7 +58,7 @@ void frm_sys_updateprogram::cmdOK_Click() {
     for (int i = 0; i < lstPatch->count(); ++i)
         if (lstPatch->item(i)->checkState() == Qt::Checked) chosen << i;
     if (chosen.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดเลือกรายการที่ต้องการปรับปรุง.."), vbExclamation);
+        MsgBox(QStringLiteral("โปรดเลือกรายการที่ต้องการปรับปรุง.."), MsgStyle::Exclamation);
         return;
     }
     for (int i : chosen) {
@@ -69,6 +69,6 @@ void frm_sys_updateprogram::cmdOK_Click() {
         // A failure was reported by the patch; the ones after it are not run.
         if (!done) return;
         lstPatch->item(i)->setCheckState(Qt::Unchecked);
-        MsgBox(QStringLiteral("ทำการปรับปรุง ") + p.id + QStringLiteral(" เสร็จเรียบร้อย.."), vbInformation);
+        MsgBox(QStringLiteral("ทำการปรับปรุง ") + p.id + QStringLiteral(" เสร็จเรียบร้อย.."), MsgStyle::Information);
     }
 }

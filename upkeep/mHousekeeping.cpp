@@ -42,7 +42,7 @@ bool hasMaintenanceRights(Connection& conn) {
 
 bool checkMaintenanceRights(Connection& conn) {
     if (hasMaintenanceRights(conn)) return true;
-    MsgBox(kMaintenanceRefused, vbExclamation);
+    MsgBox(kMaintenanceRefused, MsgStyle::Exclamation);
     return false;
 }
 

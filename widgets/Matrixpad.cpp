@@ -434,9 +434,9 @@ bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target) {
     if (eventDepth >= kMaxEventDepth) return false;
     ++eventDepth;
     bool swallowed = false;
-    int code = vbKeyCode(e);
+    int code = keyCodeOf(e);
     if (code != 0) {
-        emit q->GridKeyDown(code, vbShift(e->modifiers()));
+        emit q->GridKeyDown(code, shiftOf(e->modifiers()));
         swallowed = code == 0;
     }
     const int ascii = swallowed ? 0 : keyAscii(e);
@@ -863,7 +863,7 @@ void Matrixpad::SetRowBackColor(int row, const QColor& color) {
     for (int c = 1; c < d->cols(); ++c) d->item(row, c, true)->setBackground(color);
 }
 
-QColor Matrixpad::vbColor(qint64 color) {
+QColor Matrixpad::colorOf(qint64 color) {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
@@ -882,7 +882,7 @@ void Matrixpad::CommitEdit() {
     setShowEditor(true);
 }
 
-int Matrixpad::vbKeyCode(const QKeyEvent* e) {
+int Matrixpad::keyCodeOf(const QKeyEvent* e) {
     const int k = e->key();
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;
@@ -1010,7 +1010,7 @@ int Matrixpad::vbKeyCode(const QKeyEvent* e) {
     return 0;
 }
 
-int Matrixpad::vbShift(Qt::KeyboardModifiers m) {
+int Matrixpad::shiftOf(Qt::KeyboardModifiers m) {
     return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
 }
 

@@ -76,7 +76,7 @@ public:
     void SetRowBackColor(int row, const QColor& color);
     // A classic colour number (red + 256 * green + 65536 * blue) as a QColor; note that
     // QColor(int) reads the number the other way round.
-    static QColor vbColor(qint64 color);
+    static QColor colorOf(qint64 color);
 
     // Gives the grid the focus; an open cell editor keeps it.
     void SetFocus();
@@ -87,8 +87,8 @@ public:
 
     // Classic key code of a key event (65 for A, 13 Enter, 27 Escape, 112 F1 ...) and the
     // shift state (1 Shift, 2 Ctrl, 4 Alt), as GridKeyDown passes them.
-    static int vbKeyCode(const QKeyEvent* event);
-    static int vbShift(Qt::KeyboardModifiers modifiers);
+    static int keyCodeOf(const QKeyEvent* event);
+    static int shiftOf(Qt::KeyboardModifiers modifiers);
 
     QTableWidget* table() const;
 

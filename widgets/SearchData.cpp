@@ -79,7 +79,7 @@ QString SearchData(const QString& sql, const QString& keyField, const QString& d
             w.Adodc1->RefreshFirstRows();
         });
         if (w.Adodc1->FetchedCount() < 1) {
-            MsgBox(QStringLiteral("ไม่มีข้อมูลให้ค้นหา.."), vbInformation, kAppTitle);
+            MsgBox(QStringLiteral("ไม่มีข้อมูลให้ค้นหา.."), MsgStyle::Information, kAppTitle);
             result = defaultValue;
             unloadSearchWindow();
             return result;

@@ -157,7 +157,7 @@ void frmAbout::StartSysInfo() {
         text = systemInformationText();
     } catch (...) {}
     if (text.isEmpty())
-        MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), vbOKOnly, title);
+        MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgStyle::OkOnly, title);
     else
-        MsgBox(text, vbInformation, title);
+        MsgBox(text, MsgStyle::Information, title);
 }

@@ -447,7 +447,7 @@ void frmSearch::cmdNext_Click() {
 void frmSearch::cmdOk_Click() {
     intDefaultColumn = 0;
     if (Adodc1->CurrentRow() < 0) {
-        MsgBox(kNotFound, vbInformation, kAppTitle);
+        MsgBox(kNotFound, MsgStyle::Information, kAppTitle);
         return;
     }
     blnIsSelect = true;

@@ -209,8 +209,8 @@ bool orientationOf(int orientation, QPageLayout::Orientation& o) {
 }
 
 void paperError(int number, const QString& description) {
-    MsgBox(QStringLiteral("[SetDefaultPapersize]\nERR NUM:%1\nDESC:%2").arg(number).arg(description), vbInformation,
-           kProgramTitle);
+    MsgBox(QStringLiteral("[SetDefaultPapersize]\nERR NUM:%1\nDESC:%2").arg(number).arg(description),
+           MsgStyle::Information, kProgramTitle);
 }
 
 const QString kInvalidProperty = QStringLiteral("Invalid property value");
@@ -224,18 +224,18 @@ void us_clear_form_controls(QWidget* form) {
 
 void us_handle_shortcut_keys(QWidget* form, int& keyCode, int shift) {
     if (!form) return;
-    if (shift == vbCtrlMask) {
+    if (shift == ShiftMask::Ctrl) {
         switch (keyCode) {
-            case vbKeyLeft:
+            case KeyCode::Left:
                 if (buttonEnabled(form, "cmdFind")) callHandler(form, "cmdPrev_Click");
                 break;
-            case vbKeyUp:
+            case KeyCode::Up:
                 if (buttonEnabled(form, "cmdFind")) callHandler(form, "cmdFirst_Click");
                 break;
-            case vbKeyRight:
+            case KeyCode::Right:
                 if (buttonEnabled(form, "cmdFind")) callHandler(form, "cmdNext_Click");
                 break;
-            case vbKeyDown:
+            case KeyCode::Down:
                 if (buttonEnabled(form, "cmdFind")) callHandler(form, "cmdLast_Click");
                 break;
             case 'A':
@@ -262,17 +262,17 @@ void us_handle_shortcut_keys(QWidget* form, int& keyCode, int shift) {
         return;
     }
     switch (keyCode) {
-        case vbKeyReturn:
-        case vbKeyDown:
+        case KeyCode::Return:
+        case KeyCode::Down:
             sendFocusKey(form, false);
             break;
-        case vbKeyUp:
+        case KeyCode::Up:
             sendFocusKey(form, true);
             break;
-        case vbKeyEscape:
+        case KeyCode::Escape:
             form->close();
             break;
-        case vbKeyF12:
+        case KeyCode::F12:
             switchCopyMode(form);
             break;
         default:
@@ -281,8 +281,8 @@ void us_handle_shortcut_keys(QWidget* form, int& keyCode, int shift) {
 }
 
 void us_handle_shortcut_keys(QWidget* form, const QKeyEvent* event) {
-    int keyCode = Matrixpad::vbKeyCode(event);
-    if (keyCode != 0) us_handle_shortcut_keys(form, keyCode, Matrixpad::vbShift(event->modifiers()));
+    int keyCode = Matrixpad::keyCodeOf(event);
+    if (keyCode != 0) us_handle_shortcut_keys(form, keyCode, Matrixpad::shiftOf(event->modifiers()));
 }
 
 QString uf_get_msgtext(int msgNo) {
@@ -300,9 +300,9 @@ QString uf_get_msgtext(int msgNo) {
     }
 }
 
-int uf_ask_save_changes(bool changed) {
-    if (!changed) return 0;
-    return MsgBox(uf_get_msgtext(1), vbYesNoCancel + vbQuestion, kAppTitle);
+MsgAnswer uf_ask_save_changes(bool changed) {
+    if (!changed) return MsgAnswer::None;
+    return MsgBox(uf_get_msgtext(1), MsgStyle::YesNoCancel + MsgStyle::Question, kAppTitle);
 }
 
 QString uf_get_monthname(int month) {
@@ -363,7 +363,7 @@ void SetDefaultPapersize(QPrinter* printer, int paperSize, int orientation) {
         // The printer refused the setting: it is not ready.
         MsgBox(QStringLiteral("[เครื่องพิมพ์ไม่พร้อม]\nPRINTER:%1\nPORT:%2")
                    .arg(printer->printerName(), printer->outputFileName()),
-               vbInformation, kProgramTitle);
+               MsgStyle::Information, kProgramTitle);
         return;
     }
     if (!orientationKnown) paperError(kInvalidPropertyNumber, kInvalidProperty);

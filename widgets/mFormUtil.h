@@ -3,6 +3,8 @@
 // forms, the standard prompts, month names, folders, report paper, drop-down widths and
 // the colours of enabled and disabled inputs. (Workstation facts and window placement
 // are in mForm.h.)
+#include "core/MsgBox.h"
+
 #include <QDate>
 #include <QString>
 
@@ -15,17 +17,21 @@ class QPrinter;
 class QWidget;
 
 // Key codes of the common keyboard (the grid's key events use the same codes).
-inline constexpr int vbKeyReturn = 13;
-inline constexpr int vbKeyEscape = 27;
-inline constexpr int vbKeyLeft = 37;
-inline constexpr int vbKeyUp = 38;
-inline constexpr int vbKeyRight = 39;
-inline constexpr int vbKeyDown = 40;
-inline constexpr int vbKeyF12 = 123;
-// Shift state: sum of these.
-inline constexpr int vbShiftMask = 1;
-inline constexpr int vbCtrlMask = 2;
-inline constexpr int vbAltMask = 4;
+namespace KeyCode {
+inline constexpr int Return = 13;
+inline constexpr int Escape = 27;
+inline constexpr int Left = 37;
+inline constexpr int Up = 38;
+inline constexpr int Right = 39;
+inline constexpr int Down = 40;
+inline constexpr int F12 = 123;
+}  // namespace KeyCode
+// Shift state of a key event: the sum of these.
+namespace ShiftMask {
+inline constexpr int Shift = 1;
+inline constexpr int Ctrl = 2;
+inline constexpr int Alt = 4;
+}  // namespace ShiftMask
 
 // The empty day/month/year mask of a date box.
 inline const QString kEmptyDateMask = QStringLiteral("__/__/____");
@@ -48,7 +54,7 @@ void us_clear_form_controls(QWidget* form);
 // handler is reported under the handler's name. The key is not consumed.
 void us_handle_shortcut_keys(QWidget* form, int& keyCode, int shift);
 // The same for a Qt key event (key and modifiers turned into the codes above as the
-// grid's key events turn them: Matrixpad::vbKeyCode and vbShift).
+// grid's key events turn them: Matrixpad::keyCodeOf and shiftOf).
 void us_handle_shortcut_keys(QWidget* form, const QKeyEvent* event);
 
 // Standard prompts: 0 delete, 1 unsaved changes, 2 no right to edit, 3 no right to add;
@@ -56,7 +62,7 @@ void us_handle_shortcut_keys(QWidget* form, const QKeyEvent* event);
 QString uf_get_msgtext(int msgNo);
 // 0 when nothing changed; otherwise the answer to the unsaved-changes question:
 // 6 Yes, 7 No, 2 Cancel.
-int uf_ask_save_changes(bool changed);
+MsgAnswer uf_ask_save_changes(bool changed);
 
 // English name when the program language is English, else the Thai name; empty text
 // outside 1..12.

@@ -75,9 +75,9 @@ protected:
             m_endCodes.push_back(code);
             m_logAtEnd = readLog();
         };
-        gfnMsgBoxHook = [this](const QString& prompt, int, const QString&) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
             m_messages.push_back(prompt);
-            return vbOK;
+            return MsgAnswer::Ok;
         };
     }
 

@@ -48,7 +48,7 @@ void ensureApp() {
 
 struct Message {
     QString prompt;
-    int buttons;
+    MsgStyle buttons;
     QString title;
 };
 
@@ -87,9 +87,9 @@ protected:
         setProgramFolder(m_program.path());
         writeConfig(m_program.path());
 
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             m_messages.push_back({prompt, buttons, title});
-            return vbOK;
+            return MsgAnswer::Ok;
         };
         gfnEndProgram = [this](int code) { m_endCodes.push_back(code); };
         gfnShowLogin = [this] {
@@ -134,7 +134,7 @@ protected:
         EXPECT_TRUE(m_errors.empty());
     }
     // Main showed exactly this message and ended the program.
-    void expectRefused(MainResult r, const QString& prompt, int buttons, const QString& title) {
+    void expectRefused(MainResult r, const QString& prompt, MsgStyle buttons, const QString& title) {
         EXPECT_EQ(r, MainResult::Ended);
         EXPECT_EQ(m_logins, 0);
         EXPECT_FALSE(m_endCodes.empty());
@@ -201,7 +201,7 @@ TEST_P(ShortDateTest, OnlyDayMonthFourDigitYearStarts) {
     if (c.passes)
         expectLogin(r);
     else
-        expectRefused(r, kBadShortDate, vbOKOnly | vbExclamation, QStringLiteral("Norvel Sumvera"));
+        expectRefused(r, kBadShortDate, MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Norvel Sumvera"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, ShortDateTest,
@@ -302,7 +302,7 @@ TEST_F(MaincodeTest, MissingConfigFileNamesTheFullPathAndNeverOpensTheLogIn) {
     const MainResult r = Main();
     expectRefused(
         r, QStringLiteral("ไม่พบไฟล์ ") + m_program.path() + QStringLiteral("/config/configdb.ini\nโปรดตรวจสอบอีกครั้ง.."),
-        vbOKOnly | vbExclamation, kAppTitle);
+        MsgStyle::OkOnly | MsgStyle::Exclamation, kAppTitle);
     EXPECT_TRUE(m_errors.empty());
 }
 
@@ -310,7 +310,7 @@ TEST_F(MaincodeTest, UnreachableDataFolderGivesTheNetworkMessage) {
     const QString gone = m_program.path() + QStringLiteral("/no/such/share");
     writeAppPath(QStringLiteral("PATH=") + gone);
     const MainResult r = Main();
-    expectRefused(r, noServerMessage(gone), vbOKOnly | vbCritical, kAppTitle);
+    expectRefused(r, noServerMessage(gone), MsgStyle::OkOnly | MsgStyle::Critical, kAppTitle);
     EXPECT_EQ(gs_apppath, gone);
 }
 
@@ -340,7 +340,7 @@ TEST_F(MaincodeTest, TrappedFailuresByNumber) {
         if (c.networkMessage) {
             ASSERT_EQ(m_messages.size(), 1u);
             EXPECT_EQ(m_messages[0].prompt, noServerMessage(m_program.path()));
-            EXPECT_EQ(m_messages[0].buttons, vbCritical);
+            EXPECT_EQ(m_messages[0].buttons, MsgStyle::Critical);
         } else {
             EXPECT_TRUE(m_messages.empty());
         }
@@ -423,7 +423,7 @@ TEST_F(MaincodeTest, SecondInstanceIsRefused) {
     while (!out.contains("LOCKED") && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();
     ASSERT_TRUE(out.contains("LOCKED")) << out.constData();
 
-    expectRefused(Main(), kRunning, vbOKOnly | vbInformation, kAppTitle);
+    expectRefused(Main(), kRunning, MsgStyle::OkOnly | MsgStyle::Information, kAppTitle);
     EXPECT_EQ(child.state(), QProcess::Running) << "the running copy is unaffected";
 
     // The lock of a copy that died does not block the next start.

@@ -17,11 +17,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("error_1.txt"));
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
-            return vbOK;
+            return MsgAnswer::Ok;
         };
     }
     void TearDown() override { gfnMsgBoxHook = nullptr; }
@@ -51,7 +51,7 @@ protected:
     QString path;
     QTreeWidget list;
     QStringList prompts;
-    QList<int> promptButtons;
+    QList<MsgStyle> promptButtons;
     QStringList titles;
 };
 
@@ -115,7 +115,7 @@ TEST_F(ExportListTest, FailuresAreShownAndAnswerFalse) {
                                     QStringLiteral("t")));
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0], QStringLiteral("Error 76 while exporting to the textfile occured:\n\nPath not found"));
-    EXPECT_EQ(promptButtons[0], vbCritical);
+    EXPECT_EQ(promptButtons[0], MsgStyle::Critical);
     EXPECT_EQ(titles[0], QStringLiteral("Export list"));
 
     // The aligned layout needs columns.

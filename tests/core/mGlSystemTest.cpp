@@ -27,11 +27,11 @@ protected:
         for (const QString& d : {windows, plm, qtr}) ASSERT_TRUE(QDir().mkpath(d));
         setGlWindowsdir(windows);
         savedBound = gobjKeelwork().Boundsystem();
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
-            return vbOK;
+            return MsgAnswer::Ok;
         };
     }
     void TearDown() override {
@@ -73,7 +73,7 @@ protected:
     QString windows, plm, qtr;
     int savedBound = 0;
     QStringList prompts;
-    QList<int> promptButtons;
+    QList<MsgStyle> promptButtons;
     QStringList titles;
 };
 
@@ -138,7 +138,7 @@ TEST_F(GlSystemTest, GroupListMessagesLeaveTheListAlone) {
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0],
               QStringLiteral("ไม่พบการ ติดตั้งโปรแกรม GL SYSTEM ที่ต้องการเชื่อมโยงด้วย\nโปรดติดตั้งโปรแกรมก่อนดำเนินการ.."));
-    EXPECT_EQ(promptButtons[0], vbInformation);
+    EXPECT_EQ(promptButtons[0], MsgStyle::Information);
     EXPECT_EQ(titles[0], QStringLiteral("Norvel Sumvera ..."));
 
     write(windows + QStringLiteral("/PLMCFG.INI"), QStringLiteral("[Init]\nGroupPath=%1\n").arg(plm));

@@ -172,14 +172,14 @@ TEST_P(BankCodeFormsTest, AddSaveReloadEditAndDelete) {
         f->cmdRefresh->click();
         f->cmdLast->click();
         ASSERT_EQ(key->text(), QStringLiteral("K3"));
-        answers = {vbNo};
+        answers = {MsgAnswer::No};
         f->cmdDelete->click();
         EXPECT_EQ(rows(c).size(), 2);
-        answers = {vbYes};
+        answers = {MsgAnswer::Yes};
         f->cmdDelete->click();
         EXPECT_EQ(rows(c), QStringList{u8("K'1|หนึ่ง")});
         EXPECT_EQ(key->text(), QStringLiteral("K'1"));
-        answers = {vbYes};
+        answers = {MsgAnswer::Yes};
         f->cmdDelete->click();
         EXPECT_TRUE(rows(c).isEmpty());
         EXPECT_TRUE(f->IsAddNew());
@@ -209,7 +209,7 @@ TEST_P(BankCodeFormsTest, EmptyAndDuplicateCodesAreRefusedWithTheFormsMessages) 
             f->cmdSave->click();
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].text, k.duplicate ? duplicate(c, QString::fromLatin1(k.key)) : u8(c.emptyKey));
-            EXPECT_EQ(shown[0].buttons, vbInformation);
+            EXPECT_EQ(shown[0].buttons, MsgStyle::Information);
             EXPECT_EQ(f->focusWidget(), keyBox(f));
             EXPECT_EQ(keyBox(f)->text(), QString::fromLatin1(k.key));
             EXPECT_EQ(rows(c), QStringList{QStringLiteral("B1|b")});
@@ -224,7 +224,7 @@ TEST_P(BankCodeFormsTest, EmptyAndDuplicateCodesAreRefusedWithTheFormsMessages) 
         EXPECT_EQ(shownTexts(), QStringList{duplicate(c, QStringLiteral("B1"))});
         EXPECT_EQ(rows(c), (QStringList{QStringLiteral("B1|b"), QStringLiteral("C1|c")}));
         // A code longer than the column cannot be typed.
-        answers = {vbNo};
+        answers = {MsgAnswer::No};
         f->cmdAddNew->click();
         type(keyBox(f), QStringLiteral("ABCDEF"));
         EXPECT_EQ(keyBox(f)->text(), QStringLiteral("ABCDE"));
@@ -247,7 +247,7 @@ TEST_P(BankCodeFormsTest, ACodeInUseIsLockedAndCannotBeDeleted) {
             f->cmdFirst->click();
             ASSERT_EQ(keyBox(f)->text(), QStringLiteral("U1"));
             ASSERT_NE(f->lblUse_yn, nullptr);
-            answers = {vbYes};
+            answers = {MsgAnswer::Yes};
             f->cmdDelete->click();
             if (use.caption) {
                 EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
@@ -256,7 +256,7 @@ TEST_P(BankCodeFormsTest, ACodeInUseIsLockedAndCannotBeDeleted) {
                 EXPECT_TRUE(shown[0].text.startsWith(u8(c.inUseHead) + QStringLiteral("U1") + u8(kInUseTail)))
                     << shown[0].text.toStdString();
                 EXPECT_TRUE(shown[0].text.contains(u8(use.caption))) << shown[0].text.toStdString();
-                EXPECT_EQ(shown[0].buttons, vbExclamation);
+                EXPECT_EQ(shown[0].buttons, MsgStyle::Exclamation);
                 EXPECT_EQ(rows(c).size(), 2);
                 // Its name may still change.
                 answers.clear();

@@ -172,24 +172,24 @@ TEST_P(RecordFormTest, AddSaveReloadEditAndDeleteThroughTheToolbar) {
     addPrefix(QStringLiteral("MS"), u8("นางสาว"));
     f->cmdRefresh->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("MR"));
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     f->cmdDelete->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, kDeleteQuestion);
-    EXPECT_EQ(shown[0].buttons, vbYesNo + vbQuestion);
+    EXPECT_EQ(shown[0].buttons, MsgStyle::YesNo + MsgStyle::Question);
     EXPECT_EQ(prefixes().size(), 3);
 
     f->cmdNext->click();  // MS, the middle row: the previous one follows its delete
     ASSERT_EQ(f->txtID->text(), QStringLiteral("MS"));
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(prefixes(), (QStringList{u8("MR|นาย"), u8("o'k|นางสาว")}));
     EXPECT_EQ(f->txtID->text(), QStringLiteral("MR"));
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();  // the first row: the next one follows
     EXPECT_EQ(prefixes(), QStringList{u8("o'k|นางสาว")});
     EXPECT_EQ(f->txtID->text(), QStringLiteral("o'k"));
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();  // the only row: a blank new record
     EXPECT_TRUE(prefixes().isEmpty());
     EXPECT_TRUE(f->IsAddNew());
@@ -233,7 +233,7 @@ TEST_P(RecordFormTest, NewRecordKeysAreCheckedWithTheFormsMessages) {
         if (c.message) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].text, u8(c.message));
-            EXPECT_EQ(shown[0].buttons, vbInformation);
+            EXPECT_EQ(shown[0].buttons, MsgStyle::Information);
             EXPECT_EQ(prefixes(), before);
             EXPECT_EQ(f->txtID->text(), u8(c.key));
             EXPECT_EQ(f->txtName->text(), u8(c.name));
@@ -341,7 +341,7 @@ TEST_P(RecordFormTest, ACodeInUseIsLockedAndItsDeleteNamesTheUse) {
     EXPECT_TRUE(shown[0].text.startsWith(inUseMessage(QStringLiteral("MR")))) << shown[0].text.toStdString();
     EXPECT_TRUE(shown[0].text.contains(u8("ข้อมูลลูกค้า")));
     EXPECT_FALSE(shown[0].text.contains(u8("ข้อมูลผู้จำหน่าย")));
-    EXPECT_EQ(shown[0].buttons, vbExclamation);
+    EXPECT_EQ(shown[0].buttons, MsgStyle::Exclamation);
     EXPECT_EQ(prefixes().size(), 3);
 
     // Its name may still change.
@@ -370,7 +370,7 @@ TEST_P(RecordFormTest, ACodeInUseIsLockedAndItsDeleteNamesTheUse) {
     f->cmdLast->click();
     ASSERT_EQ(f->txtID->text(), QStringLiteral("MX"));
     shown.clear();
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
     EXPECT_EQ(prefixes().size(), 2);
@@ -484,21 +484,21 @@ enum class Leave { Next, AddNew, Refresh, Find, Close };
 
 struct QuestionCase {
     Leave how;
-    int answer;
+    MsgAnswer answer;
     bool stored;  // the typed name was saved
     bool stays;   // the typed record is still on the form
 };
 
 TEST_P(RecordFormTest, UnsavedChangesAreAskedAboutBeforeLeavingTheRecord) {
     const QuestionCase cases[] = {
-        {Leave::Next, vbYes, true, false},       {Leave::Next, vbNo, false, false},
-        {Leave::Next, vbCancel, false, true},    {Leave::AddNew, vbYes, true, false},
-        {Leave::AddNew, vbNo, false, false},     {Leave::AddNew, vbCancel, false, true},
-        {Leave::Refresh, vbYes, true, false},    {Leave::Refresh, vbNo, false, false},
-        {Leave::Refresh, vbCancel, false, true}, {Leave::Find, vbYes, true, false},
-        {Leave::Find, vbNo, false, false},       {Leave::Find, vbCancel, false, true},
-        {Leave::Close, vbYes, true, false},      {Leave::Close, vbNo, false, false},
-        {Leave::Close, vbCancel, false, true},
+        {Leave::Next, MsgAnswer::Yes, true, false},       {Leave::Next, MsgAnswer::No, false, false},
+        {Leave::Next, MsgAnswer::Cancel, false, true},    {Leave::AddNew, MsgAnswer::Yes, true, false},
+        {Leave::AddNew, MsgAnswer::No, false, false},     {Leave::AddNew, MsgAnswer::Cancel, false, true},
+        {Leave::Refresh, MsgAnswer::Yes, true, false},    {Leave::Refresh, MsgAnswer::No, false, false},
+        {Leave::Refresh, MsgAnswer::Cancel, false, true}, {Leave::Find, MsgAnswer::Yes, true, false},
+        {Leave::Find, MsgAnswer::No, false, false},       {Leave::Find, MsgAnswer::Cancel, false, true},
+        {Leave::Close, MsgAnswer::Yes, true, false},      {Leave::Close, MsgAnswer::No, false, false},
+        {Leave::Close, MsgAnswer::Cancel, false, true},
     };
     gfnSearchWindowHook = [](frmSearch& w) {
         w.DataGrid_HeadClick(0);
@@ -536,7 +536,7 @@ TEST_P(RecordFormTest, UnsavedChangesAreAskedAboutBeforeLeavingTheRecord) {
         }
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, kSaveFirst);
-        EXPECT_EQ(shown[0].buttons, vbYesNoCancel + vbQuestion);
+        EXPECT_EQ(shown[0].buttons, MsgStyle::YesNoCancel + MsgStyle::Question);
         EXPECT_EQ(prefixes().contains(QStringLiteral("A1|ax")), c.stored);
         EXPECT_EQ(f->IsChanged(), c.stays);
         if (c.how == Leave::Close) {
@@ -553,7 +553,7 @@ TEST_P(RecordFormTest, ExitSavesAndStaysOnYesAndChangesWithoutTypingAreNotAskedA
     auto* f = openForm();
     f->cmdFirst->click();
     type(f->txtName, QStringLiteral("x"));
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdExit->click();
     EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|ax")});
     EXPECT_TRUE(f->isVisible());
@@ -625,7 +625,7 @@ TEST_P(RecordFormTest, WithoutTheEditRightAStoredRecordIsNotSaved) {
     type(f->txtName, QStringLiteral("x"));
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(shownTexts(), QStringList{kNoEditRight});
-    EXPECT_EQ(shown[0].buttons, vbInformation);
+    EXPECT_EQ(shown[0].buttons, MsgStyle::Information);
     EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|a")});
     EXPECT_FALSE(f->IsChanged());
     // A new record may still be added.
@@ -777,14 +777,14 @@ TEST_P(RecordFormTest, AnEditTheDatabaseRefusesKeepsTheTypedValuesAndTheStoredRo
 
     // Yes to the question with a save that fails: the record stays on the form.
     errors.clear();
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdNext->click();
     EXPECT_EQ(errors, QStringList{QStringLiteral("MoveFM2DB")});
     EXPECT_EQ(f->txtID->text(), QStringLiteral("A1"));
     EXPECT_EQ(f->txtName->text(), QStringLiteral("changed"));
 
     // Given up: the form's rows still hold what the table holds.
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     f->cmdNext->click();
     f->cmdPrev->click();
     EXPECT_EQ(f->txtName->text(), QStringLiteral("a"));
@@ -815,7 +815,7 @@ TEST_P(RecordFormTest, TheRecordAndItsLinesCommitTogether) {
 
     // An edit that changes the key fails likewise; the stored row keeps its key.
     errors.clear();
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     f->cmdLast->click();
     ASSERT_EQ(f->txtID->text(), QStringLiteral("B1"));
     retype(f->txtID, QStringLiteral("B2"));
@@ -832,7 +832,7 @@ TEST_P(RecordFormTest, TheRecordAndItsLinesCommitTogether) {
     // A delete takes the lines with it.
     f->cmdLast->click();
     ASSERT_EQ(f->txtID->text(), QStringLiteral("B2"));
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|a")});
     EXPECT_TRUE(lines().isEmpty());
@@ -871,7 +871,7 @@ TEST_P(RecordFormTest, AutomaticNumbersAreTakenInTheSavesTransaction) {
     for (int n = 2; n <= 6; ++n) addPrefix(QStringLiteral("PF%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("x"));
     f->cmdSave->click();
     EXPECT_EQ(shownTexts(), QStringList{kNumberingWarning});
-    EXPECT_EQ(shown[0].buttons, vbExclamation);
+    EXPECT_EQ(shown[0].buttons, MsgStyle::Exclamation);
     EXPECT_EQ(series(), QStringLiteral("PF02"));
     EXPECT_EQ(prefixes().size(), 6);
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix WHERE prefixid = 'PF04'"));
@@ -928,13 +928,13 @@ TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
     type(f->txtID, QStringLiteral("K1"));
 
     // The close box with Cancel keeps it; Esc with No closes the frame too.
-    answers = {vbCancel};
+    answers = {MsgAnswer::Cancel};
     sub->close();
     QApplication::processEvents();
     ASSERT_TRUE(sub);
     EXPECT_TRUE(sub->isVisible());
     f->txtID->setFocus();
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     press(Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(!sub || !sub->isVisible());

@@ -70,7 +70,7 @@ TEST_P(SysBranchTest, ALookupBoxShowsTheOneInstance) {
     EXPECT_EQ(showMasterForm(QStringLiteral("frm_Sys_Branch"), true), first.data());
     EXPECT_EQ(f->txtBranchID->text(), QStringLiteral("K1"));
 
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     f->cmdExit->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());

@@ -348,16 +348,16 @@ TEST_P(SysConstantTest, AChangeByAnotherWorkstationIsNotOverwritten) {
 TEST_P(SysConstantTest, TheCloseQuestion) {
     struct Case {
         const char* name;
-        int answer;
+        MsgAnswer answer;
         bool saveFails;
         bool closes;
         bool stored;
     };
     const Case cases[] = {
-        {"yes, save fails", vbYes, true, false, false},
-        {"yes, save succeeds", vbYes, false, true, true},
-        {"no", vbNo, false, true, false},
-        {"cancel", vbCancel, false, false, false},
+        {"yes, save fails", MsgAnswer::Yes, true, false, false},
+        {"yes, save succeeds", MsgAnswer::Yes, false, true, true},
+        {"no", MsgAnswer::No, false, true, false},
+        {"cancel", MsgAnswer::Cancel, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +376,7 @@ TEST_P(SysConstantTest, TheCloseQuestion) {
         if (!c.closes) {
             EXPECT_EQ(w->txtCompanyName->text(), QStringLiteral("เดิมใหม่"));
         }
-        msgAnswer = vbNo;
+        msgAnswer = MsgAnswer::No;
         w->close();
         EXPECT_FALSE(w->isVisible());
     }

@@ -88,7 +88,7 @@ protected:
         type(key, QStringLiteral("a1"));
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(), QStringList{c.duplicateMessage(QStringLiteral("a1"))});
-        EXPECT_EQ(shown.front().buttons, vbInformation);
+        EXPECT_EQ(shown.front().buttons, MsgStyle::Information);
         EXPECT_EQ(f->focusWidget(), key);
         EXPECT_EQ(rows(), QStringList{u8("A1|ชื่อหนึ่ง")});
         EXPECT_EQ(key->text(), QStringLiteral("a1"));  // the typed record stays
@@ -122,7 +122,7 @@ protected:
         f->cmdFirst->click();
         f->cmdNext->click();
         ASSERT_EQ(key->text(), QStringLiteral("B1"));
-        answers = {vbYes};
+        answers = {MsgAnswer::Yes};
         f->cmdDelete->click();
         EXPECT_EQ(shownTexts(), QStringList{u8("คุณต้องการลบรายการนี้แน่ใจหรือไม่?")});
         EXPECT_EQ(rows(), (QStringList{u8("A1|ชื่อหนึ่ง"), u8("C1|ชื่อสาม")}));
@@ -141,7 +141,7 @@ protected:
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_TRUE(shown[0].text.startsWith(c.inUseMessage)) << shown[0].text.toStdString();
             EXPECT_TRUE(shown[0].text.contains(c.usePlace)) << shown[0].text.toStdString();
-            EXPECT_EQ(shown[0].buttons, vbExclamation);
+            EXPECT_EQ(shown[0].buttons, MsgStyle::Exclamation);
             EXPECT_EQ(rows().size(), 2);
             // Its other fields may still change.
             retype(name, QStringLiteral("used"));
@@ -150,7 +150,7 @@ protected:
         } else {
             EXPECT_EQ(f->lblUse_yn, nullptr);
             EXPECT_TRUE(key->isEnabled());
-            answers = {vbYes};
+            answers = {MsgAnswer::Yes};
             f->cmdDelete->click();
             EXPECT_EQ(shownTexts(), QStringList{u8("คุณต้องการลบรายการนี้แน่ใจหรือไม่?")});
             EXPECT_EQ(rows(), QStringList{u8("C1|ชื่อสาม")});

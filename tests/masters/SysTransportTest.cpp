@@ -205,7 +205,7 @@ TEST_P(SysTransportTest, ACodeChangeACopyAndADeleteTakeTheRatesAlong) {
     // Delete removes the kind's rows with it.
     f->cmdFirst->click();
     ASSERT_EQ(f->txtTransportID->text(), QStringLiteral("T2"));
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(kinds(), (QStringList{QStringLiteral("T3|one"), QStringLiteral("T5|five")}));
     EXPECT_EQ(rates(), (QStringList{QStringLiteral("T3|KG|20.0000|1"), QStringLiteral("T5|PCS|5.0000|1")}));
@@ -329,7 +329,7 @@ TEST_P(SysTransportTest, KeysInsideTheGridStayInTheGrid) {
     EXPECT_EQ(rates(), QStringList{QStringLiteral("T1|BOX|10.0000|1")});
     // Outside it the form's keyboard works again.
     f->txtTransportName->setFocus();
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     press(Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
 }

@@ -112,13 +112,13 @@ TEST_P(BankTest, BanksAreAddedReloadedChangedAndDeleted) {
 
     // Delete: the last row gone, the previous one shows; the only row gone, a blank bank.
     f->cmdLast->click();
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(f->txtbankid->text(), QStringLiteral("B1"));
     EXPECT_EQ(f->cboChequeID->currentIndex(), 12);
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_bank WHERE bankid <> 'B1'"));
     f->cmdRefresh->click();
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_TRUE(banks().isEmpty());
     EXPECT_TRUE(f->txtbankid->text().isEmpty());
@@ -216,7 +216,7 @@ TEST_P(BankTest, NewBankCodesAreChecked) {
             continue;
         }
         EXPECT_EQ(shownTexts(), QStringList{c.message});
-        EXPECT_EQ(shown[0].buttons, vbInformation);
+        EXPECT_EQ(shown[0].buttons, MsgStyle::Information);
         EXPECT_EQ(banks(), before);
         EXPECT_EQ(f->focusWidget(), f->txtbankid);
         EXPECT_EQ(f->cboChequeID->currentIndex(), 3);
@@ -258,7 +258,7 @@ TEST_P(BankTest, ABankInUseIsLockedAndItsDeleteNamesTheUse) {
         EXPECT_TRUE(shown[0].text.startsWith(inUseMessage(QStringLiteral("B1")))) << shown[0].text.toStdString();
         EXPECT_TRUE(shown[0].text.contains(u8(c.place)));
         EXPECT_FALSE(shown[0].text.contains(u8(c.notPlace)));
-        EXPECT_EQ(shown[0].buttons, vbExclamation);
+        EXPECT_EQ(shown[0].buttons, MsgStyle::Exclamation);
         EXPECT_EQ(banks().size(), 2);
 
         // Its name and layout may still change.
@@ -321,7 +321,7 @@ TEST_P(BankTest, APickedLayoutIsNotLostWhenLeavingTheRecord) {
     EXPECT_FALSE(f->IsChanged());
     pick(f, 5);
     EXPECT_TRUE(f->IsChanged());
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdNext->click();
     EXPECT_EQ(shownTexts(), QStringList{kSaveFirst});
     EXPECT_TRUE(banks().contains(QStringLiteral("B1|one|5")));

@@ -154,7 +154,7 @@ TEST_P(BankbookTest, AnAccountIsStoredWithItsCodesAndBalanceAndReadBack) {
     f->cmdRefresh->click();
     f->cmdLast->click();
     ASSERT_EQ(f->txtacc_id->text() + f->txtacc_type->Text(), QStringLiteral("002SA"));
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(books().size(), 2);
     EXPECT_TRUE(books().contains(QStringLiteral("002|x|CA|||")));
@@ -195,7 +195,7 @@ TEST_P(BankbookTest, EachCodeIsCheckedInTurnWithItsMessage) {
         if (c.message) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].text, u8(c.message));
-            EXPECT_EQ(shown[0].buttons, vbInformation);
+            EXPECT_EQ(shown[0].buttons, MsgStyle::Information);
             EXPECT_EQ(books().size(), before);
             EXPECT_TRUE(f->IsAddNew());
             EXPECT_EQ(f->txtacc_type->Text(), u8(c.type));  // the typed record stays
@@ -226,7 +226,7 @@ TEST_P(BankbookTest, NumberAndTypeTogetherAreTheKey) {
     };
     for (const Case& c : {Case{"A1", "SA"}, Case{"a1", "sa"}, Case{"A1 ", "SA"}}) {
         SCOPED_TRACE(std::string(c.id) + "/" + c.type);
-        answers = {vbNo};
+        answers = {MsgAnswer::No};
         f->cmdAddNew->click();
         shown.clear();
         fill(f, c.id, "again", c.type, "", "", "");
@@ -238,7 +238,7 @@ TEST_P(BankbookTest, NumberAndTypeTogetherAreTheKey) {
 
     // A stored record: unchanged pair saves; a type changed to a taken pair is refused; to
     // a free pair the row moves to it.
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     f->cmdRefresh->click();  // the rows saved here stand in key order again
     ASSERT_EQ(f->txtacc_type->Text(), QStringLiteral("CA"));
     shown.clear();
@@ -312,7 +312,7 @@ TEST_P(BankbookTest, ANumberInUseIsLockedForEveryTypeButItsOtherFieldsMayChange)
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_TRUE(shown[0].text.startsWith(inUse(QStringLiteral("A1")))) << shown[0].text.toStdString();
             EXPECT_TRUE(shown[0].text.contains(u8(use.caption))) << shown[0].text.toStdString();
-            EXPECT_EQ(shown[0].buttons, vbExclamation);
+            EXPECT_EQ(shown[0].buttons, MsgStyle::Exclamation);
             EXPECT_EQ(books().size(), 3);
         }
         // Holder, type and balance of a used number may still change.

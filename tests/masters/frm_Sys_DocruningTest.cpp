@@ -126,7 +126,7 @@ TEST_P(DocruningTest, ASaveStaysOnTheRowAndTheNumberingServiceReadsIt) {
     EXPECT_TRUE(f->chkRunning_yn->isChecked());  // a last number ticks the box
     f->cmdSave->click();
     EXPECT_EQ(shownTexts(), QStringList{kSaved});
-    EXPECT_EQ(shown[0].buttons, vbInformation);
+    EXPECT_EQ(shown[0].buttons, MsgStyle::Information);
     EXPECT_EQ(f->txtid->text(), QStringLiteral("SYS08"));
     EXPECT_EQ(f->txtLastDocno->text(), QStringLiteral("PF01"));
     EXPECT_FALSE(f->IsAddNew());
@@ -200,7 +200,7 @@ TEST_P(DocruningTest, APatternChangeFillsInItsFirstNumberAsOfToday) {
 
     // Showing a row never rewrites its stored number; a stored number that is too long
     // shows in the normal colour until the pattern changes.
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     setSeries(QStringLiteral("AP002"), QStringLiteral("TOO-LONG-NUMBER-1"), 10);
     f->cmdRefresh->click();
     f->cmdNext->click();
@@ -238,7 +238,7 @@ TEST_P(DocruningTest, TokenLabelsBuildThePattern) {
 
     // A pattern built with the mouse is an edit: leaving the row asks first.
     EXPECT_TRUE(f->IsChanged());
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     f->cmdNext->click();
     EXPECT_EQ(shownTexts(), QStringList{kSaveFirst});
     f->cmdPrev->click();
@@ -342,7 +342,7 @@ TEST_P(DocruningTest, AnEmptyTable) {
     f->cmdSave->click();
     EXPECT_EQ(shownTexts(), QStringList{u8("ไม่มีการบันทึก รหัสประเภทเอกสาร")});
     shown.clear();
-    answers = {vbNo};
+    answers = {MsgAnswer::No};
     f->cmdRefresh->click();
     EXPECT_TRUE(f->txtpattern->text().isEmpty());
     f->cmdFind->click();

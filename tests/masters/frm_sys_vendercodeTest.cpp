@@ -120,7 +120,7 @@ TEST_P(VenderCodeTest, PairsAreAddedReloadedChangedAndDeleted) {
     // Delete asks only the confirmation; the first row gone, the next one shows.
     f->cmdRefresh->click();
     ASSERT_EQ(pairOn(f), QStringLiteral("C001|V-03"));
-    answers = {vbYes};
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
     EXPECT_EQ(pairs(), (QStringList{QStringLiteral("c002|V-01"), QStringLiteral("C002|V-09")}));
@@ -167,7 +167,7 @@ TEST_P(VenderCodeTest, ASaveChecksBothCodesTheCustomerAndThePair) {
         }
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, c.message ? u8(c.message) : duplicateMessage(u8(c.customer), u8(c.vender)));
-        EXPECT_EQ(shown[0].buttons, vbInformation);
+        EXPECT_EQ(shown[0].buttons, MsgStyle::Information);
         EXPECT_EQ(pairs(), before);
         EXPECT_EQ(pairOn(f), u8(c.customer) + QLatin1Char('|') + u8(c.vender));
         EXPECT_EQ(f->focusWidget(), c.focusVender ? static_cast<QWidget*>(f->txtVenderCode) : f->txtPersonid->Text1());

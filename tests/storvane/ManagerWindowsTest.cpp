@@ -34,17 +34,17 @@ namespace {
 
 struct Shown {
     QString prompt;
-    int buttons;
+    MsgStyle buttons;
 };
 
 // Records every message box and error window; answers message boxes with `answer`
-// (vbYes or vbNo for a question, OK otherwise).
+// (MsgAnswer::Yes or MsgAnswer::No for a question, OK otherwise).
 class Recorder {
 public:
     Recorder() {
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString&) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString&) {
             messages.push_back({prompt, buttons});
-            return (buttons & 0xF) == vbYesNo ? answer : vbOK;
+            return buttonsOf(buttons) == MsgStyle::YesNo ? answer : MsgAnswer::Ok;
         };
         gfnErrorWindowHook = [this](frmErrDes& w) {
             errors << w.errDescription();
@@ -67,7 +67,7 @@ public:
     }
     std::vector<Shown> messages;
     QStringList errors;
-    int answer = vbYes;
+    MsgAnswer answer = MsgAnswer::Yes;
 };
 
 // Runs fn on the modal window once it is shown; a window still open two seconds
@@ -171,10 +171,10 @@ TEST_F(ManagerWindowsTest, UserListAddsChangesAndKeepsTheLastManager) {
 
     // Deleting asks first; "No" keeps the user.
     w.lvwUsers->setCurrentItem(w.lvwUsers->topLevelItem(0));
-    rec.answer = vbNo;
+    rec.answer = MsgAnswer::No;
     w.cmdDelete->click();
     EXPECT_EQ(users.users().size(), 2);
-    rec.answer = vbYes;
+    rec.answer = MsgAnswer::Yes;
     w.cmdDelete->click();
     ASSERT_EQ(users.users().size(), 1);
     EXPECT_EQ(users.users()[0].userId, QStringLiteral("OPS"));
@@ -340,7 +340,7 @@ TEST_P(ManagerMainWindowTest, CreateAndDeleteACompany) {
         b.cmdOK->click();
         return 0;
     };
-    rec.answer = vbYes;
+    rec.answer = MsgAnswer::Yes;
     w.cmdBackup->trigger();
     ASSERT_TRUE(QFileInfo::exists(zip)) << rec.all();
     {
@@ -360,15 +360,15 @@ TEST_P(ManagerMainWindowTest, CreateAndDeleteACompany) {
 
     // Delete asks Yes/No naming the company; "No" changes nothing.
     rec.messages.clear();
-    rec.answer = vbNo;
+    rec.answer = MsgAnswer::No;
     w.cmdDelete->trigger();
     ASSERT_FALSE(rec.messages.empty());
-    EXPECT_EQ(rec.messages[0].buttons & 0xF, vbYesNo);
+    EXPECT_EQ(buttonsOf(rec.messages[0].buttons), MsgStyle::YesNo);
     EXPECT_TRUE(rec.messages[0].prompt.contains(req.company)) << rec.all();
     EXPECT_TRUE(databaseExists(data, g));
     EXPECT_TRUE(svc.group(QStringLiteral("SDB1"), g));
 
-    rec.answer = vbYes;
+    rec.answer = MsgAnswer::Yes;
     w.cmdDelete->trigger();
     EXPECT_FALSE(databaseExists(data, g));
     EXPECT_FALSE(svc.group(QStringLiteral("SDB1"), g));

@@ -204,11 +204,11 @@ TEST_P(LoginWindowTest, OlderStructureIsUpgradedOnlyWhenTheUserAgrees) {
     frm_Sys_Login w;
     w.show();
 
-    msgAnswer = vbNo;
+    msgAnswer = MsgAnswer::No;
     logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("สำรองข้อมูล"))) << prompts[0].toStdString();
-    EXPECT_EQ(promptButtons[0] & 0xF, vbYesNo);
+    EXPECT_EQ(buttonsOf(promptButtons[0]), MsgStyle::YesNo);
     EXPECT_FALSE(gobjUser);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("3.0"));
@@ -222,7 +222,7 @@ TEST_P(LoginWindowTest, OlderStructureIsUpgradedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("3.0"));
 
     prompts.clear();
-    msgAnswer = vbYes;
+    msgAnswer = MsgAnswer::Yes;
     logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("4.0"));

@@ -497,7 +497,7 @@ TEST_P(MainWindowTest, MenuTableIsRebuiltFromTheMainWindow) {
     mdiMain& w = gfrmMain();
     EXPECT_TRUE(gobjUser->fRetrieveMenuID2DB(&w, gobjConnection()));
     EXPECT_EQ(prompts, QStringList{QStringLiteral("RetrieveMenuID2DB successed fully..")});
-    EXPECT_EQ(promptButtons.value(0), vbInformation);
+    EXPECT_EQ(promptButtons.value(0), MsgStyle::Information);
 
     QSet<QString> ids;
     for (const MenuGroup& g : menuGroups())
@@ -900,12 +900,12 @@ TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
     w.menuAction(item->array, item->index)->trigger();
     ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
 
-    for (int answer : {vbNo, vbCancel}) {
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
         prompts.clear();
         msgAnswer = answer;
         EXPECT_FALSE(w.close());
         EXPECT_EQ(prompts, QStringList{kExitQuestion});
-        EXPECT_EQ(promptButtons.last(), vbYesNoCancel + vbInformation);
+        EXPECT_EQ(promptButtons.last(), MsgStyle::YesNoCancel + MsgStyle::Information);
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(w.childWindow(item->window));
         EXPECT_EQ(mdimain(), &w);
@@ -921,7 +921,7 @@ TEST_P(MainWindowTest, ClosingAsksAndClosesTheChildWindowsFirst) {
     } refuse;
     QWidget* child = w.childWindow(item->window)->widget();
     child->installEventFilter(&refuse);
-    msgAnswer = vbYes;
+    msgAnswer = MsgAnswer::Yes;
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
     child->removeEventFilter(&refuse);
@@ -940,17 +940,17 @@ TEST_P(MainWindowTest, ExitAsksThenWritesTheLogOutAndEnds) {
     gobjUser->fWriteLogInHistory(gobjUser->EmpID());
     mdiMain& w = gfrmMain();
     QAction* exitItem = w.menuAction(QStringLiteral("mS1"), 30);
-    for (int answer : {vbNo, vbCancel}) {
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
         msgAnswer = answer;
         exitItem->trigger();
         EXPECT_TRUE(endCodes.isEmpty());
     }
     EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history")).isNull());
-    msgAnswer = vbYes;
+    msgAnswer = MsgAnswer::Yes;
     exitItem->trigger();
     EXPECT_EQ(endCodes, QList<int>{0});
     EXPECT_EQ(prompts, QStringList(3, kExitQuestion));
-    EXPECT_EQ(promptButtons.last(), vbYesNoCancel + vbInformation);
+    EXPECT_EQ(promptButtons.last(), MsgStyle::YesNoCancel + MsgStyle::Information);
     EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
 }
 
@@ -1037,7 +1037,7 @@ TEST_P(MainWindowTest, CalculatorStartsTheProgramOfTheSetting) {
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("/no/such/calculator"))) << prompts[0].toStdString();
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("เครื่องคิดเลข")));
-    EXPECT_EQ(promptButtons[0], vbExclamation);
+    EXPECT_EQ(promptButtons[0], MsgStyle::Exclamation);
 
     SaveSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("Calculator"), QStringLiteral("   "));
     calc->trigger();

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString&) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString&) {
             prompts << prompt;
             promptButtons << buttons;
             return msgAnswer;
@@ -110,8 +110,8 @@ protected:
     }
 
     QStringList prompts;
-    QList<int> promptButtons;
-    int msgAnswer = vbOK;
+    QList<MsgStyle> promptButtons;
+    MsgAnswer msgAnswer = MsgAnswer::Ok;
     QStringList errors;
     QStringList errorTexts;
 };

@@ -23,7 +23,7 @@ class MasterFormTest : public CompanyDbTest {
 protected:
     struct Shown {
         QString text;
-        int buttons;
+        MsgStyle buttons;
     };
 
     // The user holds "MIED" on each of the menu ids from the start; with closeWindows the
@@ -37,15 +37,15 @@ protected:
         buildCompany();
         openShared();
         if (HasFatalFailure()) return;
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             EXPECT_EQ(title, kAppTitle);
             shown.push_back({prompt, buttons});
-            if ((buttons & 15) == vbOKOnly) return vbOK;
+            if (buttonsOf(buttons) == MsgStyle::OkOnly) return MsgAnswer::Ok;
             if (answers.empty()) {
                 ADD_FAILURE() << "unexpected question: " << prompt.toStdString();
-                return vbCancel;
+                return MsgAnswer::Cancel;
             }
-            const int a = answers.front();
+            const MsgAnswer a = answers.front();
             answers.pop_front();
             return a;
         };
@@ -165,7 +165,7 @@ protected:
 
     std::unique_ptr<QWidget> m_form;
     std::vector<Shown> shown;
-    std::deque<int> answers;
+    std::deque<MsgAnswer> answers;
     QStringList searchTitles;
 
 private:

@@ -700,7 +700,7 @@ TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {
 
     // An existing file is replaced only when the user says so.
     prompts.clear();
-    msgAnswer = vbNo;
+    msgAnswer = MsgAnswer::No;
     const QDateTime written = QFileInfo(zipPath).lastModified();
     w.cmdOK->click();
     ASSERT_EQ(prompts.size(), 1);
@@ -709,7 +709,7 @@ TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {
 
     // A group that cannot be opened is reported and nothing is written.
     prompts.clear();
-    msgAnswer = vbOK;
+    msgAnswer = MsgAnswer::Ok;
     ASSERT_TRUE(w.setGroupID(QStringLiteral("SDB9")));
     EXPECT_EQ(QFileInfo(w.txtFile->text()).fileName().left(5), QStringLiteral("SDB9_"));
     w.cmdOK->click();
@@ -736,15 +736,15 @@ TEST_P(BackupWindowTest, RestoreWindowAsksFirstThenReloadsTheCompany) {
 
     prompts.clear();
     promptButtons.clear();
-    msgAnswer = vbNo;
+    msgAnswer = MsgAnswer::No;
     r.cmdOK->click();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("จะถูกแทนที่ด้วยข้อมูลจากแฟ้ม")));
-    EXPECT_EQ(promptButtons[0] & 0xF, vbYesNo);
+    EXPECT_EQ(buttonsOf(promptButtons[0]), MsgStyle::YesNo);
     EXPECT_EQ(companyName(), QStringLiteral("บริษัท ข จำกัด"));
 
     prompts.clear();
-    msgAnswer = vbYes;
+    msgAnswer = MsgAnswer::Yes;
     r.cmdOK->click();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(prompts.size(), 2);
@@ -783,7 +783,7 @@ TEST_P(BackupWindowTest, AGroupNotLoggedInIsReachedThroughItsOwnConnection) {
     }
     EXPECT_FALSE(gobjConnection().IsOpen());
     conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'other'"));
-    msgAnswer = vbYes;
+    msgAnswer = MsgAnswer::Yes;
     r.txtFile->setText(zipPath);
     r.cmdOK->click();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();

@@ -182,14 +182,14 @@ TEST_P(ClearDataTest, AFailureFromTheMiddleOfTheRunIsUndoneToo) {
 TEST_P(ClearDataTest, NoAnswerAndNoRightsLeaveTheDatabaseUntouched) {
     fillEveryTable('A');
     const QMap<QString, qint64> before = counts();
-    msgAnswer = vbNo;
+    msgAnswer = MsgAnswer::No;
     frmClear w;
     w.cmdStart_Click();
     EXPECT_EQ(prompts, QStringList{QStringLiteral("คุณต้องการล้างข้อมูลทั้งหมด?")});
     EXPECT_EQ(counts(), before);
 
     prompts.clear();
-    msgAnswer = vbYes;
+    msgAnswer = MsgAnswer::Yes;
     logInClerk(QStringLiteral("M"));
     const QMap<QString, qint64> withClerk = counts();
     w.cmdStart_Click();

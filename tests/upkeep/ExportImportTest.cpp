@@ -407,7 +407,7 @@ TEST_P(ExportImportTest, AFailedTableLeavesNothingOfItInTheFile) {
     EXPECT_EQ(ex.failedTables(), (QStringList{"tb_ic_unit", "tb_no_such_table"}));
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_TRUE(prompts[0].startsWith("ERROR:tb_ic_unit")) << prompts[0].toStdString();
-    EXPECT_EQ(promptButtons[0], vbInformation);
+    EXPECT_EQ(promptButtons[0], MsgStyle::Information);
     const QString text = Cp874::toUnicode(readFile(path()));
     EXPECT_EQ(text, QStringLiteral("#!tb_ic_productgroup\r\ngroupid|groupname\r\n'G1','กลุ่ม ''หนึ่ง'''\r\n"
                                    "#!tb_sys_transport\r\ntransportid|transportname\r\n'T1','Truck'\r\n"));

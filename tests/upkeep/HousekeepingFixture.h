@@ -80,7 +80,7 @@ protected:
         buildCompany();
         openShared();
         logIn(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
-        msgAnswer = vbYes;
+        msgAnswer = MsgAnswer::Yes;
     }
     void TearDown() override {
         gobjUser.reset();

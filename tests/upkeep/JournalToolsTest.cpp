@@ -414,7 +414,7 @@ TEST_P(JournalToolsTest, PendingDocumentDeletionByNumber) {
         w.cmdOk_Click();
         EXPECT_EQ(prompts, (QStringList{QStringLiteral("คุณต้องการลบเอกสาร [") + c.docno + QStringLiteral("] ใช่หรือไม่ ?"),
                                         QStringLiteral("สิ้นสุดการลบข้อมูล..")}));
-        EXPECT_EQ(promptButtons.value(0), vbYesNo + vbCritical);
+        EXPECT_EQ(promptButtons.value(0), MsgStyle::YesNo + MsgStyle::Critical);
         EXPECT_EQ(rowsOf("SELECT docno_ref FROM tb_gl_trans2plm ORDER BY docno_ref"), c.staged);
         EXPECT_EQ(rowsOf("SELECT docno_ref FROM tb_gl_transsub2plm ORDER BY docno_ref"), c.lines);
         EXPECT_EQ(rowsOf("SELECT taxno FROM tb_vat_doctax WHERE taxno <> 'IV01' ORDER BY taxno"), c.taxes);
@@ -449,7 +449,7 @@ TEST_P(JournalToolsTest, PendingDocumentDeletionRefusals) {
     EXPECT_EQ(prompts.value(1), QStringLiteral("โปรดระบุเลขที่เอกสาร.."));
     // Answering No.
     prompts.clear();
-    msgAnswer = vbNo;
+    msgAnswer = MsgAnswer::No;
     w.txtDocno->setText("IV01");
     w.cmdOk_Click();
     EXPECT_EQ(prompts.size(), 1);

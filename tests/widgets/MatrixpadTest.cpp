@@ -231,7 +231,7 @@ TEST_F(MatrixpadTest, ClearKeepsHeaderAndColumnSettings) {
     pad->setColWidth(3, 0);
     pad->setColKind(1, Matrixpad::KindCode);
     pad->setRowHeight(2, 350);
-    pad->SetRowBackColor(2, Matrixpad::vbColor(16635581));
+    pad->SetRowBackColor(2, Matrixpad::colorOf(16635581));
     pad->Clear();
     EXPECT_EQ(dataRows(), QStringList({"||", "||", "||", "||"}));
     EXPECT_EQ(pad->Rows(), 5);
@@ -520,9 +520,9 @@ TEST_F(MatrixpadTest, NumberColumnsTakeNumberCharactersOnly) {
 }
 
 TEST_F(MatrixpadTest, RowBackColourAndClassicColours) {
-    EXPECT_EQ(Matrixpad::vbColor(16635581), QColor(189, 214, 253));
-    EXPECT_EQ(Matrixpad::vbColor(16777215), QColor(Qt::white));
-    pad->SetRowBackColor(2, Matrixpad::vbColor(16635581));
+    EXPECT_EQ(Matrixpad::colorOf(16635581), QColor(189, 214, 253));
+    EXPECT_EQ(Matrixpad::colorOf(16777215), QColor(Qt::white));
+    pad->SetRowBackColor(2, Matrixpad::colorOf(16635581));
     for (int c = 0; c < 3; ++c) EXPECT_EQ(pad->table()->item(1, c)->background().color(), QColor(189, 214, 253));
     EXPECT_TRUE(!pad->table()->item(0, 0) || pad->table()->item(0, 0)->background().style() == Qt::NoBrush);
 }
@@ -578,10 +578,10 @@ TEST_F(MatrixpadTest, KeyCodes) {
     };
     for (const Case& c : cases) {
         QKeyEvent e(QEvent::KeyPress, c.key, c.mods);
-        EXPECT_EQ(Matrixpad::vbKeyCode(&e), c.code) << c.key;
+        EXPECT_EQ(Matrixpad::keyCodeOf(&e), c.code) << c.key;
     }
-    EXPECT_EQ(Matrixpad::vbShift(Qt::ShiftModifier | Qt::AltModifier), 5);
-    EXPECT_EQ(Matrixpad::vbShift(Qt::ControlModifier), 2);
+    EXPECT_EQ(Matrixpad::shiftOf(Qt::ShiftModifier | Qt::AltModifier), 5);
+    EXPECT_EQ(Matrixpad::shiftOf(Qt::ControlModifier), 2);
 }
 
 TEST_F(MatrixpadTest, BulkFillOfSeveralHundredRowsIsQuick) {

@@ -64,7 +64,7 @@ const Person kPeople[] = {
 
 struct Message {
     QString prompt;
-    int buttons;
+    MsgStyle buttons;
     QString title;
 };
 
@@ -96,9 +96,9 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
         gs_apppath = tempPath();
         m_yearLang = gobjKeelwork().YearLang();
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             messages.push_back({prompt, buttons, title});
-            return vbOK;
+            return MsgAnswer::Ok;
         };
         gfnErrorWindowHook = [this](frmErrDes& w) {
             errors << w.errModule() + QStringLiteral(": ") + w.errDescription();
@@ -217,7 +217,7 @@ TEST_P(SearchWindowTest, TypingFindsTheFirstMatchingRowLiterallyAndCaseBlind) {
             // OK without a row says so and keeps the window open; Cancel gives the default.
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].prompt, QStringLiteral("ไม่พบข้อมูล ที่ต้องการ"));
-            EXPECT_EQ(messages[0].buttons, vbInformation);
+            EXPECT_EQ(messages[0].buttons, MsgStyle::Information);
             EXPECT_EQ(messages[0].title, kAppTitle);
             EXPECT_EQ(result, kDefault);
         }
@@ -411,7 +411,7 @@ TEST_P(SearchWindowTest, NoRowsOrAFailingQueryNeverShowTheWindow) {
     EXPECT_EQ(hookCalls, 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].prompt, QStringLiteral("ไม่มีข้อมูลให้ค้นหา.."));
-    EXPECT_EQ(messages[0].buttons, vbInformation);
+    EXPECT_EQ(messages[0].buttons, MsgStyle::Information);
     EXPECT_EQ(messages[0].title, kAppTitle);
     EXPECT_TRUE(errors.isEmpty());
 

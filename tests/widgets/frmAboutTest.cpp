@@ -67,10 +67,10 @@ TEST_F(AboutTest, SystemInformationIsShownUnderTheProgramTitle) {
     gobjProgramInfo().Title = QStringLiteral("Norvel Sumvera");
     QString prompt;
     QString boxTitle;
-    gfnMsgBoxHook = [&](const QString& p, int, const QString& t) {
+    gfnMsgBoxHook = [&](const QString& p, MsgStyle, const QString& t) {
         prompt = p;
         boxTitle = t;
-        return vbOK;
+        return MsgAnswer::Ok;
     };
     frmAbout about;
     about.cmdSysInfo->click();

@@ -118,7 +118,7 @@ class FormUtilTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override {
-        gfnMsgBoxHook = [this](const QString& prompt, int buttons, const QString& title) {
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
@@ -135,10 +135,10 @@ protected:
     }
 
     QStringList prompts;
-    QList<int> promptButtons;
+    QList<MsgStyle> promptButtons;
     QStringList titles;
     QStringList errors;
-    int msgAnswer = vbOK;
+    MsgAnswer msgAnswer = MsgAnswer::Ok;
 };
 
 // ---- keyboard -------------------------------------------------------------------------
@@ -166,27 +166,27 @@ TEST_P(ShortcutKeyTest, CallsTheFormHandlerByName) {
 }
 
 const KeyCase kKeyCases[] = {
-    {"CtrlSSaves", 'S', vbCtrlMask, {}, {"Save"}},
-    {"CtrlSWithSaveDisabled", 'S', vbCtrlMask, {"cmdSave"}, {}},
-    {"CtrlAAddsNew", 'A', vbCtrlMask, {}, {"AddNew"}},
-    {"CtrlAWithAddNewDisabled", 'A', vbCtrlMask, {"cmdAddNew"}, {}},
-    {"CtrlDDeletes", 'D', vbCtrlMask, {}, {"Delete"}},
-    {"CtrlDWithDeleteDisabled", 'D', vbCtrlMask, {"cmdDelete"}, {}},
-    {"CtrlFFindsAlways", 'F', vbCtrlMask, {"cmdFind"}, {"Find"}},
-    {"CtrlXExitsAlways", 'X', vbCtrlMask, {"cmdSave", "cmdFind", "cmdAddNew"}, {"Exit"}},
-    {"CtrlLeft", vbKeyLeft, vbCtrlMask, {}, {"Prev"}},
-    {"CtrlUp", vbKeyUp, vbCtrlMask, {}, {"First"}},
-    {"CtrlRight", vbKeyRight, vbCtrlMask, {}, {"Next"}},
-    {"CtrlDown", vbKeyDown, vbCtrlMask, {}, {"Last"}},
-    {"CtrlR", 'R', vbCtrlMask, {}, {"Refresh"}},
+    {"CtrlSSaves", 'S', ShiftMask::Ctrl, {}, {"Save"}},
+    {"CtrlSWithSaveDisabled", 'S', ShiftMask::Ctrl, {"cmdSave"}, {}},
+    {"CtrlAAddsNew", 'A', ShiftMask::Ctrl, {}, {"AddNew"}},
+    {"CtrlAWithAddNewDisabled", 'A', ShiftMask::Ctrl, {"cmdAddNew"}, {}},
+    {"CtrlDDeletes", 'D', ShiftMask::Ctrl, {}, {"Delete"}},
+    {"CtrlDWithDeleteDisabled", 'D', ShiftMask::Ctrl, {"cmdDelete"}, {}},
+    {"CtrlFFindsAlways", 'F', ShiftMask::Ctrl, {"cmdFind"}, {"Find"}},
+    {"CtrlXExitsAlways", 'X', ShiftMask::Ctrl, {"cmdSave", "cmdFind", "cmdAddNew"}, {"Exit"}},
+    {"CtrlLeft", KeyCode::Left, ShiftMask::Ctrl, {}, {"Prev"}},
+    {"CtrlUp", KeyCode::Up, ShiftMask::Ctrl, {}, {"First"}},
+    {"CtrlRight", KeyCode::Right, ShiftMask::Ctrl, {}, {"Next"}},
+    {"CtrlDown", KeyCode::Down, ShiftMask::Ctrl, {}, {"Last"}},
+    {"CtrlR", 'R', ShiftMask::Ctrl, {}, {"Refresh"}},
     // Navigation and refresh go by the Find button, not by their own.
-    {"CtrlUpWithFindDisabled", vbKeyUp, vbCtrlMask, {"cmdFind"}, {}},
-    {"CtrlRWithFindDisabled", 'R', vbCtrlMask, {"cmdFind"}, {}},
-    {"CtrlUpWithFirstDisabled", vbKeyUp, vbCtrlMask, {"cmdFirst"}, {"First"}},
-    {"CtrlShiftSIsNoShortcut", 'S', vbCtrlMask | vbShiftMask, {}, {}},
-    {"CtrlAltSIsNoShortcut", 'S', vbCtrlMask | vbAltMask, {}, {}},
+    {"CtrlUpWithFindDisabled", KeyCode::Up, ShiftMask::Ctrl, {"cmdFind"}, {}},
+    {"CtrlRWithFindDisabled", 'R', ShiftMask::Ctrl, {"cmdFind"}, {}},
+    {"CtrlUpWithFirstDisabled", KeyCode::Up, ShiftMask::Ctrl, {"cmdFirst"}, {"First"}},
+    {"CtrlShiftSIsNoShortcut", 'S', ShiftMask::Ctrl | ShiftMask::Shift, {}, {}},
+    {"CtrlAltSIsNoShortcut", 'S', ShiftMask::Ctrl | ShiftMask::Alt, {}, {}},
     {"PlainSDoesNothing", 'S', 0, {}, {}},
-    {"CtrlOtherKey", 'Q', vbCtrlMask, {}, {}},
+    {"CtrlOtherKey", 'Q', ShiftMask::Ctrl, {}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, ShortcutKeyTest, ::testing::ValuesIn(kKeyCases),
@@ -198,7 +198,7 @@ TEST_F(FormUtilTest, ButtonDisabledThroughItsContainerCountsAsDisabled) {
     form.button("cmdSave")->setParent(box);
     box->setEnabled(false);
     int key = 'S';
-    us_handle_shortcut_keys(&form, key, vbCtrlMask);
+    us_handle_shortcut_keys(&form, key, ShiftMask::Ctrl);
     EXPECT_TRUE(form.calls.isEmpty());
 }
 
@@ -207,13 +207,13 @@ TEST_F(FormUtilTest, ButtonsOfTheRecordToolbar) {
     auto* bar = new RecordToolbar(&form);
     bar->cmdSave->setEnabled(false);
     int key = 'S';
-    us_handle_shortcut_keys(&form, key, vbCtrlMask);
+    us_handle_shortcut_keys(&form, key, ShiftMask::Ctrl);
     EXPECT_TRUE(form.calls.isEmpty());
     bar->cmdSave->setEnabled(true);
     bar->cmdFind->setEnabled(false);
-    us_handle_shortcut_keys(&form, key, vbCtrlMask);
-    key = vbKeyRight;
-    us_handle_shortcut_keys(&form, key, vbCtrlMask);
+    us_handle_shortcut_keys(&form, key, ShiftMask::Ctrl);
+    key = KeyCode::Right;
+    us_handle_shortcut_keys(&form, key, ShiftMask::Ctrl);
     EXPECT_EQ(form.calls, QStringList{QStringLiteral("Save")});
 }
 
@@ -221,15 +221,15 @@ TEST_F(FormUtilTest, MissingButtonsAndHandlers) {
     // Without buttons every test passes; handler names match in any letter case.
     PlainForm form;
     int key = 'S';
-    us_handle_shortcut_keys(&form, key, vbCtrlMask);
+    us_handle_shortcut_keys(&form, key, ShiftMask::Ctrl);
     key = 'A';
-    us_handle_shortcut_keys(&form, key, vbCtrlMask);
+    us_handle_shortcut_keys(&form, key, ShiftMask::Ctrl);
     key = 'D';  // no handler: nothing happens
-    us_handle_shortcut_keys(&form, key, vbCtrlMask);
+    us_handle_shortcut_keys(&form, key, ShiftMask::Ctrl);
     EXPECT_EQ(form.calls, (QStringList{QStringLiteral("Save"), QStringLiteral("AddNew")}));
 
     // No copy-mode flag: F12 still starts a new record, and no flag is made up.
-    key = vbKeyF12;
+    key = KeyCode::F12;
     us_handle_shortcut_keys(&form, key, 0);
     EXPECT_EQ(form.calls.size(), 3);
     EXPECT_FALSE(form.property("lb_IsCopyMode").isValid());
@@ -237,13 +237,13 @@ TEST_F(FormUtilTest, MissingButtonsAndHandlers) {
 
 TEST_F(FormUtilTest, F12SwitchesCopyMode) {
     RecordForm form;
-    int key = vbKeyF12;
+    int key = KeyCode::F12;
     us_handle_shortcut_keys(&form, key, 0);
     EXPECT_TRUE(form.lb_IsCopyMode);
     EXPECT_FALSE(form.label->isHidden());
     EXPECT_EQ(form.calls, QStringList{QStringLiteral("AddNew")});
 
-    us_handle_shortcut_keys(&form, key, vbShiftMask);
+    us_handle_shortcut_keys(&form, key, ShiftMask::Shift);
     EXPECT_FALSE(form.lb_IsCopyMode);
     EXPECT_TRUE(form.label->isHidden());
     EXPECT_EQ(form.calls, QStringList{QStringLiteral("AddNew")});
@@ -252,7 +252,7 @@ TEST_F(FormUtilTest, F12SwitchesCopyMode) {
 TEST_F(FormUtilTest, EscClosesTheForm) {
     RecordForm form;
     form.show();
-    int key = vbKeyEscape;
+    int key = KeyCode::Escape;
     us_handle_shortcut_keys(&form, key, 0);
     EXPECT_TRUE(form.closed);
     EXPECT_FALSE(form.isVisible());
@@ -273,13 +273,13 @@ TEST_F(FormUtilTest, EnterAndArrowsMoveTheFocus) {
         int expected;
     };
     const Step steps[] = {
-        {vbKeyReturn, 0, 2},
-        {vbKeyUp, 0, 1},
-        {vbKeyDown, 0, 2},
-        {vbKeyUp, vbShiftMask, 1},
-        {vbKeyReturn, vbShiftMask, 2},  // Shift+Enter moves on like Enter
-        {vbKeyUp, 0, 1},
-        {vbKeyDown, vbCtrlMask | vbShiftMask, 2},  // not a Ctrl shortcut: moves on like Down
+        {KeyCode::Return, 0, 2},
+        {KeyCode::Up, 0, 1},
+        {KeyCode::Down, 0, 2},
+        {KeyCode::Up, ShiftMask::Shift, 1},
+        {KeyCode::Return, ShiftMask::Shift, 2},  // Shift+Enter moves on like Enter
+        {KeyCode::Up, 0, 1},
+        {KeyCode::Down, ShiftMask::Ctrl | ShiftMask::Shift, 2},  // not a Ctrl shortcut: moves on like Down
     };
     for (const Step& s : steps) {
         int key = s.key;
@@ -375,15 +375,15 @@ TEST_F(FormUtilTest, MessageTexts) {
 }
 
 TEST_F(FormUtilTest, AskSaveChanges) {
-    EXPECT_EQ(uf_ask_save_changes(false), 0);
+    EXPECT_EQ(uf_ask_save_changes(false), MsgAnswer::None);
     EXPECT_TRUE(prompts.isEmpty());
-    for (int answer : {vbYes, vbNo, vbCancel}) {
+    for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel}) {
         msgAnswer = answer;
         EXPECT_EQ(uf_ask_save_changes(true), answer);
     }
     ASSERT_EQ(prompts.size(), 3);
     EXPECT_EQ(prompts[0], uf_get_msgtext(1));
-    EXPECT_EQ(promptButtons[0], vbYesNoCancel + vbQuestion);
+    EXPECT_EQ(promptButtons[0], MsgStyle::YesNoCancel + MsgStyle::Question);
     EXPECT_EQ(titles[0], QStringLiteral("Norvel Sumvera ..."));
 }
 
@@ -466,7 +466,7 @@ TEST_F(FormUtilTest, DefaultPaperSize) {
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0], QStringLiteral("[SetDefaultPapersize]\nERR NUM:380\nDESC:Invalid property value"));
-    EXPECT_EQ(promptButtons[0], vbInformation);
+    EXPECT_EQ(promptButtons[0], MsgStyle::Information);
 }
 
 TEST_F(FormUtilTest, DefaultPaperSizeOfAPrinter) {
