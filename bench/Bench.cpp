@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace bench {
 
 namespace {
@@ -69,6 +71,12 @@ double msOf(const std::function<void()>& call) {
     Stopwatch w;
     call();
     return w.lap();
+}
+
+double fastestMsOf(const std::function<void()>& call) {
+    double best = msOf(call);
+    for (int i = 1; i < 3; ++i) best = std::min(best, msOf(call));
+    return best;
 }
 
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }

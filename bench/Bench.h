@@ -77,6 +77,9 @@ struct Benchmark {
 
 // Milliseconds the call took.
 double msOf(const std::function<void()>& call);
+// The fastest of three runs of the call, for the bare-engine baselines: a step that
+// takes a fraction of a millisecond varies more between runs than the step itself.
+double fastestMsOf(const std::function<void()>& call);
 
 // A stopwatch with fractions of a millisecond.
 class Stopwatch {

@@ -1,5 +1,6 @@
 #pragma once
-// Every benchmark of the program; main lists them in the order they run.
+// Every benchmark of the program. A new one is a file here with a function that gives
+// its Benchmark, declared below and listed in main.cpp in the order they run.
 #include "bench/Bench.h"
 
 namespace bench {

@@ -117,7 +117,7 @@ Steps formSteps(Connection& conn, int rows) {
     return s;
 }
 
-// The same steps by the engine alone: one prepared statement each.
+// The same steps by the engine alone: one prepared statement each, reading by key.
 Steps engineSteps(Connection& conn, int rows) {
     auto row = [&](const QString& where, const QVariantList& params = {}) {
         QSqlQuery q(conn.database());
@@ -127,21 +127,20 @@ Steps engineSteps(Connection& conn, int rows) {
         return q.value(0).toString();
     };
     Steps s;
-    Stopwatch t;
-    row(QStringLiteral("ORDER BY id LIMIT 1"));
-    s.open = t.lap();
-    row(QStringLiteral("ORDER BY id DESC LIMIT 1"));
-    s.last = t.lap();
-    QString at = row(QStringLiteral("ORDER BY id LIMIT 1"));
-    s.first = t.lap();
+    s.open = fastestMsOf([&] { row(QStringLiteral("ORDER BY id LIMIT 1")); });
+    s.last = fastestMsOf([&] { row(QStringLiteral("ORDER BY id DESC LIMIT 1")); });
+    s.first = fastestMsOf([&] { row(QStringLiteral("ORDER BY id LIMIT 1")); });
     const int moves = std::min(kMoves, rows - 1);
-    for (int i = 0; i < moves; ++i) at = row(QStringLiteral("WHERE id > ? ORDER BY id LIMIT 1"), {at});
-    s.next = t.lap() / moves;
+    QString at;
+    s.next = fastestMsOf([&] {
+                 at = customerKey(0);
+                 for (int i = 0; i < moves; ++i) at = row(QStringLiteral("WHERE id > ? ORDER BY id LIMIT 1"), {at});
+             }) /
+             moves;
     require(at == customerKey(moves), QStringLiteral("the engine's moves ended on ") + at);
     const QString key = customerKey(rows / 2);
-    row(QStringLiteral("WHERE id = ?"), {key});
-    s.find = t.lap();
-    s.save = msOf([&] {
+    s.find = fastestMsOf([&] { row(QStringLiteral("WHERE id = ?"), {key}); });
+    s.save = fastestMsOf([&] {
         Transaction tx(conn);
         QSqlQuery q(conn.database());
         require(q.prepare(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = ?")), q.lastError().text());

@@ -31,7 +31,7 @@ QString currentId(frmSearch& w) {
 
 // The engine alone: the query run and up to limit rows read (every value); -1 reads all.
 double bareRead(Connection& conn, const QString& sql, const QVariantList& params = {}, int limit = -1) {
-    return msOf([&] {
+    return fastestMsOf([&] {
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
         require(q.prepare(sql), q.lastError().text());
@@ -108,7 +108,7 @@ Result run(BenchDatabase& db, Size size) {
 
     // The engine alone, on the same rows.
     const QString byKey = sql + QStringLiteral(" ORDER BY id");
-    const double bareFirst = msOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); }) +
+    const double bareFirst = fastestMsOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); }) +
                              bareRead(conn, byKey, {}, readWhenShown);
     const double bareAll = bareRead(conn, byKey);
     const double bareSeek = bareRead(
