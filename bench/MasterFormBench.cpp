@@ -65,17 +65,16 @@ struct Steps {
     double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0;  // next: one move
 };
 
-// The steps through the form's toolbar, each checked against the table of rows customers.
+// The steps through the form's toolbar on a table of `rows` customers, each one checked.
 Steps formSteps(Connection& conn, int rows) {
     Steps s;
-    std::unique_ptr<CustomerForm> f;
     Stopwatch t;
-    f = std::make_unique<CustomerForm>();
+    auto f = std::make_unique<CustomerForm>();
     f->show();
     QApplication::processEvents();
     s.open = t.lap();
     require(f->IsLoaded(), QStringLiteral("the form did not load"));
-    // The rights that a user allowed to edit gets.
+    // What cUser sets for a user allowed to edit.
     f->gbAllowEditData = true;
     f->cmdSave->setEnabled(true);
 
