@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (BUILD_TYPE and WERROR may be set by the caller).
+# Configures and builds into build/ (BUILD_DIR, BUILD_TYPE and WERROR may be set by the caller).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$root" -B "$root/build" -G Ninja \
+dir=${BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$dir" -G Ninja \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSUMVERA_WERROR="${WERROR:-OFF}" >/dev/null
 # Targets may be named (the run script builds only the programs); none builds everything.
-cmake --build "$root/build" -j "$(nproc)" ${1:+--target "$@"}
+cmake --build "$dir" -j "$(nproc)" ${1:+--target "$@"}

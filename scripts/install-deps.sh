@@ -7,6 +7,7 @@ packages=(
   libsodium-dev libzip-dev libpq-dev fonts-thai-tlwg
   libgtest-dev libgmock-dev
   postgresql python3 clang-format
+  sqlite3  # the engine's own dump and load, the backup benchmark's baseline
 )
 missing=()
 for p in "${packages[@]}"; do

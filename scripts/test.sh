@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a throw-away PostgreSQL and runs every test
-# against SQLite and PostgreSQL.
+# against SQLite and PostgreSQL, then every benchmark at a small size so that none rots.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,3 +14,4 @@ eval "$("$root/scripts/pg-test-server.sh" start "$pgdir")"
 export CI=${CI:-true}   # database tests fail rather than skip when a server is missing
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$root/build" -j "$(nproc)" --output-on-failure --timeout 300
+"$root/build/bin/sumvera-bench" --size small

@@ -31,7 +31,6 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -884,79 +883,6 @@ TEST_P(DataGridTest, TheGridShowsTheCurrentRowCaptionsWidthsAndFormats) {
     EXPECT_EQ(g.ColumnWidth(0), 2880);
     EXPECT_EQ(g.ColumnCaption(1), QStringLiteral("วงเงิน"));
     EXPECT_EQ(g.ColumnNumberFormat(1), QStringLiteral("#,##0.00"));
-}
-
-// ---- speed ------------------------------------------------------------------------------------
-
-// Run with --gtest_also_run_disabled_tests to print the figures.
-TEST_P(SearchWindowTest, DISABLED_Benchmark100000Customers) {
-    const char* engine = isPg() ? "PostgreSQL" : "SQLite";
-    {
-        // One transaction, one prepared insert of 100 rows run 1000 times.
-        QElapsedTimer t;
-        t.start();
-        constexpr int kPerInsert = 100;
-        QStringList values;
-        for (int i = 0; i < kPerInsert; ++i) values << QStringLiteral("(?, ?, ?, ?, ?)");
-        Transaction tr(conn);
-        QSqlQuery ins(conn.database());
-        ASSERT_TRUE(ins.prepare(QStringLiteral("INSERT INTO tb_ar_person (id, name, credit, birth, grade) VALUES ") +
-                                values.join(QStringLiteral(", "))));
-        for (int i = 0; i < 100000; i += kPerInsert) {
-            for (int k = 0; k < kPerInsert; ++k) {
-                const int n = i + k;
-                ins.bindValue(k * 5 + 0, QStringLiteral("B%1").arg(n, 6, 10, QLatin1Char('0')));
-                ins.bindValue(
-                    k * 5 + 1,
-                    QStringLiteral("Customer %1 Co., Ltd.").arg((n * 7919) % 100000, 6, 10, QLatin1Char('0')));
-                ins.bindValue(k * 5 + 2, QStringLiteral("%1.25").arg(n % 5000));
-                ins.bindValue(k * 5 + 3, QStringLiteral("2024-01-%1").arg(n % 28 + 1, 2, 10, QLatin1Char('0')));
-                ins.bindValue(k * 5 + 4, n % 10);
-            }
-            ASSERT_TRUE(ins.exec());
-        }
-        tr.commit();
-        std::printf("[%s] insert 100,000 rows: %lld ms\n", engine, t.elapsed());
-    }
-    QElapsedTimer total;
-    qint64 shown = 0, early = 0, none = 0, held = 0, sort = 0, idle = 0, anywhere = 0;
-    int readWhenShown = 0;
-    QString countText;
-    total.start();
-    const QString result = search([&](frmSearch& w) {
-        shown = total.elapsed();
-        readWhenShown = w.Adodc1->FetchedCount();
-        countText = w.lblRecordCount->text();
-        QElapsedTimer t;
-        t.start();
-        w.txtFind->setText(QStringLiteral("B0001"));  // among the first rows read
-        early = t.restart();
-        w.txtFind->setText(QStringLiteral("B0001x"));  // no row: every row is read first
-        none = t.restart();
-        w.txtFind->setText(QStringLiteral("B09999"));  // every row held
-        held = t.restart();
-        w.DataGrid_HeadClick(1);
-        sort = t.restart();
-        while (!w.Adodc1->IsComplete()) QCoreApplication::processEvents();
-        idle = t.restart();
-        w.chkSection->setChecked(true);
-        w.txtFind->setText(QStringLiteral("099999"));
-        anywhere = t.elapsed();
-        w.cmdOk->click();
-    });
-    EXPECT_FALSE(result.isEmpty());
-    EXPECT_EQ(countText, QStringLiteral("ALL DATA : 100,000"));
-    std::printf("[%s] window filled (count, query, first %d rows, activation sort by column 0): %lld ms\n", engine,
-                readWhenShown, shown);
-    std::printf(
-        "[%s] find after a typed character: match in the first rows %lld ms; no match while rows "
-        "remain unread (reads all) %lld ms; every row held %lld ms\n",
-        engine, early, none, held);
-    std::printf(
-        "[%s] sort by another column %lld ms; rest read in idle time %lld ms; part match over "
-        "held rows %lld ms\n",
-        engine, sort, idle, anywhere);
-    EXPECT_LT(shown, 3000);
 }
 
 INSTANTIATE_DB_TEST(SearchWindowTest);

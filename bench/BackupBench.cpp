@@ -1,0 +1,161 @@
+// Backup and restore of the journal lines against the engine's own dump and load
+// (sqlite3's .dump and .read; psql's \copy out and in).
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/Dialect.h"
+#include "schema/SchemaRegistry.h"
+#include "upkeep/cBackupRestore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace bench {
+
+namespace {
+
+// A registry of the journal lines alone.
+schema::Registry journalRegistry() {
+    const schema::Table* t = schema::Registry::instance().table(QStringLiteral("tb_gl_transsub"));
+    require(t, QStringLiteral("tb_gl_transsub is not declared"));
+    schema::Builder b;
+    b.tables << *t;
+    return schema::Registry(std::move(b));
+}
+
+// The program on the path, or else in the newest PostgreSQL's own folder.
+QString program(const QString& name) {
+    QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty()) {
+        QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        if (!versions.isEmpty())
+            path = QStandardPaths::findExecutable(name,
+                                                  {QStringLiteral("/usr/lib/postgresql/%1/bin").arg(versions.last())});
+    }
+    require(!path.isEmpty(), QStringLiteral("the %1 program is missing").arg(name));
+    return path;
+}
+
+// Milliseconds a program took; fails when it does.
+double timedRun(const QString& program, const QStringList& args, const QProcessEnvironment& env = {},
+                const QString& stdoutFile = {}) {
+    QProcess p;
+    if (!env.isEmpty()) p.setProcessEnvironment(env);
+    if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
+    Stopwatch w;
+    p.start(program, args);
+    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const double ms = w.lap();
+    require(ok, QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
+    return ms;
+}
+
+QString megabytes(qint64 bytes) { return QString::number(bytes / 1e6, 'f', 1) + QStringLiteral(" MB"); }
+
+Result run(BenchDatabase& db, Size size) {
+    const int rows = size == Size::Full ? 1000000 : 2000;
+    Connection& conn = db.conn;
+    const schema::Registry reg = journalRegistry();
+    for (const QString& sql : reg.prepareStatements(conn.dialect())) conn.Execute(sql);
+    for (const QString& sql : reg.createTableStatements(reg.tables()[0], conn.dialect())) conn.Execute(sql);
+
+    Result r;
+    // One statement fills the table on both engines.
+    const double fill = msOf([&] {
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                           "amountcr, desc_1, desc_2, rowitem) "
+                           "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                           "SELECT 'GL', 'JV', 'JV' || (x / 10), '1' || (1100 + x % 37), '-', '-', "
+                           "CASE WHEN x % 2 = 0 THEN (x % 100000) / 100.0 ELSE 0 END, "
+                           "CASE WHEN x % 2 = 1 THEN (x % 100000) / 100.0 ELSE 0 END, "
+                           "'รายการบัญชี ' || x, CASE WHEN x % 3 = 0 THEN 'ref,|' || x END, x % 10 + 1 FROM n")
+                .arg(rows - 1));
+        // Statistics as a database in use has them (PostgreSQL's autovacuum gathers them
+        // soon after a load; without them it sorts the table instead of reading its key).
+        conn.Execute(QStringLiteral("ANALYZE tb_gl_transsub"));
+    });
+    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub");
+    // In ten-thousandths: a sum of SQLite's floating values depends on the order it reads them.
+    const QString sumSql = QStringLiteral(
+        "SELECT CAST(SUM(CAST(ROUND(amountdr * 10000) AS BIGINT) - CAST(ROUND(amountcr * 10000) AS BIGINT)) AS TEXT) "
+        "FROM tb_gl_transsub");
+    require(conn.Scalar(countSql).toLongLong() == rows, QStringLiteral("the journal lines were not all written"));
+    const QString sum = conn.Scalar(sumSql).toString();
+    r.notes << QStringLiteral("%1 journal lines written in %2 ms").arg(count(rows)).arg(fill, 0, 'f', 0);
+
+    // Ours.
+    const QString zipPath = db.tempPath() + QStringLiteral("/SDB1_bench.zip");
+    cBackupRestore br(reg);
+    QString error;
+    bool ok = false;
+    const double ourDump = msOf([&] { ok = br.backupDatabase(conn, zipPath, {}, &error); });
+    require(ok, QStringLiteral("backup: ") + error);
+    const double ourCheck = msOf([&] { ok = br.checkBackup(zipPath, &error); });
+    require(ok, QStringLiteral("check: ") + error);
+    const double ourLoad = msOf([&] { ok = br.restoreDatabase(conn, zipPath, {}, &error); });
+    require(ok, QStringLiteral("restore: ") + error);
+    require(conn.Scalar(countSql).toLongLong() == rows, QStringLiteral("the restore lost journal lines"));
+    require(conn.Scalar(sumSql).toString() == sum,
+            QStringLiteral("the restore changed the amounts: %1 before, %2 after")
+                .arg(sum, conn.Scalar(sumSql).toString()));
+
+    // The engine's own.
+    double ownDump = 0, ownLoad = 0;
+    qint64 ownSize = 0;
+    if (!db.isPg()) {
+        const QString sqlite3 = program(QStringLiteral("sqlite3"));
+        const QString dump = db.tempPath() + QStringLiteral("/dump.sql");
+        const QString loaded = db.tempPath() + QStringLiteral("/loaded.db");
+        ownDump = timedRun(sqlite3, {db.connectionText().dataSource, QStringLiteral(".dump tb_gl_transsub")}, {}, dump);
+        ownLoad = timedRun(sqlite3, {loaded, QStringLiteral(".read ") + dump});
+        ownSize = QFileInfo(dump).size();
+    } else {
+        const ConnectionText& ct = db.connectionText();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), ct.password);
+        env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c search_path=%1,public").arg(ct.schema));
+        const QStringList base{QStringLiteral("-h"), ct.dataSource.section(QLatin1Char(':'), 0, 0),
+                               QStringLiteral("-p"), ct.dataSource.section(QLatin1Char(':'), 1, 1),
+                               QStringLiteral("-U"), ct.userId,
+                               QStringLiteral("-d"), ct.catalog,
+                               QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
+        const QString psql = program(QStringLiteral("psql"));
+        const QString file = db.tempPath() + QStringLiteral("/copy.txt");
+        ownDump = timedRun(
+            psql, base + QStringList{QStringLiteral("-c"), QStringLiteral("\\copy tb_gl_transsub TO '%1'").arg(file)},
+            env);
+        conn.Execute(QStringLiteral("TRUNCATE TABLE tb_gl_transsub"));
+        ownLoad = timedRun(
+            psql, base + QStringList{QStringLiteral("-c"), QStringLiteral("\\copy tb_gl_transsub FROM '%1'").arg(file)},
+            env);
+        ownSize = QFileInfo(file).size();
+        require(conn.Scalar(sumSql).toString() == sum, QStringLiteral("the engine's own load changed the amounts"));
+    }
+    r.notes << QStringLiteral("archive %1; the engine's own dump %2")
+                   .arg(megabytes(QFileInfo(zipPath).size()), megabytes(ownSize));
+
+    const QString dumpName = db.isPg() ? QStringLiteral("psql \\copy out") : QStringLiteral("sqlite3 .dump");
+    const QString loadName = db.isPg() ? QStringLiteral("psql \\copy in") : QStringLiteral("sqlite3 .read");
+    r.figures << Figure{QStringLiteral("backup"), ourDump, {{dumpName, ownDump}}}
+              << Figure{QStringLiteral("restore"), ourLoad, {{loadName, ownLoad}}}
+              << Figure{QStringLiteral("  of which the archive check"), ourCheck, {{loadName, ownLoad}}}
+              << Figure{QStringLiteral("backup and restore"),
+                        ourDump + ourLoad,
+                        {{QStringLiteral("dump and load"), ownDump + ownLoad}}};
+    return r;
+}
+
+}  // namespace
+
+Benchmark backupBenchmark() {
+    return {QStringLiteral("backup"),
+            QStringLiteral(
+                "backup and restore of 1,000,000 journal lines (small: 2,000) against the engine's own dump and load"),
+            run};
+}
+
+}  // namespace bench

@@ -1,0 +1,84 @@
+#include "bench/Bench.h"
+
+#include <QLocale>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace bench {
+
+namespace {
+
+QString env(const char* name, const char* fallback = "") {
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+}
+
+// The server of the tests, without a schema.
+ConnectionText pgServer() {
+    ConnectionText t;
+    t.engine = DbEngine::PostgreSQL;
+    t.dataSource = env("SUMVERA_TEST_PGHOST") + QLatin1Char(':') + env("SUMVERA_TEST_PGPORT", "5432");
+    t.catalog = env("SUMVERA_TEST_PGDATABASE", "sumvera_test");
+    t.userId = env("SUMVERA_TEST_PGUSER", "sumvera_test");
+    t.password = env("SUMVERA_TEST_PGPASSWORD");
+    return t;
+}
+
+}  // namespace
+
+void require(bool condition, const QString& message) {
+    if (!condition) throw BenchFailure(message);
+}
+
+bool BenchDatabase::available(DbEngine engine) {
+    return engine == DbEngine::SQLite || !qEnvironmentVariableIsEmpty("SUMVERA_TEST_PGHOST");
+}
+
+BenchDatabase::BenchDatabase(DbEngine engine) {
+    require(m_dir.isValid(), QStringLiteral("no scratch folder"));
+    if (engine == DbEngine::SQLite) {
+        m_text.engine = DbEngine::SQLite;
+        m_text.dataSource = m_dir.filePath(QStringLiteral("bench.db"));
+        conn.CreateIfMissing = true;
+    } else {
+        require(available(engine), QStringLiteral("SUMVERA_TEST_PGHOST is not set"));
+        m_text = pgServer();
+        Connection admin;
+        require(admin.Open(m_text.toString()), admin.lastError());
+        m_text.schema = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+        admin.Execute(QStringLiteral("CREATE SCHEMA %1").arg(m_text.schema));
+    }
+    require(conn.Open(m_text.toString()), conn.lastError());
+    conn.CreateIfMissing = false;
+}
+
+BenchDatabase::~BenchDatabase() {
+    conn.Close();
+    if (m_text.schema.isEmpty()) return;
+    ConnectionText server = m_text;
+    server.schema.clear();
+    Connection admin;
+    if (!admin.Open(server.toString())) return;
+    try {
+        admin.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_text.schema));
+    } catch (const std::exception&) {
+        // A schema left behind goes with the throw-away server.
+    }
+}
+
+double msOf(const std::function<void()>& call) {
+    Stopwatch w;
+    call();
+    return w.lap();
+}
+
+double fastestMsOf(const std::function<void()>& call) {
+    double best = msOf(call);
+    for (int i = 1; i < 3; ++i) best = std::min(best, msOf(call));
+    return best;
+}
+
+QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+}  // namespace bench

@@ -1,0 +1,104 @@
+#pragma once
+// The benchmark program's frame: a benchmark runs on one engine at one size and gives
+// back figures, each with the bare-engine figures of the same run it is compared with.
+// A benchmark checks its own results and throws BenchFailure when they are wrong; it
+// never judges its times.
+#include "db/Connection.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <functional>
+#include <stdexcept>
+
+namespace bench {
+
+enum class Size { Small, Full };
+
+// A wrong result: the benchmark stops and the program fails.
+class BenchFailure : public std::runtime_error {
+public:
+    explicit BenchFailure(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Throws a BenchFailure with the message unless the condition holds.
+void require(bool condition, const QString& message);
+
+// A figure to compare with, measured in the same run.
+struct Baseline {
+    QString name;
+    double ms = 0;
+};
+
+struct Figure {
+    QString name;
+    double ms = 0;
+    QVector<Baseline> baselines;
+};
+
+struct Result {
+    QStringList notes;  // set-up figures and counts, printed before the figures
+    QVector<Figure> figures;
+};
+
+// A fresh, empty database on one engine: a SQLite file in a scratch folder, or a schema
+// of its own in the PostgreSQL database of the SUMVERA_TEST_PG* variables, dropped at
+// the end.
+class BenchDatabase {
+public:
+    explicit BenchDatabase(DbEngine engine);
+    ~BenchDatabase();
+    BenchDatabase(const BenchDatabase&) = delete;
+    BenchDatabase& operator=(const BenchDatabase&) = delete;
+
+    // True when the engine's server is named by the environment (SQLite always is).
+    static bool available(DbEngine engine);
+
+    DbEngine engine() const { return m_text.engine; }
+    bool isPg() const { return m_text.engine == DbEngine::PostgreSQL; }
+    const ConnectionText& connectionText() const { return m_text; }
+    QString tempPath() const { return m_dir.path(); }
+
+    Connection conn;
+
+private:
+    QTemporaryDir m_dir;
+    ConnectionText m_text;
+};
+
+struct Benchmark {
+    QString name;
+    QString summary;
+    std::function<Result(BenchDatabase& db, Size size)> run;
+};
+
+// Milliseconds the call took.
+double msOf(const std::function<void()>& call);
+// The fastest of three runs of the call, for the bare-engine baselines: a step that
+// takes a fraction of a millisecond varies more between runs than the step itself.
+double fastestMsOf(const std::function<void()>& call);
+
+// A stopwatch with fractions of a millisecond.
+class Stopwatch {
+public:
+    Stopwatch() { m_timer.start(); }
+    // Milliseconds since the start or the last lap.
+    double lap() {
+        const qint64 ns = m_timer.nsecsElapsed();
+        const double ms = (ns - m_last) / 1e6;
+        m_last = ns;
+        return ms;
+    }
+
+private:
+    QElapsedTimer m_timer;
+    qint64 m_last = 0;
+};
+
+// "100,000".
+QString count(qint64 n);
+
+}  // namespace bench

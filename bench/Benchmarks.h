@@ -1,0 +1,12 @@
+#pragma once
+// Every benchmark of the program. A new one is a file here with a function that gives
+// its Benchmark, declared below and listed in main.cpp in the order they run.
+#include "bench/Bench.h"
+
+namespace bench {
+
+Benchmark backupBenchmark();
+Benchmark searchBenchmark();
+Benchmark masterFormBenchmark();
+
+}  // namespace bench

@@ -1,0 +1,78 @@
+#include "bench/Customers.h"
+
+#include "bench/Bench.h"
+#include "core/Decimal.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "schema/SchemaRegistry.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bench {
+
+namespace {
+
+const char* const kColumns[] = {"id", "name", "address", "province", "telephone", "credit_money", "credit_term"};
+constexpr int kColumnCount = int(std::size(kColumns));
+constexpr int kRowsPerInsert = 100;
+
+QString insertSql(int rows) {
+    QStringList names;
+    for (const char* c : kColumns) names << QString::fromLatin1(c);
+    QStringList marks;
+    for (int i = 0; i < kColumnCount; ++i) marks << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList values;
+    for (int i = 0; i < rows; ++i) values << row;
+    return QStringLiteral("INSERT INTO tb_ar_person (%1) VALUES %2")
+        .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+void bindCustomer(QSqlQuery& q, const Dialect& d, int slot, int n) {
+    const int at = slot * kColumnCount;
+    q.bindValue(at + 0, customerKey(n));
+    q.bindValue(at + 1, customerName(n));
+    q.bindValue(at + 2, QStringLiteral("%1 ถนนสุขุมวิท").arg(n % 999 + 1));
+    q.bindValue(at + 3, QStringLiteral("กรุงเทพมหานคร"));
+    q.bindValue(at + 4, QStringLiteral("02-%1").arg(n % 10000000, 7, 10, QLatin1Char('0')));
+    q.bindValue(at + 5, d.toParam(QVariant::fromValue(Decimal::fromRaw(qint64(n % 5000) * Decimal::kUnit + 2500))));
+    q.bindValue(at + 6, n % 4 * 30);
+}
+
+}  // namespace
+
+QString customerKey(int n) { return QStringLiteral("B%1").arg(n, 6, 10, QLatin1Char('0')); }
+
+QString customerName(int n) {
+    return QStringLiteral("Customer %1 Co., Ltd.").arg(qint64(n) * 7919 % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+void createCustomerTable(Connection& conn) {
+    const schema::Registry& all = schema::Registry::instance();
+    const schema::Table* table = all.table(QStringLiteral("tb_ar_person"));
+    require(table, QStringLiteral("tb_ar_person is not declared"));
+    for (const QString& sql : all.prepareStatements(conn.dialect())) conn.Execute(sql);
+    for (const QString& sql : all.createTableStatements(*table, conn.dialect())) conn.Execute(sql);
+}
+
+void fillCustomers(Connection& conn, int from, int to) {
+    const Dialect& d = conn.dialect();
+    Transaction tx(conn);
+    QSqlQuery many(conn.database());
+    require(many.prepare(insertSql(kRowsPerInsert)), many.lastError().text());
+    int n = from;
+    for (; n + kRowsPerInsert <= to; n += kRowsPerInsert) {
+        for (int k = 0; k < kRowsPerInsert; ++k) bindCustomer(many, d, k, n + k);
+        require(many.exec(), many.lastError().text());
+    }
+    if (n < to) {
+        QSqlQuery rest(conn.database());
+        require(rest.prepare(insertSql(to - n)), rest.lastError().text());
+        for (int k = 0; n + k < to; ++k) bindCustomer(rest, d, k, n + k);
+        require(rest.exec(), rest.lastError().text());
+    }
+    tx.commit();
+}
+
+}  // namespace bench

@@ -1,0 +1,194 @@
+// A master form on the customer table, driven through its toolbar: open, last, first,
+// next a hundred times, find by key and save one record, on a full table against the
+// same steps on a table of 30 rows and against the engine doing each step alone.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "bench/Customers.h"
+#include "forms/RecordForm.h"
+#include "widgets/frmSearch.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+constexpr int kSmallTable = 30;
+constexpr int kMoves = 100;
+const QString kColumns = QStringLiteral("id, name, telephone, province");
+
+// Customers on the record-form base, with a few bound fields.
+class CustomerForm : public RecordForm {
+public:
+    CustomerForm() : RecordForm(descriptor()) {
+        txtID = addBox(QStringLiteral("id"), QStringLiteral("รหัสลูกค้า"));
+        txtName = addBox(QStringLiteral("name"), QStringLiteral("ชื่อลูกค้า"));
+        addBox(QStringLiteral("telephone"), QStringLiteral("โทรศัพท์"));
+        addBox(QStringLiteral("province"), QStringLiteral("จังหวัด"));
+    }
+
+    QLineEdit* txtID;
+    QLineEdit* txtName;
+
+private:
+    static RecordFormDescriptor descriptor() {
+        RecordFormDescriptor d;
+        d.formName = QStringLiteral("CustomerForm");
+        d.heading = QStringLiteral("ข้อมูลลูกค้า");
+        d.table = QStringLiteral("tb_ar_person");
+        d.keyColumns = {QStringLiteral("id")};
+        d.loadSql = QStringLiteral("select %1 from tb_ar_person order by id").arg(kColumns);
+        d.findSql = QStringLiteral("select id, name from tb_ar_person");
+        d.findCaptions = QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name");
+        d.searchKind = 10;
+        d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
+        d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1 ซ้ำ");
+        return d;
+    }
+
+    QLineEdit* addBox(const QString& column, const QString& caption) {
+        auto* box = new QLineEdit(Body());
+        AddField(caption, box);
+        Bind(column, box);
+        return box;
+    }
+};
+
+struct Steps {
+    double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0;  // next: one move
+};
+
+// The steps through the form's toolbar on a table of `rows` customers, each one checked.
+Steps formSteps(Connection& conn, int rows) {
+    Steps s;
+    Stopwatch t;
+    auto f = std::make_unique<CustomerForm>();
+    f->show();
+    QApplication::processEvents();
+    s.open = t.lap();
+    require(f->IsLoaded(), QStringLiteral("the form did not load"));
+    // What cUser sets for a user allowed to edit.
+    f->gbAllowEditData = true;
+    f->cmdSave->setEnabled(true);
+
+    auto shows = [&](int n, const char* step) {
+        require(f->LoadedKey() == customerKey(n),
+                QStringLiteral("%1 shows \"%2\", not %3").arg(QLatin1String(step), f->LoadedKey(), customerKey(n)));
+    };
+    t.lap();
+    f->cmdLast->click();
+    s.last = t.lap();
+    shows(rows - 1, "last");
+    f->cmdFirst->click();
+    s.first = t.lap();
+    shows(0, "first");
+    const int moves = std::min(kMoves, rows - 1);
+    for (int i = 0; i < moves; ++i) f->cmdNext->click();
+    s.next = t.lap() / moves;
+    shows(moves, "next");
+
+    const QString key = customerKey(rows / 2);
+    gfnSearchWindowHook = [key](frmSearch& w) {
+        w.DataGrid_HeadClick(0);
+        w.txtFind->setText(key);
+        w.cmdOk->click();
+    };
+    t.lap();
+    f->cmdFind->click();
+    s.find = t.lap();
+    gfnSearchWindowHook = nullptr;
+    shows(rows / 2, "find");
+
+    const QString name = f->txtName->text() + QStringLiteral(" (renamed)");
+    f->txtName->setText(name);
+    t.lap();
+    f->cmdSave->click();
+    s.save = t.lap();
+    require(conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {key}).toString() == name,
+            QStringLiteral("the save did not store the name"));
+    return s;
+}
+
+// The same steps by the engine alone: one prepared statement each, reading by key.
+Steps engineSteps(Connection& conn, int rows) {
+    auto row = [&](const QString& where, const QVariantList& params = {}) {
+        QSqlQuery q(conn.database());
+        require(q.prepare(QStringLiteral("SELECT %1 FROM tb_ar_person %2").arg(kColumns, where)), q.lastError().text());
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        require(q.exec() && q.next(), QStringLiteral("no row ") + where);
+        return q.value(0).toString();
+    };
+    Steps s;
+    s.open = fastestMsOf([&] { row(QStringLiteral("ORDER BY id LIMIT 1")); });
+    s.last = fastestMsOf([&] { row(QStringLiteral("ORDER BY id DESC LIMIT 1")); });
+    s.first = fastestMsOf([&] { row(QStringLiteral("ORDER BY id LIMIT 1")); });
+    const int moves = std::min(kMoves, rows - 1);
+    QString at;
+    s.next = fastestMsOf([&] {
+                 at = customerKey(0);
+                 for (int i = 0; i < moves; ++i) at = row(QStringLiteral("WHERE id > ? ORDER BY id LIMIT 1"), {at});
+             }) /
+             moves;
+    require(at == customerKey(moves), QStringLiteral("the engine's moves ended on ") + at);
+    const QString key = customerKey(rows / 2);
+    s.find = fastestMsOf([&] { row(QStringLiteral("WHERE id = ?"), {key}); });
+    s.save = fastestMsOf([&] {
+        Transaction tx(conn);
+        QSqlQuery q(conn.database());
+        require(q.prepare(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = ?")), q.lastError().text());
+        q.addBindValue(customerName(rows / 2));
+        q.addBindValue(key);
+        require(q.exec(), q.lastError().text());
+        tx.commit();
+    });
+    return s;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int rows = size == Size::Full ? 100000 : 2000;
+    Connection& conn = db.conn;
+    createCustomerTable(conn);
+    fillCustomers(conn, 0, kSmallTable);
+    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+
+    formSteps(conn, kSmallTable);  // the first form of the run loads what every form shares
+    const Steps small = formSteps(conn, kSmallTable);
+    Result r;
+    const double fill = msOf([&] { fillCustomers(conn, kSmallTable, rows); });
+    r.notes << QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
+                   .arg(count(rows))
+                   .arg(fill, 0, 'f', 0);
+    const Steps full = formSteps(conn, rows);
+    const Steps bare = engineSteps(conn, rows);
+    gobjConnection().Close();
+
+    const QString smallName = QStringLiteral("%1 rows").arg(kSmallTable);
+    const QString bareName = QStringLiteral("engine alone");
+    auto figure = [&](const QString& name, double Steps::*step) {
+        return Figure{name, full.*step, {{smallName, small.*step}, {bareName, bare.*step}}};
+    };
+    r.figures << figure(QStringLiteral("open the form"), &Steps::open) << figure(QStringLiteral("last"), &Steps::last)
+              << figure(QStringLiteral("first"), &Steps::first)
+              << figure(QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next)
+              << figure(QStringLiteral("find by key"), &Steps::find)
+              << figure(QStringLiteral("save one record"), &Steps::save);
+    return r;
+}
+
+}  // namespace
+
+Benchmark masterFormBenchmark() {
+    return {
+        QStringLiteral("master-form"),
+        QStringLiteral("a master form on 100,000 customers (small: 2,000) against 30 customers and the engine alone"),
+        run};
+}
+
+}  // namespace bench

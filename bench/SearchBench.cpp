@@ -1,0 +1,148 @@
+// The search window over the customer table: filling the window, finding as the user
+// types, sorting and the reading of the rest in idle time, against the engine reading
+// or finding the same rows itself.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "bench/Customers.h"
+#include "db/DbValue.h"
+#include "widgets/QuerySource.h"
+#include "widgets/SearchData.h"
+#include "widgets/frmSearch.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace bench {
+
+namespace {
+
+const QString kColumns = QStringLiteral("id, name, credit_money, credit_term, province");
+const QString kCaptions = QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า,วงเงิน,เครดิต,จังหวัด|id,name,credit_money,credit_term,province");
+
+QString currentId(frmSearch& w) {
+    return w.Adodc1->CurrentRow() < 0 ? QString() : textFromDb(w.Adodc1->Value(QStringLiteral("id")));
+}
+
+// The engine alone: the query run and up to limit rows read (every value); -1 reads all.
+double bareRead(Connection& conn, const QString& sql, const QVariantList& params = {}, int limit = -1) {
+    return fastestMsOf([&] {
+        QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
+        require(q.prepare(sql), q.lastError().text());
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        require(q.exec(), q.lastError().text());
+        const int columns = q.record().count();
+        for (int n = 0; (limit < 0 || n < limit) && q.next(); ++n)
+            for (int c = 0; c < columns; ++c) q.value(c);
+    });
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int rows = size == Size::Full ? 100000 : 2000;
+    Connection& conn = db.conn;
+    createCustomerTable(conn);
+    Result r;
+    const QString sql = QStringLiteral("SELECT %1 FROM tb_ar_person").arg(kColumns);
+    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    // The first window of the run loads what every window shares.
+    fillCustomers(conn, 0, 30);
+    gfnSearchWindowHook = [](frmSearch& w) { w.cmdCancel->click(); };
+    SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
+
+    const double fill = msOf([&] { fillCustomers(conn, 30, rows); });
+    r.notes << QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
+                   .arg(count(rows))
+                   .arg(fill, 0, 'f', 0);
+
+    const QString early = customerKey(10).left(6);  // among the first rows read
+    const QString none = customerKey(1) + QLatin1Char('x');
+    const QString last = customerKey(rows - 1);
+    const QString part = customerName(rows * 3 / 4).mid(10, 5);  // inside a name
+
+    double shown = 0, foundEarly = 0, foundNone = 0, foundHeld = 0, sorted = 0, idle = 0, foundPart = 0;
+    int readWhenShown = 0;
+    QString countText, atEarly, atNone, atHeld, atPart;
+    Stopwatch total;
+    gfnSearchWindowHook = [&](frmSearch& w) {
+        shown = total.lap();
+        readWhenShown = w.Adodc1->FetchedCount();
+        countText = w.lblRecordCount->text();
+        w.chkSection->setChecked(false);
+        Stopwatch t;
+        w.txtFind->setText(early);
+        foundEarly = t.lap();
+        atEarly = currentId(w);
+        w.txtFind->setText(none);  // no row: every row is read first
+        foundNone = t.lap();
+        atNone = currentId(w);
+        w.txtFind->setText(last);  // every row held
+        foundHeld = t.lap();
+        atHeld = currentId(w);
+        w.DataGrid_HeadClick(1);
+        sorted = t.lap();
+        while (!w.Adodc1->IsComplete()) QCoreApplication::processEvents();
+        idle = t.lap();
+        w.chkSection->setChecked(true);
+        w.txtFind->setText(part);
+        foundPart = t.lap();
+        atPart = currentId(w);
+        w.cmdOk->click();
+    };
+    const QString picked = SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
+    gfnSearchWindowHook = nullptr;
+    gobjConnection().Close();
+
+    require(countText == QStringLiteral("ALL DATA : ") + count(rows),
+            QStringLiteral("the window counted \"%1\"").arg(countText));
+    require(atEarly == customerKey(10), QStringLiteral("typing %1 found \"%2\"").arg(early, atEarly));
+    require(atNone.isEmpty(), QStringLiteral("typing %1 found \"%2\"").arg(none, atNone));
+    require(atHeld == last, QStringLiteral("typing %1 found \"%2\"").arg(last, atHeld));
+    require(!atPart.isEmpty() && picked == atPart,
+            QStringLiteral("the part %1 found \"%2\" and the window gave \"%3\"").arg(part, atPart, picked));
+
+    // The engine alone, on the same rows.
+    const QString byKey = sql + QStringLiteral(" ORDER BY id");
+    const double bareFirst = fastestMsOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); }) +
+                             bareRead(conn, byKey, {}, readWhenShown);
+    const double bareAll = bareRead(conn, byKey);
+    const double bareSeek = bareRead(
+        conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE id >= ? ORDER BY id LIMIT 1").arg(kColumns), {last});
+    const double bareByName = bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY name").arg(kColumns));
+    const double barePart = bareRead(
+        conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE name LIKE ? ORDER BY name LIMIT 1").arg(kColumns),
+        {QLatin1Char('%') + part + QLatin1Char('%')});
+
+    const QString readAll = QStringLiteral("read every row");
+    const QString seek = QStringLiteral("find one row by key");
+    r.figures << Figure{QStringLiteral("window shown (count, query, first %1 rows)").arg(readWhenShown),
+                        shown,
+                        {{QStringLiteral("count and read as many rows"), bareFirst}}}
+              << Figure{QStringLiteral("find typed: match in the first rows"), foundEarly, {{seek, bareSeek}}}
+              << Figure{QStringLiteral("find typed: no match, rows still unread"), foundNone, {{readAll, bareAll}}}
+              << Figure{QStringLiteral("find typed: every row held"), foundHeld, {{seek, bareSeek}}}
+              << Figure{QStringLiteral("sort by another column"),
+                        sorted,
+                        {{QStringLiteral("read every row by name"), bareByName}}}
+              << Figure{QStringLiteral("rest read in idle time"), idle, {{readAll, bareAll}}}
+              << Figure{QStringLiteral("part of a name, every row held"),
+                        foundPart,
+                        {{QStringLiteral("find it with LIKE"), barePart}}};
+    return r;
+}
+
+}  // namespace
+
+Benchmark searchBenchmark() {
+    return {QStringLiteral("search"),
+            QStringLiteral(
+                "the search window over 100,000 customers (small: 2,000) against the engine reading the same rows"),
+            run};
+}
+
+}  // namespace bench

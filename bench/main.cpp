@@ -1,0 +1,160 @@
+// sumvera-bench: every benchmark of the suite, on SQLite and PostgreSQL, each figure
+// printed with the figures of the same run it is compared with.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/frmErrDes.h"
+#include "core/mUtil.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace bench;
+
+namespace {
+
+QVector<Benchmark> allBenchmarks() { return {backupBenchmark(), searchBenchmark(), masterFormBenchmark()}; }
+
+void out(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString ms(double v) { return QString::number(v, 'f', 2).rightJustified(10); }
+
+QString ratio(double value, double baseline) {
+    if (baseline <= 0) return QStringLiteral("-").rightJustified(9);
+    const double x = value / baseline;
+    return (QString::number(x, 'f', x < 10 ? 2 : 1) + QLatin1Char('x')).rightJustified(9);
+}
+
+void print(const Result& r) {
+    for (const QString& note : r.notes) out(QStringLiteral("   ") + note);
+    out(QStringLiteral("   %1%2   %3%4%5")
+            .arg(QStringLiteral("figure").leftJustified(44), QStringLiteral("ms").rightJustified(10),
+                 QStringLiteral("compared with").leftJustified(30), QStringLiteral("ms").rightJustified(10),
+                 QStringLiteral("ratio").rightJustified(9)));
+    for (const Figure& f : r.figures) {
+        QString head = QStringLiteral("   ") + f.name.leftJustified(44) + ms(f.ms) + QStringLiteral("   ");
+        if (f.baselines.isEmpty()) out(head);
+        for (const Baseline& b : f.baselines) {
+            out(head + b.name.leftJustified(30) + ms(b.ms) + ratio(f.ms, b.ms));
+            head = QString(head.size(), QLatin1Char(' '));
+        }
+    }
+}
+
+QString engineName(DbEngine e) {
+    return e == DbEngine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("sumvera-bench"));
+
+    const QVector<Benchmark> benchmarks = allBenchmarks();
+    QStringList names;
+    for (const Benchmark& b : benchmarks) names << b.name;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Times the suite's work on SQLite and PostgreSQL against the engine alone.\n"
+                       "PostgreSQL is the server of the SUMVERA_TEST_PG* variables (scripts/pg-test-server.sh)."));
+    parser.addHelpOption();
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("small or full (default)."),
+                                        QStringLiteral("size"), QStringLiteral("full"));
+    const QCommandLineOption engineOption(QStringLiteral("engine"), QStringLiteral("sqlite, pgsql or both (default)."),
+                                          QStringLiteral("engine"), QStringLiteral("both"));
+    const QCommandLineOption onlyOption(
+        QStringLiteral("only"),
+        QStringLiteral("Only these benchmarks, comma-separated: %1.").arg(names.join(QStringLiteral(", "))),
+        QStringLiteral("names"));
+    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Lists the benchmarks."));
+    parser.addOptions({sizeOption, engineOption, onlyOption, listOption});
+    parser.process(app);
+
+    if (parser.isSet(listOption)) {
+        for (const Benchmark& b : benchmarks) out(b.name.leftJustified(14) + b.summary);
+        return 0;
+    }
+    const QString sizeText = parser.value(sizeOption);
+    const QString engineText = parser.value(engineOption);
+    QStringList only = parser.value(onlyOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    bool usage = (sizeText != QStringLiteral("small") && sizeText != QStringLiteral("full")) ||
+                 (engineText != QStringLiteral("sqlite") && engineText != QStringLiteral("pgsql") &&
+                  engineText != QStringLiteral("both"));
+    for (const QString& n : only) usage = usage || !names.contains(n);
+    if (usage) {
+        std::fputs(parser.helpText().toUtf8().constData(), stderr);
+        return 2;
+    }
+    const Size size = sizeText == QStringLiteral("small") ? Size::Small : Size::Full;
+
+    QVector<DbEngine> engines;
+    if (engineText != QStringLiteral("pgsql")) engines << DbEngine::SQLite;
+    if (engineText != QStringLiteral("sqlite")) {
+        if (BenchDatabase::available(DbEngine::PostgreSQL)) {
+            engines << DbEngine::PostgreSQL;
+        } else if (engineText == QStringLiteral("pgsql") || !qEnvironmentVariableIsEmpty("CI")) {
+            std::fputs("sumvera-bench: SUMVERA_TEST_PGHOST is not set (scripts/pg-test-server.sh starts a server)\n",
+                       stderr);
+            return 2;
+        } else {
+            out(QStringLiteral("PostgreSQL skipped: SUMVERA_TEST_PGHOST is not set"));
+        }
+    }
+
+    // Per-user settings (a fresh set for each run) and the error log go to a scratch
+    // folder; a message box or an error window is a wrong result.
+    QTemporaryDir scratch;
+    gs_apppath = scratch.path();
+    QStringList dialogs;
+    gfnMsgBoxHook = [&dialogs](const QString& prompt, int buttons, const QString&) {
+        dialogs << QStringLiteral("message: ") + prompt;
+        return (buttons & 15) == vbOKOnly ? vbOK : vbNo;
+    };
+    gfnErrorWindowHook = [&dialogs](frmErrDes& w) {
+        dialogs << QStringLiteral("error in %1: %2").arg(w.errModule(), w.errDescription());
+        return int(ErrWindowDismiss);
+    };
+
+    out(QStringLiteral("sumvera-bench: %1 size, %2 build").arg(sizeText, QStringLiteral(SUMVERA_BENCH_BUILD)));
+    int failures = 0;
+    int runs = 0;
+    for (const Benchmark& b : benchmarks) {
+        if (!only.isEmpty() && !only.contains(b.name)) continue;
+        for (DbEngine engine : engines) {
+            out(QStringLiteral("\n== %1 [%2]: %3").arg(b.name, engineName(engine), b.summary));
+            dialogs.clear();
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               scratch.filePath(QStringLiteral("settings-%1").arg(++runs)));
+            QString failure;
+            try {
+                BenchDatabase db(engine);
+                const Result r = b.run(db, size);
+                if (dialogs.isEmpty()) print(r);
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            if (!dialogs.isEmpty())
+                failure += (failure.isEmpty() ? QString() : QStringLiteral("; ")) + dialogs.join(QStringLiteral("; "));
+            if (!failure.isEmpty()) {
+                ++failures;
+                std::fprintf(stderr, "FAILED %s [%s]: %s\n", qPrintable(b.name), qPrintable(engineName(engine)),
+                             failure.toUtf8().constData());
+            }
+        }
+    }
+    gfnMsgBoxHook = nullptr;
+    gfnErrorWindowHook = nullptr;
+    return failures ? 1 : 0;
+}
