@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     gs_apppath = scratch.path();
     QStringList dialogs;
-    gfnMsgBoxHook = [&dialogs](const QString& prompt, int buttons, const QString&) {
+    gfnMsgBoxHook = [&dialogs](const QString& prompt, MsgStyle buttons, const QString&) {
         dialogs << QStringLiteral("message: ") + prompt;
-        return (buttons & 15) == vbOKOnly ? vbOK : vbNo;
+        return buttonsOf(buttons) == MsgStyle::OkOnly ? MsgAnswer::Ok : MsgAnswer::No;
     };
     gfnErrorWindowHook = [&dialogs](frmErrDes& w) {
         dialogs << QStringLiteral("error in %1: %2").arg(w.errModule(), w.errDescription());
