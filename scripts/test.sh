@@ -4,8 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-# Includes only reach down the layers.
+# Includes only reach down the layers, and every source file is formatted.
 python3 "$root/scripts/check-layers.py" "$root"
+"$root/scripts/check-format.sh"
 WERROR=${WERROR:-ON} BUILD_TYPE=${BUILD_TYPE:-Debug} "$root/scripts/build.sh"
 
 pgdir=$(mktemp -d /tmp/sumvera-pg.XXXXXX)
