@@ -81,13 +81,13 @@ bool ensureViewGroup(Connection& conn, const Registry& reg, const QString& name)
     return made;
 }
 
-const schema::View& registryView(const Registry& reg, const QString& name) {
+}  // namespace
+
+const schema::View& registryView(const schema::Registry& reg, const QString& name) {
     const schema::View* v = reg.view(name);
     if (!v) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคำสั่งสร้าง View %1").arg(name));
     return *v;
 }
-
-}  // namespace
 
 // ---- in-use check ----------------------------------------------------------------------------
 

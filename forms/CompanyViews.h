@@ -42,3 +42,6 @@ bool uf_have_v_sal_lastprice(Connection& conn, const schema::Registry& reg = sch
 // or through others) and exist are dropped first and created again from the registry
 // afterwards, all in one transaction. Throws SvError on failure.
 void replaceView(Connection& conn, const schema::Registry& reg, const QString& name, const QString& selectSql);
+
+// The registry's view of that name; throws SvError when the registry has none.
+const schema::View& registryView(const schema::Registry& reg, const QString& name);

@@ -68,12 +68,6 @@ void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
         conn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, name, c.defaultValue));
 }
 
-const schema::View& registryView(const Registry& reg, const QString& name) {
-    const schema::View* v = reg.view(name);
-    if (!v) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคำสั่งสร้าง View %1").arg(name));
-    return *v;
-}
-
 // ---- copying rows of a table between databases --------------------------------------
 
 QVariant columnValue(const schema::Column& c, const QVariant& v) {
