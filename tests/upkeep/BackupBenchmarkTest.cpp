@@ -3,7 +3,7 @@
 // release build (needs the sqlite3 program and PostgreSQL's psql).
 #include "schema/SchemaRegistry.h"
 #include "support/TestDb.h"
-#include "upkeep/cBackupRestore.h"
+#include "upkeep/BackupRestore.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -74,7 +74,7 @@ TEST_P(BackupBenchmarkTest, DISABLED_MillionJournalLinesAgainstTheEnginesOwnDump
 
     // Ours.
     const QString zipPath = tempPath() + QStringLiteral("/SDB1_bench.zip");
-    cBackupRestore br(reg);
+    BackupRestore br(reg);
     QString error;
     QElapsedTimer t;
     t.start();
