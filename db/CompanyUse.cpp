@@ -77,6 +77,11 @@ private:
 
 QString lockFolder(const QString& dbPath) { return dbPath + QStringLiteral(".inuse"); }
 
+// A database no other connection can open (in memory) needs no marks.
+bool isPrivate(const QString& dbPath) { return dbPath.isEmpty() || dbPath == QLatin1String(":memory:"); }
+
+class NoMark final : public UseMark {};
+
 class SqliteMark final : public UseMark {
 public:
     explicit SqliteMark(const QString& path) : file(path, 0) {}
@@ -139,6 +144,7 @@ private:
 }  // namespace
 
 std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error) {
+    if (isPrivate(dbPath)) return std::make_unique<NoMark>();
     try {
         std::unique_ptr<LockFile> gate = passGate(dbPath);
         if (!gate) {
@@ -167,6 +173,7 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
 
 std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, QStringList* users) {
     users->clear();
+    if (isPrivate(dbPath)) return std::make_unique<NoMark>();
     std::unique_ptr<LockFile> gate = passGate(dbPath);
     if (!gate) {
         *users << QStringLiteral("(เครื่องที่กำลังลบหรือเรียกคืนข้อมูลบริษัทนี้)");

@@ -231,7 +231,14 @@ public:
             refuse(QStringLiteral("ชื่อฐานข้อมูล \"%1\" ไม่ใช่ชื่อที่ลบได้..").arg(m_dbName));
         Connection server;
         openServer(server);
-        server.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted()));
+        try {
+            server.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted()));
+        } catch (const SvError&) {
+            // object_in_use: a workstation connected after the check.
+            if (server.lastErrorCode() == QLatin1String("55006"))
+                refuseInUse(label(), {QStringLiteral("(ไม่ทราบชื่อเครื่อง)")});
+            throw;
+        }
     }
 
     QString connectionText() const override { return text(m_dbName); }

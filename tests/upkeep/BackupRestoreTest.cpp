@@ -677,6 +677,32 @@ TEST_P(BackupRestoreTest, RestoreIsRefusedWhileAnotherWorkstationHasTheCompany) 
     EXPECT_EQ(snapshot(conn, reg), stateA);
 }
 
+TEST_P(BackupRestoreTest, AMarkLeftByAProgramThatDiedDoesNotCount) {
+    backupAThenB();
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    ASSERT_TRUE(other.markInUse(QStringLiteral("WS-GONE")));
+    if (isPg()) {
+        // The server ends the session as it would for a workstation that went away.
+        const qint64 pid = other.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        conn.Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    } else {
+        // What a program that ended without logging out leaves: its lock file, unlocked.
+        const QDir folder(tempPath() + QStringLiteral("/test.db.inuse"));
+        const QStringList marks = folder.entryList({QStringLiteral("*.mark")}, QDir::Files);
+        ASSERT_EQ(marks.size(), 1);
+        ASSERT_TRUE(QFile::copy(folder.filePath(marks[0]), folder.filePath(QStringLiteral("left.mark"))));
+        other.Close();
+    }
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), stateA);
+    if (!isPg()) {
+        EXPECT_FALSE(QFileInfo::exists(tempPath() + QStringLiteral("/test.db.inuse/left.mark")));
+    }
+}
+
 TEST_P(BackupRestoreTest, RestoreGivesUpOnAConnectionLeftInATransaction) {
     backupAThenB();
     // Another workstation's connection, not logged in, left in the middle of a change.
