@@ -4,7 +4,7 @@
 #include "bench/Benchmarks.h"
 #include "db/Dialect.h"
 #include "schema/SchemaRegistry.h"
-#include "upkeep/cBackupRestore.h"
+#include "upkeep/BackupRestore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,7 +89,7 @@ Result run(BenchDatabase& db, Size size) {
 
     // Ours.
     const QString zipPath = db.tempPath() + QStringLiteral("/SDB1_bench.zip");
-    cBackupRestore br(reg);
+    BackupRestore br(reg);
     QString error;
     bool ok = false;
     const double ourDump = msOf([&] { ok = br.backupDatabase(conn, zipPath, {}, &error); });

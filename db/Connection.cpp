@@ -4,6 +4,7 @@
 #include "core/Profile.h"
 #include "core/SvError.h"
 #include "core/mUtil.h"
+#include "db/CompanyUse.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -197,6 +198,7 @@ bool Connection::Open(const QString& connectionText) {
 }
 
 void Connection::Close() {
+    m_mark.reset();
     if (m_db.isValid() && m_db.isOpen()) {
         if (m_level > 0) {
             QSqlQuery q(m_db);
@@ -217,12 +219,16 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
 }
 
 QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params) {
+    m_lastErrorCode.clear();
     if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) return q;  // run directly: PostgreSQL cannot prepare DDL
-    if (!q.prepare(sql)) fail(QString(), q.lastError().text(), sql);
+    if (!q.prepare(sql)) {
+        m_lastErrorCode = q.lastError().nativeErrorCode();
+        fail(QString(), q.lastError().text(), sql);
+    }
     const Dialect& d = dialect();
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, d.toParam(params[i]));
     return q;
@@ -231,7 +237,10 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params) {
 QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
     QSqlQuery q = prepare(sql, params);
     const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
-    if (!ok) fail(QString(), q.lastError().text(), sql);
+    if (!ok) {
+        m_lastErrorCode = q.lastError().nativeErrorCode();
+        fail(QString(), q.lastError().text(), sql);
+    }
     return q;
 }
 
@@ -257,6 +266,25 @@ QStringList Connection::PrimaryKey(const QString& table) {
     while (q.next()) keys << q.value(0).toString();
     return keys;
 }
+
+bool Connection::markInUse(const QString& workstation) {
+    m_mark.reset();
+    if (!IsOpen()) {
+        m_lastError = QStringLiteral("the connection is closed");
+        return false;
+    }
+    QString error;
+    m_mark = dialect().markInUse(m_db, workstation, &error);
+    if (!m_mark) m_lastError = error;
+    return m_mark != nullptr;
+}
+
+std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users) {
+    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
+    return dialect().holdAlone(m_db, m_mark.get(), users);
+}
+
+void Connection::setLockTimeout(int ms) { Execute(dialect().lockTimeoutSql(ms, ConnectionTimeout)); }
 
 void Connection::BeginTrans() {
     if (m_level == 0)

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 // The parts of a connection text "Provider=...;Data Source=...;Initial Catalog=...;
 // User Id=...;Password=...;". Values holding ';', '"' or outer blanks are written in
 // double quotes with inner quotes doubled.
@@ -48,6 +50,8 @@ public:
     DbEngine engine() const { return m_text.engine; }
     const Dialect& dialect() const { return dialectFor(m_text.engine); }
     QString lastError() const { return m_lastError; }
+    // The engine's own code of the last failed statement ("" when none failed).
+    QString lastErrorCode() const { return m_lastErrorCode; }
     QSqlDatabase& database() { return m_db; }
 
     // Runs a statement with positional '?' parameters; returns the rows affected.
@@ -69,6 +73,19 @@ public:
     void RollbackTrans();
     int TransactionLevel() const { return m_level; }
 
+    // Marks the database in use by a workstation until the connection closes
+    // (db/CompanyUse.h). False with the reason in lastError() while a deletion or a
+    // restore holds the database alone.
+    bool markInUse(const QString& workstation);
+    bool isMarkedInUse() const { return m_mark != nullptr; }
+    // Holds the database alone until the hold is destroyed; nullptr when other
+    // workstations have it marked, their names in *users (this connection's own mark does
+    // not count). Throws SvError when it cannot be told.
+    std::unique_ptr<UseMark> holdAlone(QStringList* users);
+    // Waits at most ms for a lock another connection holds; 0 brings back the usual wait.
+    // Throws SvError on failure.
+    void setLockTimeout(int ms);
+
 private:
     QSqlQuery prepare(const QString& sql, const QVariantList& params);
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
@@ -77,6 +94,8 @@ private:
     QSqlDatabase m_db;
     ConnectionText m_text;
     QString m_lastError;
+    QString m_lastErrorCode;
+    std::unique_ptr<UseMark> m_mark;
     int m_level = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "db/CompanyUse.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -381,6 +382,21 @@ public:
     std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase&, const QString&, const QStringList&) const override {
         return nullptr;
     }
+    std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
+        return companyuse::markSqlite(db.databaseName(), workstation, error);
+    }
+    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const override {
+        return companyuse::holdSqlite(db.databaseName(), own, users);
+    }
+    QString lockTimeoutSql(int ms, int openedSeconds) const override {
+        return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms > 0 ? ms : openedSeconds * 1000);
+    }
+    bool isLockTimeout(const QString& code) const override {
+        // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
+    }
 };
 
 class PgDialect final : public Dialect {
@@ -445,6 +461,17 @@ public:
                                        const QStringList& columns) const override {
         return std::make_unique<PgCopyLoad>(db, table, columns);
     }
+    std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
+        return companyuse::markPg(db, workstation, error);
+    }
+    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, QStringList* users) const override {
+        // The session's own mark never stands in the way of its own hold.
+        return companyuse::holdPg(db, users);
+    }
+    QString lockTimeoutSql(int ms, int) const override {
+        return ms > 0 ? QStringLiteral("SET lock_timeout = %1").arg(ms) : QStringLiteral("RESET lock_timeout");
+    }
+    bool isLockTimeout(const QString& code) const override { return code == QLatin1String("55P03"); }
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QSqlDatabase;
+class UseMark;
 
 enum class DbEngine { SQLite, PostgreSQL };
 
@@ -85,6 +86,19 @@ public:
     // it has none and rows go through INSERT statements. Throws SvError when it cannot start.
     virtual std::unique_ptr<BulkLoad> bulkLoad(QSqlDatabase& db, const QString& table,
                                                const QStringList& columns) const = 0;
+    // Marks the database of an open connection in use by a workstation while the mark
+    // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
+    // *error while a deletion or a restore holds it alone.
+    virtual std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const = 0;
+    // Holds the database alone while the hold lives: no workstation may mark it meanwhile.
+    // nullptr when workstations have it marked, their names in *users (the connection's own
+    // mark `own` does not count). Throws SvError when it cannot be told.
+    virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const = 0;
+    // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
+    // back the wait it was opened with (openedSeconds).
+    virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;
+    // The native error code of a failure says a lock was not had in time.
+    virtual bool isLockTimeout(const QString& nativeCode) const = 0;
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.
     QString upsertSql(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;

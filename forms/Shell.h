@@ -27,6 +27,9 @@ public:
     virtual void refreshStatus() = 0;
     // The main window itself, as a parent for dialogs.
     virtual QWidget* mainWidget() = 0;
+    // Closes every open child window of the company (before its data is replaced), each
+    // through its own close request; false when one would not close.
+    virtual bool closeCompanyWindows() = 0;
 };
 
 Shell* shell();

@@ -1,9 +1,11 @@
 #include "forms/mLogin.h"
 
 #include "core/Maincode.h"
+#include "core/MsgBox.h"
 #include "core/PasswordHash.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
+#include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -104,3 +106,9 @@ bool us_setinitial_value(Connection& conn, const QString& groupId) {
 }
 
 bool us_setinitial_value(const QString& groupId) { return us_setinitial_value(gobjConnection(), groupId); }
+
+bool markCompanyInUse(Connection& conn) {
+    if (conn.markInUse(uf_get_computername())) return true;
+    MsgBox(QStringLiteral("เข้าใช้ข้อมูลบริษัทไม่ได้\n") + conn.lastError(), MsgStyle::Exclamation);
+    return false;
+}

@@ -27,3 +27,7 @@ LoginResult checkLogin(Connection& conn, const QString& userId, const QString& p
 // is reported under "us_setinitial_value".
 bool us_setinitial_value(const QString& groupId);
 bool us_setinitial_value(Connection& conn, const QString& groupId);
+
+// Marks the company of the connection in use by this workstation for as long as it stays
+// logged in, so that no deletion or restore runs under it. False after saying why.
+bool markCompanyInUse(Connection& conn);

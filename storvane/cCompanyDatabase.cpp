@@ -5,6 +5,7 @@
 #include "core/Profile.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
+#include "db/CompanyUse.h"
 #include "db/Connection.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <QThread>
 
 #include <memory>
 
@@ -49,6 +52,11 @@ QString iniValue(const QString& v) {
     return outerBlank || quoted ? u'"' + v + u'"' : v;
 }
 
+[[noreturn]] void refuseInUse(const QString& label, const QStringList& users) {
+    refuse(QStringLiteral("ฐานข้อมูล %1 กำลังใช้งานอยู่ที่เครื่อง %2 จึงลบไม่ได้..\nโปรดให้ทุกเครื่องออกจากโปรแกรมก่อน..")
+               .arg(label, users.join(QStringLiteral(", "))));
+}
+
 QString serverKey(const QString& server) {
     QString host = server.trimmed().toLower();
     QString port = QStringLiteral("5432");
@@ -74,6 +82,9 @@ public:
     // is ours to remove on a later failure.
     virtual void create() = 0;
     virtual void drop() = 0;
+    // Keeps the database from every workstation until the hold is destroyed (nullptr
+    // when nothing needs holding); refuses, naming the workstations, while it is in use.
+    virtual std::unique_ptr<UseMark> holdAlone() = 0;
     virtual QString connectionText() const = 0;
     // Same text for two groups that name the same database.
     virtual QString identity() const = 0;
@@ -120,9 +131,20 @@ public:
         f.close();
     }
 
+    std::unique_ptr<UseMark> holdAlone() override {
+        if (!QFileInfo(path()).isFile()) return nullptr;
+        Connection conn;
+        if (!conn.Open(connectionText())) fail(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(label(), conn.lastError()));
+        QStringList users;
+        std::unique_ptr<UseMark> hold = conn.holdAlone(&users);
+        if (!hold) refuseInUse(label(), users);
+        return hold;
+    }
+
     void drop() override {
         const QString file = path();
         if (file.isEmpty()) return;
+        QDir(file + QStringLiteral(".inuse")).removeRecursively();
         const QFileInfo info(file);
         if (info.exists() && !info.isFile()) refuse(QStringLiteral("%1 ไม่ใช่แฟ้มฐานข้อมูล..").arg(file));
         for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
@@ -181,12 +203,42 @@ public:
         server.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted()));
     }
 
+    std::unique_ptr<UseMark> holdAlone() override {
+        // The server's own list of the connections to the database; DROP DATABASE refuses
+        // one that comes meanwhile.
+        Connection server;
+        openServer(server);
+        QStringList users;
+        // A session just closed stays in the list until its server process has ended;
+        // give it the few seconds DROP DATABASE gives it too.
+        for (int tries = 0; tries < 50; ++tries) {
+            if (tries) QThread::msleep(100);
+            users.clear();
+            QSqlQuery q = server.Query(
+                QStringLiteral(
+                    "SELECT DISTINCT COALESCE(NULLIF(application_name, ''), host(client_addr), 'pid ' || pid) "
+                    "FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() ORDER BY 1"),
+                {m_dbName});
+            while (q.next()) users << q.value(0).toString();
+            if (users.isEmpty()) break;
+        }
+        if (!users.isEmpty()) refuseInUse(label(), users);
+        return nullptr;
+    }
+
     void drop() override {
         if (!cCompanyDatabase::validDbname(m_dbName))
             refuse(QStringLiteral("ชื่อฐานข้อมูล \"%1\" ไม่ใช่ชื่อที่ลบได้..").arg(m_dbName));
         Connection server;
         openServer(server);
-        server.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted()));
+        try {
+            server.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted()));
+        } catch (const SvError&) {
+            // object_in_use: a workstation connected after the check.
+            if (server.lastErrorCode() == QLatin1String("55006"))
+                refuseInUse(label(), {QStringLiteral("(ไม่ทราบชื่อเครื่อง)")});
+            throw;
+        }
     }
 
     QString connectionText() const override { return text(m_dbName); }
@@ -449,6 +501,7 @@ void cCompanyDatabase::deleteCompany(const QString& groupId) {
         if (storageOf(m_dataFolder, other, QString())->identity() == storage->identity())
             refuse(QStringLiteral("ฐานข้อมูล %1 ใช้ร่วมกับ %2 จึงไม่ลบ..").arg(storage->label(), other.groupId));
     }
+    const std::unique_ptr<UseMark> hold = storage->holdAlone();
     storage->drop();
 
     const QString path = ConfigPath();

@@ -451,10 +451,15 @@ void mdiMain::MDIForm_Activate() {
     if (const WindowFactory factory = windowFactory(kDefaultDateWindow)) showModal(factory());
 }
 
-bool mdiMain::closeWindows() {
+bool mdiMain::closeCompanyWindows() {
     m_area->closeAllSubWindows();
     for (QMdiSubWindow* sub : m_area->subWindowList())
         if (sub->isVisible()) return false;
+    return true;
+}
+
+bool mdiMain::closeWindows() {
+    if (!closeCompanyWindows()) return false;
     // Other windows of the program; one that will not close is passed over.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == this || !w->isVisible() || (w->windowFlags() & Qt::Popup) == Qt::Popup) continue;

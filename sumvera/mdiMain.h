@@ -69,6 +69,7 @@ public:
 
     // The main window itself, for the modules' dialogs.
     QWidget* mainWidget() override { return this; }
+    bool closeCompanyWindows() override;
 
 protected:
     bool event(QEvent* event) override;

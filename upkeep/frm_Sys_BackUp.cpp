@@ -4,7 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "upkeep/cBackupRestore.h"
+#include "upkeep/BackupRestore.h"
 
 #include <QDate>
 #include <QDir>
@@ -28,7 +28,7 @@ void frm_Sys_BackUp::cboDataGroup_Click() {
                            : !gs_apppath.isEmpty() ? gs_apppath
                                                    : QDir::currentPath();
     txtFile->setText(
-        QDir::toNativeSeparators(QDir(folder).filePath(cBackupRestore::backupFilename(group, QDate::currentDate()))));
+        QDir::toNativeSeparators(QDir(folder).filePath(BackupRestore::backupFilename(group, QDate::currentDate()))));
 }
 
 void frm_Sys_BackUp::cmdBrowse_Click() {
@@ -62,7 +62,7 @@ void frm_Sys_BackUp::cmdOK_Click() {
     Connection* conn = openConnection(own);
     if (!conn) return;
 
-    cBackupRestore engine;
+    BackupRestore engine;
     QString error;
     setBusy(true);
     const bool ok = engine.backupDatabase(
@@ -71,7 +71,7 @@ void frm_Sys_BackUp::cmdOK_Click() {
     own.reset();
     if (ok) {
         MsgBox(QStringLiteral("สำรองข้อมูลเสร็จเรียบร้อย..\n") + QDir::toNativeSeparators(path), MsgStyle::Information);
-    } else if (engine.outcome() == cBackupRestore::Outcome::Refused) {
+    } else if (engine.outcome() == BackupRestore::Outcome::Refused) {
         prgProgress->setValue(0);
         MsgBox(error, MsgStyle::Exclamation);
     } else {

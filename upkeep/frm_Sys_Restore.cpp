@@ -4,8 +4,9 @@
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "forms/Shell.h"
 #include "forms/mLogin.h"
-#include "upkeep/cBackupRestore.h"
+#include "upkeep/BackupRestore.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,8 +28,8 @@ void frm_Sys_Restore::showInfo() {
         lblInfo->clear();
         return;
     }
-    cBackupRestore engine;
-    cBackupRestore::Info info;
+    BackupRestore engine;
+    BackupRestore::Info info;
     QString error;
     if (!engine.readInfo(path, &info, &error)) {
         lblInfo->setText(error);
@@ -64,6 +65,14 @@ void frm_Sys_Restore::cmdOK_Click() {
         MsgBox(QStringLiteral("ไม่พบแฟ้ม %1").arg(QDir::toNativeSeparators(path)), MsgStyle::Exclamation);
         return;
     }
+    // A file that is not a backup is refused before the question.
+    BackupRestore engine;
+    QString error;
+    BackupRestore::Info info;
+    if (!engine.readInfo(path, &info, &error)) {
+        MsgBox(error, MsgStyle::Exclamation);
+        return;
+    }
     if (MsgBox(QStringLiteral("ข้อมูลทั้งหมดของ %1 จะถูกแทนที่ด้วยข้อมูลจากแฟ้ม\n%2\nต้องการเรียกคืนข้อมูลหรือไม่")
                    .arg(cboDataGroup->currentText(), QDir::toNativeSeparators(path)),
                MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
@@ -73,9 +82,13 @@ void frm_Sys_Restore::cmdOK_Click() {
     std::unique_ptr<Connection> own;
     Connection* conn = openConnection(own);
     if (!conn) return;
+    // Other workstations first; then this one's windows, whose rows are about to go.
+    if (!engine.checkNotInUse(*conn, &error)) {
+        reportFailure(engine, error);
+        return;
+    }
+    if (loggedIn && shell() && !shell()->closeCompanyWindows()) return;
 
-    cBackupRestore engine;
-    QString error;
     setBusy(true);
     const bool ok = engine.restoreDatabase(
         *conn, path, [this](int p) { showProgress(p); }, &error);
@@ -83,13 +96,17 @@ void frm_Sys_Restore::cmdOK_Click() {
     own.reset();
     if (!ok) {
         prgProgress->setValue(0);
-        if (engine.outcome() == cBackupRestore::Outcome::Refused)
-            MsgBox(error, MsgStyle::Exclamation);
-        else
-            us_show_error(QStringLiteral("frm_Sys_Restore.cmdOK_Click"), error);
+        reportFailure(engine, error);
         return;
     }
     // The company record and the settings of the logged-in group come from the new rows.
     if (loggedIn) us_setinitial_value(group);
     MsgBox(QStringLiteral("เรียกคืนข้อมูลเสร็จเรียบร้อย.."), MsgStyle::Information);
+}
+
+void frm_Sys_Restore::reportFailure(const BackupRestore& engine, const QString& error) {
+    if (engine.outcome() == BackupRestore::Outcome::Failed)
+        us_show_error(QStringLiteral("frm_Sys_Restore.cmdOK_Click"), error);
+    else
+        MsgBox(error, MsgStyle::Exclamation);
 }

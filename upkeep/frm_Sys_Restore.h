@@ -2,6 +2,8 @@
 // Restore of a company database from a backup archive.
 #include "upkeep/frm_Sys_BackupBase.h"
 
+class BackupRestore;
+
 class frm_Sys_Restore : public frm_Sys_BackupBase {
     Q_OBJECT
 public:
@@ -13,4 +15,8 @@ public:
 protected:
     void cmdOK_Click() override;
     void cmdBrowse_Click() override;
+
+private:
+    // A refusal in a message box, a failure in the error window.
+    void reportFailure(const BackupRestore& engine, const QString& error);
 };

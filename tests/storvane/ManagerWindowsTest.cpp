@@ -368,7 +368,21 @@ TEST_P(ManagerMainWindowTest, CreateAndDeleteACompany) {
     EXPECT_TRUE(databaseExists(data, g));
     EXPECT_TRUE(svc.group(QStringLiteral("SDB1"), g));
 
+    // A workstation logged in to the company: refused in a message naming it.
     rec.answer = MsgAnswer::Yes;
+    {
+        Connection station;
+        ASSERT_TRUE(openGroup(station, data, g.groupId));
+        ASSERT_TRUE(station.markInUse(QStringLiteral("WS-SALES")));
+        rec.messages.clear();
+        w.cmdDelete->trigger();
+        ASSERT_EQ(rec.messages.size(), 2u) << rec.all();
+        EXPECT_TRUE(rec.messages[1].prompt.contains(QStringLiteral("WS-SALES"))) << rec.all();
+        EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
+        EXPECT_TRUE(databaseExists(data, g));
+        EXPECT_TRUE(svc.group(QStringLiteral("SDB1"), g));
+    }
+
     w.cmdDelete->trigger();
     EXPECT_FALSE(databaseExists(data, g));
     EXPECT_FALSE(svc.group(QStringLiteral("SDB1"), g));

@@ -157,6 +157,36 @@ TEST_P(CompanyDatabaseTest, DeleteRefusesDatabaseNamedByAnotherGroup) {
     EXPECT_EQ(fileBytes(configPath()), before);
 }
 
+TEST_P(CompanyDatabaseTest, DeleteRefusesACompanyAWorkstationHasOpen) {
+    cCompanyDatabase svc(data);
+    const QString id = svc.createCompany(company(QStringLiteral("Busy Co")));
+    CompanyGroup g;
+    ASSERT_TRUE(svc.group(id, g));
+    const QByteArray before = fileBytes(configPath());
+    {
+        // A workstation logged in to the company.
+        Connection station;
+        ASSERT_TRUE(openGroup(station, data, id)) << station.lastError().toStdString();
+        ASSERT_TRUE(station.markInUse(QStringLiteral("WS-ACCOUNTS"))) << station.lastError().toStdString();
+        try {
+            svc.deleteCompany(id);
+            FAIL() << "deleted a database a workstation has open";
+        } catch (const SvError& e) {
+            EXPECT_EQ(e.number(), cCompanyDatabase::kErrRefused);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("WS-ACCOUNTS"))) << e.description().toStdString();
+        }
+        EXPECT_EQ(fileBytes(configPath()), before);
+        EXPECT_TRUE(databaseExists(data, g));
+        // The workstation goes on working in its company.
+        EXPECT_EQ(uf_get_dbversion(station), QStringLiteral("4.0"));
+    }
+    // Once it logged out the company goes, with the marks beside its file.
+    svc.deleteCompany(id);
+    EXPECT_FALSE(databaseExists(data, g));
+    EXPECT_EQ(dataFiles(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath(QStringLiteral("data/SDB1.db.inuse"))));
+}
+
 // Ways a creation can go wrong; each must leave the data-group file as it was and no
 // database behind.
 enum class Breakage { ExistingTarget, FailureInSchema, UnwritableGroupFile };

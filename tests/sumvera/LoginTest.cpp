@@ -1,5 +1,7 @@
 #include "core/cKeelwork.h"
 #include "core/clsIniFiles.h"
+#include "core/mForm.h"
+#include "db/CompanyUse.h"
 #include "db/clsDatabase.h"
 #include "forms/cUser.h"
 #include "forms/mLogin.h"
@@ -128,6 +130,30 @@ TEST_P(LoginWindowTest, AcceptsTheRightPasswordAndOpensTheMainWindow) {
     EXPECT_EQ(gobjKeelwork().vatrate(), Decimal(10));
     EXPECT_TRUE(gobjConnection().IsOpen());
     EXPECT_TRUE(endCodes.isEmpty());
+    // The company is marked in use by this workstation while it stays logged in.
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    QStringList users;
+    EXPECT_FALSE(other.holdAlone(&users));
+    EXPECT_EQ(users, QStringList{uf_get_computername()});
+    gobjConnection().Close();
+    EXPECT_TRUE(other.holdAlone(&users));
+}
+
+TEST_P(LoginWindowTest, RefusedWhileTheCompanyIsBeingRestoredOrDeleted) {
+    Connection restorer;
+    ASSERT_TRUE(restorer.Open(connectionText()));
+    QStringList users;
+    std::unique_ptr<UseMark> hold = restorer.holdAlone(&users);
+    ASSERT_TRUE(hold);
+    frm_Sys_Login w;
+    w.show();
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("กำลังถูกลบหรือเรียกคืนข้อมูล"))) << prompts[0].toStdString();
+    EXPECT_FALSE(gobjUser);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(mdimain() && mdimain()->isVisible());
 }
 
 TEST_P(LoginWindowTest, RefusesWithoutASession) {

@@ -6,6 +6,7 @@
 #include "core/clsIniFiles.h"
 #include "db/clsDatabase.h"
 #include "forms/MenuRegistry.h"
+#include "forms/Shell.h"
 #include "forms/cUser.h"
 #include "sumvera/frm_Sys_DefaultDate.h"
 #include "sumvera/frm_Sys_Login.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1023,6 +1025,33 @@ TEST_P(MainWindowTest, LogOutStopsWhenAWindowWillNotClose) {
     EXPECT_TRUE(gobjConnection().IsOpen());
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
     child->removeEventFilter(&refuse);
+}
+
+TEST_P(MainWindowTest, ClosingTheCompanysWindowsLeavesTheMainWindowAndItsDialogs) {
+    mdiMain& w = gfrmMain();
+    w.show();
+    const MenuItem* item = itemOf(QStringLiteral("101_S1"));
+    ASSERT_TRUE(item);
+    w.menuAction(item->array, item->index)->trigger();
+    ASSERT_TRUE(w.childWindow(item->window));
+    QWidget* child = w.childWindow(item->window)->widget();
+    QDialog dialog(&w);  // a window of its own, as the restore window is
+    dialog.show();
+    struct Refuse : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Close) return false;
+            e->ignore();
+            return true;
+        }
+    } refuse;
+    child->installEventFilter(&refuse);
+    EXPECT_FALSE(shell()->closeCompanyWindows());
+    child->removeEventFilter(&refuse);
+    EXPECT_TRUE(shell()->closeCompanyWindows());
+    pump();
+    EXPECT_FALSE(w.childWindow(item->window));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_P(MainWindowTest, CalculatorStartsTheProgramOfTheSetting) {

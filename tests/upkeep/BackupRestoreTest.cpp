@@ -1,11 +1,13 @@
 #include "core/Decimal.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
+#include "db/CompanyUse.h"
 #include "db/clsDatabase.h"
+#include "forms/Shell.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
-#include "upkeep/cBackupRestore.h"
+#include "upkeep/BackupRestore.h"
 #include "upkeep/frm_Sys_BackUp.h"
 #include "upkeep/frm_Sys_Restore.h"
 
@@ -260,7 +262,7 @@ protected:
 
     // Backup of state A, then state B in the database.
     void backupAThenB() {
-        cBackupRestore br(reg);
+        BackupRestore br(reg);
         QString error;
         ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
         emptyAll(conn, reg);
@@ -285,12 +287,12 @@ TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
 
     QList<int> seen;
     backupAThenB();
-    cBackupRestore br(reg);
+    BackupRestore br(reg);
     QString error;
     ASSERT_TRUE(br.restoreDatabase(
         conn, zipPath, [&](int p) { seen << p; }, &error))
         << error.toStdString();
-    EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Done);
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Done);
     EXPECT_EQ(snapshot(conn, reg), stateA);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -308,7 +310,7 @@ TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
 
 TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
     QList<int> seen;
-    cBackupRestore br(reg);
+    BackupRestore br(reg);
     QString error;
     ASSERT_TRUE(br.backupDatabase(
         conn, zipPath, [&](int p) { seen << p; }, &error))
@@ -360,7 +362,7 @@ TEST_P(BackupRestoreTest, AmountsComputedInTheDatabaseAreWrittenToTheColumnsPlac
         conn.Execute(QStringLiteral("UPDATE tb_bk_lines SET amount = %1 WHERE docno = 'JV0001' AND rowitem = ?")
                          .arg(QString::fromLatin1(exprs[k])),
                      {k + 1});
-    cBackupRestore br(reg);
+    BackupRestore br(reg);
     QString error;
     ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     const QList<QByteArray> lines = linesOf(readDump(zipPath));
@@ -377,7 +379,7 @@ TEST_P(BackupRestoreTest, AmountsComputedInTheDatabaseAreWrittenToTheColumnsPlac
 }
 
 TEST_P(BackupRestoreTest, CrossEngineRoundTrip) {
-    cBackupRestore br(reg);
+    BackupRestore br(reg);
     QString error;
     ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
 
@@ -403,7 +405,7 @@ struct BadArchive {
     const char* name;
     // Makes the bad archive at the path from the good dump.
     std::function<void(const QString& path, const QByteArray& good)> make;
-    cBackupRestore::Outcome outcome;
+    BackupRestore::Outcome outcome;
     const char* message;  // a part of the message
 };
 
@@ -438,27 +440,27 @@ const BadArchive kBadArchives[] = {
          ASSERT_TRUE(f.open(QIODevice::ReadWrite));
          ASSERT_TRUE(f.resize(f.size() / 2));
      },
-     cBackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูล หรือแฟ้มเสียหายหรือไม่ครบ"},
+     BackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูล หรือแฟ้มเสียหายหรือไม่ครบ"},
     {"DumpCutBeforeItsEnd", edit([](QList<QByteArray>& l) { l = l.mid(0, l.size() - 5); }, false),
-     cBackupRestore::Outcome::Refused, "แฟ้มถูกตัด"},
+     BackupRestore::Outcome::Refused, "แฟ้มถูกตัด"},
     {"LastLineCut",
      [](const QString& path, const QByteArray& good) {
          writeZip(path, {{"x.txt", good.left(good.size() - 1)}});
      },
-     cBackupRestore::Outcome::Refused, "บรรทัดสุดท้ายถูกตัด"},
+     BackupRestore::Outcome::Refused, "บรรทัดสุดท้ายถูกตัด"},
     {"TamperedValue", edit(inTable("tb_bk_lines", "JV0002,|3,|", "JV0002,|9,|"), false),
-     cBackupRestore::Outcome::Refused, "SHA-256"},
-    {"TamperedBlob", edit(inTable("tb_bk_awkward", "AP8KLHxc", "AP8KLHxd"), false), cBackupRestore::Outcome::Refused,
+     BackupRestore::Outcome::Refused, "SHA-256"},
+    {"TamperedBlob", edit(inTable("tb_bk_awkward", "AP8KLHxc", "AP8KLHxd"), false), BackupRestore::Outcome::Refused,
      "SHA-256"},
     {"UnknownTable",
      edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_nokey")].replace("#!tb_bk_nokey", "#!tb_bk_unknown"); },
           true),
-     cBackupRestore::Outcome::Refused, "ตาราง tb_bk_unknown ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล"},
+     BackupRestore::Outcome::Refused, "ตาราง tb_bk_unknown ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล"},
     {"UnknownField",
      edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_ident")].replace(",|name", ",|nosuch"); }, true),
-     cBackupRestore::Outcome::Refused, "ฟิลด์ nosuch ของตาราง tb_bk_ident"},
+     BackupRestore::Outcome::Refused, "ฟิลด์ nosuch ของตาราง tb_bk_ident"},
     {"FieldTwice", edit([](QList<QByteArray>& l) { l[headerLine(l, "tb_bk_ident")].replace(",|name", ",|seq"); }, true),
-     cBackupRestore::Outcome::Refused, "ซ้ำกัน"},
+     BackupRestore::Outcome::Refused, "ซ้ำกัน"},
     {"RequiredFieldMissing",
      edit(
          [](QList<QByteArray>& l) {
@@ -468,47 +470,64 @@ const BadArchive kBadArchives[] = {
              for (qsizetype i = h + 1; i <= h + 210; ++i) l[i].remove(0, l[i].indexOf(",|") + 2);
          },
          true),
-     cBackupRestore::Outcome::Refused, "ไม่มีฟิลด์ docno ของตาราง tb_bk_lines ซึ่งต้องมีค่า"},
+     BackupRestore::Outcome::Refused, "ไม่มีฟิลด์ docno ของตาราง tb_bk_lines ซึ่งต้องมีค่า"},
     {"ImpossibleDate", edit(inTable("tb_bk_awkward", "2024-02-29", "2023-02-29"), true),
-     cBackupRestore::Outcome::Refused, "\"2023-02-29\" ของฟิลด์ docdate ตาราง tb_bk_awkward แถวที่ 1"},
+     BackupRestore::Outcome::Refused, "\"2023-02-29\" ของฟิลด์ docdate ตาราง tb_bk_awkward แถวที่ 1"},
     {"MoneyWithFivePlaces", edit(inTable("tb_bk_awkward", "0.0001,|", "0.00015,|"), true),
-     cBackupRestore::Outcome::Refused, "ฟิลด์ amount"},
+     BackupRestore::Outcome::Refused, "ฟิลด์ amount"},
     {"TextTooLong", edit(inTable("tb_bk_awkward", "a,\\|b", "123456789012345678901"), true),
-     cBackupRestore::Outcome::Refused, "ยาวเกิน 20"},
-    {"WholeNumberTooBig", edit(inTable("tb_bk_awkward", "32767,|", "32768,|"), true), cBackupRestore::Outcome::Refused,
+     BackupRestore::Outcome::Refused, "ยาวเกิน 20"},
+    {"WholeNumberTooBig", edit(inTable("tb_bk_awkward", "32767,|", "32768,|"), true), BackupRestore::Outcome::Refused,
      "ฟิลด์ flag"},
-    {"NullInKey", edit(inTable("tb_bk_lines", "JV0003,|", "\\N,|"), true), cBackupRestore::Outcome::Refused, "ต้องมีค่า"},
-    {"UnknownEscape", edit(inTable("tb_bk_awkward", "\\nline2", "\\tline2"), true), cBackupRestore::Outcome::Refused,
+    {"NullInKey", edit(inTable("tb_bk_lines", "JV0003,|", "\\N,|"), true), BackupRestore::Outcome::Refused, "ต้องมีค่า"},
+    {"UnknownEscape", edit(inTable("tb_bk_awkward", "\\nline2", "\\tline2"), true), BackupRestore::Outcome::Refused,
      "รหัสหลีก"},
     {"MoreRowsThanSaid",
      edit([](QList<QByteArray>& l) { l.insert(headerLine(l, "tb_bk_ident") + 1, "9,|extra"); }, true),
-     cBackupRestore::Outcome::Refused, "พบแถวข้อมูลที่ไม่มีหัวตาราง"},
+     BackupRestore::Outcome::Refused, "พบแถวข้อมูลที่ไม่มีหัวตาราง"},
     {"FewerRowsThanSaid", edit([](QList<QByteArray>& l) { l.removeAt(headerLine(l, "tb_bk_nokey") + 1); }, true),
-     cBackupRestore::Outcome::Refused, "จำนวนแถวของตาราง tb_bk_nokey"},
+     BackupRestore::Outcome::Refused, "จำนวนแถวของตาราง tb_bk_nokey"},
     {"NewerFormat",
      edit([](QList<QByteArray>& l) { l[0].replace("#!SUMVERA-BACKUP,|1,|", "#!SUMVERA-BACKUP,|2,|"); }, true),
-     cBackupRestore::Outcome::Refused, "รุ่น 2"},
+     BackupRestore::Outcome::Refused, "รุ่น 2"},
     {"NotABackup",
      [](const QString& path, const QByteArray&) {
          writeZip(path, {{"a.txt", "hello\n"}});
      },
-     cBackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้"},
+     BackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้"},
     {"TwoEntries",
      [](const QString& path, const QByteArray& good) {
          writeZip(path, {{"a.txt", good}, {"b.txt", good}});
      },
-     cBackupRestore::Outcome::Refused, "ต้องมีแฟ้มข้อมูลอยู่ภายในหนึ่งแฟ้ม"},
+     BackupRestore::Outcome::Refused, "ต้องมีแฟ้มข้อมูลอยู่ภายในหนึ่งแฟ้ม"},
     {"NotAZip",
      [](const QString& path, const QByteArray& good) {
          QFile f(path);
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          f.write(good);
      },
-     cBackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูล"},
+     BackupRestore::Outcome::Refused, "ไม่ใช่แฟ้มสำรองข้อมูล"},
+    {"TableMissing",
+     edit(
+         [](QList<QByteArray>& l) {
+             // tb_bk_nokey and its one row left out, the first line counting what is left.
+             const qsizetype h = headerLine(l, "tb_bk_nokey");
+             l.remove(h, 2);
+             l[0].replace(",|4,|220", ",|3,|219");
+         },
+         true),
+     BackupRestore::Outcome::Refused, "แฟ้มสำรองข้อมูลไม่มีตาราง tb_bk_nokey"},
+    {"LineLongerThanTheReaderTakes",
+     [](const QString& path, const QByteArray& good) {
+         QByteArray dump = good.left(good.indexOf('\n') + 1);
+         dump += QByteArray(BackupArchiveReader::kMaxLine + 1, 'x') + "\n";
+         writeZip(path, {{"SDB1_20240131.txt", dump}});
+     },
+     BackupRestore::Outcome::Refused, "พบบรรทัดยาวเกิน 16 MB"},
     // Passes every check of the file; the database refuses the second row of a key, after
     // every table was emptied: the rollback must bring all of it back.
     {"DuplicateKeyFailsInTheDatabase", edit(inTable("tb_bk_lines", "JV0030,|7,|", "JV0030,|6,|"), true),
-     cBackupRestore::Outcome::Failed, "เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม"},
+     BackupRestore::Outcome::Failed, "เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม"},
 };
 }  // namespace
 
@@ -520,19 +539,19 @@ TEST_P(BackupRestoreTest, RefusedArchivesLeaveTheDatabaseAsItWas) {
         SCOPED_TRACE(c.name);
         const QString bad = tempPath() + QStringLiteral("/bad_%1.zip").arg(QString::fromLatin1(c.name));
         c.make(bad, good);
-        cBackupRestore br(reg);
+        BackupRestore br(reg);
         QString error;
         EXPECT_FALSE(br.restoreDatabase(conn, bad, {}, &error));
         EXPECT_EQ(br.outcome(), c.outcome);
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
         EXPECT_EQ(snapshot(conn, reg), stateB);
         EXPECT_EQ(conn.TransactionLevel(), 0);
-        if (c.outcome == cBackupRestore::Outcome::Refused) {
+        if (c.outcome == BackupRestore::Outcome::Refused) {
             EXPECT_FALSE(br.checkBackup(bad, &error));
         }
     }
     // The good archive still restores after all that.
-    cBackupRestore br(reg);
+    BackupRestore br(reg);
     QString error;
     EXPECT_TRUE(br.checkBackup(zipPath, &error)) << error.toStdString();
     ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
@@ -550,10 +569,10 @@ TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {
         ASSERT_TRUE(src.open(engine(), tempPath() + QStringLiteral("/n"), &why)) << why.toStdString();
         createTables(src.conn, newer);
         const QString path = tempPath() + QStringLiteral("/newer.zip");
-        ASSERT_TRUE(cBackupRestore(newer).backupDatabase(src.conn, path, {}, &error)) << error.toStdString();
-        cBackupRestore br(reg);
+        ASSERT_TRUE(BackupRestore(newer).backupDatabase(src.conn, path, {}, &error)) << error.toStdString();
+        BackupRestore br(reg);
         EXPECT_FALSE(br.restoreDatabase(conn, path, {}, &error));
-        EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Refused);
+        EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Refused);
         EXPECT_TRUE(error.contains(QStringLiteral("ตาราง tb_bk_extra ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล")))
             << error.toStdString();
         EXPECT_EQ(snapshot(conn, reg), stateB);
@@ -561,7 +580,7 @@ TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {
     // An older structure without the defaulted status column of tb_bk_lines ...
     const Registry older = testRegistry(false);
     // ... does not know that field of the current dump,
-    EXPECT_FALSE(cBackupRestore(older).checkBackup(zipPath, &error));
+    EXPECT_FALSE(BackupRestore(older).checkBackup(zipPath, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("ฟิลด์ status ของตาราง tb_bk_lines"))) << error.toStdString();
     // and its own dump restores here with the column's default.
     QDir().mkpath(tempPath() + QStringLiteral("/o"));
@@ -570,8 +589,8 @@ TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {
     createTables(src.conn, older);
     src.conn.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) VALUES ('OLD', 1, 12.5)"));
     const QString path = tempPath() + QStringLiteral("/older.zip");
-    ASSERT_TRUE(cBackupRestore(older).backupDatabase(src.conn, path, {}, &error)) << error.toStdString();
-    ASSERT_TRUE(cBackupRestore(reg).restoreDatabase(conn, path, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(BackupRestore(older).backupDatabase(src.conn, path, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(BackupRestore(reg).restoreDatabase(conn, path, {}, &error)) << error.toStdString();
     const Snapshot now = snapshot(conn, reg);
     EXPECT_EQ(now.at(QStringLiteral("tb_bk_lines")), QStringList{QStringLiteral("'OLD' | 1 | 12.5000 | 'N'")});
     EXPECT_TRUE(now.at(QStringLiteral("tb_bk_awkward")).isEmpty());
@@ -585,10 +604,10 @@ TEST_P(BackupRestoreTest, FailedBackupLeavesNoFileBehind) {
     old.write("previous archive");
     old.close();
     Registry broken = testRegistry(true, true);  // names a table the database lacks
-    cBackupRestore br(broken);
+    BackupRestore br(broken);
     QString error;
     EXPECT_FALSE(br.backupDatabase(conn, zipPath, {}, &error));
-    EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Failed);
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
     EXPECT_TRUE(error.startsWith(QStringLiteral("สำรองข้อมูลไม่สำเร็จ"))) << error.toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous archive"));
@@ -601,7 +620,7 @@ TEST_P(BackupRestoreTest, FailedBackupLeavesNoFileBehind) {
 
     // A folder that does not exist is refused before anything is read.
     const QString nowhere = tempPath() + QStringLiteral("/no/such/folder/x.zip");
-    EXPECT_FALSE(cBackupRestore(reg).backupDatabase(conn, nowhere, {}, &error));
+    EXPECT_FALSE(BackupRestore(reg).backupDatabase(conn, nowhere, {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("ไม่พบโฟลเดอร์"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
@@ -610,14 +629,101 @@ TEST_P(BackupRestoreTest, BackupRefusesAValueItCouldNotRestore) {
     // A date no restore could take: SQLite keeps any text, PostgreSQL an infinite timestamp.
     const QString bad = isPg() ? QStringLiteral("infinity") : QStringLiteral("2024-02-30");
     conn.Execute(QStringLiteral("UPDATE tb_bk_awkward SET docdate = '%1' WHERE id = 1").arg(bad));
-    cBackupRestore br(reg);
+    BackupRestore br(reg);
     QString error;
     EXPECT_FALSE(br.backupDatabase(conn, zipPath, {}, &error));
-    EXPECT_EQ(br.outcome(), cBackupRestore::Outcome::Failed);
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
     EXPECT_TRUE(error.contains(QStringLiteral("\"%1\" ของฟิลด์ docdate ตาราง tb_bk_awkward").arg(bad)))
         << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(zipPath));
     EXPECT_EQ(conn.TransactionLevel(), 0);
+}
+
+TEST_P(BackupRestoreTest, RestoreIsRefusedWhileAnotherWorkstationHasTheCompany) {
+    backupAThenB();
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    ASSERT_TRUE(other.markInUse(QStringLiteral("WS-OTHER"))) << other.lastError().toStdString();
+    // This connection's own mark does not stand in its way; the other one does.
+    ASSERT_TRUE(conn.markInUse(QStringLiteral("WS-SELF"))) << conn.lastError().toStdString();
+
+    BackupRestore br(reg);
+    QString error;
+    EXPECT_FALSE(br.checkNotInUse(conn, &error));
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::InUse);
+    EXPECT_FALSE(br.restoreDatabase(conn, zipPath, {}, &error));
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::InUse);
+    EXPECT_TRUE(error.contains(QStringLiteral("WS-OTHER"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("WS-SELF"))) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), stateB);
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+
+    // While a restore holds the company, no workstation may mark it.
+    {
+        Connection third;
+        ASSERT_TRUE(third.Open(connectionText()));
+        other.Close();
+        QStringList users;
+        std::unique_ptr<UseMark> hold = conn.holdAlone(&users);
+        ASSERT_TRUE(hold) << users.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(third.markInUse(QStringLiteral("WS-LATE")));
+        EXPECT_TRUE(third.lastError().contains(QStringLiteral("กำลังถูกลบหรือเรียกคืนข้อมูล")))
+            << third.lastError().toStdString();
+        hold.reset();
+        EXPECT_TRUE(third.markInUse(QStringLiteral("WS-LATE"))) << third.lastError().toStdString();
+    }
+    // The mark went with the closed connection.
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), stateA);
+}
+
+TEST_P(BackupRestoreTest, AMarkLeftByAProgramThatDiedDoesNotCount) {
+    backupAThenB();
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    ASSERT_TRUE(other.markInUse(QStringLiteral("WS-GONE")));
+    if (isPg()) {
+        // The server ends the session as it would for a workstation that went away.
+        const qint64 pid = other.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        conn.Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    } else {
+        // What a program that ended without logging out leaves: its lock file, unlocked.
+        const QDir folder(tempPath() + QStringLiteral("/test.db.inuse"));
+        const QStringList marks = folder.entryList({QStringLiteral("*.mark")}, QDir::Files);
+        ASSERT_EQ(marks.size(), 1);
+        ASSERT_TRUE(QFile::copy(folder.filePath(marks[0]), folder.filePath(QStringLiteral("left.mark"))));
+        other.Close();
+    }
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), stateA);
+    if (!isPg()) {
+        EXPECT_FALSE(QFileInfo::exists(tempPath() + QStringLiteral("/test.db.inuse/left.mark")));
+    }
+}
+
+TEST_P(BackupRestoreTest, RestoreGivesUpOnAConnectionLeftInATransaction) {
+    backupAThenB();
+    // Another workstation's connection, not logged in, left in the middle of a change.
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    other.BeginTrans();
+    other.Execute(QStringLiteral("UPDATE tb_bk_lines SET status = 'X' WHERE docno = 'B1'"));
+
+    BackupRestore br(reg);
+    br.setLockTimeout(300);
+    QString error;
+    EXPECT_FALSE(br.restoreDatabase(conn, zipPath, {}, &error));
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::InUse);
+    EXPECT_TRUE(error.contains(QStringLiteral("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่องอื่น"))) << error.toStdString();
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    other.RollbackTrans();
+    EXPECT_EQ(snapshot(conn, reg), stateB);
+
+    // Once the other connection let go, the restore goes through.
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), stateA);
 }
 
 INSTANTIATE_DB_TEST(BackupRestoreTest);
@@ -664,7 +770,7 @@ protected:
 TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
     const Registry& reg = Registry::instance();
     const Snapshot before = snapshot(conn, reg);
-    cBackupRestore br;
+    BackupRestore br;
     QString error;
     ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_user"));
@@ -696,7 +802,7 @@ TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {
     EXPECT_EQ(w.prgProgress->value(), 100);
     EXPECT_TRUE(w.cmdOK->isEnabled());
     QString error;
-    EXPECT_TRUE(cBackupRestore().checkBackup(zipPath, &error)) << error.toStdString();
+    EXPECT_TRUE(BackupRestore().checkBackup(zipPath, &error)) << error.toStdString();
 
     // An existing file is replaced only when the user says so.
     prompts.clear();
@@ -763,9 +869,9 @@ TEST_P(BackupWindowTest, RestoreWindowAsksFirstThenReloadsTheCompany) {
     prompts.clear();
     r.txtFile->setText(bad.fileName());
     r.cmdOK->click();
-    ASSERT_EQ(prompts.size(), 2);
-    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม")))
-        << prompts[1].toStdString();
+    // Refused before the question.
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("ไม่ใช่แฟ้มสำรองข้อมูล"))) << prompts[0].toStdString();
     EXPECT_EQ(companyName(), QStringLiteral("C"));
 }
 
@@ -791,6 +897,79 @@ TEST_P(BackupWindowTest, AGroupNotLoggedInIsReachedThroughItsOwnConnection) {
     EXPECT_FALSE(gobjConnection().IsOpen());
     // The company record belongs to the logged-in group only.
     EXPECT_NE(gobjDatabase().CompanyName(), QStringLiteral("บริษัท ก จำกัด"));
+}
+
+namespace {
+// The main window as the restore window reaches it: the closing of the company's windows
+// is recorded, and may be refused.
+class RecordingShell : public Shell {
+public:
+    QWidget* openWindow(const MenuItem&) override { return nullptr; }
+    void showModal(QWidget*) override {}
+    void refreshStatus() override {}
+    QWidget* mainWidget() override { return nullptr; }
+    bool closeCompanyWindows() override {
+        ++closes;
+        if (onClose) onClose();
+        return letClose;
+    }
+    int closes = 0;
+    bool letClose = true;
+    std::function<void()> onClose;
+};
+}  // namespace
+
+TEST_P(BackupWindowTest, RestoreClosesTheCompanysWindowsFirstAndOnlyWhenItMayRun) {
+    logIn();
+    ASSERT_TRUE(gobjConnection().markInUse(QStringLiteral("WS-SELF"))) << gobjConnection().lastError().toStdString();
+    {
+        frm_Sys_BackUp w;
+        w.txtFile->setText(zipPath);
+        w.cmdOK->click();
+        ASSERT_TRUE(QFileInfo::exists(zipPath)) << prompts.join(QLatin1Char('\n')).toStdString();
+    }
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?"), {QStringLiteral("บริษัท ข จำกัด")});
+    RecordingShell main;
+    setShell(&main);
+    struct Unset {
+        ~Unset() { setShell(nullptr); }
+    } unset;
+    frm_Sys_Restore r;
+    r.txtFile->setText(zipPath);
+    msgAnswer = MsgAnswer::Yes;
+
+    // Another workstation has the company open: said by name, and this one's windows stay.
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        ASSERT_TRUE(other.markInUse(QStringLiteral("WS-2")));
+        prompts.clear();
+        r.cmdOK->click();
+        EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(prompts.size(), 2);
+        EXPECT_TRUE(prompts[1].contains(QStringLiteral("WS-2"))) << prompts[1].toStdString();
+        EXPECT_EQ(main.closes, 0);
+        EXPECT_EQ(companyName(), QStringLiteral("บริษัท ข จำกัด"));
+    }
+    // A window that will not close stops the restore.
+    main.letClose = false;
+    prompts.clear();
+    r.cmdOK->click();
+    EXPECT_EQ(main.closes, 1);
+    EXPECT_EQ(prompts.size(), 1);  // the question only
+    EXPECT_EQ(companyName(), QStringLiteral("บริษัท ข จำกัด"));
+
+    // The windows close while their rows are still there, then the rows are replaced.
+    main.letClose = true;
+    QString atClose;
+    main.onClose = [&] { atClose = companyName(); };
+    prompts.clear();
+    r.cmdOK->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(main.closes, 2);
+    EXPECT_EQ(atClose, QStringLiteral("บริษัท ข จำกัด"));
+    EXPECT_EQ(prompts.value(1), QStringLiteral("เรียกคืนข้อมูลเสร็จเรียบร้อย.."));
+    EXPECT_EQ(companyName(), QStringLiteral("บริษัท ก จำกัด"));
 }
 
 INSTANTIATE_DB_TEST(BackupWindowTest);

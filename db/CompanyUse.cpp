@@ -1,0 +1,244 @@
+#include "db/CompanyUse.h"
+
+#include "core/SvError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+#include <QVariant>
+
+namespace companyuse {
+
+namespace {
+
+const QString kSource = QStringLiteral("CompanyUse");
+// How long a mark or a hold waits for another one passing the gate.
+constexpr int kGateWaitMs = 3000;
+const QString kBusyText = QStringLiteral("ข้อมูลบริษัทนี้กำลังถูกลบหรือเรียกคืนข้อมูลอยู่ โปรดรอสักครู่แล้วลองใหม่..");
+const QString kUnknownStation = QStringLiteral("(ไม่ทราบชื่อเครื่อง)");
+
+// ---- SQLite: lock files beside the database --------------------------------------------
+
+// A small SQLite file of the lock folder on a connection of its own; locked by a write
+// transaction (BEGIN IMMEDIATE) that another connection cannot share.
+class LockFile {
+public:
+    LockFile(const QString& path, int waitMs)
+        : m_path(path), m_name(QStringLiteral("inuse_") + QUuid::createUuid().toString(QUuid::Id128)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
+        m_open = db.open();
+    }
+    ~LockFile() { close(); }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool isOpen() const { return m_open; }
+    bool exec(const QString& sql, const QVariantList& params = {}) {
+        if (!m_open) return false;
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.prepare(sql)) return false;
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        return q.exec();
+    }
+    // Takes the write lock; false when another connection holds it.
+    bool lock() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    QString label() {
+        if (!m_open) return QString();
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(QStringLiteral("SELECT label FROM mark")) && q.next() ? q.value(0).toString() : QString();
+    }
+    void close() {
+        if (m_name.isEmpty()) return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen()) {
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_name);
+        m_name.clear();
+        m_open = false;
+    }
+
+private:
+    QString m_path;
+    QString m_name;
+    bool m_open = false;
+};
+
+QString lockFolder(const QString& dbPath) { return dbPath + QStringLiteral(".inuse"); }
+
+// A database no other connection can open (in memory) needs no marks.
+bool isPrivate(const QString& dbPath) { return dbPath.isEmpty() || dbPath == QLatin1String(":memory:"); }
+
+class NoMark final : public UseMark {};
+
+class SqliteMark final : public UseMark {
+public:
+    explicit SqliteMark(const QString& path) : file(path, 0) {}
+    ~SqliteMark() override {
+        file.close();
+        QFile::remove(file.path());
+    }
+    LockFile file;
+};
+
+class SqliteHold final : public UseMark {
+public:
+    explicit SqliteHold(std::unique_ptr<LockFile> gate) : m_gate(std::move(gate)) {}
+
+private:
+    std::unique_ptr<LockFile> m_gate;
+};
+
+// The gate of the lock folder, locked; nullptr when another mark or hold keeps it.
+std::unique_ptr<LockFile> passGate(const QString& dbPath) {
+    const QString folder = lockFolder(dbPath);
+    if (!QDir().mkpath(folder))
+        throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
+    auto gate = std::make_unique<LockFile>(folder + QStringLiteral("/gate"), kGateWaitMs);
+    if (!gate->isOpen())
+        throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(gate->path()), kSource);
+    if (!gate->lock()) return nullptr;
+    return gate;
+}
+
+// ---- PostgreSQL: an advisory lock ------------------------------------------------------
+
+// The two keys of the lock: a constant of this program and the schema's hash.
+const QString kPgKey = QStringLiteral("1398164785, hashtext(current_schema()) & 2147483647");
+
+QVariant pgScalar(QSqlDatabase& db, const QString& sql, const QVariantList& params = {}) {
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    if (!q.exec()) throw SvError(-2147217900, q.lastError().text(), kSource);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+class PgLock final : public UseMark {
+public:
+    PgLock(QSqlDatabase& db, bool shared) : m_db(db), m_shared(shared) {}
+    ~PgLock() override {
+        if (!m_db.isOpen()) return;
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("SELECT %1(%2)")
+                   .arg(m_shared ? QStringLiteral("pg_advisory_unlock_shared") : QStringLiteral("pg_advisory_unlock"),
+                        kPgKey));
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_shared;
+};
+
+}  // namespace
+
+std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error) {
+    if (isPrivate(dbPath)) return std::make_unique<NoMark>();
+    try {
+        std::unique_ptr<LockFile> gate = passGate(dbPath);
+        if (!gate) {
+            *error = kBusyText;
+            return nullptr;
+        }
+        if (!QFileInfo(dbPath).isFile()) {
+            *error = QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1..").arg(QDir::toNativeSeparators(dbPath));
+            return nullptr;
+        }
+        const QString path =
+            lockFolder(dbPath) + u'/' + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".mark");
+        auto mark = std::make_unique<SqliteMark>(path);
+        if (!mark->file.exec(QStringLiteral("CREATE TABLE mark (label TEXT)")) ||
+            !mark->file.exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) ||
+            !mark->file.lock()) {
+            *error = QStringLiteral("บันทึกการใช้งานในแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
+            return nullptr;
+        }
+        return mark;
+    } catch (const SvError& e) {
+        *error = e.description();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, QStringList* users) {
+    users->clear();
+    if (isPrivate(dbPath)) return std::make_unique<NoMark>();
+    std::unique_ptr<LockFile> gate = passGate(dbPath);
+    if (!gate) {
+        *users << QStringLiteral("(เครื่องที่กำลังลบหรือเรียกคืนข้อมูลบริษัทนี้)");
+        return nullptr;
+    }
+    const auto* mine = dynamic_cast<const SqliteMark*>(own);
+    const QDir folder(lockFolder(dbPath));
+    for (const QString& name : folder.entryList({QStringLiteral("*.mark")}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (mine && QFileInfo(mine->file.path()) == QFileInfo(path)) continue;
+        bool stale = false;
+        {
+            LockFile f(path, 0);
+            if (f.lock()) {
+                stale = true;  // its program has ended
+            } else {
+                const QString label = f.label();
+                *users << (label.isEmpty() ? kUnknownStation : label);
+            }
+        }
+        if (stale) QFile::remove(path);
+    }
+    if (!users->isEmpty()) return nullptr;
+    return std::make_unique<SqliteHold>(std::move(gate));
+}
+
+std::unique_ptr<UseMark> markPg(QSqlDatabase& db, const QString& workstation, QString* error) {
+    try {
+        // The server keeps at most 63 bytes of the name.
+        QByteArray name = workstation.toUtf8().left(63);
+        while (!name.isEmpty() && QString::fromUtf8(name).toUtf8() != name) name.chop(1);
+        pgScalar(db, QStringLiteral("SELECT set_config('application_name', ?, false)"), {QString::fromUtf8(name)});
+        if (!pgScalar(db, QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(kPgKey)).toBool()) {
+            *error = kBusyText;
+            return nullptr;
+        }
+        return std::make_unique<PgLock>(db, true);
+    } catch (const SvError& e) {
+        *error = e.description();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, QStringList* users) {
+    users->clear();
+    // A session just closed holds its lock until its server process has ended: a few
+    // more tries before the holders are named.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt) QThread::msleep(100);
+        users->clear();
+        if (pgScalar(db, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kPgKey)).toBool())
+            return std::make_unique<PgLock>(db, false);
+        QSqlQuery q(db);
+        const QString sql = QStringLiteral(
+            "SELECT DISTINCT COALESCE(NULLIF(a.application_name, ''), host(a.client_addr), 'pid ' || a.pid) "
+            "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+            "WHERE l.locktype = 'advisory' AND l.granted AND l.pid <> pg_backend_pid() "
+            "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+            "AND l.classid = 1398164785::oid AND l.objid = (hashtext(current_schema()) & 2147483647)::oid "
+            "AND l.objsubid = 2 ORDER BY 1");
+        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
+        while (q.next()) *users << q.value(0).toString();
+    }
+    if (users->isEmpty()) *users << kUnknownStation;
+    return nullptr;
+}
+
+}  // namespace companyuse

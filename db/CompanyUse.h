@@ -1,0 +1,36 @@
+#pragma once
+// A company database in use. Each logged-in workstation marks the database it works in;
+// a deletion or a restore holds the database alone, which no mark may share.
+//   SQLite: a folder beside the database file ("<file>.inuse") with one small lock file per
+//   mark, kept locked by an open write transaction while the mark lives (the system drops
+//   the lock when the program ends, even by a crash), and a gate file that a hold keeps
+//   locked and that a new mark passes through.
+//   PostgreSQL: a session advisory lock of the database and schema, shared by the marks and
+//   taken alone by a hold; a mark names its workstation in the session's application_name.
+// The dialects choose; nothing else calls these functions.
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSqlDatabase;
+
+// A mark or a hold; destroying it gives it up.
+class UseMark {
+public:
+    virtual ~UseMark() = default;
+};
+
+namespace companyuse {
+
+// A mark of the workstation on the database; nullptr with the reason in *error while a
+// hold keeps the database (or the mark cannot be made).
+std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error);
+std::unique_ptr<UseMark> markPg(QSqlDatabase& db, const QString& workstation, QString* error);
+
+// The database held alone; nullptr with the workstations that have it marked in *users
+// (the mark `own` does not count). Throws SvError when it cannot be told.
+std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, QStringList* users);
+std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, QStringList* users);
+
+}  // namespace companyuse

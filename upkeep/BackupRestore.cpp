@@ -1,0 +1,530 @@
+#include "upkeep/BackupRestore.h"
+
+#include "core/SvError.h"
+#include "db/CompanyUse.h"
+#include "upkeep/BackupArchive.h"
+#include "upkeep/DumpCodec.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <memory>
+
+using namespace dump;
+using schema::Column;
+using schema::Table;
+using schema::Type;
+
+namespace {
+
+constexpr qsizetype kFlushAt = 1 << 20;
+// Bound values per insert statement, and rows per statement at most.
+constexpr int kParamsPerStatement = 8000;
+constexpr int kMaxRowsPerStatement = 500;
+
+using Stop = BackupStop;
+
+QString inUseText(const QStringList& users) {
+    return QStringLiteral("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่อง %1\nโปรดให้ทุกเครื่องออกจากโปรแกรมก่อนเรียกคืนข้อมูล..")
+        .arg(users.join(QStringLiteral(", ")));
+}
+
+Stop lockTimeout(int ms) {
+    return Stop{BackupOutcome::InUse, QStringLiteral("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่องอื่น (รอเกิน %1 วินาที)\n"
+                                                     "โปรดให้เครื่องอื่นบันทึกหรือปิดงานที่ค้างอยู่ก่อนเรียกคืนข้อมูล..")
+                                          .arg(QString::number(ms / 1000.0, 'g', 3))};
+}
+
+QString insertSql(const Table& t, const QVector<int>& cols, int rows) {
+    QStringList names;
+    for (int c : cols) names << t.columns[c].name;
+    QString one = QStringLiteral("(");
+    for (int i = 0; i < cols.size(); ++i) one += i ? QStringLiteral(",?") : QStringLiteral("?");
+    one += QLatin1Char(')');
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.name, names.join(QLatin1Char(',')));
+    sql.reserve(sql.size() + rows * (one.size() + 1));
+    for (int r = 0; r < rows; ++r) {
+        if (r) sql += QLatin1Char(',');
+        sql += one;
+    }
+    return sql;
+}
+
+}  // namespace
+
+// ---- plan of an archive -------------------------------------------------------------------------
+
+struct BackupRestore::Plan {
+    Info info;
+    struct Part {
+        const Table* table = nullptr;
+        QVector<int> columns;  // registry index of each field of the header
+        qint64 rows = 0;
+    };
+    QVector<Part> parts;
+    QByteArray checksum;
+};
+
+BackupRestore::BackupRestore(const schema::Registry& registry) : m_registry(registry) {}
+
+QString BackupRestore::backupFilename(const QString& groupId, const QDate& date) {
+    return groupId + QLatin1Char('_') + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
+}
+
+int BackupRestore::rowsPerBatch(int columns) {
+    return std::clamp(kParamsPerStatement / std::max(columns, 1), 1, kMaxRowsPerStatement);
+}
+
+bool BackupRestore::fail(Outcome outcome, const QString& message, QString* error) {
+    m_outcome = outcome;
+    if (error) *error = message;
+    return false;
+}
+
+// ---- backup -----------------------------------------------------------------------------------
+
+bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error) {
+    m_outcome = Outcome::Done;
+    const QFileInfo target(zipPath);
+    const QString nativePath = QDir::toNativeSeparators(zipPath);
+    if (zipPath.trimmed().isEmpty()) return fail(Outcome::Refused, QStringLiteral("โปรดระบุไฟล์.."), error);
+    if (!target.absoluteDir().exists())
+        return fail(Outcome::Refused,
+                    QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(target.absolutePath())), error);
+    if (target.exists() && !target.isFile())
+        return fail(Outcome::Refused, QStringLiteral("%1 ไม่ใช่แฟ้ม").arg(nativePath), error);
+
+    // The dump is written beside the archive first; it goes away with this object.
+    QTemporaryFile dump(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.dump").arg(target.completeBaseName())));
+    if (!dump.open())
+        return fail(Outcome::Refused,
+                    QStringLiteral("ไม่สามารถเขียนแฟ้มในโฟลเดอร์ %1 ได้ (%2)")
+                        .arg(QDir::toNativeSeparators(target.absolutePath()), dump.errorString()),
+                    error);
+
+    ProgressMeter meter(progress, 0, 90);
+    meter.set(0);
+    const QVector<Table>& tables = m_registry.tables();
+    try {
+        const bool outer = conn.TransactionLevel() == 0;
+        Transaction tx(conn);
+        if (outer && !conn.dialect().snapshotSql().isEmpty()) conn.Execute(conn.dialect().snapshotSql());
+
+        QVector<qint64> counts;
+        qint64 total = 0;
+        for (const Table& t : tables) {
+            counts << conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toLongLong();
+            total += counts.last();
+        }
+        meter.setTotal(total);
+        QString version;
+        if (m_registry.table(QStringLiteral("tb_sys_version")))
+            version = conn.Scalar(QStringLiteral("SELECT MAX(VersionID) FROM tb_sys_version")).toString();
+
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QByteArray buf;
+        buf.reserve(kFlushAt + (64 << 10));
+        auto flush = [&] {
+            hash.addData(buf);
+            if (dump.write(buf) != buf.size())
+                throw Stop{Outcome::Failed, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)")
+                                                .arg(QDir::toNativeSeparators(dump.fileName()), dump.errorString())};
+            buf.resize(0);
+        };
+
+        buf += kMagic + kSep + QByteArray::number(kFormatVersion) + kSep + conn.dialect().name().toLatin1() + kSep;
+        appendEscaped(buf, version.toUtf8());
+        buf += kSep + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + kSep +
+               QByteArray::number(tables.size()) + kSep + QByteArray::number(total) + '\n';
+
+        qint64 done = 0;
+        for (int ti = 0; ti < tables.size(); ++ti) {
+            const Table& t = tables[ti];
+            buf += "#!" + t.name.toUtf8() + kSep + QByteArray::number(counts[ti]);
+            for (const Column& c : t.columns) buf += kSep + c.name.toUtf8();
+            buf += '\n';
+
+            QStringList order = t.key;
+            if (order.isEmpty())
+                for (const Column& c : t.columns)
+                    if (c.type != Type::Blob) order << c.name;
+            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(t.columnNames().join(QLatin1Char(',')), t.name);
+            if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+
+            qint64 rows = 0;
+            const int n = t.columns.size();
+            auto badValue = [&](const QString& value, int i) {
+                return Stop{Outcome::Failed, QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 ไม่ใช่ค่าชนิด %4 "
+                                                            "จึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")
+                                                 .arg(value, t.columns[i].name, t.name, typeName(t.columns[i]))};
+            };
+            auto endRow = [&](qsizetype rowStart) {
+                // A restore reads no longer line back.
+                if (buf.size() - rowStart > BackupArchiveReader::kMaxLine)
+                    throw Stop{Outcome::Failed, QStringLiteral("แถวที่ %1 ของตาราง %2 ยาวเกิน %3 MB จึงสำรองข้อมูลไม่ได้")
+                                                    .arg(rows)
+                                                    .arg(t.name)
+                                                    .arg(BackupArchiveReader::kMaxLine >> 20)};
+                buf += '\n';
+                if (buf.size() >= kFlushAt) flush();
+                meter.step(++done);
+            };
+            QVector<BulkRead::Kind> kinds;
+            for (const Column& c : t.columns) kinds << bulkKind(c);
+            if (std::unique_ptr<BulkRead> bulk = conn.dialect().bulkRead(conn.database(), sql, kinds)) {
+                // The engine's own bulk path.
+                while (bulk->next()) {
+                    if (++rows > counts[ti]) break;
+                    const qsizetype rowStart = buf.size();
+                    for (int i = 0; i < n; ++i) {
+                        if (i) buf += kSep;
+                        if (bulk->isNull(i))
+                            buf += kNull;
+                        else if (!appendBulkValue(buf, bulk->value(i), t.columns[i]))
+                            throw badValue(shown(bulk->value(i)), i);
+                    }
+                    endRow(rowStart);
+                }
+            } else {
+                QSqlQuery q = conn.Query(sql);
+                while (q.next()) {
+                    if (++rows > counts[ti]) break;
+                    const qsizetype rowStart = buf.size();
+                    for (int i = 0; i < n; ++i) {
+                        if (i) buf += kSep;
+                        if (q.isNull(i)) {
+                            buf += kNull;
+                            continue;
+                        }
+                        const QVariant v = q.value(i);
+                        if (!appendValue(buf, v, t.columns[i])) throw badValue(shown(v.toString().toUtf8()), i);
+                    }
+                    endRow(rowStart);
+                }
+            }
+            if (rows != counts[ti])
+                throw Stop{Outcome::Failed,
+                           QStringLiteral("ข้อมูลของตาราง %1 เปลี่ยนไประหว่างสำรองข้อมูล โปรดสำรองข้อมูลใหม่").arg(t.name)};
+        }
+        flush();
+        buf = kEnd + kSep + hash.result().toHex() + '\n';
+        if (dump.write(buf) != buf.size() || !dump.flush())
+            throw Stop{Outcome::Failed, QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)")
+                                            .arg(QDir::toNativeSeparators(dump.fileName()), dump.errorString())};
+        // Nothing was written: leave the read transaction without a trace.
+    } catch (const Stop& s) {
+        return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
+    } catch (const SvError& e) {
+        return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + e.description(), error);
+    } catch (const std::exception& e) {
+        return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + QString::fromLocal8Bit(e.what()), error);
+    }
+
+    try {
+        writeBackupArchive(zipPath, dump.fileName(), progress, 90, 100);
+    } catch (const Stop& s) {
+        return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
+    }
+    if (progress) progress(100);
+    return true;
+}
+
+// ---- restore ----------------------------------------------------------------------------------
+
+bool BackupRestore::readArchive(const QString& zipPath, Plan* plan, Connection* conn, const Progress& progress,
+                                int from, int to) {
+    BackupArchiveReader zin;
+    zin.open(zipPath);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArrayView line;
+    bool ended = false;
+    QVector<Field> fields;
+    int nf = 0;
+    auto damaged = [](const QString& why) { refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลเสียหายหรือไม่ครบ: %1").arg(why)); };
+    auto nextLine = [&]() -> bool {
+        if (!zin.next(&line, &ended)) return false;
+        if (!ended) damaged(QStringLiteral("บรรทัดสุดท้ายถูกตัด"));
+        return true;
+    };
+
+    // Format line.
+    if (!nextLine() || !line.startsWith(kMagic + kSep))
+        refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้").arg(QDir::toNativeSeparators(zipPath)));
+    hash.addData(line);
+    hash.addData("\n");
+    if (!splitLine(line, fields, &nf) || nf < 7) damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+    qint64 formatVersion = 0;
+    if (!parseWhole(view(fields[1].v), &formatVersion)) damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+    if (formatVersion != kFormatVersion)
+        refuseBackup(
+            QStringLiteral("แฟ้มสำรองข้อมูลรุ่น %1 โปรแกรมนี้อ่านได้เฉพาะรุ่น %2").arg(formatVersion).arg(kFormatVersion));
+    const bool inserting = conn != nullptr;
+    if (!inserting) {
+        plan->info.engine = QString::fromUtf8(fields[2].v);
+        plan->info.structureVersion = QString::fromUtf8(fields[3].v);
+        plan->info.created = QString::fromUtf8(fields[4].v);
+        qint64 n = 0;
+        if (!parseWhole(view(fields[5].v), &n) || !parseWhole(view(fields[6].v), &plan->info.rows))
+            damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
+        plan->info.tables = int(n);
+        plan->parts.clear();
+    }
+    ProgressMeter meter(progress, from, to);
+    meter.setTotal(plan->info.rows);
+    qint64 done = 0;
+
+    // The engine's bulk path into the table being read, else its insert statements
+    // (insert pass only).
+    std::unique_ptr<BulkLoad> bulk;
+    QSqlQuery full, rest;
+    int batchRows = 0, pending = 0, restRows = -1;
+    QVector<QVariant> batch;
+    const Dialect* dialect = inserting ? &conn->dialect() : nullptr;
+    auto prepare = [&](QSqlQuery& q, const Plan::Part& part, int rows) {
+        q = QSqlQuery(conn->database());
+        q.setForwardOnly(true);
+        const QString sql = insertSql(*part.table, part.columns, rows);
+        if (!q.prepare(sql)) throw SvError(-2147217900, q.lastError().text(), dialect->name());
+    };
+    auto run = [&](QSqlQuery& q, int rows, int cols) {
+        const int n = rows * cols;
+        for (int i = 0; i < n; ++i) q.bindValue(i, batch[i]);
+        if (!q.exec()) {
+            if (dialect->isLockTimeout(q.lastError().nativeErrorCode())) throw lockTimeout(m_lockTimeoutMs);
+            throw SvError(-2147217900, q.lastError().text(), dialect->name());
+        }
+    };
+
+    int partIndex = 0;
+    for (;;) {
+        if (!nextLine()) damaged(QStringLiteral("ไม่พบบรรทัดปิดท้ายแฟ้ม (แฟ้มถูกตัด)"));
+        if (!isHeader(line)) damaged(QStringLiteral("พบแถวข้อมูลที่ไม่มีหัวตาราง"));
+        if (line.startsWith(kEnd + kSep)) {
+            const QByteArray sum = line.sliced(kEnd.size() + kSep.size()).toByteArray();
+            if (sum != hash.result().toHex())
+                refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลถูกแก้ไขหรือเสียหาย (ค่าตรวจสอบ SHA-256 ไม่ตรงกัน)"));
+            if (zin.next(&line, &ended)) damaged(QStringLiteral("มีข้อมูลต่อท้ายบรรทัดปิดท้ายแฟ้ม"));
+            break;
+        }
+        hash.addData(line);
+        hash.addData("\n");
+        if (!splitLine(line.sliced(2), fields, &nf) || nf < 3) damaged(QStringLiteral("หัวตารางไม่ถูกต้อง"));
+
+        Plan::Part* part;
+        if (!inserting) {
+            const QString name = QString::fromUtf8(fields[0].v);
+            const Table* t = m_registry.table(name);
+            if (!t) refuseBackup(QStringLiteral("ตาราง %1 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(name));
+            for (const Plan::Part& p : plan->parts)
+                if (p.table == t) refuseBackup(QStringLiteral("ตาราง %1 อยู่ในแฟ้มสำรองข้อมูลมากกว่าหนึ่งครั้ง").arg(name));
+            Plan::Part p;
+            p.table = t;
+            if (!parseWhole(view(fields[1].v), &p.rows) || p.rows < 0)
+                damaged(QStringLiteral("จำนวนแถวของตาราง %1 ไม่ถูกต้อง").arg(name));
+            for (int i = 2; i < nf; ++i) {
+                const QString field = QString::fromUtf8(fields[i].v);
+                const int c = t->columnIndex(field);
+                if (c < 0)
+                    refuseBackup(
+                        QStringLiteral("ฟิลด์ %1 ของตาราง %2 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(field, t->name));
+                if (p.columns.contains(c))
+                    refuseBackup(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ซ้ำกันในแฟ้มสำรองข้อมูล").arg(field, t->name));
+                p.columns << c;
+            }
+            for (int c = 0; c < t->columns.size(); ++c) {
+                const Column& col = t->columns[c];
+                if (!p.columns.contains(c) && col.notNull && !col.identity && col.defaultValue.isEmpty() &&
+                    !col.defaultNow)
+                    refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีฟิลด์ %1 ของตาราง %2 ซึ่งต้องมีค่า").arg(col.name, t->name));
+            }
+            plan->parts << p;
+            part = &plan->parts.last();
+        } else {
+            if (partIndex >= plan->parts.size()) damaged(QStringLiteral("แฟ้มเปลี่ยนไประหว่างอ่าน"));
+            part = &plan->parts[partIndex++];
+            pending = 0;
+            restRows = -1;
+            bulk.reset();
+            if (part->rows > 0) {
+                QStringList names;
+                for (int c : part->columns) names << part->table->columns[c].name;
+                bulk = dialect->bulkLoad(conn->database(), part->table->name, names);
+            }
+            batchRows =
+                bulk ? 1 : std::min<qint64>(rowsPerBatch(part->columns.size()), std::max<qint64>(part->rows, 1));
+            batch.resize(batchRows * part->columns.size());
+            if (part->rows > 0 && !bulk) prepare(full, *part, batchRows);
+        }
+
+        const Table& t = *part->table;
+        const int cols = part->columns.size();
+        for (qint64 r = 1; r <= part->rows; ++r) {
+            if (!nextLine() || isHeader(line))
+                refuseBackup(QStringLiteral("จำนวนแถวของตาราง %1 ในแฟ้มสำรองข้อมูลไม่ตรงกับที่ระบุไว้ (%2 แถว)")
+                                 .arg(t.name)
+                                 .arg(part->rows));
+            hash.addData(line);
+            hash.addData("\n");
+            if (!splitLine(line, fields, &nf))
+                damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มีรหัสหลีก (\\) ที่ไม่รู้จัก").arg(r).arg(t.name));
+            if (nf != cols)
+                damaged(
+                    QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(nf).arg(cols));
+            for (int i = 0; i < cols; ++i) {
+                const Column& c = t.columns[part->columns[i]];
+                QString why;
+                QVariant v = readValue(fields[i], c, &why);
+                if (!why.isEmpty())
+                    refuseBackup(QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 แถวที่ %4 ไม่ถูกต้อง: %5")
+                                     .arg(fields[i].null ? QStringLiteral("NULL") : shown(fields[i].v), c.name, t.name)
+                                     .arg(r)
+                                     .arg(why));
+                if (inserting) batch[pending * cols + i] = dialect->toParam(v);
+            }
+            if (inserting && bulk) {
+                bulk->addRow(batch.constData(), cols);
+            } else if (inserting && ++pending == batchRows) {
+                run(full, pending, cols);
+                pending = 0;
+            }
+            meter.step(++done);
+        }
+        if (bulk) {
+            bulk->finish();
+            bulk.reset();
+        }
+        if (inserting && pending > 0) {
+            if (restRows != pending) {
+                prepare(rest, *part, pending);
+                restRows = pending;
+            }
+            run(rest, pending, cols);
+            pending = 0;
+        }
+    }
+    if (!inserting) {
+        if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
+            damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
+        // A table left out would be emptied: the dump must hold every one.
+        for (const Table& t : m_registry.tables()) {
+            if (std::none_of(plan->parts.begin(), plan->parts.end(),
+                             [&](const Plan::Part& p) { return p.table == &t; }))
+                refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
+        }
+        plan->checksum = hash.result();
+    } else if (hash.result() != plan->checksum) {
+        damaged(QStringLiteral("แฟ้มเปลี่ยนไประหว่างอ่าน"));
+    }
+    return true;
+}
+
+bool BackupRestore::checkNotInUse(Connection& conn, QString* error) {
+    m_outcome = Outcome::Done;
+    try {
+        QStringList users;
+        if (!conn.holdAlone(&users)) return fail(Outcome::InUse, inUseText(users), error);
+    } catch (const std::exception& e) {
+        return fail(Outcome::Failed, QString::fromLocal8Bit(e.what()), error);
+    }
+    return true;
+}
+
+bool BackupRestore::checkBackup(const QString& zipPath, QString* error) {
+    m_outcome = Outcome::Done;
+    Plan plan;
+    try {
+        readArchive(zipPath, &plan, nullptr, {}, 0, 100);
+    } catch (const Stop& s) {
+        return fail(s.outcome, s.message, error);
+    } catch (const std::exception& e) {
+        return fail(Outcome::Failed, QString::fromLocal8Bit(e.what()), error);
+    }
+    return true;
+}
+
+bool BackupRestore::readInfo(const QString& zipPath, Info* info, QString* error) {
+    m_outcome = Outcome::Done;
+    try {
+        BackupArchiveReader zin;
+        zin.open(zipPath);
+        QByteArrayView line;
+        bool ended = false;
+        QVector<Field> fields;
+        int nf = 0;
+        qint64 tables = 0;
+        if (!zin.next(&line, &ended) || !ended || !line.startsWith(kMagic + kSep) || !splitLine(line, fields, &nf) ||
+            nf < 7 || !parseWhole(view(fields[5].v), &tables) || !parseWhole(view(fields[6].v), &info->rows))
+            refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้").arg(QDir::toNativeSeparators(zipPath)));
+        info->engine = QString::fromUtf8(fields[2].v);
+        info->structureVersion = QString::fromUtf8(fields[3].v);
+        info->created = QString::fromUtf8(fields[4].v);
+        info->tables = int(tables);
+    } catch (const Stop& s) {
+        return fail(s.outcome, s.message, error);
+    }
+    return true;
+}
+
+bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, const Progress& progress,
+                                    QString* error) {
+    m_outcome = Outcome::Done;
+    const QString unchanged = QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\n");
+    Plan plan;
+    try {
+        if (progress) progress(0);
+        // Every check first, before the database is touched.
+        readArchive(zipPath, &plan, nullptr, progress, 0, 30);
+
+        // No other workstation may have the company open, nor log in meanwhile.
+        QStringList users;
+        const std::unique_ptr<UseMark> hold = conn.holdAlone(&users);
+        if (!hold) throw Stop{Outcome::InUse, inUseText(users)};
+
+        // A connection left in a transaction must not keep the restore (and every
+        // connection queued behind it) waiting without end.
+        conn.setLockTimeout(m_lockTimeoutMs);
+        struct UsualWait {
+            Connection& conn;
+            ~UsualWait() {
+                try {
+                    conn.setLockTimeout(0);
+                } catch (...) {}
+            }
+        } usualWait{conn};
+        std::unique_ptr<Transaction> tx;
+        try {
+            tx = std::make_unique<Transaction>(conn);
+            const Dialect& d = conn.dialect();
+            for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
+            readArchive(zipPath, &plan, &conn, progress, 30, 99);
+            // Numbering goes on after the largest restored number.
+            for (const Table& t : m_registry.tables())
+                for (const Column& c : t.columns)
+                    if (c.identity) {
+                        const QString sql = d.resetIdentitySql(t.name, c.name);
+                        if (!sql.isEmpty()) conn.Execute(sql);
+                    }
+            tx->commit();
+        } catch (const SvError&) {
+            // Told before the rollback runs another statement.
+            if (conn.dialect().isLockTimeout(conn.lastErrorCode())) throw lockTimeout(m_lockTimeoutMs);
+            throw;
+        }
+    } catch (const Stop& s) {
+        return fail(s.outcome, unchanged + s.message, error);
+    } catch (const SvError& e) {
+        return fail(Outcome::Failed, unchanged + e.description(), error);
+    } catch (const std::exception& e) {
+        return fail(Outcome::Failed, unchanged + QString::fromLocal8Bit(e.what()), error);
+    }
+    if (progress) progress(100);
+    return true;
+}

@@ -1,0 +1,573 @@
+#include "upkeep/DumpCodec.h"
+
+#include "core/Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using schema::Column;
+using schema::Type;
+
+namespace dump {
+
+namespace {
+
+// ---- exact decimals -------------------------------------------------------------------------
+
+// Appends "-?digits[.digits]" as text with exactly `scale` places. Digits past the scale
+// are rounded half away from zero when `round`, else they must be zeros. False (nothing
+// appended) when the text is not such a number or its whole part has more than
+// precision - scale digits.
+bool appendDecimal(QByteArray& out, std::string_view s, int precision, int scale, bool round) {
+    size_t i = 0;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    const size_t ws = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    size_t we = i, fs = i, fe = i;
+    if (i < s.size() && s[i] == '.') {
+        fs = ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        fe = i;
+    }
+    if (i != s.size() || (we == ws && fe == fs)) return false;
+    size_t w0 = ws;
+    while (w0 < we && s[w0] == '0') ++w0;  // leading zeros go
+    const int wholeDigits = int(we - w0);
+    if (wholeDigits > precision - scale + 1 || scale > 64) return false;  // too big even before rounding
+    char digits[160];
+    int n = 0;
+    for (size_t k = w0; k < we; ++k) digits[n++] = s[k];
+    const size_t fracLen = fe - fs;
+    for (int k = 0; k < scale; ++k) digits[n++] = size_t(k) < fracLen ? s[fs + k] : '0';
+    if (fracLen > size_t(scale)) {
+        if (round) {
+            if (s[fs + scale] >= '5') {
+                int k = n - 1;
+                while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+                if (k >= 0) {
+                    ++digits[k];
+                } else {
+                    std::memmove(digits + 1, digits, size_t(n));
+                    digits[0] = '1';
+                    ++n;
+                }
+            }
+        } else {
+            for (size_t k = fs + scale; k < fe; ++k)
+                if (s[k] != '0') return false;
+        }
+    }
+    const int whole = n - scale;
+    if (whole > precision - scale) return false;
+    bool zero = true;
+    for (int k = 0; k < n; ++k)
+        if (digits[k] != '0') zero = false;
+    if (neg && !zero) out += '-';
+    if (whole == 0)
+        out += '0';
+    else
+        out.append(digits, whole);
+    if (scale > 0) {
+        out += '.';
+        out.append(digits + whole, scale);
+    }
+    return true;
+}
+
+bool parseDouble(std::string_view s, double* out) {
+    if (s == "inf") {
+        *out = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (s == "-inf") {
+        *out = -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (s == "nan") {
+        *out = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    const auto r = std::from_chars(b, e, *out);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(*out);
+}
+
+QByteArray doubleText(double d) {
+    if (std::isnan(d)) return QByteArrayLiteral("nan");
+    if (std::isinf(d)) return d < 0 ? QByteArrayLiteral("-inf") : QByteArrayLiteral("inf");
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return QByteArray(buf, r.ptr - buf);
+}
+
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", strictly; with `lenient` also 'T' between
+// date and time and a fraction of a second, which is dropped.
+bool parseDateTime(std::string_view s, QDate* date, QTime* time, bool lenient) {
+    auto num = [&](size_t at, size_t len, int* v) {
+        if (at + len > s.size()) return false;
+        int r = 0;
+        for (size_t k = at; k < at + len; ++k) {
+            if (s[k] < '0' || s[k] > '9') return false;
+            r = r * 10 + (s[k] - '0');
+        }
+        *v = r;
+        return true;
+    };
+    int y, mo, d;
+    if (s.size() < 10 || !num(0, 4, &y) || s[4] != '-' || !num(5, 2, &mo) || s[7] != '-' || !num(8, 2, &d))
+        return false;
+    if (!QDate::isValid(y, mo, d)) return false;
+    *date = QDate(y, mo, d);
+    *time = QTime();
+    if (s.size() == 10) return true;
+    int h, mi, se;
+    if (s.size() < 19 || !(s[10] == ' ' || (lenient && s[10] == 'T')) || !num(11, 2, &h) || s[13] != ':' ||
+        !num(14, 2, &mi) || s[16] != ':' || !num(17, 2, &se))
+        return false;
+    if (s.size() > 19) {
+        if (!lenient || s[19] != '.' || s.size() == 20) return false;
+        for (size_t k = 20; k < s.size(); ++k)
+            if (s[k] < '0' || s[k] > '9') return false;
+    }
+    if (!QTime::isValid(h, mi, se)) return false;
+    *time = QTime(h, mi, se);
+    return true;
+}
+
+QByteArray dateTimeText(const QDate& d, const QTime& t) {
+    if (!t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0))
+        return d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    return (d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss")))
+        .toLatin1();
+}
+
+int codePoints(const QString& s) {
+    int n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!s.at(i).isLowSurrogate()) ++n;
+    return n;
+}
+
+int precisionOf(const Column& c) { return c.type == Type::Money ? 18 : c.length; }
+int scaleOf(const Column& c) { return c.type == Type::Money ? 4 : c.scale; }
+
+}  // namespace
+
+QString shown(QByteArrayView v) {
+    QString s = QString::fromUtf8(v);
+    if (s.size() > 40) s = s.left(40) + QStringLiteral("...");
+    return s;
+}
+
+bool isHeader(QByteArrayView line) { return line.size() >= 2 && line[0] == '#' && line[1] == '!'; }
+
+bool parseWhole(std::string_view s, qint64* out) {
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    if (*b == '+') return false;
+    const auto r = std::from_chars(b, e, *out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+// ---- escapes --------------------------------------------------------------------------------
+
+void appendEscaped(QByteArray& out, QByteArrayView v) {
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    if (p != end && *p == '#') {
+        out += "\\#";
+        ++p;
+    }
+    const char* run = p;
+    for (; p != end; ++p) {
+        const char c = *p;
+        const char* esc = nullptr;
+        switch (c) {
+            case '\\':
+                esc = "\\\\";
+                break;
+            case '\n':
+                esc = "\\n";
+                break;
+            case '\r':
+                esc = "\\r";
+                break;
+            case '|':
+                esc = "\\|";
+                break;
+            default:
+                continue;
+        }
+        out.append(run, p - run);
+        out.append(esc, 2);
+        run = p + 1;
+    }
+    out.append(run, end - run);
+}
+
+// Splits a line at ",|" and removes the escapes. False for an unknown escape, or a "\N"
+// that is not a whole field.
+bool splitLine(QByteArrayView line, QVector<Field>& fields, int* count) {
+    int n = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    auto next = [&]() -> Field* {
+        if (fields.size() <= n) fields.resize(n + 1);
+        Field* f = &fields[n++];
+        f->null = false;
+        return f;
+    };
+    auto atFieldEnd = [&](const char* at) { return at == end || (at[0] == ',' && at + 1 != end && at[1] == '|'); };
+    Field* f = next();
+    const char* start = p;
+    const char* run = p;
+    bool escaped = false;
+    auto close = [&](const char* at) {
+        if (!escaped) {
+            f->v = QByteArrayView(start, at - start);
+        } else {
+            f->buf.append(run, at - run);
+            f->v = f->buf;
+        }
+    };
+    while (p != end) {
+        const char c = *p;
+        if (c == '\\') {
+            if (p + 1 == end) return false;
+            if (!escaped) {
+                f->buf.resize(0);
+                f->buf.append(start, p - start);
+                escaped = true;
+            } else {
+                f->buf.append(run, p - run);
+            }
+            switch (p[1]) {
+                case '\\':
+                    f->buf += '\\';
+                    break;
+                case 'n':
+                    f->buf += '\n';
+                    break;
+                case 'r':
+                    f->buf += '\r';
+                    break;
+                case '|':
+                    f->buf += '|';
+                    break;
+                case '#':
+                    f->buf += '#';
+                    break;
+                case 'N':
+                    if (p != start || !atFieldEnd(p + 2)) return false;
+                    f->null = true;
+                    break;
+                default:
+                    return false;
+            }
+            p += 2;
+            run = p;
+            continue;
+        }
+        if (c == ',' && p + 1 != end && p[1] == '|') {
+            close(p);
+            p += 2;
+            f = next();
+            start = run = p;
+            escaped = false;
+            continue;
+        }
+        ++p;
+    }
+    close(end);
+    *count = n;
+    return true;
+}
+
+// ---- values out (backup) --------------------------------------------------------------------
+
+QString typeName(const Column& c) {
+    switch (c.type) {
+        case Type::VarChar:
+            return QStringLiteral("varchar(%1)").arg(c.length);
+        case Type::Text:
+            return QStringLiteral("text");
+        case Type::Int:
+            return QStringLiteral("integer");
+        case Type::SmallInt:
+            return QStringLiteral("smallint");
+        case Type::BigInt:
+            return QStringLiteral("bigint");
+        case Type::Money:
+            return QStringLiteral("money");
+        case Type::Numeric:
+            return QStringLiteral("numeric(%1,%2)").arg(c.length).arg(c.scale);
+        case Type::Float:
+            return QStringLiteral("float");
+        case Type::DateTime:
+            return QStringLiteral("datetime");
+        case Type::Blob:
+            return QStringLiteral("blob");
+    }
+    return QString();
+}
+
+// Appends the dump text of a value read from the database; false when the value cannot
+// be one of the column's type.
+bool appendValue(QByteArray& out, const QVariant& v, const Column& c) {
+    switch (c.type) {
+        case Type::VarChar:
+        case Type::Text:
+            appendEscaped(out, v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+            return true;
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt: {
+            switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::ULongLong:
+                    out += QByteArray::number(v.toLongLong());
+                    return true;
+                case QMetaType::Double: {
+                    const double d = v.toDouble();
+                    if (d != std::floor(d) || std::fabs(d) > 9.0e15) return false;
+                    out += QByteArray::number(qint64(d));
+                    return true;
+                }
+                default: {
+                    const QByteArray t = v.toString().trimmed().toLatin1();
+                    qint64 n = 0;
+                    if (!parseWhole(view(t), &n)) return false;
+                    out += QByteArray::number(n);
+                    return true;
+                }
+            }
+        }
+        case Type::Money:
+        case Type::Numeric: {
+            char buf[512];
+            std::string_view text;
+            switch (v.typeId()) {
+                case QMetaType::Double: {
+                    const double d = v.toDouble();
+                    if (!std::isfinite(d)) return false;
+                    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+                    if (r.ec != std::errc()) return false;
+                    text = std::string_view(buf, size_t(r.ptr - buf));
+                    break;
+                }
+                case QMetaType::Int:
+                case QMetaType::LongLong: {
+                    const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+                    text = std::string_view(buf, size_t(r.ptr - buf));
+                    break;
+                }
+                default: {
+                    const QString str = v.toString().trimmed();
+                    if (str.size() >= qsizetype(sizeof buf)) return false;
+                    for (qsizetype k = 0; k < str.size(); ++k) {
+                        const char16_t ch = str.at(k).unicode();
+                        if (ch > 127) return false;
+                        buf[k] = char(ch);
+                    }
+                    text = std::string_view(buf, size_t(str.size()));
+                }
+            }
+            return appendDecimal(out, text, precisionOf(c), scaleOf(c), true);
+        }
+        case Type::Float: {
+            bool ok = true;
+            double d = 0;
+            if (v.typeId() == QMetaType::QString) {
+                const QByteArray t = v.toString().trimmed().toLatin1();
+                ok = parseDouble(view(t), &d);
+            } else {
+                d = v.toDouble(&ok);
+            }
+            if (!ok) return false;
+            out += doubleText(d);
+            return true;
+        }
+        case Type::DateTime: {
+            if (v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.toDateTime();
+                if (!dt.isValid()) return false;
+                out += dateTimeText(dt.date(), dt.time());
+                return true;
+            }
+            if (v.typeId() == QMetaType::QDate) {
+                if (!v.toDate().isValid()) return false;
+                out += dateTimeText(v.toDate(), QTime());
+                return true;
+            }
+            const QByteArray t = v.toString().trimmed().toLatin1();
+            QDate d;
+            QTime tm;
+            if (!parseDateTime(view(t), &d, &tm, true)) return false;
+            out += dateTimeText(d, tm);
+            return true;
+        }
+        case Type::Blob:
+            out += (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8()).toBase64();
+            return true;
+    }
+    return false;
+}
+
+// Appends the dump text of a value given as the dialect's bulk reader gives it.
+bool appendBulkValue(QByteArray& out, QByteArrayView v, const Column& c) {
+    switch (c.type) {
+        case Type::VarChar:
+        case Type::Text:
+            appendEscaped(out, v);
+            return true;
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt: {
+            qint64 n = 0;
+            if (!parseWhole(view(v), &n)) return false;
+            out += QByteArray::number(n);
+            return true;
+        }
+        case Type::Money:
+        case Type::Numeric:
+            return appendDecimal(out, view(v), precisionOf(c), scaleOf(c), true);
+        case Type::Float: {
+            double d = 0;
+            if (!parseDouble(view(v), &d)) return false;
+            out += doubleText(d);
+            return true;
+        }
+        case Type::DateTime: {
+            QDate d;
+            QTime t;
+            if (!parseDateTime(view(v), &d, &t, true)) return false;
+            out += dateTimeText(d, t);
+            return true;
+        }
+        case Type::Blob:
+            out += v.toByteArray().toBase64();
+            return true;
+    }
+    return false;
+}
+
+BulkRead::Kind bulkKind(const Column& c) {
+    switch (c.type) {
+        case Type::VarChar:
+        case Type::Text:
+            return BulkRead::Text;
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt:
+            return BulkRead::Whole;
+        case Type::Money:
+        case Type::Numeric:
+            return BulkRead::Exact;
+        case Type::Float:
+            return BulkRead::Float;
+        case Type::DateTime:
+            return BulkRead::DateTime;
+        case Type::Blob:
+            return BulkRead::Bytes;
+    }
+    return BulkRead::Text;
+}
+
+// ---- values in (restore) --------------------------------------------------------------------
+
+// The value to bind for a field of the dump, or an empty text with the reason in *why.
+QVariant readValue(const Field& f, const Column& c, QString* why) {
+    if (f.null) {
+        if (c.notNull && !c.identity) *why = QStringLiteral("ฟิลด์นี้ต้องมีค่า");
+        return QVariant();
+    }
+    const QByteArrayView b = f.v;
+    switch (c.type) {
+        case Type::VarChar:
+        case Type::Text: {
+            QString s = b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b);
+            if (c.type == Type::VarChar && c.length > 0 && codePoints(s) > c.length) {
+                *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
+                return QVariant();
+            }
+            return s;
+        }
+        case Type::Int:
+        case Type::SmallInt:
+        case Type::BigInt: {
+            qint64 n = 0;
+            if (!parseWhole(view(b), &n)) {
+                *why = QStringLiteral("ไม่ใช่จำนวนเต็ม");
+                return QVariant();
+            }
+            const qint64 lim = c.type == Type::SmallInt ? 32767
+                               : c.type == Type::Int    ? 2147483647LL
+                                                        : std::numeric_limits<qint64>::max();
+            if (n > lim || n < -lim - 1) {
+                *why = QStringLiteral("เกินขนาดของฟิลด์ %1").arg(typeName(c));
+                return QVariant();
+            }
+            return n;
+        }
+        case Type::Money:
+        case Type::Numeric: {
+            QByteArray canon;
+            if (!appendDecimal(canon, view(b), precisionOf(c), scaleOf(c), false)) {
+                *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
+                return QVariant();
+            }
+            if (c.type == Type::Money) {
+                const auto d = Decimal::parse(QString::fromLatin1(canon));
+                if (!d) {
+                    *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
+                    return QVariant();
+                }
+                return QVariant::fromValue(*d);
+            }
+            return QString::fromLatin1(canon);
+        }
+        case Type::Float: {
+            double d = 0;
+            if (!parseDouble(view(b), &d)) {
+                *why = QStringLiteral("ไม่ใช่ตัวเลข");
+                return QVariant();
+            }
+            return d;
+        }
+        case Type::DateTime: {
+            QDate d;
+            QTime t;
+            if (!parseDateTime(view(b), &d, &t, false)) {
+                *why = QStringLiteral("ไม่ใช่วันที่ (yyyy-MM-dd หรือ yyyy-MM-dd HH:mm:ss)");
+                return QVariant();
+            }
+            if (!t.isValid()) return d;
+            return QDateTime(d, t, Qt::UTC);
+        }
+        case Type::Blob: {
+            if (b.isEmpty()) return QByteArray("", 0);
+            auto r = QByteArray::fromBase64Encoding(b.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!r) {
+                *why = QStringLiteral("ไม่ใช่ base64");
+                return QVariant();
+            }
+            return *r;
+        }
+    }
+    *why = QStringLiteral("ชนิดฟิลด์ไม่รู้จัก");
+    return QVariant();
+}
+
+}  // namespace dump

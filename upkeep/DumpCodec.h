@@ -1,0 +1,74 @@
+#pragma once
+// The text of a backup dump, UTF-8 with lines ended by LF alone:
+//
+//   #!SUMVERA-BACKUP,|1,|<engine>,|<structure version>,|<yyyy-MM-dd HH:mm:ss>,|<tables>,|<rows>
+//   #!<table>,|<row count>,|<field>,|<field>...        one header per table, then its rows
+//   <value>,|<value>...                                 one line per row, fields in header order
+//   ...
+//   #!END,|<SHA-256 of every byte before this line, 64 lowercase hex digits>
+//
+// Values are joined by ",|". Within a value a backslash starts an escape: "\\" backslash,
+// "\n" LF, "\r" CR, "\|" the bar, "\#" a '#' (written for a value that begins with '#',
+// so no row line can begin with "#!"); a field that is exactly "\N" is NULL, so an empty
+// field is the empty text (or the empty blob). Values by column type of the registry:
+//   text         the text itself, escaped
+//   whole number decimal digits with an optional '-'
+//   money        exact decimal text with exactly four places ("-12.3400"), never a float
+//   numeric(p,s) exact decimal text with exactly s places
+//   float        shortest text that reads back as the same double; "inf", "-inf", "nan"
+//   date/time    "yyyy-MM-dd" for a date without a time of day, else "yyyy-MM-dd HH:mm:ss"
+//   blob         standard base64
+#include "db/Dialect.h"
+#include "schema/SchemaRegistry.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <string_view>
+
+namespace dump {
+
+inline const QByteArray kMagic = QByteArrayLiteral("#!SUMVERA-BACKUP");
+inline const QByteArray kEnd = QByteArrayLiteral("#!END");
+inline const QByteArray kSep = QByteArrayLiteral(",|");
+inline const QByteArray kNull = QByteArrayLiteral("\\N");
+
+// One field of a line: its unescaped bytes (a view into the line, or into buf when the
+// field held escapes), or NULL.
+struct Field {
+    QByteArrayView v;
+    QByteArray buf;
+    bool null = false;
+};
+
+// Splits a line at ",|" and removes the escapes into fields (reused from call to call);
+// *count gets the number of fields. False for an unknown escape, or a "\N" that is not a
+// whole field.
+bool splitLine(QByteArrayView line, QVector<Field>& fields, int* count);
+// Appends a value with its escapes.
+void appendEscaped(QByteArray& out, QByteArrayView v);
+// A header line (a table's, the first or the last one): it begins with "#!".
+bool isHeader(QByteArrayView line);
+
+inline std::string_view view(QByteArrayView b) { return {b.data(), size_t(b.size())}; }
+// Decimal digits with an optional '-', nothing else.
+bool parseWhole(std::string_view s, qint64* out);
+// A value's text, cut for a message.
+QString shown(QByteArrayView v);
+// The column type as a message names it ("varchar(20)", "numeric(18,5)").
+QString typeName(const schema::Column& c);
+
+// Appends the dump text of a value read from the database; false when the value cannot
+// be one of the column's type.
+bool appendValue(QByteArray& out, const QVariant& v, const schema::Column& c);
+// Appends the dump text of a value given as the dialect's bulk reader gives it.
+bool appendBulkValue(QByteArray& out, QByteArrayView v, const schema::Column& c);
+// How the dialect's bulk reader is to give a column.
+BulkRead::Kind bulkKind(const schema::Column& c);
+// The value to bind for a field of the dump, or an empty value with the reason in *why.
+QVariant readValue(const Field& f, const schema::Column& c, QString* why);
+
+}  // namespace dump
