@@ -40,10 +40,7 @@ RecordFormDescriptor frm_Sys_Docruning::Descriptor() {
     d.loadSql = QStringLiteral(
         "select id,name,pattern,lastdocno,running_yn,COALESCE(maxlength,5) as maxlength from tb_sys_docruning order by "
         "id");
-    d.findSql = QStringLiteral("select id,name,lastdocno from tb_sys_docruning ");
-    d.findCaptions = QStringLiteral("รหัสประเภทเอกสาร,ชื่อประเภทเอกสาร,เลขที่ล่าสุด|id,name,lastdocno");
-    d.searchKind = 84;
-    d.searchDefaultColumn = 0;
+    d.code = CodeKind::NumberingRule;
     d.rightsKey = QStringLiteral("118_S1");
     d.opensOnFirstRow = true;
     d.canAddNew = false;
