@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "schema/MenuIds.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -75,7 +76,7 @@ RecordFormDescriptor frm_Sys_Bank::Descriptor() {
     d.loadSql = QStringLiteral("select bankid,bankname,chequeid from tb_sys_bank order by BankID");
     d.code = CodeKind::Bank;
     d.findKeyField = QStringLiteral("bankid");
-    d.rightsKey = QStringLiteral("109_S1");
+    d.rightsKey = QString::fromLatin1(menuid::kBanks);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสธนาคาร");
     d.duplicateKeyMessage = QStringLiteral("รหัสธนาคาร %1\nซ้ำกับรหัสธนาคารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสธนาคาร  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

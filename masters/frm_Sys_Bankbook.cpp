@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "schema/MenuIds.h"
 #include "widgets/TallyField.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
         "from tb_sys_bankbook order by acc_id,acc_type");
     d.code = CodeKind::BankBook;
     d.findKeyField = QStringLiteral("acc_id,acc_type");  // located by number and type together
-    d.rightsKey = QStringLiteral("112_S1");
+    d.rightsKey = QString::fromLatin1(menuid::kBankBooks);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่สมุดเงินฝาก");
     // The pair test of Checks() names both parts; this one only stands behind it.
     d.duplicateKeyMessage = QStringLiteral("เลขที่สมุดเงินฝาก %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");

@@ -4,6 +4,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/cRuning.h"
+#include "schema/MenuIds.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ RecordFormDescriptor frm_Sys_Docruning::Descriptor() {
         "select id,name,pattern,lastdocno,running_yn,COALESCE(maxlength,5) as maxlength from tb_sys_docruning order by "
         "id");
     d.code = CodeKind::NumberingRule;
-    d.rightsKey = QStringLiteral("118_S1");
+    d.rightsKey = QString::fromLatin1(menuid::kNumbering);
     d.opensOnFirstRow = true;
     d.canAddNew = false;
     d.canDelete = false;

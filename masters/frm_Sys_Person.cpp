@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "schema/MenuIds.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ RecordFormDescriptor frm_Sys_Person::Descriptor() {
         "ID");
     d.code = CodeKind::CompanyPerson;
     d.findKeyField = QStringLiteral("ID");
-    d.rightsKey = QStringLiteral("117_S1");
+    d.rightsKey = QString::fromLatin1(menuid::kPersons);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัส");
     d.duplicateKeyMessage = QStringLiteral("รหัส %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสพนักงาน %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

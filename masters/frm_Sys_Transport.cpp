@@ -8,6 +8,7 @@
 #include "db/DbValue.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "schema/MenuIds.h"
 #include "widgets/Matrixpad.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ RecordFormDescriptor frm_Sys_Transport::Descriptor() {
     d.keyColumns = {QStringLiteral("transportid")};
     d.loadSql = QStringLiteral("select transportid,transportname from tb_sys_transport order by transportid");
     d.code = CodeKind::Transport;
-    d.rightsKey = QStringLiteral("105_S1");
+    d.rightsKey = QString::fromLatin1(menuid::kTransport);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสการขนส่ง");
     d.duplicateKeyMessage = QStringLiteral("รหัสการขนส่ง %1 ซ้ำกับรหัสการขนส่งที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสการขนส่ง  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

@@ -1,5 +1,7 @@
 #include "masters/frm_Sys_Type_bankbook.h"
 
+#include "schema/MenuIds.h"
+
 #include <QLineEdit>
 
 RecordFormDescriptor frm_Sys_Type_bankbook::Descriptor() {
@@ -10,7 +12,7 @@ RecordFormDescriptor frm_Sys_Type_bankbook::Descriptor() {
     d.keyColumns = {QStringLiteral("typeid")};
     d.loadSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook order by typeid");
     d.code = CodeKind::DepositType;
-    d.rightsKey = QStringLiteral("111_S1");
+    d.rightsKey = QString::fromLatin1(menuid::kDepositTypes);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสประเภทเงินฝาก");
     d.duplicateKeyMessage = QStringLiteral("รหัสประเภทเงินฝาก %1 ซ้ำกับรหัสประเภทเงินฝากที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสประเภทเงินฝาก  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "schema/MenuIds.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ RecordFormDescriptor frm_sys_vendercode::Descriptor() {
     d.loadSql = QStringLiteral("select personid,vendercode from tb_sys_vendercode order by personid,vendercode");
     d.code = CodeKind::VendorCode;
     d.findKeyField = QStringLiteral("personid,vendercode");
-    d.rightsKey = QStringLiteral("108_S1");
+    d.rightsKey = QString::fromLatin1(menuid::kCustomers);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
     // The pair test of Checks() comes first; this one only sees a pair taken in between.
     d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1\nVENDER/SUP ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
