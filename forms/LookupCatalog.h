@@ -8,7 +8,7 @@
 //
 // The stored numbers that callers of the named look-up procedures pass (uf_GetName_Err,
 // uf_getidexists_Err, uf_is_used) map to kinds here too; nothing else uses them.
-#include "forms/cRuning.h"
+#include "schema/Series.h"
 
 #include <QString>
 #include <QVector>

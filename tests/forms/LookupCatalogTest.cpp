@@ -73,7 +73,7 @@ TEST(LookupCatalog, NamesOnlyWhatTheSchemaHolds) {
             EXPECT_FALSE(p.caption.isEmpty());
         }
         if (e.series) {
-            EXPECT_FALSE(cRuning::fGetRuningID(*e.series).isEmpty());
+            EXPECT_FALSE(seriesId(*e.series).isEmpty());
         }
         EXPECT_FALSE(uf_get_search_caption(e.search.title).isEmpty());
         EXPECT_TRUE(e.search.captions.contains(QLatin1Char('|')));
