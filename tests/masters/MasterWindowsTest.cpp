@@ -55,5 +55,10 @@ TEST(MasterWindows, EachFormIsTheMasterWindowOfItsKind) {
         EXPECT_EQ(e.table, d.table);
         EXPECT_EQ(e.window, d.formName);
         EXPECT_TRUE(d.keyColumns.contains(e.keyColumn, Qt::CaseInsensitive));
+        // The rights are those of the menu item that opens the form.
+        for (const MenuItem& item : allMenuItems())
+            if (item.window.compare(d.formName, Qt::CaseInsensitive) == 0) {
+                EXPECT_EQ(item.menuId, d.rightsKey);
+            }
     }
 }
