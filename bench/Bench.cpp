@@ -61,6 +61,7 @@ BenchDatabase::~BenchDatabase() {
     Connection admin;
     if (!admin.Open(server.toString())) return;
     try {
+        admin.Execute(QStringLiteral("SET client_min_messages = warning"));  // no notice per dropped table
         admin.Execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_text.schema));
     } catch (const std::exception&) {
         // A schema left behind goes with the throw-away server.

@@ -5,6 +5,7 @@
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
 #include "forms/RecordForm.h"
+#include "schema/CompanySchema.h"
 #include "widgets/frmSearch.h"
 
 #include <QApplication>
@@ -45,9 +46,7 @@ private:
         d.table = QStringLiteral("tb_ar_person");
         d.keyColumns = {QStringLiteral("id")};
         d.loadSql = QStringLiteral("select %1 from tb_ar_person order by id").arg(kColumns);
-        d.findSql = QStringLiteral("select id, name from tb_ar_person");
-        d.findCaptions = QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name");
-        d.searchKind = 10;
+        d.code = CodeKind::Customer;
         d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
         d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1 ซ้ำ");
         return d;
@@ -154,7 +153,7 @@ Steps engineSteps(Connection& conn, int rows) {
 Result run(BenchDatabase& db, Size size) {
     const int rows = size == Size::Full ? 100000 : 2000;
     Connection& conn = db.conn;
-    createCustomerTable(conn);
+    schema::createSchema(conn);  // the whole company database: the form reads its views
     fillCustomers(conn, 0, kSmallTable);
     require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
 

@@ -203,27 +203,17 @@ bool isDatetext(const QString& text) {
 
 namespace {
 
-// The prefix of a fragment: the condition so far and " and ", or nothing.
-QString conditionLead(const QString& as_Conbefore) {
-    return as_Conbefore.isEmpty() ? QString() : as_Conbefore + QStringLiteral(" and ");
+// The condition so far, " and " when it is not empty, then the fragment and its values.
+SqlCondition chained(const SqlCondition& before, const QString& fragment, const QVariantList& values) {
+    SqlCondition c;
+    c.text = before.isEmpty() ? fragment : before.text + QStringLiteral(" and ") + fragment;
+    c.values = before.values + values;
+    return c;
 }
 
 // The lead of a caption: the caption so far and " // ", or nothing.
 QString captionLead(const QString& beforetext) {
     return beforetext.isEmpty() ? QString() : beforetext + QStringLiteral(" // ");
-}
-
-// A bound as an SQL string literal: its own quotes doubled, so it stays one literal.
-QString quotedText(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
-
-// Plain decimal digits of a number, without trailing zeros of the fraction.
-QString plainNumber(const Decimal& value) {
-    QString t = value.toString(Decimal::kScale);
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0')) t.chop(1);
-        if (t.endsWith(u'.')) t.chop(1);
-    }
-    return t;
 }
 
 // A typed date text that names a real date; the date goes to `date`.
@@ -235,45 +225,39 @@ bool readDateBound(const cKeelwork& k, const QString& text, QDate& date) {
 
 }  // namespace
 
-QString cKeelwork::GetfindText(const QString& fieldname, const QString& as_BText, const QString& as_NText,
-                               const QString& as_Conbefore) const {
+SqlCondition cKeelwork::GetfindText(const QString& fieldname, const QString& as_BText, const QString& as_NText,
+                                    const SqlCondition& as_Conbefore) const {
     const bool hasB = !as_BText.isEmpty();
     const bool hasN = !as_NText.isEmpty();
     if (hasB && hasN)
-        return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ") +
-               quotedText(as_BText) + QStringLiteral(" and ") + quotedText(as_NText) + QStringLiteral(") ");
-    if (hasB)
-        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" >=") + quotedText(as_BText) + u' ';
-    if (hasN)
-        return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" <=") + quotedText(as_NText) + u' ';
+        return chained(as_Conbefore, QStringLiteral(" (%1 between ? and ?) ").arg(fieldname), {as_BText, as_NText});
+    if (hasB) return chained(as_Conbefore, QStringLiteral(" %1 >=? ").arg(fieldname), {as_BText});
+    if (hasN) return chained(as_Conbefore, QStringLiteral(" %1 <=? ").arg(fieldname), {as_NText});
     return as_Conbefore;
 }
 
-QString cKeelwork::GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber, const Decimal& ai_NNumber,
-                                 const QString& as_Conbefore) const {
-    return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ") +
-           plainNumber(ai_BNumber) + QStringLiteral(" and ") + plainNumber(ai_NNumber) + QStringLiteral(") ");
+SqlCondition cKeelwork::GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber, const Decimal& ai_NNumber,
+                                      const SqlCondition& as_Conbefore) const {
+    return chained(as_Conbefore, QStringLiteral(" (%1 between ? and ?) ").arg(fieldname),
+                   {QVariant::fromValue(ai_BNumber), QVariant::fromValue(ai_NNumber)});
 }
 
-QString cKeelwork::GetfindDate(const QString& fieldname, const QString& as_BText, const QString& as_NText,
-                               const QString& as_Conbefore) const {
+SqlCondition cKeelwork::GetfindDate(const QString& fieldname, const QString& as_BText, const QString& as_NText,
+                                    const SqlCondition& as_Conbefore) const {
     QDate b, n;
     const bool hasB = readDateBound(*this, as_BText, b);
     const bool hasN = readDateBound(*this, as_NText, n);
-    if (hasB && hasN)
-        return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" between ") +
-               StrFindDate(b) + QStringLiteral(" and ") + StrFindDate(n) + QStringLiteral(") ");
-    if (hasB) return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" >=") + StrFindDate(b) + u' ';
-    if (hasN) return conditionLead(as_Conbefore) + u' ' + fieldname + QStringLiteral(" <=") + StrFindDate(n) + u' ';
+    if (hasB && hasN) return chained(as_Conbefore, QStringLiteral(" (%1 between ? and ?) ").arg(fieldname), {b, n});
+    if (hasB) return chained(as_Conbefore, QStringLiteral(" %1 >=? ").arg(fieldname), {b});
+    if (hasN) return chained(as_Conbefore, QStringLiteral(" %1 <=? ").arg(fieldname), {n});
     return as_Conbefore;
 }
 
-QString cKeelwork::GetfindAtDate(const QString& fieldname, const QString& as_DateText,
-                                 const QString& as_Conbefore) const {
+SqlCondition cKeelwork::GetfindAtDate(const QString& fieldname, const QString& as_DateText,
+                                      const SqlCondition& as_Conbefore) const {
     QDate d;
     if (!readDateBound(*this, as_DateText, d)) return as_Conbefore;
-    return conditionLead(as_Conbefore) + QStringLiteral(" (") + fieldname + QStringLiteral(" <=") + StrFindDate(d) +
-           QStringLiteral(" or ") + fieldname + QStringLiteral(" IS NULL)");
+    return chained(as_Conbefore, QStringLiteral(" (%1 <=? or %1 IS NULL)").arg(fieldname), {d});
 }
 
 QString cKeelwork::ShowfindText(const QString& showtext, const QString& as_BText, const QString& as_NText,

@@ -3,6 +3,7 @@
 // documents start from, and the conversions between date values, display texts
 // "dd/mm/yyyy" (in the era of YearLang) and SQL date literals.
 #include "core/Decimal.h"
+#include "core/SqlCondition.h"
 
 #include <QDate>
 #include <QString>
@@ -59,25 +60,25 @@ public:
 
     // ---- range criteria and captions of the report dialogs -----------------------
     // Each Getfind member extends a WHERE condition by one range: as_Conbefore, then
-    // " and " when it is not empty, then the fragment; a range without a bound gives
-    // as_Conbefore unchanged. The field name is written as given: it must be a column
-    // name from the program, never user input. The bounds are the user's, and the
-    // report dialogs concatenate these fragments, so they cannot be bound parameters;
-    // they enter as literals that cannot leave their place: texts with single quotes
-    // doubled, dates as 'yyyy-mm-dd' literals of real dates, numbers as Decimal digits.
+    // " and " when it is not empty, then the fragment, whose bounds are "?" marks with the
+    // bound values appended to the condition's values in order; a range without a bound
+    // gives as_Conbefore unchanged. The field name is written as given: it must be a
+    // column name from the program, never input. Texts are bound as typed, dates as
+    // dates, numbers as Decimal.
 
-    // Code range: " (f between 'B' and 'N') ", " f >='B' " or " f <='N' ".
-    QString GetfindText(const QString& fieldname, const QString& as_BText, const QString& as_NText,
-                        const QString& as_Conbefore) const;
-    // Number range, both bounds always: " (f between B and N) ".
-    QString GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber, const Decimal& ai_NNumber,
-                          const QString& as_Conbefore) const;
+    // Code range: " (f between ? and ?) ", " f >=? " or " f <=? ".
+    SqlCondition GetfindText(const QString& fieldname, const QString& as_BText, const QString& as_NText,
+                             const SqlCondition& as_Conbefore) const;
+    // Number range, both bounds always: " (f between ? and ?) ".
+    SqlCondition GetfindNumber(const QString& fieldname, const Decimal& ai_BNumber, const Decimal& ai_NNumber,
+                               const SqlCondition& as_Conbefore) const;
     // Date range of typed texts "dd/mm/yyyy" (either era); a text that is no real date
     // (empty, "__/__/____", 31/02/2549) is no bound.
-    QString GetfindDate(const QString& fieldname, const QString& as_BText, const QString& as_NText,
-                        const QString& as_Conbefore) const;
-    // On or before the date, or no date: " (f <='yyyy-mm-dd' or f IS NULL)".
-    QString GetfindAtDate(const QString& fieldname, const QString& as_DateText, const QString& as_Conbefore) const;
+    SqlCondition GetfindDate(const QString& fieldname, const QString& as_BText, const QString& as_NText,
+                             const SqlCondition& as_Conbefore) const;
+    // On or before the date, or no date: " (f <=? or f IS NULL)".
+    SqlCondition GetfindAtDate(const QString& fieldname, const QString& as_DateText,
+                               const SqlCondition& as_Conbefore) const;
 
     // Captions of the same ranges for report headers; the bounds are shown as typed.
     // beforetext, followed by " // " when it is not empty, comes first.

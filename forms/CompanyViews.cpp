@@ -13,21 +13,6 @@ using schema::Registry;
 
 namespace {
 
-// ---- in-use views ---------------------------------------------------------------------
-
-struct UsedKind {
-    int kind;
-    const char* view;
-};
-
-const UsedKind kUsedKinds[] = {
-    {0, "v_used_tb_ap_person"},          {3, "v_used_tb_ar_person"},       {8, "v_used_tb_ic_productgroup"},
-    {9, "v_used_tb_ic_product"},         {10, "v_used_tb_ic_unit"},        {11, "v_used_tb_ic_store"},
-    {14, "v_used_tb_gl_accchart"},       {15, "v_used_tb_gl_book"},        {20, "v_used_tb_sys_prefix"},
-    {21, "v_used_tb_sys_type_bankbook"}, {22, "v_used_tb_sys_bankbook"},   {23, "v_used_tb_sys_transport"},
-    {27, "v_used_tb_sys_bank"},          {28, "v_used_tb_sys_bankbranch"}, {32, "v_used_tb_sys_person"},
-};
-
 // Views that the report dialogs read together with the one they ask for.
 struct Companions {
     const char* view;
@@ -91,18 +76,11 @@ const schema::View& registryView(const schema::Registry& reg, const QString& nam
 
 // ---- in-use check ----------------------------------------------------------------------------
 
-QString inUseView(int kind) {
-    for (const UsedKind& k : kUsedKinds)
-        if (k.kind == kind) return QString::fromLatin1(k.view);
-    return QString();
-}
-
-bool uf_is_used(Connection& conn, int kind, bool isNewRecord, const QString& code, const Registry& reg) {
-    (void)isNewRecord;
+bool isCodeInUse(Connection& conn, CodeKind kind, const QString& code, const Registry& reg) {
     if (code.trimmed().isEmpty()) return false;
-    const QString view = inUseView(kind);
-    if (view.isEmpty()) return false;
     try {
+        const QString view = codeLookup(kind).inUseView;
+        if (view.isEmpty()) return false;
         ensureViewGroup(conn, reg, view);
         const QVariant count = conn.Scalar(
             QStringLiteral("SELECT COUNT(ID) AS c_rowcount FROM %1 WHERE UPPER(ID) = UPPER(?)").arg(view), {code});
@@ -111,6 +89,12 @@ bool uf_is_used(Connection& conn, int kind, bool isNewRecord, const QString& cod
         us_show_error(QStringLiteral("uf_is_used"), e);
     }
     return true;
+}
+
+bool uf_is_used(Connection& conn, int kind, bool isNewRecord, const QString& code, const Registry& reg) {
+    (void)isNewRecord;
+    const std::optional<CodeKind> k = existsNumberKind(kind);
+    return k && isCodeInUse(conn, *k, code, reg);
 }
 
 bool uf_is_used(int kind, bool isNewRecord, const QString& code) {

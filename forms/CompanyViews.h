@@ -1,6 +1,7 @@
 #pragma once
 // Views of a company database created on demand from the schema registry, and the in-use
 // check of master codes that reads them.
+#include "forms/LookupCatalog.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QString>
@@ -9,16 +10,15 @@ class Connection;
 
 // ---- in-use check of master codes -------------------------------------------------------
 
-// The in-use view of a code kind (0 supplier, 3 customer, 8 product group, 9 product,
-// 10 unit, 11 store, 14 account, 15 journal book, 20 name prefix, 21 deposit type,
-// 22 bank book, 23 transport, 27 bank, 28 bank branch, 32 employee); empty for any
-// other kind.
-QString inUseView(int kind);
+// True when the code is referenced: the kind's in-use view (created when missing) lists
+// it, compared case-blind. False for a code that is empty after trimming and for a kind
+// without a view. A check that cannot run is reported under "uf_is_used" and answers
+// True, so that a delete does not go on.
+bool isCodeInUse(Connection& conn, CodeKind kind, const QString& code,
+                 const schema::Registry& reg = schema::Registry::instance());
 
-// True when the code is referenced: its kind's in-use view (created when missing)
-// lists it, compared case-blind. False for a code that is empty after trimming and for
-// a kind without a view. isNewRecord is not read. A check that cannot run is reported
-// under "uf_is_used" and answers True, so that a delete does not go on.
+// The same by stored kind number (the existence look-up's numbering); False for a number
+// that names no kind. isNewRecord is not read.
 bool uf_is_used(int kind, bool isNewRecord, const QString& code);
 bool uf_is_used(Connection& conn, int kind, bool isNewRecord, const QString& code,
                 const schema::Registry& reg = schema::Registry::instance());

@@ -1,5 +1,6 @@
 // Menus of groups 1 (master data), 10 (accounting), 11 (tools), 12 (database) and help.
 #include "forms/MenuItemsTable.h"
+#include "schema/MenuIds.h"
 
 namespace menudecl {
 namespace {
@@ -8,31 +9,31 @@ using enum MenuHow;
 
 // 1 master data
 const Row k_mS1[] = {
-    {0, "1.1   ข้อมูลกลุ่มสินค้า", "101_S1", Child, "frm_Ic_Productgroup"},
-    {1, "1.2   ข้อมูลสินค้า", "102_S1", Child, "frm_Ic_Product"},
-    {2, "1.3   ข้อมูลคลังสินค้า", "103_S1", Child, "frm_Ic_Store"},
-    {3, "1.4   ข้อมูลหน่วยนับ", "104_S1", Child, "frm_Ic_Unit"},
+    {0, "1.1   ข้อมูลกลุ่มสินค้า", menuid::kProductGroups, Child, "frm_Ic_Productgroup"},
+    {1, "1.2   ข้อมูลสินค้า", menuid::kProducts, Child, "frm_Ic_Product"},
+    {2, "1.3   ข้อมูลคลังสินค้า", menuid::kStores, Child, "frm_Ic_Store"},
+    {3, "1.4   ข้อมูลหน่วยนับ", menuid::kUnits, Child, "frm_Ic_Unit"},
     {4, "-"},
-    {5, "1.5  ข้อมูลการขนส่ง", "105_S1", Child, "frm_Sys_Transport"},
+    {5, "1.5  ข้อมูลการขนส่ง", menuid::kTransport, Child, "frm_Sys_Transport"},
     {6, "-"},
-    {7, "1.6   ข้อมูลคำนำหน้า", "106_S1", Child, "frm_Sys_Prefix"},
-    {8, "1.7   ข้อมูลเจ้าหนี้", "107_S1", Child, "frm_Ap_Person"},
-    {9, "1.8   ข้อมูลลูกหนี้", "108_S1", Child, "frm_Ar_Person"},
+    {7, "1.6   ข้อมูลคำนำหน้า", menuid::kPrefixes, Child, "frm_Sys_Prefix"},
+    {8, "1.7   ข้อมูลเจ้าหนี้", menuid::kSuppliers, Child, "frm_Ap_Person"},
+    {9, "1.8   ข้อมูลลูกหนี้", menuid::kCustomers, Child, "frm_Ar_Person"},
     {10, "-"},
-    {11, "1.9   ข้อมูลธนาคาร", "109_S1", Child, "frm_Sys_Bank"},
-    {12, "1.10   ข้อมูลสาขาธนาคาร", "110_S1", Child, "frm_Sys_BankBranch"},
-    {13, "1.11   ข้อมูลประเภทเงินฝาก", "111_S1", Child, "frm_Sys_Type_bankbook"},
-    {14, "1.12   ข้อมูลบัญชีเงินฝาก", "112_S1", Child, "frm_Sys_Bankbook"},
+    {11, "1.9   ข้อมูลธนาคาร", menuid::kBanks, Child, "frm_Sys_Bank"},
+    {12, "1.10   ข้อมูลสาขาธนาคาร", menuid::kBankBranches, Child, "frm_Sys_BankBranch"},
+    {13, "1.11   ข้อมูลประเภทเงินฝาก", menuid::kDepositTypes, Child, "frm_Sys_Type_bankbook"},
+    {14, "1.12   ข้อมูลบัญชีเงินฝาก", menuid::kBankBooks, Child, "frm_Sys_Bankbook"},
     {15, "-"},
-    {16, "1.13  ข้อมูลสมุดบัญชี", "113_S1", Child, "frm_Gl_Book"},
-    {17, "1.14  ข้อมูลผังบัญชี", "114_S1", Child, "frm_Gl_Accchart"},
-    {18, "1.15  การบันทึกบัญชี(SYS)", "115_S1", Child, "frm_Gl_Pattern_SYS"},
-    {19, "1.16  การบันทึกบัญชี(USER)", "116_S1", Child, "frm_Gl_Pattern_USER"},
+    {16, "1.13  ข้อมูลสมุดบัญชี", menuid::kBooks, Child, "frm_Gl_Book"},
+    {17, "1.14  ข้อมูลผังบัญชี", menuid::kAccounts, Child, "frm_Gl_Accchart"},
+    {18, "1.15  การบันทึกบัญชี(SYS)", menuid::kSystemPatterns, Child, "frm_Gl_Pattern_SYS"},
+    {19, "1.16  การบันทึกบัญชี(USER)", menuid::kUserPatterns, Child, "frm_Gl_Pattern_USER"},
     {20, "-"},
-    {21, "1.17  ข้อมูลพนักงาน", "117_S1", Child, "frm_Sys_Person"},
+    {21, "1.17  ข้อมูลพนักงาน", menuid::kPersons, Child, "frm_Sys_Person"},
     {22, "-"},
-    {23, "1.18  ข้อมูลเลขที่อัตโนมัติ", "118_S1", Child, "frm_Sys_Docruning"},
-    {24, "1.19  ข้อมูลค่าคงที่ระบบ", "119_S1", Child, "frm_Sys_Constant"},
+    {23, "1.18  ข้อมูลเลขที่อัตโนมัติ", menuid::kNumbering, Child, "frm_Sys_Docruning"},
+    {24, "1.19  ข้อมูลค่าคงที่ระบบ", menuid::kSettings, Child, "frm_Sys_Constant"},
     {25, "-"},
     {26, "1.19  Log out..", nullptr, Action, "logout", kHidden | kDisabled},
     {27, "-", nullptr, Nothing, nullptr, kHidden},

@@ -118,7 +118,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     lblCopyMode->setVisible(false);
     head->addWidget(lblCopyMode);
 
-    if (m_d.useKind >= 0) {
+    if (m_d.locksInUse()) {
         lblUse_yn = new QLabel(this);
         lblUse_yn->setObjectName(QStringLiteral("lblUse_yn"));
         QFont useFont(QStringLiteral("Tahoma"), 12);
@@ -191,9 +191,9 @@ void RecordForm::Form_Load() {
         if (QWidget* main = getMdimain()) setWindowIcon(main->windowIcon());
         uf_fit_form_to_mdi(this);
         PrepareForm();
-        if (m_d.seriesKind >= 0) {
+        if (m_d.series()) {
             m_runing = std::make_unique<cRuning>(*m_conn);
-            m_autoNumber = m_runing->IsRuning(RuningKind(m_d.seriesKind));
+            m_autoNumber = m_runing->IsRuning(*m_d.series());
         }
         ApplyKeyBoxState();
         if (m_d.opensOnFirstRow && m_rs->RecordCount() > 0) {
@@ -365,7 +365,7 @@ void RecordForm::ShowRecord() {
 void RecordForm::us_set_lockcontrol() {
     try {
         // Only a stored record can be referenced; a new one (also a copy) is free.
-        m_inUse = m_d.useKind >= 0 && !m_isAddNew && uf_is_used(*m_conn, m_d.useKind, m_isAddNew, m_loadedKey);
+        m_inUse = m_d.locksInUse() && !m_isAddNew && isCodeInUse(*m_conn, *m_d.code, m_loadedKey);
         if (lblUse_yn) lblUse_yn->setText(m_inUse ? kRef : QString());
         ApplyKeyBoxState();
     } catch (const std::exception& e) {
@@ -412,8 +412,7 @@ void RecordForm::cmdAddNew_Click() {
         if (key && key->isEnabled()) {
             key->setFocus(Qt::OtherFocusReason);
         } else {
-            if (key && m_autoNumber && m_runing)
-                setControlValue(key, m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
+            if (key && m_autoNumber && m_runing) setControlValue(key, m_runing->fGetLastRuningDocNO(*m_d.series()));
             if (QWidget* first = FirstField()) first->setFocus(Qt::OtherFocusReason);
         }
         AfterAddNew();
@@ -513,7 +512,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     RecoverRecordset(rowWritten, isNew, keyBefore);
     if (autoNumber && m_runing && KeyBox()) {
         FillGuard filling(this);
-        setControlValue(KeyBox(), m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
+        setControlValue(KeyBox(), m_runing->fGetLastRuningDocNO(*m_d.series()));
     }
     if (numbersTaken) MsgBox(kNumberingWarning, MsgStyle::Exclamation, kAppTitle);
     return false;
@@ -523,7 +522,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
 // that a rolled-back save gives it back. Numbers already used by rows are passed over,
 // five at most.
 void RecordForm::TakeNumber() {
-    const RuningKind kind = RuningKind(m_d.seriesKind);
+    const RuningKind kind = *m_d.series();
     QString number;
     for (int tries = 0; tries < kNumberTries; ++tries) {
         if (!m_runing->fTakeRuningDocNO(kind, number)) throw SaveAbort{false};  // reported there
@@ -563,7 +562,7 @@ void RecordForm::cmdDelete_Click() {
         if (m_isAddNew || lb_IsCopyMode) return;
         Recordset& rs = *m_rs;
         if (rs.RecordCount() < 1 || rs.IsBOF() || rs.IsEOF()) return;
-        if (m_d.useKind >= 0) {
+        if (m_d.locksInUse()) {
             us_set_lockcontrol();  // asked again: another workstation may have used it since
             if (m_inUse) {
                 MsgBox(InUseMessage(), MsgStyle::Exclamation, kAppTitle);
@@ -615,7 +614,7 @@ void RecordForm::cmdDelete_Click() {
 QString RecordForm::InUseMessage() const {
     QString text = m_d.inUseMessage.arg(KeyText());
     QStringList where;
-    for (const RecordUsePlace& p : m_d.usePlaces) {
+    for (const CodeUsePlace& p : m_d.lookup()->usePlaces) {
         try {
             const QVariant n = m_conn->Scalar(
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(p.table, p.column), {m_loadedKey});
@@ -631,7 +630,7 @@ QString RecordForm::InUseMessage() const {
 // ---- find, refresh and moving ------------------------------------------------------------------
 
 void RecordForm::cmdFind_click() {
-    if (!m_loaded || !m_rs) return;
+    if (!m_loaded || !m_rs || !m_d.lookup()) return;
     try {
         Recordset& rs = *m_rs;
         if (rs.IsBOF() || rs.IsEOF() || rs.RecordCount() < 1) {
@@ -641,8 +640,8 @@ void RecordForm::cmdFind_click() {
         if (!AskSaveFirst()) return;
         const int bookmark = rs.AbsolutePosition();
         const QString field = m_d.findKeyField.isEmpty() ? m_d.keyColumns.value(0) : m_d.findKeyField;
-        const QString picked =
-            SearchData(m_d.findSql, field, m_loadedKey, m_d.findCaptions, m_d.searchKind, m_d.searchDefaultColumn);
+        const CodeSearch& search = m_d.lookup()->search;
+        const QString picked = SearchData(search.sql, field, m_loadedKey, search.captions, search.title, search.column);
         if (picked == m_loadedKey) return;
 
         const QStringList fields = field.split(QLatin1Char(','));

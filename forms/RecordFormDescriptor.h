@@ -1,18 +1,13 @@
 #pragma once
 // What a record form says about itself: its table and key, its queries, its rights key,
-// numbering series, in-use kind, search window and its own message texts. The record-form
-// base does the rest.
+// the catalogue kind of its codes (search window, in-use check, numbering series) and its
+// own message texts. The record-form base does the rest.
+#include "forms/LookupCatalog.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-
-// A table that refers to the form's codes, named in the in-use message.
-struct RecordUsePlace {
-    QString table;    // "tb_ar_person"
-    QString column;   // "prefixid"
-    QString caption;  // "ข้อมูลลูกค้า"
-};
 
 struct RecordFormDescriptor {
     QString formName;  // the form's object name ("frm_Sys_Prefix")
@@ -22,16 +17,13 @@ struct RecordFormDescriptor {
     QStringList keyColumns;  // its key; the first is the key box's column. Empty: the schema's key
     QString loadSql;         // the recordset: the whole table in key order
 
-    QString findSql;       // the search window's query
-    QString findCaptions;  // "column captions|field names"
+    // The kind of the codes the form keeps: its catalogue entry gives the search window,
+    // the in-use lock (none without an in-use view: no lock and no "Ref." label), the
+    // places named in the in-use message and the numbering series of the key.
+    std::optional<CodeKind> code;
     QString findKeyField;  // field the search returns; empty: the first key column
-    int searchKind = 0;    // search window title
-    QVariant searchDefaultColumn;
 
-    QString rightsKey;                  // menu id of the rights ("106_S1")
-    int seriesKind = -1;                // numbering series of the key (cRuning kind); -1: none
-    int useKind = -1;                   // uf_is_used kind; -1: no in-use lock and no "Ref." label
-    QVector<RecordUsePlace> usePlaces;  // where a code in use may be used, for the message
+    QString rightsKey;  // menu id of the rights
 
     bool opensOnFirstRow = false;  // open on the first row instead of a blank new record
     bool canAddNew = true;         // false: add new stays disabled whatever the rights
@@ -43,4 +35,9 @@ struct RecordFormDescriptor {
     QString inUseMessage;  // "รหัสคำนำหน้า  %1\nมีการดึงไปใช้งานแล้ว ..."
     QString noEditRightMessage = QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
     QString noInsertRightMessage;  // empty: the standard prompt 3
+
+    // From the catalogue entry of `code`.
+    const CodeLookup* lookup() const { return code ? &codeLookup(*code) : nullptr; }
+    bool locksInUse() const { return lookup() && !lookup()->inUseView.isEmpty(); }
+    std::optional<RuningKind> series() const { return lookup() ? lookup()->series : std::nullopt; }
 };

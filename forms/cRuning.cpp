@@ -13,25 +13,6 @@
 
 namespace {
 
-struct SeriesRow {
-    qint32 kind;
-    const char* id;
-};
-
-constexpr SeriesRow kSeries[] = {
-#define SV_RUNING_ROW(id, kind, what) {kind, #id},
-    SV_RUNING_SERIES(SV_RUNING_ROW)
-#undef SV_RUNING_ROW
-};
-
-constexpr bool kindsInOrder() {
-    int i = 0;
-    for (const SeriesRow& r : kSeries)
-        if (r.kind != i++) return false;
-    return i == kRuningKindCount;
-}
-static_assert(kindsInOrder(), "the series table must list kinds 0 to 67 in order");
-
 // Another workstation moving the row between our read and our write costs one retry;
 // this many in a row means something keeps rewriting the row.
 constexpr int kMaxAttempts = 100;
@@ -151,7 +132,7 @@ cRuning::cRuning(Connection& conn) : m_conn(&conn) {
         QSet<QString> automatic;
         QSqlQuery q = m_conn->Query(QStringLiteral("SELECT id FROM tb_sys_docruning WHERE running_yn = 1"));
         while (q.next()) automatic.insert(textFromDb(q.value(0)).toUpper());
-        for (const SeriesRow& r : kSeries) m_flags[r.kind] = automatic.contains(QString::fromLatin1(r.id));
+        for (int k = 0; k < kRuningKindCount; ++k) m_flags[k] = automatic.contains(seriesId(RuningKind(k)));
     } catch (const std::exception& e) {
         m_flags.fill(false);
         us_show_error(QStringLiteral("cRuning"), e);
@@ -207,9 +188,7 @@ void cRuning::setIsRuning(RuningKind tRuning, bool blnNewvalue) {
 
 // ---- rules -------------------------------------------------------------------------------
 
-QString cRuning::fGetRuningID(RuningKind tRuning) {
-    return validKind(tRuning) ? QString::fromLatin1(kSeries[tRuning].id) : QString();
-}
+QString cRuning::fGetRuningID(RuningKind tRuning) { return seriesId(tRuning); }
 
 bool cRuning::fHasDateToken(const QString& pattern) {
     return pattern.contains(QStringLiteral("@YY"), Qt::CaseInsensitive) ||

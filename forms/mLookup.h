@@ -1,25 +1,29 @@
 #pragma once
-// Names and existence of codes by kind. The two procedures number their kinds apart:
-// the same number can name different tables in each.
-//
-// Name kinds: 0 supplier, 1 supplier with title, 3 customer, 4 customer with title,
-// 8 product group, 9 product, 10 unit, 11 store, 14 ledger account, 15 journal book,
-// 16 posting template, 18 voucher pattern, 19 template variable, 20 title, 21 bank
-// account type, 22 bank account, 23 transport, 24 branch, 25 employee type (tbemptype),
-// 26 employee, 27 bank, 28 bank branch, 29 numbering rule, 31 user, 32 company person,
-// 33 company person with title, 36 employee, 37 the code is the query, 39 tbCustomer,
-// 40 product by FoodID.
-//
-// Existence kinds: 0 supplier, 2 payable creation document (sendno), 3 customer,
-// 5 receivable creation document (sendno), 6 billing note, 7 customer receipt,
-// 8 product group, 9 product, 10 unit, 11 store, 12 storage location, 13 stock count
-// sheet, 14 ledger account, 15 journal book, 16 posting template, 20 title, 21 bank
-// account type, 22 bank account, 23 transport, 24 branch, 25 employee type,
-// 26 employee, 27 bank, 28 bank branch, 30 supplier's code for the company,
-// 32 company person, 34 payable a document can refer to, 35 receivable a document can
-// refer to.
+// Names, existence and search of codes by kind, as the look-up catalogue describes them,
+// and the two named look-up procedures that callers reach by stored kind numbers (the
+// catalogue maps those numbers; the two procedures number their kinds apart).
+#include "forms/LookupCatalog.h"
+
 #include <QString>
 #include <QVariant>
+
+// The name of a code of the kind, trimmed; empty text for a kind without names, when no
+// row matches or the name is NULL. `titled` puts the title prefix before a person's name
+// (a prefix not on file gives the name alone). The code is a bound parameter, compared
+// as the database compares codes (case-blind; trailing blanks do not count). A failure
+// is reported under "uf_GetName_Err" and gives empty text.
+QString codeName(CodeKind kind, const QString& code, bool titled = false);
+
+// True when the code exists in the kind's table; True without a query for a code that
+// is blank after trimming. A failed query is reported under "uf_getidexists_Err" and
+// answers False, so that a save that depends on the check stops.
+bool codeExists(CodeKind kind, const QString& code);
+
+// The kind's search window, starting from `current`: the code picked, or `current` when
+// nothing is picked. The search reports its own failures.
+QString searchCode(CodeKind kind, const QString& current);
+
+// ---- the named procedures, by stored kind number ----------------------------------------
 
 // Key modes of the second key of name kinds 22 (acc_type), 28 (bankid), 40 (GroupID).
 inline constexpr int kKeyModeColumn = 2;     // the extra column equals the second key
@@ -38,6 +42,9 @@ inline constexpr int kKeyModeCondition = 3;  // the second key is an SQL conditi
 // must be written by the program, never taken from what a user typed or from a file.
 // A failure is reported under "uf_GetName_Err" and gives what was read so far (empty
 // text). The mouse pointer is back to the default on return.
+// Numbers 25, 39 and 40 name tables and columns of another product line that the company
+// database lacks: they always end in the reported failure, as does 28 with a second key
+// in column mode (bank branches have no bankid).
 QString uf_GetName_Err(int kind, const QString& code, const QVariant& code2 = QVariant(), int keymode = 0);
 
 // True when a row of the kind's table has the code. A code that is blank after

@@ -6,7 +6,6 @@
 #include "forms/MenuRegistry.h"
 #include "forms/Shell.h"
 #include "forms/mLookup.h"
-#include "widgets/SearchData.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -68,9 +67,9 @@ QWidget* showMasterForm(const QString& name, bool toFront) {
 
 // ---- the look-up box ----------------------------------------------------------------------------
 
-LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSettings settings,
+LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, CodeKind kind,
                      std::function<void()> picked)
-    : m_settings(std::move(settings)), m_picked(std::move(picked)) {
+    : m_kind(kind), m_picked(std::move(picked)) {
     m_row = new QWidget(parent);
     m_row->setObjectName(QStringLiteral("fra") + boxName);
     setParent(m_row);
@@ -96,15 +95,14 @@ LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& lab
 
 void LookupBox::showName() {
     const QString code = m_box->Text();
-    m_label->setText(code.trimmed().isEmpty() ? QString() : uf_GetName_Err(m_settings.nameKind, code));
+    m_label->setText(code.trimmed().isEmpty() ? QString() : codeName(m_kind, code));
 }
 
 void LookupBox::us_find() {
     try {
         if (!m_box->Enabled() || !m_box->AllowSearch()) return;
         const QString before = m_box->Text();
-        const QString picked = SearchData(m_settings.searchSql, m_settings.searchField, before,
-                                          m_settings.searchCaptions, m_settings.searchKind, m_settings.searchColumn);
+        const QString picked = searchCode(m_kind, before);
         if (picked != before) {
             m_box->setText(picked);
             if (m_picked) m_picked();
@@ -117,6 +115,6 @@ void LookupBox::us_find() {
     } catch (const std::exception&) {}
 }
 
-void LookupBox::add() { showMasterForm(m_settings.window); }
+void LookupBox::add() { showMasterForm(codeLookup(m_kind).window); }
 
-bool LookupBox::exists() const { return uf_getidexists_Err(m_settings.nameKind, m_box->Text().trimmed()); }
+bool LookupBox::exists() const { return codeExists(m_kind, m_box->Text().trimmed()); }

@@ -2,6 +2,8 @@
 // Opening another master form from a look-up box's add-new button (or F8), and the
 // look-up box of the master forms: a code box with its name label, its search and its
 // master form.
+#include "forms/LookupCatalog.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,32 +21,22 @@ class QWidget;
 // "showMasterForm". Returns the window shown, or nullptr.
 QWidget* showMasterForm(const QString& name, bool toFront = true);
 
-// What a look-up box names, searches and opens.
-struct LookupSettings {
-    int nameKind = 0;   // uf_GetName_Err / uf_getidexists_Err kind
-    QString searchSql;  // SearchData's query, field, captions and kind
-    QString searchField;
-    QString searchCaptions;
-    int searchKind = 0;
-    int searchColumn = 1;  // column the search starts on
-    QString window;        // the master form of the code (add-new button, F8)
-};
-
 // A look-up box and its name label side by side in a row of their own ("fra" + the box's
 // name). A change of the code shows its name in the label (none for an empty code or one
 // that does not exist); the find button and F7 run the search, whose pick replaces the
 // code (nothing picked keeps it) and then runs `picked`; the add-new button and F8 show
-// the code's master form. The form places row() and binds box() to its column.
+// the code's master form. The kind's catalogue entry says what it names, searches and
+// opens. The form places row() and binds box() to its column.
 class LookupBox : public QObject {
     Q_OBJECT
 public:
-    LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, LookupSettings settings,
+    LookupBox(QWidget* parent, const QString& boxName, const QString& labelName, CodeKind kind,
               std::function<void()> picked = {});
 
     QWidget* row() const { return m_row; }
     Inkfield* box() const { return m_box; }
     QLabel* label() const { return m_label; }
-    const LookupSettings& settings() const { return m_settings; }
+    CodeKind kind() const { return m_kind; }
 
     // The code's name into the label.
     void showName();
@@ -57,7 +49,7 @@ public:
     bool exists() const;
 
 private:
-    LookupSettings m_settings;
+    CodeKind m_kind;
     std::function<void()> m_picked;
     QWidget* m_row;
     Inkfield* m_box;

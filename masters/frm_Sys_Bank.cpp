@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "schema/MenuIds.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,18 +74,9 @@ RecordFormDescriptor frm_Sys_Bank::Descriptor() {
     d.table = QStringLiteral("tb_sys_bank");
     d.keyColumns = {QStringLiteral("bankid")};
     d.loadSql = QStringLiteral("select bankid,bankname,chequeid from tb_sys_bank order by BankID");
-    d.findSql = QStringLiteral("select bankid,bankname from tb_sys_bank ");
-    d.findCaptions = QStringLiteral("รหัสธนาคาร,ชื่อธนาคาร|bankid,bankname");
+    d.code = CodeKind::Bank;
     d.findKeyField = QStringLiteral("bankid");
-    d.searchKind = 78;
-    d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("109_S1");
-    d.seriesKind = 56;  // SYS01
-    d.useKind = 27;     // v_used_tb_sys_bank
-    d.usePlaces = {
-        {QStringLiteral("tb_sys_bankbook"), QStringLiteral("bankid"), QStringLiteral("ข้อมูลบัญชีเงินฝาก")},
-        {QStringLiteral("tb_chq_chequetrans"), QStringLiteral("bankid"), QStringLiteral("รายการเช็ค")},
-    };
+    d.rightsKey = QString::fromLatin1(menuid::kBanks);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสธนาคาร");
     d.duplicateKeyMessage = QStringLiteral("รหัสธนาคาร %1\nซ้ำกับรหัสธนาคารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสธนาคาร  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

@@ -1,5 +1,7 @@
 #include "masters/frm_Sys_BankBranch.h"
 
+#include "schema/MenuIds.h"
+
 #include <QLineEdit>
 
 RecordFormDescriptor frm_Sys_BankBranch::Descriptor() {
@@ -9,17 +11,8 @@ RecordFormDescriptor frm_Sys_BankBranch::Descriptor() {
     d.table = QStringLiteral("tb_sys_bankbranch");
     d.keyColumns = {QStringLiteral("bankbranchid")};
     d.loadSql = QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch order by bankbranchid");
-    d.findSql = QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch ");
-    d.findCaptions = QStringLiteral("รหัสสาขาธนาคาร,ชื่อสาขาสาขาธนาคาร|bankbranchid,bankbranchname");
-    d.searchKind = 80;
-    d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("110_S1");
-    d.seriesKind = 58;  // SYS03
-    d.useKind = 28;     // v_used_tb_sys_bankbranch
-    d.usePlaces = {
-        {QStringLiteral("tb_sys_bankbook"), QStringLiteral("bankbranchid"), QStringLiteral("ข้อมูลบัญชีเงินฝาก")},
-        {QStringLiteral("tb_chq_chequetrans"), QStringLiteral("bankbranchid"), QStringLiteral("เช็ครับ/เช็คจ่าย")},
-    };
+    d.code = CodeKind::BankBranch;
+    d.rightsKey = QString::fromLatin1(menuid::kBankBranches);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสาขาธนาคาร");
     d.duplicateKeyMessage = QStringLiteral("รหัสสาขาธนาคาร %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสสาขาธนาคาร  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

@@ -4,21 +4,11 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "schema/MenuIds.h"
 #include "widgets/TallyField.h"
 
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-constexpr int kKindAccount = 14;  // ledger account
-constexpr int kKindType = 21;     // deposit type
-constexpr int kKindBank = 27;
-constexpr int kKindBranch = 28;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-}  // namespace
 
 RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
     RecordFormDescriptor d;
@@ -29,31 +19,9 @@ RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
     d.loadSql = QStringLiteral(
         "select acc_id,acc_name,acc_type,bankid,bankbranchid,acc_no,bf_term "
         "from tb_sys_bankbook order by acc_id,acc_type");
-    d.findSql = QStringLiteral(
-        "select tb_sys_bankbook.acc_id,tb_sys_bankbook.acc_name,"
-        "COALESCE(tb_sys_bank.bankname, '') as bankname,"
-        "COALESCE(tb_sys_bankbranch.bankbranchname, '') as bankbranchname, tb_sys_bankbook.acc_type "
-        "from tb_sys_bankbook "
-        "left outer join tb_sys_bankbranch on tb_sys_bankbook.bankbranchid = tb_sys_bankbranch.bankbranchid "
-        "left outer join tb_sys_bank on tb_sys_bankbook.bankid = tb_sys_bank.bankid ");
-    d.findCaptions = QStringLiteral(
-        "เลขที่สมุดเงินฝาก,ชื่อเจ้าของบัญชี,ธนาคาร,สาขาธนาคาร,ประเภท|"
-        "acc_id,acc_name,bankname,bankbranchname,acc_type");
+    d.code = CodeKind::BankBook;
     d.findKeyField = QStringLiteral("acc_id,acc_type");  // located by number and type together
-    d.searchKind = 79;
-    d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("112_S1");
-    d.useKind = 22;  // v_used_tb_sys_bankbook, by number alone
-    d.usePlaces = {
-        {QStringLiteral("tb_chq_transfer"), QStringLiteral("acc_id_out"), u("โอนเงินระหว่างบัญชี (บัญชีโอนออก)")},
-        {QStringLiteral("tb_chq_transfer"), QStringLiteral("acc_id_in"), u("โอนเงินระหว่างบัญชี (บัญชีรับโอน)")},
-        {QStringLiteral("tb_chq_chequetrans"), QStringLiteral("acc_id"), u("เช็ครับ/เช็คจ่าย")},
-        {QStringLiteral("tb_chq_depositchq"), QStringLiteral("acc_id"), u("นำฝากเช็ค")},
-        {QStringLiteral("tb_chq_chequeresult"), QStringLiteral("acc_id"), u("เช็คผ่าน/เช็คคืน")},
-        {QStringLiteral("tb_chq_depositdraw"), QStringLiteral("acc_id"), u("ฝากเงินสด/ถอนเงินสด")},
-        {QStringLiteral("tb_chq_incomeexpense"), QStringLiteral("acc_id"), u("รายได้/ค่าใช้จ่ายธนาคาร")},
-        {QStringLiteral("tb_sys_transfermoney"), QStringLiteral("acc_bookid"), u("รายการโอนเงินของเอกสาร")},
-    };
+    d.rightsKey = QString::fromLatin1(menuid::kBankBooks);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่สมุดเงินฝาก");
     // The pair test of Checks() names both parts; this one only stands behind it.
     d.duplicateKeyMessage = QStringLiteral("เลขที่สมุดเงินฝาก %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
@@ -72,50 +40,21 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
     AddField(QStringLiteral("ชื่อเจ้าของบัญชี"), txtacc_name);
     Bind(QStringLiteral("acc_name"), txtacc_name);
 
-    LookupSettings type;
-    type.nameKind = kKindType;
-    type.searchSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook");
-    type.searchField = QStringLiteral("typeid");
-    type.searchCaptions = QStringLiteral("รหัสประเภทเงินฝาก,ชื่อประเภทเงินฝาก|typeid,typename");
-    type.searchKind = 94;
-    type.window = QStringLiteral("frm_Sys_Type_bankbook");
     txtacc_type = AddLookup(QStringLiteral("ประเภทเงินฝาก"), QStringLiteral("acc_type"), QStringLiteral("txtacc_type"),
-                            QStringLiteral("lblacc_type_name"), type);
+                            QStringLiteral("lblacc_type_name"), CodeKind::DepositType);
     lblacc_type_name = m_lookups.value(txtacc_type)->label();
 
-    LookupSettings bank;
-    bank.nameKind = kKindBank;
-    bank.searchSql = QStringLiteral("select bankid,bankname from tb_sys_bank ");
-    bank.searchField = QStringLiteral("bankid");
-    bank.searchCaptions = QStringLiteral("รหัสธนาคาร,ชื่อธนาคาร|bankid,bankname");
-    bank.searchKind = 78;
-    bank.window = QStringLiteral("frm_Sys_Bank");
     txtbankid = AddLookup(QStringLiteral("รหัสธนาคาร"), QStringLiteral("bankid"), QStringLiteral("txtbankid"),
-                          QStringLiteral("lblBankname"), bank);
+                          QStringLiteral("lblBankname"), CodeKind::Bank);
     lblBankname = m_lookups.value(txtbankid)->label();
 
-    // Every branch is offered, whatever the bank: a branch belongs to no bank.
-    LookupSettings branch;
-    branch.nameKind = kKindBranch;
-    branch.searchSql = QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch ");
-    branch.searchField = QStringLiteral("bankbranchid");
-    branch.searchCaptions = QStringLiteral("รหัสสาขาธนาคาร,ชื่อสาขาสาขาธนาคาร|bankbranchid,bankbranchname");
-    branch.searchKind = 80;
-    branch.window = QStringLiteral("frm_Sys_BankBranch");
-    txtBankBranchID = AddLookup(QStringLiteral("รหัสสาขาธนาคาร"), QStringLiteral("bankbranchid"),
-                                QStringLiteral("txtBankBranchID"), QStringLiteral("lblBankbranchname"), branch);
+    txtBankBranchID =
+        AddLookup(QStringLiteral("รหัสสาขาธนาคาร"), QStringLiteral("bankbranchid"), QStringLiteral("txtBankBranchID"),
+                  QStringLiteral("lblBankbranchname"), CodeKind::BankBranch);
     lblBankbranchname = m_lookups.value(txtBankBranchID)->label();
 
-    // The search offers detail accounts only; a control account typed by hand still passes.
-    LookupSettings account;
-    account.nameKind = kKindAccount;
-    account.searchSql = QStringLiteral("select accno,accname,typeid from tb_gl_accchart where flag =0 ");
-    account.searchField = QStringLiteral("accno");
-    account.searchCaptions = QStringLiteral("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด|accno,accname,typeid");
-    account.searchKind = 32;
-    account.window = QStringLiteral("frm_Gl_Accchart");
     txtacc_no = AddLookup(QStringLiteral("รหัสผังบัญชี"), QStringLiteral("acc_no"), QStringLiteral("txtacc_no"),
-                          QStringLiteral("lblaccname"), account);
+                          QStringLiteral("lblaccname"), CodeKind::Account);
     lblaccname = m_lookups.value(txtacc_no)->label();
 
     txtbf_term = new TallyField(Body());
@@ -125,9 +64,9 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
 }
 
 Inkfield* frm_Sys_Bankbook::AddLookup(const QString& caption, const QString& column, const QString& boxName,
-                                      const QString& labelName, LookupSettings settings) {
+                                      const QString& labelName, CodeKind kind) {
     // A code picked with the mouse is still a change of the record.
-    auto* lookup = new LookupBox(Body(), boxName, labelName, std::move(settings), [this] { MarkChanged(); });
+    auto* lookup = new LookupBox(Body(), boxName, labelName, kind, [this] { MarkChanged(); });
     AddField(caption, lookup->row());
     Bind(column, lookup->box());  // the column's width limits what may be typed
     m_lookups.insert(lookup->box(), lookup);

@@ -45,7 +45,7 @@ protected:
 
 private:
     Inkfield* AddLookup(const QString& caption, const QString& column, const QString& boxName, const QString& labelName,
-                        LookupSettings settings);
+                        CodeKind kind);
     bool pairChanged() const;
     bool pairTaken() const;
 

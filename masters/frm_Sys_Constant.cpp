@@ -14,6 +14,7 @@
 #include "db/clsDatabase.h"
 #include "forms/Shell.h"
 #include "forms/cUser.h"
+#include "schema/MenuIds.h"
 #include "widgets/ChoiceLists.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/TallyField.h"
@@ -49,7 +50,7 @@ const char* const kConstantColumns[] = {"commerceid", "tax_no",       "companyna
 const QString kNoEditRight = QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
 const QString kSettingSection = QStringLiteral("Setting");
 const QString kSelectFormKey = QStringLiteral("HaveSelectFormType");
-const QString kMenuId = QStringLiteral("119_S1");
+const QString kMenuId = QString::fromLatin1(menuid::kSettings);
 
 // A step of the load: any failure leaves the control as it was.
 template <typename Fn>

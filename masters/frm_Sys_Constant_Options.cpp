@@ -9,7 +9,6 @@
 #include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "masters/frm_Sys_Constant.h"
-#include "widgets/SearchData.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -163,14 +162,12 @@ void frm_Sys_Constant::optionClick(Inkfield* store, bool ticked) {
 }
 
 void frm_Sys_Constant::storeChange(Inkfield* store, QLabel* label) {
-    label->setText(uf_GetName_Err(11, store->Text()));
+    label->setText(codeName(CodeKind::Store, store->Text()));
 }
 
 void frm_Sys_Constant::storeFind(Inkfield* store) {
     if (!store->Enabled() || !store->AllowSearch()) return;
-    const QString chosen =
-        SearchData(QStringLiteral("select storeid,storename from tb_ic_store "), QStringLiteral("storeid"),
-                   store->Text(), QStringLiteral("รหัสคลัง,ชื่อคลัง|storeid,storename"), 51, 1);
+    const QString chosen = searchCode(CodeKind::Store, store->Text());
     store->setText(chosen);
     try {
         store->SetFocus();

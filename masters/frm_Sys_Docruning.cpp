@@ -4,6 +4,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/cRuning.h"
+#include "schema/MenuIds.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>
@@ -40,11 +41,8 @@ RecordFormDescriptor frm_Sys_Docruning::Descriptor() {
     d.loadSql = QStringLiteral(
         "select id,name,pattern,lastdocno,running_yn,COALESCE(maxlength,5) as maxlength from tb_sys_docruning order by "
         "id");
-    d.findSql = QStringLiteral("select id,name,lastdocno from tb_sys_docruning ");
-    d.findCaptions = QStringLiteral("รหัสประเภทเอกสาร,ชื่อประเภทเอกสาร,เลขที่ล่าสุด|id,name,lastdocno");
-    d.searchKind = 84;
-    d.searchDefaultColumn = 0;
-    d.rightsKey = QStringLiteral("118_S1");
+    d.code = CodeKind::NumberingRule;
+    d.rightsKey = QString::fromLatin1(menuid::kNumbering);
     d.opensOnFirstRow = true;
     d.canAddNew = false;
     d.canDelete = false;

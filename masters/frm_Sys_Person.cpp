@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "schema/MenuIds.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@ const QString kTumbon = QStringLiteral("ตำบล");
 const QString kKhwaeng = QStringLiteral("แขวง");
 const QString kAumper = QStringLiteral("อำเภอ");
 const QString kKhet = QStringLiteral("เขต");
-constexpr int kPrefixKind = 20;  // name prefix, in both look-up procedures
 
 QLineEdit* textBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -32,18 +32,6 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
 }
 
 }  // namespace
-
-QString frm_Sys_Person::personSearchSql() {
-    return QStringLiteral(
-        "select tb_sys_person.id,COALESCE(tb_sys_prefix.prefixname, '') as prefixname, "
-        "tb_sys_person.name as personname,tb_sys_person.tax_no AS taxno,tb_sys_person.card_no AS cardno "
-        "from tb_sys_person left outer join tb_sys_prefix on tb_sys_prefix.prefixid = tb_sys_person.prefixid ");
-}
-
-QString frm_Sys_Person::personSearchCaptions() {
-    return QStringLiteral(
-        "รหัส,คำนำหน้า,ชื่อ-นามสกุล,เลขประจำตัวผู้เสียภาษี,เลขที่บัตรประชาชน|id,prefixname,personname,taxno,cardid");
-}
 
 RecordFormDescriptor frm_Sys_Person::Descriptor() {
     RecordFormDescriptor d;
@@ -55,23 +43,9 @@ RecordFormDescriptor frm_Sys_Person::Descriptor() {
         "select id,prefixid,name,address,moo,soi,road,district,zone,province,postcode,telephone,fax,country,"
         "tumbontype,aumpertype,email,tax_no,card_no,social_no,flagperson,comrate,thaieng from tb_sys_person order by "
         "ID");
-    d.findSql = personSearchSql();
-    d.findCaptions = personSearchCaptions();
+    d.code = CodeKind::CompanyPerson;
     d.findKeyField = QStringLiteral("ID");
-    d.searchKind = 98;
-    d.searchDefaultColumn = 2;
-    d.rightsKey = QStringLiteral("117_S1");
-    d.useKind = 32;  // v_used_tb_sys_person
-    d.usePlaces = {
-        {QStringLiteral("tb_sal_quotation"), QStringLiteral("saleid"), QStringLiteral("ใบเสนอราคา")},
-        {QStringLiteral("tb_sal_salecash"), QStringLiteral("saleid"), QStringLiteral("ขายสด")},
-        {QStringLiteral("tb_sal_saledebit"), QStringLiteral("saleid"), QStringLiteral("ขายเชื่อ")},
-        {QStringLiteral("tb_sal_salereturn"), QStringLiteral("saleid"), QStringLiteral("รับคืน,ลดหนี้")},
-        {QStringLiteral("tb_sal_saleinc"), QStringLiteral("saleid"), QStringLiteral("เพิ่มหนี้")},
-        {QStringLiteral("tb_ic_transdraw"), QStringLiteral("empid"), QStringLiteral("เบิกสินค้า/คืนสินค้า (เบิก)")},
-        {QStringLiteral("tb_ic_trans"), QStringLiteral("empid"), QStringLiteral("รับสินค้าสำเร็จรูป/คืนสินค้าสำเร็จรูป")},
-        {QStringLiteral("tb_ic_countstock"), QStringLiteral("empcount"), QStringLiteral("บันทึกตรวจนับสินค้า")},
-    };
+    d.rightsKey = QString::fromLatin1(menuid::kPersons);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัส");
     d.duplicateKeyMessage = QStringLiteral("รหัส %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสพนักงาน %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
@@ -102,15 +76,9 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
     txtID = textBox(Frame1, "txtID");
     field(page0, QStringLiteral("รหัส"), txtID, "id");
 
-    LookupSettings prefix;
-    prefix.nameKind = kPrefixKind;
-    prefix.searchSql = QStringLiteral("select prefixid,prefixname from tb_sys_prefix ");
-    prefix.searchField = QStringLiteral("prefixid");
-    prefix.searchCaptions = QStringLiteral("รหัสคำนำหน้า,ชื่อคำนำหน้า|prefixid,prefixname");
-    prefix.searchKind = 91;
-    prefix.window = QStringLiteral("frm_Sys_Prefix");
-    auto* prefixBox = new LookupBox(Frame1, QStringLiteral("txtPrefixID"), QStringLiteral("lblPrefix"), prefix,
-                                    [this] { MarkChanged(); });  // a look-up result is an edit of the record
+    auto* prefixBox =
+        new LookupBox(Frame1, QStringLiteral("txtPrefixID"), QStringLiteral("lblPrefix"), CodeKind::Prefix,
+                      [this] { MarkChanged(); });  // a look-up result is an edit of the record
     txtPrefixID = prefixBox->box();
     lblPrefix = prefixBox->label();
     page0->addRow(QStringLiteral("คำนำหน้า"), prefixBox->row());
@@ -223,7 +191,7 @@ void frm_Sys_Person::ClearData() {
 RecordChecks frm_Sys_Person::Checks() {
     // A prefix may be left empty; one that is given must exist.
     RecordCheck prefixKnown;
-    prefixKnown.holds = [this] { return uf_getidexists_Err(kPrefixKind, txtPrefixID->Text()); };
+    prefixKnown.holds = [this] { return codeExists(CodeKind::Prefix, txtPrefixID->Text()); };
     prefixKnown.messageText = [this] {
         return QStringLiteral("ไม่พบ คำนำหน้า [") + txtPrefixID->Text() + QLatin1Char(']');
     };

@@ -18,9 +18,6 @@ public:
 
     // The form's table, queries, rights, in-use kind, search window and texts.
     static RecordFormDescriptor Descriptor();
-    // The employee search that this form's find and the person look-up boxes share.
-    static QString personSearchSql();
-    static QString personSearchCaptions();
 
     QTabWidget* SSTab1;
     // Page 0.

@@ -1,5 +1,7 @@
 #include "masters/frm_Sys_Prefix.h"
 
+#include "schema/MenuIds.h"
+
 #include <QLineEdit>
 
 RecordFormDescriptor frm_Sys_Prefix::Descriptor() {
@@ -9,18 +11,8 @@ RecordFormDescriptor frm_Sys_Prefix::Descriptor() {
     d.table = QStringLiteral("tb_sys_prefix");
     d.keyColumns = {QStringLiteral("prefixid")};
     d.loadSql = QStringLiteral("select prefixid,prefixname from tb_sys_prefix order by prefixid");
-    d.findSql = QStringLiteral("select prefixid,prefixname from tb_sys_prefix ");
-    d.findCaptions = QStringLiteral("รหัสคำนำหน้า,ชื่อคำนำหน้า|prefixid,prefixname");
-    d.searchKind = 91;
-    d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("106_S1");
-    d.seriesKind = 63;  // SYS08
-    d.useKind = 20;     // v_used_tb_sys_prefix
-    d.usePlaces = {
-        {QStringLiteral("tb_ap_person"), QStringLiteral("prefixid"), QStringLiteral("ข้อมูลผู้จำหน่าย")},
-        {QStringLiteral("tb_ar_person"), QStringLiteral("prefixid"), QStringLiteral("ข้อมูลลูกค้า")},
-        {QStringLiteral("tb_sys_person"), QStringLiteral("prefixid"), QStringLiteral("ข้อมูลพนักงาน")},
-    };
+    d.code = CodeKind::Prefix;
+    d.rightsKey = QString::fromLatin1(menuid::kPrefixes);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสคำนำหน้า");
     d.duplicateKeyMessage = QStringLiteral("รหัสคำนำหน้า %1  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสคำนำหน้า  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

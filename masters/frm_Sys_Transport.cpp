@@ -8,8 +8,8 @@
 #include "db/DbValue.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "schema/MenuIds.h"
 #include "widgets/Matrixpad.h"
-#include "widgets/SearchData.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -42,19 +42,8 @@ RecordFormDescriptor frm_Sys_Transport::Descriptor() {
     d.table = QStringLiteral("tb_sys_transport");
     d.keyColumns = {QStringLiteral("transportid")};
     d.loadSql = QStringLiteral("select transportid,transportname from tb_sys_transport order by transportid");
-    d.findSql = QStringLiteral("select transportid,transportname from tb_sys_transport ");
-    d.findCaptions = QStringLiteral("รหัสการขนส่ง,ชื่อการขนส่ง|transportid,transportname");
-    d.searchKind = 93;
-    d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("105_S1");
-    d.seriesKind = 65;  // SYS12
-    d.useKind = 23;     // v_used_tb_sys_transport
-    d.usePlaces = {
-        {QStringLiteral("tb_sal_salecash"), QStringLiteral("transportid"), QStringLiteral("ขายสด")},
-        {QStringLiteral("tb_sal_saledebit"), QStringLiteral("transportid"), QStringLiteral("ขายเชื่อ")},
-        {QStringLiteral("tb_sal_salereturn"), QStringLiteral("transportid"), QStringLiteral("รับคืน,ลดหนี้")},
-        {QStringLiteral("tb_sal_saleinc"), QStringLiteral("transportid"), QStringLiteral("เพิ่มหนี้")},
-    };
+    d.code = CodeKind::Transport;
+    d.rightsKey = QString::fromLatin1(menuid::kTransport);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสการขนส่ง");
     d.duplicateKeyMessage = QStringLiteral("รหัสการขนส่ง %1 ซ้ำกับรหัสการขนส่งที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสการขนส่ง  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
@@ -200,23 +189,22 @@ void frm_Sys_Transport::Matrixpad1_FindClick() {
     const QString current = g.TextMatrix(row, colUnitID);
     QString picked = current;
     try {
-        picked = SearchData(QStringLiteral("select unitid,unitname from tb_ic_unit "), QStringLiteral("unitid"),
-                            current, QStringLiteral("รหัสหน่วยนับ,ชื่อหน่วยนับ|unitid,unitname"), 52, 1);
+        picked = searchCode(CodeKind::Unit, current);
     } catch (const std::exception&) {
         // The search reports its own failures; the cell keeps its text.
     }
     g.setTextMatrix(row, colUnitID, picked);
-    g.setTextMatrix(row, colUnitName, uf_GetName_Err(10, picked));
+    g.setTextMatrix(row, colUnitName, codeName(CodeKind::Unit, picked));
     MarkChanged();
 }
 
-void frm_Sys_Transport::Matrixpad1_AddClick() { showMasterForm(QStringLiteral("frm_Ic_Unit")); }
+void frm_Sys_Transport::Matrixpad1_AddClick() { showMasterForm(codeLookup(CodeKind::Unit).window); }
 
 void frm_Sys_Transport::Matrixpad1_CellUpdate() {
     Matrixpad& g = *Matrixpad1;
     const int row = g.Row();
     if (g.Col() != colUnitID || row < 1 || row >= g.Rows()) return;
-    g.setTextMatrix(row, colUnitName, uf_GetName_Err(10, g.TextMatrix(row, colUnitID)));
+    g.setTextMatrix(row, colUnitName, codeName(CodeKind::Unit, g.TextMatrix(row, colUnitID)));
 }
 
 void frm_Sys_Transport::Matrixpad1_KeyDown(int& keyCode, int shift) {

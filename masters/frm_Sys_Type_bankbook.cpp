@@ -1,5 +1,7 @@
 #include "masters/frm_Sys_Type_bankbook.h"
 
+#include "schema/MenuIds.h"
+
 #include <QLineEdit>
 
 RecordFormDescriptor frm_Sys_Type_bankbook::Descriptor() {
@@ -9,16 +11,8 @@ RecordFormDescriptor frm_Sys_Type_bankbook::Descriptor() {
     d.table = QStringLiteral("tb_sys_type_bankbook");
     d.keyColumns = {QStringLiteral("typeid")};
     d.loadSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook order by typeid");
-    d.findSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook");
-    d.findCaptions = QStringLiteral("รหัสประเภทเงินฝาก,ชื่อประเภทเงินฝาก|typeid,typename");
-    d.searchKind = 94;
-    d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("111_S1");
-    d.seriesKind = 66;  // SYS13
-    d.useKind = 21;     // v_used_tb_sys_type_bankbook: bank books only, not cheque rows
-    d.usePlaces = {
-        {QStringLiteral("tb_sys_bankbook"), QStringLiteral("acc_type"), QStringLiteral("ข้อมูลบัญชีเงินฝาก")},
-    };
+    d.code = CodeKind::DepositType;
+    d.rightsKey = QString::fromLatin1(menuid::kDepositTypes);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสประเภทเงินฝาก");
     d.duplicateKeyMessage = QStringLiteral("รหัสประเภทเงินฝาก %1 ซ้ำกับรหัสประเภทเงินฝากที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสประเภทเงินฝาก  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

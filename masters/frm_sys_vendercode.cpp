@@ -6,15 +6,10 @@
 #include "db/Recordset.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "schema/MenuIds.h"
 
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-constexpr int kCustomerKind = 3;  // name and existence kind of tb_ar_person
-
-}  // namespace
 
 RecordFormDescriptor frm_sys_vendercode::Descriptor() {
     RecordFormDescriptor d;
@@ -23,12 +18,9 @@ RecordFormDescriptor frm_sys_vendercode::Descriptor() {
     d.table = QStringLiteral("tb_sys_vendercode");
     d.keyColumns = {QStringLiteral("personid"), QStringLiteral("vendercode")};
     d.loadSql = QStringLiteral("select personid,vendercode from tb_sys_vendercode order by personid,vendercode");
-    d.findSql = QStringLiteral("select personid,personname,vendercode from v_sys_svendercode ");
-    d.findCaptions = QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า,VENDER CODE|personid,personname,vendercode");
+    d.code = CodeKind::VendorCode;
     d.findKeyField = QStringLiteral("personid,vendercode");
-    d.searchKind = 97;
-    d.searchDefaultColumn = 0;
-    d.rightsKey = QStringLiteral("108_S1");
+    d.rightsKey = QString::fromLatin1(menuid::kCustomers);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
     // The pair test of Checks() comes first; this one only sees a pair taken in between.
     d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1\nVENDER/SUP ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
@@ -37,15 +29,8 @@ RecordFormDescriptor frm_sys_vendercode::Descriptor() {
 
 frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(), parent) {
     // A customer picked in the search is no key stroke of the record: it leaves it unchanged.
-    LookupSettings customer;
-    customer.nameKind = kCustomerKind;
-    customer.searchSql = QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson ");
-    customer.searchField = QStringLiteral("ID");
-    customer.searchCaptions = QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno");
-    customer.searchKind = 10;
-    customer.searchColumn = 2;
-    customer.window = QStringLiteral("frm_Ar_Person");
-    auto* customerBox = new LookupBox(Body(), QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"), customer);
+    auto* customerBox =
+        new LookupBox(Body(), QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"), CodeKind::Customer);
     txtPersonid = customerBox->box();
     lblPersonname = customerBox->label();
     lblPersonname->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
@@ -93,7 +78,7 @@ RecordChecks frm_sys_vendercode::Checks() {
     venderGiven.focus = txtVenderCode;
 
     RecordCheck customerExists;
-    customerExists.holds = [this] { return uf_getidexists_Err(kCustomerKind, txtPersonid->Text().trimmed()); };
+    customerExists.holds = [this] { return codeExists(CodeKind::Customer, txtPersonid->Text().trimmed()); };
     customerExists.messageText = [this] {
         return QStringLiteral("ไม่พบ รหัสลูกค้า [") + txtPersonid->Text().trimmed() + QStringLiteral("]");
     };

@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "db/Connection.h"
 #include "forms/cUser.h"
+#include "schema/MenuIds.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/mDbUpkeep.h"
 
@@ -14,7 +15,7 @@ namespace {
 // The built-in password, used until a password is set.
 const QString kDefaultMaintenancePassword = QStringLiteral("บำรุงรักษาฯ");
 
-const QString kSettingsMenu = QStringLiteral("119_S1");
+const QString kSettingsMenu = QString::fromLatin1(menuid::kSettings);
 
 // The maintenance rights are the menu, edit and delete rights of the settings window's
 // menu item, as the housekeeping runs themselves require.

@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kAccountKind = 14;
 constexpr int kAccountSearch = 31;
 }  // namespace
 
@@ -57,7 +56,7 @@ frmChangeAccnoTrans::frmChangeAccnoTrans(QWidget* parent) : QDialog(parent) {
         grid->addWidget(cmdFind[i], i + 1, 2);
         grid->addWidget(lblAccName[i], i + 1, 3);
         connect(txtAccno[i], &QLineEdit::textChanged, this,
-                [this, i](const QString& text) { lblAccName[i]->setText(uf_GetName_Err(kAccountKind, text)); });
+                [this, i](const QString& text) { lblAccName[i]->setText(codeName(CodeKind::Account, text)); });
         connect(cmdFind[i], &QToolButton::clicked, this, [this, i] { txtAccno_cmdFindClick(i); });
     }
     lblResult = new QLabel(QStringLiteral("จำนวน  0  รายการ"), this);

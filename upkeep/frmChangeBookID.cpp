@@ -16,10 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kBookKind = 15;
-}
-
 frmChangeBookID::frmChangeBookID(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmChangeBookID"));
     setWindowTitle(QStringLiteral("เปลี่ยนรหัสสมุดรายวัน ( 0 รายการ)"));
@@ -127,7 +123,7 @@ void frmChangeBookID::cmdOk_Click() {
         txtBookID->setFocus();
         return;
     }
-    if (!uf_getidexists_Err(kBookKind, typed)) {
+    if (!codeExists(CodeKind::Book, typed)) {
         MsgBox(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [") + typed + QStringLiteral("]"), MsgStyle::Information, kAppTitle);
         txtBookID->setFocus();
         return;

@@ -4,6 +4,8 @@
 // Each run is one transaction on the connection it is given: it commits at its end or
 // rolls back and throws SvError, so a failure leaves the data as it was. Every value
 // from the user is a bound parameter.
+#include "schema/MenuIds.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,7 +20,7 @@ class QTreeWidget;
 
 // The menu id of the company-settings item that holds the maintenance menu; its rights
 // govern every housekeeping run.
-inline const QString kMaintenanceMenuId = QStringLiteral("119_S1");
+inline const QString kMaintenanceMenuId = QString::fromLatin1(menuid::kSettings);
 // Refusal shown to a user without the maintenance rights.
 inline const QString kMaintenanceRefused = QStringLiteral("คุณไม่สิทธ์ในการใช้งานส่วนนี้ !!!");
 

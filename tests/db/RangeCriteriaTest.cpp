@@ -25,11 +25,19 @@ struct RangeCase {
     const char* name;
     QString from;
     QString to;
-    QString before;
-    QString expected;
+    SqlCondition before;
+    SqlCondition expected;
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+// The condition so far, in the cases that chain onto one.
+const SqlCondition kBefore{QStringLiteral("x = ?"), {7}};
+
+// One mark per bound value in the text.
+void expectOneMarkPerValue(const SqlCondition& c) {
+    EXPECT_EQ(c.text.count(u'?'), c.values.size()) << c.text.toStdString();
+}
 
 // ---- code ranges -------------------------------------------------------------------
 
@@ -37,21 +45,33 @@ class GetfindTextTest : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(GetfindTextTest, BuildsTheFragment) {
     const RangeCase& c = GetParam();
-    EXPECT_EQ(gobjKeelwork().GetfindText(QStringLiteral("typeid"), c.from, c.to, c.before), c.expected);
+    const SqlCondition got = gobjKeelwork().GetfindText(QStringLiteral("typeid"), c.from, c.to, c.before);
+    EXPECT_EQ(got.text, c.expected.text);
+    EXPECT_EQ(got.values, c.expected.values);
+    expectOneMarkPerValue(got);
+    // The text does not depend on what the bounds hold, only on which are given.
+    const QString other = QStringLiteral("'; DROP TABLE t --");
+    EXPECT_EQ(gobjKeelwork()
+                  .GetfindText(QStringLiteral("typeid"), c.from.isEmpty() ? QString() : other,
+                               c.to.isEmpty() ? QString() : other, c.before)
+                  .text,
+              got.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetfindTextTest,
-    ::testing::Values(RangeCase{"both", "A", "B", "", " (typeid between 'A' and 'B') "},
-                      RangeCase{"fromOnly", "A", "", "", " typeid >='A' "},
-                      RangeCase{"toOnly", "", "B", "", " typeid <='B' "}, RangeCase{"neitherEmpty", "", "", "", ""},
-                      RangeCase{"neitherKeepsCondition", "", "", " x = 1 ", " x = 1 "},
+    ::testing::Values(RangeCase{"both", "A", "B", {}, {" (typeid between ? and ?) ", {"A", "B"}}},
+                      RangeCase{"fromOnly", "A", "", {}, {" typeid >=? ", {"A"}}},
+                      RangeCase{"toOnly", "", "B", {}, {" typeid <=? ", {"B"}}},
+                      RangeCase{"neitherEmpty", "", "", {}, {}},
+                      RangeCase{"neitherKeepsCondition", "", "", kBefore, kBefore},
                       // The joining " and " is followed by the fragment's own blank.
-                      RangeCase{"chained", "A", "B", "x", "x and  (typeid between 'A' and 'B') "},
-                      RangeCase{"chainedFrom", "A", "", "x", "x and  typeid >='A' "},
-                      RangeCase{"quoteDoubled", "O'Hara", "", "", " typeid >='O''Hara' "},
-                      RangeCase{"injectionStaysOneLiteral", "", "x' OR '1'='1", "", " typeid <='x'' OR ''1''=''1' "},
-                      RangeCase{"blanksKeptAsTyped", " A", "B ", "", " (typeid between ' A' and 'B ') "}),
+                      RangeCase{"chained", "A", "B", kBefore, {"x = ? and  (typeid between ? and ?) ", {7, "A", "B"}}},
+                      RangeCase{"chainedFrom", "A", "", kBefore, {"x = ? and  typeid >=? ", {7, "A"}}},
+                      RangeCase{"quoteAsTyped", "O'Hara", "", {}, {" typeid >=? ", {"O'Hara"}}},
+                      RangeCase{"injectionIsAValue", "", "x' OR '1'='1", {}, {" typeid <=? ", {"x' OR '1'='1"}}},
+                      RangeCase{"marksAreValues", "?", "", {}, {" typeid >=? ", {"?"}}},
+                      RangeCase{"blanksKeptAsTyped", " A", "B ", {}, {" (typeid between ? and ?) ", {" A", "B "}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- date ranges -------------------------------------------------------------------
@@ -62,42 +82,51 @@ TEST_P(GetfindDateTest, BuildsTheFragmentInEitherEra) {
     const RangeCase& c = GetParam();
     for (int era : {kLangThai, kLangEnglish}) {
         EraGuard guard(era);
-        EXPECT_EQ(gobjKeelwork().GetfindDate(QStringLiteral("docdate"), c.from, c.to, c.before), c.expected)
-            << "era " << era;
+        const SqlCondition got = gobjKeelwork().GetfindDate(QStringLiteral("docdate"), c.from, c.to, c.before);
+        EXPECT_EQ(got.text, c.expected.text) << "era " << era;
+        EXPECT_EQ(got.values, c.expected.values) << "era " << era;
+        expectOneMarkPerValue(got);
     }
 }
+
+const QDate kJan1(2006, 1, 1);
+const QDate kJan31(2006, 1, 31);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetfindDateTest,
     ::testing::Values(
-        RangeCase{"buddhistBoth", "01/01/2549", "31/01/2549", "", " (docdate between '2006-01-01' and '2006-01-31') "},
-        RangeCase{"christianBoth", "01/01/2006", "31/01/2006", "", " (docdate between '2006-01-01' and '2006-01-31') "},
-        RangeCase{"fromOnly", "05/03/2549", kMask, "", " docdate >='2006-03-05' "},
-        RangeCase{"toOnly", "", "05/03/2549", "", " docdate <='2006-03-05' "},
-        RangeCase{"masksKeepCondition", kMask, kMask, "c", "c"}, RangeCase{"emptyBoth", "", "", "", ""},
-        RangeCase{"impossibleDateIsNoBound", "31/02/2549", "31/03/2549", "", " docdate <='2006-03-31' "},
-        RangeCase{"partlyTypedIsNoBound", "1_/__/____", "02/01/2549", "", " docdate <='2006-01-02' "},
-        RangeCase{"textIsNoBound", "yesterday", "", "c", "c"},
-        RangeCase{"chained", "01/01/2549", "", "c", "c and  docdate >='2006-01-01' "}),
+        RangeCase{"buddhistBoth", "01/01/2549", "31/01/2549", {}, {" (docdate between ? and ?) ", {kJan1, kJan31}}},
+        RangeCase{"christianBoth", "01/01/2006", "31/01/2006", {}, {" (docdate between ? and ?) ", {kJan1, kJan31}}},
+        RangeCase{"fromOnly", "05/03/2549", kMask, {}, {" docdate >=? ", {QDate(2006, 3, 5)}}},
+        RangeCase{"toOnly", "", "05/03/2549", {}, {" docdate <=? ", {QDate(2006, 3, 5)}}},
+        RangeCase{"masksKeepCondition", kMask, kMask, kBefore, kBefore}, RangeCase{"emptyBoth", "", "", {}, {}},
+        RangeCase{"impossibleDateIsNoBound", "31/02/2549", "31/03/2549", {}, {" docdate <=? ", {QDate(2006, 3, 31)}}},
+        RangeCase{"partlyTypedIsNoBound", "1_/__/____", "02/01/2549", {}, {" docdate <=? ", {QDate(2006, 1, 2)}}},
+        RangeCase{"textIsNoBound", "yesterday", "", kBefore, kBefore},
+        RangeCase{"chained", "01/01/2549", "", kBefore, {"x = ? and  docdate >=? ", {7, kJan1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GetfindAtDate, AddsTheNullAlternativeWithoutTrailingBlank) {
     const cKeelwork& k = gobjKeelwork();
-    EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), QStringLiteral("15/03/2549"), QString()),
-              QStringLiteral(" (duedate <='2006-03-15' or duedate IS NULL)"));
-    EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), QStringLiteral("15/03/2006"), QStringLiteral("c")),
-              QStringLiteral("c and  (duedate <='2006-03-15' or duedate IS NULL)"));
-    EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), kMask, QStringLiteral("c")), QStringLiteral("c"));
-    EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), QStringLiteral("30/02/2549"), QString()), QString());
+    const QDate mar15(2006, 3, 15);
+    EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), QStringLiteral("15/03/2549"), {}),
+              (SqlCondition{QStringLiteral(" (duedate <=? or duedate IS NULL)"), {mar15}}));
+    EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), QStringLiteral("15/03/2006"), kBefore),
+              (SqlCondition{QStringLiteral("x = ? and  (duedate <=? or duedate IS NULL)"), {7, mar15}}));
+    EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), kMask, kBefore), kBefore);
+    EXPECT_EQ(k.GetfindAtDate(QStringLiteral("duedate"), QStringLiteral("30/02/2549"), {}), SqlCondition{});
 }
 
-TEST(GetfindNumber, WritesPlainDigits) {
+TEST(GetfindNumber, BindsBothBounds) {
     const cKeelwork& k = gobjKeelwork();
-    EXPECT_EQ(k.GetfindNumber(QStringLiteral("qty"), 5, 10, QString()), QStringLiteral(" (qty between 5 and 10) "));
-    EXPECT_EQ(k.GetfindNumber(QStringLiteral("qty"), -3, 0, QStringLiteral("c")),
-              QStringLiteral("c and  (qty between -3 and 0) "));
-    EXPECT_EQ(k.GetfindNumber(QStringLiteral("qty"), *Decimal::parse(u"1.50"), *Decimal::parse(u"-0.0625"), QString()),
-              QStringLiteral(" (qty between 1.5 and -0.0625) "));
+    const Decimal b = *Decimal::parse(u"1.50");
+    const Decimal n = *Decimal::parse(u"-0.0625");
+    EXPECT_EQ(
+        k.GetfindNumber(QStringLiteral("qty"), b, n, {}),
+        (SqlCondition{QStringLiteral(" (qty between ? and ?) "), {QVariant::fromValue(b), QVariant::fromValue(n)}}));
+    EXPECT_EQ(k.GetfindNumber(QStringLiteral("qty"), -3, 0, kBefore),
+              (SqlCondition{QStringLiteral("x = ? and  (qty between ? and ?) "),
+                            {7, QVariant::fromValue(Decimal(-3)), QVariant::fromValue(Decimal(0))}}));
 }
 
 // ---- captions ----------------------------------------------------------------------
@@ -191,46 +220,52 @@ protected:
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         const QString dateType = isPg() ? QStringLiteral("timestamp(0)") : QStringLiteral("text");
-        conn.Execute(QStringLiteral("CREATE TABLE t_range (code varchar(20), docdate %1)").arg(dateType));
+        conn.Execute(
+            QStringLiteral("CREATE TABLE t_range (code varchar(20), docdate %1, qty numeric(18,4))").arg(dateType));
         const struct {
             const char* code;
             QDate date;
-        } rows[] = {{"A", QDate(2006, 1, 1)},
-                    {"B", QDate(2006, 1, 31)},
-                    {"C", QDate(2006, 2, 1)},
-                    {"O'Hara", QDate(2005, 12, 31)},
-                    {"X", QDate()}};
+            const char* qty;
+        } rows[] = {{"A", QDate(2006, 1, 1), "1"},
+                    {"B", QDate(2006, 1, 31), "2.25"},
+                    {"C", QDate(2006, 2, 1), "3"},
+                    {"O'Hara", QDate(2005, 12, 31), "2.5"},
+                    {"X", QDate(), nullptr}};
         for (const auto& r : rows)
-            conn.Execute(QStringLiteral("INSERT INTO t_range (code, docdate) VALUES (?, ?)"),
-                         {QString::fromUtf8(r.code), r.date.isValid() ? QVariant(r.date) : QVariant()});
+            conn.Execute(QStringLiteral("INSERT INTO t_range (code, docdate, qty) VALUES (?, ?, ?)"),
+                         {QString::fromUtf8(r.code), r.date.isValid() ? QVariant(r.date) : QVariant(),
+                          r.qty ? QVariant::fromValue(*Decimal::parse(QString::fromLatin1(r.qty))) : QVariant()});
     }
 
-    QStringList codesWhere(const QString& condition) {
+    QStringList codesWhere(const SqlCondition& condition) {
         QStringList codes;
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT code FROM t_range WHERE ") + condition +
-                                 QStringLiteral(" ORDER BY code"));
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT code FROM t_range WHERE ") + condition.text + QStringLiteral(" ORDER BY code"),
+            condition.values);
         while (q.next()) codes << q.value(0).toString();
         return codes;
     }
 };
 
-TEST_P(RangeCriteriaSqlTest, FragmentsSelectTheRange) {
+TEST_P(RangeCriteriaSqlTest, ConditionsSelectTheRange) {
     const cKeelwork& k = gobjKeelwork();
     EXPECT_EQ(codesWhere(k.GetfindDate(QStringLiteral("docdate"), QStringLiteral("01/01/2549"),
-                                       QStringLiteral("31/01/2549"), QString())),
+                                       QStringLiteral("31/01/2549"), {})),
               QStringList({"A", "B"}));
-    EXPECT_EQ(codesWhere(k.GetfindAtDate(QStringLiteral("docdate"), QStringLiteral("31/12/2005"), QString())),
+    EXPECT_EQ(codesWhere(k.GetfindAtDate(QStringLiteral("docdate"), QStringLiteral("31/12/2005"), {})),
               QStringList({"O'Hara", "X"}));
-    // A quote in a bound stays inside its literal.
-    EXPECT_EQ(codesWhere(
-                  k.GetfindText(QStringLiteral("code"), QStringLiteral("O'Hara"), QStringLiteral("O'Hara"), QString())),
+    // A quote in a bound is a value like any other.
+    EXPECT_EQ(codesWhere(k.GetfindText(QStringLiteral("code"), QStringLiteral("O'Hara"), QStringLiteral("O'Hara"), {})),
               QStringList({"O'Hara"}));
     const QString hostile = QStringLiteral("Z' OR code <> '");
-    EXPECT_EQ(codesWhere(k.GetfindText(QStringLiteral("code"), hostile, QString(), QString())), QStringList());
+    EXPECT_EQ(codesWhere(k.GetfindText(QStringLiteral("code"), hostile, QString(), {})), QStringList());
+    EXPECT_EQ(codesWhere(k.GetfindText(QStringLiteral("code"), QString(), hostile, {})).size(), 5);
     // Conditions chained the way a dialog chains them.
-    QString where = k.GetfindText(QStringLiteral("code"), QStringLiteral("B"), QString(), QString());
+    SqlCondition where = k.GetfindText(QStringLiteral("code"), QStringLiteral("B"), QString(), {});
     where = k.GetfindDate(QStringLiteral("docdate"), kMask, QStringLiteral("01/02/2006"), where);
     EXPECT_EQ(codesWhere(where), QStringList({"B", "C", "O'Hara"}));
+    where = k.GetfindNumber(QStringLiteral("qty"), 2, *Decimal::parse(u"2.5"), {});
+    EXPECT_EQ(codesWhere(where), QStringList({"B", "O'Hara"}));
 }
 
 INSTANTIATE_DB_TEST(RangeCriteriaSqlTest);

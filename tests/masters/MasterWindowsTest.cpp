@@ -1,5 +1,15 @@
 #include "forms/MenuRegistry.h"
 #include "masters/MasterWindows.h"
+#include "masters/frm_Sys_Bank.h"
+#include "masters/frm_Sys_BankBranch.h"
+#include "masters/frm_Sys_Bankbook.h"
+#include "masters/frm_Sys_Branch.h"
+#include "masters/frm_Sys_Docruning.h"
+#include "masters/frm_Sys_Person.h"
+#include "masters/frm_Sys_Prefix.h"
+#include "masters/frm_Sys_Transport.h"
+#include "masters/frm_Sys_Type_bankbook.h"
+#include "masters/frm_sys_vendercode.h"
 #include "support/TestDb.h"
 
 #include <QWidget>
@@ -26,6 +36,29 @@ TEST(MasterWindows, EveryMasterIsRegisteredAndOpensByItsName) {
         for (const char* name : names)
             if (item.window.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0) {
                 EXPECT_TRUE(bool(windowFactory(item.window))) << item.window.toStdString();
+            }
+    }
+}
+
+// A master form keeps the codes of its catalogue kind: the kind's table, and the kind's
+// master window is the form itself.
+TEST(MasterWindows, EachFormIsTheMasterWindowOfItsKind) {
+    const RecordFormDescriptor forms[] = {frm_Sys_Prefix::Descriptor(),        frm_Sys_Branch::Descriptor(),
+                                          frm_Sys_Transport::Descriptor(),     frm_Sys_Person::Descriptor(),
+                                          frm_sys_vendercode::Descriptor(),    frm_Sys_Docruning::Descriptor(),
+                                          frm_Sys_Bank::Descriptor(),          frm_Sys_BankBranch::Descriptor(),
+                                          frm_Sys_Type_bankbook::Descriptor(), frm_Sys_Bankbook::Descriptor()};
+    for (const RecordFormDescriptor& d : forms) {
+        SCOPED_TRACE(d.formName.toStdString());
+        ASSERT_TRUE(d.code);
+        const CodeLookup& e = codeLookup(*d.code);
+        EXPECT_EQ(e.table, d.table);
+        EXPECT_EQ(e.window, d.formName);
+        EXPECT_TRUE(d.keyColumns.contains(e.keyColumn, Qt::CaseInsensitive));
+        // The rights are those of the menu item that opens the form.
+        for (const MenuItem& item : allMenuItems())
+            if (item.window.compare(d.formName, Qt::CaseInsensitive) == 0) {
+                EXPECT_EQ(item.menuId, d.rightsKey);
             }
     }
 }

@@ -320,7 +320,7 @@ TEST_P(SysPersonTest, FindUsesTheEmployeeSearch) {
     f->cmdFind->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("P2"));
     // The search lists every person, with the prefix name or empty text.
-    EXPECT_EQ(rowsOf(frm_Sys_Person::personSearchSql() + QStringLiteral(" ORDER BY tb_sys_person.id")),
+    EXPECT_EQ(rowsOf(codeLookup(CodeKind::CompanyPerson).search.sql + QStringLiteral(" ORDER BY tb_sys_person.id")),
               (QStringList{u8("P1|นาย|a|<null>|<null>"), QStringLiteral("P2||b|<null>|<null>"),
                            QStringLiteral("P3||c|<null>|<null>")}));
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();

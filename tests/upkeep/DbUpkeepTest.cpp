@@ -213,18 +213,25 @@ TEST_P(InUseTest, CountsTheCodeInItsKindsView) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.code);
         EXPECT_EQ(uf_is_used(c.kind, true, QString::fromUtf8(c.code)), c.used);
     }
+    // The same check by catalogue kind, on the form's connection.
+    EXPECT_TRUE(isCodeInUse(gobjConnection(), CodeKind::Prefix, QStringLiteral("mr")));
+    EXPECT_FALSE(isCodeInUse(gobjConnection(), CodeKind::Branch, QStringLiteral("MR")));  // no view: never locked
     EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_used_tb_sys_prefix")));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(InUseTest, EveryKindHasItsViewInTheSchema) {
     for (int kind : {0, 3, 8, 9, 10, 11, 14, 15, 20, 21, 22, 23, 27, 28, 32}) {
-        const QString view = inUseView(kind);
+        const std::optional<CodeKind> k = existsNumberKind(kind);
+        ASSERT_TRUE(k) << kind;
+        const QString view = codeLookup(*k).inUseView;
         ASSERT_FALSE(view.isEmpty()) << kind;
         EXPECT_TRUE(schema::Registry::instance().view(view)) << view.toStdString();
         EXPECT_TRUE(conn.ViewExists(view)) << view.toStdString();
     }
-    EXPECT_TRUE(inUseView(1).isEmpty());
+    // Numbers of kinds without a view, and numbers of no kind, are never in use.
+    for (int kind : {1, 2, 24, 99}) EXPECT_FALSE(uf_is_used(kind, false, QStringLiteral("S1"))) << kind;
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_P(InUseTest, ACheckThatCannotRunAnswersInUse) {

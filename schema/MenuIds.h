@@ -1,0 +1,28 @@
+#pragma once
+// Menu ids that code names: the keys of the menu rows and of the rights rows. Each id is
+// written here once; the initial menu rows, the main window's menus and the forms that
+// check rights take it from here.
+namespace menuid {
+
+// Group 1, master data.
+inline constexpr char kProductGroups[] = "101_S1";
+inline constexpr char kProducts[] = "102_S1";
+inline constexpr char kStores[] = "103_S1";
+inline constexpr char kUnits[] = "104_S1";
+inline constexpr char kTransport[] = "105_S1";
+inline constexpr char kPrefixes[] = "106_S1";
+inline constexpr char kSuppliers[] = "107_S1";
+inline constexpr char kCustomers[] = "108_S1";
+inline constexpr char kBanks[] = "109_S1";  // bank and company branch forms
+inline constexpr char kBankBranches[] = "110_S1";
+inline constexpr char kDepositTypes[] = "111_S1";
+inline constexpr char kBankBooks[] = "112_S1";
+inline constexpr char kBooks[] = "113_S1";
+inline constexpr char kAccounts[] = "114_S1";
+inline constexpr char kSystemPatterns[] = "115_S1";
+inline constexpr char kUserPatterns[] = "116_S1";
+inline constexpr char kPersons[] = "117_S1";
+inline constexpr char kNumbering[] = "118_S1";
+inline constexpr char kSettings[] = "119_S1";  // company settings and the maintenance tools
+
+}  // namespace menuid
