@@ -319,7 +319,7 @@ TEST_P(ExportImportTest, LiteralsOfARowAsBytes) {
 TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
     fillMasters(conn);
     conn.Execute("DELETE FROM tb_ic_store");
-    // A date-time in a table of the registry arrives as midnight of its day.
+    // A date-time is written as its day; the journal is no master table, so its file is refused.
     insertRow(conn, "tb_gl_trans",
               {{"bookid", "JV"},
                {"docno", "D'1"},
@@ -327,8 +327,13 @@ TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
                {"docdate", QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))},
                {"docdate_ref", QVariant()},
                {"total", QVariant::fromValue(*Decimal::parse(u"10.25"))}});
-    const QStringList tables = allCarriedTables() << "tb_gl_trans";
+    const QStringList tables = allCarriedTables();
     ASSERT_TRUE(exportTables(conn, tables, path()));
+    const QString journal = path("journal.ef");
+    ASSERT_TRUE(exportTables(conn, {"tb_gl_trans"}, journal));
+    const QStringList trans = sectionLines(readFile(journal), "tb_gl_trans");
+    ASSERT_EQ(trans.size(), 2);
+    EXPECT_TRUE(trans[1].startsWith("'GL','JV','D''1','2024-03-05','','1900-01-01',")) << trans[1].toStdString();
 
     OtherDb other;
     QString why;
@@ -344,17 +349,16 @@ TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
     cExport importer;
     ASSERT_TRUE(importer.uf_import2db(path(), other.conn, nullptr)) << importer.lastError().toStdString();
     for (const QString& t : tables) {
-        if (t == "tb_ic_store" || t == "tb_gl_trans") continue;
+        if (t == "tb_ic_store") continue;
         EXPECT_EQ(tableRows(other.conn, t), tableRows(conn, t)) << t.toStdString();
     }
     EXPECT_EQ(tableRows(other.conn, "tb_ic_store"), QStringList{"W1|kept"});
     EXPECT_EQ(rowCount(other.conn, "tb_ic_unit", "unitid = 'OLD'"), 0);
     // NULLs do not survive: text '', number 0, date 1900-01-01; the time of day is dropped.
     EXPECT_EQ(tableRows(other.conn, "tb_ic_unit", false).filter("NUL"), QStringList{"NUL|"});
-    EXPECT_EQ(tableRows(other.conn, "tb_gl_trans", false).join(""), tableRows(other.conn, "tb_gl_trans").join(""));
-    const QStringList trans = tableRows(other.conn, "tb_gl_trans");
-    ASSERT_EQ(trans.size(), 1);
-    EXPECT_TRUE(trans[0].startsWith("GL|JV|D'1|2024-03-05 00:00:00||1900-01-01 00:00:00|")) << trans[0].toStdString();
+    cExport refused;
+    EXPECT_FALSE(refused.uf_import2db(journal, other.conn, nullptr));
+    EXPECT_EQ(rowCount(other.conn, "tb_gl_trans"), 0);
     EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT name FROM tb_ar_person WHERE id = 'C001'")),
               QStringLiteral("Two\r\nlines"));
     EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT Revoke FROM tb_sys_user WHERE userid = 'ADMIN'")),
@@ -452,6 +456,17 @@ TEST_P(MalformedImportTest, EveryBadFileIsRefusedWithItsLineAndNothingChanges) {
         {"no_header", "#!tb_sys_prefix", 5, "ไม่มีบรรทัดชื่อคอลัมน์"},
         // The database itself refuses the second row (same key): the first section is undone too.
         {"duplicate_key", "#!tb_sys_prefix\r\nprefixid|prefixname\r\n'P1','Mr'\r\n'p1','Mr again'\r\n", 8, ""},
+        // Only the tables the export writes; the writer never writes an empty or a repeated section.
+        {"table_not_exported", "#!tb_gl_trans\r\nbookid|docno\r\n'JV','D1'\r\n", 5, "ไม่ใช่ข้อมูลหลัก"},
+        {"empty_section_at_end", "#!tb_sys_prefix\r\nprefixid|prefixname\r\n", 5, "ไม่มีข้อมูล"},
+        {"empty_section_between",
+         "#!tb_sys_prefix\r\nprefixid|prefixname\r\n#!tb_sys_bank\r\nbankid|bankname\r\n'B','b'\r\n", 5, "ไม่มีข้อมูล"},
+        {"repeated_section", "#!TB_IC_UNIT\r\nunitid|unitname\r\n'NEW3','n'\r\n", 5, "มีซ้ำในไฟล์ (ส่วนแรกที่บรรทัด 1)"},
+        // A file cut inside its last line: 12345.5 would have been stored as 12.
+        {"cut_inside_a_number",
+         "#!tb_sys_transport_sub\r\ntransportid|row_item|unitid|transport_value\r\n'T1',1,'BOX',12345.5\r\n'T1',2,'BOX'"
+         ",12",
+         8, "ไฟล์อาจถูกตัด"},
     };
     insertRow(conn, "tb_sys_prefix", {{"prefixid", "OLD"}, {"prefixname", "kept"}});
     insertRow(conn, "tb_ic_unit", {{"unitid", "OLD"}, {"unitname", "kept"}});
@@ -489,11 +504,11 @@ TEST_P(MalformedImportTest, AByteOutsideTheCodePageIsRefused) {
 }
 
 TEST_P(MalformedImportTest, BlankLinesAndLineEndsAreTolerated) {
-    // Blank lines anywhere, a last line without CR LF, a table name in other letter case.
+    // Blank lines anywhere, a last line ended by LF alone, a table name in other letter case.
     writeFile(QDir(tempPath()).filePath("ok.ef"),
               QStringLiteral(
                   "\r\n#!TB_IC_UNIT\r\nUNITID|unitname\r\n\r\n'A','a'\r\n   \r\n'B' , null\r\n\r\n#!tb_sys_prefix\r\n"
-                  "prefixid|prefixname\r\n'P','p'"));
+                  "prefixid|prefixname\r\n'P','p'\n"));
     cExport importer;
     ASSERT_TRUE(importer.uf_import2db(QDir(tempPath()).filePath("ok.ef"), conn, nullptr))
         << importer.lastError().toStdString();
@@ -573,7 +588,8 @@ TEST_P(ExportImportTest, ImportWindowRunsTheFileWithProgress) {
 
     w.txtDataPath->setText(path());
     w.cmdOk_Click();
-    EXPECT_EQ(prompts.value(1), QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."));
+    EXPECT_EQ(promptButtons.value(1), vbYesNo + vbQuestion + vbDefaultButton2);  // the question, answered Yes
+    EXPECT_EQ(prompts.value(2), QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."));
     EXPECT_EQ(w.lblButtom->text(), QStringLiteral("COMPLETE.."));
     EXPECT_EQ(w.CSM->UserValue(), w.CSM->MaxValue());
     EXPECT_EQ(rowCount(conn, "tb_ic_unit"), 3);
