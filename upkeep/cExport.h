@@ -8,8 +8,9 @@
 // 'yyyy-mm-dd', numbers in plain digits with a point before any decimals.
 //
 // The reader never runs text from the file: it parses each data line's literals and
-// inserts them with bound parameters into tables and columns of the schema registry,
-// the whole file in one transaction.
+// inserts them with bound parameters into the exported tables' columns, the whole file in
+// one transaction. Beside the file the writer puts a sidecar ("exportdb.ef.manifest": the
+// file's SHA-256 and each section's row count), which the reader checks when present.
 #include <QFile>
 #include <QString>
 #include <QStringList>
