@@ -240,14 +240,16 @@ void cExport::us_openfile(const QString& filename) {
     m_failedTables.clear();
     m_sections.clear();
     m_listing = false;
-    // The old sidecar described the file about to be replaced.
-    const QString sidecar = manifestPath(filename);
-    if (QFileInfo::exists(sidecar) && !QFile::remove(sidecar))
-        throw SvError(SvError::BadFileName, QStringLiteral("ลบไฟล์กำกับเดิม %1 ไม่ได้").arg(sidecar),
-                      QStringLiteral("us_openfile"));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, m_file.errorString()),
                       QStringLiteral("us_openfile"));
+    // The old sidecar described the file just emptied.
+    const QString sidecar = manifestPath(filename);
+    if (QFileInfo::exists(sidecar) && !QFile::remove(sidecar)) {
+        m_file.close();
+        throw SvError(SvError::BadFileName, QStringLiteral("ลบไฟล์กำกับเดิม %1 ไม่ได้").arg(sidecar),
+                      QStringLiteral("us_openfile"));
+    }
 }
 
 void cExport::us_closefile() {
