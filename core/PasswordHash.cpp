@@ -60,3 +60,18 @@ bool verifyPassword(const QString& stored, const QString& plain) noexcept {
         return false;
     }
 }
+
+bool isPasswordHash(const QString& stored) noexcept {
+    try {
+        if (stored.isEmpty() || stored.size() >= qsizetype(crypto_pwhash_STRBYTES)) return false;
+        for (QChar ch : stored)
+            if (ch.unicode() == 0 || ch.unicode() >= 0x80) return false;
+        if (!sodiumReady()) return false;
+        const QByteArray hashed = stored.toLatin1();
+        // -1: not a hash text of the algorithm at all; 0 or 1: ours, at these or other costs.
+        return crypto_pwhash_str_needs_rehash(hashed.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                              crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+    } catch (...) {
+        return false;
+    }
+}

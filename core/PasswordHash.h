@@ -10,3 +10,7 @@ QString makePassword(const QString& plain);
 // True when plain is the password of the stored hash text. False for an empty,
 // damaged or foreign stored text; never throws.
 bool verifyPassword(const QString& stored, const QString& plain) noexcept;
+
+// True when the stored text is a password hash of ours (Argon2id in libsodium's text form),
+// whatever its cost settings; never throws.
+bool isPasswordHash(const QString& stored) noexcept;

@@ -263,6 +263,42 @@ QString clsEncrypt::DecryptString(const QString& Text, const QString& Key, bool 
     return Cp874::toUnicode(bytes);
 }
 
+bool clsEncrypt::decryptHexChecked(const QString& hexText, const QString& key, QString* plain) {
+    const qsizetype digits = hexText.size();
+    if (digits == 0 || digits % (2 * kBlockSize) != 0 || digits < 2 * 2 * kBlockSize) return false;
+    for (QChar ch : hexText) {
+        const char16_t c = ch.unicode();
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    applyKey(key);
+
+    QByteArray bytes = bytesFromHex(hexText);
+    const qsizetype N = bytes.size();
+    auto* p = reinterpret_cast<uchar*>(bytes.data());
+    quint32 chainL = 0, chainR = 0;
+    for (qsizetype offset = 0; offset < N; offset += kBlockSize) {
+        const quint32 cipherL = readBE(p + offset);
+        const quint32 cipherR = readBE(p + offset + 4);
+        quint32 L = cipherL, R = cipherR;
+        DecipherBlock(L, R);
+        writeBE(p + offset, L ^ chainL);
+        writeBE(p + offset + 4, R ^ chainR);
+        chainL = cipherL;
+        chainR = cipherR;
+    }
+    const qint64 d = qint32(readLE(p + 8));
+    const qint64 padding = qint64(N) - kHeaderSize - d;
+    if (d < 0 || padding < 0 || padding > kBlockSize - 1) return false;
+    for (qsizetype i = kHeaderSize + d; i < N; ++i)
+        if (p[i] != 0) return false;
+    const QByteArray text = bytes.mid(kHeaderSize, d);
+    if (text.contains('\0')) return false;
+    const QString decoded = Cp874::toUnicode(text);
+    if (decoded.contains(QChar(0xFFFD))) return false;
+    *plain = decoded;
+    return true;
+}
+
 bool clsEncrypt::transformFile(const QString& InFile, const QString& OutFile, bool Overwrite, const QString& key,
                                bool encipher) {
     if (InFile.isEmpty() || OutFile.isEmpty() || !QFileInfo::exists(InFile)) return false;

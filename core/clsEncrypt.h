@@ -22,6 +22,11 @@ public:
     void EncryptByte(QByteArray& byteArray, const QString& Key = QString());
     QString EncryptString(const QString& Text, const QString& Key = QString(), bool OutputInHex = false);
     QString DecryptString(const QString& Text, const QString& Key = QString(), bool IsTextInHex = false);
+    // Deciphers the hexadecimal text of one whole message (as EncryptString writes it in hex).
+    // False, with plain untouched, when the text is no such message under the key: not hex,
+    // not whole blocks, a length that does not fit, padding that is not zeros, or plain bytes
+    // outside code page 874.
+    bool decryptHexChecked(const QString& hexText, const QString& key, QString* plain);
     // Deciphers in place and shortens to the plain bytes. Reports no failure: a damaged
     // message is left in the state reached.
     void DecryptByte(QByteArray& byteArray, const QString& Key = QString());

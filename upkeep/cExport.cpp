@@ -3,19 +3,28 @@
 #include "core/Cp874.h"
 #include "core/Decimal.h"
 #include "core/MsgBox.h"
+#include "core/PasswordHash.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
+#include "core/clsEncrypt.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "db/Recordset.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
 
 using schema::Column;
 using schema::Table;
@@ -155,13 +164,92 @@ cExport::~cExport() {
 
 // ---- writing ---------------------------------------------------------------------------------
 
+const QVector<cExport::Item>& cExport::items() {
+    static const QVector<Item> list = [] {
+        static const char* const rows[][2] = {
+            {"ข้อมูลกลุ่มสินค้า", "tb_ic_productgroup"},
+            {"ข้อมูลสินค้า", "tb_ic_product"},
+            {"ข้อมูลคลังสินค้า", "tb_ic_store"},
+            {"ข้อมูลหน่วยนับ", "tb_ic_unit"},
+            {"ข้อมูลการขนส่ง", "tb_sys_transport"},
+            {"ข้อมูลคำนำหน้า", "tb_sys_prefix"},
+            {"ข้อมูลเจ้าหนี้", "tb_ap_person"},
+            {"ข้อมูลลูกหนี้", "tb_ar_person"},
+            {"ข้อมูลธนาคาร", "tb_sys_bank"},
+            {"ข้อมูลสาขาธนาคาร", "tb_sys_bankbranch"},
+            {"ข้อมูลประเภทเงินฝาก", "tb_sys_type_bankbook"},
+            {"ข้อมูลบัญชีเงินฝาก", "tb_sys_bankbook"},
+            {"ข้อมูลสมุดบัญชี", "tb_gl_book"},
+            {"ข้อมูลผังบัญชี", "tb_gl_accchart"},
+            {"การบันทึกบัญชี(SYS)", "tb_gl_pattern_voucher"},
+            {"การบันทึกบัญชี(USER)", "tb_gl_template"},
+            {"ข้อมูลพนักงาน", "tb_sys_person"},
+            {"ข้อมูลเลขที่อัตโนมัติ", "tb_sys_docruning"},
+            {"ข้อมูลสิทธิ์การใช้งาน", "tb_sys_menu"},
+            {"รูปแบบรายวัน", "tb_gl_pattern"},
+        };
+        QVector<Item> v;
+        int n = 0;
+        for (const auto& r : rows)
+            v.push_back({QStringLiteral("TB%1").arg(++n), QString::fromUtf8(r[0]), QString::fromLatin1(r[1])});
+        return v;
+    }();
+    return list;
+}
+
+QStringList cExport::furtherTables(const QString& key) {
+    const QString k = key.trimmed().toUpper();
+    if (k == QLatin1String("TB2")) return {QStringLiteral("tb_ic_product_detail")};
+    if (k == QLatin1String("TB5")) return {QStringLiteral("tb_sys_transport_sub")};
+    if (k == QLatin1String("TB15")) return {QStringLiteral("tb_gl_pattern_voucher_sub")};
+    if (k == QLatin1String("TB16")) return {QStringLiteral("tb_gl_template_sub")};
+    if (k == QLatin1String("TB19"))
+        return {QStringLiteral("tb_sys_employee"),
+                QStringLiteral("tb_sys_emptype"),
+                QStringLiteral("tb_sys_grouppermission"),
+                QStringLiteral("tb_sys_groupuser"),
+                QStringLiteral("tb_sys_user"),
+                QStringLiteral("tb_sys_userpermission")};
+    if (k == QLatin1String("TB20")) return {QStringLiteral("tb_gl_pattern_sub")};
+    return {};
+}
+
+QStringList cExport::exportTables(const QStringList& tickedKeys) {
+    QStringList keys;
+    for (const QString& k : tickedKeys) keys << k.trimmed().toUpper();
+    QStringList tables;
+    for (const Item& it : items())
+        if (keys.contains(it.key)) tables << it.table;
+    for (const Item& it : items())
+        if (keys.contains(it.key)) tables << furtherTables(it.key);
+    return tables;
+}
+
+const QStringList& cExport::carriedTables() {
+    static const QStringList all = [] {
+        QStringList keys;
+        for (const Item& it : items()) keys << it.key;
+        return exportTables(keys);
+    }();
+    return all;
+}
+
 void cExport::us_openfile(const QString& filename) {
     if (m_file.isOpen()) m_file.close();
     m_file.setFileName(filename);
     m_failedTables.clear();
+    m_sections.clear();
+    m_listing = false;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, m_file.errorString()),
                       QStringLiteral("us_openfile"));
+    // The old sidecar described the file just emptied.
+    const QString sidecar = manifestPath(filename);
+    if (QFileInfo::exists(sidecar) && !QFile::remove(sidecar)) {
+        m_file.close();
+        throw SvError(SvError::BadFileName, QStringLiteral("ลบไฟล์กำกับเดิม %1 ไม่ได้").arg(sidecar),
+                      QStringLiteral("us_openfile"));
+    }
 }
 
 void cExport::us_closefile() {
@@ -172,6 +260,25 @@ void cExport::us_closefile() {
     if (!flushed)
         throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(m_file.fileName(), why),
                       QStringLiteral("us_closefile"));
+    if (!m_listing) writeManifest();
+}
+
+void cExport::writeManifest() {
+    const QString path = m_file.fileName();
+    const QString sidecar = manifestPath(path);
+    auto refuse = [&](const QString& why) {
+        throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์กำกับ %1 ไม่ได้: %2").arg(sidecar, why),
+                      QStringLiteral("us_closefile"));
+    };
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly)) refuse(written.errorString());
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    if (!sha.addData(&written)) refuse(written.errorString());
+    QByteArray text = "sha256 " + sha.result().toHex() + "\n";
+    for (const auto& [table, rows] : m_sections)
+        text += "rows " + table.toLatin1() + ' ' + QByteArray::number(rows) + '\n';
+    QSaveFile out(sidecar);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) refuse(out.errorString());
 }
 
 void cExport::writeLine(const QString& line) {
@@ -274,6 +381,7 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
         }
         tx.commit();
         m_rowsWritten = rows;
+        if (rows > 0) m_sections.push_back({sectionname.mid(kSectionMark.size()).trimmed(), rows});
     } catch (const std::exception& e) {
         // Nothing of a table that failed stays in the file.
         if (m_file.isOpen()) {
@@ -294,6 +402,7 @@ QString cExport::uf_export2file(Recordset& objRes, const QString& sectionname) {
     try {
         if (!m_file.isOpen()) throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
         if (objRes.RecordCount() == 0) return QString();
+        m_listing = true;
         writeLine(sectionname);
         if (m_header) {
             QStringList names;
@@ -482,22 +591,115 @@ qint32 cExport::uf_gettablecount(const QString& filename) {
 
 namespace {
 
-// One pass over the file. Without a connection it only checks; with one it writes, inside
-// the caller's transaction. Returns the number of sections; *line follows the record read.
-int importSections(const QString& content, Connection* conn, cExportProgress* win, int total, QSqlQuery& insert,
+// What the check pass learned of the file, and what the write pass needs of it.
+struct FileCheck {
+    struct Section {
+        const Table* table = nullptr;
+        int line = 0;
+        qint64 rows = 0;
+    };
+    QVector<Section> sections;
+    QHash<int, QString> passwords;   // line of a user row -> the hash stored instead
+    QStringList rehashedUsers;       // "group/user" whose enciphered password became a hash
+    QHash<QString, QString> series;  // running-number series id (upper case) -> lastdocno
+    int usersLine = 0;               // section line of tb_sys_user, 0 when absent
+    int loginUsers = 0;              // user rows that can log in
+    bool hasSeries = false;
+};
+
+QString userOf(const QVector<const Column*>& columns, const QVector<QVariant>& values) {
+    QString group, user;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i]->name.compare(QLatin1String("groupid"), Qt::CaseInsensitive) == 0) group = values[i].toString();
+        if (columns[i]->name.compare(QLatin1String("userid"), Qt::CaseInsensitive) == 0) user = values[i].toString();
+    }
+    return group + QLatin1Char('/') + user;
+}
+
+int columnIndex(const QVector<const Column*>& columns, const char* name) {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i]->name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+// A user row of the file: a password that is not one of our hashes is taken as the older
+// program's enciphered text (hex, empty key) and hashed; one that does not decipher refuses
+// the file.
+void checkUser(const QVector<const Column*>& columns, QVector<QVariant>& values, int line, clsEncrypt& cipher,
+               FileCheck* check) {
+    const int pw = columnIndex(columns, "password");
+    const int revoke = columnIndex(columns, "Revoke");
+    const QString stored = pw >= 0 ? values[pw].toString() : QString();
+    if (!isPasswordHash(stored)) {
+        QString plain;
+        if (pw < 0 || !cipher.decryptHexChecked(stored, QString(), &plain))
+            throw ImportFailure{
+                line,
+                QStringLiteral("ผู้ใช้ %1: รหัสผ่านไม่ใช่รหัสของโปรแกรมนี้ และถอดรหัสแบบเดิมไม่ได้").arg(userOf(columns, values))};
+        check->passwords.insert(line, makePassword(plain));
+        check->rehashedUsers << userOf(columns, values);
+    }
+    if (revoke >= 0 && values[revoke].toString() == QLatin1String("N")) ++check->loginUsers;
+}
+
+// Series ids and last numbers of tb_sys_docruning rows.
+void noteSeries(const QVector<const Column*>& columns, const QVector<QVariant>& values, FileCheck* check) {
+    const int id = columnIndex(columns, "id");
+    const int last = columnIndex(columns, "lastdocno");
+    if (id < 0) return;
+    check->series.insert(values[id].toString().trimmed().toUpper(), last >= 0 ? values[last].toString() : QString());
+}
+
+// Reads the row number out of PostgreSQL's COPY failure ("COPY tb_x, line 5").
+int copyRow(const QString& error) {
+    static const QRegularExpression re(QStringLiteral("COPY \\S+, line (\\d+)"));
+    const auto m = re.match(error);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// One pass over the file. Without a connection it checks and fills *check; with one it
+// writes, inside the caller's transaction, using what the check pass found. Returns the
+// number of sections; *line follows the record read.
+int importSections(const QString& content, Connection* conn, cExportProgress* win, FileCheck* check, QSqlQuery& insert,
                    int* line) {
     const schema::Registry& reg = schema::Registry::instance();
+    const QStringList& carried = cExport::carriedTables();
     EfScanner scan(content);
     EfScanner::Record r;
     const Table* table = nullptr;
     QVector<const Column*> columns;
+    QStringList names;
     int sections = 0;
     qint64 rows = 0;
     QVector<cExport::Literal> literals;
     QVector<QVariant> values;
+    QVector<QVariant> params;
+    clsEncrypt cipher;
+    std::unique_ptr<BulkLoad> bulk;
+    QVector<int> bulkLines;  // file line of each row sent to the bulk load
+    int sectionLine = 0;
+    qint64 sectionRows = 0;
+    bool isUsers = false, isSeries = false;
 
     auto endSection = [&] {
-        if (!conn || !table) return;
+        if (!table) return;
+        if (sectionRows == 0)
+            throw ImportFailure{sectionLine,
+                                QStringLiteral("ส่วนของตาราง %1 ไม่มีข้อมูล (ไฟล์ที่นำออกไม่เขียนส่วนว่าง)").arg(table->name)};
+        if (!conn) {
+            check->sections.push_back({table, sectionLine, sectionRows});
+            return;
+        }
+        if (bulk) {
+            try {
+                bulk->finish();
+            } catch (const SvError& e) {
+                const int row = copyRow(e.description());
+                throw ImportFailure{row > 0 && row <= bulkLines.size() ? bulkLines[row - 1] : sectionLine,
+                                    e.description()};
+            }
+            bulk.reset();
+        }
         for (const Column* c : columns) {
             if (!c->identity) continue;
             const QString sql = conn->dialect().resetIdentitySql(table->name, c->name);
@@ -512,13 +714,27 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
             const QString name = r.text.mid(kSectionMark.size()).trimmed();
             table = reg.table(name);
             if (!table) throw ImportFailure{r.line, QStringLiteral("ไม่รู้จักตาราง %1").arg(name)};
+            if (!carried.contains(table->name, Qt::CaseInsensitive))
+                throw ImportFailure{r.line,
+                                    QStringLiteral("ตาราง %1 ไม่ใช่ข้อมูลหลักที่นำออกได้ จึงนำเข้าไม่ได้").arg(table->name)};
+            if (!conn)
+                for (const FileCheck::Section& s : check->sections)
+                    if (s.table == table)
+                        throw ImportFailure{
+                            r.line, QStringLiteral("ตาราง %1 มีซ้ำในไฟล์ (ส่วนแรกที่บรรทัด %2)").arg(table->name).arg(s.line)};
             ++sections;
+            sectionLine = r.line;
+            sectionRows = 0;
+            isUsers = table->name.compare(QLatin1String("tb_sys_user"), Qt::CaseInsensitive) == 0;
+            isSeries = table->name.compare(QLatin1String("tb_sys_docruning"), Qt::CaseInsensitive) == 0;
+            if (!conn && isUsers) check->usersLine = r.line;
+            if (!conn && isSeries) check->hasSeries = true;
             QString header;
             int headerLine = r.line + 1;
             if (!scan.nextLine(&header, &headerLine))
                 throw ImportFailure{r.line, QStringLiteral("ไม่มีบรรทัดชื่อคอลัมน์ของตาราง %1").arg(table->name)};
             columns.clear();
-            QStringList names;
+            names.clear();
             for (const QString& part : header.split(QLatin1Char('|'))) {
                 const QString colName = part.trimmed();
                 const Column* c = table->column(colName);
@@ -533,15 +749,20 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
             if (conn) {
                 if (win) {
                     win->setProgressText(win->uf_gettablename(name));
-                    win->setMeter(total, sections);
+                    win->setMeter(int(check->sections.size()), sections);
                 }
                 conn->Execute(QStringLiteral("DELETE FROM ") + table->name);
-                QStringList marks;
-                for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-                insert = QSqlQuery(conn->database());
-                if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(table->name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-                    throw ImportFailure{r.line, insert.lastError().text()};
+                bulkLines.clear();
+                bulk = conn->dialect().bulkLoad(conn->database(), table->name, names);
+                if (!bulk) {
+                    QStringList marks;
+                    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+                    insert = QSqlQuery(conn->database());
+                    if (!insert.prepare(
+                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table->name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+                        throw ImportFailure{r.line, insert.lastError().text()};
+                }
             }
             continue;
         }
@@ -556,9 +777,26 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
         values.resize(literals.size());
         for (int i = 0; i < literals.size(); ++i)
             if (!cExport::literalValue(*columns[i], literals[i], &values[i], &why)) throw ImportFailure{r.line, why};
-        if (!conn) continue;
-        for (int i = 0; i < values.size(); ++i) insert.bindValue(i, conn->dialect().toParam(values[i]));
-        if (!insert.exec()) throw ImportFailure{r.line, insert.lastError().text()};
+        ++sectionRows;
+        if (!conn) {
+            if (isUsers) checkUser(columns, values, r.line, cipher, check);
+            if (isSeries) noteSeries(columns, values, check);
+            continue;
+        }
+        if (isUsers) {
+            const auto hash = check->passwords.constFind(r.line);
+            const int pw = columnIndex(columns, "password");
+            if (hash != check->passwords.constEnd() && pw >= 0) values[pw] = *hash;
+        }
+        params.resize(values.size());
+        for (int i = 0; i < values.size(); ++i) params[i] = conn->dialect().toParam(values[i]);
+        if (bulk) {
+            bulk->addRow(params.constData(), int(params.size()));
+            bulkLines << r.line;
+        } else {
+            for (int i = 0; i < params.size(); ++i) insert.bindValue(i, params[i]);
+            if (!insert.exec()) throw ImportFailure{r.line, insert.lastError().text()};
+        }
         if (++rows % kEventsEvery == 0 && QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -566,39 +804,190 @@ int importSections(const QString& content, Connection* conn, cExportProgress* wi
     return sections;
 }
 
-int importPass(const QString& content, Connection* conn, cExportProgress* win, int total, QSqlQuery& insert) {
+int importPass(const QString& content, Connection* conn, cExportProgress* win, FileCheck* check, QSqlQuery& insert) {
     int line = 0;
     try {
-        return importSections(content, conn, win, total, insert, &line);
+        return importSections(content, conn, win, check, insert, &line);
     } catch (const SvError& e) {
         // A statement the database refused, told with the line it came from.
         throw ImportFailure{line, e.description()};
     }
 }
 
+// The digit runs of a number, compared as numbers, when both numbers have the same text
+// around them; a number that is gone or empty counts as the start of the series.
+bool numberGoesBack(const QString& now, const QString& inFile) {
+    if (now.trimmed().isEmpty()) return false;
+    if (inFile.trimmed().isEmpty()) return true;
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    auto skeleton = [](QString s) { return s.replace(digits, QStringLiteral("#")).toUpper(); };
+    if (skeleton(now) != skeleton(inFile)) return false;
+    auto runs = [](const QString& s) {
+        QStringList out;
+        for (auto it = digits.globalMatch(s); it.hasNext();) {
+            QString run = it.next().captured(0);
+            while (run.size() > 1 && run.startsWith(QLatin1Char('0'))) run.remove(0, 1);
+            out << run;
+        }
+        return out;
+    };
+    const QStringList a = runs(now), b = runs(inFile);
+    for (int i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        if (a[i].size() != b[i].size()) return b[i].size() < a[i].size();
+        return b[i] < a[i];
+    }
+    return false;
+}
+
+// The sidecar: "sha256 <hex>", then "rows <table> <count>" per section in file order.
+struct Manifest {
+    QByteArray sha256;
+    QVector<QPair<QString, qint64>> sections;
+};
+
+bool readManifest(const QString& path, Manifest* out, QString* why) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = f.errorString();
+        return false;
+    }
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    int n = 0;
+    for (QByteArray l : lines) {
+        ++n;
+        l = l.trimmed();
+        if (l.isEmpty()) continue;
+        const QList<QByteArray> parts = l.simplified().split(' ');
+        bool ok = false;
+        if (parts.size() == 2 && parts[0] == "sha256" && out->sha256.isEmpty() && parts[1].size() == 64)
+            out->sha256 = parts[1].toLower();
+        else if (parts.size() == 3 && parts[0] == "rows" && parts[2].toLongLong(&ok) >= 0 && ok)
+            out->sections.push_back({QString::fromLatin1(parts[1]), parts[2].toLongLong()});
+        else {
+            *why = QStringLiteral("บรรทัดที่ %1 อ่านไม่ได้").arg(n);
+            return false;
+        }
+    }
+    if (out->sha256.isEmpty()) {
+        *why = QStringLiteral("ไม่มีค่า sha256");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+QString cExport::manifestPath(const QString& filename) { return filename + QStringLiteral(".manifest"); }
+
+QString ImportPlan::question(const std::function<QString(const QString&)>& captionOf) const {
+    QStringList lines;
+    lines << QStringLiteral("ข้อมูลต่อไปนี้จะถูกแทนที่ด้วยข้อมูลจากไฟล์ (จำนวนแถวเดิม -> ในไฟล์):");
+    for (const Table& t : tables) {
+        const QString caption = captionOf ? captionOf(t.table) : QString();
+        lines << QStringLiteral("  %1%2: %3 -> %4")
+                     .arg(t.table, caption.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(caption))
+                     .arg(t.rowsNow)
+                     .arg(t.rowsInFile);
+    }
+    if (!seriesBack.isEmpty()) {
+        lines << QStringLiteral("เลขที่อัตโนมัติต่อไปนี้จะย้อนกลับ ทำให้ออกเลขที่ซ้ำกับเอกสารที่มีอยู่ได้:");
+        for (const Series& s : seriesBack)
+            lines << QStringLiteral("  %1: %2 -> %3")
+                         .arg(s.id, s.lastNow, s.lastInFile.isEmpty() ? QStringLiteral("(ไม่มี)") : s.lastInFile);
+    }
+    if (!rehashedUsers.isEmpty())
+        lines
+            << QStringLiteral("รหัสผ่านแบบเดิมของผู้ใช้ %1 จะถูกเก็บในรูปแบบใหม่").arg(rehashedUsers.join(QStringLiteral(", ")));
+    if (manifest == Manifest::Checked)
+        lines << QStringLiteral("ไฟล์ตรงกับไฟล์กำกับ %1 (จำนวนแถวและ SHA-256)").arg(manifestPath);
+    else
+        lines << QStringLiteral("ไม่พบไฟล์กำกับ %1 จึงตรวจไม่ได้ว่าไฟล์ครบถ้วนหรือไม่").arg(manifestPath);
+    lines << QStringLiteral("ต้องการนำข้อมูลเข้าหรือไม่?");
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 bool cExport::uf_import2db(const QString& filename, Connection& dbcnn, cExportProgress* oParrent) {
     m_lastError.clear();
+    m_plan = ImportPlan();
     const QString unchanged = QStringLiteral("\nไม่ได้นำข้อมูลใดเข้า ข้อมูลเดิมยังคงอยู่");
     try {
         if (oParrent) oParrent->setProgressText(QStringLiteral("PREPARE DATA.."));
         QFile f(filename);
         if (!f.open(QIODevice::ReadOnly))
             throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, f.errorString()));
-        const QString content = Cp874::toUnicode(f.readAll());
+        const QByteArray bytes = f.readAll();
         f.close();
+
+        // The sidecar, when there is one, must describe this very file.
+        ImportPlan plan;
+        plan.manifestPath = manifestPath(filename);
+        Manifest manifest;
+        if (QFileInfo::exists(plan.manifestPath)) {
+            QString why;
+            if (!readManifest(plan.manifestPath, &manifest, &why))
+                throw SvError(SvError::BadFileName,
+                              QStringLiteral("อ่านไฟล์กำกับ %1 ไม่ได้: %2").arg(plan.manifestPath, why));
+            if (QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != manifest.sha256)
+                throw SvError(
+                    SvError::BadFileName,
+                    QStringLiteral("ไฟล์ %1 ไม่ตรงกับไฟล์กำกับ (SHA-256 ต่างกัน): ไฟล์ถูกตัดหรือถูกแก้ไขหลังนำออก").arg(filename));
+            plan.manifest = ImportPlan::Manifest::Checked;
+        }
+
+        const QString content = Cp874::toUnicode(bytes);
         const qsizetype undefined = content.indexOf(QChar(0xFFFD));
         if (undefined >= 0)
             throw ImportFailure{int(QStringView(content).left(undefined).count(QLatin1Char('\n'))) + 1,
                                 QStringLiteral("มีรหัสอักขระที่ไม่ใช่รหัสภาษาไทย 874")};
 
         // The whole file is checked before the database is touched.
+        FileCheck check;
         QSqlQuery insert;  // outlives the transaction: freed only after a rollback
-        const int sections = importPass(content, nullptr, nullptr, 0, insert);
-        if (oParrent) oParrent->setMeter(sections, 0);
+        importPass(content, nullptr, nullptr, &check, insert);
+        if (check.sections.isEmpty()) throw SvError(SvError::BadFileName, QStringLiteral("ไฟล์ไม่มีข้อมูลให้นำเข้า"));
+        // The writer ends every line, the last one included: a file that stops mid-line was cut.
+        if (!content.endsWith(QLatin1Char('\n')))
+            throw ImportFailure{int(content.count(QLatin1Char('\n'))) + 1,
+                                QStringLiteral("บรรทัดสุดท้ายไม่มีการขึ้นบรรทัดใหม่ ไฟล์อาจถูกตัด")};
+        if (plan.manifest == ImportPlan::Manifest::Checked) {
+            bool same = manifest.sections.size() == check.sections.size();
+            for (int i = 0; same && i < check.sections.size(); ++i)
+                same = manifest.sections[i].first.compare(check.sections[i].table->name, Qt::CaseInsensitive) == 0 &&
+                       manifest.sections[i].second == check.sections[i].rows;
+            if (!same)
+                throw SvError(SvError::BadFileName,
+                              QStringLiteral("ตารางหรือจำนวนแถวในไฟล์ไม่ตรงกับไฟล์กำกับ %1").arg(plan.manifestPath));
+        }
+        if (check.usersLine > 0 && check.loginUsers == 0)
+            throw ImportFailure{check.usersLine,
+                                QStringLiteral("ไฟล์ไม่มีผู้ใช้ที่เข้าระบบได้ (Revoke = 'N') การนำเข้าจะทำให้ไม่มีใครเข้าระบบได้")};
+
+        // What will be replaced, asked before anything changes.
+        for (const FileCheck::Section& s : check.sections)
+            plan.tables.push_back({s.table->name,
+                                   dbcnn.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + s.table->name).toLongLong(),
+                                   s.rows});
+        if (check.hasSeries) {
+            QSqlQuery q = dbcnn.Query(QStringLiteral("SELECT id, lastdocno FROM tb_sys_docruning ORDER BY id"));
+            while (q.next()) {
+                const QString id = textFromDb(q.value(0)).trimmed();
+                const QString now = textFromDb(q.value(1));
+                const QString inFile = check.series.value(id.toUpper());
+                if (numberGoesBack(now, inFile)) plan.seriesBack.push_back({id, now, inFile});
+            }
+        }
+        plan.rehashedUsers = check.rehashedUsers;
+        m_plan = plan;
+        if (oParrent && !oParrent->confirmImport(plan)) {
+            m_lastError = QStringLiteral("ยกเลิกการนำข้อมูลเข้า");
+            oParrent->setProgressText(QString());
+            return false;
+        }
+
+        if (oParrent) oParrent->setMeter(int(check.sections.size()), 0);
         Transaction tx(dbcnn);
-        importPass(content, &dbcnn, oParrent, sections, insert);
+        importPass(content, &dbcnn, oParrent, &check, insert);
         tx.commit();
     } catch (const ImportFailure& f) {
         fail(QStringLiteral("บรรทัดที่ %1: %2").arg(f.line).arg(f.reason) + unchanged);

@@ -8,13 +8,16 @@
 // 'yyyy-mm-dd', numbers in plain digits with a point before any decimals.
 //
 // The reader never runs text from the file: it parses each data line's literals and
-// inserts them with bound parameters into tables and columns of the schema registry,
-// the whole file in one transaction.
+// inserts them with bound parameters into the exported tables' columns, the whole file in
+// one transaction. Beside the file the writer puts a sidecar ("exportdb.ef.manifest": the
+// file's SHA-256 and each section's row count), which the reader checks when present.
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
 
 class Connection;
 class Recordset;
@@ -22,18 +25,62 @@ namespace schema {
 struct Column;
 }
 
+// What an import will replace, shown before anything changes.
+struct ImportPlan {
+    struct Table {
+        QString table;
+        qint64 rowsNow = 0;
+        qint64 rowsInFile = 0;
+    };
+    // A running-number series whose last number the import moves back (empty: no row left).
+    struct Series {
+        QString id;
+        QString lastNow;
+        QString lastInFile;
+    };
+    enum class Manifest { Absent, Checked };
+
+    QVector<Table> tables;  // in file order
+    QVector<Series> seriesBack;
+    QStringList rehashedUsers;  // "group/user" whose enciphered password is stored as a hash
+    Manifest manifest = Manifest::Absent;
+    QString manifestPath;
+
+    // The question put to the user; captionOf gives a table's caption (may be empty).
+    QString question(const std::function<QString(const QString&)>& captionOf = {}) const;
+};
+
 // What the importer shows while it runs: the import window's progress text (lblButtom),
-// its meter (CSM) and the caption of a table.
+// its meter (CSM) and the caption of a table; and the question before anything changes.
 class cExportProgress {
 public:
     virtual ~cExportProgress() = default;
     virtual void setProgressText(const QString& text) = 0;
     virtual void setMeter(int maxValue, int userValue) = 0;
     virtual QString uf_gettablename(const QString& tableName) = 0;
+    // True to go on with the import the plan describes.
+    virtual bool confirmImport(const ImportPlan& plan) = 0;
 };
 
 class cExport {
 public:
+    // One item of the export list: key "TB1".."TB20", caption and table.
+    struct Item {
+        QString key;
+        QString caption;
+        QString table;
+    };
+    // The twenty items in list order.
+    static const QVector<Item>& items();
+    // The tables written after the twenty items for a ticked item, in file order.
+    static QStringList furtherTables(const QString& key);
+    // Every table the ticked items export, in file order.
+    static QStringList exportTables(const QStringList& tickedKeys);
+    // Every table an export can write: the only tables an import accepts.
+    static const QStringList& carriedTables();
+    // The sidecar beside an export file: the file's SHA-256 and each section's row count.
+    static QString manifestPath(const QString& filename);
+
     // One literal of a data line as the reader parsed it.
     struct Literal {
         enum Kind { Null, Text, Number, Date };
@@ -49,9 +96,11 @@ public:
     // When set, each section line is followed by the header line (the reader needs it).
     void showheader(bool value) { m_header = value; }
 
-    // Opens the file for writing, creating it or emptying it. Throws SvError 52 on failure.
+    // Opens the file for writing, creating it or emptying it, and removes its old sidecar.
+    // Throws SvError 52 on failure.
     void us_openfile(const QString& filename);
-    // Closes the open file. Throws SvError 52 when what was written could not be stored.
+    // Closes the open file and writes its sidecar (not for a file holding a listing).
+    // Throws SvError 52 when what was written could not be stored.
     void us_closefile();
 
     // Writes one table of the schema registry, read on the connection, as a section:
@@ -69,11 +118,19 @@ public:
     qint32 uf_gettablecount(const QString& filename);
 
     // Reads the whole file and, in one transaction on the connection, empties each table of
-    // the file and inserts its rows. The file is checked in full before anything is changed:
-    // a line that does not parse, an unknown table or column, a value count unlike the
-    // header's or a value that does not fit its column stops the import with "ERROR:", the
-    // line number and the reason, and nothing is changed. True after the commit.
+    // the file and inserts its rows (by the engine's bulk path where it has one). The file
+    // is checked in full before anything is changed: a file unlike its sidecar, a line that
+    // does not parse, a table the export does not write, an unknown column, a repeated or
+    // empty section, a value count unlike the header's, a value that does not fit its
+    // column, a last line without its line end, a user whose password is neither our hash
+    // nor the older program's enciphered text, or users of whom none can log in, stop the
+    // import with "ERROR:", the line number where there is one and the reason, and nothing
+    // is changed. Old enciphered passwords are stored as hashes. The window is then asked
+    // with the plan; No changes nothing (False, no message). Without a window nothing is
+    // asked. True after the commit.
     bool uf_import2db(const QString& filename, Connection& dbcnn, cExportProgress* oParrent);
+    // The plan of the last import that got as far as asking.
+    const ImportPlan& lastPlan() const { return m_plan; }
 
     // The text of the last failure ("" when the last operation succeeded), the tables whose
     // export failed since the file was opened, and the rows the last table export wrote.
@@ -91,10 +148,14 @@ public:
 
 private:
     void writeLine(const QString& line);
+    void writeManifest();
     void fail(const QString& text);
 
     bool m_header = false;
+    bool m_listing = false;  // a listing was written: the file gets no sidecar
     QFile m_file;
+    QVector<QPair<QString, qint64>> m_sections;  // table and rows of each section written
+    ImportPlan m_plan;
     QString m_lastError;
     QStringList m_failedTables;
     qint64 m_rowsWritten = 0;

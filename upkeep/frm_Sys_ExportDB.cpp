@@ -25,67 +25,6 @@ const QString kFilter = QStringLiteral("Export file (*.ef)|*.ef");
 const QString kFileName = QStringLiteral("exportdb.ef");
 }  // namespace
 
-const QVector<frm_Sys_ExportDB::Item>& frm_Sys_ExportDB::items() {
-    static const QVector<Item> list = [] {
-        static const char* const rows[][2] = {
-            {"ข้อมูลกลุ่มสินค้า", "tb_ic_productgroup"},
-            {"ข้อมูลสินค้า", "tb_ic_product"},
-            {"ข้อมูลคลังสินค้า", "tb_ic_store"},
-            {"ข้อมูลหน่วยนับ", "tb_ic_unit"},
-            {"ข้อมูลการขนส่ง", "tb_sys_transport"},
-            {"ข้อมูลคำนำหน้า", "tb_sys_prefix"},
-            {"ข้อมูลเจ้าหนี้", "tb_ap_person"},
-            {"ข้อมูลลูกหนี้", "tb_ar_person"},
-            {"ข้อมูลธนาคาร", "tb_sys_bank"},
-            {"ข้อมูลสาขาธนาคาร", "tb_sys_bankbranch"},
-            {"ข้อมูลประเภทเงินฝาก", "tb_sys_type_bankbook"},
-            {"ข้อมูลบัญชีเงินฝาก", "tb_sys_bankbook"},
-            {"ข้อมูลสมุดบัญชี", "tb_gl_book"},
-            {"ข้อมูลผังบัญชี", "tb_gl_accchart"},
-            {"การบันทึกบัญชี(SYS)", "tb_gl_pattern_voucher"},
-            {"การบันทึกบัญชี(USER)", "tb_gl_template"},
-            {"ข้อมูลพนักงาน", "tb_sys_person"},
-            {"ข้อมูลเลขที่อัตโนมัติ", "tb_sys_docruning"},
-            {"ข้อมูลสิทธิ์การใช้งาน", "tb_sys_menu"},
-            {"รูปแบบรายวัน", "tb_gl_pattern"},
-        };
-        QVector<Item> v;
-        int n = 0;
-        for (const auto& r : rows)
-            v.push_back({QStringLiteral("TB%1").arg(++n), QString::fromUtf8(r[0]), QString::fromLatin1(r[1])});
-        return v;
-    }();
-    return list;
-}
-
-QStringList frm_Sys_ExportDB::furtherTables(const QString& key) {
-    const QString k = key.trimmed().toUpper();
-    if (k == QLatin1String("TB2")) return {QStringLiteral("tb_ic_product_detail")};
-    if (k == QLatin1String("TB5")) return {QStringLiteral("tb_sys_transport_sub")};
-    if (k == QLatin1String("TB15")) return {QStringLiteral("tb_gl_pattern_voucher_sub")};
-    if (k == QLatin1String("TB16")) return {QStringLiteral("tb_gl_template_sub")};
-    if (k == QLatin1String("TB19"))
-        return {QStringLiteral("tb_sys_employee"),
-                QStringLiteral("tb_sys_emptype"),
-                QStringLiteral("tb_sys_grouppermission"),
-                QStringLiteral("tb_sys_groupuser"),
-                QStringLiteral("tb_sys_user"),
-                QStringLiteral("tb_sys_userpermission")};
-    if (k == QLatin1String("TB20")) return {QStringLiteral("tb_gl_pattern_sub")};
-    return {};
-}
-
-QStringList frm_Sys_ExportDB::exportTables(const QStringList& tickedKeys) {
-    QStringList keys;
-    for (const QString& k : tickedKeys) keys << k.trimmed().toUpper();
-    QStringList tables;
-    for (const Item& it : items())
-        if (keys.contains(it.key)) tables << it.table;
-    for (const Item& it : items())
-        if (keys.contains(it.key)) tables << furtherTables(it.key);
-    return tables;
-}
-
 frm_Sys_ExportDB::frm_Sys_ExportDB(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Sys_ExportDB"));
     setWindowTitle(QStringLiteral(" นำข้อมูลออก.."));

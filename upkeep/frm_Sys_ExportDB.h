@@ -2,6 +2,8 @@
 // The master-data export window (" นำข้อมูลออก.."): ticks of the twenty master items
 // TB1..TB20 and the path of the export file; OK writes a section for each ticked item,
 // then the further tables of the ticked items.
+#include "upkeep/cExport.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QVector>
@@ -13,17 +15,11 @@ class QPushButton;
 class frm_Sys_ExportDB : public QDialog {
     Q_OBJECT
 public:
-    struct Item {
-        QString key;      // "TB1".."TB20"
-        QString caption;  // text of the list
-        QString table;
-    };
-    // The twenty items in list order.
-    static const QVector<Item>& items();
-    // The tables written after the twenty items for a ticked item, in file order.
-    static QStringList furtherTables(const QString& key);
-    // Every table the ticked items export, in file order.
-    static QStringList exportTables(const QStringList& tickedKeys);
+    using Item = cExport::Item;
+    // The twenty items, their further tables and the tables of ticked items (cExport's lists).
+    static const QVector<Item>& items() { return cExport::items(); }
+    static QStringList furtherTables(const QString& key) { return cExport::furtherTables(key); }
+    static QStringList exportTables(const QStringList& tickedKeys) { return cExport::exportTables(tickedKeys); }
 
     explicit frm_Sys_ExportDB(QWidget* parent = nullptr);
 

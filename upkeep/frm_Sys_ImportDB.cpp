@@ -116,6 +116,11 @@ void frm_Sys_ImportDB::setMeter(int maxValue, int userValue) {
     CSM->repaint();
 }
 
+bool frm_Sys_ImportDB::confirmImport(const ImportPlan& plan) {
+    const QString text = plan.question([](const QString& table) { return tableCaption(table); });
+    return MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2, kAppTitle) == vbYes;
+}
+
 bool frm_Sys_ImportDB::eventFilter(QObject* watched, QEvent* event) {
     // A key typed into the path box opens the file dialog instead.
     if (watched == txtDataPath && event->type() == QEvent::KeyPress) {

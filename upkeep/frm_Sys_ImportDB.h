@@ -31,6 +31,8 @@ public:
     QString uf_gettablename(const QString& tableName) override { return tableCaption(tableName); }
     void setProgressText(const QString& text) override;
     void setMeter(int maxValue, int userValue) override;
+    // Shows what the import will replace and asks Yes or No (No by default).
+    bool confirmImport(const ImportPlan& plan) override;
 
     void cmdOk_Click();
     void cmdBrown_Click();

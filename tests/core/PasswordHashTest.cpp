@@ -71,3 +71,18 @@ TEST(PasswordHashTest, EmptyOrGarbageStoredTextNeverVerifies) {
         EXPECT_FALSE(verifyPassword(stored, QString()));
     }
 }
+
+TEST(PasswordHashTest, TellsOurHashesFromOtherTexts) {
+    for (const Hashed& h : hashes()) EXPECT_TRUE(isPasswordHash(h.stored)) << h.stored.toStdString();
+    const QString good = hashes()[0].stored;
+    const QString others[] = {
+        QString(),
+        QStringLiteral("Admin1234"),
+        QStringLiteral("5CB6F0E3C4E0B28EA12CDC1B9595D203DF7BE06E0B674EA1"),  // an old cipher text
+        QStringLiteral("$argon2id$"),
+        QStringLiteral("$argon2i$v=19$m=4096,t=3,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNo"),
+        good.left(good.size() / 2),
+        good + QStringLiteral("ก"),
+    };
+    for (const QString& stored : others) EXPECT_FALSE(isPasswordHash(stored)) << stored.toStdString();
+}

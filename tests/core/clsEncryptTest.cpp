@@ -347,6 +347,41 @@ TEST(clsEncryptMessageTest, DamagedInputDecryptsToGarbageWithoutError) {
     EXPECT_EQ(bytes.size(), QByteArray::fromHex(hex.toLatin1()).size() + 8);
 }
 
+TEST(clsEncryptMessageTest, CheckedDecipherTakesOnlyWholeMessages) {
+    const QString plains[] = {QString(), QStringLiteral("pass1234"), kThai};
+    for (const QString& plain : plains) {
+        const QString hex = clsEncrypt().EncryptString(plain, QString(), true);
+        QString out = QStringLiteral("untouched");
+        EXPECT_TRUE(clsEncrypt().decryptHexChecked(hex, QString(), &out)) << hex.toStdString();
+        EXPECT_EQ(out, plain);
+        EXPECT_TRUE(clsEncrypt().decryptHexChecked(hex.toLower(), QString(), &out));
+    }
+    QString out;
+    ASSERT_TRUE(clsEncrypt().decryptHexChecked(QStringLiteral("5CB6F0E3C4E0B28EA12CDC1B9595D203DF7BE06E0B674EA1"),
+                                               QString(), &out));
+    EXPECT_EQ(out, QStringLiteral("pass1234"));
+
+    const QString hex = clsEncrypt().EncryptString(QStringLiteral("secret"), QString(), true);
+    QString flipped = hex;
+    flipped[0] = flipped[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const QString refused[] = {
+        QString(),
+        flipped,                                             // header block altered: length no longer fits
+        hex.left(hex.size() - 2),                            // not whole blocks
+        hex.left(16),                                        // one block, no room for the header
+        hex + hex.right(16),                                 // a block too many
+        QStringLiteral("00112233445566778899AABBCCDDEEFF"),  // unrelated value
+        QStringLiteral("not hex at all!!not hex at all!!"),
+        QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"),
+    };
+    for (const QString& text : refused) {
+        SCOPED_TRACE(text.toStdString());
+        QString plain = QStringLiteral("untouched");
+        EXPECT_FALSE(clsEncrypt().decryptHexChecked(text, QString(), &plain));
+        EXPECT_EQ(plain, QStringLiteral("untouched"));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Key schedule
 

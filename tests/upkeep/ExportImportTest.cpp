@@ -1,13 +1,17 @@
 #include "core/Cp874.h"
 #include "core/Maincode.h"
+#include "core/PasswordHash.h"
 #include "core/SvError.h"
+#include "core/clsEncrypt.h"
 #include "db/Recordset.h"
+#include "forms/mLogin.h"
 #include "upkeep/HousekeepingFixture.h"
 #include "upkeep/cExport.h"
 #include "upkeep/frm_Sys_ExportDB.h"
 #include "upkeep/frm_Sys_ImportDB.h"
 #include "widgets/CSMeter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -319,7 +323,7 @@ TEST_P(ExportImportTest, LiteralsOfARowAsBytes) {
 TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
     fillMasters(conn);
     conn.Execute("DELETE FROM tb_ic_store");
-    // A date-time in a table of the registry arrives as midnight of its day.
+    // A date-time is written as its day; the journal is no master table, so its file is refused.
     insertRow(conn, "tb_gl_trans",
               {{"bookid", "JV"},
                {"docno", "D'1"},
@@ -327,8 +331,13 @@ TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
                {"docdate", QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10))},
                {"docdate_ref", QVariant()},
                {"total", QVariant::fromValue(*Decimal::parse(u"10.25"))}});
-    const QStringList tables = allCarriedTables() << "tb_gl_trans";
+    const QStringList tables = allCarriedTables();
     ASSERT_TRUE(exportTables(conn, tables, path()));
+    const QString journal = path("journal.ef");
+    ASSERT_TRUE(exportTables(conn, {"tb_gl_trans"}, journal));
+    const QStringList trans = sectionLines(readFile(journal), "tb_gl_trans");
+    ASSERT_EQ(trans.size(), 2);
+    EXPECT_TRUE(trans[1].startsWith("'GL','JV','D''1','2024-03-05','','1900-01-01',")) << trans[1].toStdString();
 
     OtherDb other;
     QString why;
@@ -344,17 +353,16 @@ TEST_P(ExportImportTest, RoundTripToTheOtherEngineAndBack) {
     cExport importer;
     ASSERT_TRUE(importer.uf_import2db(path(), other.conn, nullptr)) << importer.lastError().toStdString();
     for (const QString& t : tables) {
-        if (t == "tb_ic_store" || t == "tb_gl_trans") continue;
+        if (t == "tb_ic_store") continue;
         EXPECT_EQ(tableRows(other.conn, t), tableRows(conn, t)) << t.toStdString();
     }
     EXPECT_EQ(tableRows(other.conn, "tb_ic_store"), QStringList{"W1|kept"});
     EXPECT_EQ(rowCount(other.conn, "tb_ic_unit", "unitid = 'OLD'"), 0);
     // NULLs do not survive: text '', number 0, date 1900-01-01; the time of day is dropped.
     EXPECT_EQ(tableRows(other.conn, "tb_ic_unit", false).filter("NUL"), QStringList{"NUL|"});
-    EXPECT_EQ(tableRows(other.conn, "tb_gl_trans", false).join(""), tableRows(other.conn, "tb_gl_trans").join(""));
-    const QStringList trans = tableRows(other.conn, "tb_gl_trans");
-    ASSERT_EQ(trans.size(), 1);
-    EXPECT_TRUE(trans[0].startsWith("GL|JV|D'1|2024-03-05 00:00:00||1900-01-01 00:00:00|")) << trans[0].toStdString();
+    cExport refused;
+    EXPECT_FALSE(refused.uf_import2db(journal, other.conn, nullptr));
+    EXPECT_EQ(rowCount(other.conn, "tb_gl_trans"), 0);
     EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT name FROM tb_ar_person WHERE id = 'C001'")),
               QStringLiteral("Two\r\nlines"));
     EXPECT_EQ(textFromDb(other.conn.Scalar("SELECT Revoke FROM tb_sys_user WHERE userid = 'ADMIN'")),
@@ -452,6 +460,17 @@ TEST_P(MalformedImportTest, EveryBadFileIsRefusedWithItsLineAndNothingChanges) {
         {"no_header", "#!tb_sys_prefix", 5, "ไม่มีบรรทัดชื่อคอลัมน์"},
         // The database itself refuses the second row (same key): the first section is undone too.
         {"duplicate_key", "#!tb_sys_prefix\r\nprefixid|prefixname\r\n'P1','Mr'\r\n'p1','Mr again'\r\n", 8, ""},
+        // Only the tables the export writes; the writer never writes an empty or a repeated section.
+        {"table_not_exported", "#!tb_gl_trans\r\nbookid|docno\r\n'JV','D1'\r\n", 5, "ไม่ใช่ข้อมูลหลัก"},
+        {"empty_section_at_end", "#!tb_sys_prefix\r\nprefixid|prefixname\r\n", 5, "ไม่มีข้อมูล"},
+        {"empty_section_between",
+         "#!tb_sys_prefix\r\nprefixid|prefixname\r\n#!tb_sys_bank\r\nbankid|bankname\r\n'B','b'\r\n", 5, "ไม่มีข้อมูล"},
+        {"repeated_section", "#!TB_IC_UNIT\r\nunitid|unitname\r\n'NEW3','n'\r\n", 5, "มีซ้ำในไฟล์ (ส่วนแรกที่บรรทัด 1)"},
+        // A file cut inside its last line: 12345.5 would have been stored as 12.
+        {"cut_inside_a_number",
+         "#!tb_sys_transport_sub\r\ntransportid|row_item|unitid|transport_value\r\n'T1',1,'BOX',12345.5\r\n'T1',2,'BOX'"
+         ",12",
+         8, "ไฟล์อาจถูกตัด"},
     };
     insertRow(conn, "tb_sys_prefix", {{"prefixid", "OLD"}, {"prefixname", "kept"}});
     insertRow(conn, "tb_ic_unit", {{"unitid", "OLD"}, {"unitname", "kept"}});
@@ -489,11 +508,11 @@ TEST_P(MalformedImportTest, AByteOutsideTheCodePageIsRefused) {
 }
 
 TEST_P(MalformedImportTest, BlankLinesAndLineEndsAreTolerated) {
-    // Blank lines anywhere, a last line without CR LF, a table name in other letter case.
+    // Blank lines anywhere, a last line ended by LF alone, a table name in other letter case.
     writeFile(QDir(tempPath()).filePath("ok.ef"),
               QStringLiteral(
                   "\r\n#!TB_IC_UNIT\r\nUNITID|unitname\r\n\r\n'A','a'\r\n   \r\n'B' , null\r\n\r\n#!tb_sys_prefix\r\n"
-                  "prefixid|prefixname\r\n'P','p'"));
+                  "prefixid|prefixname\r\n'P','p'\n"));
     cExport importer;
     ASSERT_TRUE(importer.uf_import2db(QDir(tempPath()).filePath("ok.ef"), conn, nullptr))
         << importer.lastError().toStdString();
@@ -529,6 +548,9 @@ TEST_P(ExportImportTest, ExportWindowWritesTheTickedItemsInFileOrder) {
     for (const QString& l : Cp874::toUnicode(readFile(path())).split("\r\n"))
         if (l.startsWith("#!")) sections << l.mid(2);
     EXPECT_EQ(sections, (QStringList{"tb_ic_unit", "tb_sys_transport", "tb_sys_transport_sub"}));
+    // The sidecar beside the file: each section's rows, in file order.
+    EXPECT_TRUE(readFile(cExport::manifestPath(path()))
+                    .endsWith("\nrows tb_ic_unit 3\nrows tb_sys_transport 1\nrows tb_sys_transport_sub 1\n"));
     EXPECT_EQ(conn.TransactionLevel(), 0);
     EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
 }
@@ -573,7 +595,8 @@ TEST_P(ExportImportTest, ImportWindowRunsTheFileWithProgress) {
 
     w.txtDataPath->setText(path());
     w.cmdOk_Click();
-    EXPECT_EQ(prompts.value(1), QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."));
+    EXPECT_EQ(promptButtons.value(1), vbYesNo + vbQuestion + vbDefaultButton2);  // the question, answered Yes
+    EXPECT_EQ(prompts.value(2), QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."));
     EXPECT_EQ(w.lblButtom->text(), QStringLiteral("COMPLETE.."));
     EXPECT_EQ(w.CSM->UserValue(), w.CSM->MaxValue());
     EXPECT_EQ(rowCount(conn, "tb_ic_unit"), 3);
@@ -589,6 +612,210 @@ TEST_P(ExportImportTest, ImportWindowRefusesAUserWithoutTheRights) {
     w.cmdOk_Click();
     EXPECT_EQ(prompts, QStringList{kMaintenanceRefused});
     EXPECT_EQ(rowCount(conn, "tb_ic_unit"), 0);
+}
+
+// ---- the sidecar, the question and the users ---------------------------------------------------
+
+TEST_P(ExportImportTest, SidecarDescribesTheFileAndACutOrEditedFileIsRefused) {
+    conn.Execute("DELETE FROM tb_ic_unit");
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+                       "SELECT SUBSTR(CAST(100000 + i AS TEXT), 2), 'u' FROM n"));
+    insertRow(conn, "tb_sys_prefix", {{"prefixid", "MR"}, {"prefixname", "Mr"}});
+    ASSERT_TRUE(exportTables(conn, {"tb_ic_unit", "tb_sys_prefix"}, path()));
+    const QString sidecar = cExport::manifestPath(path());
+    EXPECT_EQ(sidecar, path() + ".manifest");
+    const QByteArray file = readFile(path());
+    EXPECT_EQ(readFile(sidecar), "sha256 " + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex() +
+                                     "\nrows tb_ic_unit 100\nrows tb_sys_prefix 1\n");
+
+    conn.Execute("DELETE FROM tb_ic_unit WHERE unitid >= '00010'");
+    const QStringList units = tableRows(conn, "tb_ic_unit");
+    const QStringList prefixes = tableRows(conn, "tb_sys_prefix");
+    auto importFails = [&](const QString& reason) {
+        prompts.clear();
+        cExport importer;
+        EXPECT_FALSE(importer.uf_import2db(path(), conn, nullptr));
+        EXPECT_TRUE(prompts.value(0).contains(reason)) << prompts.value(0).toStdString();
+        EXPECT_EQ(tableRows(conn, "tb_ic_unit"), units);
+        EXPECT_EQ(tableRows(conn, "tb_sys_prefix"), prefixes);
+    };
+
+    // Cut at a line end after 40 rows: a well-formed file to the reader, but not the one written.
+    const QList<QByteArray> lines = file.split('\n');
+    const QByteArray cut = lines.mid(0, 42).join('\n') + '\n';
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(cut);
+    }
+    {
+        SCOPED_TRACE("cut file");
+        importFails(QStringLiteral("SHA-256"));
+    }
+    // A sidecar edited to match the cut file's hash but not its rows.
+    const QByteArray cutSha = QCryptographicHash::hash(cut, QCryptographicHash::Sha256).toHex();
+    {
+        QFile f(sidecar);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("sha256 " + cutSha + "\nrows tb_ic_unit 100\nrows tb_sys_prefix 1\n");
+    }
+    {
+        SCOPED_TRACE("sidecar rows");
+        importFails(QStringLiteral("จำนวนแถว"));
+    }
+    {
+        QFile f(sidecar);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("sha256 " + cutSha + "\nrows 40\n");
+    }
+    {
+        SCOPED_TRACE("unreadable sidecar");
+        importFails(QStringLiteral("อ่านไฟล์กำกับ"));
+    }
+
+    // Without a sidecar the file imports, and the plan says that nothing could be checked.
+    ASSERT_TRUE(QFile::remove(sidecar));
+    cExport importer;
+    ASSERT_TRUE(importer.uf_import2db(path(), conn, nullptr)) << importer.lastError().toStdString();
+    EXPECT_EQ(rowCount(conn, "tb_ic_unit"), 40);
+    EXPECT_EQ(importer.lastPlan().manifest, ImportPlan::Manifest::Absent);
+    EXPECT_TRUE(importer.lastPlan().question().contains(QStringLiteral("ไม่พบไฟล์กำกับ ") + sidecar));
+
+    // A new export over the file drops the old sidecar first, and a listing gets none.
+    {
+        QFile f(sidecar);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stale");
+    }
+    Recordset rs;
+    rs.Open("SELECT unitid FROM tb_ic_unit", conn);
+    cExport listing;
+    listing.showheader(true);
+    listing.us_openfile(path());
+    EXPECT_FALSE(QFile::exists(sidecar));
+    listing.uf_export2file(rs, "#!units");
+    listing.us_closefile();
+    EXPECT_FALSE(QFile::exists(sidecar));
+}
+
+// The question as a typed callback.
+struct Answer : cExportProgress {
+    bool yes = false;
+    QVector<ImportPlan> asked;
+    void setProgressText(const QString&) override {}
+    void setMeter(int, int) override {}
+    QString uf_gettablename(const QString&) override { return {}; }
+    bool confirmImport(const ImportPlan& plan) override {
+        asked << plan;
+        return yes;
+    }
+};
+
+TEST_P(ExportImportTest, NothingChangesBeforeTheQuestionIsAnsweredYes) {
+    fillMasters(conn);  // three units
+    conn.Execute("UPDATE tb_sys_docruning SET lastdocno = 'SL-0050' WHERE id = 'SL001'");
+    conn.Execute("UPDATE tb_sys_docruning SET lastdocno = 'PO-0009' WHERE id = 'PO001'");
+    ASSERT_TRUE(exportTables(conn, {"tb_ic_unit", "tb_sys_docruning"}, path()));
+    const qint64 series = rowCount(conn, "tb_sys_docruning");
+    // Since the export: one more unit, numbers issued on, a new series; one series set back.
+    insertRow(conn, "tb_ic_unit", {{"unitid", "KG"}, {"unitname", "kilo"}});
+    conn.Execute("UPDATE tb_sys_docruning SET lastdocno = 'SL-0100' WHERE id = 'SL001'");
+    conn.Execute("UPDATE tb_sys_docruning SET lastdocno = 'PO-0008' WHERE id = 'PO001'");
+    insertRow(conn, "tb_sys_docruning", {{"id", "ZZ001"}, {"name", "new"}, {"lastdocno", "Z-0005"}});
+    const QStringList units = tableRows(conn, "tb_ic_unit");
+    const QStringList numbers = tableRows(conn, "tb_sys_docruning");
+
+    Answer no;
+    cExport importer;
+    EXPECT_FALSE(importer.uf_import2db(path(), conn, &no));
+    EXPECT_TRUE(prompts.isEmpty());
+    ASSERT_EQ(no.asked.size(), 1);
+    const ImportPlan& plan = no.asked[0];
+    ASSERT_EQ(plan.tables.size(), 2);
+    EXPECT_EQ(plan.tables[0].table, QStringLiteral("tb_ic_unit"));
+    EXPECT_EQ(plan.tables[0].rowsNow, 4);
+    EXPECT_EQ(plan.tables[0].rowsInFile, 3);
+    EXPECT_EQ(plan.tables[1].rowsNow, series + 1);
+    EXPECT_EQ(plan.tables[1].rowsInFile, series);
+    ASSERT_EQ(plan.seriesBack.size(), 2);  // PO001 moves forward: not listed
+    EXPECT_EQ(plan.seriesBack[0].id + "|" + plan.seriesBack[0].lastNow + "|" + plan.seriesBack[0].lastInFile,
+              QStringLiteral("SL001|SL-0100|SL-0050"));
+    EXPECT_EQ(plan.seriesBack[1].id + "|" + plan.seriesBack[1].lastNow + "|" + plan.seriesBack[1].lastInFile,
+              QStringLiteral("ZZ001|Z-0005|"));
+    EXPECT_EQ(plan.manifest, ImportPlan::Manifest::Checked);
+    EXPECT_EQ(tableRows(conn, "tb_ic_unit"), units);
+    EXPECT_EQ(tableRows(conn, "tb_sys_docruning"), numbers);
+
+    // Through the window: the message box asks, No by default.
+    frm_Sys_ImportDB w;
+    w.txtDataPath->setText(path());
+    msgAnswer = vbNo;
+    w.cmdOk_Click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(promptButtons[0], vbYesNo + vbQuestion + vbDefaultButton2);
+    const QString q = prompts[0];
+    EXPECT_TRUE(q.contains(QStringLiteral("tb_ic_unit (ข้อมูลหน่วยนับ): 4 -> 3"))) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("tb_sys_docruning (ข้อมูลเลขที่อัตโนมัติ): %1 -> %2").arg(series + 1).arg(series)));
+    EXPECT_TRUE(q.contains(QStringLiteral("SL001: SL-0100 -> SL-0050")));
+    EXPECT_TRUE(q.contains(QStringLiteral("ZZ001: Z-0005 -> (ไม่มี)")));
+    EXPECT_FALSE(q.contains(QStringLiteral("PO001")));
+    EXPECT_TRUE(q.contains(QStringLiteral("ไฟล์ตรงกับไฟล์กำกับ")));
+    EXPECT_EQ(tableRows(conn, "tb_ic_unit"), units);
+    EXPECT_EQ(tableRows(conn, "tb_sys_docruning"), numbers);
+
+    msgAnswer = vbYes;
+    w.cmdOk_Click();
+    EXPECT_EQ(prompts.value(2), QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."));
+    EXPECT_EQ(rowCount(conn, "tb_ic_unit"), 3);
+    EXPECT_EQ(textFromDb(conn.Scalar("SELECT lastdocno FROM tb_sys_docruning WHERE id = 'SL001'")),
+              QStringLiteral("SL-0050"));
+}
+
+TEST_P(ExportImportTest, SomeoneCanLogInAfterwardsAndOldPasswordsBecomeHashes) {
+    const QString head = QStringLiteral(
+        "#!tb_sys_user\r\ngroupid|userid|username|description|password|Revoke|AllowSetPermission|empid\r\n");
+    auto row = [](const QString& user, const QString& password, const QString& revoke) {
+        return QStringLiteral("'ADMIN','%1','n','','%2','%3','Y',''\r\n").arg(user, password, revoke);
+    };
+    // What the older program stored: the cipher's hex text under an empty key.
+    const QString oldText = clsEncrypt().EncryptString(QStringLiteral("old-ผ่าน"), QString(), true);
+    const QString file = path("users.ef");
+
+    struct Refused {
+        const char* name;
+        QString body;
+        QString reason;
+    };
+    const Refused refused[] = {
+        {"not_a_password", row("ADMIN", adminHash(), "N") + row("BOB", "abc", "N"), "ผู้ใช้ ADMIN/BOB"},
+        {"empty_password", row("ADMIN", adminHash(), "N") + row("EVE", "", "N"), "ผู้ใช้ ADMIN/EVE"},
+        {"damaged_old_text", row("ADMIN", oldText.left(oldText.size() - 16), "N"), "ผู้ใช้ ADMIN/ADMIN"},
+        {"nobody_can_log_in", row("ADMIN", adminHash(), "Y") + row("OLD", oldText, "X"), "ไม่มีผู้ใช้ที่เข้าระบบได้"},
+    };
+    const QStringList users = tableRows(conn, "tb_sys_user");
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        writeFile(file, head + c.body);
+        cExport importer;
+        EXPECT_FALSE(importer.uf_import2db(file, conn, nullptr));
+        EXPECT_TRUE(prompts.value(0).contains(c.reason)) << prompts.value(0).toStdString();
+        EXPECT_EQ(tableRows(conn, "tb_sys_user"), users);
+    }
+
+    writeFile(file, head + row("ADMIN", oldText, "N") + row("KEEP", adminHash(), "Y"));
+    cExport importer;
+    ASSERT_TRUE(importer.uf_import2db(file, conn, nullptr)) << importer.lastError().toStdString();
+    EXPECT_EQ(importer.lastPlan().rehashedUsers, QStringList{"ADMIN/ADMIN"});
+    EXPECT_TRUE(importer.lastPlan().question().contains(QStringLiteral("ADMIN/ADMIN")));
+    const QString stored = textFromDb(conn.Scalar("SELECT password FROM tb_sys_user WHERE userid = 'ADMIN'"));
+    EXPECT_TRUE(isPasswordHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(verifyPassword(stored, QStringLiteral("old-ผ่าน")));
+    EXPECT_EQ(textFromDb(conn.Scalar("SELECT password FROM tb_sys_user WHERE userid = 'KEEP'")), adminHash());
+    std::unique_ptr<cUser> user;
+    EXPECT_EQ(checkLogin(conn, QStringLiteral("ADMIN"), QStringLiteral("old-ผ่าน"), user), LoginResult::Accepted);
 }
 
 INSTANTIATE_DB_TEST(ExportImportTest);
