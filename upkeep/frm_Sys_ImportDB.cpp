@@ -118,7 +118,7 @@ void frm_Sys_ImportDB::setMeter(int maxValue, int userValue) {
 
 bool frm_Sys_ImportDB::confirmImport(const ImportPlan& plan) {
     const QString text = plan.question([](const QString& table) { return tableCaption(table); });
-    return MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2, kAppTitle) == vbYes;
+    return MsgBox(text, MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2, kAppTitle) == MsgAnswer::Yes;
 }
 
 bool frm_Sys_ImportDB::eventFilter(QObject* watched, QEvent* event) {

@@ -595,7 +595,8 @@ TEST_P(ExportImportTest, ImportWindowRunsTheFileWithProgress) {
 
     w.txtDataPath->setText(path());
     w.cmdOk_Click();
-    EXPECT_EQ(promptButtons.value(1), vbYesNo + vbQuestion + vbDefaultButton2);  // the question, answered Yes
+    EXPECT_EQ(promptButtons.value(1),
+              MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2);  // the question, answered Yes
     EXPECT_EQ(prompts.value(2), QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."));
     EXPECT_EQ(w.lblButtom->text(), QStringLiteral("COMPLETE.."));
     EXPECT_EQ(w.CSM->UserValue(), w.CSM->MaxValue());
@@ -751,10 +752,10 @@ TEST_P(ExportImportTest, NothingChangesBeforeTheQuestionIsAnsweredYes) {
     // Through the window: the message box asks, No by default.
     frm_Sys_ImportDB w;
     w.txtDataPath->setText(path());
-    msgAnswer = vbNo;
+    msgAnswer = MsgAnswer::No;
     w.cmdOk_Click();
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_EQ(promptButtons[0], vbYesNo + vbQuestion + vbDefaultButton2);
+    EXPECT_EQ(promptButtons[0], MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2);
     const QString q = prompts[0];
     EXPECT_TRUE(q.contains(QStringLiteral("tb_ic_unit (ข้อมูลหน่วยนับ): 4 -> 3"))) << q.toStdString();
     EXPECT_TRUE(q.contains(QStringLiteral("tb_sys_docruning (ข้อมูลเลขที่อัตโนมัติ): %1 -> %2").arg(series + 1).arg(series)));
@@ -765,7 +766,7 @@ TEST_P(ExportImportTest, NothingChangesBeforeTheQuestionIsAnsweredYes) {
     EXPECT_EQ(tableRows(conn, "tb_ic_unit"), units);
     EXPECT_EQ(tableRows(conn, "tb_sys_docruning"), numbers);
 
-    msgAnswer = vbYes;
+    msgAnswer = MsgAnswer::Yes;
     w.cmdOk_Click();
     EXPECT_EQ(prompts.value(2), QStringLiteral("ทำการนำข้อมูลเข้า เสร็จเรียบร้อย.."));
     EXPECT_EQ(rowCount(conn, "tb_ic_unit"), 3);
