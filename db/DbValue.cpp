@@ -6,34 +6,44 @@ namespace {
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 }  // namespace
 
-Decimal decimalFromDb(const QVariant& value) {
-    if (isNull(value)) return Decimal();
-    if (value.typeId() == qMetaTypeId<Decimal>()) return value.value<Decimal>();
+namespace {
+
+template <class D>
+D exactFromDb(const QVariant& value) {
+    if (isNull(value)) return D();
+    if (value.typeId() == qMetaTypeId<D>()) return value.value<D>();
     switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
-            return Decimal(static_cast<long long>(value.toLongLong()));
+            return D(static_cast<long long>(value.toLongLong()));
         case QMetaType::Bool:
-            return Decimal(value.toBool() ? 1 : 0);
+            return D(value.toBool() ? 1 : 0);
         case QMetaType::Double:
         case QMetaType::Float:
-            if (auto d = Decimal::fromDouble(value.toDouble())) return *d;
+            if (auto d = D::fromDouble(value.toDouble())) return *d;
             break;
         default: {
+            // Text, or on SQLite a blob holding the exact decimal text.
             const QString text = value.toString().trimmed();
-            if (auto d = Decimal::parse(text)) return *d;
+            if (auto d = D::parse(text)) return *d;
             // Engines may write very small or large reals with an exponent.
             bool ok = false;
             const double dv = text.toDouble(&ok);
             if (ok)
-                if (auto d = Decimal::fromDouble(dv)) return *d;
+                if (auto d = D::fromDouble(dv)) return *d;
             break;
         }
     }
     throw SvError(SvError::TypeMismatch, QStringLiteral("ค่า \"%1\" ไม่ใช่ตัวเลข").arg(value.toString()));
 }
+
+}  // namespace
+
+Decimal decimalFromDb(const QVariant& value) { return exactFromDb<Decimal>(value); }
+
+Decimal5 decimal5FromDb(const QVariant& value) { return exactFromDb<Decimal5>(value); }
 
 QDateTime toDatetime(const QVariant& value) {
     if (isNull(value)) return QDateTime();

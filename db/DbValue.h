@@ -7,8 +7,11 @@
 #include <QString>
 #include <QVariant>
 
-// Null gives 0. A value that is not a number throws SvError 13.
+// Null gives 0. A value that is not a number throws SvError 13; one out of range
+// throws std::overflow_error.
 Decimal decimalFromDb(const QVariant& value);
+// The same for the five-place columns.
+Decimal5 decimal5FromDb(const QVariant& value);
 // Null or an unreadable value gives an invalid date. Texts 'yyyy-MM-dd' with an
 // optional ' HH:mm:ss' (or 'T') part are read as stored on SQLite.
 QDate dateFromDb(const QVariant& value);
