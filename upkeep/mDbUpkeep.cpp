@@ -78,7 +78,9 @@ const schema::View& registryView(const Registry& reg, const QString& name) {
 
 QVariant columnValue(const schema::Column& c, const QVariant& v) {
     if (v.isNull()) return QVariant();
-    if (c.isExactNumber()) return QVariant::fromValue(decimalFromDb(v));
+    if (c.isExactNumber())
+        return c.type == schema::Type::Numeric && c.scale == Decimal5::kScale ? QVariant::fromValue(decimal5FromDb(v))
+                                                                              : QVariant::fromValue(decimalFromDb(v));
     if (c.type == schema::Type::DateTime) return toDatetime(v);
     return v;
 }

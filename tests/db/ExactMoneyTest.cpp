@@ -120,6 +120,12 @@ TEST_P(ExactMoney, SumsAreExact) {
                           {QVariant::fromValue(dec("0.3"))})
                   .toInt(),
               2);
+    // Through a view, as the schema's views sum.
+    conn.Execute(
+        QStringLiteral("CREATE VIEW v_exact AS SELECT id % 2 AS k, SUM(amount) AS total FROM tb_exact "
+                       "GROUP BY id % 2"));
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT total FROM v_exact WHERE k = 1"))),
+              dec("0.1") + dec("99999999999.9999") + dec("-0.0003"));
     // Whole numbers stay whole, an empty set sums to NULL, and a running sum is exact too.
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT SUM(id) FROM tb_exact")).toLongLong(), 21);
     EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM tb_exact WHERE id > 100")).isNull());
