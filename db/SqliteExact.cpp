@@ -3,10 +3,10 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -17,14 +17,16 @@ namespace sqliteexact {
 
 namespace {
 
-// Sums are kept as counts of 10^-kScale; enough for any amount or rate a column holds.
-constexpr int kScale = 12;
-
-Int128 pow10(int n) {
+constexpr Int128 pow10(int n) {
     Int128 r = 1;
     while (n-- > 0) r *= 10;
     return r;
 }
+
+// Sums are kept as counts of 10^-kScale: finer than any amount, quantity or rate that a
+// column holds, with room for 10^26 in whole units.
+constexpr int kScale = 12;
+constexpr Int128 kUnit = pow10(kScale);
 
 bool mulAdd(Int128 a, Int128 m, Int128 b, Int128* out) {
     Int128 t;
@@ -138,6 +140,12 @@ bool exactDouble(const QByteArray& text, Int128 scaled, double* out) {
 }
 
 // ---- SUM() ------------------------------------------------------------------------------
+// SQLite's own SUM() adds doubles. This one keeps SQLite's results for integers (an
+// integer, or "integer overflow") and for an empty set (NULL), and sums every other value
+// exactly: a real by the shortest text that reads back as it, a text or blob by its
+// digits. The sum comes back as a double when that reads back as the same decimal, else
+// as its text. Only a value with places finer than kScale (never an amount) leaves the
+// sum to doubles, compensated as SQLite 3.43 and later do it.
 
 struct SumState {
     Int128 exact;         // non-whole values, in 10^-kScale
@@ -158,14 +166,7 @@ void addApprox(SumState* s, double x) {
     s->approx = t;
 }
 
-void step(sqlite3_context* ctx, sqlite3_value* v, int sign) {
-    const int type = sqlite3_value_type(v);
-    if (type == SQLITE_NULL) return;
-    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
-    if (!s) {
-        sqlite3_result_error_nomem(ctx);
-        return;
-    }
+void add(SumState* s, int type, sqlite3_value* v, int sign) {
     s->count += sign;
     Int128 scaled = 0;
     bool whole = false, exact = true;
@@ -184,10 +185,10 @@ void step(sqlite3_context* ctx, sqlite3_value* v, int sign) {
         const int len = sqlite3_value_bytes(v);
         bool plain = false;
         exact = p && parseScaled(p, p + len, &scaled, &plain);
-        if (exact && plain && scaled % pow10(kScale) == 0 && scaled / pow10(kScale) <= INT64_MAX &&
-            scaled / pow10(kScale) >= INT64_MIN) {
+        // A whole number written as such counts as an integer, as SQLite's own SUM() has it.
+        if (exact && plain && scaled % kUnit == 0 && scaled / kUnit <= INT64_MAX && scaled / kUnit >= INT64_MIN) {
             whole = true;
-            n = sqlite3_int64(scaled / pow10(kScale));
+            n = sqlite3_int64(scaled / kUnit);
         }
         addApprox(s, sign * sqlite3_value_double(v));
     }
@@ -199,12 +200,38 @@ void step(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     if (!exact || __builtin_add_overflow(s->exact, sign * scaled, &s->exact)) s->inexact = true;
 }
 
+// SQLite aligns the aggregate's memory to 8 bytes only, too little for Int128: the state
+// is copied out and back.
+bool loadState(sqlite3_context* ctx, SumState* s, int bytes) {
+    void* p = sqlite3_aggregate_context(ctx, bytes);
+    if (!p) return false;
+    std::memcpy(static_cast<void*>(s), p, sizeof *s);
+    return true;
+}
+
+void storeState(sqlite3_context* ctx, const SumState& s) {
+    std::memcpy(sqlite3_aggregate_context(ctx, sizeof s), static_cast<const void*>(&s), sizeof s);
+}
+
+void step(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) return;
+    SumState state;
+    if (!loadState(ctx, &state, sizeof state)) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    add(&state, type, v, sign);
+    storeState(ctx, state);
+}
+
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], 1); }
 void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], -1); }
 
 void result(sqlite3_context* ctx) {
-    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
-    if (!s || s->count == 0) {
+    SumState state;
+    SumState* s = &state;
+    if (!loadState(ctx, s, 0) || s->count == 0) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -216,7 +243,7 @@ void result(sqlite3_context* ctx) {
         return;
     }
     Int128 total;
-    if (s->inexact || !mulAdd(s->whole, pow10(kScale), s->exact, &total)) {
+    if (s->inexact || !mulAdd(s->whole, kUnit, s->exact, &total)) {
         sqlite3_result_double(ctx, s->approx + s->carry);
         return;
     }
