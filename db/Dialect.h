@@ -105,8 +105,13 @@ public:
     // integers, reals and, where no double reads back as the same decimal, its text
     // (see toParam).
     virtual QString columnType(ColumnType type, int length = 0, int scale = 0) const = 0;
-    // Declaration of a whole-number column that the database numbers.
+    // Statements a database runs once before its tables use these types (extensions).
+    virtual QStringList columnTypeSetupSql() const = 0;
+    // Declaration of a whole-number column that the database numbers, and the statement
+    // that numbers it beside the table (empty when the declaration does it, or the
+    // column is the table's sole key).
     virtual QString identityColumnSql(const QString& column) const = 0;
+    virtual QString identityNumberingSql(const QString& table, const QString& column, bool soleKey) const = 0;
     // The default clause value of a column holding the time the row was written.
     virtual QString currentDateTimeDefault() const = 0;
     // Length in characters of a text expression.

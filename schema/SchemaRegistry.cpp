@@ -163,16 +163,11 @@ QString Registry::createTableSql(const Table& t, const Dialect& d) const {
 
 QStringList Registry::createTableStatements(const Table& t, const Dialect& d) const {
     QStringList out{createTableSql(t, d)};
-    if (d.engine() != DbEngine::SQLite) return out;
     for (const Column& c : t.columns) {
         if (!c.identity) continue;
-        // A sole whole-number key is SQLite's own row number already.
-        if (t.key.size() == 1 && t.key.first().compare(c.name, Qt::CaseInsensitive) == 0) continue;
-        out << QStringLiteral(
-                   "CREATE TRIGGER tg_%1_%2 AFTER INSERT ON %1 WHEN NEW.%2 IS NULL BEGIN "
-                   "UPDATE %1 SET %2 = (SELECT COALESCE(MAX(%2), 0) + 1 FROM %1) "
-                   "WHERE rowid = NEW.rowid; END")
-                   .arg(t.name, c.name);
+        const bool soleKey = t.key.size() == 1 && t.key.first().compare(c.name, Qt::CaseInsensitive) == 0;
+        const QString numbering = d.identityNumberingSql(t.name, c.name, soleKey);
+        if (!numbering.isEmpty()) out << numbering;
     }
     return out;
 }
@@ -181,10 +176,7 @@ QString Registry::createViewSql(const View& v, const Dialect& d) const {
     return QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.name, v.select(d));
 }
 
-QStringList Registry::prepareStatements(const Dialect& d) const {
-    if (d.engine() == DbEngine::PostgreSQL) return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
-    return {};
-}
+QStringList Registry::prepareStatements(const Dialect& d) const { return d.columnTypeSetupSql(); }
 
 QStringList Registry::createStatements(const Dialect& d) const {
     QStringList out = prepareStatements(d);
