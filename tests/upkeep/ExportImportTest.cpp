@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"money_whole", col(Type::Money, 0), QStringLiteral("12.0000"), true, 1, QStringLiteral("12")},
         LiteralCase{"numeric_five_places", col(Type::Numeric, 18, 5), QStringLiteral("1.23456"), true, 1,
                     QStringLiteral("1.23456")},
+        // The top of a five-place column as SQLite gives it back: its text in a blob.
+        LiteralCase{"numeric_five_places_top", col(Type::Numeric, 18, 5), QVariant(QByteArray("9999999999999.99999")),
+                    true, 1, QStringLiteral("9999999999999.99999")},
         LiteralCase{"float_point", col(Type::Float, 0), QVariant(0.125), true, 1, QStringLiteral("0.125")},
         LiteralCase{"int_negative", col(Type::Int, 0), QVariant(-42), true, 1, QStringLiteral("-42")},
         LiteralCase{"date_text", col(Type::DateTime, 0), QStringLiteral("2024-03-05"), true, 1,
