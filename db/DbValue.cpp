@@ -2,11 +2,19 @@
 
 #include "core/SvError.h"
 
-namespace {
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-}  // namespace
+#include <cmath>
 
 namespace {
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Overflow, as the classic failure numbers have it.
+constexpr int kOverflow = 6;
+
+[[noreturn]] void outOfRange(const QVariant& value, int places) {
+    throw SvError(kOverflow,
+                  QStringLiteral("ค่า %1 เกินขอบเขตของตัวเลข %2 ตำแหน่งทศนิยม (18 หลัก)").arg(value.toString()).arg(places));
+}
 
 template <class D>
 D exactFromDb(const QVariant& value) {
@@ -16,13 +24,17 @@ D exactFromDb(const QVariant& value) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return D(static_cast<long long>(value.toLongLong()));
+        case QMetaType::ULongLong: {
+            const qlonglong n = value.toLongLong();
+            if (n > D::kMaxRaw / D::kUnit || n < -(D::kMaxRaw / D::kUnit)) outOfRange(value, D::kScale);
+            return D(static_cast<long long>(n));
+        }
         case QMetaType::Bool:
             return D(value.toBool() ? 1 : 0);
         case QMetaType::Double:
         case QMetaType::Float:
             if (auto d = D::fromDouble(value.toDouble())) return *d;
+            if (std::isfinite(value.toDouble())) outOfRange(value, D::kScale);
             break;
         default: {
             // Text, or on SQLite a blob holding the exact decimal text.
@@ -31,8 +43,10 @@ D exactFromDb(const QVariant& value) {
             // Engines may write very small or large reals with an exponent.
             bool ok = false;
             const double dv = text.toDouble(&ok);
-            if (ok)
+            if (ok) {
                 if (auto d = D::fromDouble(dv)) return *d;
+                if (std::isfinite(dv)) outOfRange(value, D::kScale);
+            }
             break;
         }
     }

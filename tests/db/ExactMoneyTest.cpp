@@ -140,6 +140,24 @@ TEST_P(ExactMoney, SumsAreExact) {
     }
 }
 
+// A sum past what an amount can hold is exact in SQL, and reading it into an amount is
+// refused with an overflow rather than changed.
+TEST_P(ExactMoney, ASumPastTheColumnIsRefusedNotChanged) {
+    for (int id = 1; id <= 2; ++id)
+        conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, amount) VALUES (?, ?)"),
+                     {id, QVariant::fromValue(dec("99999999999999.9999"))});
+    const QVariant sum = conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM tb_exact"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT CAST(SUM(amount) AS TEXT) FROM tb_exact")).toString(),
+              QStringLiteral("199999999999999.9998"));
+    try {
+        decimalFromDb(sum);
+        ADD_FAILURE() << "read as " << sum.toString().toStdString();
+    } catch (const SvError& e) {
+        EXPECT_EQ(e.number(), 6);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("199999999999999.9998"))) << e.description().toStdString();
+    }
+}
+
 // A million amounts of every size a line may hold, the column's extremes among them,
 // summed by the engine, against the fixed-point sum of the same amounts.
 TEST_P(ExactMoney, SumOfAMillionAmounts) {
