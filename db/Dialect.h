@@ -117,7 +117,8 @@ public:
     // Length in characters of a text expression.
     virtual QString textLength(const QString& expr) const = 0;
     // Readies a connection just opened; throws SvError when it cannot. SQLite gets its
-    // exact SUM(), PostgreSQL nothing beyond its connect options.
+    // exact SUM(); a PostgreSQL one must run with standard_conforming_strings on (the
+    // connection asks for it among its connect options).
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
 
     // Insert, or update the non-key columns when the key exists; one positional
