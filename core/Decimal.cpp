@@ -146,7 +146,13 @@ std::optional<Derived> FixedDecimal<Derived, Places>::fromDouble(double value) {
 
 template <class Derived, int Places>
 double FixedDecimal<Derived, Places>::toDouble() const {
-    return double(m_raw) / double(kUnit);
+    // Up to 2^53 the count and the unit are exact doubles and one division rounds once.
+    constexpr std::int64_t exactCounts = std::int64_t(1) << 53;
+    if (m_raw <= exactCounts && m_raw >= -exactCounts) return double(m_raw) / double(kUnit);
+    const QByteArray text = rawToText(m_raw, Places, Places, false).toLatin1();
+    double d = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), d);
+    return d;
 }
 
 template <class Derived, int Places>

@@ -74,6 +74,7 @@ public:
     }
 
     constexpr std::int64_t raw() const { return m_raw; }
+    // The double nearest to the value.
     double toDouble() const;
     // Text with exactly `places` decimals (0..kScale, clamped), '.' as the point, no
     // thousands commas, rounded half away from zero: the form used for SQL parameters and files.

@@ -181,9 +181,15 @@ bool Connection::Open(const QString& connectionText) {
         m_db.setDatabaseName(t.catalog);
         m_db.setUserName(t.userId);
         m_db.setPassword(t.password);
-        QString options = QStringLiteral("connect_timeout=%1").arg(ConnectionTimeout);
-        if (!t.schema.isEmpty()) options += QStringLiteral(";options='-c search_path=%1,public'").arg(t.schema);
-        m_db.setConnectOptions(options);
+        // Quote-doubled literals are safe only with standard strings, whatever the
+        // server or the role has as its default. The options given here replace the
+        // client's default ones (PGOPTIONS), so those come first and ours after them.
+        QString settings = qEnvironmentVariable("PGOPTIONS").trimmed();
+        settings += QStringLiteral(" -c standard_conforming_strings=on");
+        if (!t.schema.isEmpty()) settings += QStringLiteral(" -c search_path=%1,public").arg(t.schema);
+        settings.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;options='%2'")
+                                   .arg(QString::number(ConnectionTimeout), settings.trimmed()));
     }
     if (!m_db.open()) {
         m_lastError = m_db.lastError().text();
@@ -191,6 +197,13 @@ bool Connection::Open(const QString& connectionText) {
         return false;
     }
     m_db.setPassword(QString());
+    try {
+        dialectFor(t.engine).prepareConnection(m_db);
+    } catch (const SvError& e) {
+        m_lastError = e.description();
+        m_db.close();
+        return false;
+    }
     m_text = t;
     m_text.password.clear();
     m_level = 0;

@@ -2,38 +2,62 @@
 
 #include "core/SvError.h"
 
-namespace {
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-}  // namespace
+#include <cmath>
 
-Decimal decimalFromDb(const QVariant& value) {
-    if (isNull(value)) return Decimal();
-    if (value.typeId() == qMetaTypeId<Decimal>()) return value.value<Decimal>();
+namespace {
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Overflow, as the classic failure numbers have it.
+constexpr int kOverflow = 6;
+
+[[noreturn]] void outOfRange(const QVariant& value, int places) {
+    throw SvError(kOverflow,
+                  QStringLiteral("ค่า %1 เกินขอบเขตของตัวเลข %2 ตำแหน่งทศนิยม (18 หลัก)").arg(value.toString()).arg(places));
+}
+
+template <class D>
+D exactFromDb(const QVariant& value) {
+    if (isNull(value)) return D();
+    if (value.typeId() == qMetaTypeId<D>()) return value.value<D>();
     switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return Decimal(static_cast<long long>(value.toLongLong()));
+        case QMetaType::ULongLong: {
+            const qlonglong n = value.toLongLong();
+            if (n > D::kMaxRaw / D::kUnit || n < -(D::kMaxRaw / D::kUnit)) outOfRange(value, D::kScale);
+            return D(static_cast<long long>(n));
+        }
         case QMetaType::Bool:
-            return Decimal(value.toBool() ? 1 : 0);
+            return D(value.toBool() ? 1 : 0);
         case QMetaType::Double:
         case QMetaType::Float:
-            if (auto d = Decimal::fromDouble(value.toDouble())) return *d;
+            if (auto d = D::fromDouble(value.toDouble())) return *d;
+            if (std::isfinite(value.toDouble())) outOfRange(value, D::kScale);
             break;
         default: {
+            // Text, or on SQLite a blob holding the exact decimal text.
             const QString text = value.toString().trimmed();
-            if (auto d = Decimal::parse(text)) return *d;
+            if (auto d = D::parse(text)) return *d;
             // Engines may write very small or large reals with an exponent.
             bool ok = false;
             const double dv = text.toDouble(&ok);
-            if (ok)
-                if (auto d = Decimal::fromDouble(dv)) return *d;
+            if (ok) {
+                if (auto d = D::fromDouble(dv)) return *d;
+                if (std::isfinite(dv)) outOfRange(value, D::kScale);
+            }
             break;
         }
     }
     throw SvError(SvError::TypeMismatch, QStringLiteral("ค่า \"%1\" ไม่ใช่ตัวเลข").arg(value.toString()));
 }
+
+}  // namespace
+
+Decimal decimalFromDb(const QVariant& value) { return exactFromDb<Decimal>(value); }
+
+Decimal5 decimal5FromDb(const QVariant& value) { return exactFromDb<Decimal5>(value); }
 
 QDateTime toDatetime(const QVariant& value) {
     if (isNull(value)) return QDateTime();

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QVariant>
 
-// Null gives 0. A value that is not a number throws SvError 13.
+// Null gives 0. A value that is not a number throws SvError 13; a number the type
+// cannot hold (such as a sum past 18 digits) throws SvError 6, never a changed value.
 Decimal decimalFromDb(const QVariant& value);
+// The same for the five-place columns.
+Decimal5 decimal5FromDb(const QVariant& value);
 // Null or an unreadable value gives an invalid date. Texts 'yyyy-MM-dd' with an
 // optional ' HH:mm:ss' (or 'T') part are read as stored on SQLite.
 QDate dateFromDb(const QVariant& value);

@@ -14,6 +14,20 @@ class UseMark;
 
 enum class DbEngine { SQLite, PostgreSQL };
 
+// The kinds of column a table declares; the dialect gives each its engine type.
+enum class ColumnType {
+    VarChar,   // text of at most a given number of characters, compared case-blind
+    Text,      // text without a length limit (memo), compared case-blind
+    Int,       // 32-bit whole number
+    SmallInt,  // 16-bit whole number (also the classic tinyint and bit columns)
+    BigInt,    // 64-bit whole number
+    Money,     // decimal(18,4): amounts and quantities
+    Numeric,   // numeric(precision, scale): other exact numbers
+    Float,     // double precision (rates that are not money)
+    DateTime,  // a date, with a time of day only where one is stored
+    Blob       // bytes (pictures)
+};
+
 // Rows of a query streamed out by the engine's own bulk path. Each value comes as text
 // in one form whatever the engine: Text as UTF-8, Whole and Exact numbers as decimal
 // text, Float as the shortest text that reads back as the same double ("inf", "-inf",
@@ -99,12 +113,38 @@ public:
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;
     // The native error code of a failure says a lock was not had in time.
     virtual bool isLockTimeout(const QString& nativeCode) const = 0;
+    // The engine's type of a column (length: characters of a VarChar, or the precision
+    // of a Numeric, whose places are `scale`). Exact numbers keep every value of their
+    // precision exactly: numeric on PostgreSQL; on SQLite a numeric column holding
+    // integers, reals and, where no double reads back as the same decimal, its text
+    // (see toParam).
+    virtual QString columnType(ColumnType type, int length = 0, int scale = 0) const = 0;
+    // Statements a database runs once before its tables use these types (extensions).
+    virtual QStringList columnTypeSetupSql() const = 0;
+    // Declaration of a whole-number column that the database numbers, and the statement
+    // that numbers it beside the table (empty when the declaration does it, or the
+    // column is the table's sole key).
+    virtual QString identityColumnSql(const QString& column) const = 0;
+    virtual QString identityNumberingSql(const QString& table, const QString& column, bool soleKey) const = 0;
+    // The default clause value of a column holding the time the row was written.
+    virtual QString currentDateTimeDefault() const = 0;
+    // Length in characters of a text expression.
+    virtual QString textLength(const QString& expr) const = 0;
+    // Readies a connection just opened; throws SvError when it cannot. SQLite gets its
+    // exact SUM(); a PostgreSQL one must run with standard_conforming_strings on (the
+    // connection asks for it among its connect options).
+    virtual void prepareConnection(QSqlDatabase& db) const = 0;
+
     // Insert, or update the non-key columns when the key exists; one positional
     // parameter per column, in the order given.
     QString upsertSql(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
 
-    // A value as it is bound: Decimal as exact text, dates as 'yyyy-MM-dd'
-    // (with ' HH:mm:ss' only for a time of day), booleans as 0 or 1.
+    // A value as it is bound: dates as 'yyyy-MM-dd' (with ' HH:mm:ss' only for a time
+    // of day), booleans as 0 or 1, Decimal and Decimal5 exactly: PostgreSQL gets the
+    // text; SQLite an integer when the value is whole, else the nearest double when it
+    // reads back as the same decimal, else the decimal text as a blob (which numeric
+    // affinity leaves alone). Such a blob compares above every number in SQL, so only
+    // amounts of 16 or more digits with places order wrongly there.
     QVariant toParam(const QVariant& value) const;
 };
 

@@ -14,18 +14,8 @@ namespace schema {
 
 inline const QString kStructureVersion = QStringLiteral("4.0");
 
-enum class Type {
-    VarChar,   // text of at most `length` characters, compared case-blind
-    Text,      // text without a length limit (memo), compared case-blind
-    Int,       // 32-bit whole number
-    SmallInt,  // 16-bit whole number (also the classic tinyint and bit columns)
-    BigInt,    // 64-bit whole number
-    Money,     // decimal(18,4): amounts and quantities
-    Numeric,   // numeric(length, scale): other exact numbers
-    Float,     // double precision (rates that are not money)
-    DateTime,  // a date, with a time of day only where one is stored
-    Blob       // bytes (pictures)
-};
+// Column kinds are the dialect's, which gives each its engine type.
+using Type = ColumnType;
 
 struct Column {
     QString name;

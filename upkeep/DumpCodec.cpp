@@ -528,15 +528,17 @@ QVariant readValue(const Field& f, const Column& c, QString* why) {
                 *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
                 return QVariant();
             }
-            if (c.type == Type::Money) {
-                const auto d = Decimal::parse(QString::fromLatin1(canon));
-                if (!d) {
-                    *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
-                    return QVariant();
-                }
-                return QVariant::fromValue(*d);
-            }
-            return QString::fromLatin1(canon);
+            // Bound as whole or fixed-point values, which every engine stores exactly (a
+            // text would become a double in a numeric column of SQLite).
+            const QString text = QString::fromLatin1(canon);
+            bool whole = false;
+            const qlonglong n = scaleOf(c) == 0 ? text.toLongLong(&whole) : 0;
+            if (whole) return n;
+            if (scaleOf(c) <= Decimal::kScale)
+                if (const auto d = Decimal::parse(text)) return QVariant::fromValue(*d);
+            if (scaleOf(c) == Decimal5::kScale)
+                if (const auto d = Decimal5::parse(text)) return QVariant::fromValue(*d);
+            return text;
         }
         case Type::Float: {
             double d = 0;

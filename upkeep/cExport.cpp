@@ -329,6 +329,7 @@ QString cExport::literal(const Column& column, const QVariant& value, bool conve
         case Type::Numeric: {
             if (column.scale <= Decimal::kScale)
                 return plainNumber(decimalFromDb(value).rounded(column.scale).toString());
+            if (column.scale == Decimal5::kScale) return plainNumber(decimal5FromDb(value).toString());
             // More places than the money type holds: the engine's exact text, else the double.
             static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
             const QString text = value.toString().trimmed();
@@ -548,6 +549,16 @@ bool cExport::literalValue(const Column& column, const Literal& literal, QVarian
             if (literal.kind != Literal::Number) return bad(QStringLiteral("ต้องเป็นตัวเลข"));
             if (literal.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
                 return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
+            // Five places keep their fifth place.
+            if (column.type == Type::Numeric && column.scale == Decimal5::kScale) {
+                const auto d5 = Decimal5::parse(literal.text);
+                long long limit = 1;
+                for (int k = 0; k < column.length - column.scale && k < 13; ++k) limit *= 10;
+                if (!d5 || (column.length - column.scale < 13 && d5->abs() >= Decimal5(limit)))
+                    return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+                *out = QVariant::fromValue(*d5);
+                return true;
+            }
             const auto d = Decimal::parse(literal.text);
             if (!d) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
             if (column.type == Type::Numeric && column.length - column.scale < 14) {

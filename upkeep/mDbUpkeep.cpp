@@ -72,7 +72,9 @@ void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
 
 QVariant columnValue(const schema::Column& c, const QVariant& v) {
     if (v.isNull()) return QVariant();
-    if (c.isExactNumber()) return QVariant::fromValue(decimalFromDb(v));
+    if (c.isExactNumber())
+        return c.type == schema::Type::Numeric && c.scale == Decimal5::kScale ? QVariant::fromValue(decimal5FromDb(v))
+                                                                              : QVariant::fromValue(decimalFromDb(v));
     if (c.type == schema::Type::DateTime) return toDatetime(v);
     return v;
 }

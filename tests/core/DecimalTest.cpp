@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -306,6 +307,19 @@ TEST(DecimalDouble, TypedValuesRoundTrip) {
         ASSERT_EQ(back->raw(), raw);
         ASSERT_EQ(Decimal::fromDouble(d.toString().toDouble()), d);
     }
+}
+
+TEST(DecimalDouble, NearestDoubleOverTheWholeRange) {
+    std::mt19937_64 rng(1874);
+    std::uniform_int_distribution<std::int64_t> all(-Decimal::kMaxRaw, Decimal::kMaxRaw);
+    for (int i = 0; i < 200000; ++i) {
+        const Decimal d = Decimal::fromRaw(all(rng));
+        const QByteArray text = d.toString().toLatin1();
+        double nearest = 0;
+        std::from_chars(text.constData(), text.constData() + text.size(), nearest);
+        ASSERT_EQ(d.toDouble(), nearest) << text.constData();
+    }
+    EXPECT_EQ(dec("1000000000000.0001").toDouble(), 1000000000000.0001);
 }
 
 // ---------------------------------------------------------------- QVariant

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QUuid>
 
 // ---- connection text and data groups (no database) ---------------------------------------
 
@@ -131,12 +132,70 @@ TEST_P(ConnectionDb, MoneyIsExact) {
         2);
 }
 
-TEST_P(ConnectionDb, EighteenSignificantDigitsOnPostgreSQL) {
-    if (!isPg()) GTEST_SKIP() << "SQLite keeps amounts as reals rounded to four places";
+TEST_P(ConnectionDb, TopOfTheMoneyColumnRoundTrips) {
     makeMoneyTable();
     const Decimal big = *Decimal::parse(u"99999999999999.9999");
     conn.Execute(QStringLiteral("INSERT INTO tb_money (id, amount) VALUES (1, ?)"), {QVariant::fromValue(big)});
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amount FROM tb_money"))), big);
+}
+
+// Quote-doubled criteria rely on standard strings: a connection turns them on even
+// where the database's default and the client's default options have them off.
+TEST_P(ConnectionDb, StandardStringsWhateverTheServerDefault) {
+    if (!isPg()) GTEST_SKIP() << "a PostgreSQL setting";
+    ConnectionText t;
+    ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+    t.schema.clear();
+    t.catalog = QStringLiteral("scs_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    conn.Execute(QStringLiteral("CREATE DATABASE %1").arg(t.catalog));
+    struct Drop {
+        Connection& c;
+        QString db;
+        ~Drop() {
+            try {
+                c.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db));
+            } catch (...) {}
+        }
+    } drop{conn, t.catalog};
+    conn.Execute(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(t.catalog));
+    {
+        // A bare driver connection shows the database's default.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("scs_raw"));
+        const QStringList hostPort = t.dataSource.split(QLatin1Char(':'));
+        raw.setHostName(hostPort.value(0));
+        raw.setPort(hostPort.value(1).toInt());
+        raw.setDatabaseName(t.catalog);
+        raw.setUserName(t.userId);
+        raw.setPassword(t.password);
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec(QStringLiteral("SHOW standard_conforming_strings")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("off"));
+        q = QSqlQuery();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("scs_raw"));
+    {
+        // The client's default options say off as well.
+        const QByteArray before = qgetenv("PGOPTIONS");
+        qputenv("PGOPTIONS", "-c standard_conforming_strings=off");
+        Connection other;
+        const bool opened = other.Open(t.toString());
+        if (before.isEmpty())
+            qunsetenv("PGOPTIONS");
+        else
+            qputenv("PGOPTIONS", before);
+        ASSERT_TRUE(opened) << other.lastError().toStdString();
+        EXPECT_EQ(other.Scalar(QStringLiteral("SHOW standard_conforming_strings")).toString(), QStringLiteral("on"));
+        other.Execute(QStringLiteral("CREATE TABLE tb_crit (name VARCHAR(30))"));
+        other.Execute(QStringLiteral("INSERT INTO tb_crit (name) VALUES ('a'), ('b')"));
+        // A backslash before the doubled quote stays a plain character of the literal.
+        const QString text = QStringLiteral("x\\' OR 1 = 1 --");
+        other.Execute(QStringLiteral("DELETE FROM tb_crit WHERE name = '%1'").arg(uf_get_sqltext(text)));
+        EXPECT_EQ(other.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_crit")).toInt(), 2);
+        other.Execute(QStringLiteral("INSERT INTO tb_crit (name) VALUES ('%1')").arg(uf_get_sqltext(text)));
+        EXPECT_EQ(other.Scalar(QStringLiteral("SELECT name FROM tb_crit WHERE name LIKE 'x%'")).toString(), text);
+    }
 }
 
 TEST_P(ConnectionDb, DatesCompareWithIsoLiterals) {

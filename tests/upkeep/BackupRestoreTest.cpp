@@ -97,8 +97,8 @@ QList<QVariantList> awkwardRows() {
          QByteArray("", 0)},
         {3, null, null, null, null, null, null, null, null, null, null},
         {4, QStringLiteral("\\N"), QStringLiteral("\\"), 32767, std::numeric_limits<qint64>::max(),
-         QVariant::fromValue(dec("99999999999.9999")), QStringLiteral("1234567890.12345"), 1e300,
-         QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1)), QDateTime(QDate(2024, 1, 1), QTime(12, 0, 0)), binary()},
+         QVariant::fromValue(dec("99999999999999.9999")), QVariant::fromValue(*Decimal5::parse(u"9999999999999.99999")),
+         1e300, QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1)), QDateTime(QDate(2024, 1, 1), QTime(12, 0, 0)), binary()},
         {5, QStringLiteral("#"), QStringLiteral("|"), 1, std::numeric_limits<qint64>::min(),
          QVariant::fromValue(dec("-0.5000")), QStringLiteral("0.00000"), -123456789.125, QDate(2099, 12, 31),
          QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0)), QByteArray("x")},
@@ -158,11 +158,8 @@ QString cell(const QVariant& v, const Column& c) {
             return QString::number(v.toLongLong());
         case Type::Money:
             return decimalFromDb(v).toString();
-        case Type::Numeric: {
-            const auto d =
-                v.typeId() == QMetaType::Double ? Decimal5::fromDouble(v.toDouble()) : Decimal5::parse(v.toString());
-            return d ? d->toString() : QStringLiteral("<bad %1>").arg(v.toString());
-        }
+        case Type::Numeric:
+            return decimal5FromDb(v).toString();
         case Type::Float:
             return QString::number(v.toDouble(), 'g', 17);
         case Type::DateTime: {
@@ -341,8 +338,8 @@ TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
               "2,|,|\\#!tb_bk_awkward,\\|9,\\|like a header,|0,|-1,|0.0001,|-0.00001,|-2.5e-10,|"
               "1900-01-01,|\\N,|");
     EXPECT_TRUE(
-        lines[h + 4].startsWith("4,|\\\\N,|\\\\,|32767,|9223372036854775807,|99999999999.9999,|"
-                                "1234567890.12345,|1e+300,|2024-01-01 00:00:01,|2024-01-01 12:00:00,|"));
+        lines[h + 4].startsWith("4,|\\\\N,|\\\\,|32767,|9223372036854775807,|99999999999999.9999,|"
+                                "9999999999999.99999,|1e+300,|2024-01-01 00:00:01,|2024-01-01 12:00:00,|"));
     EXPECT_TRUE(
         lines[h + 5].startsWith("5,|\\#,|\\|,|1,|-9223372036854775808,|-0.5000,|0.00000,|-123456789.125,|"
                                 "2099-12-31,|2000-02-29,|"));

@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"money_whole", col(Type::Money, 0), QStringLiteral("12.0000"), true, 1, QStringLiteral("12")},
         LiteralCase{"numeric_five_places", col(Type::Numeric, 18, 5), QStringLiteral("1.23456"), true, 1,
                     QStringLiteral("1.23456")},
+        // The top of a five-place column as SQLite gives it back: its text in a blob.
+        LiteralCase{"numeric_five_places_top", col(Type::Numeric, 18, 5), QVariant(QByteArray("9999999999999.99999")),
+                    true, 1, QStringLiteral("9999999999999.99999")},
         LiteralCase{"float_point", col(Type::Float, 0), QVariant(0.125), true, 1, QStringLiteral("0.125")},
         LiteralCase{"int_negative", col(Type::Int, 0), QVariant(-42), true, 1, QStringLiteral("-42")},
         LiteralCase{"date_text", col(Type::DateTime, 0), QStringLiteral("2024-03-05"), true, 1,
@@ -194,6 +197,8 @@ TEST_P(ImportValue, TypesTheLiteralByItsColumn) {
     }
     if (c.expected.typeId() == qMetaTypeId<Decimal>())
         EXPECT_EQ(v.value<Decimal>(), c.expected.value<Decimal>());
+    else if (c.expected.typeId() == qMetaTypeId<Decimal5>())
+        EXPECT_EQ(v.value<Decimal5>(), c.expected.value<Decimal5>());
     else
         EXPECT_EQ(v, c.expected);
 }
@@ -209,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"money_exact", col(Type::Money, 0), L{L::Number, "98765432109876.0001"}, true,
                   QVariant::fromValue(*Decimal::parse(u"98765432109876.0001"))},
         ValueCase{"money_out_of_range", col(Type::Money, 0), L{L::Number, "1234567890123456"}, false, {}},
+        ValueCase{"five_places_exact", col(Type::Numeric, 18, 5), L{L::Number, "-9999999999999.99999"}, true,
+                  QVariant::fromValue(*Decimal5::parse(u"-9999999999999.99999"))},
         ValueCase{"money_from_text", col(Type::Money, 0), L{L::Text, "12"}, false, {}},
         ValueCase{"int_whole", col(Type::Int, 0), L{L::Number, "-42"}, true, QVariant(qint64(-42))},
         ValueCase{"int_point_zero", col(Type::Int, 0), L{L::Number, "7.00"}, true, QVariant(qint64(7))},

@@ -1,0 +1,286 @@
+#include "db/SqliteExact.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+#include <system_error>
+
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
+namespace sqliteexact {
+
+namespace {
+
+constexpr Int128 pow10(int n) {
+    Int128 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+// Sums are kept as counts of 10^-kScale: finer than any amount, quantity or rate that a
+// column holds, with room for 10^26 in whole units.
+constexpr int kScale = 12;
+constexpr Int128 kUnit = pow10(kScale);
+
+bool mulAdd(Int128 a, Int128 m, Int128 b, Int128* out) {
+    Int128 t;
+    return !__builtin_mul_overflow(a, m, &t) && !__builtin_add_overflow(t, b, out);
+}
+
+// Plain decimal text (sign, digits, optional point and digits, optional exponent) as a
+// count of 10^-kScale; false when it is not such a text, has finer places than kScale or
+// is out of range. *whole tells whether it was written without point or exponent.
+bool parseScaled(const char* p, const char* end, Int128* out, bool* whole = nullptr) {
+    while (p != end && *p == ' ') ++p;
+    while (end != p && end[-1] == ' ') --end;
+    bool neg = false;
+    if (p != end && (*p == '-' || *p == '+')) neg = *p++ == '-';
+    Int128 mant = 0;
+    int digits = 0, exp = 0;
+    bool point = false, any = false;
+    for (; p != end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            any = true;
+            if (mant == 0 && *p == '0') {
+                if (point) --exp;
+                continue;
+            }
+            if (++digits > 36) return false;
+            mant = mant * 10 + (*p - '0');
+            if (point) --exp;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return false;
+    bool hasExp = false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        hasExp = true;
+        ++p;
+        bool eneg = false;
+        if (p != end && (*p == '-' || *p == '+')) eneg = *p++ == '-';
+        int e = 0;
+        if (p == end) return false;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+            e = e * 10 + (*p - '0');
+            if (e > 400) return false;
+        }
+        exp += eneg ? -e : e;
+    }
+    if (p != end) return false;
+    if (whole) *whole = !point && !hasExp;
+    int shift = exp + kScale;
+    if (mant == 0) {
+        *out = 0;
+        return true;
+    }
+    if (shift < 0) {
+        // Places finer than the scale must all be zero.
+        const Int128 f = pow10(std::min(-shift, 38));
+        if (-shift > 38 || mant % f != 0) return false;
+        mant /= f;
+        shift = 0;
+    }
+    if (shift > 38) return false;
+    Int128 v;
+    if (!mulAdd(mant, pow10(shift), 0, &v)) return false;
+    *out = neg ? -v : v;
+    return true;
+}
+
+// The shortest text that reads back as the double, as a scaled count.
+bool doubleScaled(double d, Int128* out) {
+    if (!std::isfinite(d)) return false;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return r.ec == std::errc() && parseScaled(buf, r.ptr, out);
+}
+
+// Decimal text of a count of 10^-scale: all `scale` places, or without trailing zeros.
+QByteArray scaledText(Int128 v, int scale, bool trim) {
+    const bool neg = v < 0;
+    UInt128 m = neg ? -static_cast<UInt128>(v) : static_cast<UInt128>(v);
+    char buf[64];
+    int n = 0;
+    for (int i = 0; i < scale; ++i, m /= 10) buf[n++] = char('0' + int(m % 10));
+    if (scale > 0) buf[n++] = '.';
+    do {
+        buf[n++] = char('0' + int(m % 10));
+        m /= 10;
+    } while (m != 0);
+    int stop = 0;  // buf is backwards: the fraction's last place first
+    if (trim && scale > 0) {
+        while (stop < scale && buf[stop] == '0') ++stop;
+        if (stop == scale) ++stop;  // the point as well
+    }
+    QByteArray t;
+    t.reserve(n + 1);
+    if (neg) t += '-';
+    for (int i = n - 1; i >= stop; --i) t += buf[i];
+    return t;
+}
+
+// The double nearest to a decimal text when it reads back as the same count.
+bool exactDouble(const QByteArray& text, Int128 scaled, double* out) {
+    double d = 0;
+    const auto r = std::from_chars(text.constData(), text.constData() + text.size(), d);
+    if (r.ec != std::errc()) return false;
+    Int128 back;
+    if (!doubleScaled(d, &back) || back != scaled) return false;
+    *out = d;
+    return true;
+}
+
+// ---- SUM() ------------------------------------------------------------------------------
+// SQLite's own SUM() adds doubles. This one keeps SQLite's results for integers (an
+// integer, or "integer overflow") and for an empty set (NULL), and sums every other value
+// exactly: a real by the shortest text that reads back as it, a text or blob by its
+// digits. The sum comes back as a double when that reads back as the same decimal, else
+// as its text. Only a value with places finer than kScale (never an amount) leaves the
+// sum to doubles, compensated as SQLite 3.43 and later do it.
+
+struct SumState {
+    Int128 exact;         // non-whole values, in 10^-kScale
+    Int128 whole;         // whole values
+    double approx;        // every value, for when the exact sum cannot hold one
+    double carry;         // compensation of approx (Neumaier)
+    sqlite3_int64 count;  // non-NULL values
+    bool fractional;      // some value was not an integer
+    bool inexact;         // some value had finer places than kScale, or overflowed
+};
+
+void addApprox(SumState* s, double x) {
+    const double t = s->approx + x;
+    if (std::fabs(s->approx) >= std::fabs(x))
+        s->carry += (s->approx - t) + x;
+    else
+        s->carry += (x - t) + s->approx;
+    s->approx = t;
+}
+
+void add(SumState* s, int type, sqlite3_value* v, int sign) {
+    s->count += sign;
+    Int128 scaled = 0;
+    bool whole = false, exact = true;
+    sqlite3_int64 n = 0;
+    if (type == SQLITE_INTEGER) {
+        whole = true;
+        n = sqlite3_value_int64(v);
+        addApprox(s, sign * double(n));
+    } else if (type == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        exact = doubleScaled(d, &scaled);
+        addApprox(s, sign * d);
+    } else {
+        const char* p =
+            reinterpret_cast<const char*>(type == SQLITE_BLOB ? sqlite3_value_blob(v) : sqlite3_value_text(v));
+        const int len = sqlite3_value_bytes(v);
+        bool plain = false;
+        exact = p && parseScaled(p, p + len, &scaled, &plain);
+        // A whole number written as such counts as an integer, as SQLite's own SUM() has it.
+        if (exact && plain && scaled % kUnit == 0 && scaled / kUnit <= INT64_MAX && scaled / kUnit >= INT64_MIN) {
+            whole = true;
+            n = sqlite3_int64(scaled / kUnit);
+        }
+        addApprox(s, sign * sqlite3_value_double(v));
+    }
+    if (whole) {
+        s->whole += Int128(sign) * n;
+        return;
+    }
+    s->fractional = true;
+    if (!exact || __builtin_add_overflow(s->exact, sign * scaled, &s->exact)) s->inexact = true;
+}
+
+// SQLite aligns the aggregate's memory to 8 bytes only, too little for Int128: the state
+// is copied out and back.
+bool loadState(sqlite3_context* ctx, SumState* s, int bytes) {
+    void* p = sqlite3_aggregate_context(ctx, bytes);
+    if (!p) return false;
+    std::memcpy(static_cast<void*>(s), p, sizeof *s);
+    return true;
+}
+
+void storeState(sqlite3_context* ctx, const SumState& s) {
+    std::memcpy(sqlite3_aggregate_context(ctx, sizeof s), static_cast<const void*>(&s), sizeof s);
+}
+
+void step(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) return;
+    SumState state;
+    if (!loadState(ctx, &state, sizeof state)) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    add(&state, type, v, sign);
+    storeState(ctx, state);
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], 1); }
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], -1); }
+
+void result(sqlite3_context* ctx) {
+    SumState state;
+    SumState* s = &state;
+    if (!loadState(ctx, s, 0) || s->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!s->fractional) {
+        if (s->whole > INT64_MAX || s->whole < INT64_MIN)
+            sqlite3_result_error(ctx, "integer overflow", -1);
+        else
+            sqlite3_result_int64(ctx, sqlite3_int64(s->whole));
+        return;
+    }
+    Int128 total;
+    if (s->inexact || !mulAdd(s->whole, kUnit, s->exact, &total)) {
+        sqlite3_result_double(ctx, s->approx + s->carry);
+        return;
+    }
+    const QByteArray text = scaledText(total, kScale, true);
+    double d = 0;
+    if (exactDouble(text, total, &d))
+        sqlite3_result_double(ctx, d);
+    else
+        sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void sumValue(sqlite3_context* ctx) { result(ctx); }
+void sumFinal(sqlite3_context* ctx) { result(ctx); }
+
+sqlite3* handleOf(QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+}  // namespace
+
+QVariant param(std::int64_t raw, int scale) {
+    const std::int64_t unit = std::int64_t(pow10(scale));
+    if (raw % unit == 0) return QVariant(qlonglong(raw / unit));
+    const Int128 scaled = Int128(raw) * pow10(kScale - scale);
+    const QByteArray text = scaledText(raw, scale, false);
+    double d = 0;
+    if (exactDouble(text, scaled, &d)) return QVariant(d);
+    return QVariant(text);
+}
+
+bool registerFunctions(QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
+    if (!h) return false;
+    return sqlite3_create_window_function(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                          sumStep, sumFinal, sumValue, sumInverse, nullptr) == SQLITE_OK;
+}
+
+}  // namespace sqliteexact

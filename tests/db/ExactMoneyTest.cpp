@@ -1,0 +1,211 @@
+#include "core/SvError.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Recordset.h"
+#include "support/TestDb.h"
+
+#include <QSqlQuery>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Decimal5 dec5(const char* text) { return *Decimal5::parse(QString::fromLatin1(text)); }
+
+// Amounts across the whole range of a money column, with the places that a double
+// near them cannot tell apart.
+const char* const kAmounts[] = {
+    "0",
+    "0.0001",
+    "-0.0001",
+    "0.1",
+    "1",
+    "-7",
+    "12345.6789",
+    "99999999999.9999",
+    "123456789012.3456",
+    "1000000000000.0001",
+    "-1000000000000.0001",
+    "9007199254740.9931",
+    "12345678901234.5678",
+    "99999999999999",
+    "99999999999999.9999",
+    "-99999999999999.9999",
+    "99999999999999.9998",
+};
+
+const char* const kQuantities[] = {
+    "0.00001",
+    "-0.00001",
+    "1.5",
+    "999999999.99999",
+    "1000000000000.00001",
+    "9999999999999.99999",
+    "-9999999999999.99999",
+    "9999999999999",
+};
+
+}  // namespace
+
+class ExactMoney : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        const Dialect& d = conn.dialect();
+        conn.Execute(QStringLiteral("CREATE TABLE tb_exact (id INTEGER PRIMARY KEY, amount %1, qty %2)")
+                         .arg(d.columnType(ColumnType::Money, 18, 4), d.columnType(ColumnType::Numeric, 18, 5)));
+    }
+};
+
+TEST_P(ExactMoney, EveryAmountOfTheColumnRoundTrips) {
+    int id = 0;
+    for (const char* a : kAmounts)
+        conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, amount) VALUES (?, ?)"),
+                     {++id, QVariant::fromValue(dec(a))});
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT id, amount FROM tb_exact ORDER BY id"), conn);
+    for (const char* a : kAmounts) {
+        ASSERT_FALSE(rs.IsEOF()) << a;
+        EXPECT_EQ(rs[QStringLiteral("amount")].toDecimal(), dec(a)) << a;
+        // Found again by the same bound value, and counted once.
+        EXPECT_EQ(
+            conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_exact WHERE amount = ?"), {QVariant::fromValue(dec(a))})
+                .toInt(),
+            1)
+            << a;
+        rs.MoveNext();
+    }
+    // Written through the recordset as well: every value moves to its neighbour.
+    rs.MoveFirst();
+    for (int i = 0; !rs.IsEOF(); ++i) {
+        rs[QStringLiteral("amount")] = dec(kAmounts[(i + 1) % std::size(kAmounts)]);
+        rs.Update();
+        rs.MoveNext();
+    }
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT amount FROM tb_exact ORDER BY id"));
+    for (size_t i = 0; i < std::size(kAmounts); ++i) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(decimalFromDb(q.value(0)), dec(kAmounts[(i + 1) % std::size(kAmounts)])) << i;
+    }
+}
+
+TEST_P(ExactMoney, EveryQuantityOfFivePlacesRoundTrips) {
+    int id = 0;
+    for (const char* a : kQuantities)
+        conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, qty) VALUES (?, ?)"),
+                     {++id, QVariant::fromValue(dec5(a))});
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT qty FROM tb_exact ORDER BY id"));
+    for (const char* a : kQuantities) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(decimal5FromDb(q.value(0)), dec5(a)) << a;
+    }
+}
+
+// Sums in SQL come out exact, whatever places and sizes the amounts have.
+TEST_P(ExactMoney, SumsAreExact) {
+    const char* parts[] = {"0.1", "0.2", "99999999999.9999", "1000000000000.0001", "-0.0003", "7"};
+    Decimal want;
+    int id = 0;
+    for (const char* a : parts) {
+        want += dec(a);
+        conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, amount) VALUES (?, ?)"),
+                     {++id, QVariant::fromValue(dec(a))});
+    }
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM tb_exact"))), want);
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM tb_exact WHERE id <= 2"))), dec("0.3"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_exact WHERE id <= 2 HAVING SUM(amount) = ?"),
+                          {QVariant::fromValue(dec("0.3"))})
+                  .toInt(),
+              2);
+    // Through a view, as the schema's views sum.
+    conn.Execute(
+        QStringLiteral("CREATE VIEW v_exact AS SELECT id % 2 AS k, SUM(amount) AS total FROM tb_exact "
+                       "GROUP BY id % 2"));
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT total FROM v_exact WHERE k = 1"))),
+              dec("0.1") + dec("99999999999.9999") + dec("-0.0003"));
+    // Whole numbers stay whole, an empty set sums to NULL, and a running sum is exact too.
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT SUM(id) FROM tb_exact")).toLongLong(), 21);
+    EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM tb_exact WHERE id > 100")).isNull());
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT id, SUM(amount) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND "
+                                  "CURRENT ROW) FROM tb_exact ORDER BY id"));
+    Decimal prev;
+    for (const char* a : parts) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(decimalFromDb(q.value(1)), prev + dec(a)) << a;
+        prev = dec(a);
+    }
+}
+
+// A sum past what an amount can hold is exact in SQL, and reading it into an amount is
+// refused with an overflow rather than changed.
+TEST_P(ExactMoney, ASumPastTheColumnIsRefusedNotChanged) {
+    for (int id = 1; id <= 2; ++id)
+        conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, amount) VALUES (?, ?)"),
+                     {id, QVariant::fromValue(dec("99999999999999.9999"))});
+    const QVariant sum = conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM tb_exact"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT CAST(SUM(amount) AS TEXT) FROM tb_exact")).toString(),
+              QStringLiteral("199999999999999.9998"));
+    try {
+        decimalFromDb(sum);
+        ADD_FAILURE() << "read as " << sum.toString().toStdString();
+    } catch (const SvError& e) {
+        EXPECT_EQ(e.number(), 6);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("199999999999999.9998"))) << e.description().toStdString();
+    }
+}
+
+// A million amounts of every size a line may hold, the column's extremes among them,
+// summed by the engine, against the fixed-point sum of the same amounts.
+TEST_P(ExactMoney, SumOfAMillionAmounts) {
+    constexpr int kRows = 1000000;
+    const std::int64_t top = dec("99999999999999.9999").raw();
+    std::mt19937_64 rng(20240229);
+    std::vector<Decimal> amounts;
+    amounts.reserve(kRows);
+    std::int64_t want = 0;  // raw: the running sum may pass the range of one amount
+    for (int i = 0; i < kRows; ++i) {
+        // Mostly everyday amounts, some up to ten billion, a few at either end of the column.
+        const std::int64_t limit = i % 100 == 0 ? 100000000000000LL : 10000000000LL;
+        std::int64_t raw = std::int64_t(rng() % std::uint64_t(2 * limit)) - limit;
+        if (i % 100000 == 7) raw = top;
+        if (i % 100000 == 14) raw = -top;  // in the same group of seven as its twin
+        amounts.push_back(Decimal::fromRaw(raw));
+        want += raw;
+    }
+    {
+        Transaction tr(conn);
+        const Dialect& d = conn.dialect();
+        std::unique_ptr<BulkLoad> load =
+            d.bulkLoad(conn.database(), QStringLiteral("tb_exact"), {QStringLiteral("id"), QStringLiteral("amount")});
+        QSqlQuery ins(conn.database());
+        if (!load) {
+            ASSERT_TRUE(ins.prepare(QStringLiteral("INSERT INTO tb_exact (id, amount) VALUES (?, ?)")));
+        }
+        QVariant row[2];
+        for (int i = 0; i < kRows; ++i) {
+            row[0] = i + 1;
+            row[1] = d.toParam(QVariant::fromValue(amounts[size_t(i)]));
+            if (load) {
+                load->addRow(row, 2);
+            } else {
+                ins.bindValue(0, row[0]);
+                ins.bindValue(1, row[1]);
+                ASSERT_TRUE(ins.exec());
+            }
+        }
+        if (load) load->finish();
+        tr.commit();
+    }
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM tb_exact"))), Decimal::fromRaw(want));
+    // Sums of groups add up to the whole.
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amount) FROM tb_exact GROUP BY id % 7"));
+    std::int64_t groups = 0;
+    while (q.next()) groups += decimalFromDb(q.value(0)).raw();
+    EXPECT_EQ(groups, want);
+}
+
+INSTANTIATE_DB_TEST(ExactMoney);
