@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 mdiMain* g_main = nullptr;
@@ -452,9 +454,15 @@ void mdiMain::MDIForm_Activate() {
 }
 
 bool mdiMain::closeWindows() {
-    m_area->closeAllSubWindows();
-    for (QMdiSubWindow* sub : m_area->subWindowList())
-        if (sub->isVisible()) return false;
+    // Each child asks its own closing question, the most recent first; one that stays
+    // open (its user cancelled) stops the closing there.
+    QList<QMdiSubWindow*> children = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    std::reverse(children.begin(), children.end());
+    for (QMdiSubWindow* sub : children) {
+        if (!sub->isVisible()) continue;
+        m_area->setActiveSubWindow(sub);
+        if (!sub->close()) return false;
+    }
     // Other windows of the program; one that will not close is passed over.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == this || !w->isVisible() || (w->windowFlags() & Qt::Popup) == Qt::Popup) continue;
@@ -489,6 +497,8 @@ bool mdiMain::unload() {
 
 void mdiMain::exitProgram() {
     if (MsgBox(kExitQuestion, vbYesNoCancel + vbInformation, kAppTitle) != vbYes) return;
+    // Open windows may hold typed records: each closes through its own question first.
+    if (!closeWindows()) return;
     if (gobjUser) gobjUser->fWriteLogOutHistory(gobjUser->EmpID());
     endProgram(0);
 }

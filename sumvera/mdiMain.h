@@ -57,7 +57,9 @@ public:
     // Shows a window of its own modally and deletes it afterwards.
     void showModal(QWidget* window) override;
 
-    // The exit entry: asks, writes the log-out history and ends the program.
+    // The exit entry: asks, closes every open window through its own closing question
+    // (a window kept open cancels the exit), writes the log-out history and ends the
+    // program.
     void exitProgram();
     // Closes every window and runs the start-up sequence again.
     void logout();

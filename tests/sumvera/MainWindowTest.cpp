@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -951,6 +952,64 @@ TEST_P(MainWindowTest, ExitAsksThenWritesTheLogOutAndEnds) {
     EXPECT_EQ(endCodes, QList<int>{0});
     EXPECT_EQ(prompts, QStringList(3, kExitQuestion));
     EXPECT_EQ(promptButtons.last(), vbYesNoCancel + vbInformation);
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
+}
+
+// A window with typed records: closing asks its own question, and the user may cancel.
+class AskingWindow : public QWidget {
+public:
+    explicit AskingWindow(QStringList& asked) : m_asked(asked) {}
+    static inline bool cancel = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        m_asked << objectName();
+        if (cancel) event->ignore();
+    }
+
+private:
+    QStringList& m_asked;
+};
+
+TEST_P(MainWindowTest, ExitClosesEachOpenWindowThroughItsOwnQuestion) {
+    gobjUser->fWriteLogInHistory(gobjUser->EmpID());
+    QStringList asked;
+    for (const char* name : {"frm_Sys_Bank", "frm_Sys_BankBranch"})
+        registerWindow(QString::fromLatin1(name), [&asked, name] {
+            auto* child = new AskingWindow(asked);
+            child->setObjectName(QString::fromLatin1(name));
+            return child;
+        });
+    mdiMain& w = gfrmMain();
+    w.show();
+    for (const char* id : {"109_S1", "110_S1"}) {
+        const MenuItem* item = itemOf(QString::fromLatin1(id));
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->how, MenuHow::Child);
+        w.menuAction(item->array, item->index)->trigger();
+    }
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    QAction* exitItem = w.menuAction(QStringLiteral("mS1"), 30);
+    msgAnswer = vbYes;
+
+    // Cancel in the window asked first cancels the exit: nothing else is closed or written.
+    AskingWindow::cancel = true;
+    exitItem->trigger();
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(w.childWindow(QStringLiteral("frm_Sys_Bank")));
+    EXPECT_TRUE(w.childWindow(QStringLiteral("frm_Sys_BankBranch")));
+    EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history")).isNull());
+
+    // Both windows agree: each was asked, then the program ends.
+    AskingWindow::cancel = false;
+    asked.clear();
+    exitItem->trigger();
+    EXPECT_EQ(endCodes, QList<int>{0});
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("frm_Sys_Bank"), QStringLiteral("frm_Sys_BankBranch")}));
+    EXPECT_FALSE(w.childWindow(QStringLiteral("frm_Sys_Bank")));
+    EXPECT_FALSE(w.childWindow(QStringLiteral("frm_Sys_BankBranch")));
     EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
 }
 
