@@ -817,26 +817,29 @@ TEST_P(MainWindowTest, WorkingDateWindow) {
         bool tick;
         Press press;
         QDate want;
-        const char* stored;  // nullptr: the setting is not written
+        const char* stored;    // nullptr: the setting is not written
+        bool refused = false;  // a message, and the window stays open
     } cases[] = {
         {"a date, saved", QStringLiteral("15/03/2567"), false, Press::Save, QDate(2024, 3, 15), "0"},
         {"a Christian year is read too", QStringLiteral("01/12/2023"), true, Press::Save, QDate(2023, 12, 1), "1"},
-        {"not a date: today", QStringLiteral("31/02/2567"), false, Press::Save, today, "0"},
-        {"half typed: today", QStringLiteral("12/05/25__"), false, Press::Save, today, "0"},
+        {"not a date: refused", QStringLiteral("31/02/2567"), false, Press::Save, before, nullptr, true},
+        {"half typed: refused", QStringLiteral("12/05/25__"), false, Press::Save, before, nullptr, true},
         {"empty: today", QString(), true, Press::Save, today, "1"},
-        {"close: today whatever is typed", QStringLiteral("15/03/2567"), true, Press::Close, today, nullptr},
+        {"close keeps the working date", QStringLiteral("15/03/2567"), true, Press::Close, before, nullptr},
         {"title-bar close changes nothing", QStringLiteral("15/03/2567"), true, Press::TitleBar, before, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DeleteSetting(kAppTitle, QStringLiteral("Defaultdate"));
         gd_defaultdate = before;
+        prompts.clear();
         frm_Sys_DefaultDate d;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("วันที่เอกสารเริ่มต้น"));
         EXPECT_EQ(d.txtDate->Text(), QStringLiteral("06/05/2563"));
         EXPECT_FALSE(d.chkShowThis->isChecked());
         d.txtDate->setText(c.typed);
         d.chkShowThis->setChecked(c.tick);
+        d.show();
         switch (c.press) {
             case Press::Save:
                 d.cmdSave->click();
@@ -851,6 +854,15 @@ TEST_P(MainWindowTest, WorkingDateWindow) {
         EXPECT_EQ(gd_defaultdate, c.want);
         EXPECT_EQ(setting(QStringLiteral("Defaultdate"), QStringLiteral("Show")),
                   c.stored ? QString::fromLatin1(c.stored) : QStringLiteral("<none>"));
+        if (c.refused) {
+            ASSERT_EQ(prompts.size(), 1);
+            EXPECT_TRUE(prompts[0].contains(c.typed)) << prompts[0].toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.txtDate->Text(), c.typed);
+        } else {
+            EXPECT_TRUE(prompts.isEmpty());
+            EXPECT_FALSE(d.isVisible());
+        }
     }
     // The check box shows what is stored.
     SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("1"));
