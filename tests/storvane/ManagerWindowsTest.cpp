@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -212,6 +213,26 @@ TEST_F(ManagerWindowsTest, CreateWindowKeepsEntriesWhenRefused) {
     EXPECT_TRUE(w.cmdOK->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(cCompanyDatabase(data).ConfigPath()));
     EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
+}
+
+// The windows centre themselves in their constructors: once shown with the size their
+// layout gives them, they stand in the middle of the screen, whole.
+TEST_F(ManagerWindowsTest, WindowsOpenCentredAndWholeOnTheScreen) {
+    Recorder rec;
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    auto check = [&](QDialog& w) {
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        w.show();
+        const QRect frame = w.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.y() << "+" << frame.height();
+        EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+        EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+        w.hide();
+    };
+    frm_Mgr_CreateDB create(data);
+    check(create);
+    frm_Mgr_Login login(data);
+    check(login);
 }
 
 TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) {
