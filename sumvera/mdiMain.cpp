@@ -4,6 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/Profile.h"
 #include "core/UserSettings.h"
+#include "core/cKeelwork.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -167,13 +168,19 @@ void mdiMain::refreshStatus() {
     const QString four = QStringLiteral("    ");
     const QString user = gobjUser ? gobjUser->UserID() : QString();
     const QString name = gobjUser ? gobjUser->UserName() : QString();
-    m_panels[1]->setText(four + gs_servername.toUpper() + QStringLiteral(" / ") + user.toUpper() +
-                         QStringLiteral(" - ") + name.toUpper() + four);
+    m_panels[1]->setText(four + gs_servername + QStringLiteral(" / ") + user.toUpper() + QStringLiteral(" - ") +
+                         name.toUpper() + four);
 }
 
 void mdiMain::updateClock() {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString date = now.date().toString(QStringLiteral("dd/MM/yyyy"));
+    // The date in the company's era.
+    QString date;
+    try {
+        date = gobjKeelwork().Date2Str(now.date());
+    } catch (...) {
+        date = now.date().toString(QStringLiteral("dd/MM/yyyy"));
+    }
     const QString time = now.time().toString(QStringLiteral("HH:mm"));
     if (m_panels[4]->text() != date) m_panels[4]->setText(date);
     if (m_panels[5]->text() != time) m_panels[5]->setText(time);

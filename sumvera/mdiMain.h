@@ -26,7 +26,8 @@ public:
     ~mdiMain() override;
 
     QMdiArea* mdiArea() const { return m_area; }
-    // Panels of the status bar, numbered from 1: group and company; server and user;
+    // Panels of the status bar, numbered from 1: group and company; server (the database
+    // file on SQLite) and user;
     // NUM; CAPS; date; time.
     QLabel* StatusPanel(int panel) const;
     // Writes panels 1 and 2 from the company record, the server and the current user.

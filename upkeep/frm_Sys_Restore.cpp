@@ -2,6 +2,7 @@
 
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "forms/mLogin.h"
@@ -35,7 +36,7 @@ void frm_Sys_Restore::showInfo() {
         return;
     }
     lblInfo->setText(QStringLiteral("สำรองเมื่อ %1 จากฐานข้อมูล %2 โครงสร้างรุ่น %3 (%4 ตาราง %5 แถว)")
-                         .arg(info.created, info.engine, info.structureVersion)
+                         .arg(eraDateTime(info.created), info.engine, info.structureVersion)
                          .arg(info.tables)
                          .arg(info.rows));
 }

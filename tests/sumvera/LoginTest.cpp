@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -128,6 +129,47 @@ TEST_P(LoginWindowTest, AcceptsTheRightPasswordAndOpensTheMainWindow) {
     EXPECT_EQ(gobjKeelwork().vatrate(), Decimal(10));
     EXPECT_TRUE(gobjConnection().IsOpen());
     EXPECT_TRUE(endCodes.isEmpty());
+    // The status bar names the server, or on SQLite the database file.
+    ConnectionText t;
+    ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+    const QString place = t.engine == DbEngine::SQLite ? tempPath() + QStringLiteral("/test.db") : t.dataSource;
+    EXPECT_TRUE(gfrmMain().StatusPanel(2)->text().startsWith(QStringLiteral("    ") + place + QStringLiteral(" / ")))
+        << gfrmMain().StatusPanel(2)->text().toStdString();
+}
+
+TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
+    const struct {
+        const char* what;
+        bool onlyOne;
+        QString startGroup;
+        int chosen;
+    } cases[] = {
+        {"two groups, none named", false, QString(), -1},
+        {"two groups, one named", false, QStringLiteral("SDB1"), 1},
+        {"named in another letter case", false, QStringLiteral("sdb1"), 1},
+        {"named but not in the file", false, QStringLiteral("SDB7"), -1},
+        {"the only group", true, QString(), 0},
+        {"the only group, another named", true, QStringLiteral("SDB7"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsIniFiles ini;
+        ini.setIniFile(gs_configpath);
+        if (c.onlyOne) ini.DeleteSection(QStringLiteral("BAD"));
+        frm_Sys_Login w(nullptr, c.startGroup);
+        EXPECT_EQ(w.cboDataGroup->currentIndex(), c.chosen);
+        if (c.chosen < 0) continue;
+        // OK logs in to the group shown.
+        w.show();
+        w.txtUserID->setText(QStringLiteral("ADMIN"));
+        w.txtPassword->setText(kAdminPassword);
+        w.cmdOK->click();
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(gobjUser);
+        EXPECT_EQ(gobjDatabase().GroupDataID(), QStringLiteral("SDB1"));
+        gobjUser.reset();
+        gfrmMain().hide();
+    }
 }
 
 TEST_P(LoginWindowTest, RefusesWithoutASession) {

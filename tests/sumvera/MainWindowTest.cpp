@@ -221,10 +221,11 @@ TEST_P(MainWindowTest, AdministratorSeesEveryGroupAndItemWithItsCaption) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Norvel Sumvera  ( VERSION. 4.0.5 )"));
     EXPECT_EQ(visibleGroups(w), kGroupCaptions);
     EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("SDB1 : Test Co"));
-    EXPECT_EQ(w.StatusPanel(2)->text(), QStringLiteral("    SRV01 / ADMIN - MANAGER    "));
+    EXPECT_EQ(w.StatusPanel(2)->text(), QStringLiteral("    srv01 / ADMIN - MANAGER    "));
     EXPECT_EQ(w.StatusPanel(3)->text(), QStringLiteral("NUM"));
     EXPECT_EQ(w.StatusPanel(4)->text(), QStringLiteral("CAPS"));
-    EXPECT_EQ(w.StatusPanel(5)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(w.StatusPanel(5)->text(), today.toString(QStringLiteral("dd/MM/")) + QString::number(today.year() + 543));
     EXPECT_EQ(w.StatusPanel(6)->text().size(), 5);
 
     QSet<QString> granted;
