@@ -10,3 +10,8 @@ QString makePassword(const QString& plain);
 // True when plain is the password of the stored hash text. False for an empty,
 // damaged or foreign stored text; never throws.
 bool verifyPassword(const QString& stored, const QString& plain) noexcept;
+
+// A hash of a random password, made once per run with the same cost as every stored
+// hash: checked in place of a user that does not exist, so that an unknown user id
+// takes as long to refuse as a wrong password. Empty when hashing is not available.
+const QString& dummyPasswordHash();

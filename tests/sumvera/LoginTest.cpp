@@ -320,6 +320,45 @@ TEST_P(LoginStepsTest, UserInSeveralGroupsGetsTheGroupWhosePasswordMatches) {
     EXPECT_FALSE(user);
 }
 
+// Every refusal costs one hash check of the same cost, so that a user id that does not
+// exist cannot be told from a wrong password by the time the refusal takes.
+TEST_P(LoginStepsTest, AnUnknownUserIdIsCheckedAgainstTheDummyHash) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, password, Revoke) "
+                                "VALUES ('G2', 'GONE', 'x', ?, 'Y')"),
+                 {adminHash()});
+    const struct {
+        const char* what;
+        const char* userId;
+        QString password;
+        LoginResult result;
+        bool dummy;  // the check ran on the dummy hash rather than the user's own
+    } cases[] = {
+        {"unknown user id", "NOBODY", kAdminPassword, LoginResult::Refused, true},
+        {"revoked user", "GONE", kAdminPassword, LoginResult::Refused, true},
+        {"wrong password", "ADMIN", QStringLiteral("wrong"), LoginResult::Refused, false},
+        {"right password", "ADMIN", kAdminPassword, LoginResult::Accepted, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList checked;
+        const PasswordCheck watch = [&checked](const QString& stored, const QString& plain) {
+            checked << stored;
+            return verifyPassword(stored, plain);
+        };
+        std::unique_ptr<cUser> user;
+        EXPECT_EQ(checkLogin(conn, QString::fromLatin1(c.userId), c.password, user, watch), c.result);
+        ASSERT_EQ(checked.size(), 1);
+        EXPECT_EQ(checked[0] == dummyPasswordHash(), c.dummy);
+    }
+    // The dummy hash is a real one of the same cost as the stored ones, matching no password.
+    const QString dummy = dummyPasswordHash();
+    ASSERT_FALSE(dummy.isEmpty());
+    EXPECT_EQ(dummy.section(u'$', 1, 3), adminHash().section(u'$', 1, 3));
+    EXPECT_FALSE(verifyPassword(dummy, kAdminPassword));
+    EXPECT_FALSE(verifyPassword(dummy, QString()));
+    EXPECT_EQ(dummyPasswordHash(), dummy);  // made once
+}
+
 TEST_P(LoginStepsTest, UserCheckThatCannotRunIsReportedAndRefuses) {
     dropTable(QStringLiteral("tb_sys_user"));
     std::unique_ptr<cUser> user = std::make_unique<cUser>();
