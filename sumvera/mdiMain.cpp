@@ -67,8 +67,23 @@ bool storedFlag(const QString& value) {
 }
 
 // The window that stands in for one not built yet.
+// Esc closes it, as it closes any window of the program.
+class NotAvailableWindow : public QWidget {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    }
+};
+
 QWidget* notAvailableWindow(const QString& caption) {
-    auto* w = new QWidget;
+    auto* w = new NotAvailableWindow;
     w->setObjectName(QStringLiteral("frmNotAvailable"));
     w->setWindowTitle(caption.trimmed());
     auto* title = new QLabel(caption.trimmed(), w);

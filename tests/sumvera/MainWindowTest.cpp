@@ -650,6 +650,15 @@ TEST_P(MainWindowTest, ItemsWithoutAWindowOpenTheNotAvailableWindow) {
     w.menuClick(QStringLiteral("mS1"), 99);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
     EXPECT_TRUE(modalWindows.isEmpty());
+
+    // Esc closes a stand-in, as it does the other windows.
+    const QList<QMdiSubWindow*> standIns = w.mdiArea()->subWindowList();
+    for (QMdiSubWindow* sub : standIns) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(sub->widget(), &esc);
+    }
+    pump();
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_P(MainWindowTest, ModalItemsRunAsWindowsOfTheirOwn) {
