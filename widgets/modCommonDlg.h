@@ -34,6 +34,12 @@ int savefileDialogFlags(int flags, bool overwritePrompt);
 // (a leading "." of the extension is ignored; an empty extension appends nothing).
 QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt);
 
+class QFileDialog;
+
+// Readies a file chooser of the program: Qt's own dialog with Thai labels (the buttons
+// follow its accept mode), opening in the data folder unless a folder is given.
+void prepareFileDialog(QFileDialog& dialog, const QString& folder = QString());
+
 // What the chooser is shown with, and what the user did in it.
 struct SaveFileRequest {
     QWidget* owner = nullptr;  // null: no owner window
