@@ -158,6 +158,7 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
         if (c.onlyOne) ini.DeleteSection(QStringLiteral("BAD"));
         frm_Sys_Login w(nullptr, c.startGroup);
         EXPECT_EQ(w.cboDataGroup->currentIndex(), c.chosen);
+        EXPECT_EQ(w.isConnected(), c.chosen >= 0);
         if (c.chosen < 0) continue;
         // OK logs in to the group shown.
         w.show();
