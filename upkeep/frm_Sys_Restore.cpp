@@ -7,10 +7,10 @@
 #include "db/Connection.h"
 #include "forms/mLogin.h"
 #include "upkeep/cBackupRestore.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,8 +42,7 @@ void frm_Sys_Restore::showInfo() {
 }
 
 void frm_Sys_Restore::cmdBrowse_Click() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, windowTitle(), txtFile->text(), QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
+    const QString path = chooseFile(this, windowTitle(), txtFile->text(), QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
     if (path.isEmpty()) return;
     txtFile->setText(QDir::toNativeSeparators(path));
     showInfo();

@@ -3,7 +3,9 @@
 #include "core/Maincode.h"
 #include "core/SvError.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 std::function<SaveFileAnswer(const SaveFileRequest&)> gfnSaveFileDialogHook;
@@ -73,6 +75,20 @@ void prepareFileDialog(QFileDialog& dialog, const QString& folder) {
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("ยกเลิก"));
     const QString start = folder.isEmpty() ? gs_apppath : folder;
     if (!start.isEmpty()) dialog.setDirectory(start);
+}
+
+QString chooseFile(QWidget* owner, const QString& title, const QString& start, const QString& filter, FileChoice kind) {
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(kind == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(kind == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!filter.isEmpty()) dialog.setNameFilter(filter);
+    const QString path = QDir::fromNativeSeparators(start.trimmed());
+    const QFileInfo info(path);
+    const bool folder = path.isEmpty() || info.isDir();
+    prepareFileDialog(dialog, folder ? path : info.absolutePath());
+    if (!folder) dialog.selectFile(info.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
 }
 
 QList<SaveFileFilterEntry> savefileFilterEntries(const QString& filter) {

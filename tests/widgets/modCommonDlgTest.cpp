@@ -242,6 +242,12 @@ TEST_F(SaveFileTest, ChoosersSpeakThaiAndOpenInTheDataFolder) {
          },
          QStringLiteral("บันทึก"), elsewhere.path()},
         {"choose a folder", [] { uf_browse_folder(); }, QStringLiteral("เลือก"), data.path()},
+        {"open, nothing typed", [] { chooseFile(nullptr, "t", QString(), "Backup (*.zip)"); }, QStringLiteral("เปิด"),
+         data.path()},
+        {"open beside a typed file", [&] { chooseFile(nullptr, "t", elsewhere.filePath("old.zip"), "Backup (*.zip)"); },
+         QStringLiteral("เปิด"), elsewhere.path()},
+        {"save, nothing typed", [] { chooseFile(nullptr, "t", QString(), "Backup (*.zip)", FileChoice::Save); },
+         QStringLiteral("บันทึก"), data.path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
