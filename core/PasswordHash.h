@@ -3,6 +3,8 @@
 // text form ("$argon2id$v=19$m=...,t=...,p=1$salt$hash").
 #include <QString>
 
+#include <functional>
+
 // A fresh hash of the password (UTF-8), with a new random salt each call.
 // Throws SvError when the hash cannot be made (libsodium unusable, out of memory).
 QString makePassword(const QString& plain);
@@ -15,3 +17,6 @@ bool verifyPassword(const QString& stored, const QString& plain) noexcept;
 // hash: checked in place of a user that does not exist, so that an unknown user id
 // takes as long to refuse as a wrong password. Empty when hashing is not available.
 const QString& dummyPasswordHash();
+
+// A password check as the log-ins run it: verifyPassword, or a stand-in that watches it.
+using PasswordCheck = std::function<bool(const QString& stored, const QString& plain)>;

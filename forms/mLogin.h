@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class Connection;
@@ -23,7 +22,6 @@ enum class LoginResult {
 // A failed query is reported under "frm_Sys_Login" and gives Failed.
 // A user id that matches no user is checked against dummyPasswordHash(), so that it
 // takes as long as a wrong password. verify is the hash check (tests watch it).
-using PasswordCheck = std::function<bool(const QString& stored, const QString& plain)>;
 LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password, std::unique_ptr<cUser>& user,
                        const PasswordCheck& verify = verifyPassword);
 
