@@ -10,7 +10,7 @@ extern QString gs_inivaluepath;  // data folder + "/inidb/inivalue.txt"
 extern QString gs_configpath;    // data folder + "/config/configdb.ini"
 extern QString gs_marginpath;    // data folder + "/config/margin.ini"
 extern QString gs_apppath;       // the data folder
-extern QString gs_servername;    // server of the last connection text built
+extern QString gs_servername;    // server of the last connection text built (SQLite: its file)
 extern QDate gd_defaultdate;     // working date of new documents
 extern bool gbGlRealTime;
 extern bool gbHaveSelectFormType;

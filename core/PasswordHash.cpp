@@ -45,6 +45,21 @@ QString makePassword(const QString& plain) {
     return QString::fromLatin1(hashed);
 }
 
+const QString& dummyPasswordHash() {
+    static const QString hash = [] {
+        try {
+            if (!sodiumReady()) return QString();
+            unsigned char random[16];
+            randombytes_buf(random, sizeof random);
+            return makePassword(
+                QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex()));
+        } catch (...) {
+            return QString();
+        }
+    }();
+    return hash;
+}
+
 bool verifyPassword(const QString& stored, const QString& plain) noexcept {
     try {
         // The hash text is plain ASCII shorter than crypto_pwhash_STRBYTES.

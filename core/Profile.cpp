@@ -5,12 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QLockFile>
+#include <QMutex>
 #include <QSaveFile>
 
 #include <limits>
 #include <optional>
 
 namespace {
+
+constexpr int kLockWaitMs = 10000;
+constexpr int kStaleLockMs = 30000;
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -194,13 +199,49 @@ int GetString(const QString& section, const QString& key, const QString& def, QS
     return int(out.size());
 }
 
-bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file) {
-    if (section.isNull() || file.isEmpty()) return false;
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
-    if (!key.isNull() && key.contains(u'=')) return false;
+QString Unwritable(const QString& section, const QString& key, const QString& value) {
+    if (section.isNull()) return QStringLiteral("ไม่ได้ระบุหัวข้อ");
+    const struct {
+        const QString& text;
+        const char* what;
+    } parts[] = {{section, "หัวข้อ"}, {key, "ชื่อค่า"}, {value, "ค่า"}};
+    for (const auto& p : parts) {
+        const QString what = QString::fromUtf8(p.what);
+        if (hasLineBreak(p.text) || p.text.contains(QChar(0)))
+            return QStringLiteral("%1 \"%2\" มีการขึ้นบรรทัดใหม่หรืออักขระศูนย์").arg(what, p.text);
+        if (!Cp874::canEncode(p.text)) return QStringLiteral("%1 \"%2\" มีอักขระที่รหัส 874 ไม่มี").arg(what, p.text);
+        if (!p.text.isEmpty() && (isBlank(p.text.front()) || isBlank(p.text.back())))
+            return QStringLiteral("%1 \"%2\" มีช่องว่างหัวหรือท้าย").arg(what, p.text);
+    }
+    if (key.contains(u'=')) return QStringLiteral("ชื่อค่า \"%1\" มีเครื่องหมาย =").arg(key);
+    if (key.startsWith(u'[') || key.startsWith(u';')) return QStringLiteral("ชื่อค่า \"%1\" ขึ้นต้นด้วย [ หรือ ;").arg(key);
+    return QString();
+}
+
+bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file, QString* why) {
+    auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (why) why->clear();
+    if (file.isEmpty()) return refuse(QStringLiteral("ไม่ได้ระบุแฟ้ม"));
+    if (const QString reason = Unwritable(section, key, value); !reason.isEmpty()) return refuse(reason);
+    const bool removal = key.isNull() || value.isNull();
+    if (removal && !QFileInfo::exists(file)) return true;  // nothing to remove
+
+    // Several programs, and several workstations on a shared folder, write the same
+    // file: the read, the change and the replacement happen under one lock.
+    static QMutex inProcess;
+    const QMutexLocker processLock(&inProcess);
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
+    if (!lock.tryLock(kLockWaitMs))
+        return refuse(lock.error() == QLockFile::LockFailedError
+                          ? QStringLiteral("แฟ้ม %1 กำลังถูกใช้งานอยู่ โปรดลองใหม่").arg(file)
+                          : QStringLiteral("ล็อกแฟ้ม %1 ไม่ได้").arg(file));
 
     IniText ini = load(file);
-    if (!ini.readable) return false;
+    if (!ini.readable) return refuse(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้").arg(file));
     QList<Line>& lines = ini.lines;
     bool changed = false;
 
@@ -242,7 +283,8 @@ bool WriteString(const QString& section, const QString& key, const QString& valu
     }
 
     if (!changed) return true;
-    return save(file, lines);
+    if (!save(file, lines)) return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
+    return true;
 }
 
 int GetInt(const QString& section, const QString& key, int def, const QString& file) {

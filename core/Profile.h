@@ -14,9 +14,19 @@ namespace Profile {
 int GetString(const QString& section, const QString& key, const QString& def, QString& out, int bufferSize,
               const QString& file);
 
+// Why the file cannot carry a section, key or value as given (empty when it can):
+// a line break or NUL, a character code page 874 lacks, blanks at either end (the
+// reader trims them), '=' in the key or a key beginning '[' or ';'. A value in one
+// pair of double quotes is the file's own quoting: it is read back without them.
+QString Unwritable(const QString& section, const QString& key, const QString& value);
+
 // Writes key=value. A null value (QString()) removes the key; a null key removes the
-// whole section. Returns false when the file cannot be written.
-bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file);
+// whole section. The read, change and replacement of the file run under a lock file
+// beside it ("<file>.lock"), so that programs sharing the file lose no change.
+// Returns false, with the reason in why, when the text is unwritable, the lock is not
+// had within ten seconds, or the file cannot be read or written; nothing is changed then.
+bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file,
+                 QString* why = nullptr);
 
 // The value read as a whole number (leading digits with an optional sign), or def
 // when the key is missing.

@@ -303,3 +303,16 @@ Decimal cKeelwork::GetNumberFromGrid(const QString& text) const {
     // number is 0.
     return Decimal::parse(trimmed).value_or(Decimal());
 }
+
+QString eraDateTime(const QString& stored) {
+    QDateTime at = QDateTime::fromString(stored.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!at.isValid()) at = QDateTime::fromString(stored.trimmed(), Qt::ISODate);
+    if (!at.isValid()) return stored;
+    try {
+        const QString date = gobjKeelwork().Date2Str(at.date());
+        if (date.isEmpty()) return stored;
+        return date + u' ' + at.time().toString(QStringLiteral("HH:mm:ss"));
+    } catch (...) {
+        return stored;
+    }
+}

@@ -156,3 +156,7 @@ QString uf_get_textlang(const QString& text);
 // True when a typed date text is an empty box (nothing typed: "", "__/__/____") or a
 // real calendar date that Str2Date reads; forms check this before saving.
 bool isDatetext(const QString& text);
+
+// A stored moment "yyyy-MM-dd HH:mm:ss" (or with 'T') shown as "dd/mm/yyyy HH:mm:ss" in
+// the era of YearLang; a text that is no such moment comes back as it stands.
+QString eraDateTime(const QString& stored);

@@ -36,16 +36,22 @@ QString clsIniFiles::ReadString(const QString& section, const QString& key, cons
     return count > 0 ? buffer.left(count) : QStringLiteral("");
 }
 
-void clsIniFiles::WriteString(const QString& section, const QString& key, const QString& value) const {
-    Profile::WriteString(section, key, value.isNull() ? QStringLiteral("") : value, m_iniFile);
+bool clsIniFiles::WriteString(const QString& section, const QString& key, const QString& value, QString* why) const {
+    const QString text = value.isNull() ? QStringLiteral("") : value;
+    // The reader takes one pair of enclosing quotes off: such a value would come back changed.
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"')) {
+        if (why) *why = QStringLiteral("ค่า \"%1\" อยู่ในเครื่องหมายคำพูด").arg(text);
+        return false;
+    }
+    return Profile::WriteString(section, key, text, m_iniFile, why);
 }
 
 qint32 clsIniFiles::ReadLong(const QString& section, const QString& key, qint32 def) const {
     return Profile::GetInt(section, key, def, m_iniFile);
 }
 
-void clsIniFiles::WriteLong(const QString& section, const QString& key, qint32 value) const {
-    WriteString(section, key, QString::number(value));
+bool clsIniFiles::WriteLong(const QString& section, const QString& key, qint32 value) const {
+    return WriteString(section, key, QString::number(value));
 }
 
 bool clsIniFiles::ReadByteArray(const QString& section, const QString& key, QByteArray& bytes, qint32 length) const {
@@ -54,17 +60,17 @@ bool clsIniFiles::ReadByteArray(const QString& section, const QString& key, QByt
     return Profile::GetStruct(section, key, bytes, length, m_iniFile);
 }
 
-void clsIniFiles::WriteByteArray(const QString& section, const QString& key, const QByteArray& bytes,
+bool clsIniFiles::WriteByteArray(const QString& section, const QString& key, const QByteArray& bytes,
                                  qint32 length) const {
-    if (length < 1) return;
+    if (length < 1) return false;
     if (length > bytes.size())
         throw SvError(kSubscriptOutOfRange, QStringLiteral("Subscript out of range"),
                       QStringLiteral("clsIniFiles.WriteByteArray"));
-    Profile::WriteStruct(section, key, bytes.left(length), m_iniFile);
+    return Profile::WriteStruct(section, key, bytes.left(length), m_iniFile);
 }
 
-void clsIniFiles::DeleteKey(const QString& section, const QString& key) const {
-    Profile::WriteString(section, key.isNull() ? QStringLiteral("") : key, QString(), m_iniFile);
+bool clsIniFiles::DeleteKey(const QString& section, const QString& key) const {
+    return Profile::WriteString(section, key.isNull() ? QStringLiteral("") : key, QString(), m_iniFile);
 }
 
 QStringList clsIniFiles::ReadSection(const QString& section) const {
@@ -89,11 +95,11 @@ QStringList clsIniFiles::ReadSectionNames(const QString& /*unused*/) const {
     return splitNulList(buffer, count);
 }
 
-void clsIniFiles::WriteDouble(const QString& section, const QString& key, double value) const {
+bool clsIniFiles::WriteDouble(const QString& section, const QString& key, double value) const {
     const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
     QByteArray bytes(8, '\0');
     std::memcpy(bytes.data(), &bits, 8);
-    WriteByteArray(section, key, bytes, 8);
+    return WriteByteArray(section, key, bytes, 8);
 }
 
 double clsIniFiles::ReadDouble(const QString& section, const QString& key, double def) const {

@@ -11,6 +11,7 @@
 #include <QSysInfo>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,59 @@ QWidget* clientArea(QWidget* mdi) {
     return client;
 }
 
+// The top-left that keeps a frame of that size inside the area: where it fits, the
+// wanted point moved in just enough; where it does not, the area's top-left.
+QPoint keptInside(const QPoint& wanted, const QSize& frame, const QRect& area) {
+    auto clamp = [](int v, int low, int size, int room) {
+        return size >= room ? low : std::clamp(v, low, low + room - size);
+    };
+    return {clamp(wanted.x(), area.left(), frame.width(), area.width()),
+            clamp(wanted.y(), area.top(), frame.height(), area.height())};
+}
+
+// A window larger than the area is made smaller, as far as its minimum size lets it.
+void shrinkToFit(QWidget* w, const QRect& area) {
+    const QSize margins = w->frameGeometry().size() - w->size();
+    const QSize room = (area.size() - margins).expandedTo(w->minimumSize());
+    if (w->width() > room.width() || w->height() > room.height()) w->resize(w->size().boundedTo(room));
+}
+
+QRect availableArea(QWidget* w) {
+    QScreen* screen = w->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void placeOnScreen(QWidget* w) {
+    const QRect area = availableArea(w);
+    if (area.isEmpty()) return;
+    shrinkToFit(w, area);
+    const QSize frame = w->frameGeometry().size();
+    const QPoint centred(area.left() + roundHalfEven((area.width() - frame.width()) / 2.0),
+                         area.top() + roundHalfEven((area.height() - frame.height()) / 2.0));
+    moveToGlobal(w, keptInside(centred, frame, area));
+}
+
+// A window centred before it is shown has no final size yet: its layout sizes it when
+// it is shown. It is placed again then, once.
+class PlaceWhenShown : public QObject {
+public:
+    static constexpr const char* kName = "placeWhenShown";
+    explicit PlaceWhenShown(QWidget* w) : QObject(w) {
+        setObjectName(QLatin1String(kName));
+        w->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            placeOnScreen(static_cast<QWidget*>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void setMdimain(QWidget* mainWindow) { mdiMain() = mainWindow; }
@@ -73,23 +127,24 @@ void us_center_form_mdi(QWidget* form) {
     const int left = roundHalfEven((outer.width() - frame.width()) / 2.0);
     const int top =
         roundHalfEven((outer.height() - frame.height()) / 2.0) - twipsToPixels(kMdiTopOffsetTwips, form->logicalDpiY());
-    if (w->isWindow())
-        w->move(outer.topLeft() + QPoint(left, top));  // over the main window on the screen
-    else
-        w->move(left, top);  // inside the main window's client area
+    if (w->isWindow()) {
+        // over the main window, never off the screen
+        const QRect screen = availableArea(w);
+        const QPoint wanted = outer.topLeft() + QPoint(left, top);
+        w->move(screen.isEmpty() ? wanted : keptInside(wanted, frame.size(), screen));
+    } else {
+        // inside the main window's client area; the title bar stays within reach
+        w->move(std::max(left, 0), std::max(top, 0));
+    }
 }
 
 void us_center_form_screen(QWidget* form) {
     if (!form) return;
     QWidget* w = frameOf(form);
-    QScreen* screen = w->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
-    const QRect frame = w->frameGeometry();
-    const int left = roundHalfEven((area.width() - frame.width()) / 2.0);
-    const int top = roundHalfEven((area.height() - frame.height()) / 2.0);
-    moveToGlobal(w, area.topLeft() + QPoint(left, top));
+    placeOnScreen(w);
+    if (w->isWindow() && !w->isVisible() &&
+        !w->findChild<QObject*>(QLatin1String(PlaceWhenShown::kName), Qt::FindDirectChildrenOnly))
+        new PlaceWhenShown(w);
 }
 
 void uf_fit_form_to_mdi(QWidget* form) {

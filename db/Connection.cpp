@@ -369,15 +369,21 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
         if (!parseDbtype(type, t.engine))
             throw SvError(SvError::InvalidCall, QStringLiteral("DBTYPE \"%1\" ไม่ถูกต้อง (SQLITE หรือ PGSQL)").arg(type));
 
+        int serverCount = 0;
         const QString server =
-            readKey(iniPath, groupId, QStringLiteral("SERVERNAME"), QStringLiteral("(local)"), &count);
-        if (count > 0) gs_servername = server;
+            readKey(iniPath, groupId, QStringLiteral("SERVERNAME"), QStringLiteral("(local)"), &serverCount);
         const QString dbname = readKey(iniPath, groupId, QStringLiteral("DBNAME"), groupId, &count);
         if (t.engine == DbEngine::SQLite) {
-            if (!dbname.isEmpty())
+            // No server: the database file stands where the server name would.
+            if (!dbname.isEmpty()) {
                 t.dataSource = QDir::isAbsolutePath(dbname) ? dbname : gs_apppath + QLatin1Char('/') + dbname;
+                gs_servername = t.dataSource;
+            }
         } else {
-            if (count > 0) t.dataSource = server;
+            if (serverCount > 0) {
+                gs_servername = server;
+                t.dataSource = server;
+            }
             t.catalog = dbname;
             t.userId = readKey(iniPath, groupId, QStringLiteral("USERID"), QStringLiteral("SA"), &count);
             t.password = readKey(iniPath, groupId, QStringLiteral("PASSWORD"), QString(), &count);

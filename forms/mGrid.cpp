@@ -77,13 +77,27 @@ bool passedOver(const std::exception& e) {
     return sv && sv->number() == SvError::InvalidCall;
 }
 
+// Painting held off for a batch of cell writes and given back as it was however the
+// batch ends, a failure included.
+class PaintingHeld {
+public:
+    explicit PaintingHeld(Matrixpad* grid) : m_grid(grid), m_was(grid->Redraw()) { grid->setRedraw(false); }
+    ~PaintingHeld() { m_grid->setRedraw(m_was); }
+    PaintingHeld(const PaintingHeld&) = delete;
+    PaintingHeld& operator=(const PaintingHeld&) = delete;
+
+private:
+    Matrixpad* m_grid;
+    bool m_was;
+};
+
 }  // namespace
 
 void us_calc_vat_perline(Matrixpad* grid, int descCol, int vatFlagCol, const Decimal& docVat, const Decimal& vatRate,
                          int amountCol, int lineVatCol, int vatMode, const Decimal& docTotal,
                          const Decimal& docDiscount) {
     const int rows = grid->Rows();
-    grid->setRedraw(false);
+    const PaintingHeld held(grid);
     // The line that takes the remainder: the last item line flagged "V", else the last
     // item line.
     int lastItem = 0;
@@ -128,7 +142,6 @@ void us_calc_vat_perline(Matrixpad* grid, int descCol, int vatFlagCol, const Dec
         }
         spread += cellNumber(grid, r, lineVatCol);
     }
-    grid->setRedraw(true);
 }
 
 void us_spread_payamount(Matrixpad* grid, int sourceCol, int targetCol, const Decimal& amount) {
@@ -161,18 +174,16 @@ Decimal sumGridColumn(Matrixpad* grid, int col) {
 }
 
 int uf_count_filled_rows(Matrixpad* grid, int col) {
-    grid->setRedraw(false);
+    const PaintingHeld held(grid);
     int count = 0;
     for (int r = 1; r < grid->Rows(); ++r)
         if (!cellBlank(grid, r, col)) ++count;
-    grid->setRedraw(true);
     return count;
 }
 
 void us_clear_grid_row(Matrixpad* grid, int row, int firstCol) {
-    grid->setRedraw(false);
+    const PaintingHeld held(grid);
     for (int c = firstCol; c < grid->Cols(); ++c) grid->setTextMatrix(row, c, QString());
-    grid->setRedraw(true);
 }
 
 void us_clear_grid_row2(Matrixpad* grid, int row, int firstCol) { us_clear_grid_row(grid, row, firstCol); }

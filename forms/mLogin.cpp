@@ -14,8 +14,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password, std::unique_ptr<cUser>& user) {
+LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password, std::unique_ptr<cUser>& user,
+                       const PasswordCheck& verify) {
     user.reset();
+    bool checked = false;
     try {
         QSqlQuery q = conn.Query(QStringLiteral("SELECT groupid, userid, username, description, password, empid "
                                                 "FROM tb_sys_user WHERE userid = ? AND Revoke = 'N' "
@@ -23,7 +25,8 @@ LoginResult checkLogin(Connection& conn, const QString& userId, const QString& p
                                  {userId.trimmed()});
         // A user id may stand in several groups: the first whose password matches.
         while (q.next()) {
-            if (!verifyPassword(textFromDb(q.value(4)), password)) continue;
+            checked = true;
+            if (!verify(textFromDb(q.value(4)), password)) continue;
             auto found = std::make_unique<cUser>();
             found->setGroupID(textFromDb(q.value(0)));
             found->setUserID(textFromDb(q.value(1)));
@@ -33,6 +36,8 @@ LoginResult checkLogin(Connection& conn, const QString& userId, const QString& p
             user = std::move(found);
             return LoginResult::Accepted;
         }
+        // An unknown user id costs one hash check too: refusals cannot be told apart by time.
+        if (!checked) verify(dummyPasswordHash(), password);
         return LoginResult::Refused;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("frm_Sys_Login"), e);

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of the log-in that need no window: the user check and the load of the
 // company settings.
+#include "core/PasswordHash.h"
 #include "forms/cUser.h"
 
 #include <QString>
@@ -19,7 +20,10 @@ enum class LoginResult {
 // checks the password against the stored Argon2id hash. On Accepted, user holds a new
 // cUser filled from the row (NULL read as empty text); otherwise user is emptied.
 // A failed query is reported under "frm_Sys_Login" and gives Failed.
-LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password, std::unique_ptr<cUser>& user);
+// A user id that matches no user is checked against dummyPasswordHash(), so that it
+// takes as long as a wrong password. verify is the hash check (tests watch it).
+LoginResult checkLogin(Connection& conn, const QString& userId, const QString& password, std::unique_ptr<cUser>& user,
+                       const PasswordCheck& verify = verifyPassword);
 
 // Loads the company row of tb_sys_constant into the company record (gobjDatabase) and
 // the settings object (gobjKeelwork), and sets gbGlRealTime. Without a row only the

@@ -101,7 +101,7 @@ void cManagerUsers::createFirstUser(const QString& userId, const QString& userNa
     }
 }
 
-bool cManagerUsers::uf_verify(const QString& userId, const QString& password) const {
+bool cManagerUsers::uf_verify(const QString& userId, const QString& password, const PasswordCheck& verify) const {
     const QString id = userId.trimmed();
     if (id.isEmpty() || password.isEmpty()) return false;
     if (!QFileInfo::exists(FilePath()))
@@ -109,8 +109,11 @@ bool cManagerUsers::uf_verify(const QString& userId, const QString& password) co
     Connection conn;
     openFile(conn, FilePath(), false);
     const QVariant stored = conn.Scalar(QStringLiteral("SELECT password FROM tbpassword WHERE userid = ?"), {id});
-    if (stored.isNull()) return false;
-    return verifyPassword(stored.toString(), password);
+    if (stored.isNull()) {
+        verify(dummyPasswordHash(), password);  // refusals cannot be told apart by time
+        return false;
+    }
+    return verify(stored.toString(), password);
 }
 
 QList<ManagerUser> cManagerUsers::users() const {

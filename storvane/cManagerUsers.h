@@ -2,6 +2,8 @@
 // The database manager's own users: table tbpassword of the SQLite file
 // config/UGX.db under the data folder. Passwords are Argon2id hashes. Every manager
 // user may do everything the manager offers; there is no rights table.
+#include "core/PasswordHash.h"
+
 #include <QList>
 #include <QString>
 
@@ -30,8 +32,10 @@ public:
     void createFirstUser(const QString& userId, const QString& userName, const QString& password);
 
     // True when the user exists and the password is his. Throws SvError when the
-    // file cannot be read, so that a broken file never reads as a wrong password.
-    bool uf_verify(const QString& userId, const QString& password) const;
+    // file cannot be read, so that a broken file never reads as a wrong password. An
+    // unknown user id is checked against dummyPasswordHash(), so that it takes as long
+    // as a wrong password; verify is the hash check.
+    bool uf_verify(const QString& userId, const QString& password, const PasswordCheck& verify = verifyPassword) const;
 
     // Users ordered by id. Throws SvError.
     QList<ManagerUser> users() const;

@@ -2,6 +2,7 @@
 
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/cKeelwork.h"
 #include "db/clsDatabase.h"
 #include "storvane/frm_Mgr_CreateDB.h"
 #include "storvane/frm_Mgr_Users.h"
@@ -24,6 +25,16 @@
 namespace {
 constexpr int kGroupRole = Qt::UserRole;
 constexpr int kServerRole = Qt::UserRole + 1;
+
+// A stored date ("dd/mm/yyyy" of either era, or ISO) in the era of the settings; a text
+// that is no date is shown as it stands.
+QString shownDate(const QString& stored) {
+    try {
+        return gobjKeelwork().Date2Str(stored);
+    } catch (...) {
+        return stored;
+    }
+}
 }  // namespace
 
 frm_Mgr_Main::frm_Mgr_Main(const QString& dataFolder, const QString& managerUserId, QWidget* parent)
@@ -120,7 +131,7 @@ void frm_Mgr_Main::us_refresh(const QString& selectGroupId) {
         else
             parent = serverItem(QStringLiteral("SQLITE"),
                                 QStringLiteral("SQLite : ") + QDir::toNativeSeparators(m_dataFolder));
-        auto* item = new QTreeWidgetItem(parent, {g.groupId, g.company, g.dbName, g.dbVer, g.created});
+        auto* item = new QTreeWidgetItem(parent, {g.groupId, g.company, g.dbName, g.dbVer, shownDate(g.created)});
         item->setData(0, kGroupRole, g.groupId);
         parent->setExpanded(true);
     }
@@ -231,7 +242,10 @@ void frm_Mgr_Main::cmdSumvera_Click() {
                MsgStyle::Exclamation);
         return;
     }
-    if (!QProcess::startDetached(program, {}, folder))
+    // The chosen company stands chosen in the program's log-in window.
+    const QString group = SelectedGroupID();
+    const QStringList args = group.isEmpty() ? QStringList() : QStringList{QStringLiteral("--group"), group};
+    if (!QProcess::startDetached(program, args, folder))
         MsgBox(QStringLiteral("เริ่มโปรแกรมบัญชี %1 ไม่ได้..").arg(QDir::toNativeSeparators(program)), MsgStyle::Exclamation);
 }
 

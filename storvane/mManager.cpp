@@ -34,6 +34,8 @@ bool mgrStartup() {
         gs_marginpath = uf_getmarginpath(appPathIni, program + QStringLiteral("/config/margin.ini"));
         gs_apppath = uf_getapppath(appPathIni, program);
         gobjKeelwork().setLanguage(kLangThai);
+        // Dates are shown in the era every new company starts in.
+        gobjKeelwork().setYearLang(kLangThai);
         gobjKeelwork().setBoundsystem(0);
 
         const QFileInfo dataFolder(gs_apppath);

@@ -106,15 +106,19 @@ void frm_Sys_DefaultDate::cmdDate_Click() {
 
 void frm_Sys_DefaultDate::cmdSave_Click() {
     const QDate typed = typedDate(txtDate);
+    // A date that does not exist (31/02) or is half typed is refused, never replaced.
+    if (!txtDate->IsEmpty() && !typed.isValid()) {
+        MsgBox(QStringLiteral("วันที่ไม่ถูกต้อง \"%1\"\nโปรดระบุวันที่ใหม่..").arg(txtDate->Text()), MsgStyle::Exclamation,
+               kAppTitle);
+        txtDate->setFocus();
+        return;
+    }
     gd_defaultdate = typed.isValid() ? typed : QDate::currentDate();
     SaveSetting(kAppTitle, kSection, kKey, chkShowThis->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     done(QDialog::Accepted);
 }
 
-void frm_Sys_DefaultDate::cmdClose_Click() {
-    gd_defaultdate = QDate::currentDate();
-    done(QDialog::Accepted);
-}
+void frm_Sys_DefaultDate::cmdClose_Click() { done(QDialog::Rejected); }
 
 bool frm_Sys_DefaultDate::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtDate && event->type() == QEvent::KeyPress &&

@@ -24,10 +24,11 @@ public:
 
     // The calendar pop-up on the box's date (today when the box holds none).
     void cmdDate_Click();
-    // Sets the working date from the box (today when it holds no real date), stores the
-    // check box as "Show" and closes.
+    // Sets the working date from the box (today when it is empty), stores the check box
+    // as "Show" and closes. A date that does not exist or is half typed is refused with
+    // a message; the window stays open and nothing changes.
     void cmdSave_Click();
-    // Sets the working date to today and closes; the setting is not written.
+    // Closes; the working date and the setting stay as they are.
     void cmdClose_Click();
 
 protected:

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frm_Sys_Login::frm_Sys_Login(QWidget* parent) : QDialog(parent) {
+frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDialog(parent) {
     setWindowTitle(QStringLiteral("เข้าสู่ระบบ"));
     cboDataGroup = new QComboBox(this);
     cboDataGroup->setObjectName(QStringLiteral("cboDataGroup"));
@@ -56,8 +56,15 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent) : QDialog(parent) {
         m_groups << id;
         cboDataGroup->addItem(id + QStringLiteral(" : ") + ini.ReadString(id, QStringLiteral("COMPANY"), QString()));
     }
+    // The group the program was started for, or the only one, stands chosen, opened as
+    // when the user chooses it.
+    int chosen = -1;
+    for (int i = 0; i < m_groups.size() && !startGroup.isEmpty(); ++i)
+        if (m_groups[i].compare(startGroup.trimmed(), Qt::CaseInsensitive) == 0) chosen = i;
+    if (chosen < 0 && m_groups.size() == 1) chosen = 0;
     cboDataGroup->setCurrentIndex(-1);
     connect(cboDataGroup, &QComboBox::currentIndexChanged, this, [this] { cboDataGroup_Click(); });
+    cboDataGroup->setCurrentIndex(chosen);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [] { endProgram(0); });
     us_center_form_screen(this);

@@ -14,7 +14,9 @@ class QPushButton;
 class frm_Sys_Login : public QDialog {
     Q_OBJECT
 public:
-    explicit frm_Sys_Login(QWidget* parent = nullptr);
+    // The company box shows startGroup chosen when the file holds it (any letter case),
+    // else the only group when there is one, else nothing.
+    explicit frm_Sys_Login(QWidget* parent = nullptr, const QString& startGroup = QString());
 
     QComboBox* cboDataGroup;
     QLineEdit* txtUserID;

@@ -6,6 +6,7 @@
 #include "upkeep/HousekeepingWindows.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,9 +17,17 @@ int main(int argc, char** argv) {
     registerSettingsWindows();
     registerHousekeepingWindows();
 
+    // The database manager starts the program for the company chosen there.
+    QCommandLineParser args;
+    const QCommandLineOption groupOption(QStringLiteral("group"), QStringLiteral("Data group to offer at log-in."),
+                                         QStringLiteral("id"));
+    args.addOption(groupOption);
+    args.parse(QCoreApplication::arguments());
+    const QString startGroup = args.value(groupOption);
+
     // A successful log-in opens the main window itself.
-    gfnShowLogin = [] {
-        frm_Sys_Login login;
+    gfnShowLogin = [startGroup] {
+        frm_Sys_Login login(nullptr, startGroup);
         login.exec();
     };
     if (Main() != MainResult::ShownLogin) return 0;

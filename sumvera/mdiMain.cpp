@@ -4,6 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/Profile.h"
 #include "core/UserSettings.h"
+#include "core/cKeelwork.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -30,6 +31,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,8 +67,23 @@ bool storedFlag(const QString& value) {
 }
 
 // The window that stands in for one not built yet.
+// Esc closes it, as it closes any window of the program.
+class NotAvailableWindow : public QWidget {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    }
+};
+
 QWidget* notAvailableWindow(const QString& caption) {
-    auto* w = new QWidget;
+    auto* w = new NotAvailableWindow;
     w->setObjectName(QStringLiteral("frmNotAvailable"));
     w->setWindowTitle(caption.trimmed());
     auto* title = new QLabel(caption.trimmed(), w);
@@ -165,13 +183,19 @@ void mdiMain::refreshStatus() {
     const QString four = QStringLiteral("    ");
     const QString user = gobjUser ? gobjUser->UserID() : QString();
     const QString name = gobjUser ? gobjUser->UserName() : QString();
-    m_panels[1]->setText(four + gs_servername.toUpper() + QStringLiteral(" / ") + user.toUpper() +
-                         QStringLiteral(" - ") + name.toUpper() + four);
+    m_panels[1]->setText(four + gs_servername + QStringLiteral(" / ") + user.toUpper() + QStringLiteral(" - ") +
+                         name.toUpper() + four);
 }
 
 void mdiMain::updateClock() {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString date = now.date().toString(QStringLiteral("dd/MM/yyyy"));
+    // The date in the company's era.
+    QString date;
+    try {
+        date = gobjKeelwork().Date2Str(now.date());
+    } catch (...) {
+        date = now.date().toString(QStringLiteral("dd/MM/yyyy"));
+    }
     const QString time = now.time().toString(QStringLiteral("HH:mm"));
     if (m_panels[4]->text() != date) m_panels[4]->setText(date);
     if (m_panels[5]->text() != time) m_panels[5]->setText(time);
@@ -452,9 +476,15 @@ void mdiMain::MDIForm_Activate() {
 }
 
 bool mdiMain::closeCompanyWindows() {
-    m_area->closeAllSubWindows();
-    for (QMdiSubWindow* sub : m_area->subWindowList())
-        if (sub->isVisible()) return false;
+    // Each child asks its own closing question, the most recent first; one that stays
+    // open (its user cancelled) stops the closing there.
+    QList<QMdiSubWindow*> children = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    std::reverse(children.begin(), children.end());
+    for (QMdiSubWindow* sub : children) {
+        if (!sub->isVisible()) continue;
+        m_area->setActiveSubWindow(sub);
+        if (!sub->close()) return false;
+    }
     return true;
 }
 
@@ -495,6 +525,8 @@ bool mdiMain::unload() {
 
 void mdiMain::exitProgram() {
     if (MsgBox(kExitQuestion, MsgStyle::YesNoCancel + MsgStyle::Information, kAppTitle) != MsgAnswer::Yes) return;
+    // Open windows may hold typed records: each closes through its own question first.
+    if (!closeWindows()) return;
     if (gobjUser) gobjUser->fWriteLogOutHistory(gobjUser->EmpID());
     endProgram(0);
 }

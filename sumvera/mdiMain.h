@@ -26,7 +26,8 @@ public:
     ~mdiMain() override;
 
     QMdiArea* mdiArea() const { return m_area; }
-    // Panels of the status bar, numbered from 1: group and company; server and user;
+    // Panels of the status bar, numbered from 1: group and company; server (the database
+    // file on SQLite) and user;
     // NUM; CAPS; date; time.
     QLabel* StatusPanel(int panel) const;
     // Writes panels 1 and 2 from the company record, the server and the current user.
@@ -57,7 +58,9 @@ public:
     // Shows a window of its own modally and deletes it afterwards.
     void showModal(QWidget* window) override;
 
-    // The exit entry: asks, writes the log-out history and ends the program.
+    // The exit entry: asks, closes every open window through its own closing question
+    // (a window kept open cancels the exit), writes the log-out history and ends the
+    // program.
     void exitProgram();
     // Closes every window and runs the start-up sequence again.
     void logout();

@@ -5,10 +5,10 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "upkeep/BackupRestore.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -33,7 +33,7 @@ void frm_Sys_BackUp::cboDataGroup_Click() {
 
 void frm_Sys_BackUp::cmdBrowse_Click() {
     const QString path =
-        QFileDialog::getSaveFileName(this, windowTitle(), txtFile->text(), QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
+        chooseFile(this, windowTitle(), txtFile->text(), QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"), FileChoice::Save);
     if (!path.isEmpty()) txtFile->setText(QDir::toNativeSeparators(path));
 }
 

@@ -2,15 +2,16 @@
 
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "forms/Shell.h"
 #include "forms/mLogin.h"
 #include "upkeep/BackupRestore.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,14 +37,13 @@ void frm_Sys_Restore::showInfo() {
         return;
     }
     lblInfo->setText(QStringLiteral("สำรองเมื่อ %1 จากฐานข้อมูล %2 โครงสร้างรุ่น %3 (%4 ตาราง %5 แถว)")
-                         .arg(info.created, info.engine, info.structureVersion)
+                         .arg(eraDateTime(info.created), info.engine, info.structureVersion)
                          .arg(info.tables)
                          .arg(info.rows));
 }
 
 void frm_Sys_Restore::cmdBrowse_Click() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, windowTitle(), txtFile->text(), QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
+    const QString path = chooseFile(this, windowTitle(), txtFile->text(), QStringLiteral("แฟ้มสำรองข้อมูล (*.zip)"));
     if (path.isEmpty()) return;
     txtFile->setText(QDir::toNativeSeparators(path));
     showInfo();

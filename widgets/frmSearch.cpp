@@ -36,6 +36,7 @@ namespace {
 
 const QString kSearchSection = QStringLiteral("Search");
 const QString kNotFound = QStringLiteral("ไม่พบข้อมูล ที่ต้องการ");
+constexpr int kWidestColumnChars = 60;  // a fitted column grows no wider than this
 
 // A stored check-box value: a whole number 0, 1 or 2 (grey).
 Qt::CheckState checkStateOf(const QString& text) {
@@ -183,6 +184,7 @@ void frmSearch::Form_Activate() {
         } catch (...) {}
     };
     attempt([&] { ChangeCaptionOnGrid(); });
+    attempt([&] { fitColumns(); });
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         attempt([&] {
             const QString stored = GetSetting(kAppTitle, section, QStringLiteral("Width%1").arg(i),
@@ -201,6 +203,17 @@ void frmSearch::Form_Activate() {
     }
     attempt([&] { lblRecordCount->setText(QStringLiteral("ALL DATA : ") + Decimal(Adodc1->RecordCount()).format(0)); });
     m_inActivate = false;
+}
+
+void frmSearch::fitColumns() {
+    // Each column as wide as its caption and the rows read so far, within reason; the
+    // widths the user left last time (read next) win over these.
+    QTableView* view = DataGrid->view();
+    const int widest = view->fontMetrics().averageCharWidth() * kWidestColumnChars;
+    for (int i = 0; i < DataGrid->Cols(); ++i) {
+        view->resizeColumnToContents(i);
+        if (view->columnWidth(i) > widest) view->setColumnWidth(i, widest);
+    }
 }
 
 void frmSearch::Form_Unload() {

@@ -86,6 +86,7 @@ protected:
 
 private:
     void ChangeCaptionOnGrid();
+    void fitColumns();
     void cbofind_Click();
     void txtFind_Change();
     void mSearch();

@@ -6,6 +6,7 @@
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -320,9 +320,12 @@ void us_fill_month(QComboBox* combo, bool shortNames, const QDate& today) {
 
 QString uf_browse_folder() {
     if (gfnBrowseFolderHook) return gfnBrowseFolderHook();
-    return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("เลือก Directory ที่ต้องการ..."),
-                                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                             QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(nullptr, QStringLiteral("เลือก Directory ที่ต้องการ..."));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    prepareFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
 }
 
 bool uf_checkexist_directory(const QString& path) {

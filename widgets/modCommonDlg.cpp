@@ -1,8 +1,11 @@
 #include "widgets/modCommonDlg.h"
 
+#include "core/Maincode.h"
 #include "core/SvError.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 std::function<SaveFileAnswer(const SaveFileRequest&)> gfnSaveFileDialogHook;
@@ -26,9 +29,9 @@ SaveFileAnswer runFileDialog(const SaveFileRequest& request) {
     if (!request.title.isEmpty()) dialog.setWindowTitle(request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    prepareFileDialog(dialog, request.initialFolder);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    if (!request.initialFolder.isEmpty()) dialog.setDirectory(request.initialFolder);
     QString suffix = request.defaultExt;
     if (suffix.startsWith(u'.')) suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
@@ -57,6 +60,36 @@ QString extensionOf(const QString& path) {
 }
 
 }  // namespace
+
+void prepareFileDialog(QFileDialog& dialog, const QString& folder) {
+    // The system's chooser keeps its own language: Qt's own one takes our labels.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("ค้นหาใน:"));
+    dialog.setLabelText(QFileDialog::FileName, dialog.fileMode() == QFileDialog::Directory
+                                                   ? QStringLiteral("ชื่อโฟลเดอร์:")
+                                                   : QStringLiteral("ชื่อแฟ้ม:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ชนิดแฟ้ม:"));
+    dialog.setLabelText(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("บันทึก")
+                                             : dialog.fileMode() == QFileDialog::Directory ? QStringLiteral("เลือก")
+                                                                                           : QStringLiteral("เปิด"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("ยกเลิก"));
+    const QString start = folder.isEmpty() ? gs_apppath : folder;
+    if (!start.isEmpty()) dialog.setDirectory(start);
+}
+
+QString chooseFile(QWidget* owner, const QString& title, const QString& start, const QString& filter, FileChoice kind) {
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(kind == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(kind == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!filter.isEmpty()) dialog.setNameFilter(filter);
+    const QString path = QDir::fromNativeSeparators(start.trimmed());
+    const QFileInfo info(path);
+    const bool folder = path.isEmpty() || info.isDir();
+    prepareFileDialog(dialog, folder ? path : info.absolutePath());
+    if (!folder) dialog.selectFile(info.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
 
 QList<SaveFileFilterEntry> savefileFilterEntries(const QString& filter) {
     static const QRegularExpression separators(QStringLiteral("[|:]"));

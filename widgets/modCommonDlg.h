@@ -34,6 +34,19 @@ int savefileDialogFlags(int flags, bool overwritePrompt);
 // (a leading "." of the extension is ignored; an empty extension appends nothing).
 QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt);
 
+class QFileDialog;
+
+// Readies a file chooser of the program: Qt's own dialog with Thai labels (the buttons
+// follow its accept mode), opening in the data folder unless a folder is given.
+void prepareFileDialog(QFileDialog& dialog, const QString& folder = QString());
+
+enum class FileChoice { Open, Save };
+// Asks for a file in the program's chooser. start is a folder, or a file whose folder
+// opens with its name proposed; the data folder when empty. filter as the chooser
+// takes it ("แฟ้มสำรองข้อมูล (*.zip)"). The chosen path, or empty text on cancel.
+QString chooseFile(QWidget* owner, const QString& title, const QString& start, const QString& filter,
+                   FileChoice kind = FileChoice::Open);
+
 // What the chooser is shown with, and what the user did in it.
 struct SaveFileRequest {
     QWidget* owner = nullptr;  // null: no owner window

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -316,6 +321,94 @@ TEST_F(ProfileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
     EXPECT_EQ(get("A", "x"), "2");
 }
+
+TEST_F(ProfileTest, WriteRefusesWhatTheFileCannotCarryUnchanged) {
+    const QByteArray before = "[A]\r\nx=1\r\n";
+    const struct {
+        const char* what;
+        QString section;
+        QString key;
+        QString value;
+    } cases[] = {
+        {"a character code page 874 lacks", "A", "x", QStringLiteral("ราคา 5 £")},
+        {"a character outside the plane", "A", "x", QStringLiteral("ok 😀")},
+        {"a section in another script", QStringLiteral("中"), "x", "1"},
+        {"a leading blank", "A", "x", " 1"},
+        {"a trailing tab", "A", "x", "1\t"},
+        {"a bare CR", "A", "x", "1\r2"},
+        {"a NUL", "A", "x", QString("1") + NUL + "2"},
+        {"a key beginning [", "A", "[B]", "1"},
+        {"a key beginning ;", "A", ";x", "1"},
+        {"a key with an outer blank", "A", " x", "1"},
+        {"a section with an outer blank", "A ", "x", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(before);
+        QString why;
+        EXPECT_FALSE(Profile::WriteString(c.section, c.key, c.value, path(), &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(why, Profile::Unwritable(c.section, c.key, c.value));
+        EXPECT_EQ(readBytes(), before);
+    }
+    // One pair of quotes is the file's own way to carry outer blanks and quotes.
+    QString why = QStringLiteral("stale");
+    EXPECT_TRUE(Profile::WriteString("A", "x", "\"  1 \"\"", path(), &why));
+    EXPECT_TRUE(why.isEmpty());
+    EXPECT_EQ(get("A", "x"), "  1 \"");
+}
+
+// Several programs writing one file at once: each holds the lock across its whole
+// read, change and replacement, so no key is lost.
+enum class Writers { Processes, Threads };
+
+class ProfileConcurrencyTest : public ProfileTest, public ::testing::WithParamInterface<Writers> {};
+
+TEST_P(ProfileConcurrencyTest, WritersSharingAFileLoseNoKey) {
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 50;
+    const QString file = path();
+    auto writeKeys = [&file](int writer) {
+        int failures = 0;
+        for (int k = 0; k < kKeys; ++k)
+            if (!Profile::WriteString("Shared", QStringLiteral("w%1k%2").arg(writer).arg(k), QString::number(k), file))
+                ++failures;
+        return failures;
+    };
+    int failures = 0;
+    if (GetParam() == Writers::Processes) {
+        std::vector<pid_t> children;
+        for (int w = 0; w < kWriters; ++w) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) _exit(writeKeys(w) == 0 ? 0 : 1);
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+        }
+    } else {
+        std::atomic<int> failed = 0;
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kWriters; ++w) threads.emplace_back([&, w] { failed += writeKeys(w); });
+        for (std::thread& t : threads) t.join();
+        failures = failed;
+    }
+    EXPECT_EQ(failures, 0);
+    int lost = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k)
+            if (get("Shared", QStringLiteral("w%1k%2").arg(w).arg(k)) != QString::number(k)) ++lost;
+    EXPECT_EQ(lost, 0);
+    EXPECT_FALSE(QFileInfo::exists(file + ".lock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ProfileConcurrencyTest, ::testing::Values(Writers::Processes, Writers::Threads),
+                         [](const auto& info) {
+                             return std::string(info.param == Writers::Processes ? "Processes" : "Threads");
+                         });
 
 // ---- byte blocks ---------------------------------------------------------------
 

@@ -142,6 +142,26 @@ TEST_F(KeelworkTest, Date2StrBothEras) {
     }
 }
 
+TEST_F(KeelworkTest, StoredMomentsShowInTheEra) {
+    const struct {
+        int lang;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {kLangThai, "2024-03-05 14:07:09", "05/03/2567 14:07:09"},
+        {kLangThai, "2024-03-05T14:07:09", "05/03/2567 14:07:09"},
+        {kLangEnglish, "2024-03-05 14:07:09", "05/03/2024 14:07:09"},
+        {kLangThai, "2024-02-30 10:00:00", "2024-02-30 10:00:00"},  // no such day: as it stands
+        {kLangThai, "yesterday", "yesterday"},
+        {kLangThai, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        era(c.lang);
+        EXPECT_EQ(eraDateTime(QString::fromLatin1(c.stored)), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(KeelworkTest, Date2StrRefusesTextThatIsNoDate) {
     era(kLangThai);
     const char* texts[] = {"abc",        "31/02/2567", "29/02/2566", "29/02/2023", "15/13/2006",

@@ -64,6 +64,45 @@ TEST_F(clsIniFilesTest, ReadStringDefaults) {
     EXPECT_EQ(none.ReadString("S", "k", "d"), "d");
 }
 
+TEST_F(clsIniFilesTest, WritesTellWhetherTheValueWentInUnchanged) {
+    const QByteArray before = "[A]\r\nk=1\r\n";
+    const struct {
+        const char* what;
+        QString key;
+        QString value;
+        bool written;
+    } cases[] = {
+        {"plain", "k", "2", true},
+        {"Thai", "k", QStringLiteral("บริษัท ก"), true},
+        {"a quote inside", "k", "a\"b", true},
+        {"one quote at the start", "k", "\"ab", true},
+        {"enclosing quotes", "k", "\"ab\"", false},
+        {"a leading blank", "k", " ab", false},
+        {"a trailing blank", "k", "ab ", false},
+        {"a character code page 874 lacks", "k", QStringLiteral("naïve"), false},
+        {"a bare CR", "k", "a\rb", false},
+        {"a key beginning [", "[k", "1", false},
+        {"a key beginning ;", ";k", "1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(before);
+        QString why;
+        EXPECT_EQ(ini.WriteString("A", c.key, c.value, &why), c.written);
+        EXPECT_EQ(why.isEmpty(), c.written);
+        if (c.written)
+            EXPECT_EQ(ini.ReadString("A", c.key, "<def>"), c.value);
+        else
+            EXPECT_EQ(readBytes(), before);
+    }
+    writeBytes(before);
+    EXPECT_TRUE(ini.WriteLong("A", "n", -5));
+    EXPECT_TRUE(ini.WriteDouble("A", "d", 1.5));
+    EXPECT_TRUE(ini.DeleteKey("A", "n"));
+    EXPECT_FALSE(ini.WriteLong("A ", "n", 1));
+    EXPECT_FALSE(ini.WriteDouble(";", ";d", 1.5));
+}
+
 TEST_F(clsIniFilesTest, WriteStringWritesAnEmptyValueForNull) {
     ini.WriteString("S", "k", QString());
     EXPECT_EQ(readBytes(), QByteArray("[S]\r\nk=\r\n"));

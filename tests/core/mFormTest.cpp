@@ -1,15 +1,19 @@
 #include "core/mForm.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -77,9 +81,9 @@ TEST_F(PlacementTest, CentreOverMainWindowStandsAboveCentreHalvesToEven) {
     };
     const Case cases[] = {
         {{800, 600}, {300, 200}, 250, 200},
-        {{800, 600}, {300, 900}, 250, -150},  // taller form: negative top
-        {{801, 601}, {300, 300}, 250, 150},   // 250.5, 150.5 go down to even
-        {{803, 603}, {300, 300}, 252, 152},   // 251.5, 151.5 go up to even
+        {{800, 600}, {300, 900}, 250, INT_MIN},  // taller than the screen: at the screen's top
+        {{801, 601}, {300, 300}, 250, 150},      // 250.5, 150.5 go down to even
+        {{803, 603}, {300, 300}, 252, 152},      // 251.5, 151.5 go up to even
     };
     for (const Case& c : cases) {
         QWidget mdi;
@@ -88,7 +92,9 @@ TEST_F(PlacementTest, CentreOverMainWindowStandsAboveCentreHalvesToEven) {
         form.resize(c.form);
         setMdimain(&mdi);
         us_center_form_mdi(&form);
-        EXPECT_EQ(form.pos(), QPoint(100 + c.left, 50 + c.topBeforeOffset - offset500(form)))
+        const int top = c.topBeforeOffset == INT_MIN ? form.screen()->availableGeometry().top()
+                                                     : 50 + c.topBeforeOffset - offset500(form);
+        EXPECT_EQ(form.pos(), QPoint(100 + c.left, top))
             << c.mdi.width() << "x" << c.mdi.height() << " form " << c.form.width() << "x" << c.form.height();
     }
 }
@@ -103,9 +109,12 @@ TEST_F(PlacementTest, CentreInsideMdiAreaMovesTheSubWindow) {
     sub->resize(300, 900);
     setMdimain(&mdi);
     us_center_form_mdi(form);
-    // child coordinates: relative to the area, the main window's position not added
-    EXPECT_EQ(sub->pos(), QPoint(250, -150 - offset500(*form)));
-    EXPECT_LT(sub->y(), 0);
+    // child coordinates: relative to the area, the main window's position not added;
+    // a child taller than the area keeps its title bar at the area's top
+    EXPECT_EQ(sub->pos(), QPoint(250, 0));
+    sub->resize(300, 200);
+    us_center_form_mdi(form);
+    EXPECT_EQ(sub->pos(), QPoint(250, 200 - offset500(*form)));
 }
 
 TEST_F(PlacementTest, WithoutMainWindowNothingMoves) {
@@ -130,6 +139,41 @@ TEST_F(PlacementTest, CentreOnScreen) {
         return std::fabs(x - std::trunc(x)) == 0.5 ? int(2.0 * std::round(x / 2.0)) : int(std::round(x));
     };
     EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(even(left), even(top)));
+}
+
+// A window centred in its constructor, before its layout has sized it, is centred
+// again on its final size when shown, and never stands off the screen.
+TEST_F(PlacementTest, CentreOnScreenWaitsForTheLayoutAndKeepsTheWindowOnTheScreen) {
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        int rows;
+        QSize size;  // given before the centring; empty: the layout decides at show
+    } cases[] = {
+        {"a small window", 2, {}},
+        {"a window about as tall as the screen", screen.height() / 40, {}},
+        {"a window made larger than the screen", 2, screen.size() + QSize(300, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog window;
+        auto* box = new QVBoxLayout(&window);
+        for (int i = 0; i < c.rows; ++i) {
+            auto* row = new QPushButton(QStringLiteral("row %1").arg(i), &window);
+            row->setMinimumSize(200 + 20 * c.rows, 30);
+            box->addWidget(row);
+        }
+        if (!c.size.isEmpty()) window.resize(c.size);
+        us_center_form_screen(&window);
+        window.show();
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        if (frame.height() < screen.height()) {
+            EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+            EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+        }
+    }
 }
 
 TEST_F(PlacementTest, FitMaximisesMainWindowAndFillsItsClientArea) {

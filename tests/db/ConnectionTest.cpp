@@ -59,7 +59,8 @@ TEST_F(DataGroupTest, BuildsConnectionTextPerEngine) {
         "[SDB2]\r\nDBTYPE=PGSQL\r\n"
         "[SDB3]\r\nDBTYPE=pgsql\r\nSERVERNAME=acc-server:5433\r\nDBNAME=company3\r\nUSERID=clerk\r\nPASSWORD=secret\r\n"
         "[SDB4]\r\nDBTYPE=SQLITE\r\nDBNAME=/srv/books/co4.db\r\n"
-        "[SDB5]\r\nDBTYPE=\r\nDBNAME=data/co5.db\r\n");
+        "[SDB5]\r\nDBTYPE=\r\nDBNAME=data/co5.db\r\n"
+        "[SDB6]\r\nDBTYPE=PGSQL\r\nSERVERNAME=acc-server\r\nDBNAME=\r\n");
     const struct {
         const char* group;
         QString expected;
@@ -70,6 +71,8 @@ TEST_F(DataGroupTest, BuildsConnectionTextPerEngine) {
                                 "User Id=clerk;Password=secret;")},
         {"SDB4", QStringLiteral("Provider=SQLITE;Data Source=/srv/books/co4.db;")},
         {"SDB5", QStringLiteral("Provider=SQLITE;Data Source=%1/data/co5.db;").arg(dir.path())},
+        // an empty database name keeps the server
+        {"SDB6", QStringLiteral("Provider=PGSQL;Data Source=acc-server;User Id=SA;")},
     };
     for (const auto& c : cases) EXPECT_EQ(uf_getconstring(ini, QString::fromLatin1(c.group)), c.expected) << c.group;
 }
@@ -83,6 +86,11 @@ TEST_F(DataGroupTest, ServerNameIsRememberedOnlyWhenPresent) {
     EXPECT_FALSE(b.contains(QStringLiteral("Data Source")));
     uf_getconstring(ini, QStringLiteral("C"));
     EXPECT_EQ(gs_servername, QStringLiteral("(local)"));
+
+    // SQLite has no server: the database file takes its place, whatever SERVERNAME says.
+    write("[D]\r\nDBTYPE=SQLITE\r\nSERVERNAME=beta\r\nDBNAME=data/Co4.db\r\n");
+    uf_getconstring(ini, QStringLiteral("D"));
+    EXPECT_EQ(gs_servername, dir.path() + QStringLiteral("/data/Co4.db"));
 }
 
 TEST_F(DataGroupTest, ValuesCountUpTo49Characters) {

@@ -236,6 +236,26 @@ TEST_F(GridTest, VatSpreadOnAHeaderOnlyGridWritesNothing) {
     EXPECT_EQ(uf_count_filled_rows(&grid, kDesc), 0);
 }
 
+TEST_F(GridTest, AVatSpreadThatFailsLeavesThePaintingAsItWas) {
+    std::vector<QStringList> rows;
+    for (const char* amount : {"100.00", "50.00"}) {
+        QStringList cells(kLineVat);
+        cells[kDesc - 1] = QStringLiteral("item");
+        cells[kFlag - 1] = QStringLiteral("V");
+        cells[kAmount - 1] = QString::fromLatin1(amount);
+        rows.push_back(cells);
+    }
+    fill(rows, kLineVat + 1);
+    for (bool paintingOn : {true, false}) {
+        SCOPED_TRACE(paintingOn ? "painting on" : "painting held off by the caller");
+        grid.setRedraw(paintingOn);
+        // Inclusive VAT at a rate of -100 divides by zero: the failure reaches the caller.
+        EXPECT_ANY_THROW(us_calc_vat_perline(&grid, kDesc, kFlag, dec("7.00"), dec("-100"), kAmount, kLineVat,
+                                             kVatInclusive, dec("150"), Decimal()));
+        EXPECT_EQ(grid.Redraw(), paintingOn);
+    }
+}
+
 // ---- payment spread -----------------------------------------------------------------
 
 struct PayCase {

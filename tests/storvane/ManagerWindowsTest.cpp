@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/SingleInstance.h"
+#include "core/cKeelwork.h"
 #include "core/clsIniFiles.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -214,6 +216,26 @@ TEST_F(ManagerWindowsTest, CreateWindowKeepsEntriesWhenRefused) {
     EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
 }
 
+// The windows centre themselves in their constructors: once shown with the size their
+// layout gives them, they stand in the middle of the screen, whole.
+TEST_F(ManagerWindowsTest, WindowsOpenCentredAndWholeOnTheScreen) {
+    Recorder rec;
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    auto check = [&](QDialog& w) {
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        w.show();
+        const QRect frame = w.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.y() << "+" << frame.height();
+        EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+        EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+        w.hide();
+    };
+    frm_Mgr_CreateDB create(data);
+    check(create);
+    frm_Mgr_Login login(data);
+    check(login);
+}
+
 TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) {
     Recorder rec;
     QTemporaryDir programs;
@@ -226,7 +248,7 @@ TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) 
     {
         QFile f(program);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"$#\" > started\n");
+        f.write("#!/bin/sh\necho \"$# $*\" > started\n");
     }
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     rec.messages.clear();
@@ -235,9 +257,45 @@ TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) 
     QElapsedTimer t;
     t.start();
     while (fileBytes(started).isEmpty() && t.elapsed() < 5000) QThread::msleep(20);
-    EXPECT_EQ(fileBytes(started), QByteArray("0\n"));  // started in its folder, without arguments
+    EXPECT_EQ(fileBytes(started), QByteArray("0 \n"));  // started in its folder, without arguments
+    EXPECT_TRUE(rec.messages.empty()) << rec.all();
+
+    // With a company chosen, the program is told which, for its log-in window.
+    QDir().mkpath(QFileInfo(cCompanyDatabase(data).ConfigPath()).path());
+    {
+        QFile f(cCompanyDatabase(data).ConfigPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SDB3]\r\nCOMPANY=x\r\nDBTYPE=SQLITE\r\nDBNAME=data/SDB3.db\r\n");
+    }
+    w.us_refresh();
+    ASSERT_TRUE(w.selectGroup(QStringLiteral("SDB3")));
+    QFile::remove(started);
+    w.cmdSumvera->trigger();
+    t.restart();
+    while (fileBytes(started).isEmpty() && t.elapsed() < 5000) QThread::msleep(20);
+    EXPECT_EQ(fileBytes(started), QByteArray("2 --group SDB3\n"));
     EXPECT_TRUE(rec.messages.empty()) << rec.all();
     setProgramFolder(QString());
+}
+
+TEST_F(ManagerWindowsTest, CreationDatesShowInTheEra) {
+    Recorder rec;
+    QDir().mkpath(QFileInfo(cCompanyDatabase(data).ConfigPath()).path());
+    {
+        QFile f(cCompanyDatabase(data).ConfigPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "[SDB1]\r\nCOMPANY=a\r\nDBTYPE=SQLITE\r\nDBNAME=data/SDB1.db\r\nCREATE=05/03/2024\r\n"
+            "[SDB2]\r\nCOMPANY=b\r\nDBTYPE=SQLITE\r\nDBNAME=data/SDB2.db\r\nCREATE=not a date\r\n");
+    }
+    const int saved = gobjKeelwork().YearLang();
+    gobjKeelwork().setYearLang(kLangThai);
+    frm_Mgr_Main w(data, QStringLiteral("MGR"));
+    ASSERT_TRUE(w.selectGroup(QStringLiteral("SDB1")));
+    EXPECT_EQ(w.tvwDatabase->currentItem()->text(4), QStringLiteral("05/03/2567"));
+    ASSERT_TRUE(w.selectGroup(QStringLiteral("SDB2")));
+    EXPECT_EQ(w.tvwDatabase->currentItem()->text(4), QStringLiteral("not a date"));
+    gobjKeelwork().setYearLang(saved);
 }
 
 TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
@@ -250,8 +308,10 @@ TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
     appPath.setIniFile(QDir(programs.path()).filePath(QStringLiteral("config/Apppath.ini")));
     appPath.WriteString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), data);
 
+    gobjKeelwork().setYearLang(kLangEnglish);
     ASSERT_TRUE(mgrStartup()) << rec.all();
     EXPECT_EQ(gs_apppath, data);
+    EXPECT_EQ(gobjKeelwork().YearLang(), kLangThai);  // dates in the era companies start in
     EXPECT_EQ(gs_configpath, data + QStringLiteral("/config/configdb.ini"));
     EXPECT_TRUE(rec.messages.empty()) << rec.all();
 

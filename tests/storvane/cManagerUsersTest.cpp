@@ -64,6 +64,33 @@ TEST_F(ManagerUsersTest, FirstUserCreatesOwnerOnlyFileWithHashedPassword) {
     EXPECT_FALSE(fileBytes(users.FilePath()).contains(QByteArray("p@ss")));
 }
 
+// An unknown manager id costs one hash check as a wrong password does.
+TEST_F(ManagerUsersTest, AnUnknownIdIsCheckedAgainstTheDummyHash) {
+    cManagerUsers users(dir.path());
+    users.createFirstUser(QStringLiteral("MGR"), QStringLiteral("m"), QStringLiteral("right"));
+    const struct {
+        const char* userId;
+        const char* password;
+        bool accepted;
+        bool dummy;
+    } cases[] = {
+        {"NOBODY", "right", false, true},
+        {"MGR", "wrong", false, false},
+        {"MGR", "right", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.userId) + " " + c.password);
+        QStringList checked;
+        const PasswordCheck watch = [&checked](const QString& stored, const QString& plain) {
+            checked << stored;
+            return verifyPassword(stored, plain);
+        };
+        EXPECT_EQ(users.uf_verify(QString::fromLatin1(c.userId), QString::fromLatin1(c.password), watch), c.accepted);
+        ASSERT_EQ(checked.size(), 1);
+        EXPECT_EQ(checked[0] == dummyPasswordHash(), c.dummy);
+    }
+}
+
 TEST_F(ManagerUsersTest, FirstUserIsRefusedOnceTheFileExists) {
     cManagerUsers users(dir.path());
     users.createFirstUser(QStringLiteral("MGR"), QString(), QStringLiteral("one"));

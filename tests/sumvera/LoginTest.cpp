@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -130,6 +131,12 @@ TEST_P(LoginWindowTest, AcceptsTheRightPasswordAndOpensTheMainWindow) {
     EXPECT_EQ(gobjKeelwork().vatrate(), Decimal(10));
     EXPECT_TRUE(gobjConnection().IsOpen());
     EXPECT_TRUE(endCodes.isEmpty());
+    // The status bar names the server, or on SQLite the database file.
+    ConnectionText t;
+    ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+    const QString place = t.engine == DbEngine::SQLite ? tempPath() + QStringLiteral("/test.db") : t.dataSource;
+    EXPECT_TRUE(gfrmMain().StatusPanel(2)->text().startsWith(QStringLiteral("    ") + place + QStringLiteral(" / ")))
+        << gfrmMain().StatusPanel(2)->text().toStdString();
     // The company is marked in use by this workstation while it stays logged in.
     Connection other;
     ASSERT_TRUE(other.Open(connectionText()));
@@ -154,6 +161,42 @@ TEST_P(LoginWindowTest, RefusedWhileTheCompanyIsBeingRestoredOrDeleted) {
     EXPECT_FALSE(gobjUser);
     EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_FALSE(mdimain() && mdimain()->isVisible());
+}
+
+TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
+    const struct {
+        const char* what;
+        bool onlyOne;
+        QString startGroup;
+        int chosen;
+    } cases[] = {
+        {"two groups, none named", false, QString(), -1},
+        {"two groups, one named", false, QStringLiteral("SDB1"), 1},
+        {"named in another letter case", false, QStringLiteral("sdb1"), 1},
+        {"named but not in the file", false, QStringLiteral("SDB7"), -1},
+        {"the only group", true, QString(), 0},
+        {"the only group, another named", true, QStringLiteral("SDB7"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsIniFiles ini;
+        ini.setIniFile(gs_configpath);
+        if (c.onlyOne) ini.DeleteSection(QStringLiteral("BAD"));
+        frm_Sys_Login w(nullptr, c.startGroup);
+        EXPECT_EQ(w.cboDataGroup->currentIndex(), c.chosen);
+        EXPECT_EQ(w.isConnected(), c.chosen >= 0);
+        if (c.chosen < 0) continue;
+        // OK logs in to the group shown.
+        w.show();
+        w.txtUserID->setText(QStringLiteral("ADMIN"));
+        w.txtPassword->setText(kAdminPassword);
+        w.cmdOK->click();
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(gobjUser);
+        EXPECT_EQ(gobjDatabase().GroupDataID(), QStringLiteral("SDB1"));
+        gobjUser.reset();
+        gfrmMain().hide();
+    }
 }
 
 TEST_P(LoginWindowTest, RefusesWithoutASession) {
@@ -302,6 +345,45 @@ TEST_P(LoginStepsTest, UserInSeveralGroupsGetsTheGroupWhosePasswordMatches) {
     conn.Execute(QStringLiteral("UPDATE tb_sys_user SET password = 'plain-text' WHERE userid = 'TWIN'"));
     EXPECT_EQ(checkLogin(conn, QStringLiteral("TWIN"), QStringLiteral("plain-text"), user), LoginResult::Refused);
     EXPECT_FALSE(user);
+}
+
+// Every refusal costs one hash check of the same cost, so that a user id that does not
+// exist cannot be told from a wrong password by the time the refusal takes.
+TEST_P(LoginStepsTest, AnUnknownUserIdIsCheckedAgainstTheDummyHash) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, password, Revoke) "
+                                "VALUES ('G2', 'GONE', 'x', ?, 'Y')"),
+                 {adminHash()});
+    const struct {
+        const char* what;
+        const char* userId;
+        QString password;
+        LoginResult result;
+        bool dummy;  // the check ran on the dummy hash rather than the user's own
+    } cases[] = {
+        {"unknown user id", "NOBODY", kAdminPassword, LoginResult::Refused, true},
+        {"revoked user", "GONE", kAdminPassword, LoginResult::Refused, true},
+        {"wrong password", "ADMIN", QStringLiteral("wrong"), LoginResult::Refused, false},
+        {"right password", "ADMIN", kAdminPassword, LoginResult::Accepted, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList checked;
+        const PasswordCheck watch = [&checked](const QString& stored, const QString& plain) {
+            checked << stored;
+            return verifyPassword(stored, plain);
+        };
+        std::unique_ptr<cUser> user;
+        EXPECT_EQ(checkLogin(conn, QString::fromLatin1(c.userId), c.password, user, watch), c.result);
+        ASSERT_EQ(checked.size(), 1);
+        EXPECT_EQ(checked[0] == dummyPasswordHash(), c.dummy);
+    }
+    // The dummy hash is a real one of the same cost as the stored ones, matching no password.
+    const QString dummy = dummyPasswordHash();
+    ASSERT_FALSE(dummy.isEmpty());
+    EXPECT_EQ(dummy.section(u'$', 1, 3), adminHash().section(u'$', 1, 3));
+    EXPECT_FALSE(verifyPassword(dummy, kAdminPassword));
+    EXPECT_FALSE(verifyPassword(dummy, QString()));
+    EXPECT_EQ(dummyPasswordHash(), dummy);  // made once
 }
 
 TEST_P(LoginStepsTest, UserCheckThatCannotRunIsReportedAndRefuses) {

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -222,10 +223,11 @@ TEST_P(MainWindowTest, AdministratorSeesEveryGroupAndItemWithItsCaption) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Norvel Sumvera  ( VERSION. 4.0.5 )"));
     EXPECT_EQ(visibleGroups(w), kGroupCaptions);
     EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("SDB1 : Test Co"));
-    EXPECT_EQ(w.StatusPanel(2)->text(), QStringLiteral("    SRV01 / ADMIN - MANAGER    "));
+    EXPECT_EQ(w.StatusPanel(2)->text(), QStringLiteral("    srv01 / ADMIN - MANAGER    "));
     EXPECT_EQ(w.StatusPanel(3)->text(), QStringLiteral("NUM"));
     EXPECT_EQ(w.StatusPanel(4)->text(), QStringLiteral("CAPS"));
-    EXPECT_EQ(w.StatusPanel(5)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(w.StatusPanel(5)->text(), today.toString(QStringLiteral("dd/MM/")) + QString::number(today.year() + 543));
     EXPECT_EQ(w.StatusPanel(6)->text().size(), 5);
 
     QSet<QString> granted;
@@ -650,6 +652,15 @@ TEST_P(MainWindowTest, ItemsWithoutAWindowOpenTheNotAvailableWindow) {
     w.menuClick(QStringLiteral("mS1"), 99);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
     EXPECT_TRUE(modalWindows.isEmpty());
+
+    // Esc closes a stand-in, as it does the other windows.
+    const QList<QMdiSubWindow*> standIns = w.mdiArea()->subWindowList();
+    for (QMdiSubWindow* sub : standIns) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(sub->widget(), &esc);
+    }
+    pump();
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_P(MainWindowTest, ModalItemsRunAsWindowsOfTheirOwn) {
@@ -818,26 +829,29 @@ TEST_P(MainWindowTest, WorkingDateWindow) {
         bool tick;
         Press press;
         QDate want;
-        const char* stored;  // nullptr: the setting is not written
+        const char* stored;    // nullptr: the setting is not written
+        bool refused = false;  // a message, and the window stays open
     } cases[] = {
         {"a date, saved", QStringLiteral("15/03/2567"), false, Press::Save, QDate(2024, 3, 15), "0"},
         {"a Christian year is read too", QStringLiteral("01/12/2023"), true, Press::Save, QDate(2023, 12, 1), "1"},
-        {"not a date: today", QStringLiteral("31/02/2567"), false, Press::Save, today, "0"},
-        {"half typed: today", QStringLiteral("12/05/25__"), false, Press::Save, today, "0"},
+        {"not a date: refused", QStringLiteral("31/02/2567"), false, Press::Save, before, nullptr, true},
+        {"half typed: refused", QStringLiteral("12/05/25__"), false, Press::Save, before, nullptr, true},
         {"empty: today", QString(), true, Press::Save, today, "1"},
-        {"close: today whatever is typed", QStringLiteral("15/03/2567"), true, Press::Close, today, nullptr},
+        {"close keeps the working date", QStringLiteral("15/03/2567"), true, Press::Close, before, nullptr},
         {"title-bar close changes nothing", QStringLiteral("15/03/2567"), true, Press::TitleBar, before, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DeleteSetting(kAppTitle, QStringLiteral("Defaultdate"));
         gd_defaultdate = before;
+        prompts.clear();
         frm_Sys_DefaultDate d;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("วันที่เอกสารเริ่มต้น"));
         EXPECT_EQ(d.txtDate->Text(), QStringLiteral("06/05/2563"));
         EXPECT_FALSE(d.chkShowThis->isChecked());
         d.txtDate->setText(c.typed);
         d.chkShowThis->setChecked(c.tick);
+        d.show();
         switch (c.press) {
             case Press::Save:
                 d.cmdSave->click();
@@ -852,6 +866,15 @@ TEST_P(MainWindowTest, WorkingDateWindow) {
         EXPECT_EQ(gd_defaultdate, c.want);
         EXPECT_EQ(setting(QStringLiteral("Defaultdate"), QStringLiteral("Show")),
                   c.stored ? QString::fromLatin1(c.stored) : QStringLiteral("<none>"));
+        if (c.refused) {
+            ASSERT_EQ(prompts.size(), 1);
+            EXPECT_TRUE(prompts[0].contains(c.typed)) << prompts[0].toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.txtDate->Text(), c.typed);
+        } else {
+            EXPECT_TRUE(prompts.isEmpty());
+            EXPECT_FALSE(d.isVisible());
+        }
     }
     // The check box shows what is stored.
     SaveSetting(kAppTitle, QStringLiteral("Defaultdate"), QStringLiteral("Show"), QStringLiteral("1"));
@@ -953,6 +976,64 @@ TEST_P(MainWindowTest, ExitAsksThenWritesTheLogOutAndEnds) {
     EXPECT_EQ(endCodes, QList<int>{0});
     EXPECT_EQ(prompts, QStringList(3, kExitQuestion));
     EXPECT_EQ(promptButtons.last(), MsgStyle::YesNoCancel + MsgStyle::Information);
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
+}
+
+// A window with typed records: closing asks its own question, and the user may cancel.
+class AskingWindow : public QWidget {
+public:
+    explicit AskingWindow(QStringList& asked) : m_asked(asked) {}
+    static inline bool cancel = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        m_asked << objectName();
+        if (cancel) event->ignore();
+    }
+
+private:
+    QStringList& m_asked;
+};
+
+TEST_P(MainWindowTest, ExitClosesEachOpenWindowThroughItsOwnQuestion) {
+    gobjUser->fWriteLogInHistory(gobjUser->EmpID());
+    QStringList asked;
+    for (const char* name : {"frm_Sys_Bank", "frm_Sys_BankBranch"})
+        registerWindow(QString::fromLatin1(name), [&asked, name] {
+            auto* child = new AskingWindow(asked);
+            child->setObjectName(QString::fromLatin1(name));
+            return child;
+        });
+    mdiMain& w = gfrmMain();
+    w.show();
+    for (const char* id : {"109_S1", "110_S1"}) {
+        const MenuItem* item = itemOf(QString::fromLatin1(id));
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->how, MenuHow::Child);
+        w.menuAction(item->array, item->index)->trigger();
+    }
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    QAction* exitItem = w.menuAction(QStringLiteral("mS1"), 30);
+    msgAnswer = MsgAnswer::Yes;
+
+    // Cancel in the window asked first cancels the exit: nothing else is closed or written.
+    AskingWindow::cancel = true;
+    exitItem->trigger();
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(w.childWindow(QStringLiteral("frm_Sys_Bank")));
+    EXPECT_TRUE(w.childWindow(QStringLiteral("frm_Sys_BankBranch")));
+    EXPECT_TRUE(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history")).isNull());
+
+    // Both windows agree: each was asked, then the program ends.
+    AskingWindow::cancel = false;
+    asked.clear();
+    exitItem->trigger();
+    EXPECT_EQ(endCodes, QList<int>{0});
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("frm_Sys_Bank"), QStringLiteral("frm_Sys_BankBranch")}));
+    EXPECT_FALSE(w.childWindow(QStringLiteral("frm_Sys_Bank")));
+    EXPECT_FALSE(w.childWindow(QStringLiteral("frm_Sys_BankBranch")));
     EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT NRecDate FROM tb_sys_history"))), QDate::currentDate());
 }
 

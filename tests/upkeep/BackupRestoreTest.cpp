@@ -1,5 +1,6 @@
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 #include "core/clsIniFiles.h"
 #include "db/CompanyUse.h"
 #include "db/clsDatabase.h"
@@ -834,8 +835,14 @@ TEST_P(BackupWindowTest, RestoreWindowAsksFirstThenReloadsTheCompany) {
     frm_Sys_Restore r;
     EXPECT_EQ(r.windowTitle(), QStringLiteral("เรียกคืนข้อมูล"));
     r.txtFile->setText(zipPath);
+    gobjKeelwork().setYearLang(kLangThai);
     r.showInfo();
     EXPECT_TRUE(r.lblInfo->text().contains(conn.dialect().name())) << r.lblInfo->text().toStdString();
+    // The moment of the backup in the company's era.
+    const QDate today = QDate::currentDate();
+    EXPECT_TRUE(r.lblInfo->text().contains(QStringLiteral("สำรองเมื่อ ") + today.toString(QStringLiteral("dd/MM/")) +
+                                           QString::number(today.year() + 543) + u' '))
+        << r.lblInfo->text().toStdString();
 
     prompts.clear();
     promptButtons.clear();

@@ -476,6 +476,32 @@ TEST_P(SearchWindowTest, ColumnsWithoutAHeadingKeepTheirNameAndCannotBeChosen) {
 
 // ---- remembered settings ---------------------------------------------------------------------
 
+// Without widths of the user's own, every column is as wide as its caption and its rows.
+TEST_P(SearchWindowTest, ColumnsFitTheirCaptionsAndContents) {
+    const QString longCaption = QStringLiteral("รหัสลูกค้าสำหรับการค้นหาที่ยาวกว่าค่าในคอลัมน์มาก");
+    const QString longName = QStringLiteral("บริษัท ไทยพาณิชย์ ค้าส่งและค้าปลีกเครื่องใช้ไฟฟ้า จำกัด");
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = 'C009'"), {longName});
+    QList<int> widths, captionWidths;
+    int nameWidth = 0;
+    search(
+        [&](frmSearch& w) {
+            QTableView* view = w.DataGrid->view();
+            for (int i = 0; i < w.DataGrid->Cols(); ++i) {
+                widths << view->columnWidth(i);
+                captionWidths << view->horizontalHeader()->fontMetrics().horizontalAdvance(
+                    view->model()->headerData(i, Qt::Horizontal).toString());
+            }
+            nameWidth = view->fontMetrics().horizontalAdvance(longName);
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), kPersonSql,
+        longCaption + QStringLiteral(",ชื่อลูกค้า,วงเงิน,วันเกิด,ระดับ|id,name,credit,birth,grade"));
+    ASSERT_EQ(widths.size(), 5);
+    for (int i = 0; i < widths.size(); ++i) EXPECT_GE(widths[i], captionWidths[i]) << "column " << i;
+    EXPECT_GE(widths[1], nameWidth);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(SearchWindowTest, TitlesShareWidthsSearchColumnAndText) {
     // Kind 66 and 68 share a title.
     EXPECT_EQ(search(

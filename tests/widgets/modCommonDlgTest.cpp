@@ -1,10 +1,19 @@
+#include "core/Maincode.h"
 #include "core/SvError.h"
 #include "support/TestDb.h"
+#include "widgets/mFormUtil.h"
 #include "widgets/modCommonDlg.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -38,6 +47,13 @@ protected:
     int flags = 0;
 
     SaveFileRequest request;
+
+    // Runs the real chooser, no hook.
+    bool run0() {
+        gfnSaveFileDialogHook = nullptr;
+        return uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt, owner,
+                                flags);
+    }
     int shown = 0;
 };
 
@@ -176,6 +192,77 @@ TEST_F(SaveFileTest, OwnerIsPassedAndOverlongNamesReachTheCaller) {
         }
         EXPECT_EQ(shown, 0);
     }
+}
+
+// The program's choosers, shown for real: Qt's own dialog with Thai labels, opening in
+// the data folder unless the caller names a folder.
+TEST_F(SaveFileTest, ChoosersSpeakThaiAndOpenInTheDataFolder) {
+    QTemporaryDir data;
+    QTemporaryDir elsewhere;
+    const QString savedAppPath = gs_apppath;
+    gs_apppath = data.path();
+    struct Seen {
+        bool native = true;
+        QString lookIn, fileName, fileType, accept, reject, folder;
+    };
+    // Reads the chooser once it runs, then cancels it.
+    auto watch = [](Seen& seen) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, &seen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen.native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+            seen.lookIn = dialog->labelText(QFileDialog::LookIn);
+            seen.fileName = dialog->labelText(QFileDialog::FileName);
+            seen.fileType = dialog->labelText(QFileDialog::FileType);
+            seen.accept = dialog->labelText(QFileDialog::Accept);
+            seen.reject = dialog->labelText(QFileDialog::Reject);
+            seen.folder = QDir(dialog->directory()).canonicalPath();
+            dialog->reject();
+            timer->deleteLater();
+        });
+        timer->start(10);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        QString accept;
+        QString folder;
+    } cases[] = {
+        {"save, no folder given",
+         [&] {
+             folder.clear();
+             run0();
+         },
+         QStringLiteral("บันทึก"), data.path()},
+        {"save in a folder",
+         [&] {
+             folder = elsewhere.path();
+             run0();
+         },
+         QStringLiteral("บันทึก"), elsewhere.path()},
+        {"choose a folder", [] { uf_browse_folder(); }, QStringLiteral("เลือก"), data.path()},
+        {"open, nothing typed", [] { chooseFile(nullptr, "t", QString(), "Backup (*.zip)"); }, QStringLiteral("เปิด"),
+         data.path()},
+        {"open beside a typed file", [&] { chooseFile(nullptr, "t", elsewhere.filePath("old.zip"), "Backup (*.zip)"); },
+         QStringLiteral("เปิด"), elsewhere.path()},
+        {"save, nothing typed", [] { chooseFile(nullptr, "t", QString(), "Backup (*.zip)", FileChoice::Save); },
+         QStringLiteral("บันทึก"), data.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        watch(seen);
+        c.open();
+        EXPECT_FALSE(seen.native);
+        EXPECT_EQ(seen.lookIn, QStringLiteral("ค้นหาใน:"));
+        EXPECT_FALSE(seen.fileName.isEmpty());
+        EXPECT_EQ(seen.fileType, QStringLiteral("ชนิดแฟ้ม:"));
+        EXPECT_EQ(seen.accept, c.accept);
+        EXPECT_EQ(seen.reject, QStringLiteral("ยกเลิก"));
+        EXPECT_EQ(seen.folder, QDir(c.folder).canonicalPath());
+    }
+    gs_apppath = savedAppPath;
 }
 
 }  // namespace
