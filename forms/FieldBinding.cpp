@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -80,13 +81,28 @@ void setControlValue(QWidget* control, const QVariant& value) {
     }
 }
 
-void setColumnMaxlength(QWidget* control, const QString& table, const QString& column) {
+bool fitToColumn(QWidget* control, const QString& table, const QString& column) {
     auto* ink = qobject_cast<Inkfield*>(control);
     auto* edit = ink ? ink->Text1() : qobject_cast<QLineEdit*>(control);
-    if (!edit || qobject_cast<TallyField*>(control) || qobject_cast<DateBox*>(control)) return;
+    if (!edit || qobject_cast<TallyField*>(control) || qobject_cast<DateBox*>(control)) return false;
     const schema::Table* t = schema::Registry::instance().table(table);
     const schema::Column* c = t ? t->column(column) : nullptr;
-    if (!c || c->type != schema::Type::VarChar || c->length <= 0) return;
+    if (!c || c->type != schema::Type::VarChar || c->length <= 0) return false;
     edit->setMaxLength(c->length);
     if (ink) ink->setMaxLength(c->length);  // what may be typed; the inner box holds the same
+
+    // Room for the characters (digits and Latin capitals are the widest a code holds) and
+    // the frame; a long text starts at a width that fits beside its caption at 1366 pixels
+    // and may grow with the window.
+    const QFontMetrics fm(edit->font());
+    const int charWidth = qMax(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+    const int frame = 2 * fm.horizontalAdvance(QLatin1Char(' ')) + 12;
+    if (c->length <= kShortColumn) {
+        edit->setFixedWidth(charWidth * (c->length + 1) + frame);
+        return false;
+    }
+    edit->setMinimumWidth(charWidth * kShortColumn + frame);
+    edit->setMaximumWidth(QWIDGETSIZE_MAX);
+    edit->setSizePolicy(QSizePolicy::Expanding, edit->sizePolicy().verticalPolicy());
+    return true;
 }

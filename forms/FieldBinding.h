@@ -22,6 +22,11 @@ QVariant getControlValue(QWidget* control);
 // unticked check box or an empty combo box.
 void setControlValue(QWidget* control, const QVariant& value);
 
-// Limits a text box or a look-up box to the width that the schema declares for the column
-// (number and date boxes and unknown columns are left alone).
-void setColumnMaxlength(QWidget* control, const QString& table, const QString& column);
+// Texts of at most this many characters get a box of fixed width.
+inline constexpr int kShortColumn = 30;
+
+// Limits a text box or a look-up box to the length that the schema declares for the
+// column and sizes it to match: a short code gets a box just wide enough, a long text a box
+// that starts at kShortColumn characters and may grow. True for a box that may grow.
+// Number and date boxes and columns other than VarChar are left alone.
+bool fitToColumn(QWidget* control, const QString& table, const QString& column);

@@ -9,25 +9,35 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/CompanyViews.h"
+#include "forms/KeyedRows.h"
+#include "forms/MenuRegistry.h"
 #include "forms/cRuning.h"
 #include "forms/cUser.h"
 #include "schema/SchemaRegistry.h"
+#include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/SearchData.h"
+#include "widgets/TallyField.h"
 #include "widgets/mFormUtil.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFont>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,8 +86,9 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     setWindowTitle(m_d.heading);
     // Record forms fill the main window's client area rather than being centred in it.
     setProperty("mdiPlacement", QStringLiteral("fit"));
-    if (m_d.keyColumns.isEmpty())
-        if (const schema::Table* t = schema::Registry::instance().table(m_d.table)) m_d.keyColumns = t->key;
+    // The table, its key and the extra columns must be known: refused here, not at load.
+    m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, m_d.extraColumns);
+    m_d.keyColumns = m_rows->keyColumns();
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -132,6 +143,13 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("fraBody"));
+    m_grid = new QGridLayout(m_body);
+    m_grid->setContentsMargins(12, 9, 12, 9);
+    m_grid->setHorizontalSpacing(12);
+    // Column 0 the captions, 1 and 2 the boxes; a growing box spans 1 and 2 and takes two
+    // thirds of the width that the window has beyond what the form needs.
+    m_grid->setColumnStretch(2, 2);
+    m_grid->setColumnStretch(3, 1);
     root->addWidget(m_body, 1);
 
     connect(ssToolsBar, &RecordToolbar::refreshClicked, this, &RecordForm::cmdRefresh_Click);
@@ -153,16 +171,47 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 RecordForm::~RecordForm() = default;
 
 QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
-    auto* rows = qobject_cast<QFormLayout*>(m_body->layout());
-    if (!rows) rows = new QFormLayout(m_body);
     auto* label = new QLabel(caption, m_body);
-    rows->addRow(label, control);
+    label->setBuddy(control);
+    m_grid->addWidget(label, m_gridRows, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->addWidget(control, m_gridRows, 1, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    ++m_gridRows;
+    // The last row takes the height left over, so the rows stay together at the top.
+    m_grid->setRowStretch(m_gridRows, 1);
     return label;
 }
 
+void RecordForm::AddRow(QWidget* control) {
+    m_grid->addWidget(control, m_gridRows++, 0, 1, 3);
+    m_grid->setRowStretch(m_gridRows, 1);
+}
+
+void RecordForm::AddRow(QLayout* layout) {
+    m_grid->addLayout(layout, m_gridRows++, 0, 1, 3);
+    m_grid->setRowStretch(m_gridRows, 1);
+}
+
 void RecordForm::Bind(const QString& column, QWidget* control) {
+    const schema::Table* t = schema::Registry::instance().table(m_d.table);
+    if (!t || !t->column(column))
+        throw SvError(SvError::InvalidCall,
+                      QStringLiteral("%1: table %2 has no column \"%3\" to bind").arg(m_d.formName, m_d.table, column));
     m_bindings.append({column, control});
-    setColumnMaxlength(control, m_d.table, column);
+    // A long text fills its row, growing with the window; the others keep their widths.
+    if (fitToColumn(control, m_d.table, column)) m_grid->setAlignment(control, Qt::AlignVCenter);
+}
+
+QString RecordForm::rightsKey() const {
+    const QString window = m_d.rightsWindow.isEmpty() ? m_d.formName : m_d.rightsWindow;
+    for (const MenuItem& m : allMenuItems())
+        if (!m.menuId.isEmpty() && m.window.compare(window, Qt::CaseInsensitive) == 0) return m.menuId;
+    return QString();
+}
+
+void RecordForm::setRights(const UserRights& rights) {
+    m_rights = rights;
+    m_rightsGiven = true;
+    ApplyRights();
 }
 
 QWidget* RecordForm::KeyBox() const {
@@ -184,21 +233,30 @@ void RecordForm::Form_Load() {
     if (m_loaded) return;
     m_loaded = true;
     try {
-        auto rs = std::make_unique<Recordset>();
-        rs->Open(m_d.loadSql, *m_conn);
-        rs->SetUpdateTable(m_d.table, m_d.keyColumns);
-        m_rs = std::move(rs);
+        // The columns read: the key, the bound columns, then those the form's hooks move.
+        QStringList columns;
+        for (const FieldBinding& b : m_bindings) columns << b.column;
+        columns << m_d.extraColumns;
+        m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, columns);
+        m_rs = m_rows->empty(*m_conn);
+        m_posKey.clear();
         if (QWidget* main = getMdimain()) setWindowIcon(main->windowIcon());
         uf_fit_form_to_mdi(this);
         PrepareForm();
+        if (!m_watching) {
+            WatchChanges(m_body);
+            m_watching = true;
+        }
         if (m_d.seriesKind >= 0) {
             m_runing = std::make_unique<cRuning>(*m_conn);
             m_autoNumber = m_runing->IsRuning(RuningKind(m_d.seriesKind));
         }
         ApplyKeyBoxState();
-        if (m_d.opensOnFirstRow && m_rs->RecordCount() > 0) {
-            m_rs->MoveFirst();
-            ShowRecord();
+        // The moves start from the first row, also while a blank new record is shown.
+        std::unique_ptr<Recordset> first = m_rows->read(*m_conn, KeyedRows::Step::First);
+        if (first) m_posKey = m_rows->keyOf(*first);
+        if (m_d.opensOnFirstRow && first) {
+            Show(std::move(first));
         } else {
             cmdAddNew_Click();
         }
@@ -208,22 +266,55 @@ void RecordForm::Form_Load() {
     ApplyRights();
 }
 
+// The rights read at load, unless handed to the form; a read that fails grants nothing.
 void RecordForm::ApplyRights() {
-    if (gobjUser) {
-        gobjUser->fSetToolbarFollowPermission(this, m_d.rightsKey, *m_conn);
-    } else {
-        gbAllowEditData = false;
-        gbAllowInsertData = false;
-        cmdAddNew->setEnabled(false);
-        cmdDelete->setEnabled(false);
-        cmdSave->setEnabled(false);
+    if (!m_rightsGiven) {
+        const QString key = rightsKey();
+        m_rights = gobjUser && !key.isEmpty() ? gobjUser->getRights(key, *m_conn) : UserRights{};
+        defaultPointer();
     }
-    if (!m_d.canAddNew) cmdAddNew->setEnabled(false);
-    if (!m_d.canDelete) cmdDelete->setEnabled(false);
+    cmdAddNew->setEnabled(m_rights.insert && m_d.canAddNew);
+    cmdDelete->setEnabled(m_rights.del && m_d.canDelete);
+    cmdSave->setEnabled(m_rights.insert || m_rights.edit);
+}
+
+// Every input of the body marks the record changed when its value changes, however the
+// change came (typed, pasted, picked with the mouse); the form's own filling does not.
+void RecordForm::WatchChanges(QWidget* parent) {
+    const auto mark = [this] { MarkChanged(); };
+    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* tally = qobject_cast<TallyField*>(w)) {
+            connect(tally, &TallyField::Change, this, mark);
+        } else if (auto* date = qobject_cast<DateBox*>(w)) {
+            connect(date, &DateBox::Change, this, mark);
+        } else if (auto* ink = qobject_cast<Inkfield*>(w)) {
+            connect(ink, &Inkfield::Change, this, mark);
+        } else if (auto* grid = qobject_cast<Matrixpad*>(w)) {
+            connect(grid, &Matrixpad::CellTextChanged, this, mark);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            connect(edit, &QLineEdit::textChanged, this, mark);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (button->isCheckable()) connect(button, &QAbstractButton::toggled, this, mark);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            connect(combo, &QComboBox::currentIndexChanged, this, mark);
+            connect(combo, &QComboBox::editTextChanged, this, mark);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            connect(plain, &QPlainTextEdit::textChanged, this, mark);
+        } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+            connect(rich, &QTextEdit::textChanged, this, mark);
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            connect(spin, &QSpinBox::valueChanged, this, mark);
+        } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
+            connect(dspin, &QDoubleSpinBox::valueChanged, this, mark);
+        } else {
+            WatchChanges(w);  // frames, group boxes and pages hold further inputs
+        }
+    }
 }
 
 void RecordForm::Form_Unload() {
     DesTroyRecordset(m_rs);
+    m_posKey.clear();
     m_runing.reset();
     m_loaded = false;
     m_isAddNew = false;
@@ -351,7 +442,7 @@ void RecordForm::ShowRecord() {
         setCopyMode(false);
         clearData();
         if (!m_rs || m_rs->RecordCount() < 1 || m_rs->IsBOF() || m_rs->IsEOF()) return;
-        m_loadedKeyValues = KeyValuesOf(*m_rs);
+        m_loadedKeyValues = m_rows->keyOf(*m_rs);
         m_loadedKey = textFromDb(m_loadedKeyValues.value(0));
         MoveDb2FM(*m_rs);
         m_changed = false;
@@ -360,6 +451,35 @@ void RecordForm::ShowRecord() {
         return;
     }
     us_set_lockcontrol();
+}
+
+// Shows a row read in key order; the moves then start from it. False when there is none.
+bool RecordForm::Show(std::unique_ptr<Recordset> row) {
+    if (!row || row->RecordCount() < 1) return false;
+    m_rs = std::move(row);
+    m_posKey = m_rows->keyOf(*m_rs);
+    ShowRecord();
+    return true;
+}
+
+bool RecordForm::showCurrentRow() {
+    if (!m_loaded || m_posKey.isEmpty()) return false;
+    try {
+        return Show(m_rows->readKey(*m_conn, m_posKey));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveRecord"), e);
+        return false;
+    }
+}
+
+bool RecordForm::showKey(const QVariantList& key) {
+    if (!m_loaded || !AskSaveFirst()) return false;
+    try {
+        return Show(m_rows->readKey(*m_conn, key));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveRecord"), e);
+        return false;
+    }
 }
 
 void RecordForm::us_set_lockcontrol() {
@@ -431,12 +551,12 @@ bool RecordForm::us_save() {
     bool autoNumber = false;
     try {
         // Rights.
-        if (!m_isAddNew && !gbAllowEditData) {
+        if (!m_isAddNew && !m_rights.edit) {
             m_changed = false;
             MsgBox(m_d.noEditRightMessage, vbInformation, kAppTitle);
             return false;
         }
-        if (m_isAddNew && !gbAllowInsertData) {
+        if (m_isAddNew && !m_rights.insert) {
             m_changed = false;
             MsgBox(m_d.noInsertRightMessage.isEmpty() ? uf_get_msgtext(3) : m_d.noInsertRightMessage, vbInformation,
                    kAppTitle);
@@ -479,29 +599,38 @@ bool RecordForm::us_save() {
 }
 
 // The header row, the series' advance and the form's details in one transaction. On a
-// failure the typed record stays on the form and the recordset goes back to what the
+// failure the typed record stays on the form and the form's row goes back to what the
 // database holds.
 bool RecordForm::WriteRecord(bool autoNumber) {
-    Recordset& rs = *m_rs;
-    const bool isNew = m_isAddNew || rs.RecordCount() < 1;
+    const bool isNew = m_isAddNew || !m_rs || m_rs->RecordCount() < 1;
     const QVariantList oldKey = isNew ? QVariantList() : m_loadedKeyValues;
-    const QVariantList keyBefore = (rs.IsBOF() || rs.IsEOF()) ? QVariantList() : KeyValuesOf(rs);
-    bool rowWritten = false;
+    // Only the key box is locked while the code is in use (a second key column may change).
+    const bool codeChanged = !isNew && KeyBox() && !sameValue(KeyValuesOnForm().value(0), m_loadedKeyValues.value(0));
     bool numbersTaken = false;
+    bool inUse = false;
     QString failure;
     {
         WaitCursor wait;
         try {
             Transaction tx(*m_conn);
+            // Another workstation may have taken the code into use since it was shown: a
+            // key changed now would leave its references pointing at nothing.
+            if (codeChanged && m_d.useKind >= 0 && uf_is_used(*m_conn, m_d.useKind, false, m_loadedKey))
+                throw KeyInUse{};
             if (autoNumber) TakeNumber();
+            std::unique_ptr<Recordset> added = isNew ? m_rows->empty(*m_conn) : nullptr;
+            Recordset& rs = isNew ? *added : *m_rs;
             if (isNew) rs.AddNew();
             MoveFM2DB(rs);
             rs.Update();
-            rowWritten = true;
-            RecordWrite write{*m_conn, isNew, oldKey, KeyValuesOf(rs)};
+            RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(rs)};
             moveDetails2DB(write);
             tx.commit();
+            if (added) m_rs = std::move(added);
+            m_posKey = m_rows->keyOf(*m_rs);
             return true;
+        } catch (const KeyInUse&) {
+            inUse = true;
         } catch (const SaveAbort& abort) {
             numbersTaken = abort.numbersTaken;
         } catch (const std::exception& e) {
@@ -510,7 +639,14 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         }
     }
     if (!failure.isEmpty()) us_show_error(QStringLiteral("MoveFM2DB"), failure);
-    RecoverRecordset(rowWritten, isNew, keyBefore);
+    RecoverRecord(isNew, oldKey);
+    if (inUse) {
+        MsgBox(InUseMessage(m_loadedKey), vbExclamation, kAppTitle);
+        // The stored code goes back into its box, which the lock now disables.
+        FillGuard filling(this);
+        setControlValue(KeyBox(), m_loadedKeyValues.value(0));
+        us_set_lockcontrol();
+    }
     if (autoNumber && m_runing && KeyBox()) {
         FillGuard filling(this);
         setControlValue(KeyBox(), m_runing->fGetLastRuningDocNO(RuningKind(m_d.seriesKind)));
@@ -538,17 +674,13 @@ void RecordForm::TakeNumber() {
     throw SaveAbort{true};
 }
 
-void RecordForm::RecoverRecordset(bool rowWritten, bool isNew, const QVariantList& keyBefore) {
-    Recordset& rs = *m_rs;
+// After a failed save the stored record is read again, so that the form's row holds
+// what the table holds; a new record has nothing stored to read.
+void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
+    if (isNew) return;
     try {
-        if (rs.EditMode() != Recordset::adEditNone) rs.CancelUpdate();
-        if (rowWritten) {
-            // The recordset holds a row that the rollback took back: read the table again.
-            rs.Requery();
-            if (!Locate(m_d.keyColumns, keyBefore) && rs.RecordCount() > 0) rs.MoveFirst();
-        } else if (!isNew && !rs.IsBOF() && !rs.IsEOF()) {
-            rs.Resync();
-        }
+        std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, oldKey);
+        m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("MoveFM2DB"), e);
     }
@@ -566,14 +698,13 @@ void RecordForm::cmdDelete_Click() {
         if (m_d.useKind >= 0) {
             us_set_lockcontrol();  // asked again: another workstation may have used it since
             if (m_inUse) {
-                MsgBox(InUseMessage(), vbExclamation, kAppTitle);
+                MsgBox(InUseMessage(KeyText()), vbExclamation, kAppTitle);
                 return;
             }
         }
         if (MsgBox(uf_get_msgtext(0), vbYesNo + vbQuestion, kAppTitle) != vbYes) return;
 
-        const QVariantList key = KeyValuesOf(rs);
-        bool rowGone = false;
+        const QVariantList key = m_rows->keyOf(rs);
         QString failure;
         {
             WaitCursor wait;
@@ -582,7 +713,6 @@ void RecordForm::cmdDelete_Click() {
                 RecordWrite write{*m_conn, false, key, key};
                 deleteDetails(write);
                 rs.Delete();
-                rowGone = true;
                 tx.commit();
             } catch (const std::exception& e) {
                 failure = failureText(e);
@@ -590,30 +720,28 @@ void RecordForm::cmdDelete_Click() {
         }
         if (!failure.isEmpty()) {
             us_show_error(QStringLiteral("CmdDelete_Click"), failure);
-            if (rowGone) {
-                rs.Requery();
-                if (!Locate(m_d.keyColumns, key) && rs.RecordCount() > 0) rs.MoveFirst();
-                ShowRecord();
-            }
+            Show(m_rows->readKey(*m_conn, key));  // the rollback kept the row
             return;
         }
 
         // The previous row, or the next one when the first was deleted; none left: a blank record.
-        if (rs.RecordCount() < 1) {
+        using Step = KeyedRows::Step;
+        std::unique_ptr<Recordset> neighbour = m_rows->read(*m_conn, Step::Before, key);
+        if (!neighbour) neighbour = m_rows->read(*m_conn, Step::After, key);
+        if (!neighbour) {
+            m_posKey.clear();
             m_changed = false;
             cmdAddNew_Click();
             return;
         }
-        rs.MovePrevious();
-        if (rs.IsBOF()) rs.MoveNext();
-        ShowRecord();
+        Show(std::move(neighbour));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("CmdDelete_Click"), e);
     }
 }
 
-QString RecordForm::InUseMessage() const {
-    QString text = m_d.inUseMessage.arg(KeyText());
+QString RecordForm::InUseMessage(const QString& keyText) const {
+    QString text = m_d.inUseMessage.arg(keyText);
     QStringList where;
     for (const RecordUsePlace& p : m_d.usePlaces) {
         try {
@@ -631,15 +759,13 @@ QString RecordForm::InUseMessage() const {
 // ---- find, refresh and moving ------------------------------------------------------------------
 
 void RecordForm::cmdFind_click() {
-    if (!m_loaded || !m_rs) return;
+    if (!m_loaded) return;
     try {
-        Recordset& rs = *m_rs;
-        if (rs.IsBOF() || rs.IsEOF() || rs.RecordCount() < 1) {
+        if (!m_rows->any(*m_conn)) {
             MsgBox(kNoDataToFind, vbInformation, kAppTitle);
             return;
         }
         if (!AskSaveFirst()) return;
-        const int bookmark = rs.AbsolutePosition();
         const QString field = m_d.findKeyField.isEmpty() ? m_d.keyColumns.value(0) : m_d.findKeyField;
         const QString picked =
             SearchData(m_d.findSql, field, m_loadedKey, m_d.findCaptions, m_d.searchKind, m_d.searchDefaultColumn);
@@ -651,31 +777,29 @@ void RecordForm::cmdFind_click() {
             values << picked;
         else
             for (const QString& v : picked.split(QLatin1Char(','))) values << v;
-        bool found;
+        std::unique_ptr<Recordset> found;
         {
             WaitCursor wait;
-            found = Locate(fields, values);
-            if (!found) MoveToPosition(bookmark);
+            found = m_rows->readWhere(*m_conn, fields, values);
         }
-        if (found) ShowRecord();
+        Show(std::move(found));  // none: the shown record stays
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdFind_Click"), e);
     }
 }
 
 void RecordForm::cmdRefresh_Click() {
-    if (!m_loaded || !m_rs) return;
+    if (!m_loaded) return;
     try {
         if (!AskSaveFirst()) return;
+        std::unique_ptr<Recordset> first;
         {
             WaitCursor wait;
-            m_rs->Requery();
+            first = m_rows->read(*m_conn, KeyedRows::Step::First);
         }
-        if (m_rs->RecordCount() < 1) {
+        if (!Show(std::move(first))) {
+            m_posKey.clear();
             cmdAddNew_Click();
-        } else {
-            m_rs->MoveFirst();
-            ShowRecord();
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdRefresh_Click"), e);
@@ -722,24 +846,28 @@ void RecordForm::cmdLast_Click() {
     if (AskSaveFirst()) MoveRecord(4);
 }
 
+// Each move reads one row in key order from the row last shown (or the first row while
+// none was); at either end it stays on the end row. An empty table shows nothing.
 void RecordForm::MoveRecord(int direction) {
-    if (!m_loaded || !m_rs || m_rs->RecordCount() < 1) return;
-    Recordset& rs = *m_rs;
+    if (!m_loaded) return;
+    using Step = KeyedRows::Step;
+    Connection& c = *m_conn;
+    std::unique_ptr<Recordset> row;
     try {
         switch (direction) {
             case 1:
-                rs.MoveFirst();
+                row = m_rows->read(c, Step::First);
                 break;
             case 2:
-                if (!rs.IsBOF()) rs.MovePrevious();
-                if (rs.IsBOF()) rs.MoveFirst();
+                if (!m_posKey.isEmpty()) row = m_rows->read(c, Step::Before, m_posKey);
+                if (!row) row = m_rows->read(c, Step::First);
                 break;
             case 3:
-                if (!rs.IsEOF()) rs.MoveNext();
-                if (rs.IsEOF()) rs.MoveLast();
+                row = m_rows->read(c, m_posKey.isEmpty() ? Step::First : Step::After, m_posKey);
+                if (!row) row = m_rows->read(c, Step::Last);
                 break;
             case 4:
-                rs.MoveLast();
+                row = m_rows->read(c, Step::Last);
                 break;
             default:
                 return;
@@ -748,7 +876,7 @@ void RecordForm::MoveRecord(int direction) {
         us_show_error(QStringLiteral("MoveRecord"), e);
         return;
     }
-    ShowRecord();
+    Show(std::move(row));
 }
 
 // ---- keys and positions ----------------------------------------------------------------------
@@ -775,12 +903,6 @@ QVariantList RecordForm::KeyValuesOnForm() const {
     return values;
 }
 
-QVariantList RecordForm::KeyValuesOf(Recordset& rs) const {
-    QVariantList values;
-    for (const QString& k : m_d.keyColumns) values << rs.Value(k);
-    return values;
-}
-
 bool RecordForm::KeyChanged() const {
     const QVariantList now = KeyValuesOnForm();
     for (int i = 0; i < now.size(); ++i)
@@ -795,26 +917,4 @@ bool RecordForm::keyTaken(const QVariantList& keyValues) const {
                                           .arg(m_d.table, where.join(QStringLiteral(" AND "))),
                                       keyValues);
     return toInteger(n) > 0;
-}
-
-// Moves to the first row whose columns match the values (as text, case-blind); false and
-// EOF when none does.
-bool RecordForm::Locate(const QStringList& columns, const QVariantList& values) {
-    Recordset& rs = *m_rs;
-    if (rs.RecordCount() < 1 || columns.isEmpty() || values.size() != columns.size()) return false;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        bool match = true;
-        for (int i = 0; i < columns.size() && match; ++i)
-            match = textFromDb(rs.Value(columns[i])).compare(textFromDb(values[i]), Qt::CaseInsensitive) == 0;
-        if (match) return true;
-    }
-    return false;
-}
-
-void RecordForm::MoveToPosition(int position) {
-    Recordset& rs = *m_rs;
-    if (rs.RecordCount() < 1) return;
-    rs.MoveFirst();
-    for (int i = 1; i < position && !rs.IsEOF(); ++i) rs.MoveNext();
-    if (rs.IsEOF()) rs.MoveLast();
 }

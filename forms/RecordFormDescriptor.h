@@ -1,7 +1,9 @@
 #pragma once
-// What a record form says about itself: its table and key, its queries, its rights key,
-// numbering series, in-use kind, search window and its own message texts. The record-form
-// base does the rest.
+// What a record form says about itself: its table and key, the columns its own hooks move,
+// where its rights come from, numbering series, in-use kind, search window and its own
+// message texts. The record-form base does the rest: it reads the key, the bound columns
+// and extraColumns (each checked against the schema registry) one row at a time in key
+// order, and takes the rights key from the menu row that opens the form.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,9 +20,9 @@ struct RecordFormDescriptor {
     QString formName;  // the form's object name ("frm_Sys_Prefix")
     QString heading;   // heading label and window title ("ข้อมูลคำนำหน้า")
 
-    QString table;           // the header table the recordset writes to
-    QStringList keyColumns;  // its key; the first is the key box's column. Empty: the schema's key
-    QString loadSql;         // the recordset: the whole table in key order
+    QString table;             // the header table the form reads and writes
+    QStringList keyColumns;    // its key; the first is the key box's column. Empty: the schema's key
+    QStringList extraColumns;  // columns read and written by the form's own hooks, not bound
 
     QString findSql;       // the search window's query
     QString findCaptions;  // "column captions|field names"
@@ -28,7 +30,9 @@ struct RecordFormDescriptor {
     int searchKind = 0;    // search window title
     QVariant searchDefaultColumn;
 
-    QString rightsKey;                  // menu id of the rights ("106_S1")
+    // The window whose menu row holds the rights, for a form that has no menu row of its
+    // own ("frm_Sys_Bank" for the company branches); empty: the form's own row.
+    QString rightsWindow;
     int seriesKind = -1;                // numbering series of the key (cRuning kind); -1: none
     int useKind = -1;                   // uf_is_used kind; -1: no in-use lock and no "Ref." label
     QVector<RecordUsePlace> usePlaces;  // where a code in use may be used, for the message

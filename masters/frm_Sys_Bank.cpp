@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -72,13 +71,12 @@ RecordFormDescriptor frm_Sys_Bank::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลธนาคาร");
     d.table = QStringLiteral("tb_sys_bank");
     d.keyColumns = {QStringLiteral("bankid")};
-    d.loadSql = QStringLiteral("select bankid,bankname,chequeid from tb_sys_bank order by BankID");
+    d.extraColumns = {QStringLiteral("chequeid")};  // moved by the layout list
     d.findSql = QStringLiteral("select bankid,bankname from tb_sys_bank ");
     d.findCaptions = QStringLiteral("รหัสธนาคาร,ชื่อธนาคาร|bankid,bankname");
     d.findKeyField = QStringLiteral("bankid");
     d.searchKind = 78;
     d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("109_S1");
     d.seriesKind = 56;  // SYS01
     d.useKind = 27;     // v_used_tb_sys_bank
     d.usePlaces = {
@@ -134,7 +132,7 @@ frm_Sys_Bank::frm_Sys_Bank(QWidget* parent) : RecordForm(Descriptor(), parent) {
     Image1->setScaledContents(true);
     area->addWidget(Label2, 0, 0);
     area->addWidget(Image1, 0, 0);
-    if (auto* rows = qobject_cast<QFormLayout*>(Body()->layout())) rows->addRow(Shape2);
+    AddRow(Shape2);
     us_set_preview(QPixmap());
 
     connect(cboChequeID, &QComboBox::currentIndexChanged, this, &frm_Sys_Bank::cboChequeID_Click);

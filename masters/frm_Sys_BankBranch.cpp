@@ -8,12 +8,10 @@ RecordFormDescriptor frm_Sys_BankBranch::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลสาขาธนาคาร");
     d.table = QStringLiteral("tb_sys_bankbranch");
     d.keyColumns = {QStringLiteral("bankbranchid")};
-    d.loadSql = QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch order by bankbranchid");
     d.findSql = QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch ");
     d.findCaptions = QStringLiteral("รหัสสาขาธนาคาร,ชื่อสาขาสาขาธนาคาร|bankbranchid,bankbranchname");
     d.searchKind = 80;
     d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("110_S1");
     d.seriesKind = 58;  // SYS03
     d.useKind = 28;     // v_used_tb_sys_bankbranch
     d.usePlaces = {

@@ -26,9 +26,6 @@ RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลบัญชีเงินฝาก");
     d.table = QStringLiteral("tb_sys_bankbook");
     d.keyColumns = {QStringLiteral("acc_id"), QStringLiteral("acc_type")};
-    d.loadSql = QStringLiteral(
-        "select acc_id,acc_name,acc_type,bankid,bankbranchid,acc_no,bf_term "
-        "from tb_sys_bankbook order by acc_id,acc_type");
     d.findSql = QStringLiteral(
         "select tb_sys_bankbook.acc_id,tb_sys_bankbook.acc_name,"
         "COALESCE(tb_sys_bank.bankname, '') as bankname,"
@@ -42,7 +39,6 @@ RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
     d.findKeyField = QStringLiteral("acc_id,acc_type");  // located by number and type together
     d.searchKind = 79;
     d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("112_S1");
     d.useKind = 22;  // v_used_tb_sys_bankbook, by number alone
     d.usePlaces = {
         {QStringLiteral("tb_chq_transfer"), QStringLiteral("acc_id_out"), u("โอนเงินระหว่างบัญชี (บัญชีโอนออก)")},

@@ -51,16 +51,14 @@ RecordFormDescriptor frm_Sys_Person::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลพนักงาน");
     d.table = QStringLiteral("tb_sys_person");
     d.keyColumns = {QStringLiteral("id")};
-    d.loadSql = QStringLiteral(
-        "select id,prefixid,name,address,moo,soi,road,district,zone,province,postcode,telephone,fax,country,"
-        "tumbontype,aumpertype,email,tax_no,card_no,social_no,flagperson,comrate,thaieng from tb_sys_person order by "
-        "ID");
+    // Moved by the form's own hooks: the two address captions, the kind list and the language.
+    d.extraColumns = {QStringLiteral("tumbontype"), QStringLiteral("aumpertype"), QStringLiteral("flagperson"),
+                      QStringLiteral("thaieng")};
     d.findSql = personSearchSql();
     d.findCaptions = personSearchCaptions();
     d.findKeyField = QStringLiteral("ID");
     d.searchKind = 98;
     d.searchDefaultColumn = 2;
-    d.rightsKey = QStringLiteral("117_S1");
     d.useKind = 32;  // v_used_tb_sys_person
     d.usePlaces = {
         {QStringLiteral("tb_sal_quotation"), QStringLiteral("saleid"), QStringLiteral("ใบเสนอราคา")},
@@ -79,11 +77,9 @@ RecordFormDescriptor frm_Sys_Person::Descriptor() {
 }
 
 frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    auto* body = new QVBoxLayout(Body());
-    body->setContentsMargins(0, 0, 0, 0);
     SSTab1 = new QTabWidget(Body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    body->addWidget(SSTab1);
+    AddRow(SSTab1);
 
     auto* Frame1 = new QWidget(SSTab1);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -8,12 +8,10 @@ RecordFormDescriptor frm_Sys_Prefix::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลคำนำหน้า");
     d.table = QStringLiteral("tb_sys_prefix");
     d.keyColumns = {QStringLiteral("prefixid")};
-    d.loadSql = QStringLiteral("select prefixid,prefixname from tb_sys_prefix order by prefixid");
     d.findSql = QStringLiteral("select prefixid,prefixname from tb_sys_prefix ");
     d.findCaptions = QStringLiteral("รหัสคำนำหน้า,ชื่อคำนำหน้า|prefixid,prefixname");
     d.searchKind = 91;
     d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("106_S1");
     d.seriesKind = 63;  // SYS08
     d.useKind = 20;     // v_used_tb_sys_prefix
     d.usePlaces = {

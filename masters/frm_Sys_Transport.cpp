@@ -12,7 +12,6 @@
 #include "widgets/SearchData.h"
 
 #include <QApplication>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,12 +40,10 @@ RecordFormDescriptor frm_Sys_Transport::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลการขนส่ง");
     d.table = QStringLiteral("tb_sys_transport");
     d.keyColumns = {QStringLiteral("transportid")};
-    d.loadSql = QStringLiteral("select transportid,transportname from tb_sys_transport order by transportid");
     d.findSql = QStringLiteral("select transportid,transportname from tb_sys_transport ");
     d.findCaptions = QStringLiteral("รหัสการขนส่ง,ชื่อการขนส่ง|transportid,transportname");
     d.searchKind = 93;
     d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("105_S1");
     d.seriesKind = 65;  // SYS12
     d.useKind = 23;     // v_used_tb_sys_transport
     d.usePlaces = {
@@ -72,10 +69,9 @@ frm_Sys_Transport::frm_Sys_Transport(QWidget* parent) : RecordForm(Descriptor(),
     AddField(QStringLiteral("ชื่อการขนส่ง"), txtTransportName);
     Bind(QStringLiteral("transportname"), txtTransportName);
 
-    auto* rows = qobject_cast<QFormLayout*>(Body()->layout());
     lblRates = new QLabel(QStringLiteral("อัตราค่าขนส่ง"), Body());
     lblRates->setObjectName(QStringLiteral("lblRates"));
-    rows->addRow(lblRates);
+    AddRow(lblRates);
 
     auto* commands = new QHBoxLayout;
     cmdInsertRow = rowCommand(Body(), "cmdInsertRow", QStringLiteral("แทรกบรรทัด"));
@@ -87,14 +83,14 @@ frm_Sys_Transport::frm_Sys_Transport(QWidget* parent) : RecordForm(Descriptor(),
     for (QPushButton* b : {cmdInsertRow, cmdDelRow, cmdCopyRow, cmdCutRow, cmdPasteRow, cmdDeletText})
         commands->addWidget(b);
     commands->addStretch();
-    rows->addRow(commands);
+    AddRow(commands);
 
     Matrixpad1 = new Matrixpad(Body());
     Matrixpad1->setObjectName(QStringLiteral("Matrixpad1"));
     Matrixpad1->setCols(kGridCols);
     Matrixpad1->setRows(kGridRows);
     Matrixpad1->setMinimumHeight(200);
-    rows->addRow(Matrixpad1);
+    AddRow(Matrixpad1);
 
     // The row commands act on the grid's current row; none marks the record changed.
     connect(cmdInsertRow, &QPushButton::clicked, Matrixpad1, [this] {

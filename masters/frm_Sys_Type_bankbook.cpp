@@ -8,12 +8,10 @@ RecordFormDescriptor frm_Sys_Type_bankbook::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลประเภทเงินฝาก");
     d.table = QStringLiteral("tb_sys_type_bankbook");
     d.keyColumns = {QStringLiteral("typeid")};
-    d.loadSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook order by typeid");
     d.findSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook");
     d.findCaptions = QStringLiteral("รหัสประเภทเงินฝาก,ชื่อประเภทเงินฝาก|typeid,typename");
     d.searchKind = 94;
     d.searchDefaultColumn = 1;
-    d.rightsKey = QStringLiteral("111_S1");
     d.seriesKind = 66;  // SYS13
     d.useKind = 21;     // v_used_tb_sys_type_bankbook: bank books only, not cheque rows
     d.usePlaces = {

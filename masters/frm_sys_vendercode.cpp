@@ -22,13 +22,12 @@ RecordFormDescriptor frm_sys_vendercode::Descriptor() {
     d.heading = QStringLiteral("VENDER CODE");
     d.table = QStringLiteral("tb_sys_vendercode");
     d.keyColumns = {QStringLiteral("personid"), QStringLiteral("vendercode")};
-    d.loadSql = QStringLiteral("select personid,vendercode from tb_sys_vendercode order by personid,vendercode");
     d.findSql = QStringLiteral("select personid,personname,vendercode from v_sys_svendercode ");
     d.findCaptions = QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า,VENDER CODE|personid,personname,vendercode");
     d.findKeyField = QStringLiteral("personid,vendercode");
     d.searchKind = 97;
     d.searchDefaultColumn = 0;
-    d.rightsKey = QStringLiteral("108_S1");
+    d.rightsWindow = QStringLiteral("frm_Ar_Person");  // the customer form's rights
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
     // The pair test of Checks() comes first; this one only sees a pair taken in between.
     d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1\nVENDER/SUP ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");

@@ -13,6 +13,7 @@
 #include "widgets/mFormUtil.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -459,17 +460,27 @@ TEST_P(RecordFormTest, FindShowsThePickedRecordAndRefreshReadsTheTableAgain) {
     f->cmdFind->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
 
-    // Stored elsewhere after the form read the table: listed by the search, not yet in
-    // the form's rows; the form keeps its record until a refresh.
+    // Rows are read as they are stored: one stored elsewhere after the form opened is
+    // found and reached by the moves at once, in key order, and one removed elsewhere is
+    // passed over.
     addPrefix(QStringLiteral("0A"), QStringLiteral("zero"));
+    addPrefix(QStringLiteral("D1"), QStringLiteral("d"));
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("D1"));
     pick = QStringLiteral("0A");
     f->cmdFind->click();
-    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
-    f->cmdNext->click();
-    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));  // still the last row
-    f->cmdRefresh->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
-    f->cmdFind->click();
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix WHERE prefixid = 'A1'"));
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    f->cmdPrev->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
+    EXPECT_FALSE(f->showKey({QStringLiteral("A1")}));  // gone meanwhile: the shown record stays
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
+    EXPECT_TRUE(f->showKey({QStringLiteral("d1")}));  // codes compare case-blind
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("D1"));
+    f->cmdLast->click();
+    f->cmdRefresh->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
     pick = QStringLiteral("B1");
     press(Qt::Key_F, Qt::ControlModifier);
@@ -562,16 +573,65 @@ TEST_P(RecordFormTest, ExitSavesAndStaysOnYesAndChangesWithoutTypingAreNotAskedA
     f->cmdExit->click();  // nothing changed now: closes without asking
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(f->isVisible());
+}
 
-    // Changes made without a typed character (mouse, paste) leave the flag off.
-    f = openForm();
-    f->cmdFirst->click();
-    f->txtName->setText(QStringLiteral("pasted"));
-    type(f->txtName, QString(QChar(8)));  // Backspace is no character
-    EXPECT_FALSE(f->IsChanged());
-    f->cmdNext->click();
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|ax")});
+struct ChangeCase {
+    const char* how;
+    std::function<void(QLineEdit*)> change;
+};
+
+// A change made without a typed character (pasted, cut or put there with the mouse)
+// marks the record changed like a typed one: leaving asks, and Yes stores it.
+TEST_P(RecordFormTest, ChangesWithoutTypingAreAskedAboutToo) {
+    const ChangeCase cases[] = {
+        {"Ctrl+V",
+         [this](QLineEdit* box) {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             box->setFocus();
+             box->selectAll();
+             press(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"paste from the menu",
+         [](QLineEdit* box) {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             box->selectAll();
+             box->paste();
+         }},
+        {"cut",
+         [](QLineEdit* box) {
+             box->selectAll();
+             box->cut();
+         }},
+        {"dropped", [](QLineEdit* box) { box->setText(QStringLiteral("pasted")); }},
+        {"Backspace",
+         [this](QLineEdit* box) {
+             box->setFocus();
+             box->end(false);
+             press(Qt::Key_Backspace);
+         }},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
+        addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+        addPrefix(QStringLiteral("B1"), QStringLiteral("b"));
+        auto* f = openForm();
+        f->cmdFirst->click();
+        ASSERT_FALSE(f->IsChanged());
+        c.change(f->txtName);
+        const QString changed = f->txtName->text();
+        ASSERT_NE(changed, QStringLiteral("a"));
+        EXPECT_TRUE(f->IsChanged());
+        shown.clear();
+        answers = {vbYes};
+        f->cmdNext->click();
+        EXPECT_EQ(shownTexts(), QStringList{kSaveFirst});
+        EXPECT_TRUE(prefixes().contains(QStringLiteral("A1|") + changed))
+            << prefixes().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+        EXPECT_FALSE(f->IsChanged());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- rights ----------------------------------------------------------------------------------------
@@ -594,8 +654,12 @@ TEST_P(RecordFormTest, TheToolbarFollowsTheUsersRights) {
         EXPECT_EQ(f->cmdAddNew->isEnabled(), c.add);
         EXPECT_EQ(f->cmdDelete->isEnabled(), c.del);
         EXPECT_EQ(f->cmdSave->isEnabled(), c.save);
-        EXPECT_EQ(f->gbAllowInsertData, c.add);
-        EXPECT_EQ(f->property("gbAllowEditData").toBool(), QByteArray(c.rights).contains('E'));
+        EXPECT_EQ(f->canInsert(), c.add);
+        EXPECT_EQ(f->canDelete(), c.del);
+        EXPECT_EQ(f->canEdit(), QByteArray(c.rights).contains('E'));
+        // The rights travel as a value, never as properties found by name.
+        EXPECT_FALSE(f->property("gbAllowEditData").isValid());
+        EXPECT_FALSE(f->property("gbAllowInsertData").isValid());
     }
     // Nobody logged in: no right at all.
     gobjUser.reset();
@@ -603,6 +667,26 @@ TEST_P(RecordFormTest, TheToolbarFollowsTheUsersRights) {
     EXPECT_FALSE(f->cmdAddNew->isEnabled());
     EXPECT_FALSE(f->cmdDelete->isEnabled());
     EXPECT_FALSE(f->cmdSave->isEnabled());
+    EXPECT_FALSE(f->canEdit() || f->canInsert() || f->canDelete());
+
+    // Rights handed to the form stand in for the user's, before or after the load.
+    UserRights editOnly;
+    editOnly.edit = true;
+    f->setRights(editOnly);
+    EXPECT_FALSE(f->cmdAddNew->isEnabled());
+    EXPECT_FALSE(f->cmdDelete->isEnabled());
+    EXPECT_TRUE(f->cmdSave->isEnabled());
+    f = MasterFormTest::openForm<frm_Sys_Prefix>([] {
+        auto* g = new frm_Sys_Prefix;
+        g->setRights(UserRights{true, true, true, true});
+        return g;
+    });
+    EXPECT_TRUE(f->cmdAddNew->isEnabled());
+    EXPECT_TRUE(f->cmdDelete->isEnabled());
+    f->cmdFirst->click();
+    retype(f->txtName, QStringLiteral("given"));
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|given")});
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -811,7 +895,7 @@ TEST_P(RecordFormTest, TheRecordAndItsLinesCommitTogether) {
     EXPECT_EQ(prefixes().size(), 2);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("B1|1")});
     EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
-    EXPECT_EQ(f->records()->RecordCount(), 2);
+    EXPECT_TRUE(f->IsAddNew());
 
     // An edit that changes the key fails likewise; the stored row keeps its key.
     errors.clear();
@@ -913,7 +997,8 @@ TEST_P(RecordFormTest, TheKeyboardOfTheCore) {
     // Shown again, it reads the table again.
     f->show();
     EXPECT_TRUE(f->IsLoaded());
-    EXPECT_EQ(f->records()->RecordCount(), 1);
+    f->cmdLast->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("K1"));
 }
 
 TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
@@ -956,7 +1041,7 @@ TEST(MasterWindows, ThePrefixFormOpensFromItsMenuItem) {
     for (const MenuItem& m : allMenuItems())
         if (m.window.compare(QStringLiteral("frm_Sys_Prefix"), Qt::CaseInsensitive) == 0) {
             found = true;
-            EXPECT_EQ(m.menuId, f->descriptor().rightsKey);
+            EXPECT_EQ(m.menuId, f->rightsKey());
         }
     EXPECT_TRUE(found);
 }
