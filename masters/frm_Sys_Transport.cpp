@@ -92,23 +92,32 @@ frm_Sys_Transport::frm_Sys_Transport(QWidget* parent) : RecordForm(Descriptor(),
     Matrixpad1->setMinimumHeight(200);
     AddRow(Matrixpad1);
 
-    // The row commands act on the grid's current row; none marks the record changed.
+    // The row commands act on the grid's current row; all but copy change the rates.
     connect(cmdInsertRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->InsertRow();
         setRowHeights(1);
         numberRows();
+        MarkChanged();
     });
     connect(cmdDelRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->DeleteRow();
         numberRows();
+        MarkChanged();
     });
     connect(cmdCopyRow, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->CopyRow(); });
     connect(cmdCutRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->CutRow();
         numberRows();
+        MarkChanged();
     });
-    connect(cmdPasteRow, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->PasteRow(); });
-    connect(cmdDeletText, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->DeleteText(); });
+    connect(cmdPasteRow, &QPushButton::clicked, Matrixpad1, [this] {
+        Matrixpad1->PasteRow();
+        MarkChanged();
+    });
+    connect(cmdDeletText, &QPushButton::clicked, Matrixpad1, [this] {
+        Matrixpad1->DeleteText();
+        MarkChanged();
+    });
 
     connect(Matrixpad1, &Matrixpad::CellFindClick, this, &frm_Sys_Transport::Matrixpad1_FindClick);
     connect(Matrixpad1, &Matrixpad::CellAddClick, this, &frm_Sys_Transport::Matrixpad1_AddClick);

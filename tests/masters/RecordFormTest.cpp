@@ -378,6 +378,38 @@ TEST_P(RecordFormTest, ACodeInUseIsLockedAndItsDeleteNamesTheUse) {
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
+// A code taken into use by another workstation after it was shown: its key may no longer
+// change (the references would point at nothing), checked again inside the save.
+TEST_P(RecordFormTest, AKeyChangeIsRefusedWhenTheCodeWasTakenIntoUseMeanwhile) {
+    addPrefix(QStringLiteral("MS"), u8("นางสาว"));
+    auto* f = openForm();
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("MS"));
+    ASSERT_TRUE(f->txtID->isEnabled());
+    retype(f->txtID, QStringLiteral("MZ"));
+    retype(f->txtName, u8("นางสาว ๆ"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, prefixid, name) VALUES ('S001', 'MS', ?)"), {u8("ร้าน")});
+    f->cmdSave->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(inUseMessage(QStringLiteral("MS")))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(u8("ข้อมูลผู้จำหน่าย")));
+    EXPECT_EQ(shown[0].buttons, vbExclamation);
+    EXPECT_EQ(prefixes(), QStringList{u8("MS|นางสาว")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT prefixid FROM tb_ap_person")), QStringList{QStringLiteral("MS")});
+    // The stored code is back in its box, now locked; the rest of the typing stays.
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("MS"));
+    EXPECT_FALSE(f->txtID->isEnabled());
+    EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+    EXPECT_EQ(f->txtName->text(), u8("นางสาว ๆ"));
+    EXPECT_TRUE(f->IsChanged());
+    // Saved with its code, the other change goes through.
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prefixes(), QStringList{u8("MS|นางสาว ๆ")});
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---- navigation, find, refresh ------------------------------------------------------------------------
 
 TEST_P(RecordFormTest, MovesStopAtBothEnds) {
@@ -1026,7 +1058,84 @@ TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
     EXPECT_TRUE(prefixes().isEmpty());
 }
 
+// ---- layout -------------------------------------------------------------------------------------
+
+// Boxes take their widths from the column lengths: the five-character code box is short,
+// the 100-character name box long, and only the long one grows with the window.
+TEST_P(RecordFormTest, BoxWidthsFollowTheColumnsAndFitTheScreen) {
+    auto* f = openForm();
+    const int charWidth = f->txtID->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    f->resize(1366, 768);
+    QApplication::processEvents();
+    const int codeAt1366 = f->txtID->width();
+    const int nameAt1366 = f->txtName->width();
+    EXPECT_GE(codeAt1366, 5 * charWidth);
+    EXPECT_LE(codeAt1366, 12 * charWidth);
+    EXPECT_GE(nameAt1366, 3 * codeAt1366);
+    // Everything inside the window at 1366 by 768.
+    for (QWidget* w : {static_cast<QWidget*>(f->txtID), static_cast<QWidget*>(f->txtName)}) {
+        const QRect r(w->mapTo(f, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(f->rect().contains(r)) << w->objectName().toStdString();
+    }
+    f->resize(1920, 1080);
+    QApplication::processEvents();
+    EXPECT_EQ(f->txtID->width(), codeAt1366);
+    EXPECT_GT(f->txtName->width(), nameAt1366);
+    EXPECT_LT(f->txtName->width(), 1920 - 100);  // not across the whole window
+}
+
 INSTANTIATE_DB_TEST(RecordFormTest);
+
+namespace {
+
+struct BindCase {
+    const char* table;
+    const char* column;   // bound
+    const char* extra;    // extra column of the descriptor
+    const char* refused;  // the name the message gives; nullptr: built
+};
+
+// A form over an arbitrary table, built from a descriptor and binds alone.
+class BoundForm : public RecordForm {
+public:
+    BoundForm(RecordFormDescriptor d, const char* column) : RecordForm(std::move(d)) {
+        auto* box = new QLineEdit(Body());
+        AddField(QStringLiteral("x"), box);
+        Bind(QString::fromLatin1(column), box);
+    }
+};
+
+}  // namespace
+
+// The columns of a form must be in the schema registry: a name it does not know is
+// refused when the form is built, naming the column, not when a row is first read.
+TEST(RecordFormBuild, ColumnsTheSchemaDoesNotKnowAreRefusedAtConstruction) {
+    ensureApplication();
+    const BindCase cases[] = {
+        {"tb_sys_prefix", "prefixname", "", nullptr},
+        {"tb_sys_prefix", "PREFIXNAME", "", nullptr},
+        {"tb_sys_prefix", "prefix_name", "", "prefix_name"},
+        {"tb_sys_prefix", "prefixname", "chequeid", "chequeid"},
+        {"tb_sys_prefixes", "prefixname", "", "tb_sys_prefixes"},
+        {"tb_ar_person", "name", "", nullptr},
+    };
+    for (const BindCase& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column + " " + c.extra);
+        RecordFormDescriptor d;
+        d.formName = QStringLiteral("frm_Test");
+        d.table = QString::fromLatin1(c.table);
+        if (*c.extra) d.extraColumns = {QString::fromLatin1(c.extra)};
+        try {
+            BoundForm f(d, c.column);
+            EXPECT_EQ(c.refused, nullptr);
+            EXPECT_FALSE(f.descriptor().keyColumns.isEmpty());  // the schema's key
+        } catch (const SvError& e) {
+            ASSERT_NE(c.refused, nullptr) << e.description().toStdString();
+            EXPECT_EQ(e.number(), SvError::InvalidCall);
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.refused))) << e.description().toStdString();
+        }
+    }
+}
 
 TEST(MasterWindows, ThePrefixFormOpensFromItsMenuItem) {
     ensureApplication();
