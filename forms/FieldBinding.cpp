@@ -5,8 +5,10 @@
 #include "db/DbValue.h"
 #include "schema/SchemaRegistry.h"
 #include "widgets/DateBox.h"
+#include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,4 +107,35 @@ bool fitToColumn(QWidget* control, const QString& table, const QString& column) 
     edit->setMaximumWidth(QWIDGETSIZE_MAX);
     edit->setSizePolicy(QSizePolicy::Expanding, edit->sizePolicy().verticalPolicy());
     return true;
+}
+
+void watchInputs(QWidget* root, QObject* context, const std::function<void()>& changed) {
+    for (QWidget* w : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* tally = qobject_cast<TallyField*>(w)) {
+            QObject::connect(tally, &TallyField::Change, context, changed);
+        } else if (auto* date = qobject_cast<DateBox*>(w)) {
+            QObject::connect(date, &DateBox::Change, context, changed);
+        } else if (auto* ink = qobject_cast<Inkfield*>(w)) {
+            QObject::connect(ink, &Inkfield::Change, context, changed);
+        } else if (auto* grid = qobject_cast<Matrixpad*>(w)) {
+            QObject::connect(grid, &Matrixpad::CellTextChanged, context, changed);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            QObject::connect(edit, &QLineEdit::textChanged, context, changed);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (button->isCheckable()) QObject::connect(button, &QAbstractButton::toggled, context, changed);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            QObject::connect(combo, &QComboBox::currentIndexChanged, context, changed);
+            QObject::connect(combo, &QComboBox::editTextChanged, context, changed);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            QObject::connect(plain, &QPlainTextEdit::textChanged, context, changed);
+        } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+            QObject::connect(rich, &QTextEdit::textChanged, context, changed);
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            QObject::connect(spin, &QSpinBox::valueChanged, context, changed);
+        } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
+            QObject::connect(dspin, &QDoubleSpinBox::valueChanged, context, changed);
+        } else {
+            watchInputs(w, context, changed);  // frames, group boxes and pages hold further inputs
+        }
+    }
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 struct FieldBinding {
@@ -30,3 +33,9 @@ inline constexpr int kShortColumn = 30;
 // that starts at kShortColumn characters and may grow. True for a box that may grow.
 // Number and date boxes and columns other than VarChar are left alone.
 bool fitToColumn(QWidget* control, const QString& table, const QString& column);
+
+// Calls `changed` (in the context's thread and lifetime) whenever an input below the root
+// changes its value, however the change came: typed, pasted, picked or ticked with the
+// mouse, a grid cell edited, or set by the program. Containers are searched through; an
+// input's own parts (a look-up box's text box, a combo box's editor) are not watched twice.
+void watchInputs(QWidget* root, QObject* context, const std::function<void()>& changed);

@@ -14,18 +14,13 @@
 #include "forms/cRuning.h"
 #include "forms/cUser.h"
 #include "schema/SchemaRegistry.h"
-#include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/SearchData.h"
-#include "widgets/TallyField.h"
 #include "widgets/mFormUtil.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,10 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QSpinBox>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -281,35 +273,7 @@ void RecordForm::ApplyRights() {
 // Every input of the body marks the record changed when its value changes, however the
 // change came (typed, pasted, picked with the mouse); the form's own filling does not.
 void RecordForm::WatchChanges(QWidget* parent) {
-    const auto mark = [this] { MarkChanged(); };
-    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (auto* tally = qobject_cast<TallyField*>(w)) {
-            connect(tally, &TallyField::Change, this, mark);
-        } else if (auto* date = qobject_cast<DateBox*>(w)) {
-            connect(date, &DateBox::Change, this, mark);
-        } else if (auto* ink = qobject_cast<Inkfield*>(w)) {
-            connect(ink, &Inkfield::Change, this, mark);
-        } else if (auto* grid = qobject_cast<Matrixpad*>(w)) {
-            connect(grid, &Matrixpad::CellTextChanged, this, mark);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            connect(edit, &QLineEdit::textChanged, this, mark);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            if (button->isCheckable()) connect(button, &QAbstractButton::toggled, this, mark);
-        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            connect(combo, &QComboBox::currentIndexChanged, this, mark);
-            connect(combo, &QComboBox::editTextChanged, this, mark);
-        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
-            connect(plain, &QPlainTextEdit::textChanged, this, mark);
-        } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
-            connect(rich, &QTextEdit::textChanged, this, mark);
-        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-            connect(spin, &QSpinBox::valueChanged, this, mark);
-        } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
-            connect(dspin, &QDoubleSpinBox::valueChanged, this, mark);
-        } else {
-            WatchChanges(w);  // frames, group boxes and pages hold further inputs
-        }
-    }
+    watchInputs(parent, this, [this] { MarkChanged(); });
 }
 
 void RecordForm::Form_Unload() {

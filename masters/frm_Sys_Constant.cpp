@@ -12,6 +12,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/clsDatabase.h"
+#include "forms/FieldBinding.h"
 #include "forms/Shell.h"
 #include "forms/cUser.h"
 #include "widgets/ChoiceLists.h"
@@ -80,6 +81,15 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
     return e;
 }
 
+// Counts the window's own filling of its controls while in scope.
+struct Filling {
+    explicit Filling(int& depth) : n(depth) { ++n; }
+    ~Filling() { --n; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+    int& n;
+};
+
 QString padded(const QString& caption) { return QStringLiteral("  ") + caption + QStringLiteral("  "); }
 
 }  // namespace
@@ -92,6 +102,19 @@ frm_Sys_Constant::frm_Sys_Constant(QWidget* parent) : QWidget(parent) {
     buildUi();
     watchKeys();
     Form_Load();
+    // Any change of the company's values, typed or made with the mouse, raises the close
+    // question; the maintenance panel beside them is no part of the record.
+    const auto changed = [this] {
+        if (!m_filling) lb_IsChanged = true;
+    };
+    watchInputs(SSTab1, this, changed);
+    watchInputs(SSTab2, this, changed);
+    // A typed number is never rounded to the box's places unseen: the save refuses it.
+    for (TallyField* box : {txtvat_rate, txtpsd_rate, txtshowdec})
+        connect(box, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+            const std::optional<Decimal> typed = Decimal::parse(text.trimmed());
+            m_roundedTyping[box] = typed && typed->rounded(box->DecimalPlaces()) != *typed;
+        });
 }
 
 frm_Sys_Constant::~frm_Sys_Constant() = default;
@@ -394,7 +417,10 @@ QWidget* frm_Sys_Constant::buildGeneralTab() {
     txtpsd_rate->setObjectName(QStringLiteral("txtpsd_rate"));
     txtshowdec = new TallyField(page);
     txtshowdec->setObjectName(QStringLiteral("txtshowdec"));
-    for (TallyField* f : {txtvat_rate, txtpsd_rate, txtshowdec}) f->setDecimalPlaces(0);
+    // The rates show two places, so that a typed fraction stays in sight for the check.
+    txtvat_rate->setDecimalPlaces(2);
+    txtpsd_rate->setDecimalPlaces(2);
+    txtshowdec->setDecimalPlaces(0);
     cboBoundSystem = new QComboBox(page);
     cboBoundSystem->setObjectName(QStringLiteral("cboBoundSystem"));
     chkSelectFormName = new QCheckBox(QStringLiteral("แสดงหน้าต่าง เลือกฟอร์มการพิมพ์ (Local)"), page);
@@ -557,6 +583,8 @@ bool frm_Sys_Constant::readConstant(QVariantMap& row) {
 }
 
 void frm_Sys_Constant::Move_DB2FM() {
+    Filling filling(m_filling);
+    m_roundedTyping.clear();
     lb_IsNewRow = false;
     lb_IsChanged = false;
     if (!m_rsConstant) {
@@ -609,6 +637,8 @@ void frm_Sys_Constant::Move_DB2FM() {
 }
 
 void frm_Sys_Constant::ClearData() {
+    Filling filling(m_filling);
+    m_roundedTyping.clear();
     try {
         lb_IsChanged = false;
         us_clear_form_controls(this);
@@ -735,7 +765,9 @@ bool frm_Sys_Constant::checkNumbers() {
     };
     for (const Check& c : checks) {
         const Decimal value = c.box->Value();
-        if (value.rounded(0) == value && !value.isNegative() && value <= Decimal(c.highest)) continue;
+        if (!m_roundedTyping.value(c.box) && value.rounded(0) == value && !value.isNegative() &&
+            value <= Decimal(c.highest))
+            continue;
         MsgBox(QString::fromUtf8(c.message), vbExclamation, kAppTitle);
         SSTab1->setCurrentIndex(0);
         c.box->setFocus();

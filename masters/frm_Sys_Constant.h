@@ -3,6 +3,7 @@
 // purchase, sales and inventory modules with their default stores, the print form of
 // every printable document kind, the per-user "HaveSelectFormType" value and the hidden
 // maintenance menu. Everything it keeps is written by one save, in one transaction.
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
@@ -50,7 +51,7 @@ public:
     bool gbAllowEditData = false;    // edit right of "119_S1"
     bool gbAllowInsertData = false;  // add right of "119_S1"
     bool lb_IsNewRow = false;        // showing the values of a new company
-    bool lb_IsChanged = false;       // typed into since the last load, reset or save
+    bool lb_IsChanged = false;       // changed (typed, pasted, picked) since the last load, reset or save
 
     // ---- toolbar ---------------------------------------------------------------------
     void cmdAddNew_Click();
@@ -199,4 +200,7 @@ private:
     std::optional<QVariantMap> m_rsConstant;  // the company row as read at the open
     QString m_filePath;                       // folder and mask of the template listing
     QString m_filePattern;
+    int m_filling = 0;  // the window fills its own controls: no change of the user's
+    // Number boxes whose last typed text held more places than the box keeps.
+    QHash<const TallyField*, bool> m_roundedTyping;
 };
