@@ -11,12 +11,12 @@ namespace {
 
 }  // namespace
 
-KeyedRows::KeyedRows(QString table, QStringList keyColumns, const QStringList& columns)
+KeyedRows::KeyedRows(QString table, QStringList keyColumns, const QStringList& columns, bool keyless)
     : m_table(std::move(table)), m_keys(std::move(keyColumns)) {
     const schema::Table* t = schema::Registry::instance().table(m_table);
     if (!t) refuse(QStringLiteral("the schema has no table \"%1\"").arg(m_table));
     if (m_keys.isEmpty()) m_keys = t->key;
-    if (m_keys.isEmpty()) refuse(QStringLiteral("table %1 has no key").arg(m_table));
+    if (m_keys.isEmpty() && !keyless) refuse(QStringLiteral("table %1 has no key").arg(m_table));
     auto add = [&](const QString& name) {
         const schema::Column* c = t->column(name);
         if (!c) refuse(QStringLiteral("table %1 has no column \"%2\"").arg(m_table, name));
@@ -47,13 +47,17 @@ QString KeyedRows::compare(const char* op) const {
 std::unique_ptr<Recordset> KeyedRows::open(Connection& conn, const QString& tail, const QVariantList& params) const {
     auto rs = std::make_unique<Recordset>();
     rs->Open(QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(), m_table, tail), conn, params);
-    rs->SetUpdateTable(m_table, m_keys);
+    if (!m_keys.isEmpty()) rs->SetUpdateTable(m_table, m_keys);
     return rs;
 }
 
 std::unique_ptr<Recordset> KeyedRows::read(Connection& conn, Step step, const QVariantList& key) const {
     QString tail;
     QVariantList params;
+    if (m_keys.isEmpty()) {
+        auto rs = open(conn, QStringLiteral("LIMIT 1"), {});
+        return rs->RecordCount() > 0 ? std::move(rs) : nullptr;
+    }
     switch (step) {
         case Step::First:
             tail = QStringLiteral("ORDER BY %1").arg(keyOrder());
@@ -101,6 +105,7 @@ std::unique_ptr<Recordset> KeyedRows::empty(Connection& conn) const {
 }
 
 bool KeyedRows::any(Connection& conn) const {
+    if (m_keys.isEmpty()) return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_table)).toLongLong() > 0;
     const QVariant v =
         conn.Scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(m_keys[0], m_table, keyOrder()));
     return v.isValid();

@@ -17,8 +17,10 @@ class KeyedRows {
 public:
     enum class Step { First, Last, After, Before };
 
-    // Throws SvError 5 when the registry does not know the table, a key column or a column.
-    KeyedRows(QString table, QStringList keyColumns, const QStringList& columns);
+    // Throws SvError 5 when the registry does not know the table, a key column or a column,
+    // or when the table has no key and `keyless` is false. A keyless table is read as its
+    // one row (First and Last alike).
+    KeyedRows(QString table, QStringList keyColumns, const QStringList& columns, bool keyless = false);
 
     const QString& table() const { return m_table; }
     const QStringList& keyColumns() const { return m_keys; }

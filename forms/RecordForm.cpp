@@ -57,6 +57,13 @@ QString failureText(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
+// The step a write failure is reported under: the one a form's hook names as the
+// failure's source, else the save's own.
+QString failureStepOf(const std::exception& e, const QString& fallback) {
+    if (const auto* step = dynamic_cast<const WriteStepError*>(&e)) return step->source();
+    return fallback;
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
     return textFromDb(a).trimmed().compare(textFromDb(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -79,8 +86,9 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     // Record forms fill the main window's client area rather than being centred in it.
     setProperty("mdiPlacement", QStringLiteral("fit"));
     // The table, its key and the extra columns must be known: refused here, not at load.
-    m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, m_d.extraColumns);
+    m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, m_d.extraColumns, m_d.singleRow);
     m_d.keyColumns = m_rows->keyColumns();
+    if (m_d.singleRow) m_d.canDelete = false;
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -167,20 +175,29 @@ QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     label->setBuddy(control);
     m_grid->addWidget(label, m_gridRows, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->addWidget(control, m_gridRows, 1, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
-    ++m_gridRows;
     // The last row takes the height left over, so the rows stay together at the top.
-    m_grid->setRowStretch(m_gridRows, 1);
+    EndRow(false);
     return label;
 }
 
-void RecordForm::AddRow(QWidget* control) {
-    m_grid->addWidget(control, m_gridRows++, 0, 1, 3);
-    m_grid->setRowStretch(m_gridRows, 1);
+void RecordForm::AddRow(QWidget* control, bool grows) {
+    m_grid->addWidget(control, m_gridRows, 0, 1, 4);
+    EndRow(grows);
 }
 
-void RecordForm::AddRow(QLayout* layout) {
-    m_grid->addLayout(layout, m_gridRows++, 0, 1, 3);
-    m_grid->setRowStretch(m_gridRows, 1);
+void RecordForm::AddRow(QLayout* layout, bool grows) {
+    m_grid->addLayout(layout, m_gridRows, 0, 1, 4);
+    EndRow(grows);
+}
+
+// The row just added grows, or the empty row after it takes the height left over.
+void RecordForm::EndRow(bool grows) {
+    if (grows) {
+        m_grid->setRowStretch(m_gridRows, 1);
+        m_growingRows = true;
+    }
+    ++m_gridRows;
+    m_grid->setRowStretch(m_gridRows, m_growingRows ? 0 : 1);
 }
 
 void RecordForm::Bind(const QString& column, QWidget* control) {
@@ -229,7 +246,7 @@ void RecordForm::Form_Load() {
         QStringList columns;
         for (const FieldBinding& b : m_bindings) columns << b.column;
         columns << m_d.extraColumns;
-        m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, columns);
+        m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, columns, m_d.singleRow);
         m_rs = m_rows->empty(*m_conn);
         m_posKey.clear();
         if (QWidget* main = getMdimain()) setWindowIcon(main->windowIcon());
@@ -247,7 +264,9 @@ void RecordForm::Form_Load() {
         // The moves start from the first row, also while a blank new record is shown.
         std::unique_ptr<Recordset> first = m_rows->read(*m_conn, KeyedRows::Step::First);
         if (first) m_posKey = m_rows->keyOf(*first);
-        if (m_d.opensOnFirstRow && first) {
+        if (m_d.singleRow) {
+            ShowSingleRow();
+        } else if (m_d.opensOnFirstRow && first) {
             Show(std::move(first));
         } else {
             cmdAddNew_Click();
@@ -268,12 +287,19 @@ void RecordForm::ApplyRights() {
     cmdAddNew->setEnabled(m_rights.insert && m_d.canAddNew);
     cmdDelete->setEnabled(m_rights.del && m_d.canDelete);
     cmdSave->setEnabled(m_rights.insert || m_rights.edit);
+    if (m_d.singleRow)
+        for (QToolButton* b : {cmdFind, cmdFirst, cmdPrev, cmdNext, cmdLast, cmdRefresh}) b->setEnabled(false);
 }
 
 // Every input of the body marks the record changed when its value changes, however the
 // change came (typed, pasted, picked with the mouse); the form's own filling does not.
 void RecordForm::WatchChanges(QWidget* parent) {
-    watchInputs(parent, this, [this] { MarkChanged(); });
+    watchInputs(parent, this, [this] {
+        const QObject* from = sender();
+        for (QWidget* w : m_ignored)
+            if (from == w || (from && w->isAncestorOf(qobject_cast<const QWidget*>(from)))) return;
+        MarkChanged();
+    });
 }
 
 void RecordForm::Form_Unload() {
@@ -354,7 +380,10 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void RecordForm::Form_KeyDown(int& keyCode, int shift) { us_handle_shortcut_keys(this, keyCode, shift); }
+void RecordForm::Form_KeyDown(int& keyCode, int shift) {
+    if (m_d.singleRow && keyCode == vbKeyF12) return;  // one row: nothing to copy into
+    us_handle_shortcut_keys(this, keyCode, shift);
+}
 
 void RecordForm::Form_KeyPress(const QString& text) {
     // A printable character (code above 31) marks the record changed.
@@ -506,7 +535,11 @@ void RecordForm::cmdAddNew_Click() {
     }
 }
 
-void RecordForm::cmdSave_Click() { us_save(); }
+bool RecordForm::cmdSave_Click() {
+    if (!us_save()) return false;
+    if (m_d.closesAfterSave) UnloadForm();
+    return true;
+}
 
 bool RecordForm::us_save() {
     if (!m_loaded || !m_rs) return false;
@@ -520,7 +553,13 @@ bool RecordForm::us_save() {
             MsgBox(m_d.noEditRightMessage, vbInformation, kAppTitle);
             return false;
         }
-        if (m_isAddNew && !m_rights.insert) {
+        // The one row of a single-row table may be written with either right.
+        if (m_isAddNew && m_d.singleRow && !m_rights.insert && !m_rights.edit) {
+            m_changed = false;
+            MsgBox(m_d.noEditRightMessage, vbInformation, kAppTitle);
+            return false;
+        }
+        if (m_isAddNew && !m_d.singleRow && !m_rights.insert) {
             m_changed = false;
             MsgBox(m_d.noInsertRightMessage.isEmpty() ? uf_get_msgtext(3) : m_d.noInsertRightMessage, vbInformation,
                    kAppTitle);
@@ -542,6 +581,7 @@ bool RecordForm::us_save() {
             showCheckFailure(*failed);
             return false;
         }
+        if (!AcceptRecord()) return false;
 
         // A typed key must be free: always for a new record, for a stored one when changed.
         if (!autoNumber && KeyBox() && (m_isAddNew || KeyChanged()) && keyTaken(KeyValuesOnForm())) {
@@ -554,11 +594,19 @@ bool RecordForm::us_save() {
         return false;
     }
 
-    if (!WriteRecord(autoNumber)) return false;
+    if (!(m_d.singleRow ? WriteSingleRow() : WriteRecord(autoNumber))) return false;
     m_isAddNew = false;
     m_changed = false;
     setCopyMode(false);
-    cmdAddNew_Click();
+    try {
+        AfterSave();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("CmdSave_Click"), e);
+    }
+    if (m_d.singleRow)
+        ShowSingleRow();  // what is stored now
+    else
+        cmdAddNew_Click();
     return true;
 }
 
@@ -573,6 +621,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     bool numbersTaken = false;
     bool inUse = false;
     QString failure;
+    QString failureStep = QStringLiteral("MoveFM2DB");
     {
         WaitCursor wait;
         try {
@@ -600,9 +649,10 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
+            failureStep = failureStepOf(e, failureStep);
         }
     }
-    if (!failure.isEmpty()) us_show_error(QStringLiteral("MoveFM2DB"), failure);
+    if (!failure.isEmpty()) us_show_error(failureStep, failure);
     RecoverRecord(isNew, oldKey);
     if (inUse) {
         MsgBox(InUseMessage(m_loadedKey), vbExclamation, kAppTitle);
@@ -617,6 +667,61 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     }
     if (numbersTaken) MsgBox(kNumberingWarning, vbExclamation, kAppTitle);
     return false;
+}
+
+// The one row of a single-row table: the bound columns (updated, or inserted when the
+// table is empty) and the form's own writes, in one transaction.
+bool RecordForm::WriteSingleRow() {
+    QString failure;
+    QString failureStep = QStringLiteral("MoveFM2DB");
+    {
+        WaitCursor wait;
+        try {
+            Transaction tx(*m_conn);
+            const bool stored = m_rows->any(*m_conn);
+            if (!m_bindings.isEmpty()) {
+                QStringList columns;
+                QVariantList values;
+                for (const FieldBinding& b : m_bindings) {
+                    columns << b.column;
+                    values << getControlValue(b.widget);
+                }
+                if (stored) {
+                    // The table keeps one row and has no key: the row is the table.
+                    m_conn->Execute(
+                        QStringLiteral("UPDATE %1 SET %2 = ?").arg(m_d.table, columns.join(QStringLiteral(" = ?, "))),
+                        values);
+                } else {
+                    m_conn->Execute(
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(m_d.table, columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                        values);
+                }
+            }
+            RecordWrite write{*m_conn, !stored, {}, {}};
+            moveDetails2DB(write);
+            tx.commit();
+            return true;
+        } catch (const std::exception& e) {
+            failure = failureText(e);
+            if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
+            failureStep = failureStepOf(e, failureStep);
+        }
+    }
+    us_show_error(failureStep, failure);
+    return false;
+}
+
+// Shows the one row of a single-row table, or a new one when the table is empty.
+void RecordForm::ShowSingleRow() {
+    try {
+        if (Show(m_rows->read(*m_conn, KeyedRows::Step::First))) return;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveDb2FM"), e);
+        return;
+    }
+    cmdAddNew_Click();
 }
 
 // Takes the series' next free number into the key box, inside the save's transaction so
@@ -723,7 +828,7 @@ QString RecordForm::InUseMessage(const QString& keyText) const {
 // ---- find, refresh and moving ------------------------------------------------------------------
 
 void RecordForm::cmdFind_click() {
-    if (!m_loaded) return;
+    if (!m_loaded || m_d.singleRow) return;
     try {
         if (!m_rows->any(*m_conn)) {
             MsgBox(kNoDataToFind, vbInformation, kAppTitle);
@@ -753,7 +858,7 @@ void RecordForm::cmdFind_click() {
 }
 
 void RecordForm::cmdRefresh_Click() {
-    if (!m_loaded) return;
+    if (!m_loaded || m_d.singleRow) return;
     try {
         if (!AskSaveFirst()) return;
         std::unique_ptr<Recordset> first;
@@ -778,7 +883,8 @@ void RecordForm::cmdExit_Click() {
     try {
         switch (uf_ask_save_changes(m_changed)) {
             case vbYes:
-                us_save();  // the form stays open
+                // The form stays open, unless its saves close it.
+                if (us_save() && m_d.closesAfterSave) UnloadForm();
                 return;
             case vbCancel:
                 return;
@@ -795,25 +901,25 @@ void RecordForm::cmdExit_Click() {
 }
 
 void RecordForm::cmdFirst_Click() {
-    if (AskSaveFirst()) MoveRecord(1);
+    if (!m_d.singleRow && AskSaveFirst()) MoveRecord(1);
 }
 
 void RecordForm::cmdPrev_Click() {
-    if (AskSaveFirst()) MoveRecord(2);
+    if (!m_d.singleRow && AskSaveFirst()) MoveRecord(2);
 }
 
 void RecordForm::cmdNext_Click() {
-    if (AskSaveFirst()) MoveRecord(3);
+    if (!m_d.singleRow && AskSaveFirst()) MoveRecord(3);
 }
 
 void RecordForm::cmdLast_Click() {
-    if (AskSaveFirst()) MoveRecord(4);
+    if (!m_d.singleRow && AskSaveFirst()) MoveRecord(4);
 }
 
 // Each move reads one row in key order from the row last shown (or the first row while
 // none was); at either end it stays on the end row. An empty table shows nothing.
 void RecordForm::MoveRecord(int direction) {
-    if (!m_loaded) return;
+    if (!m_loaded || m_d.singleRow) return;
     using Step = KeyedRows::Step;
     Connection& c = *m_conn;
     std::unique_ptr<Recordset> row;

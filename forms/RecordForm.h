@@ -20,6 +20,7 @@
 //     f.Bind("id", id);
 //     f.setRights(UserRights{true, true, true, true});  // or the logged-in user's, at load
 //     f.show();
+#include "core/SvError.h"
 #include "forms/FieldBinding.h"
 #include "forms/RecordCheck.h"
 #include "forms/RecordFormDescriptor.h"
@@ -40,6 +41,13 @@ class KeyedRows;
 class RecordToolbar;
 class Recordset;
 class cRuning;
+
+// A failure of a form's write hook that is reported under the step it names (its source)
+// rather than under the save's own name.
+class WriteStepError : public SvError {
+public:
+    using SvError::SvError;
+};
 
 // What a save or delete hands to the form's detail hooks, inside its transaction.
 struct RecordWrite {
@@ -100,8 +108,9 @@ public:
     // A captioned row of the body; returns the caption.
     QLabel* AddField(const QString& caption, QWidget* control);
     // A row of the body across both columns (a grid, a legend, a row of buttons).
-    void AddRow(QWidget* control);
-    void AddRow(QLayout* layout);
+    // A row that grows takes the height the window has beyond what the form needs.
+    void AddRow(QWidget* control, bool grows = false);
+    void AddRow(QLayout* layout, bool grows = false);
     // Binds a control to a column of the form's table. The column must be in the schema
     // registry (SvError 5 otherwise, at construction). A text box gets the column's length
     // as its limit and a width to match. The binding of the first key column makes the
@@ -127,7 +136,8 @@ public slots:
     void Form_Load();
 
     void cmdAddNew_Click();
-    void cmdSave_Click();
+    // True when the record was stored and committed.
+    bool cmdSave_Click();
     void cmdDelete_Click();
     void cmdFind_click();
     void cmdRefresh_Click();
@@ -156,6 +166,11 @@ protected:
     virtual void ClearData();
     // The save's validation table, after the built-in empty-key rule.
     virtual RecordChecks Checks() { return {}; }
+    // The form's own checks that show their own messages, after the table; false stops
+    // the save.
+    virtual bool AcceptRecord() { return true; }
+    // After a save's commit: what the form refreshes outside the database.
+    virtual void AfterSave() {}
     // Lines and other rows of the record, written in the save's transaction after the
     // header row; a failure thrown here rolls the whole save back.
     virtual void moveDetails2DB(RecordWrite& write) { Q_UNUSED(write); }
@@ -177,6 +192,8 @@ protected:
     // handler); ignored while the form fills its own controls.
     void MarkChanged();
     bool IsFilling() const { return m_filling > 0; }
+    // An input of the body whose changes are no edit of the record (a tool panel).
+    void IgnoreChanges(QWidget* control) { m_ignored.append(control); }
     void setCopyMode(bool on);
     Connection& conn() const { return *m_conn; }
 
@@ -202,6 +219,9 @@ private:
     void ApplyKeyBoxState();
     bool AskSaveFirst();
     bool WriteRecord(bool autoNumber);
+    bool WriteSingleRow();
+    void EndRow(bool grows);
+    void ShowSingleRow();
     void TakeNumber();
     void RecoverRecord(bool isNew, const QVariantList& oldKey);
     void WatchChanges(QWidget* parent);
@@ -234,6 +254,8 @@ private:
     bool m_rightsGiven = false;  // handed by setRights, not read at load
     QGridLayout* m_grid = nullptr;
     int m_gridRows = 0;
+    bool m_growingRows = false;  // a row takes the height left over
+    QVector<QWidget*> m_ignored;
     bool m_watching = false;    // the body's inputs are watched for changes
     bool m_autoNumber = false;  // the key's series numbers automatically
     bool m_inUse = false;       // the shown stored record is referenced elsewhere

@@ -41,6 +41,12 @@ struct RecordFormDescriptor {
     bool canAddNew = true;         // false: add new stays disabled whatever the rights
     bool canDelete = true;         // false: delete stays disabled whatever the rights
 
+    // The table holds one row and has no key (the company settings): no moves, find,
+    // refresh, delete or copy mode; the row is shown at load (a new one when the table is
+    // empty, which the insert or the edit right may save) and written by the save.
+    bool singleRow = false;
+    bool closesAfterSave = false;  // a save that went through also closes the form
+
     // The form's texts; %1 stands for the key box text.
     QString emptyKeyMessage;      // "ไม่มีการบันทึก รหัสคำนำหน้า"
     QString duplicateKeyMessage;  // "รหัสคำนำหน้า %1  ซ้ำกับ..."

@@ -1058,6 +1058,67 @@ TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
     EXPECT_TRUE(prefixes().isEmpty());
 }
 
+// ---- single-row mode --------------------------------------------------------------------------
+
+namespace {
+
+// The company row through two bound boxes, on the base's single-row mode.
+class CompanyRowForm : public RecordForm {
+public:
+    CompanyRowForm() : RecordForm(descriptor()) {
+        name = new QLineEdit(Body());
+        AddField(QStringLiteral("ชื่อกิจการ"), name);
+        Bind(QStringLiteral("companyname"), name);
+        tax = new QLineEdit(Body());
+        AddField(QStringLiteral("เลขประจำตัวผู้เสียภาษี"), tax);
+        Bind(QStringLiteral("tax_no"), tax);
+    }
+    static RecordFormDescriptor descriptor() {
+        RecordFormDescriptor d;
+        d.formName = QStringLiteral("frm_Test_Company");
+        d.table = QStringLiteral("tb_sys_constant");
+        d.singleRow = true;
+        return d;
+    }
+    QLineEdit* name;
+    QLineEdit* tax;
+};
+
+}  // namespace
+
+TEST_P(RecordFormTest, ASingleRowTableIsShownAndWrittenAsItsOneRow) {
+    auto companies = [&] { return rowsOf(QStringLiteral("SELECT companyname, tax_no FROM tb_sys_constant")); };
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
+    auto* f = MasterFormTest::openForm<CompanyRowForm>([] {
+        auto* g = new CompanyRowForm;
+        g->setRights(UserRights{true, true, true, true});
+        return g;
+    });
+    // An empty table: a new row, which the save adds.
+    EXPECT_TRUE(f->IsAddNew());
+    for (QToolButton* b : {f->cmdFirst, f->cmdPrev, f->cmdNext, f->cmdLast, f->cmdFind, f->cmdRefresh, f->cmdDelete})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    type(f->name, u8("บริษัท หนึ่ง"));
+    EXPECT_TRUE(f->cmdSave_Click());
+    EXPECT_EQ(companies(), QStringList{u8("บริษัท หนึ่ง|")});
+    // The stored row is shown again, and the next save rewrites it.
+    EXPECT_FALSE(f->IsAddNew());
+    EXPECT_EQ(f->name->text(), u8("บริษัท หนึ่ง"));
+    type(f->tax, QStringLiteral("0105"));
+    press(Qt::Key_F12);  // no copy mode on one row
+    EXPECT_FALSE(f->lb_IsCopyMode);
+    f->cmdNext_Click();  // nothing to move to
+    EXPECT_EQ(f->tax->text(), QStringLiteral("0105"));
+    EXPECT_TRUE(f->cmdSave_Click());
+    EXPECT_EQ(companies(), QStringList{u8("บริษัท หนึ่ง|0105")});
+    // A new instance reads it.
+    f = MasterFormTest::openForm<CompanyRowForm>();
+    EXPECT_EQ(f->name->text(), u8("บริษัท หนึ่ง"));
+    EXPECT_EQ(f->tax->text(), QStringLiteral("0105"));
+    EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---- layout -------------------------------------------------------------------------------------
 
 // Boxes take their widths from the column lengths: the five-character code box is short,

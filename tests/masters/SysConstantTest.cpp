@@ -51,8 +51,8 @@ protected:
 
 TEST_P(SysConstantTest, SavesTheCompanyRowAndRefreshesTheSettings) {
     auto w = openWindow();
-    EXPECT_FALSE(w->lb_IsNewRow);
-    EXPECT_TRUE(w->gbAllowEditData);
+    EXPECT_FALSE(w->IsAddNew());
+    EXPECT_TRUE(w->canEdit());
     EXPECT_TRUE(w->ssToolsBar->cmdSave->isEnabled());
     EXPECT_EQ(w->cboShowYear->currentIndex(), 0);  // the initial row keeps the Buddhist era
 
@@ -157,7 +157,7 @@ TEST_P(SysConstantTest, StoredValuesOutsideTheListsShowAsThePartSays) {
 TEST_P(SysConstantTest, AnEmptyTableOpensANewCompanyAndTheSaveMakesOneRow) {
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
     auto w = openWindow();
-    EXPECT_TRUE(w->lb_IsNewRow);
+    EXPECT_TRUE(w->IsAddNew());
     EXPECT_EQ(w->txtvat_rate->Value(), Decimal(7));
     EXPECT_EQ(w->txtpsd_rate->Value(), Decimal(3));
     EXPECT_EQ(w->txtshowdec->Value(), Decimal(2));
@@ -210,7 +210,7 @@ TEST_P(SysConstantTest, ARefusedCheckKeepsTheTypedValues) {
         EXPECT_EQ(prompts, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(w->txtCompanyName->text(), typed);
         EXPECT_TRUE(w->chkOptionPur[0]->isChecked());
-        EXPECT_TRUE(w->lb_IsChanged);
+        EXPECT_TRUE(w->IsChanged());
         EXPECT_EQ(companyName(), before);
         EXPECT_EQ(optionRows(), optionsBefore);
     }
@@ -408,7 +408,7 @@ TEST_P(SysConstantTest, TheCloseQuestion) {
         errors.clear();
         auto w = openWindow();
         typeInto(w->txtCompanyName, QStringLiteral("ใหม่"));
-        EXPECT_TRUE(w->lb_IsChanged);
+        EXPECT_TRUE(w->IsChanged());
         if (c.saveFails) w->chkOptionIC[2]->setChecked(true);  // default store required, none given
         msgAnswer = c.answer;
         w->cmdExit_Click();
@@ -445,9 +445,9 @@ TEST_P(SysConstantTest, AnyChangeRaisesTheCloseQuestion) {
         SCOPED_TRACE(c.how);
         prompts.clear();
         auto w = openWindow();
-        EXPECT_FALSE(w->lb_IsChanged);
+        EXPECT_FALSE(w->IsChanged());
         c.change(*w);
-        EXPECT_TRUE(w->lb_IsChanged);
+        EXPECT_TRUE(w->IsChanged());
         msgAnswer = vbCancel;
         EXPECT_FALSE(w->close());
         EXPECT_EQ(prompts, QStringList{QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?")});
@@ -456,14 +456,14 @@ TEST_P(SysConstantTest, AnyChangeRaisesTheCloseQuestion) {
     }
     prompts.clear();
     auto w = openWindow();
-    EXPECT_FALSE(w->lb_IsChanged);
+    EXPECT_FALSE(w->IsChanged());
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(prompts.isEmpty());
 
     auto other = openWindow();
     QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
     typeInto(other->txtFax, QStringLiteral("9"));
-    EXPECT_TRUE(other->lb_IsChanged);
+    EXPECT_TRUE(other->IsChanged());
     QApplication::sendEvent(other->txtFax, &ctrlS);  // Ctrl+S saves and closes
     EXPECT_FALSE(other->isVisible());
     EXPECT_TRUE(prompts.isEmpty());
