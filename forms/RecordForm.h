@@ -8,10 +8,11 @@
 // hooks only where it moves more than its bound fields.
 //
 // Any change to a control of the body (typed, pasted, picked with the mouse, or a grid's
-// row command through markChanged) marks the record changed, so it is never left without
+// row command through MarkChanged) marks the record changed, so it is never left without
 // the question. A save is one transaction: the numbering series' advance, the in-use check
 // of a changed key, the header row and whatever the form writes in moveDetails2DB commit
-// together or not at all. A save that fails keeps the typed record on the form.
+// together or not at all. A save that fails keeps the typed record on the form. A
+// single-row descriptor (the company settings) shows and writes its table's one row.
 //
 // A form may also be put together without a class of its own:
 //     RecordForm f(descriptor);
@@ -122,7 +123,7 @@ public:
     bool IsAddNew() const { return m_isAddNew; }
     bool IsChanged() const { return m_changed; }
     QString LoadedKey() const { return m_loadedKey; }  // key of the record last shown
-    // The stored row shown (one row), or an empty recordset for a new record.
+    // The stored row last shown or written (one row; none before the first).
     Recordset* records() const { return m_rs.get(); }
     // Shows the stored record with the key, after the unsaved-changes question; false
     // when there is none (the shown record stays) or the question kept the record.
@@ -130,9 +131,9 @@ public:
     QWidget* KeyBox() const;  // control of the first key column
 
 public slots:
-    // Opens the recordset and shows a blank new record (the first row where the
-    // descriptor says so), then applies the rights. Runs at the first show; once only
-    // until the form is closed.
+    // Reads the first row (where the moves start) and shows a blank new record (that row
+    // where the descriptor says so; the one row of a single-row table), then applies the
+    // rights. Runs at the first show; once only until the form is closed.
     void Form_Load();
 
     void cmdAddNew_Click();

@@ -136,8 +136,6 @@ frm_Sys_Bank::frm_Sys_Bank(QWidget* parent) : RecordForm(Descriptor(), parent) {
     us_set_preview(QPixmap());
 
     connect(cboChequeID, &QComboBox::currentIndexChanged, this, &frm_Sys_Bank::cboChequeID_Click);
-    // A layout picked by the user is an edit of the record.
-    connect(cboChequeID, &QComboBox::activated, this, [this] { MarkChanged(); });
 }
 
 void frm_Sys_Bank::us_fill_chequelayout() {

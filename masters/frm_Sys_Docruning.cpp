@@ -116,8 +116,6 @@ frm_Sys_Docruning::frm_Sys_Docruning(QWidget* parent) : RecordForm(Descriptor(),
 
     connect(txtpattern, &QLineEdit::textChanged, this, &frm_Sys_Docruning::txtpattern_Change);
     connect(txtLastDocno, &QLineEdit::textChanged, this, &frm_Sys_Docruning::txtLastDocno_Change);
-    // A tick given with the mouse is an edit of the record.
-    connect(chkRunning_yn, &QCheckBox::clicked, this, [this] { MarkChanged(); });
 }
 
 QWidget* frm_Sys_Docruning::FirstField() const { return txtpattern; }
