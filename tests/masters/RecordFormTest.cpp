@@ -1058,6 +1058,50 @@ TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
     EXPECT_TRUE(prefixes().isEmpty());
 }
 
+// ---- a form from a descriptor and binds ---------------------------------------------------------
+
+// A master over the customers put together from a descriptor and two binds: its rights
+// come from the customers' menu row, and it holds one row whatever the table's size.
+TEST_P(RecordFormTest, AFormOverTheCustomersFromADescriptorAndBinds) {
+    grant(QStringLiteral("108_S1"), QStringLiteral("MIED"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_person (id, name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                       "SELECT i + 1 FROM n WHERE i < 2000) "
+                       "SELECT 'C' || CAST(100000 + i AS TEXT), 'name ' || CAST(i AS TEXT) FROM n"));
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Ar_Person");
+    d.heading = QStringLiteral("ข้อมูลลูกหนี้");
+    d.table = QStringLiteral("tb_ar_person");
+    QLineEdit* name = nullptr;
+    auto* f = MasterFormTest::openForm<RecordForm>([&] {
+        auto* g = new RecordForm(d);
+        auto* id = new QLineEdit(g->Body());
+        g->AddField(QStringLiteral("รหัสลูกหนี้"), id);
+        g->Bind(QStringLiteral("id"), id);
+        name = new QLineEdit(g->Body());
+        g->AddField(QStringLiteral("ชื่อลูกหนี้"), name);
+        g->Bind(QStringLiteral("name"), name);
+        return g;
+    });
+    EXPECT_EQ(f->rightsKey(), QStringLiteral("108_S1"));
+    EXPECT_TRUE(f->canEdit());
+    f->cmdLast_Click();
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("C102000"));
+    f->cmdFirst_Click();
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("C100001"));
+    for (int i = 0; i < 100; ++i) f->cmdNext_Click();
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("C100101"));
+    EXPECT_EQ(f->records()->RecordCount(), 1);
+    EXPECT_TRUE(f->showKey({QStringLiteral("c101500")}));
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("C101500"));
+    retype(name, QStringLiteral("renamed"));
+    EXPECT_TRUE(f->cmdSave_Click());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = 'C101500'")),
+              QStringList{QStringLiteral("renamed")});
+    EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---- single-row mode --------------------------------------------------------------------------
 
 namespace {
