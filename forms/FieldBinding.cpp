@@ -101,6 +101,8 @@ bool fitToColumn(QWidget* control, const QString& table, const QString& column) 
     const int frame = 2 * fm.horizontalAdvance(QLatin1Char(' ')) + 12;
     if (c->length <= kShortColumn) {
         edit->setFixedWidth(charWidth * (c->length + 1) + frame);
+        // A look-up box keeps its buttons beside its text box.
+        if (ink) ink->setSizePolicy(QSizePolicy::Maximum, ink->sizePolicy().verticalPolicy());
         return false;
     }
     edit->setMinimumWidth(charWidth * kShortColumn + frame);

@@ -192,10 +192,8 @@ void RecordForm::AddRow(QLayout* layout, bool grows) {
 
 // The row just added grows, or the empty row after it takes the height left over.
 void RecordForm::EndRow(bool grows) {
-    if (grows) {
-        m_grid->setRowStretch(m_gridRows, 1);
-        m_growingRows = true;
-    }
+    m_grid->setRowStretch(m_gridRows, grows ? 1 : 0);
+    if (grows) m_growingRows = true;
     ++m_gridRows;
     m_grid->setRowStretch(m_gridRows, m_growingRows ? 0 : 1);
 }

@@ -13,6 +13,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "db/clsDatabase.h"
+#include "forms/FieldBinding.h"
 #include "forms/Shell.h"
 #include "forms/cUser.h"
 #include "widgets/ChoiceLists.h"
@@ -72,6 +73,14 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+// A code box as wide as its column in the company row, keeping the window's own limit.
+QLineEdit* codeBox(QWidget* parent, const char* name, const char* column, int maxLength) {
+    QLineEdit* e = lineEdit(parent, name, maxLength);
+    fitToColumn(e, QStringLiteral("tb_sys_constant"), QString::fromLatin1(column));
+    e->setMaxLength(maxLength);
     return e;
 }
 
@@ -159,14 +168,14 @@ void frm_Sys_Constant::buildUi() {
         optIsHeadOffice[0]->setObjectName(QStringLiteral("optIsHeadOffice0"));
         optIsHeadOffice[1] = new QRadioButton(QStringLiteral("สาขาที่"), office);
         optIsHeadOffice[1]->setObjectName(QStringLiteral("optIsHeadOffice1"));
-        txtBranchID = lineEdit(office, "txtBranchID", 5);
+        txtBranchID = codeBox(office, "txtBranchID", "branchid", 5);
         row->addWidget(optIsHeadOffice[0]);
         row->addWidget(optIsHeadOffice[1]);
         row->addWidget(txtBranchID);
         row->addStretch();
         auto* form = new QFormLayout;
-        txtCommerceid = lineEdit(page, "txtCommerceid", 20);
-        txttax_no = lineEdit(page, "txttax_no", 20);
+        txtCommerceid = codeBox(page, "txtCommerceid", "commerceid", 20);
+        txttax_no = codeBox(page, "txttax_no", "tax_no", 20);
         form->addRow(QStringLiteral("เลขทะเบียนการค้า"), txtCommerceid);
         form->addRow(QStringLiteral("เลขประจำตัวผู้เสียภาษี"), txttax_no);
         box->addWidget(office);
@@ -388,8 +397,12 @@ QWidget* frm_Sys_Constant::buildGeneralTab() {
     txtvat_rate->setDecimalPlaces(2);
     txtpsd_rate->setDecimalPlaces(2);
     txtshowdec->setDecimalPlaces(0);
+    // Number boxes and lists as wide as what they show, not the whole page.
+    const int digit = txtvat_rate->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (TallyField* f : {txtvat_rate, txtpsd_rate, txtshowdec}) f->setMaximumWidth(digit * 12);
     cboBoundSystem = new QComboBox(page);
     cboBoundSystem->setObjectName(QStringLiteral("cboBoundSystem"));
+    for (QComboBox* c : {cboShowYear, cboProductType, cboVatType, cboBoundSystem}) c->setMaximumWidth(digit * 30);
     chkSelectFormName = new QCheckBox(QStringLiteral("แสดงหน้าต่าง เลือกฟอร์มการพิมพ์ (Local)"), page);
     chkSelectFormName->setObjectName(QStringLiteral("chkSelectFormName"));
     chkGlRealTime = new QCheckBox(QStringLiteral("แสดงการบันทึกบัญชีทันที (REAL TIME)"), page);

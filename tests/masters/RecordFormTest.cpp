@@ -1177,6 +1177,8 @@ TEST_P(RecordFormTest, BoxWidthsFollowTheColumnsAndFitTheScreen) {
     EXPECT_GE(codeAt1366, 5 * charWidth);
     EXPECT_LE(codeAt1366, 12 * charWidth);
     EXPECT_GE(nameAt1366, 3 * codeAt1366);
+    // The rows stay together at the top; the height left over stays below them.
+    EXPECT_LT(f->txtName->y() - (f->txtID->y() + f->txtID->height()), f->txtID->height());
     // Everything inside the window at 1366 by 768.
     for (QWidget* w : {static_cast<QWidget*>(f->txtID), static_cast<QWidget*>(f->txtName)}) {
         const QRect r(w->mapTo(f, QPoint(0, 0)), w->size());
