@@ -424,7 +424,7 @@ void RecordForm::clearData() {
     }
 }
 
-// Shows the recordset's current row: the steps around the form's MoveDb2FM.
+// Shows the form's row (m_rs): the steps around the form's MoveDb2FM.
 void RecordForm::ShowRecord() {
     FillGuard filling(this);
     try {

@@ -155,8 +155,7 @@ public slots:
 
 protected:
     // ---- hooks ---------------------------------------------------------------------
-    // Once at load, after the recordset is open and before the first record (lists,
-    // grids).
+    // Once at load, before the first record is read (lists, grids).
     virtual void PrepareForm() {}
     // The current row into the controls; by default the bound fields.
     virtual void MoveDb2FM(Recordset& rs);
