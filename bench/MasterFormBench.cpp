@@ -45,7 +45,6 @@ private:
         d.heading = QStringLiteral("ข้อมูลลูกค้า");
         d.table = QStringLiteral("tb_ar_person");
         d.keyColumns = {QStringLiteral("id")};
-        d.loadSql = QStringLiteral("select %1 from tb_ar_person order by id").arg(kColumns);
         d.code = CodeKind::Customer;
         d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
         d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1 ซ้ำ");
@@ -73,9 +72,7 @@ Steps formSteps(Connection& conn, int rows) {
     QApplication::processEvents();
     s.open = t.lap();
     require(f->IsLoaded(), QStringLiteral("the form did not load"));
-    // What cUser sets for a user allowed to edit.
-    f->gbAllowEditData = true;
-    f->cmdSave->setEnabled(true);
+    f->setRights(UserRights{true, true, true, true});
 
     auto shows = [&](int n, const char* step) {
         require(f->LoadedKey() == customerKey(n),

@@ -5,12 +5,15 @@
 #include "db/DbValue.h"
 #include "schema/SchemaRegistry.h"
 #include "widgets/DateBox.h"
+#include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -80,13 +83,61 @@ void setControlValue(QWidget* control, const QVariant& value) {
     }
 }
 
-void setColumnMaxlength(QWidget* control, const QString& table, const QString& column) {
+bool fitToColumn(QWidget* control, const QString& table, const QString& column) {
     auto* ink = qobject_cast<Inkfield*>(control);
     auto* edit = ink ? ink->Text1() : qobject_cast<QLineEdit*>(control);
-    if (!edit || qobject_cast<TallyField*>(control) || qobject_cast<DateBox*>(control)) return;
+    if (!edit || qobject_cast<TallyField*>(control) || qobject_cast<DateBox*>(control)) return false;
     const schema::Table* t = schema::Registry::instance().table(table);
     const schema::Column* c = t ? t->column(column) : nullptr;
-    if (!c || c->type != schema::Type::VarChar || c->length <= 0) return;
+    if (!c || c->type != schema::Type::VarChar || c->length <= 0) return false;
     edit->setMaxLength(c->length);
     if (ink) ink->setMaxLength(c->length);  // what may be typed; the inner box holds the same
+
+    // Room for the characters (digits and Latin capitals are the widest a code holds) and
+    // the frame; a long text starts at a width that fits beside its caption at 1366 pixels
+    // and may grow with the window.
+    const QFontMetrics fm(edit->font());
+    const int charWidth = qMax(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+    const int frame = 2 * fm.horizontalAdvance(QLatin1Char(' ')) + 12;
+    if (c->length <= kShortColumn) {
+        edit->setFixedWidth(charWidth * (c->length + 1) + frame);
+        // A look-up box keeps its buttons beside its text box.
+        if (ink) ink->setSizePolicy(QSizePolicy::Maximum, ink->sizePolicy().verticalPolicy());
+        return false;
+    }
+    edit->setMinimumWidth(charWidth * kShortColumn + frame);
+    edit->setMaximumWidth(QWIDGETSIZE_MAX);
+    edit->setSizePolicy(QSizePolicy::Expanding, edit->sizePolicy().verticalPolicy());
+    return true;
+}
+
+void watchInputs(QWidget* root, QObject* context, const std::function<void()>& changed) {
+    for (QWidget* w : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* tally = qobject_cast<TallyField*>(w)) {
+            QObject::connect(tally, &TallyField::Change, context, changed);
+        } else if (auto* date = qobject_cast<DateBox*>(w)) {
+            QObject::connect(date, &DateBox::Change, context, changed);
+        } else if (auto* ink = qobject_cast<Inkfield*>(w)) {
+            QObject::connect(ink, &Inkfield::Change, context, changed);
+        } else if (auto* grid = qobject_cast<Matrixpad*>(w)) {
+            QObject::connect(grid, &Matrixpad::CellTextChanged, context, changed);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            QObject::connect(edit, &QLineEdit::textChanged, context, changed);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (button->isCheckable()) QObject::connect(button, &QAbstractButton::toggled, context, changed);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            QObject::connect(combo, &QComboBox::currentIndexChanged, context, changed);
+            QObject::connect(combo, &QComboBox::editTextChanged, context, changed);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            QObject::connect(plain, &QPlainTextEdit::textChanged, context, changed);
+        } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+            QObject::connect(rich, &QTextEdit::textChanged, context, changed);
+        } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            QObject::connect(spin, &QSpinBox::valueChanged, context, changed);
+        } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
+            QObject::connect(dspin, &QDoubleSpinBox::valueChanged, context, changed);
+        } else {
+            watchInputs(w, context, changed);  // frames, group boxes and pages hold further inputs
+        }
+    }
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 struct FieldBinding {
@@ -22,6 +25,17 @@ QVariant getControlValue(QWidget* control);
 // unticked check box or an empty combo box.
 void setControlValue(QWidget* control, const QVariant& value);
 
-// Limits a text box or a look-up box to the width that the schema declares for the column
-// (number and date boxes and unknown columns are left alone).
-void setColumnMaxlength(QWidget* control, const QString& table, const QString& column);
+// Texts of at most this many characters get a box of fixed width.
+inline constexpr int kShortColumn = 30;
+
+// Limits a text box or a look-up box to the length that the schema declares for the
+// column and sizes it to match: a short code gets a box just wide enough, a long text a box
+// that starts at kShortColumn characters and may grow. True for a box that may grow.
+// Number and date boxes and columns other than VarChar are left alone.
+bool fitToColumn(QWidget* control, const QString& table, const QString& column);
+
+// Calls `changed` (in the context's thread and lifetime) whenever an input below the root
+// changes its value, however the change came: typed, pasted, picked or ticked with the
+// mouse, a grid cell edited, or set by the program. Containers are searched through; an
+// input's own parts (a look-up box's text box, a combo box's editor) are not watched twice.
+void watchInputs(QWidget* root, QObject* context, const std::function<void()>& changed);

@@ -9,6 +9,8 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/CompanyViews.h"
+#include "forms/KeyedRows.h"
+#include "forms/MenuRegistry.h"
 #include "forms/cRuning.h"
 #include "forms/cUser.h"
 #include "schema/SchemaRegistry.h"
@@ -20,7 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -55,6 +57,13 @@ QString failureText(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
+// The step a write failure is reported under: the one a form's hook names as the
+// failure's source, else the save's own.
+QString failureStepOf(const std::exception& e, const QString& fallback) {
+    if (const auto* step = dynamic_cast<const WriteStepError*>(&e)) return step->source();
+    return fallback;
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
     return textFromDb(a).trimmed().compare(textFromDb(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -76,8 +85,10 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     setWindowTitle(m_d.heading);
     // Record forms fill the main window's client area rather than being centred in it.
     setProperty("mdiPlacement", QStringLiteral("fit"));
-    if (m_d.keyColumns.isEmpty())
-        if (const schema::Table* t = schema::Registry::instance().table(m_d.table)) m_d.keyColumns = t->key;
+    // The table, its key and the extra columns must be known: refused here, not at load.
+    m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, m_d.extraColumns, m_d.singleRow);
+    m_d.keyColumns = m_rows->keyColumns();
+    if (m_d.singleRow) m_d.canDelete = false;
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -132,6 +143,13 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("fraBody"));
+    m_grid = new QGridLayout(m_body);
+    m_grid->setContentsMargins(12, 9, 12, 9);
+    m_grid->setHorizontalSpacing(12);
+    // Column 0 the captions, 1 and 2 the boxes; a growing box spans 1 and 2 and takes two
+    // thirds of the width that the window has beyond what the form needs.
+    m_grid->setColumnStretch(2, 2);
+    m_grid->setColumnStretch(3, 1);
     root->addWidget(m_body, 1);
 
     connect(ssToolsBar, &RecordToolbar::refreshClicked, this, &RecordForm::cmdRefresh_Click);
@@ -153,16 +171,54 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 RecordForm::~RecordForm() = default;
 
 QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
-    auto* rows = qobject_cast<QFormLayout*>(m_body->layout());
-    if (!rows) rows = new QFormLayout(m_body);
     auto* label = new QLabel(caption, m_body);
-    rows->addRow(label, control);
+    label->setBuddy(control);
+    m_grid->addWidget(label, m_gridRows, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->addWidget(control, m_gridRows, 1, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    // The last row takes the height left over, so the rows stay together at the top.
+    EndRow(false);
     return label;
 }
 
+void RecordForm::AddRow(QWidget* control, bool grows) {
+    m_grid->addWidget(control, m_gridRows, 0, 1, 4);
+    EndRow(grows);
+}
+
+void RecordForm::AddRow(QLayout* layout, bool grows) {
+    m_grid->addLayout(layout, m_gridRows, 0, 1, 4);
+    EndRow(grows);
+}
+
+// The row just added grows, or the empty row after it takes the height left over.
+void RecordForm::EndRow(bool grows) {
+    m_grid->setRowStretch(m_gridRows, grows ? 1 : 0);
+    if (grows) m_growingRows = true;
+    ++m_gridRows;
+    m_grid->setRowStretch(m_gridRows, m_growingRows ? 0 : 1);
+}
+
 void RecordForm::Bind(const QString& column, QWidget* control) {
+    const schema::Table* t = schema::Registry::instance().table(m_d.table);
+    if (!t || !t->column(column))
+        throw SvError(SvError::InvalidCall,
+                      QStringLiteral("%1: table %2 has no column \"%3\" to bind").arg(m_d.formName, m_d.table, column));
     m_bindings.append({column, control});
-    setColumnMaxlength(control, m_d.table, column);
+    // A long text fills its row, growing with the window; the others keep their widths.
+    if (fitToColumn(control, m_d.table, column)) m_grid->setAlignment(control, Qt::AlignVCenter);
+}
+
+QString RecordForm::rightsKey() const {
+    const QString window = m_d.rightsWindow.isEmpty() ? m_d.formName : m_d.rightsWindow;
+    for (const MenuItem& m : allMenuItems())
+        if (!m.menuId.isEmpty() && m.window.compare(window, Qt::CaseInsensitive) == 0) return m.menuId;
+    return QString();
+}
+
+void RecordForm::setRights(const UserRights& rights) {
+    m_rights = rights;
+    m_rightsGiven = true;
+    ApplyRights();
 }
 
 QWidget* RecordForm::KeyBox() const {
@@ -184,21 +240,32 @@ void RecordForm::Form_Load() {
     if (m_loaded) return;
     m_loaded = true;
     try {
-        auto rs = std::make_unique<Recordset>();
-        rs->Open(m_d.loadSql, *m_conn);
-        rs->SetUpdateTable(m_d.table, m_d.keyColumns);
-        m_rs = std::move(rs);
+        // The columns read: the key, the bound columns, then those the form's hooks move.
+        QStringList columns;
+        for (const FieldBinding& b : m_bindings) columns << b.column;
+        columns << m_d.extraColumns;
+        m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, columns, m_d.singleRow);
+        m_rs = m_rows->empty(*m_conn);
+        m_posKey.clear();
         if (QWidget* main = getMdimain()) setWindowIcon(main->windowIcon());
         uf_fit_form_to_mdi(this);
         PrepareForm();
+        if (!m_watching) {
+            WatchChanges(m_body);
+            m_watching = true;
+        }
         if (m_d.series()) {
             m_runing = std::make_unique<cRuning>(*m_conn);
             m_autoNumber = m_runing->IsRuning(*m_d.series());
         }
         ApplyKeyBoxState();
-        if (m_d.opensOnFirstRow && m_rs->RecordCount() > 0) {
-            m_rs->MoveFirst();
-            ShowRecord();
+        // The moves start from the first row, also while a blank new record is shown.
+        std::unique_ptr<Recordset> first = m_rows->read(*m_conn, KeyedRows::Step::First);
+        if (first) m_posKey = m_rows->keyOf(*first);
+        if (m_d.singleRow) {
+            ShowSingleRow();
+        } else if (m_d.opensOnFirstRow && first) {
+            Show(std::move(first));
         } else {
             cmdAddNew_Click();
         }
@@ -208,22 +275,34 @@ void RecordForm::Form_Load() {
     ApplyRights();
 }
 
+// The rights read at load, unless handed to the form; a read that fails grants nothing.
 void RecordForm::ApplyRights() {
-    if (gobjUser) {
-        gobjUser->fSetToolbarFollowPermission(this, m_d.rightsKey, *m_conn);
-    } else {
-        gbAllowEditData = false;
-        gbAllowInsertData = false;
-        cmdAddNew->setEnabled(false);
-        cmdDelete->setEnabled(false);
-        cmdSave->setEnabled(false);
+    if (!m_rightsGiven) {
+        const QString key = rightsKey();
+        m_rights = gobjUser && !key.isEmpty() ? gobjUser->getRights(key, *m_conn) : UserRights{};
+        defaultPointer();
     }
-    if (!m_d.canAddNew) cmdAddNew->setEnabled(false);
-    if (!m_d.canDelete) cmdDelete->setEnabled(false);
+    cmdAddNew->setEnabled(m_rights.insert && m_d.canAddNew);
+    cmdDelete->setEnabled(m_rights.del && m_d.canDelete);
+    cmdSave->setEnabled(m_rights.insert || m_rights.edit);
+    if (m_d.singleRow)
+        for (QToolButton* b : {cmdFind, cmdFirst, cmdPrev, cmdNext, cmdLast, cmdRefresh}) b->setEnabled(false);
+}
+
+// Every input of the body marks the record changed when its value changes, however the
+// change came (typed, pasted, picked with the mouse); the form's own filling does not.
+void RecordForm::WatchChanges(QWidget* parent) {
+    watchInputs(parent, this, [this] {
+        const QObject* from = sender();
+        for (QWidget* w : m_ignored)
+            if (from == w || (from && w->isAncestorOf(qobject_cast<const QWidget*>(from)))) return;
+        MarkChanged();
+    });
 }
 
 void RecordForm::Form_Unload() {
     DesTroyRecordset(m_rs);
+    m_posKey.clear();
     m_runing.reset();
     m_loaded = false;
     m_isAddNew = false;
@@ -299,7 +378,10 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void RecordForm::Form_KeyDown(int& keyCode, int shift) { us_handle_shortcut_keys(this, keyCode, shift); }
+void RecordForm::Form_KeyDown(int& keyCode, int shift) {
+    if (m_d.singleRow && keyCode == KeyCode::F12) return;  // one row: nothing to copy into
+    us_handle_shortcut_keys(this, keyCode, shift);
+}
 
 void RecordForm::Form_KeyPress(const QString& text) {
     // A printable character (code above 31) marks the record changed.
@@ -342,7 +424,7 @@ void RecordForm::clearData() {
     }
 }
 
-// Shows the recordset's current row: the steps around the form's MoveDb2FM.
+// Shows the form's row (m_rs): the steps around the form's MoveDb2FM.
 void RecordForm::ShowRecord() {
     FillGuard filling(this);
     try {
@@ -351,7 +433,7 @@ void RecordForm::ShowRecord() {
         setCopyMode(false);
         clearData();
         if (!m_rs || m_rs->RecordCount() < 1 || m_rs->IsBOF() || m_rs->IsEOF()) return;
-        m_loadedKeyValues = KeyValuesOf(*m_rs);
+        m_loadedKeyValues = m_rows->keyOf(*m_rs);
         m_loadedKey = textFromDb(m_loadedKeyValues.value(0));
         MoveDb2FM(*m_rs);
         m_changed = false;
@@ -360,6 +442,35 @@ void RecordForm::ShowRecord() {
         return;
     }
     us_set_lockcontrol();
+}
+
+// Shows a row read in key order; the moves then start from it. False when there is none.
+bool RecordForm::Show(std::unique_ptr<Recordset> row) {
+    if (!row || row->RecordCount() < 1) return false;
+    m_rs = std::move(row);
+    m_posKey = m_rows->keyOf(*m_rs);
+    ShowRecord();
+    return true;
+}
+
+bool RecordForm::showCurrentRow() {
+    if (!m_loaded || m_posKey.isEmpty()) return false;
+    try {
+        return Show(m_rows->readKey(*m_conn, m_posKey));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveRecord"), e);
+        return false;
+    }
+}
+
+bool RecordForm::showKey(const QVariantList& key) {
+    if (!m_loaded || !AskSaveFirst()) return false;
+    try {
+        return Show(m_rows->readKey(*m_conn, key));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveRecord"), e);
+        return false;
+    }
 }
 
 void RecordForm::us_set_lockcontrol() {
@@ -421,7 +532,11 @@ void RecordForm::cmdAddNew_Click() {
     }
 }
 
-void RecordForm::cmdSave_Click() { us_save(); }
+bool RecordForm::cmdSave_Click() {
+    if (!us_save()) return false;
+    if (m_d.closesAfterSave) UnloadForm();
+    return true;
+}
 
 bool RecordForm::us_save() {
     if (!m_loaded || !m_rs) return false;
@@ -430,12 +545,18 @@ bool RecordForm::us_save() {
     bool autoNumber = false;
     try {
         // Rights.
-        if (!m_isAddNew && !gbAllowEditData) {
+        if (!m_isAddNew && !m_rights.edit) {
             m_changed = false;
             MsgBox(m_d.noEditRightMessage, MsgStyle::Information, kAppTitle);
             return false;
         }
-        if (m_isAddNew && !gbAllowInsertData) {
+        // The one row of a single-row table may be written with either right.
+        if (m_isAddNew && m_d.singleRow && !m_rights.insert && !m_rights.edit) {
+            m_changed = false;
+            MsgBox(m_d.noEditRightMessage, MsgStyle::Information, kAppTitle);
+            return false;
+        }
+        if (m_isAddNew && !m_d.singleRow && !m_rights.insert) {
             m_changed = false;
             MsgBox(m_d.noInsertRightMessage.isEmpty() ? uf_get_msgtext(3) : m_d.noInsertRightMessage,
                    MsgStyle::Information, kAppTitle);
@@ -457,6 +578,7 @@ bool RecordForm::us_save() {
             showCheckFailure(*failed);
             return false;
         }
+        if (!AcceptRecord()) return false;
 
         // A typed key must be free: always for a new record, for a stored one when changed.
         if (!autoNumber && KeyBox() && (m_isAddNew || KeyChanged()) && keyTaken(KeyValuesOnForm())) {
@@ -469,53 +591,133 @@ bool RecordForm::us_save() {
         return false;
     }
 
-    if (!WriteRecord(autoNumber)) return false;
+    if (!(m_d.singleRow ? WriteSingleRow() : WriteRecord(autoNumber))) return false;
     m_isAddNew = false;
     m_changed = false;
     setCopyMode(false);
-    cmdAddNew_Click();
+    try {
+        AfterSave();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("CmdSave_Click"), e);
+    }
+    if (m_d.singleRow)
+        ShowSingleRow();  // what is stored now
+    else
+        cmdAddNew_Click();
     return true;
 }
 
 // The header row, the series' advance and the form's details in one transaction. On a
-// failure the typed record stays on the form and the recordset goes back to what the
+// failure the typed record stays on the form and the form's row goes back to what the
 // database holds.
 bool RecordForm::WriteRecord(bool autoNumber) {
-    Recordset& rs = *m_rs;
-    const bool isNew = m_isAddNew || rs.RecordCount() < 1;
+    const bool isNew = m_isAddNew || !m_rs || m_rs->RecordCount() < 1;
     const QVariantList oldKey = isNew ? QVariantList() : m_loadedKeyValues;
-    const QVariantList keyBefore = (rs.IsBOF() || rs.IsEOF()) ? QVariantList() : KeyValuesOf(rs);
-    bool rowWritten = false;
+    // Only the key box is locked while the code is in use (a second key column may change).
+    const bool codeChanged = !isNew && KeyBox() && !sameValue(KeyValuesOnForm().value(0), m_loadedKeyValues.value(0));
     bool numbersTaken = false;
+    bool inUse = false;
     QString failure;
+    QString failureStep = QStringLiteral("MoveFM2DB");
     {
         WaitCursor wait;
         try {
             Transaction tx(*m_conn);
+            // Another workstation may have taken the code into use since it was shown: a
+            // key changed now would leave its references pointing at nothing.
+            if (codeChanged && m_d.locksInUse() && isCodeInUse(*m_conn, *m_d.code, m_loadedKey)) throw KeyInUse{};
             if (autoNumber) TakeNumber();
+            std::unique_ptr<Recordset> added = isNew ? m_rows->empty(*m_conn) : nullptr;
+            Recordset& rs = isNew ? *added : *m_rs;
             if (isNew) rs.AddNew();
             MoveFM2DB(rs);
             rs.Update();
-            rowWritten = true;
-            RecordWrite write{*m_conn, isNew, oldKey, KeyValuesOf(rs)};
+            RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(rs)};
             moveDetails2DB(write);
             tx.commit();
+            if (added) m_rs = std::move(added);
+            m_posKey = m_rows->keyOf(*m_rs);
             return true;
+        } catch (const KeyInUse&) {
+            inUse = true;
         } catch (const SaveAbort& abort) {
             numbersTaken = abort.numbersTaken;
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
+            failureStep = failureStepOf(e, failureStep);
         }
     }
-    if (!failure.isEmpty()) us_show_error(QStringLiteral("MoveFM2DB"), failure);
-    RecoverRecordset(rowWritten, isNew, keyBefore);
+    if (!failure.isEmpty()) us_show_error(failureStep, failure);
+    RecoverRecord(isNew, oldKey);
+    if (inUse) {
+        MsgBox(InUseMessage(m_loadedKey), MsgStyle::Exclamation, kAppTitle);
+        // The stored code goes back into its box, which the lock now disables.
+        FillGuard filling(this);
+        setControlValue(KeyBox(), m_loadedKeyValues.value(0));
+        us_set_lockcontrol();
+    }
     if (autoNumber && m_runing && KeyBox()) {
         FillGuard filling(this);
         setControlValue(KeyBox(), m_runing->fGetLastRuningDocNO(*m_d.series()));
     }
     if (numbersTaken) MsgBox(kNumberingWarning, MsgStyle::Exclamation, kAppTitle);
     return false;
+}
+
+// The one row of a single-row table: the bound columns (updated, or inserted when the
+// table is empty) and the form's own writes, in one transaction.
+bool RecordForm::WriteSingleRow() {
+    QString failure;
+    QString failureStep = QStringLiteral("MoveFM2DB");
+    {
+        WaitCursor wait;
+        try {
+            Transaction tx(*m_conn);
+            const bool stored = m_rows->any(*m_conn);
+            if (!m_bindings.isEmpty()) {
+                QStringList columns;
+                QVariantList values;
+                for (const FieldBinding& b : m_bindings) {
+                    columns << b.column;
+                    values << getControlValue(b.widget);
+                }
+                if (stored) {
+                    // The table keeps one row and has no key: the row is the table.
+                    m_conn->Execute(
+                        QStringLiteral("UPDATE %1 SET %2 = ?").arg(m_d.table, columns.join(QStringLiteral(" = ?, "))),
+                        values);
+                } else {
+                    m_conn->Execute(
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(m_d.table, columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                        values);
+                }
+            }
+            RecordWrite write{*m_conn, !stored, {}, {}};
+            moveDetails2DB(write);
+            tx.commit();
+            return true;
+        } catch (const std::exception& e) {
+            failure = failureText(e);
+            if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
+            failureStep = failureStepOf(e, failureStep);
+        }
+    }
+    us_show_error(failureStep, failure);
+    return false;
+}
+
+// Shows the one row of a single-row table, or a new one when the table is empty.
+void RecordForm::ShowSingleRow() {
+    try {
+        if (Show(m_rows->read(*m_conn, KeyedRows::Step::First))) return;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("MoveDb2FM"), e);
+        return;
+    }
+    cmdAddNew_Click();
 }
 
 // Takes the series' next free number into the key box, inside the save's transaction so
@@ -537,17 +739,13 @@ void RecordForm::TakeNumber() {
     throw SaveAbort{true};
 }
 
-void RecordForm::RecoverRecordset(bool rowWritten, bool isNew, const QVariantList& keyBefore) {
-    Recordset& rs = *m_rs;
+// After a failed save the stored record is read again, so that the form's row holds
+// what the table holds; a new record has nothing stored to read.
+void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
+    if (isNew) return;
     try {
-        if (rs.EditMode() != Recordset::adEditNone) rs.CancelUpdate();
-        if (rowWritten) {
-            // The recordset holds a row that the rollback took back: read the table again.
-            rs.Requery();
-            if (!Locate(m_d.keyColumns, keyBefore) && rs.RecordCount() > 0) rs.MoveFirst();
-        } else if (!isNew && !rs.IsBOF() && !rs.IsEOF()) {
-            rs.Resync();
-        }
+        std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, oldKey);
+        m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("MoveFM2DB"), e);
     }
@@ -565,14 +763,13 @@ void RecordForm::cmdDelete_Click() {
         if (m_d.locksInUse()) {
             us_set_lockcontrol();  // asked again: another workstation may have used it since
             if (m_inUse) {
-                MsgBox(InUseMessage(), MsgStyle::Exclamation, kAppTitle);
+                MsgBox(InUseMessage(KeyText()), MsgStyle::Exclamation, kAppTitle);
                 return;
             }
         }
         if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
 
-        const QVariantList key = KeyValuesOf(rs);
-        bool rowGone = false;
+        const QVariantList key = m_rows->keyOf(rs);
         QString failure;
         {
             WaitCursor wait;
@@ -581,7 +778,6 @@ void RecordForm::cmdDelete_Click() {
                 RecordWrite write{*m_conn, false, key, key};
                 deleteDetails(write);
                 rs.Delete();
-                rowGone = true;
                 tx.commit();
             } catch (const std::exception& e) {
                 failure = failureText(e);
@@ -589,30 +785,28 @@ void RecordForm::cmdDelete_Click() {
         }
         if (!failure.isEmpty()) {
             us_show_error(QStringLiteral("CmdDelete_Click"), failure);
-            if (rowGone) {
-                rs.Requery();
-                if (!Locate(m_d.keyColumns, key) && rs.RecordCount() > 0) rs.MoveFirst();
-                ShowRecord();
-            }
+            Show(m_rows->readKey(*m_conn, key));  // the rollback kept the row
             return;
         }
 
         // The previous row, or the next one when the first was deleted; none left: a blank record.
-        if (rs.RecordCount() < 1) {
+        using Step = KeyedRows::Step;
+        std::unique_ptr<Recordset> neighbour = m_rows->read(*m_conn, Step::Before, key);
+        if (!neighbour) neighbour = m_rows->read(*m_conn, Step::After, key);
+        if (!neighbour) {
+            m_posKey.clear();
             m_changed = false;
             cmdAddNew_Click();
             return;
         }
-        rs.MovePrevious();
-        if (rs.IsBOF()) rs.MoveNext();
-        ShowRecord();
+        Show(std::move(neighbour));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("CmdDelete_Click"), e);
     }
 }
 
-QString RecordForm::InUseMessage() const {
-    QString text = m_d.inUseMessage.arg(KeyText());
+QString RecordForm::InUseMessage(const QString& keyText) const {
+    QString text = m_d.inUseMessage.arg(keyText);
     QStringList where;
     for (const CodeUsePlace& p : m_d.lookup()->usePlaces) {
         try {
@@ -630,15 +824,13 @@ QString RecordForm::InUseMessage() const {
 // ---- find, refresh and moving ------------------------------------------------------------------
 
 void RecordForm::cmdFind_click() {
-    if (!m_loaded || !m_rs || !m_d.lookup()) return;
+    if (!m_loaded || m_d.singleRow || !m_d.lookup()) return;
     try {
-        Recordset& rs = *m_rs;
-        if (rs.IsBOF() || rs.IsEOF() || rs.RecordCount() < 1) {
+        if (!m_rows->any(*m_conn)) {
             MsgBox(kNoDataToFind, MsgStyle::Information, kAppTitle);
             return;
         }
         if (!AskSaveFirst()) return;
-        const int bookmark = rs.AbsolutePosition();
         const QString field = m_d.findKeyField.isEmpty() ? m_d.keyColumns.value(0) : m_d.findKeyField;
         const CodeSearch& search = m_d.lookup()->search;
         const QString picked = SearchData(search.sql, field, m_loadedKey, search.captions, search.title, search.column);
@@ -650,31 +842,29 @@ void RecordForm::cmdFind_click() {
             values << picked;
         else
             for (const QString& v : picked.split(QLatin1Char(','))) values << v;
-        bool found;
+        std::unique_ptr<Recordset> found;
         {
             WaitCursor wait;
-            found = Locate(fields, values);
-            if (!found) MoveToPosition(bookmark);
+            found = m_rows->readWhere(*m_conn, fields, values);
         }
-        if (found) ShowRecord();
+        Show(std::move(found));  // none: the shown record stays
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdFind_Click"), e);
     }
 }
 
 void RecordForm::cmdRefresh_Click() {
-    if (!m_loaded || !m_rs) return;
+    if (!m_loaded || m_d.singleRow) return;
     try {
         if (!AskSaveFirst()) return;
+        std::unique_ptr<Recordset> first;
         {
             WaitCursor wait;
-            m_rs->Requery();
+            first = m_rows->read(*m_conn, KeyedRows::Step::First);
         }
-        if (m_rs->RecordCount() < 1) {
+        if (!Show(std::move(first))) {
+            m_posKey.clear();
             cmdAddNew_Click();
-        } else {
-            m_rs->MoveFirst();
-            ShowRecord();
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdRefresh_Click"), e);
@@ -689,7 +879,8 @@ void RecordForm::cmdExit_Click() {
     try {
         switch (uf_ask_save_changes(m_changed)) {
             case MsgAnswer::Yes:
-                us_save();  // the form stays open
+                // The form stays open, unless its saves close it.
+                if (us_save() && m_d.closesAfterSave) UnloadForm();
                 return;
             case MsgAnswer::Cancel:
                 return;
@@ -706,39 +897,43 @@ void RecordForm::cmdExit_Click() {
 }
 
 void RecordForm::cmdFirst_Click() {
-    if (AskSaveFirst()) MoveRecord(1);
+    if (!m_d.singleRow && AskSaveFirst()) MoveRecord(1);
 }
 
 void RecordForm::cmdPrev_Click() {
-    if (AskSaveFirst()) MoveRecord(2);
+    if (!m_d.singleRow && AskSaveFirst()) MoveRecord(2);
 }
 
 void RecordForm::cmdNext_Click() {
-    if (AskSaveFirst()) MoveRecord(3);
+    if (!m_d.singleRow && AskSaveFirst()) MoveRecord(3);
 }
 
 void RecordForm::cmdLast_Click() {
-    if (AskSaveFirst()) MoveRecord(4);
+    if (!m_d.singleRow && AskSaveFirst()) MoveRecord(4);
 }
 
+// Each move reads one row in key order from the row last shown (or the first row while
+// none was); at either end it stays on the end row. An empty table shows nothing.
 void RecordForm::MoveRecord(int direction) {
-    if (!m_loaded || !m_rs || m_rs->RecordCount() < 1) return;
-    Recordset& rs = *m_rs;
+    if (!m_loaded || m_d.singleRow) return;
+    using Step = KeyedRows::Step;
+    Connection& c = *m_conn;
+    std::unique_ptr<Recordset> row;
     try {
         switch (direction) {
             case 1:
-                rs.MoveFirst();
+                row = m_rows->read(c, Step::First);
                 break;
             case 2:
-                if (!rs.IsBOF()) rs.MovePrevious();
-                if (rs.IsBOF()) rs.MoveFirst();
+                if (!m_posKey.isEmpty()) row = m_rows->read(c, Step::Before, m_posKey);
+                if (!row) row = m_rows->read(c, Step::First);
                 break;
             case 3:
-                if (!rs.IsEOF()) rs.MoveNext();
-                if (rs.IsEOF()) rs.MoveLast();
+                row = m_rows->read(c, m_posKey.isEmpty() ? Step::First : Step::After, m_posKey);
+                if (!row) row = m_rows->read(c, Step::Last);
                 break;
             case 4:
-                rs.MoveLast();
+                row = m_rows->read(c, Step::Last);
                 break;
             default:
                 return;
@@ -747,7 +942,7 @@ void RecordForm::MoveRecord(int direction) {
         us_show_error(QStringLiteral("MoveRecord"), e);
         return;
     }
-    ShowRecord();
+    Show(std::move(row));
 }
 
 // ---- keys and positions ----------------------------------------------------------------------
@@ -774,12 +969,6 @@ QVariantList RecordForm::KeyValuesOnForm() const {
     return values;
 }
 
-QVariantList RecordForm::KeyValuesOf(Recordset& rs) const {
-    QVariantList values;
-    for (const QString& k : m_d.keyColumns) values << rs.Value(k);
-    return values;
-}
-
 bool RecordForm::KeyChanged() const {
     const QVariantList now = KeyValuesOnForm();
     for (int i = 0; i < now.size(); ++i)
@@ -794,26 +983,4 @@ bool RecordForm::keyTaken(const QVariantList& keyValues) const {
                                           .arg(m_d.table, where.join(QStringLiteral(" AND "))),
                                       keyValues);
     return toInteger(n) > 0;
-}
-
-// Moves to the first row whose columns match the values (as text, case-blind); false and
-// EOF when none does.
-bool RecordForm::Locate(const QStringList& columns, const QVariantList& values) {
-    Recordset& rs = *m_rs;
-    if (rs.RecordCount() < 1 || columns.isEmpty() || values.size() != columns.size()) return false;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        bool match = true;
-        for (int i = 0; i < columns.size() && match; ++i)
-            match = textFromDb(rs.Value(columns[i])).compare(textFromDb(values[i]), Qt::CaseInsensitive) == 0;
-        if (match) return true;
-    }
-    return false;
-}
-
-void RecordForm::MoveToPosition(int position) {
-    Recordset& rs = *m_rs;
-    if (rs.RecordCount() < 1) return;
-    rs.MoveFirst();
-    for (int i = 1; i < position && !rs.IsEOF(); ++i) rs.MoveNext();
-    if (rs.IsEOF()) rs.MoveLast();
 }

@@ -1,17 +1,31 @@
 #pragma once
-// The record-form base of the data-entry forms: one recordset over the form's header
-// table in key order, the toolbar with the user's rights, add new, save, delete, find,
-// refresh and the four moves, copy mode, the common keyboard, the unsaved-changes
-// question, the in-use lock and the error reporting. A form built on it gives its
-// descriptor, its controls (bound to columns by name), its checks and its captions, and
-// overrides the hooks only where it moves more than its bound fields.
+// The record-form base of the data-entry forms: the form's header table read one row at a
+// time in key order (first, previous, next, last, find and refresh each read one row, so a
+// table of 100,000 rows costs what one of 30 does), the toolbar with the user's rights, add
+// new, save, delete, copy mode, the common keyboard, the unsaved-changes question, the
+// in-use lock and the error reporting. A form built on it gives its descriptor, its
+// controls (bound to columns by name), its checks and its captions, and overrides the
+// hooks only where it moves more than its bound fields.
 //
-// A save is one transaction: the numbering series' advance, the header row and whatever
-// the form writes in moveDetails2DB commit together or not at all. A save that fails
-// keeps the typed record on the form.
+// Any change to a control of the body (typed, pasted, picked with the mouse, or a grid's
+// row command through MarkChanged) marks the record changed, so it is never left without
+// the question. A save is one transaction: the numbering series' advance, the in-use check
+// of a changed key, the header row and whatever the form writes in moveDetails2DB commit
+// together or not at all. A save that fails keeps the typed record on the form. A
+// single-row descriptor (the company settings) shows and writes its table's one row.
+//
+// A form may also be put together without a class of its own:
+//     RecordForm f(descriptor);
+//     auto* id = new QLineEdit(f.Body());
+//     f.AddField("รหัส", id);
+//     f.Bind("id", id);
+//     f.setRights(UserRights{true, true, true, true});  // or the logged-in user's, at load
+//     f.show();
+#include "core/SvError.h"
 #include "forms/FieldBinding.h"
 #include "forms/RecordCheck.h"
 #include "forms/RecordFormDescriptor.h"
+#include "forms/cUser.h"
 
 #include <QVariantList>
 #include <QVector>
@@ -20,11 +34,21 @@
 #include <memory>
 
 class Connection;
+class QGridLayout;
 class QLabel;
+class QLayout;
 class QToolButton;
+class KeyedRows;
 class RecordToolbar;
 class Recordset;
 class cRuning;
+
+// A failure of a form's write hook that is reported under the step it names (its source)
+// rather than under the save's own name.
+class WriteStepError : public SvError {
+public:
+    using SvError::SvError;
+};
 
 // What a save or delete hands to the form's detail hooks, inside its transaction.
 struct RecordWrite {
@@ -36,17 +60,16 @@ struct RecordWrite {
 
 class RecordForm : public QWidget {
     Q_OBJECT
-    // Written by name from outside: copy mode by the keyboard, the rights by cUser.
+    // Written by name from outside: copy mode by the keyboard.
     Q_PROPERTY(bool lb_IsCopyMode MEMBER lb_IsCopyMode)
-    Q_PROPERTY(bool gbAllowInsertData MEMBER gbAllowInsertData)
-    Q_PROPERTY(bool gbAllowEditData MEMBER gbAllowEditData)
 
 public:
+    // Throws SvError 5 when the schema registry does not know the descriptor's table, its
+    // key or one of its extra columns.
+    explicit RecordForm(RecordFormDescriptor descriptor, QWidget* parent = nullptr);
     ~RecordForm() override;
 
     bool lb_IsCopyMode = false;
-    bool gbAllowInsertData = false;
-    bool gbAllowEditData = false;
 
     // The toolbar strip and its buttons (object names cmdAddNew, cmdSave, ...).
     RecordToolbar* ssToolsBar;
@@ -66,22 +89,56 @@ public:
     QLabel* lblUse_yn = nullptr;  // only on forms with an in-use kind
 
     const RecordFormDescriptor& descriptor() const { return m_d; }
+
+    // ---- rights --------------------------------------------------------------------
+    // The menu id whose rights govern the form: that of the menu row opening the form (or
+    // the descriptor's rightsWindow); empty when no menu row opens it.
+    QString rightsKey() const;
+    // Hands the rights to the form; the toolbar follows them at once. Without this, the
+    // load reads the logged-in user's rights under rightsKey() (none without a user).
+    void setRights(const UserRights& rights);
+    const UserRights& rights() const { return m_rights; }
+    bool canInsert() const { return m_rights.insert; }
+    bool canEdit() const { return m_rights.edit; }
+    bool canDelete() const { return m_rights.del; }
+
+    // ---- building the form ---------------------------------------------------------
+    // The area below the toolbar and heading that holds the form's controls, laid out as
+    // a grid of captions and boxes.
+    QWidget* Body() const { return m_body; }
+    // A captioned row of the body; returns the caption.
+    QLabel* AddField(const QString& caption, QWidget* control);
+    // A row of the body across both columns (a grid, a legend, a row of buttons).
+    // A row that grows takes the height the window has beyond what the form needs.
+    void AddRow(QWidget* control, bool grows = false);
+    void AddRow(QLayout* layout, bool grows = false);
+    // Binds a control to a column of the form's table. The column must be in the schema
+    // registry (SvError 5 otherwise, at construction). A text box gets the column's length
+    // as its limit and a width to match. The binding of the first key column makes the
+    // control the key box.
+    void Bind(const QString& column, QWidget* control);
+    const QVector<FieldBinding>& Bindings() const { return m_bindings; }
     // State, for the form's own code and for tests.
     bool IsLoaded() const { return m_loaded; }
     bool IsAddNew() const { return m_isAddNew; }
     bool IsChanged() const { return m_changed; }
     QString LoadedKey() const { return m_loadedKey; }  // key of the record last shown
+    // The stored row last shown or written (one row; none before the first).
     Recordset* records() const { return m_rs.get(); }
+    // Shows the stored record with the key, after the unsaved-changes question; false
+    // when there is none (the shown record stays) or the question kept the record.
+    bool showKey(const QVariantList& key);
     QWidget* KeyBox() const;  // control of the first key column
 
 public slots:
-    // Opens the recordset and shows a blank new record (the first row where the
-    // descriptor says so), then applies the rights. Runs at the first show; once only
-    // until the form is closed.
+    // Reads the first row (where the moves start) and shows a blank new record (that row
+    // where the descriptor says so; the one row of a single-row table), then applies the
+    // rights. Runs at the first show; once only until the form is closed.
     void Form_Load();
 
     void cmdAddNew_Click();
-    void cmdSave_Click();
+    // True when the record was stored and committed.
+    bool cmdSave_Click();
     void cmdDelete_Click();
     void cmdFind_click();
     void cmdRefresh_Click();
@@ -97,21 +154,8 @@ public slots:
     void us_set_lockcontrol();
 
 protected:
-    explicit RecordForm(RecordFormDescriptor descriptor, QWidget* parent = nullptr);
-
-    // ---- building the form ---------------------------------------------------------
-    // The area below the toolbar and heading that holds the form's controls.
-    QWidget* Body() const { return m_body; }
-    // A captioned row of the body (a form layout made on first use); returns the caption.
-    QLabel* AddField(const QString& caption, QWidget* control);
-    // Binds a control to a column of the recordset; a text box gets the column's width
-    // from the schema. The binding of the first key column makes the control the key box.
-    void Bind(const QString& column, QWidget* control);
-    const QVector<FieldBinding>& Bindings() const { return m_bindings; }
-
     // ---- hooks ---------------------------------------------------------------------
-    // Once at load, after the recordset is open and before the first record (lists,
-    // grids).
+    // Once at load, before the first record is read (lists, grids).
     virtual void PrepareForm() {}
     // The current row into the controls; by default the bound fields.
     virtual void MoveDb2FM(Recordset& rs);
@@ -122,6 +166,11 @@ protected:
     virtual void ClearData();
     // The save's validation table, after the built-in empty-key rule.
     virtual RecordChecks Checks() { return {}; }
+    // The form's own checks that show their own messages, after the table; false stops
+    // the save.
+    virtual bool AcceptRecord() { return true; }
+    // After a save's commit: what the form refreshes outside the database.
+    virtual void AfterSave() {}
     // Lines and other rows of the record, written in the save's transaction after the
     // header row; a failure thrown here rolls the whole save back.
     virtual void moveDetails2DB(RecordWrite& write) { Q_UNUSED(write); }
@@ -136,10 +185,15 @@ protected:
     // keyboard (us_handle_shortcut_keys).
     virtual void Form_KeyDown(int& keyCode, int shift);
 
-    // A change made through the form's own handlers (grids, look-ups, mouse-only
-    // controls); ignored while the form fills its own controls.
+    // Shows again the row the moves start from (after a save, the row just written);
+    // false when it is gone.
+    bool showCurrentRow();
+    // A change the base cannot see (a grid's row command, a value set by the form's own
+    // handler); ignored while the form fills its own controls.
     void MarkChanged();
     bool IsFilling() const { return m_filling > 0; }
+    // An input of the body whose changes are no edit of the record (a tool panel).
+    void IgnoreChanges(QWidget* control) { m_ignored.append(control); }
     void setCopyMode(bool on);
     Connection& conn() const { return *m_conn; }
 
@@ -152,6 +206,7 @@ protected:
 
 private:
     struct FillGuard;
+    struct KeyInUse {};  // a changed key whose stored code is in use
     struct SaveAbort {
         bool numbersTaken;  // five numbers of the series were taken by rows
     };
@@ -164,22 +219,26 @@ private:
     void ApplyKeyBoxState();
     bool AskSaveFirst();
     bool WriteRecord(bool autoNumber);
+    bool WriteSingleRow();
+    void EndRow(bool grows);
+    void ShowSingleRow();
     void TakeNumber();
-    void RecoverRecordset(bool rowWritten, bool isNew, const QVariantList& keyBefore);
+    void RecoverRecord(bool isNew, const QVariantList& oldKey);
+    void WatchChanges(QWidget* parent);
+    bool Show(std::unique_ptr<Recordset> row);
+    KeyedRows& rows();
     void UnloadForm();
 
     QString KeyText() const;
     QVariantList KeyValuesOnForm() const;
-    QVariantList KeyValuesOf(Recordset& rs) const;
     bool KeyChanged() const;
     bool keyTaken(const QVariantList& keyValues) const;
-    bool Locate(const QStringList& columns, const QVariantList& values);
-    void MoveToPosition(int position);
-    QString InUseMessage() const;
+    QString InUseMessage(const QString& keyText) const;
     bool IsFormKey(QObject* watched) const;
 
     RecordFormDescriptor m_d;
     Connection* m_conn;
+    std::unique_ptr<KeyedRows> m_rows;
     std::unique_ptr<Recordset> m_rs;
     std::unique_ptr<cRuning> m_runing;
     QWidget* m_body;
@@ -190,6 +249,14 @@ private:
     bool m_changed = false;   // the user typed since the record was shown
     QString m_loadedKey;      // key box value of the record last shown
     QVariantList m_loadedKeyValues;
+    QVariantList m_posKey;  // the row the moves start from; empty: none
+    UserRights m_rights;
+    bool m_rightsGiven = false;  // handed by setRights, not read at load
+    QGridLayout* m_grid = nullptr;
+    int m_gridRows = 0;
+    bool m_growingRows = false;  // a row takes the height left over
+    QVector<QWidget*> m_ignored;
+    bool m_watching = false;    // the body's inputs are watched for changes
     bool m_autoNumber = false;  // the key's series numbers automatically
     bool m_inUse = false;       // the shown stored record is referenced elsewhere
     int m_filling = 0;

@@ -1,7 +1,9 @@
 #pragma once
-// What a record form says about itself: its table and key, its queries, its rights key,
-// the catalogue kind of its codes (search window, in-use check, numbering series) and its
-// own message texts. The record-form base does the rest.
+// What a record form says about itself: its table and key, the columns its own hooks move,
+// where its rights come from, the catalogue kind of its codes (search window, in-use check,
+// numbering series) and its own message texts. The record-form base does the rest: it reads
+// the key, the bound columns and extraColumns (each checked against the schema registry) one
+// row at a time in key order, and takes the rights key from the menu row that opens the form.
 #include "forms/LookupCatalog.h"
 
 #include <QString>
@@ -13,9 +15,9 @@ struct RecordFormDescriptor {
     QString formName;  // the form's object name ("frm_Sys_Prefix")
     QString heading;   // heading label and window title ("ข้อมูลคำนำหน้า")
 
-    QString table;           // the header table the recordset writes to
-    QStringList keyColumns;  // its key; the first is the key box's column. Empty: the schema's key
-    QString loadSql;         // the recordset: the whole table in key order
+    QString table;             // the header table the form reads and writes
+    QStringList keyColumns;    // its key; the first is the key box's column. Empty: the schema's key
+    QStringList extraColumns;  // columns read and written by the form's own hooks, not bound
 
     // The kind of the codes the form keeps: its catalogue entry gives the search window,
     // the in-use lock (none without an in-use view: no lock and no "Ref." label), the
@@ -23,11 +25,19 @@ struct RecordFormDescriptor {
     std::optional<CodeKind> code;
     QString findKeyField;  // field the search returns; empty: the first key column
 
-    QString rightsKey;  // menu id of the rights
+    // The window whose menu row holds the rights, for a form that has no menu row of its
+    // own ("frm_Sys_Bank" for the company branches); empty: the form's own row.
+    QString rightsWindow;
 
     bool opensOnFirstRow = false;  // open on the first row instead of a blank new record
     bool canAddNew = true;         // false: add new stays disabled whatever the rights
     bool canDelete = true;         // false: delete stays disabled whatever the rights
+
+    // The table holds one row and has no key (the company settings): no moves, find,
+    // refresh, delete or copy mode; the row is shown at load (a new one when the table is
+    // empty, which the insert or the edit right may save) and written by the save.
+    bool singleRow = false;
+    bool closesAfterSave = false;  // a save that went through also closes the form
 
     // The form's texts; %1 stands for the key box text.
     QString emptyKeyMessage;      // "ไม่มีการบันทึก รหัสคำนำหน้า"

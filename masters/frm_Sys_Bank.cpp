@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -73,10 +72,9 @@ RecordFormDescriptor frm_Sys_Bank::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลธนาคาร");
     d.table = QStringLiteral("tb_sys_bank");
     d.keyColumns = {QStringLiteral("bankid")};
-    d.loadSql = QStringLiteral("select bankid,bankname,chequeid from tb_sys_bank order by BankID");
     d.code = CodeKind::Bank;
     d.findKeyField = QStringLiteral("bankid");
-    d.rightsKey = QString::fromLatin1(menuid::kBanks);
+    d.extraColumns = {QStringLiteral("chequeid")};  // moved by the layout list
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสธนาคาร");
     d.duplicateKeyMessage = QStringLiteral("รหัสธนาคาร %1\nซ้ำกับรหัสธนาคารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสธนาคาร  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
@@ -126,12 +124,10 @@ frm_Sys_Bank::frm_Sys_Bank(QWidget* parent) : RecordForm(Descriptor(), parent) {
     Image1->setScaledContents(true);
     area->addWidget(Label2, 0, 0);
     area->addWidget(Image1, 0, 0);
-    if (auto* rows = qobject_cast<QFormLayout*>(Body()->layout())) rows->addRow(Shape2);
+    AddRow(Shape2);
     us_set_preview(QPixmap());
 
     connect(cboChequeID, &QComboBox::currentIndexChanged, this, &frm_Sys_Bank::cboChequeID_Click);
-    // A layout picked by the user is an edit of the record.
-    connect(cboChequeID, &QComboBox::activated, this, [this] { MarkChanged(); });
 }
 
 void frm_Sys_Bank::us_fill_chequelayout() {

@@ -10,9 +10,7 @@ RecordFormDescriptor frm_Sys_BankBranch::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลสาขาธนาคาร");
     d.table = QStringLiteral("tb_sys_bankbranch");
     d.keyColumns = {QStringLiteral("bankbranchid")};
-    d.loadSql = QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch order by bankbranchid");
     d.code = CodeKind::BankBranch;
-    d.rightsKey = QString::fromLatin1(menuid::kBankBranches);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสาขาธนาคาร");
     d.duplicateKeyMessage = QStringLiteral("รหัสสาขาธนาคาร %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสสาขาธนาคาร  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

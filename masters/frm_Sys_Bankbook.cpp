@@ -16,12 +16,8 @@ RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลบัญชีเงินฝาก");
     d.table = QStringLiteral("tb_sys_bankbook");
     d.keyColumns = {QStringLiteral("acc_id"), QStringLiteral("acc_type")};
-    d.loadSql = QStringLiteral(
-        "select acc_id,acc_name,acc_type,bankid,bankbranchid,acc_no,bf_term "
-        "from tb_sys_bankbook order by acc_id,acc_type");
     d.code = CodeKind::BankBook;
     d.findKeyField = QStringLiteral("acc_id,acc_type");  // located by number and type together
-    d.rightsKey = QString::fromLatin1(menuid::kBankBooks);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่สมุดเงินฝาก");
     // The pair test of Checks() names both parts; this one only stands behind it.
     d.duplicateKeyMessage = QStringLiteral("เลขที่สมุดเงินฝาก %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");

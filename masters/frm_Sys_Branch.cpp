@@ -10,9 +10,8 @@ RecordFormDescriptor frm_Sys_Branch::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลสาขา");
     d.table = QStringLiteral("tb_sys_branch");
     d.keyColumns = {QStringLiteral("branchid")};
-    d.loadSql = QStringLiteral("select branchid,branchname from tb_sys_branch order by branchid");
     d.code = CodeKind::Branch;
-    d.rightsKey = QString::fromLatin1(menuid::kBanks);  // the rights of the bank form govern branches too
+    d.rightsWindow = QStringLiteral("frm_Sys_Bank");  // the bank form's rights govern branches too
     // No in-use lock: patterns and vouchers keep a deleted or re-keyed branch's old code.
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสาขา");
     d.duplicateKeyMessage = QStringLiteral("รหัสสาขา %1 ซ้ำกับรหัสสาขาที่มีอยู่แล้ว โปรดระบุใหม่..");

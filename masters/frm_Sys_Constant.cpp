@@ -11,27 +11,25 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Recordset.h"
 #include "db/clsDatabase.h"
+#include "forms/FieldBinding.h"
 #include "forms/Shell.h"
 #include "forms/cUser.h"
 #include "schema/MenuIds.h"
 #include "widgets/ChoiceLists.h"
-#include "widgets/RecordToolbar.h"
 #include "widgets/TallyField.h"
 #include "widgets/mFormUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -47,10 +45,8 @@ const char* const kConstantColumns[] = {"commerceid", "tax_no",       "companyna
                                         "yearlang",   "product_type", "vattype",      "vat_rate",        "psd_rate",
                                         "showdec",    "boundsystem",  "isheadoffice", "branchid",        "gl_realtime"};
 
-const QString kNoEditRight = QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
 const QString kSettingSection = QStringLiteral("Setting");
 const QString kSelectFormKey = QStringLiteral("HaveSelectFormType");
-const QString kMenuId = QString::fromLatin1(menuid::kSettings);
 
 // A step of the load: any failure leaves the control as it was.
 template <typename Fn>
@@ -81,18 +77,41 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
     return e;
 }
 
+// A code box as wide as its column in the company row, keeping the window's own limit.
+QLineEdit* codeBox(QWidget* parent, const char* name, const char* column, int maxLength) {
+    QLineEdit* e = lineEdit(parent, name, maxLength);
+    fitToColumn(e, QStringLiteral("tb_sys_constant"), QString::fromLatin1(column));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
 QString padded(const QString& caption) { return QStringLiteral("  ") + caption + QStringLiteral("  "); }
 
 }  // namespace
 
 std::function<QString(const QString&, const QString&)> gfnMaintenancePasswordHook;
 
-frm_Sys_Constant::frm_Sys_Constant(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frm_Sys_Constant"));
-    setWindowTitle(QStringLiteral("ข้อมูลค่าคงที่ระบบ"));
+RecordFormDescriptor frm_Sys_Constant::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Sys_Constant");
+    d.heading = QStringLiteral("ข้อมูลค่าคงที่ระบบ");
+    d.table = QStringLiteral("tb_sys_constant");
+    for (const char* c : kConstantColumns) d.extraColumns << QString::fromLatin1(c);
+    d.singleRow = true;
+    d.closesAfterSave = true;
+    return d;
+}
+
+frm_Sys_Constant::frm_Sys_Constant(QWidget* parent) : RecordForm(Descriptor(), parent) {
     buildUi();
-    watchKeys();
-    Form_Load();
+    // The maintenance panel beside the company's values is no part of the record.
+    IgnoreChanges(cboItem);
+    // A typed number is never rounded to the box's places unseen: the save refuses it.
+    for (TallyField* box : {txtvat_rate, txtpsd_rate, txtshowdec})
+        connect(box, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+            const std::optional<Decimal> typed = Decimal::parse(text.trimmed());
+            m_roundedTyping[box] = typed && typed->rounded(box->DecimalPlaces()) != *typed;
+        });
 }
 
 frm_Sys_Constant::~frm_Sys_Constant() = default;
@@ -100,24 +119,6 @@ frm_Sys_Constant::~frm_Sys_Constant() = default;
 // ---- layout ------------------------------------------------------------------------------
 
 void frm_Sys_Constant::buildUi() {
-    ssToolsBar = new RecordToolbar(this);
-    ssToolsBar->setObjectName(QStringLiteral("ssToolsBar"));
-    // Nothing may be saved or added until the rights are known.
-    ssToolsBar->cmdSave->setEnabled(false);
-    ssToolsBar->cmdAddNew->setEnabled(false);
-    ssToolsBar->cmdDelete->setEnabled(false);
-    connect(ssToolsBar, &RecordToolbar::refreshClicked, this, [this] { cmdRefresh_Click(); });
-    connect(ssToolsBar, &RecordToolbar::infoClicked, this, [this] { cmdInfo_Click(); });
-    connect(ssToolsBar, &RecordToolbar::saveClicked, this, [this] { cmdSave_Click(); });
-    connect(ssToolsBar, &RecordToolbar::addNewClicked, this, [this] { cmdAddNew_Click(); });
-    connect(ssToolsBar, &RecordToolbar::deleteClicked, this, [this] { cmdDelete_Click(); });
-    connect(ssToolsBar, &RecordToolbar::findClicked, this, [this] { cmdFind_click(); });
-    connect(ssToolsBar, &RecordToolbar::firstClicked, this, [this] { cmdFirst_Click(); });
-    connect(ssToolsBar, &RecordToolbar::prevClicked, this, [this] { cmdPrev_Click(); });
-    connect(ssToolsBar, &RecordToolbar::nextClicked, this, [this] { cmdNext_Click(); });
-    connect(ssToolsBar, &RecordToolbar::lastClicked, this, [this] { cmdLast_Click(); });
-    connect(ssToolsBar, &RecordToolbar::exitClicked, this, [this] { cmdExit_Click(); });
-
     // Company tabs.
     SSTab2 = new QTabWidget(this);
     SSTab2->setObjectName(QStringLiteral("SSTab2"));
@@ -168,14 +169,14 @@ void frm_Sys_Constant::buildUi() {
         optIsHeadOffice[0]->setObjectName(QStringLiteral("optIsHeadOffice0"));
         optIsHeadOffice[1] = new QRadioButton(QStringLiteral("สาขาที่"), office);
         optIsHeadOffice[1]->setObjectName(QStringLiteral("optIsHeadOffice1"));
-        txtBranchID = lineEdit(office, "txtBranchID", 5);
+        txtBranchID = codeBox(office, "txtBranchID", "branchid", 5);
         row->addWidget(optIsHeadOffice[0]);
         row->addWidget(optIsHeadOffice[1]);
         row->addWidget(txtBranchID);
         row->addStretch();
         auto* form = new QFormLayout;
-        txtCommerceid = lineEdit(page, "txtCommerceid", 20);
-        txttax_no = lineEdit(page, "txttax_no", 20);
+        txtCommerceid = codeBox(page, "txtCommerceid", "commerceid", 20);
+        txttax_no = codeBox(page, "txttax_no", "tax_no", 20);
         form->addRow(QStringLiteral("เลขทะเบียนการค้า"), txtCommerceid);
         form->addRow(QStringLiteral("เลขประจำตัวผู้เสียภาษี"), txttax_no);
         box->addWidget(office);
@@ -332,9 +333,7 @@ void frm_Sys_Constant::buildUi() {
     auto* body = new QHBoxLayout;
     body->addLayout(side);
     body->addLayout(tabs, 1);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(ssToolsBar);
-    main->addLayout(body, 1);
+    AddRow(body, true);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget* first = nullptr;
@@ -395,9 +394,16 @@ QWidget* frm_Sys_Constant::buildGeneralTab() {
     txtpsd_rate->setObjectName(QStringLiteral("txtpsd_rate"));
     txtshowdec = new TallyField(page);
     txtshowdec->setObjectName(QStringLiteral("txtshowdec"));
-    for (TallyField* f : {txtvat_rate, txtpsd_rate, txtshowdec}) f->setDecimalPlaces(0);
+    // The rates show two places, so that a typed fraction stays in sight for the check.
+    txtvat_rate->setDecimalPlaces(2);
+    txtpsd_rate->setDecimalPlaces(2);
+    txtshowdec->setDecimalPlaces(0);
+    // Number boxes and lists as wide as what they show, not the whole page.
+    const int digit = txtvat_rate->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (TallyField* f : {txtvat_rate, txtpsd_rate, txtshowdec}) f->setMaximumWidth(digit * 12);
     cboBoundSystem = new QComboBox(page);
     cboBoundSystem->setObjectName(QStringLiteral("cboBoundSystem"));
+    for (QComboBox* c : {cboShowYear, cboProductType, cboVatType, cboBoundSystem}) c->setMaximumWidth(digit * 30);
     chkSelectFormName = new QCheckBox(QStringLiteral("แสดงหน้าต่าง เลือกฟอร์มการพิมพ์ (Local)"), page);
     chkSelectFormName->setObjectName(QStringLiteral("chkSelectFormName"));
     chkGlRealTime = new QCheckBox(QStringLiteral("แสดงการบันทึกบัญชีทันที (REAL TIME)"), page);
@@ -454,96 +460,47 @@ QWidget* frm_Sys_Constant::buildOptionTab(QVector<QCheckBox*>& boxes, const QStr
     return page;
 }
 
-// The window sees every key before its inputs do.
-void frm_Sys_Constant::watchKeys() {
-    installEventFilter(this);
-    const QList<QWidget*> all = findChildren<QWidget*>();
-    for (QWidget* w : all)
-        if (w->window() == this && w != Image2) w->installEventFilter(this);
-}
-
 bool frm_Sys_Constant::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image2 && event->type() == QEvent::MouseButtonPress) {
         Image2_Click();
         return true;
     }
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-
-    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (mods == Qt::ControlModifier) {
-        switch (key->key()) {
-            case Qt::Key_D:
-                if (ssToolsBar->cmdDelete->isEnabled()) cmdDelete_Click();
-                return true;
-            case Qt::Key_I:
-                cmdInfo_Click();
-                return true;
-            case Qt::Key_S:
-                if (ssToolsBar->cmdSave->isEnabled()) cmdSave_Click();
-                return true;
-            case Qt::Key_X:
-                cmdExit_Click();
-                return true;
-            default:
-                return false;
-        }
-    }
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // Enter moves on (also in the address box, which takes no line break).
-        focusNextChild();
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape) {
-        unload();
-        return true;
-    }
-    const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).unicode() > 31 && !(mods & Qt::ControlModifier)) lb_IsChanged = true;
-    return false;
+    return RecordForm::eventFilter(watched, event);
 }
 
 // ---- open, load and reset ---------------------------------------------------------------------
 
-void frm_Sys_Constant::Form_Load() {
-    try {
-        // The main window fits the window to its client area when it shows it.
-        setProperty("mdiPlacement", QStringLiteral("fit"));
-        if (QWidget* mdi = getMdimain()) setWindowIcon(mdi->windowIcon());
-        us_fill_vattype(cboVatType);
-        us_fill_producttype(cboProductType);
-        us_fill_glsystem(cboBoundSystem);
-        SSTab1->setCurrentIndex(0);
-        SSTab2->setCurrentIndex(0);
-        us_fill_printformlist();
-        us_fill_itemlist();
-        us_set_combo_dropwidth(cboItem, 0);
-
-        QVariantMap row;
-        if (readConstant(row)) {
-            m_rsConstant = row;
-            Move_DB2FM();
-        } else {
-            m_rsConstant.reset();
-            cmdAddNew_Click();
-        }
-        us_MovePur2FM();
-        us_MoveSale2FM();
-        us_MoveIC2FM();
-        applyRights();
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("Form_Load"), e);
-    }
+void frm_Sys_Constant::PrepareForm() {
+    us_fill_vattype(cboVatType);
+    us_fill_producttype(cboProductType);
+    us_fill_glsystem(cboBoundSystem);
+    SSTab1->setCurrentIndex(0);
+    SSTab2->setCurrentIndex(0);
+    us_fill_printformlist();
+    us_fill_itemlist();
+    us_set_combo_dropwidth(cboItem, 0);
+    m_optionsShown = false;
 }
 
-void frm_Sys_Constant::applyRights() {
-    // Without a user nothing is granted.
-    gbAllowInsertData = false;
-    gbAllowEditData = false;
-    ssToolsBar->cmdAddNew->setEnabled(false);
-    ssToolsBar->cmdDelete->setEnabled(false);
-    ssToolsBar->cmdSave->setEnabled(false);
-    if (gobjUser) gobjUser->fSetToolbarFollowPermission(this, kMenuId, gobjConnection());
+// The stored row, with the module options and print forms beside it.
+void frm_Sys_Constant::MoveDb2FM(Recordset& rs) {
+    QVariantMap row;
+    for (const char* c : kConstantColumns) row.insert(QString::fromLatin1(c), rs.Value(QString::fromLatin1(c)));
+    m_rsConstant = row;
+    Move_DB2FM();
+    us_MovePur2FM();
+    us_MoveSale2FM();
+    us_MoveIC2FM();
+    m_optionsShown = true;
+}
+
+// A new company (the table is empty): the stored module options are shown once.
+void frm_Sys_Constant::AfterAddNew() {
+    if (m_optionsShown) return;
+    us_MovePur2FM();
+    us_MoveSale2FM();
+    us_MoveIC2FM();
+    m_optionsShown = true;
 }
 
 bool frm_Sys_Constant::readConstant(QVariantMap& row) {
@@ -558,8 +515,7 @@ bool frm_Sys_Constant::readConstant(QVariantMap& row) {
 }
 
 void frm_Sys_Constant::Move_DB2FM() {
-    lb_IsNewRow = false;
-    lb_IsChanged = false;
+    m_roundedTyping.clear();
     if (!m_rsConstant) {
         ClearData();
         return;
@@ -609,10 +565,12 @@ void frm_Sys_Constant::Move_DB2FM() {
     });
 }
 
+// Empties the controls; a new company then starts from the usual rates.
 void frm_Sys_Constant::ClearData() {
+    RecordForm::ClearData();
+    m_roundedTyping.clear();
+    if (!IsAddNew()) return;
     try {
-        lb_IsChanged = false;
-        us_clear_form_controls(this);
         txtvat_rate->setValue(Decimal(7));
         txtpsd_rate->setValue(Decimal(3));
         txtshowdec->setValue(Decimal(2));
@@ -633,94 +591,34 @@ void frm_Sys_Constant::optIsHeadOffice_Click(int index) {
     }
 }
 
-// ---- toolbar -----------------------------------------------------------------------------------
-
-void frm_Sys_Constant::cmdAddNew_Click() {
-    lb_IsNewRow = true;
-    ClearData();
-}
-
-bool frm_Sys_Constant::cmdSave_Click() {
-    if (!save()) return false;
-    unload();
-    return true;
-}
-
-void frm_Sys_Constant::cmdExit_Click() { unload(); }
-
-void frm_Sys_Constant::unload() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void frm_Sys_Constant::closeEvent(QCloseEvent* event) {
-    switch (uf_ask_save_changes(lb_IsChanged)) {
-        case MsgAnswer::None:
-            break;
-        case MsgAnswer::Yes:
-            // Closes only when the save went through; otherwise what was typed stays.
-            if (!save()) {
-                event->ignore();
-                return;
-            }
-            break;
-        case MsgAnswer::No:
-            lb_IsChanged = false;
-            break;
-        default:
-            event->ignore();
-            return;
-    }
-    event->accept();
-}
-
 // ---- save ------------------------------------------------------------------------------------------
 
-bool frm_Sys_Constant::save() {
-    const bool allowed = lb_IsNewRow ? (gbAllowInsertData || gbAllowEditData) : gbAllowEditData;
-    if (!allowed) {
-        lb_IsChanged = false;
-        MsgBox(kNoEditRight, MsgStyle::Information, kAppTitle);
-        return false;
-    }
-    if (!checkNumbers() || !checkStores()) return false;
+bool frm_Sys_Constant::AcceptRecord() { return checkNumbers() && checkStores(); }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString step = QStringLiteral("Move_FM2DB");
-    try {
-        Transaction tx(gobjConnection());
-        Move_FM2DB();
-        step = QStringLiteral("us_MovePur2DB");
-        us_MovePur2DB();
-        step = QStringLiteral("us_MoveSale2DB");
-        us_MoveSale2DB();
-        step = QStringLiteral("us_MoveIC2DB");
-        us_MoveIC2DB();
-        step = QStringLiteral("us_MovePrintForm2DB");
-        us_MovePrintForm2DB();
-        step = QStringLiteral("CmdSave_Click");
-        tx.commit();
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        us_show_error(step, e);
-        return false;
-    }
-    QApplication::restoreOverrideCursor();
+void frm_Sys_Constant::moveDetails2DB(RecordWrite& write) {
+    Q_UNUSED(write);
+    // Each writer's failure is reported under its own name.
+    const auto step = [](const char* name, const std::function<void()>& writer) {
+        try {
+            writer();
+        } catch (const SvError& e) {
+            throw WriteStepError(e.number(), e.description(), QString::fromLatin1(name));
+        } catch (const std::exception& e) {
+            throw WriteStepError(0, QString::fromLocal8Bit(e.what()), QString::fromLatin1(name));
+        }
+    };
+    step("Move_FM2DB", [this] { Move_FM2DB(); });
+    step("us_MovePur2DB", [this] { us_MovePur2DB(); });
+    step("us_MoveSale2DB", [this] { us_MoveSale2DB(); });
+    step("us_MoveIC2DB", [this] { us_MoveIC2DB(); });
+    step("us_MovePrintForm2DB", [this] { us_MovePrintForm2DB(); });
+}
 
+void frm_Sys_Constant::AfterSave() {
     refreshGlobals();
     const QString select = chkSelectFormName->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     SaveSetting(kAppTitle, kSettingSection, kSelectFormKey, select);
     gbHaveSelectFormType = chkSelectFormName->isChecked();
-    lb_IsNewRow = false;
-    lb_IsChanged = false;
-    // What is stored now is what a further save compares against.
-    pass([&] {
-        QVariantMap row;
-        if (readConstant(row)) m_rsConstant = row;
-    });
-    return true;
 }
 
 bool frm_Sys_Constant::checkNumbers() {
@@ -736,7 +634,9 @@ bool frm_Sys_Constant::checkNumbers() {
     };
     for (const Check& c : checks) {
         const Decimal value = c.box->Value();
-        if (value.rounded(0) == value && !value.isNegative() && value <= Decimal(c.highest)) continue;
+        if (!m_roundedTyping.value(c.box) && value.rounded(0) == value && !value.isNegative() &&
+            value <= Decimal(c.highest))
+            continue;
         MsgBox(QString::fromUtf8(c.message), MsgStyle::Exclamation, kAppTitle);
         SSTab1->setCurrentIndex(0);
         c.box->setFocus();

@@ -3,10 +3,12 @@
 // purchase, sales and inventory modules with their default stores, the print form of
 // every printable document kind, the per-user "HaveSelectFormType" value and the hidden
 // maintenance menu. Everything it keeps is written by one save, in one transaction.
+#include "forms/RecordForm.h"
+
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -19,7 +21,6 @@ class QPushButton;
 class QRadioButton;
 class Inkfield;
 class QTabWidget;
-class RecordToolbar;
 class TallyField;
 
 // When set, the maintenance menu asks for its password through the hook (which answers
@@ -27,10 +28,8 @@ class TallyField;
 // modally through the main window, or handed to gfnModalWindowHook (mdiMain.h).
 extern std::function<QString(const QString& prompt, const QString& title)> gfnMaintenancePasswordHook;
 
-class frm_Sys_Constant : public QWidget {
+class frm_Sys_Constant : public RecordForm {
     Q_OBJECT
-    Q_PROPERTY(bool gbAllowEditData MEMBER gbAllowEditData)
-    Q_PROPERTY(bool gbAllowInsertData MEMBER gbAllowInsertData)
 public:
     // One print code's controls: the template list, the preview box and the automatic
     // print box (shown, never changed by the user).
@@ -41,42 +40,17 @@ public:
         QVector<QCheckBox*> chkAuto;
     };
 
-    // Builds the window and runs the open: lists, stored row (or a new company),
-    // module options, print forms and the rights of "119_S1".
+    // A single-row form of the record-form base: the stored row (or a new company),
+    // module options and print forms are shown at the first show, under the rights of
+    // the window's menu row. Its toolbar moves, finds, refreshes and deletes nothing; a
+    // save that goes through closes it.
     explicit frm_Sys_Constant(QWidget* parent = nullptr);
     ~frm_Sys_Constant() override;
 
-    // ---- state -----------------------------------------------------------------------
-    bool gbAllowEditData = false;    // edit right of "119_S1"
-    bool gbAllowInsertData = false;  // add right of "119_S1"
-    bool lb_IsNewRow = false;        // showing the values of a new company
-    bool lb_IsChanged = false;       // typed into since the last load, reset or save
-
-    // ---- toolbar ---------------------------------------------------------------------
-    void cmdAddNew_Click();
-    // Saves and, after the commit, closes the window. False when the save was refused
-    // or failed: the window stays open with what was typed.
-    bool cmdSave_Click();
-    // Closes after the unsaved-changes question (Yes closes only when the save succeeds).
-    void cmdExit_Click();
-    // The window shows one row: no deletion, search, browsing, refresh or information.
-    void cmdDelete_Click() {}
-    void cmdFind_click() {}
-    void cmdFirst_Click() {}
-    void cmdPrev_Click() {}
-    void cmdNext_Click() {}
-    void cmdLast_Click() {}
-    void cmdRefresh_Click() {}
-    void cmdInfo_Click() {}
-
-    // The save without the close: checks, then company row, option rows and print forms
-    // in one transaction, then the settings object, company record, flags and the
-    // per-user value. True after the commit.
-    bool save();
+    static RecordFormDescriptor Descriptor();
 
     // ---- company row -------------------------------------------------------------------
     void Move_DB2FM();
-    void ClearData();
     void optIsHeadOffice_Click(int index);
 
     // ---- module options and default stores -------------------------------------------
@@ -102,7 +76,6 @@ public:
     void cmdVerifyData_Click();
 
     // ---- controls ------------------------------------------------------------------------
-    RecordToolbar* ssToolsBar;
     QTabWidget* SSTab2;  // company: name, English name, other
     QTabWidget* SSTab1;  // settings: general, four print-form tabs, three module tabs
 
@@ -153,7 +126,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void PrepareForm() override;
+    void MoveDb2FM(Recordset& rs) override;
+    void ClearData() override;
+    void AfterAddNew() override;
+    bool AcceptRecord() override;
+    // The company row, option rows and print forms, in the save's transaction.
+    void moveDetails2DB(RecordWrite& write) override;
+    // After the commit: the settings object, company record, flags and per-user value.
+    void AfterSave() override;
 
 private:
     void buildUi();
@@ -161,12 +142,8 @@ private:
     QWidget* buildPrintTab(const QVector<int>& groups, const QStringList& headings);
     QWidget* buildOptionTab(QVector<QCheckBox*>& boxes, const QStringList& captions, Inkfield*& store, QLabel*& label,
                             const QString& objectSuffix);
-    void watchKeys();
-    void Form_Load();
-    void applyRights();
     // Reads the window's columns of the company row (the first row); false without a row.
     bool readConstant(QVariantMap& row);
-    void unload();
 
     // Option pages
     void optionClick(Inkfield* store, bool ticked);
@@ -199,4 +176,7 @@ private:
     std::optional<QVariantMap> m_rsConstant;  // the company row as read at the open
     QString m_filePath;                       // folder and mask of the template listing
     QString m_filePattern;
+    // Number boxes whose last typed text held more places than the box keeps.
+    QHash<const TallyField*, bool> m_roundedTyping;
+    bool m_optionsShown = false;  // the module options were read since the load
 };

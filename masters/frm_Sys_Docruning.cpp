@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QEvent>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,11 +37,8 @@ RecordFormDescriptor frm_Sys_Docruning::Descriptor() {
     d.heading = QStringLiteral("เลขที่อัตโนมัติ");
     d.table = QStringLiteral("tb_sys_docruning");
     d.keyColumns = {QStringLiteral("id")};
-    d.loadSql = QStringLiteral(
-        "select id,name,pattern,lastdocno,running_yn,COALESCE(maxlength,5) as maxlength from tb_sys_docruning order by "
-        "id");
     d.code = CodeKind::NumberingRule;
-    d.rightsKey = QString::fromLatin1(menuid::kNumbering);
+    d.extraColumns = {QStringLiteral("maxlength")};  // NULL reads as 5
     d.opensOnFirstRow = true;
     d.canAddNew = false;
     d.canDelete = false;
@@ -107,7 +103,7 @@ frm_Sys_Docruning::frm_Sys_Docruning(QWidget* parent) : RecordForm(Descriptor(),
         grid->addWidget(new QLabel(QString::fromUtf8(kTokenMeanings[i]), legend), i + 1, 1);
     }
     grid->setColumnStretch(1, 1);
-    if (auto* rows = qobject_cast<QFormLayout*>(Body()->layout())) rows->addRow(legend);
+    AddRow(legend);
 
     // Shown in this order; the automatic box last, so that it keeps the stored flag.
     Bind(QStringLiteral("id"), txtid);
@@ -118,8 +114,6 @@ frm_Sys_Docruning::frm_Sys_Docruning(QWidget* parent) : RecordForm(Descriptor(),
 
     connect(txtpattern, &QLineEdit::textChanged, this, &frm_Sys_Docruning::txtpattern_Change);
     connect(txtLastDocno, &QLineEdit::textChanged, this, &frm_Sys_Docruning::txtLastDocno_Change);
-    // A tick given with the mouse is an edit of the record.
-    connect(chkRunning_yn, &QCheckBox::clicked, this, [this] { MarkChanged(); });
 }
 
 QWidget* frm_Sys_Docruning::FirstField() const { return txtpattern; }
@@ -204,8 +198,7 @@ RecordChecks frm_Sys_Docruning::Checks() {
 // After a save the form stays on the saved row and says so; otherwise (copy mode, a
 // refresh of an empty table) the new record starts in the pattern box.
 void frm_Sys_Docruning::AfterAddNew() {
-    Recordset* rs = records();
-    const bool stay = m_rowWritten && !lb_IsCopyMode && rs && !rs->IsBOF() && !rs->IsEOF();
+    const bool stay = m_rowWritten && !lb_IsCopyMode;
     m_rowWritten = false;
     if (!stay) {
         txtpattern->setFocus(Qt::OtherFocusReason);
@@ -213,13 +206,7 @@ void frm_Sys_Docruning::AfterAddNew() {
     }
     QPointer<QWidget> focus = m_focusAtSave;
     m_focusAtSave.clear();
-    // Shows the recordset's current row, the one just written.
-    if (rs->AbsolutePosition() <= 1) {
-        MoveRecord(1);
-    } else {
-        rs->MovePrevious();
-        MoveRecord(3);
-    }
+    showCurrentRow();  // the row just written
     if (focus && isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
     MsgBox(QStringLiteral("ทำการบันทึกข้อมูลเรียบร้อย.."), MsgStyle::Information, kAppTitle);
 }

@@ -39,13 +39,10 @@ RecordFormDescriptor frm_Sys_Person::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลพนักงาน");
     d.table = QStringLiteral("tb_sys_person");
     d.keyColumns = {QStringLiteral("id")};
-    d.loadSql = QStringLiteral(
-        "select id,prefixid,name,address,moo,soi,road,district,zone,province,postcode,telephone,fax,country,"
-        "tumbontype,aumpertype,email,tax_no,card_no,social_no,flagperson,comrate,thaieng from tb_sys_person order by "
-        "ID");
     d.code = CodeKind::CompanyPerson;
     d.findKeyField = QStringLiteral("ID");
-    d.rightsKey = QString::fromLatin1(menuid::kPersons);
+    d.extraColumns = {QStringLiteral("tumbontype"), QStringLiteral("aumpertype"), QStringLiteral("flagperson"),
+                      QStringLiteral("thaieng")};
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัส");
     d.duplicateKeyMessage = QStringLiteral("รหัส %1\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสพนักงาน %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
@@ -53,11 +50,9 @@ RecordFormDescriptor frm_Sys_Person::Descriptor() {
 }
 
 frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    auto* body = new QVBoxLayout(Body());
-    body->setContentsMargins(0, 0, 0, 0);
     SSTab1 = new QTabWidget(Body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    body->addWidget(SSTab1);
+    AddRow(SSTab1);
 
     auto* Frame1 = new QWidget(SSTab1);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -10,9 +10,7 @@ RecordFormDescriptor frm_Sys_Prefix::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลคำนำหน้า");
     d.table = QStringLiteral("tb_sys_prefix");
     d.keyColumns = {QStringLiteral("prefixid")};
-    d.loadSql = QStringLiteral("select prefixid,prefixname from tb_sys_prefix order by prefixid");
     d.code = CodeKind::Prefix;
-    d.rightsKey = QString::fromLatin1(menuid::kPrefixes);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสคำนำหน้า");
     d.duplicateKeyMessage = QStringLiteral("รหัสคำนำหน้า %1  ซ้ำกับรหัสคำนำหน้าที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสคำนำหน้า  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

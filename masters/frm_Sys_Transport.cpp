@@ -12,7 +12,6 @@
 #include "widgets/Matrixpad.h"
 
 #include <QApplication>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,9 +40,7 @@ RecordFormDescriptor frm_Sys_Transport::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลการขนส่ง");
     d.table = QStringLiteral("tb_sys_transport");
     d.keyColumns = {QStringLiteral("transportid")};
-    d.loadSql = QStringLiteral("select transportid,transportname from tb_sys_transport order by transportid");
     d.code = CodeKind::Transport;
-    d.rightsKey = QString::fromLatin1(menuid::kTransport);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสการขนส่ง");
     d.duplicateKeyMessage = QStringLiteral("รหัสการขนส่ง %1 ซ้ำกับรหัสการขนส่งที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสการขนส่ง  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
@@ -61,10 +58,9 @@ frm_Sys_Transport::frm_Sys_Transport(QWidget* parent) : RecordForm(Descriptor(),
     AddField(QStringLiteral("ชื่อการขนส่ง"), txtTransportName);
     Bind(QStringLiteral("transportname"), txtTransportName);
 
-    auto* rows = qobject_cast<QFormLayout*>(Body()->layout());
     lblRates = new QLabel(QStringLiteral("อัตราค่าขนส่ง"), Body());
     lblRates->setObjectName(QStringLiteral("lblRates"));
-    rows->addRow(lblRates);
+    AddRow(lblRates);
 
     auto* commands = new QHBoxLayout;
     cmdInsertRow = rowCommand(Body(), "cmdInsertRow", QStringLiteral("แทรกบรรทัด"));
@@ -76,32 +72,41 @@ frm_Sys_Transport::frm_Sys_Transport(QWidget* parent) : RecordForm(Descriptor(),
     for (QPushButton* b : {cmdInsertRow, cmdDelRow, cmdCopyRow, cmdCutRow, cmdPasteRow, cmdDeletText})
         commands->addWidget(b);
     commands->addStretch();
-    rows->addRow(commands);
+    AddRow(commands);
 
     Matrixpad1 = new Matrixpad(Body());
     Matrixpad1->setObjectName(QStringLiteral("Matrixpad1"));
     Matrixpad1->setCols(kGridCols);
     Matrixpad1->setRows(kGridRows);
     Matrixpad1->setMinimumHeight(200);
-    rows->addRow(Matrixpad1);
+    AddRow(Matrixpad1);
 
-    // The row commands act on the grid's current row; none marks the record changed.
+    // The row commands act on the grid's current row; all but copy change the rates.
     connect(cmdInsertRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->InsertRow();
         setRowHeights(1);
         numberRows();
+        MarkChanged();
     });
     connect(cmdDelRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->DeleteRow();
         numberRows();
+        MarkChanged();
     });
     connect(cmdCopyRow, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->CopyRow(); });
     connect(cmdCutRow, &QPushButton::clicked, Matrixpad1, [this] {
         Matrixpad1->CutRow();
         numberRows();
+        MarkChanged();
     });
-    connect(cmdPasteRow, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->PasteRow(); });
-    connect(cmdDeletText, &QPushButton::clicked, Matrixpad1, [this] { Matrixpad1->DeleteText(); });
+    connect(cmdPasteRow, &QPushButton::clicked, Matrixpad1, [this] {
+        Matrixpad1->PasteRow();
+        MarkChanged();
+    });
+    connect(cmdDeletText, &QPushButton::clicked, Matrixpad1, [this] {
+        Matrixpad1->DeleteText();
+        MarkChanged();
+    });
 
     connect(Matrixpad1, &Matrixpad::CellFindClick, this, &frm_Sys_Transport::Matrixpad1_FindClick);
     connect(Matrixpad1, &Matrixpad::CellAddClick, this, &frm_Sys_Transport::Matrixpad1_AddClick);

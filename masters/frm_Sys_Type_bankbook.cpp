@@ -10,9 +10,7 @@ RecordFormDescriptor frm_Sys_Type_bankbook::Descriptor() {
     d.heading = QStringLiteral("ข้อมูลประเภทเงินฝาก");
     d.table = QStringLiteral("tb_sys_type_bankbook");
     d.keyColumns = {QStringLiteral("typeid")};
-    d.loadSql = QStringLiteral("select typeid,typename from tb_sys_type_bankbook order by typeid");
     d.code = CodeKind::DepositType;
-    d.rightsKey = QString::fromLatin1(menuid::kDepositTypes);
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสประเภทเงินฝาก");
     d.duplicateKeyMessage = QStringLiteral("รหัสประเภทเงินฝาก %1 ซ้ำกับรหัสประเภทเงินฝากที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสประเภทเงินฝาก  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

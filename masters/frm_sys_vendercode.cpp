@@ -17,10 +17,9 @@ RecordFormDescriptor frm_sys_vendercode::Descriptor() {
     d.heading = QStringLiteral("VENDER CODE");
     d.table = QStringLiteral("tb_sys_vendercode");
     d.keyColumns = {QStringLiteral("personid"), QStringLiteral("vendercode")};
-    d.loadSql = QStringLiteral("select personid,vendercode from tb_sys_vendercode order by personid,vendercode");
     d.code = CodeKind::VendorCode;
     d.findKeyField = QStringLiteral("personid,vendercode");
-    d.rightsKey = QString::fromLatin1(menuid::kCustomers);
+    d.rightsWindow = QStringLiteral("frm_Ar_Person");  // the customer form's rights
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
     // The pair test of Checks() comes first; this one only sees a pair taken in between.
     d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1\nVENDER/SUP ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");

@@ -396,7 +396,7 @@ TEST(BankCodeForms, EachOpensFromItsMenuItemWithItsRightsKey) {
         for (const MenuItem& m : allMenuItems())
             if (m.window.compare(QString::fromLatin1(c.name), Qt::CaseInsensitive) == 0) {
                 ++items;
-                EXPECT_EQ(m.menuId, f->descriptor().rightsKey);
+                EXPECT_EQ(f->rightsKey(), QString::fromLatin1(c.rightsKey));
             }
         EXPECT_EQ(items, 1);
     }

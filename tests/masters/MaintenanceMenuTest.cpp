@@ -256,15 +256,17 @@ TEST_P(MaintenanceMenuTest, TheWindowFollowsTheRightsOfItsMenuItem) {
         auto w = openWindow();
         EXPECT_EQ(w->ssToolsBar->cmdSave->isEnabled(), c.save);
         EXPECT_EQ(w->ssToolsBar->cmdAddNew->isEnabled(), c.addNew);
-        EXPECT_EQ(w->ssToolsBar->cmdDelete->isEnabled(),
-                  c.user && QString::fromLatin1(c.user) == QLatin1String("ADMIN"));
+        // One row: nothing to delete, move to or find, whatever the rights.
+        for (QToolButton* b :
+             {w->ssToolsBar->cmdDelete, w->ssToolsBar->cmdFind, w->ssToolsBar->cmdNext, w->ssToolsBar->cmdRefresh})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(errors.isEmpty());
         typeInto(w->txtCompanyName, QStringLiteral("!"));
         EXPECT_EQ(w->cmdSave_Click(), c.savesEdits);
         EXPECT_EQ(companyName(), c.savesEdits ? QStringLiteral("เดิม!") : QStringLiteral("เดิม"));
         if (!c.savesEdits) {
             EXPECT_EQ(prompts, QStringList{QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..")});
-            EXPECT_FALSE(w->lb_IsChanged);  // refused for want of the right
+            EXPECT_FALSE(w->IsChanged());  // refused for want of the right
             EXPECT_TRUE(w->isVisible());
         }
     }
@@ -272,7 +274,7 @@ TEST_P(MaintenanceMenuTest, TheWindowFollowsTheRightsOfItsMenuItem) {
     logInAs(QStringLiteral("G2"), QStringLiteral("MAKER"));
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
     auto w = openWindow();
-    EXPECT_TRUE(w->lb_IsNewRow);
+    EXPECT_TRUE(w->IsAddNew());
     EXPECT_TRUE(w->cmdSave_Click());
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_constant")).toInt(), 1);
 }

@@ -55,10 +55,13 @@ TEST(MasterWindows, EachFormIsTheMasterWindowOfItsKind) {
         EXPECT_EQ(e.table, d.table);
         EXPECT_EQ(e.window, d.formName);
         EXPECT_TRUE(d.keyColumns.contains(e.keyColumn, Qt::CaseInsensitive));
-        // The rights are those of the menu item that opens the form.
+        // The rights are those of the menu item that opens the form, or of the window it
+        // borrows them from.
+        const QString rightsWindow = d.rightsWindow.isEmpty() ? d.formName : d.rightsWindow;
+        bool hasMenuRow = false;
         for (const MenuItem& item : allMenuItems())
-            if (item.window.compare(d.formName, Qt::CaseInsensitive) == 0) {
-                EXPECT_EQ(item.menuId, d.rightsKey);
-            }
+            if (item.window.compare(rightsWindow, Qt::CaseInsensitive) == 0 && !item.menuId.isEmpty())
+                hasMenuRow = true;
+        EXPECT_TRUE(hasMenuRow) << rightsWindow.toStdString();
     }
 }

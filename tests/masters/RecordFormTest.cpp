@@ -13,6 +13,7 @@
 #include "widgets/mFormUtil.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,6 +378,38 @@ TEST_P(RecordFormTest, ACodeInUseIsLockedAndItsDeleteNamesTheUse) {
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
+// A code taken into use by another workstation after it was shown: its key may no longer
+// change (the references would point at nothing), checked again inside the save.
+TEST_P(RecordFormTest, AKeyChangeIsRefusedWhenTheCodeWasTakenIntoUseMeanwhile) {
+    addPrefix(QStringLiteral("MS"), u8("นางสาว"));
+    auto* f = openForm();
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("MS"));
+    ASSERT_TRUE(f->txtID->isEnabled());
+    retype(f->txtID, QStringLiteral("MZ"));
+    retype(f->txtName, u8("นางสาว ๆ"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, prefixid, name) VALUES ('S001', 'MS', ?)"), {u8("ร้าน")});
+    f->cmdSave->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(inUseMessage(QStringLiteral("MS")))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(u8("ข้อมูลผู้จำหน่าย")));
+    EXPECT_EQ(shown[0].buttons, MsgStyle::Exclamation);
+    EXPECT_EQ(prefixes(), QStringList{u8("MS|นางสาว")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT prefixid FROM tb_ap_person")), QStringList{QStringLiteral("MS")});
+    // The stored code is back in its box, now locked; the rest of the typing stays.
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("MS"));
+    EXPECT_FALSE(f->txtID->isEnabled());
+    EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+    EXPECT_EQ(f->txtName->text(), u8("นางสาว ๆ"));
+    EXPECT_TRUE(f->IsChanged());
+    // Saved with its code, the other change goes through.
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prefixes(), QStringList{u8("MS|นางสาว ๆ")});
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---- navigation, find, refresh ------------------------------------------------------------------------
 
 TEST_P(RecordFormTest, MovesStopAtBothEnds) {
@@ -459,17 +492,27 @@ TEST_P(RecordFormTest, FindShowsThePickedRecordAndRefreshReadsTheTableAgain) {
     f->cmdFind->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
 
-    // Stored elsewhere after the form read the table: listed by the search, not yet in
-    // the form's rows; the form keeps its record until a refresh.
+    // Rows are read as they are stored: one stored elsewhere after the form opened is
+    // found and reached by the moves at once, in key order, and one removed elsewhere is
+    // passed over.
     addPrefix(QStringLiteral("0A"), QStringLiteral("zero"));
+    addPrefix(QStringLiteral("D1"), QStringLiteral("d"));
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("D1"));
     pick = QStringLiteral("0A");
     f->cmdFind->click();
-    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
-    f->cmdNext->click();
-    EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));  // still the last row
-    f->cmdRefresh->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
-    f->cmdFind->click();
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix WHERE prefixid = 'A1'"));
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    f->cmdPrev->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
+    EXPECT_FALSE(f->showKey({QStringLiteral("A1")}));  // gone meanwhile: the shown record stays
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
+    EXPECT_TRUE(f->showKey({QStringLiteral("d1")}));  // codes compare case-blind
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("D1"));
+    f->cmdLast->click();
+    f->cmdRefresh->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("0A"));
     pick = QStringLiteral("B1");
     press(Qt::Key_F, Qt::ControlModifier);
@@ -562,16 +605,65 @@ TEST_P(RecordFormTest, ExitSavesAndStaysOnYesAndChangesWithoutTypingAreNotAskedA
     f->cmdExit->click();  // nothing changed now: closes without asking
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(f->isVisible());
+}
 
-    // Changes made without a typed character (mouse, paste) leave the flag off.
-    f = openForm();
-    f->cmdFirst->click();
-    f->txtName->setText(QStringLiteral("pasted"));
-    type(f->txtName, QString(QChar(8)));  // Backspace is no character
-    EXPECT_FALSE(f->IsChanged());
-    f->cmdNext->click();
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|ax")});
+struct ChangeCase {
+    const char* how;
+    std::function<void(QLineEdit*)> change;
+};
+
+// A change made without a typed character (pasted, cut or put there with the mouse)
+// marks the record changed like a typed one: leaving asks, and Yes stores it.
+TEST_P(RecordFormTest, ChangesWithoutTypingAreAskedAboutToo) {
+    const ChangeCase cases[] = {
+        {"Ctrl+V",
+         [this](QLineEdit* box) {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             box->setFocus();
+             box->selectAll();
+             press(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"paste from the menu",
+         [](QLineEdit* box) {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             box->selectAll();
+             box->paste();
+         }},
+        {"cut",
+         [](QLineEdit* box) {
+             box->selectAll();
+             box->cut();
+         }},
+        {"dropped", [](QLineEdit* box) { box->setText(QStringLiteral("pasted")); }},
+        {"Backspace",
+         [this](QLineEdit* box) {
+             box->setFocus();
+             box->end(false);
+             press(Qt::Key_Backspace);
+         }},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
+        addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+        addPrefix(QStringLiteral("B1"), QStringLiteral("b"));
+        auto* f = openForm();
+        f->cmdFirst->click();
+        ASSERT_FALSE(f->IsChanged());
+        c.change(f->txtName);
+        const QString changed = f->txtName->text();
+        ASSERT_NE(changed, QStringLiteral("a"));
+        EXPECT_TRUE(f->IsChanged());
+        shown.clear();
+        answers = {MsgAnswer::Yes};
+        f->cmdNext->click();
+        EXPECT_EQ(shownTexts(), QStringList{kSaveFirst});
+        EXPECT_TRUE(prefixes().contains(QStringLiteral("A1|") + changed))
+            << prefixes().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+        EXPECT_FALSE(f->IsChanged());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- rights ----------------------------------------------------------------------------------------
@@ -594,8 +686,12 @@ TEST_P(RecordFormTest, TheToolbarFollowsTheUsersRights) {
         EXPECT_EQ(f->cmdAddNew->isEnabled(), c.add);
         EXPECT_EQ(f->cmdDelete->isEnabled(), c.del);
         EXPECT_EQ(f->cmdSave->isEnabled(), c.save);
-        EXPECT_EQ(f->gbAllowInsertData, c.add);
-        EXPECT_EQ(f->property("gbAllowEditData").toBool(), QByteArray(c.rights).contains('E'));
+        EXPECT_EQ(f->canInsert(), c.add);
+        EXPECT_EQ(f->canDelete(), c.del);
+        EXPECT_EQ(f->canEdit(), QByteArray(c.rights).contains('E'));
+        // The rights travel as a value, never as properties found by name.
+        EXPECT_FALSE(f->property("gbAllowEditData").isValid());
+        EXPECT_FALSE(f->property("gbAllowInsertData").isValid());
     }
     // Nobody logged in: no right at all.
     gobjUser.reset();
@@ -603,6 +699,26 @@ TEST_P(RecordFormTest, TheToolbarFollowsTheUsersRights) {
     EXPECT_FALSE(f->cmdAddNew->isEnabled());
     EXPECT_FALSE(f->cmdDelete->isEnabled());
     EXPECT_FALSE(f->cmdSave->isEnabled());
+    EXPECT_FALSE(f->canEdit() || f->canInsert() || f->canDelete());
+
+    // Rights handed to the form stand in for the user's, before or after the load.
+    UserRights editOnly;
+    editOnly.edit = true;
+    f->setRights(editOnly);
+    EXPECT_FALSE(f->cmdAddNew->isEnabled());
+    EXPECT_FALSE(f->cmdDelete->isEnabled());
+    EXPECT_TRUE(f->cmdSave->isEnabled());
+    f = MasterFormTest::openForm<frm_Sys_Prefix>([] {
+        auto* g = new frm_Sys_Prefix;
+        g->setRights(UserRights{true, true, true, true});
+        return g;
+    });
+    EXPECT_TRUE(f->cmdAddNew->isEnabled());
+    EXPECT_TRUE(f->cmdDelete->isEnabled());
+    f->cmdFirst->click();
+    retype(f->txtName, QStringLiteral("given"));
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|given")});
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -811,7 +927,7 @@ TEST_P(RecordFormTest, TheRecordAndItsLinesCommitTogether) {
     EXPECT_EQ(prefixes().size(), 2);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("B1|1")});
     EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
-    EXPECT_EQ(f->records()->RecordCount(), 2);
+    EXPECT_TRUE(f->IsAddNew());
 
     // An edit that changes the key fails likewise; the stored row keeps its key.
     errors.clear();
@@ -913,7 +1029,8 @@ TEST_P(RecordFormTest, TheKeyboardOfTheCore) {
     // Shown again, it reads the table again.
     f->show();
     EXPECT_TRUE(f->IsLoaded());
-    EXPECT_EQ(f->records()->RecordCount(), 1);
+    f->cmdLast->click();
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("K1"));
 }
 
 TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
@@ -941,7 +1058,191 @@ TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
     EXPECT_TRUE(prefixes().isEmpty());
 }
 
+// ---- a form from a descriptor and binds ---------------------------------------------------------
+
+// A master over the customers put together from a descriptor and two binds: its rights
+// come from the customers' menu row, and it holds one row whatever the table's size.
+TEST_P(RecordFormTest, AFormOverTheCustomersFromADescriptorAndBinds) {
+    grant(QStringLiteral("108_S1"), QStringLiteral("MIED"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_person (id, name) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                       "SELECT i + 1 FROM n WHERE i < 2000) "
+                       "SELECT 'C' || CAST(100000 + i AS TEXT), 'name ' || CAST(i AS TEXT) FROM n"));
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Ar_Person");
+    d.heading = QStringLiteral("ข้อมูลลูกหนี้");
+    d.table = QStringLiteral("tb_ar_person");
+    QLineEdit* name = nullptr;
+    auto* f = MasterFormTest::openForm<RecordForm>([&] {
+        auto* g = new RecordForm(d);
+        auto* id = new QLineEdit(g->Body());
+        g->AddField(QStringLiteral("รหัสลูกหนี้"), id);
+        g->Bind(QStringLiteral("id"), id);
+        name = new QLineEdit(g->Body());
+        g->AddField(QStringLiteral("ชื่อลูกหนี้"), name);
+        g->Bind(QStringLiteral("name"), name);
+        return g;
+    });
+    EXPECT_EQ(f->rightsKey(), QStringLiteral("108_S1"));
+    EXPECT_TRUE(f->canEdit());
+    f->cmdLast_Click();
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("C102000"));
+    f->cmdFirst_Click();
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("C100001"));
+    for (int i = 0; i < 100; ++i) f->cmdNext_Click();
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("C100101"));
+    EXPECT_EQ(f->records()->RecordCount(), 1);
+    EXPECT_TRUE(f->showKey({QStringLiteral("c101500")}));
+    EXPECT_EQ(f->LoadedKey(), QStringLiteral("C101500"));
+    retype(name, QStringLiteral("renamed"));
+    EXPECT_TRUE(f->cmdSave_Click());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = 'C101500'")),
+              QStringList{QStringLiteral("renamed")});
+    EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- single-row mode --------------------------------------------------------------------------
+
+namespace {
+
+// The company row through two bound boxes, on the base's single-row mode.
+class CompanyRowForm : public RecordForm {
+public:
+    CompanyRowForm() : RecordForm(descriptor()) {
+        name = new QLineEdit(Body());
+        AddField(QStringLiteral("ชื่อกิจการ"), name);
+        Bind(QStringLiteral("companyname"), name);
+        tax = new QLineEdit(Body());
+        AddField(QStringLiteral("เลขประจำตัวผู้เสียภาษี"), tax);
+        Bind(QStringLiteral("tax_no"), tax);
+    }
+    static RecordFormDescriptor descriptor() {
+        RecordFormDescriptor d;
+        d.formName = QStringLiteral("frm_Test_Company");
+        d.table = QStringLiteral("tb_sys_constant");
+        d.singleRow = true;
+        return d;
+    }
+    QLineEdit* name;
+    QLineEdit* tax;
+};
+
+}  // namespace
+
+TEST_P(RecordFormTest, ASingleRowTableIsShownAndWrittenAsItsOneRow) {
+    auto companies = [&] { return rowsOf(QStringLiteral("SELECT companyname, tax_no FROM tb_sys_constant")); };
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
+    auto* f = MasterFormTest::openForm<CompanyRowForm>([] {
+        auto* g = new CompanyRowForm;
+        g->setRights(UserRights{true, true, true, true});
+        return g;
+    });
+    // An empty table: a new row, which the save adds.
+    EXPECT_TRUE(f->IsAddNew());
+    for (QToolButton* b : {f->cmdFirst, f->cmdPrev, f->cmdNext, f->cmdLast, f->cmdFind, f->cmdRefresh, f->cmdDelete})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    type(f->name, u8("บริษัท หนึ่ง"));
+    EXPECT_TRUE(f->cmdSave_Click());
+    EXPECT_EQ(companies(), QStringList{u8("บริษัท หนึ่ง|")});
+    // The stored row is shown again, and the next save rewrites it.
+    EXPECT_FALSE(f->IsAddNew());
+    EXPECT_EQ(f->name->text(), u8("บริษัท หนึ่ง"));
+    type(f->tax, QStringLiteral("0105"));
+    press(Qt::Key_F12);  // no copy mode on one row
+    EXPECT_FALSE(f->lb_IsCopyMode);
+    f->cmdNext_Click();  // nothing to move to
+    EXPECT_EQ(f->tax->text(), QStringLiteral("0105"));
+    EXPECT_TRUE(f->cmdSave_Click());
+    EXPECT_EQ(companies(), QStringList{u8("บริษัท หนึ่ง|0105")});
+    // A new instance reads it.
+    f = MasterFormTest::openForm<CompanyRowForm>();
+    EXPECT_EQ(f->name->text(), u8("บริษัท หนึ่ง"));
+    EXPECT_EQ(f->tax->text(), QStringLiteral("0105"));
+    EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+
+// Boxes take their widths from the column lengths: the five-character code box is short,
+// the 100-character name box long, and only the long one grows with the window.
+TEST_P(RecordFormTest, BoxWidthsFollowTheColumnsAndFitTheScreen) {
+    auto* f = openForm();
+    const int charWidth = f->txtID->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    f->resize(1366, 768);
+    QApplication::processEvents();
+    const int codeAt1366 = f->txtID->width();
+    const int nameAt1366 = f->txtName->width();
+    EXPECT_GE(codeAt1366, 5 * charWidth);
+    EXPECT_LE(codeAt1366, 12 * charWidth);
+    EXPECT_GE(nameAt1366, 3 * codeAt1366);
+    // The rows stay together at the top; the height left over stays below them.
+    EXPECT_LT(f->txtName->y() - (f->txtID->y() + f->txtID->height()), f->txtID->height());
+    // Everything inside the window at 1366 by 768.
+    for (QWidget* w : {static_cast<QWidget*>(f->txtID), static_cast<QWidget*>(f->txtName)}) {
+        const QRect r(w->mapTo(f, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(f->rect().contains(r)) << w->objectName().toStdString();
+    }
+    f->resize(1920, 1080);
+    QApplication::processEvents();
+    EXPECT_EQ(f->txtID->width(), codeAt1366);
+    EXPECT_GT(f->txtName->width(), nameAt1366);
+    EXPECT_LT(f->txtName->width(), 1920 - 100);  // not across the whole window
+}
+
 INSTANTIATE_DB_TEST(RecordFormTest);
+
+namespace {
+
+struct BindCase {
+    const char* table;
+    const char* column;   // bound
+    const char* extra;    // extra column of the descriptor
+    const char* refused;  // the name the message gives; nullptr: built
+};
+
+// A form over an arbitrary table, built from a descriptor and binds alone.
+class BoundForm : public RecordForm {
+public:
+    BoundForm(RecordFormDescriptor d, const char* column) : RecordForm(std::move(d)) {
+        auto* box = new QLineEdit(Body());
+        AddField(QStringLiteral("x"), box);
+        Bind(QString::fromLatin1(column), box);
+    }
+};
+
+}  // namespace
+
+// The columns of a form must be in the schema registry: a name it does not know is
+// refused when the form is built, naming the column, not when a row is first read.
+TEST(RecordFormBuild, ColumnsTheSchemaDoesNotKnowAreRefusedAtConstruction) {
+    ensureApplication();
+    const BindCase cases[] = {
+        {"tb_sys_prefix", "prefixname", "", nullptr},
+        {"tb_sys_prefix", "PREFIXNAME", "", nullptr},
+        {"tb_sys_prefix", "prefix_name", "", "prefix_name"},
+        {"tb_sys_prefix", "prefixname", "chequeid", "chequeid"},
+        {"tb_sys_prefixes", "prefixname", "", "tb_sys_prefixes"},
+        {"tb_ar_person", "name", "", nullptr},
+    };
+    for (const BindCase& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column + " " + c.extra);
+        RecordFormDescriptor d;
+        d.formName = QStringLiteral("frm_Test");
+        d.table = QString::fromLatin1(c.table);
+        if (*c.extra) d.extraColumns = {QString::fromLatin1(c.extra)};
+        try {
+            BoundForm f(d, c.column);
+            EXPECT_EQ(c.refused, nullptr);
+            EXPECT_FALSE(f.descriptor().keyColumns.isEmpty());  // the schema's key
+        } catch (const SvError& e) {
+            ASSERT_NE(c.refused, nullptr) << e.description().toStdString();
+            EXPECT_EQ(e.number(), SvError::InvalidCall);
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.refused))) << e.description().toStdString();
+        }
+    }
+}
 
 TEST(MasterWindows, ThePrefixFormOpensFromItsMenuItem) {
     ensureApplication();
@@ -956,7 +1257,7 @@ TEST(MasterWindows, ThePrefixFormOpensFromItsMenuItem) {
     for (const MenuItem& m : allMenuItems())
         if (m.window.compare(QStringLiteral("frm_Sys_Prefix"), Qt::CaseInsensitive) == 0) {
             found = true;
-            EXPECT_EQ(m.menuId, f->descriptor().rightsKey);
+            EXPECT_EQ(m.menuId, f->rightsKey());
         }
     EXPECT_TRUE(found);
 }

@@ -108,9 +108,15 @@ TEST(SysMasterMenus, MenuItemsNameTheFormsAndTheirRights) {
         for (const MenuItem& m : allMenuItems())
             if (m.window.compare(QLatin1String(c.window), Qt::CaseInsensitive) == 0) {
                 ++items;
-                EXPECT_EQ(m.menuId, c.descriptor.rightsKey);
                 EXPECT_EQ(m.how, MenuHow::Child);
             }
         EXPECT_EQ(items, c.menuItems);
     }
+    // Branches go by the bank form's menu row; the others by their own.
+    frm_Sys_Branch branch;
+    frm_Sys_Transport transport;
+    frm_Sys_Person person;
+    EXPECT_EQ(branch.rightsKey(), QStringLiteral("109_S1"));
+    EXPECT_EQ(transport.rightsKey(), QStringLiteral("105_S1"));
+    EXPECT_EQ(person.rightsKey(), QStringLiteral("117_S1"));
 }

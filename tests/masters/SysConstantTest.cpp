@@ -51,8 +51,8 @@ protected:
 
 TEST_P(SysConstantTest, SavesTheCompanyRowAndRefreshesTheSettings) {
     auto w = openWindow();
-    EXPECT_FALSE(w->lb_IsNewRow);
-    EXPECT_TRUE(w->gbAllowEditData);
+    EXPECT_FALSE(w->IsAddNew());
+    EXPECT_TRUE(w->canEdit());
     EXPECT_TRUE(w->ssToolsBar->cmdSave->isEnabled());
     EXPECT_EQ(w->cboShowYear->currentIndex(), 0);  // the initial row keeps the Buddhist era
 
@@ -157,7 +157,7 @@ TEST_P(SysConstantTest, StoredValuesOutsideTheListsShowAsThePartSays) {
 TEST_P(SysConstantTest, AnEmptyTableOpensANewCompanyAndTheSaveMakesOneRow) {
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
     auto w = openWindow();
-    EXPECT_TRUE(w->lb_IsNewRow);
+    EXPECT_TRUE(w->IsAddNew());
     EXPECT_EQ(w->txtvat_rate->Value(), Decimal(7));
     EXPECT_EQ(w->txtpsd_rate->Value(), Decimal(3));
     EXPECT_EQ(w->txtshowdec->Value(), Decimal(2));
@@ -210,11 +210,53 @@ TEST_P(SysConstantTest, ARefusedCheckKeepsTheTypedValues) {
         EXPECT_EQ(prompts, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(w->txtCompanyName->text(), typed);
         EXPECT_TRUE(w->chkOptionPur[0]->isChecked());
-        EXPECT_TRUE(w->lb_IsChanged);
+        EXPECT_TRUE(w->IsChanged());
         EXPECT_EQ(companyName(), before);
         EXPECT_EQ(optionRows(), optionsBefore);
     }
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// A number typed with more places than its column holds is refused with the message,
+// never stored rounded.
+TEST_P(SysConstantTest, TypedFractionsAreRefusedNotRounded) {
+    struct Case {
+        const char* typed;
+        TallyField* frm_Sys_Constant::*box;
+        const char* message;  // nullptr: stored
+        int stored;
+    };
+    const Case cases[] = {
+        {"7.5", &frm_Sys_Constant::txtvat_rate, "ภาษีมูลค่าเพิ่ม (%) ต้องเป็นจำนวนเต็ม 0 ถึง 99..", 0},
+        {"7.001", &frm_Sys_Constant::txtvat_rate, "ภาษีมูลค่าเพิ่ม (%) ต้องเป็นจำนวนเต็ม 0 ถึง 99..", 0},
+        {"2.5", &frm_Sys_Constant::txtpsd_rate, "ภาษีหัก ณ ที่จ่าย (%) ต้องเป็นจำนวนเต็ม 0 ถึง 99..", 0},
+        {"2.5", &frm_Sys_Constant::txtshowdec, "ทศนิยมที่ใช้ต้องเป็นจำนวนเต็ม 0 ถึง 4..", 0},
+        {"8", &frm_Sys_Constant::txtvat_rate, nullptr, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET vat_rate = 7, psd_rate = 3, showdec = 2"));
+        prompts.clear();
+        auto w = openWindow();
+        TallyField* box = (*w).*(c.box);
+        box->setFocus();
+        box->selectAll();
+        typeInto(box, QString::fromLatin1(c.typed));
+        w->txtCompanyName->setFocus();  // leaving the box ends the typing
+        const QString columns = QStringLiteral("SELECT vat_rate, psd_rate, showdec FROM tb_sys_constant");
+        const QStringList before = rowsOf(columns);
+        if (c.message) {
+            EXPECT_FALSE(w->cmdSave_Click());
+            EXPECT_EQ(prompts, QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(rowsOf(columns), before);
+            EXPECT_TRUE(w->isVisible());
+        } else {
+            EXPECT_TRUE(w->cmdSave_Click()) << prompts.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT vat_rate FROM tb_sys_constant"))),
+                      Decimal(c.stored));
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(SysConstantTest, ModuleOptionsSaveAndReloadWithAStoreThatExists) {
@@ -366,7 +408,7 @@ TEST_P(SysConstantTest, TheCloseQuestion) {
         errors.clear();
         auto w = openWindow();
         typeInto(w->txtCompanyName, QStringLiteral("ใหม่"));
-        EXPECT_TRUE(w->lb_IsChanged);
+        EXPECT_TRUE(w->IsChanged());
         if (c.saveFails) w->chkOptionIC[2]->setChecked(true);  // default store required, none given
         msgAnswer = c.answer;
         w->cmdExit_Click();
@@ -382,18 +424,46 @@ TEST_P(SysConstantTest, TheCloseQuestion) {
     }
 }
 
-TEST_P(SysConstantTest, OnlyTypingRaisesTheCloseQuestion) {
+// Any change raises the close question, whether typed or made with the mouse; opening
+// the window and its maintenance panel change nothing.
+TEST_P(SysConstantTest, AnyChangeRaisesTheCloseQuestion) {
+    struct Case {
+        const char* how;
+        std::function<void(frm_Sys_Constant&)> change;
+    };
+    const Case cases[] = {
+        {"list", [](frm_Sys_Constant& w) { w.cboVatType->setCurrentIndex(1); }},
+        {"year list", [](frm_Sys_Constant& w) { w.cboShowYear->setCurrentIndex(1); }},
+        {"check box", [](frm_Sys_Constant& w) { w.chkGlRealTime->click(); }},
+        {"branch office", [](frm_Sys_Constant& w) { w.optIsHeadOffice[1]->click(); }},
+        {"pasted name", [](frm_Sys_Constant& w) { w.txtCompanyName->setText(QStringLiteral("วาง")); }},
+        {"option tick", [](frm_Sys_Constant& w) { w.chkOptionPur[0]->click(); }},
+        {"print form list", [](frm_Sys_Constant& w) { w.printGroups[0].chkPreview[0]->click(); }},
+        {"VAT rate", [](frm_Sys_Constant& w) { w.txtvat_rate->setValue(Decimal(10)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        prompts.clear();
+        auto w = openWindow();
+        EXPECT_FALSE(w->IsChanged());
+        c.change(*w);
+        EXPECT_TRUE(w->IsChanged());
+        msgAnswer = MsgAnswer::Cancel;
+        EXPECT_FALSE(w->close());
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?")});
+        msgAnswer = MsgAnswer::No;
+        EXPECT_TRUE(w->close());
+    }
+    prompts.clear();
     auto w = openWindow();
-    w->chkGlRealTime->setChecked(true);
-    w->cboVatType->setCurrentIndex(1);
-    EXPECT_FALSE(w->lb_IsChanged);
+    EXPECT_FALSE(w->IsChanged());
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(prompts.isEmpty());
 
     auto other = openWindow();
     QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
     typeInto(other->txtFax, QStringLiteral("9"));
-    EXPECT_TRUE(other->lb_IsChanged);
+    EXPECT_TRUE(other->IsChanged());
     QApplication::sendEvent(other->txtFax, &ctrlS);  // Ctrl+S saves and closes
     EXPECT_FALSE(other->isVisible());
     EXPECT_TRUE(prompts.isEmpty());

@@ -159,6 +159,56 @@ TEST_P(SysTransportTest, RateRowsAreStoredInGridOrderAndReadBack) {
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }
 
+struct RowCommandCase {
+    const char* how;
+    std::function<void(frm_Sys_Transport*)> run;
+    const char* stored;  // the kind's rate rows after Yes to the question, by ' '
+};
+
+// A row command changes the rates like typing does: leaving the kind asks first, and
+// Yes stores the rows as the grid then holds them.
+TEST_P(SysTransportTest, RowCommandsMarkTheKindChanged) {
+    const RowCommandCase cases[] = {
+        {"insert", [](frm_Sys_Transport* f) { f->cmdInsertRow->click(); }, "T1|BOX|1.0000|1 T1|KG|2.0000|2"},
+        {"delete", [](frm_Sys_Transport* f) { f->cmdDelRow->click(); }, "T1|KG|2.0000|1"},
+        {"cut", [](frm_Sys_Transport* f) { f->cmdCutRow->click(); }, "T1|KG|2.0000|1"},
+        {"copy and paste",
+         [](frm_Sys_Transport* f) {
+             f->cmdCopyRow->click();
+             f->Matrixpad1->GotoCell(3, G::colUnitID);
+             f->cmdPasteRow->click();
+         },
+         "T1|BOX|1.0000|1 T1|KG|2.0000|2 T1|BOX|1.0000|3"},
+        {"delete text", [](frm_Sys_Transport* f) { f->cmdDeletText->click(); }, "T1|KG|2.0000|1"},
+    };
+    for (const RowCommandCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport"));
+        addKind(QStringLiteral("T1"), QStringLiteral("one"),
+                {{QStringLiteral("BOX"), QStringLiteral("1")}, {QStringLiteral("KG"), QStringLiteral("2")}});
+        addKind(QStringLiteral("T2"), QStringLiteral("two"), {});
+        auto* f = open();
+        f->cmdFirst->click();
+        f->Matrixpad1->GotoCell(1, G::colUnitID);
+        ASSERT_FALSE(f->IsChanged());
+        c.run(f);
+        EXPECT_TRUE(f->IsChanged());
+        shown.clear();
+        answers = {MsgAnswer::Yes};
+        f->cmdNext->click();
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_EQ(rates().join(QLatin1Char(' ')), QLatin1String(c.stored));
+        EXPECT_EQ(f->txtTransportID->text(), QStringLiteral("T2"));
+    }
+    // Copying a row changes nothing.
+    auto* f = open();
+    f->cmdFirst->click();
+    f->cmdCopyRow->click();
+    EXPECT_FALSE(f->IsChanged());
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
 TEST_P(SysTransportTest, AKindWithMoreRatesThanGridRowsLoadsThemAll) {
     QList<QPair<QString, QVariant>> many;
     for (int i = 1; i <= 8; ++i) many << qMakePair(QStringLiteral("BOX"), QVariant(QStringLiteral("%1").arg(i)));

@@ -360,23 +360,30 @@ INSTANTIATE_DB_TEST(BankTest);
 
 // The menu items of these masters carry the forms' names and rights keys.
 TEST(SysMasterMenus, TheMenuItemsNameTheFormsAndTheirRights) {
-    const RecordFormDescriptor forms[] = {frm_Sys_Bank::Descriptor(), frm_Sys_Docruning::Descriptor()};
-    for (const RecordFormDescriptor& d : forms) {
+    ensureApplication();
+    frm_Sys_Bank bank;
+    frm_Sys_Docruning numbering;
+    const std::pair<RecordForm*, const char*> forms[] = {{&bank, "109_S1"}, {&numbering, "118_S1"}};
+    for (const auto& [f, key] : forms) {
+        const RecordFormDescriptor& d = f->descriptor();
         SCOPED_TRACE(d.formName.toStdString());
+        EXPECT_EQ(f->rightsKey(), QLatin1String(key));
         int found = 0;
         for (const MenuItem& m : allMenuItems())
             if (m.window == d.formName) {
                 ++found;
-                EXPECT_EQ(m.menuId, d.rightsKey);
+                EXPECT_EQ(m.menuId, f->rightsKey());
                 EXPECT_EQ(m.how, MenuHow::Child);
             }
         EXPECT_EQ(found, 1);
     }
     // The vendor-code form has no menu item; it shares the customers' rights.
+    frm_sys_vendercode vendor;
+    EXPECT_EQ(vendor.rightsKey(), QStringLiteral("108_S1"));
     for (const MenuItem& m : allMenuItems()) {
         EXPECT_NE(m.window.toLower(), QStringLiteral("frm_sys_vendercode"));
         if (m.window == QStringLiteral("frm_Ar_Person")) {
-            EXPECT_EQ(m.menuId, frm_sys_vendercode::Descriptor().rightsKey);
+            EXPECT_EQ(m.menuId, vendor.rightsKey());
         }
     }
 }

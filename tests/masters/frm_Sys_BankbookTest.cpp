@@ -503,7 +503,7 @@ TEST(Bankbook, OpensFromItsMenuItemWithItsRightsKey) {
     for (const MenuItem& m : allMenuItems())
         if (m.window.compare(QStringLiteral("frm_Sys_Bankbook"), Qt::CaseInsensitive) == 0) {
             ++items;
-            EXPECT_EQ(m.menuId, f->descriptor().rightsKey);
+            EXPECT_EQ(m.menuId, f->rightsKey());
         }
     EXPECT_EQ(items, 1);
 }

@@ -247,7 +247,7 @@ TEST_P(VenderCodeTest, TheCustomerBoxLooksUpSearchesAndOpensTheCustomerForm) {
     EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("C001"));
     EXPECT_EQ(f->lblPersonname->text(), u8("สมชาย"));
     EXPECT_EQ(f->focusWidget(), f->txtPersonid->Text1());
-    EXPECT_FALSE(f->IsChanged());  // no key stroke of the record
+    EXPECT_TRUE(f->IsChanged());  // a picked customer is a change like a typed one
     // Nothing picked: the text stays.
     pickInSearch(0, QString());
     f->txtPersonid->cmdFind()->click();

@@ -1,0 +1,118 @@
+#include "forms/KeyedRows.h"
+
+#include "core/SvError.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "schema/SchemaRegistry.h"
+
+namespace {
+
+[[noreturn]] void refuse(const QString& text) { throw SvError(SvError::InvalidCall, text); }
+
+}  // namespace
+
+KeyedRows::KeyedRows(QString table, QStringList keyColumns, const QStringList& columns, bool keyless)
+    : m_table(std::move(table)), m_keys(std::move(keyColumns)) {
+    const schema::Table* t = schema::Registry::instance().table(m_table);
+    if (!t) refuse(QStringLiteral("the schema has no table \"%1\"").arg(m_table));
+    if (m_keys.isEmpty()) m_keys = t->key;
+    if (m_keys.isEmpty() && !keyless) refuse(QStringLiteral("table %1 has no key").arg(m_table));
+    auto add = [&](const QString& name) {
+        const schema::Column* c = t->column(name);
+        if (!c) refuse(QStringLiteral("table %1 has no column \"%2\"").arg(m_table, name));
+        if (!m_columns.contains(c->name, Qt::CaseInsensitive)) m_columns << c->name;
+    };
+    for (const QString& k : m_keys) add(k);
+    for (const QString& c : columns) add(c);
+}
+
+QString KeyedRows::selectList() const { return m_columns.join(QStringLiteral(", ")); }
+
+QString KeyedRows::keyOrder(bool descending) const {
+    QStringList parts;
+    for (const QString& k : m_keys) parts << (descending ? k + QStringLiteral(" DESC") : k);
+    return parts.join(QStringLiteral(", "));
+}
+
+// "k > ?" for one key column, "(k1, k2) > (?, ?)" for more: both engines compare row
+// values column by column with each column's own collation.
+QString KeyedRows::compare(const char* op) const {
+    if (m_keys.size() == 1) return QStringLiteral("%1 %2 ?").arg(m_keys[0], QLatin1String(op));
+    QStringList marks;
+    for (int i = 0; i < m_keys.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("(%1) %2 (%3)")
+        .arg(m_keys.join(QStringLiteral(", ")), QLatin1String(op), marks.join(QStringLiteral(", ")));
+}
+
+std::unique_ptr<Recordset> KeyedRows::open(Connection& conn, const QString& tail, const QVariantList& params) const {
+    auto rs = std::make_unique<Recordset>();
+    rs->Open(QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(), m_table, tail), conn, params);
+    if (!m_keys.isEmpty()) rs->SetUpdateTable(m_table, m_keys);
+    return rs;
+}
+
+std::unique_ptr<Recordset> KeyedRows::read(Connection& conn, Step step, const QVariantList& key) const {
+    QString tail;
+    QVariantList params;
+    if (m_keys.isEmpty()) {
+        auto rs = open(conn, QStringLiteral("LIMIT 1"), {});
+        return rs->RecordCount() > 0 ? std::move(rs) : nullptr;
+    }
+    switch (step) {
+        case Step::First:
+            tail = QStringLiteral("ORDER BY %1").arg(keyOrder());
+            break;
+        case Step::Last:
+            tail = QStringLiteral("ORDER BY %1").arg(keyOrder(true));
+            break;
+        case Step::After:
+        case Step::Before:
+            if (key.size() != m_keys.size()) return read(conn, step == Step::After ? Step::First : Step::Last);
+            tail = QStringLiteral("WHERE %1 ORDER BY %2")
+                       .arg(compare(step == Step::After ? ">" : "<"), keyOrder(step == Step::Before));
+            params = key;
+            break;
+    }
+    auto rs = open(conn, tail + QStringLiteral(" LIMIT 1"), params);
+    if (rs->RecordCount() < 1) return nullptr;
+    return rs;
+}
+
+std::unique_ptr<Recordset> KeyedRows::readKey(Connection& conn, const QVariantList& key) const {
+    if (key.size() != m_keys.size()) return nullptr;
+    return readWhere(conn, m_keys, key);
+}
+
+std::unique_ptr<Recordset> KeyedRows::readWhere(Connection& conn, const QStringList& columns,
+                                                const QVariantList& values) const {
+    if (columns.isEmpty() || columns.size() != values.size()) return nullptr;
+    const schema::Table* t = schema::Registry::instance().table(m_table);
+    QStringList where;
+    for (const QString& c : columns) {
+        const QString name = c.trimmed();
+        if (!t->column(name)) refuse(QStringLiteral("table %1 has no column \"%2\"").arg(m_table, name));
+        where << name + QStringLiteral(" = ?");
+    }
+    auto rs =
+        open(conn, QStringLiteral("WHERE %1 ORDER BY %2 LIMIT 1").arg(where.join(QStringLiteral(" AND ")), keyOrder()),
+             values);
+    if (rs->RecordCount() < 1) return nullptr;
+    return rs;
+}
+
+std::unique_ptr<Recordset> KeyedRows::empty(Connection& conn) const {
+    return open(conn, QStringLiteral("WHERE 1 = 0"), {});
+}
+
+bool KeyedRows::any(Connection& conn) const {
+    if (m_keys.isEmpty()) return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_table)).toLongLong() > 0;
+    const QVariant v =
+        conn.Scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(m_keys[0], m_table, keyOrder()));
+    return v.isValid();
+}
+
+QVariantList KeyedRows::keyOf(const Recordset& rs) const {
+    QVariantList values;
+    for (const QString& k : m_keys) values << rs.Value(k);
+    return values;
+}
