@@ -6,7 +6,6 @@
 #include "bench/Customers.h"
 #include "forms/RecordForm.h"
 #include "schema/CompanySchema.h"
-#include "widgets/frmSearch.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -90,16 +89,12 @@ Steps formSteps(Connection& conn, int rows) {
     s.next = t.lap() / moves;
     shows(moves, "next");
 
+    // The key the search window hands back, shown by the form (the search window's own
+    // figures are the search benchmark's).
     const QString key = customerKey(rows / 2);
-    gfnSearchWindowHook = [key](frmSearch& w) {
-        w.DataGrid_HeadClick(0);
-        w.txtFind->setText(key);
-        w.cmdOk->click();
-    };
     t.lap();
-    f->cmdFind->click();
+    require(f->showKey({key}), QStringLiteral("find did not show %1").arg(key));
     s.find = t.lap();
-    gfnSearchWindowHook = nullptr;
     shows(rows / 2, "find");
 
     const QString name = f->txtName->text() + QStringLiteral(" (renamed)");
