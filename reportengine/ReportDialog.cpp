@@ -279,7 +279,7 @@ ReportParams ReportDialog::params() const {
 }
 
 void ReportDialog::findCode(Pair& pair, int index) {
-    const SearchSpec& s = pair.spec.search;
+    const SearchSpec s = searchFor(pair.spec);
     if (s.sql.isEmpty()) return;
     Inkfield* box = pair.code[index];
     box->setText(SearchData(s.sql, s.keyField, box->Text(), s.captions, s.kind, s.defaultColumn));

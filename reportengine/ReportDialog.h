@@ -109,6 +109,8 @@ public:
 protected:
     virtual ReportQuery query(const ReportParams& p) const = 0;
     virtual std::unique_ptr<Report> makeReport(const ReportParams& p) const = 0;
+    // The search of a pair's find button; by default the pair's own.
+    virtual SearchSpec searchFor(const RangePairSpec& pair) const { return pair.search; }
 
     // Options of the dialog, each remembered for the next opening. Their values go into
     // the parameters under their names: a choice its index, a check box a bool, a

@@ -2,6 +2,7 @@
 #include "forms/cUser.h"
 #include "masters/MasterWindows.h"
 #include "masters/SettingsWindows.h"
+#include "reports/ReportWindows.h"
 #include "sumvera/frm_Sys_Login.h"
 #include "upkeep/HousekeepingWindows.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     registerMasterWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
+    registerReportWindows();
 
     // A successful log-in opens the main window itself.
     gfnShowLogin = [] {
