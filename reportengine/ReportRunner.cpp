@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/SvError.h"
+#include "core/frmErrDes.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportViewer.h"
 
@@ -91,6 +92,14 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
     }
 }
 
+// A failed run is shown and kept in the error log.
+static void fail(int number, const QString& text) {
+    try {
+        frmErrDes::appendToLog(QStringLiteral("ShowReport"), text);
+    } catch (...) {}
+    MsgBox(QStringLiteral("ShowReport : %1,%2").arg(number).arg(text), MsgStyle::OkOnly);
+}
+
 bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
                               QWidget* parent, const QString& caption) {
     try {
@@ -100,9 +109,9 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         output(*doc, choice, parent, caption);
         return true;
     } catch (const SvError& e) {
-        MsgBox(QStringLiteral("ShowReport : %1,%2").arg(e.number()).arg(e.description()), MsgStyle::OkOnly);
+        fail(e.number(), e.description());
     } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("ShowReport : 0,%1").arg(QString::fromUtf8(e.what())), MsgStyle::OkOnly);
+        fail(0, QString::fromUtf8(e.what()));
     }
     return false;
 }

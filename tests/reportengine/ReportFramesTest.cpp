@@ -1,6 +1,7 @@
 // The preview window, and the dialog and layout frames driven through a small dialog on
 // both engines.
 #include "control/Inkfield.h"
+#include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/UserSettings.h"
 #include "core/frmErrDes.h"
@@ -16,11 +17,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace rpt;
@@ -158,6 +163,8 @@ protected:
             return int(ErrWindowDismiss);
         };
         DeleteSetting(kAppTitle, QStringLiteral("ReportOptions/Rep_Test_Codes"));
+        m_savedAppPath = gs_apppath;
+        gs_apppath = tempPath();
         d = new CodeDialog;
         d->runner().showViewer = [this](ReportViewer& v) {
             shown = v.document();
@@ -165,6 +172,7 @@ protected:
         };
     }
     void TearDown() override {
+        gs_apppath = m_savedAppPath;
         delete d;
         gfnMsgBoxHook = nullptr;
         gfnErrorWindowHook = nullptr;
@@ -177,6 +185,11 @@ protected:
         for (const DrawOp& op : shown.opsOf(QStringLiteral("txtCode"))) out << op.text;
         return out;
     }
+    QString errorLog() const {
+        QFile f(tempPath() + QStringLiteral("/Errlog/ProcessErr.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    QString m_savedAppPath;
     CodeDialog* d = nullptr;
     ReportDocument shown;
     QString caption;
@@ -220,6 +233,7 @@ TEST_P(ReportDialogTest, ExportsToTheChosenFileAndReportsFailures) {
     d->cmdP2Screen->click();
     EXPECT_FALSE(d->lastRunDone());
     EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("ShowReport : ")));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Err in ShowReport"))) << errorLog().toStdString();
 }
 
 TEST_P(ReportDialogTest, OptionsGoIntoTheParametersAndAreRemembered) {
@@ -234,3 +248,62 @@ TEST_P(ReportDialogTest, OptionsGoIntoTheParametersAndAreRemembered) {
 }
 
 INSTANTIATE_DB_TEST(ReportDialogTest);
+
+TEST_F(ReportViewerTest, PrintsThroughThePrinterItIsGiven) {
+    ReportViewer v(pagesDocument(60));
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    v.askPrinter = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    };
+    v.actPrint->trigger();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    const QString cancelled = dir.filePath(QStringLiteral("never.pdf"));
+    v.askPrinter = [&](QPrinter& p) {
+        p.setOutputFileName(cancelled);
+        return false;
+    };
+    v.actPrint->trigger();
+    EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+TEST_F(ReportViewerTest, ALongRunShowsItsMeterAndStopsOnCancel) {
+    ReportRunner runner(QStringLiteral("Rep_Test"), dir.path());
+    runner.sliceRows = 10;
+    QWidget parent;
+    ReportParams p;
+    CodeList r(p);
+    ReportRows data({QStringLiteral("code"), QStringLiteral("name")});
+    for (int i = 0; i < 3000; ++i) data.append({QString::number(i), QStringLiteral("n")});
+    int slicesSeen = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++slicesSeen < 3) return;
+        for (QProgressDialog* meter : parent.findChildren<QProgressDialog*>()) meter->cancel();
+    });
+    timer.start(0);
+    const std::optional<ReportDocument> doc = runner.build(r, data, &parent);
+    EXPECT_FALSE(doc.has_value());
+    EXPECT_GE(slicesSeen, 3);
+
+    timer.stop();
+    const std::optional<ReportDocument> whole = runner.build(r, data, &parent);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->opsOf(QStringLiteral("txtCode")).size(), 3000);
+}
+
+TEST_F(ReportViewerTest, LayoutMarginsComeFromTheMarginFileAtReportStart) {
+    const QString file = dir.filePath(QStringLiteral("margin.ini"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SYS]\r\nDsr_Test_Codes=1440,1000\r\n");
+    f.close();
+    const QString saved = gs_marginpath;
+    gs_marginpath = file;
+    const ReportDocument doc = pagesDocument(3);
+    gs_marginpath = saved;
+    EXPECT_EQ(doc.margins.top, 1440);
+    EXPECT_EQ(doc.margins.left, 1000);
+    EXPECT_DOUBLE_EQ(doc.opsOf(QStringLiteral("txtCode")).value(0).rect.left(), 1000 + ListingFrame::kLeft);
+}

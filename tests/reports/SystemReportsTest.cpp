@@ -1,6 +1,7 @@
 // The system and master-list reports from their dialogs through the layouts to the
 // preview, the printer and the export files, on both engines.
 #include "control/Inkfield.h"
+#include "core/Maincode.h"
 #include "core/UserSettings.h"
 #include "db/clsDatabase.h"
 #include "forms/MenuRegistry.h"
@@ -418,6 +419,21 @@ TEST_P(SystemReportsTest, EveryReportWindowOpensUnderItsMenuName) {
             EXPECT_TRUE(windowFactory(item.window)) << item.window.toStdString();
         }
     }
+}
+
+TEST_P(SystemReportsTest, AFailedLoginHistoryRunIsReportedAndLogged) {
+    const QString saved = gs_apppath;
+    gs_apppath = tempPath();
+    dropView(QStringLiteral("v_sys_alogin_logout"));
+    open("RepLogIn_LogOut");
+    dialog->cmdPrint->click();
+    gs_apppath = saved;
+    EXPECT_FALSE(dialog->lastRunDone());
+    ASSERT_FALSE(prompts.isEmpty());
+    EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("ShowReport : ")));
+    QFile log(tempPath() + QStringLiteral("/Errlog/ProcessErr.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("v_sys_alogin_logout"));
 }
 
 INSTANTIATE_DB_TEST(SystemReportsTest);
