@@ -25,7 +25,7 @@ ListingFrame::ListingFrame(const QString& name, const QString& title, const QStr
     ph.label(QStringLiteral("Text42"), {45, 1275, 870, 345}, QStringLiteral("วันที่พิมพ์")).pt(14);
     ph.field(QStringLiteral("fldPrintDate"), {945, 1275, 1065, 345}).pt(14);
     ph.label(QStringLiteral("Label19"), {2025, 1275, 540, 345}, QStringLiteral("เวลา")).pt(14).right();
-    ph.field(QStringLiteral("txtTime"), {2575, 1276, 1016, 342}).pt(14);
+    ph.field(QStringLiteral("txtTime"), {2650, 1276, 1016, 342}).pt(14);
     ph.label(QStringLiteral("Text41"), {9224, 1276, 579, 342}, QStringLiteral("แผ่นที่")).pt(14).right();
     Item& n = ph.field(QStringLiteral("Field14"), {9850, 1276, 485, 342}).pt(14.5).center().fmt(QStringLiteral("##0"));
     n.page = PageSummary::PageNumber;
