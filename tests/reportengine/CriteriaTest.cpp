@@ -47,4 +47,25 @@ TEST_P(CriteriaTest, TextRangesCompareAsTextAndBindTheirBounds) {
     EXPECT_TRUE(blanks.isEmpty());
 }
 
+TEST_P(CriteriaTest, DateRangesIncludeBothDaysAndSkipEmptyBounds) {
+    conn.Execute(QStringLiteral("CREATE TABLE d (code varchar(10), day date)"));
+    const QList<QPair<QString, QDate>> rows = {
+        {"a", QDate(2024, 1, 1)}, {"b", QDate(2024, 1, 31)}, {"c", QDate(2024, 2, 1)}};
+    for (const auto& [code, day] : rows)
+        conn.Execute(QStringLiteral("INSERT INTO d (code, day) VALUES (?, ?)"), {code, day});
+    auto pick = [&](const QDate& from, const QDate& to) {
+        Criteria c;
+        c.dateRange(QStringLiteral("day"), from, to);
+        const ReportRows r = ReportRows::fromQuery(
+            conn, buildQuery(QStringLiteral("SELECT code FROM d"), c, QStringLiteral("ORDER BY code")));
+        QStringList out;
+        for (int i = 0; i < r.count(); ++i) out << r.value(i, 0).toString();
+        return out;
+    };
+    EXPECT_EQ(pick(QDate(2024, 1, 1), QDate(2024, 1, 31)), (QStringList{"a", "b"}));
+    EXPECT_EQ(pick(QDate(2024, 1, 31), QDate()), (QStringList{"b", "c"}));
+    EXPECT_EQ(pick(QDate(1900, 1, 1), QDate(2024, 1, 1)), QStringList{"a"});  // the empty date is no bound
+    EXPECT_EQ(pick(QDate(2024, 2, 1), QDate(2024, 1, 1)), QStringList{});
+}
+
 INSTANTIATE_DB_TEST(CriteriaTest);
