@@ -436,4 +436,25 @@ TEST_P(SystemReportsTest, AFailedLoginHistoryRunIsReportedAndLogged) {
     EXPECT_TRUE(log.readAll().contains("v_sys_alogin_logout"));
 }
 
+TEST_P(SystemReportsTest, APrinterProfileChangesThePaperOfLaterRunsOfItsReportOnly) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('A', 'x')"));
+    setProgramFolder(tempPath());
+    open("Rep_Sys_Bank");
+    preview();
+    EXPECT_FALSE(shown.landscape);
+    EXPECT_NEAR(shown.pageWidth, 12240, 2);  // Letter
+    PrinterSettings a4;
+    a4.port = QStringLiteral("lp0");
+    a4.paperSize = 9;
+    a4.orientation = 2;
+    ASSERT_TRUE(dialog->runner().profile().write(a4));
+    preview();
+    EXPECT_TRUE(shown.landscape);
+    EXPECT_NEAR(shown.pageWidth, 297 * 1440 / 25.4, 2);
+    open("Rep_Sys_Prefix");
+    preview();
+    EXPECT_FALSE(shown.landscape);
+    setProgramFolder(QString());
+}
+
 INSTANTIATE_DB_TEST(SystemReportsTest);
