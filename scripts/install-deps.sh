@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-tools-dev
-  libsodium-dev libzip-dev libpq-dev libsqlite3-dev fonts-thai-tlwg
+  libsodium-dev libzip-dev libpq-dev libsqlite3-dev libxlsxwriter-dev fonts-thai-tlwg
+  poppler-utils  # pdftotext, to read exported reports back in the tests
   libgtest-dev libgmock-dev
   postgresql python3 clang-format
   sqlite3  # the engine's own dump and load, the backup benchmark's baseline

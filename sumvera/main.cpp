@@ -2,6 +2,7 @@
 #include "forms/cUser.h"
 #include "masters/MasterWindows.h"
 #include "masters/SettingsWindows.h"
+#include "reports/ReportWindows.h"
 #include "sumvera/frm_Sys_Login.h"
 #include "upkeep/HousekeepingWindows.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     registerMasterWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
+    registerReportWindows();
 
     // The database manager starts the program for the company chosen there.
     QCommandLineParser args;

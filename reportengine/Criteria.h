@@ -1,0 +1,35 @@
+#pragma once
+// A WHERE condition with its bound values: report dialogs build their criteria from
+// the user's range boxes as text with '?' placeholders plus the values, so no typed
+// bound ever enters the SQL text.
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+namespace rpt {
+
+struct Criteria {
+    QString condition;  // without "WHERE"; empty: no condition
+    QVariantList values;
+
+    bool isEmpty() const { return condition.isEmpty(); }
+    // Joins a further condition with " and ".
+    Criteria& add(const QString& text, const QVariantList& vals = {});
+    // Code range on a column named by the program: both bounds give a between, one
+    // bound >= or <=, none nothing. A bound is given when it is not empty.
+    Criteria& textRange(const QString& column, const QString& from, const QString& to);
+    // The same with a bound given when its trimmed text is not empty (the bound itself
+    // is used as typed).
+    Criteria& trimmedTextRange(const QString& column, const QString& from, const QString& to);
+    // Date range: a bound is given when it is a valid date (not the empty date).
+    Criteria& dateRange(const QString& column, const QDate& from, const QDate& to);
+};
+
+// "sql WHERE condition order" with the values, as a query the engine runs.
+struct ReportQuery {
+    QString sql;
+    QVariantList values;
+};
+ReportQuery buildQuery(const QString& select, const Criteria& where, const QString& orderBy);
+
+}  // namespace rpt

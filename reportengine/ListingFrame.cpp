@@ -1,0 +1,136 @@
+#include "reportengine/ListingFrame.h"
+
+#include "core/Maincode.h"
+#include "core/cKeelwork.h"
+#include "db/clsDatabase.h"
+#include "reportengine/PrintProfile.h"
+
+#include <QDateTime>
+
+#include <limits>
+
+namespace rpt {
+
+ListingFrame::ListingFrame(const QString& name, const QString& title, const QString& marginSection,
+                           const ReportParams& params)
+    : m_params(params), m_marginSection(marginSection) {
+    layout.name = name;
+    layout.margins = Margins{600, 600, 720, 720};
+    layout.title = params.caption.isEmpty() ? title : params.caption;
+    Section& ph = layout.pageHeader;
+    ph.height = 2030;
+    ph.field(QStringLiteral("txtLtdName"), {47, 0, 10935, 450}).pt(18).bold().center();
+    ph.label(QStringLiteral("Text12"), {45, 450, 10935, 450}, title).pt(18).bold().center();
+    ph.label(QStringLiteral("labBetCode"), {45, 900, 10935, 360}, QStringLiteral("Between Code")).pt(14).center();
+    ph.label(QStringLiteral("Text42"), {45, 1275, 870, 345}, QStringLiteral("วันที่พิมพ์")).pt(14);
+    ph.field(QStringLiteral("fldPrintDate"), {945, 1275, 1065, 345}).pt(14);
+    ph.label(QStringLiteral("Label19"), {2025, 1275, 540, 345}, QStringLiteral("เวลา")).pt(14).right();
+    ph.field(QStringLiteral("txtTime"), {2650, 1276, 1016, 342}).pt(14);
+    ph.label(QStringLiteral("Text41"), {9224, 1276, 579, 342}, QStringLiteral("แผ่นที่")).pt(14).right();
+    Item& n = ph.field(QStringLiteral("Field14"), {9850, 1276, 485, 342}).pt(14.5).center().fmt(QStringLiteral("##0"));
+    n.page = PageSummary::PageNumber;
+    ph.field(QStringLiteral("Field25"), {10346, 1200, 154, 400}).pt(14.5).center().text = QStringLiteral("/");
+    Item& m =
+        ph.field(QStringLiteral("Field2072"), {10488, 1276, 484, 342}).pt(14.5).center().fmt(QStringLiteral("##0"));
+    m.page = PageSummary::PageCount;
+    ph.line({kLeft, 1650, kWidth, 0});
+    ph.line({kLeft, 2000, kWidth, 0});
+    layout.detail.height = kRow;
+    setReportFooter(m_countItem);
+}
+
+void ListingFrame::setHeaderParts(bool time, bool pageCount, bool company, bool printDate) {
+    Section& ph = layout.pageHeader;
+    auto show = [&](const char* item, bool on) {
+        if (Item* it = ph.find(QString::fromLatin1(item))) it->visible = on;
+    };
+    show("Label19", time);
+    show("txtTime", time);
+    show("Field25", pageCount);
+    show("Field2072", pageCount);
+    show("txtLtdName", company);
+    show("Text42", printDate);
+    show("fldPrintDate", printDate);
+}
+
+void ListingFrame::setColumns(const QVector<Column>& columns, Section* headings, double indent) {
+    Section& head = headings ? *headings : layout.pageHeader;
+    const double top = headings ? headings->height : m_headingTop;
+    double x = kLeft + indent;
+    for (const Column& c : columns) {
+        Item& h = head.label(QStringLiteral("lbl") + c.item, {x, top, c.width, 300}, c.heading).bold();
+        h.align = c.align;
+        Item& f = layout.detail.field(c.item, {x, 0, c.width, kRow - 30}, c.dataField);
+        f.align = c.align;
+        f.format = c.format;
+        x += c.width;
+    }
+    if (headings) {
+        headings->line({kLeft, top + 320, kWidth, 0});
+        headings->height = top + 340;
+    }
+}
+
+Group& ListingFrame::addCountedGroup(const QString& key, const QString& headerName, const QString& footerName) {
+    Group& g = layout.addGroup(key, headerName, footerName);
+    Section& f = g.footer;
+    f.height = 400;
+    f.line({kLeft, 0, kWidth, 0});
+    f.label(QStringLiteral("Label5"), {4000, 40, 1000, 300}, QStringLiteral("*** รวม")).bold().right();
+    f.field(QStringLiteral("txtCount_Sub"), {5050, 40, 800, 300}).bold().center().fmt(QStringLiteral("0"));
+    f.label(QStringLiteral("Label6"), {5900, 40, 1200, 300}, QStringLiteral("รายการ ***")).bold();
+    f.line({kLeft, 380, kWidth, 0});
+    return g;
+}
+
+void ListingFrame::setReportFooter(const QString& countItem, const QString& before, const QString& after, double pt,
+                                   bool twinRule) {
+    m_countItem = countItem;
+    Section& rf = layout.reportFooter;
+    rf.items.clear();
+    rf.height = 450;
+    rf.line({kLeft, 0, kWidth, 0});
+    rf.label(QStringLiteral("Text25"), {3800, 40, 1200, 330}, before).bold().pt(pt).right();
+    rf.field(countItem, {5050, 40, 800, 330}).bold().pt(pt).center().fmt(QStringLiteral("0"));
+    rf.label(QStringLiteral("Text26"), {5900, 40, 1200, 330}, after).bold().pt(pt);
+    rf.line({kLeft, 410, kWidth, 0}, twinRule);
+}
+
+QString ListingFrame::rangeLine() const { return QStringLiteral("จาก ") + m_params.rangeText(); }
+
+void ListingFrame::reportStart() {
+    m_rowCount = 0;
+    applyMarginFile(layout, m_marginSection, gs_marginpath);
+}
+
+void ListingFrame::format(SectionRun& s) {
+    switch (s.kind()) {
+        case SectionKind::PageHeader:
+            s.setText(QStringLiteral("txtLtdName"), gobjDatabase().CompanyName());
+            s.setText(QStringLiteral("fldPrintDate"), gobjKeelwork().Date2Str(QDate::currentDate()));
+            s.setText(QStringLiteral("txtTime"), QTime::currentTime().toString(QStringLiteral("HH:mm")));
+            s.setText(QStringLiteral("labBetCode"), rangeLine());
+            break;
+        case SectionKind::GroupHeader:
+            if (s.groupLevel() == 0) m_groupRowCount = 0;
+            break;
+        case SectionKind::Detail:
+            if (countsRow(s)) {
+                if (m_rowCount < std::numeric_limits<int>::max()) ++m_rowCount;
+                if (m_groupRowCount < std::numeric_limits<int>::max()) ++m_groupRowCount;
+            }
+            break;
+        case SectionKind::GroupFooter:
+            if (s.groupLevel() == 0 && s.section().find(QStringLiteral("txtCount_Sub")))
+                s.setValue(QStringLiteral("txtCount_Sub"), m_groupRowCount);
+            break;
+        case SectionKind::ReportFooter:
+            if (s.section().find(m_countItem)) s.setValue(m_countItem, m_rowCount);
+            break;
+        default:
+            break;
+    }
+    formatSection(s);
+}
+
+}  // namespace rpt

@@ -1,0 +1,67 @@
+#pragma once
+// The layout frame of the listing reports: the standard page header (company name,
+// title, range line, print date and time, page N of M), column headings between two
+// rules, detail fields in columns, a row count per outer group and for the report, and
+// the margins of the margin file applied at report start. A layout built on it says
+// its title, columns, groups and what its events add.
+#include "reportengine/Report.h"
+#include "reportengine/ReportParams.h"
+
+namespace rpt {
+
+struct Column {
+    Column(const QString& h, const QString& i, const QString& field, double w, Align a = Align::Left,
+           const QString& f = QString())
+        : heading(h), item(i), dataField(field), width(w), align(a), format(f) {}
+    QString heading;
+    QString item;       // detail field name
+    QString dataField;  // bound column; empty: unbound, filled by the layout's events
+    double width = 1500;
+    Align align = Align::Left;
+    QString format;
+};
+
+class ListingFrame : public Report {
+public:
+    ListingFrame(const QString& name, const QString& title, const QString& marginSection, const ReportParams& params);
+
+    const ReportParams& params() const { return m_params; }
+    int rowCount() const { return m_rowCount; }
+    int groupRowCount() const { return m_groupRowCount; }
+
+    // Frame geometry, in twips.
+    static constexpr double kLeft = 45;
+    static constexpr double kWidth = 10935;
+    static constexpr double kRow = 330;
+
+protected:
+    // Columns across the detail, headings in the page header (or in `headings` when
+    // given: the group header of layouts whose headings move there).
+    void setColumns(const QVector<Column>& columns, Section* headings = nullptr, double indent = 0);
+    // A group level whose footer carries the frame's group count "*** รวม n รายการ ***".
+    Group& addCountedGroup(const QString& key, const QString& headerName, const QString& footerName);
+    // The report footer's count: its field name, captions and font size.
+    void setReportFooter(const QString& countItem, const QString& before = QStringLiteral("รวมทั้งหมด"),
+                         const QString& after = QStringLiteral("รายการ"), double pt = 12, bool twinRule = true);
+    // Page-header parts that some layouts leave out.
+    void setHeaderParts(bool time, bool pageCount, bool company = true, bool printDate = true);
+
+    // The range line without "จาก "; by default "จาก " + every pair's range text.
+    virtual QString rangeLine() const;
+    // Whether the current detail row counts (default: when a row is current).
+    virtual bool countsRow(const SectionRun& s) const { return s.hasRow(); }
+    // The layout's own steps after the frame's, for every section.
+    virtual void formatSection(SectionRun&) {}
+
+    void reportStart() override;
+    void format(SectionRun& s) override;
+
+    ReportParams m_params;
+    QString m_marginSection;
+    QString m_countItem = QStringLiteral("txtSumRec");
+    int m_rowCount = 0;
+    int m_groupRowCount = 0;
+    double m_headingTop = 1680;
+};
+
+}  // namespace rpt

@@ -1,0 +1,65 @@
+#pragma once
+// The per-report printer profile (REPORT.INI in the profile folder, one section per
+// report) and the per-layout margins of config/margin.ini. Paper sizes and
+// orientations keep their classic codes: 1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5, 256 a
+// paper of its own size (width and height in tenths of a millimetre); orientation 1
+// portrait, 2 landscape.
+#include "reportengine/ReportLayout.h"
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+
+namespace rpt {
+
+struct PrinterSettings {
+    QString deviceName;  // empty: the system's default printer
+    QString port;
+    int paperSize = 1;
+    int orientation = 1;
+    int paperWidth = 0;  // tenths of a millimetre, for paper size 256
+    int paperHeight = 0;
+    bool customMargins = false;  // the margins below apply (paper size 256)
+    Margins margins;
+};
+
+// The paper of a classic paper size code on the layout (SetDefaultPapersize).
+void setDefaultPaperSize(Layout& layout, int paperSize, int orientation);
+// The printer's paper, orientation and device as the profile stores them.
+PrinterSettings settingsOf(const QPrinter& printer);
+// The stored paper and orientation on the layout; the device on the printer, when given.
+void applySettings(const PrinterSettings& s, Layout& layout, QPrinter* printer);
+
+class PrintProfile {
+public:
+    PrintProfile(const QString& reportName, const QString& profileFolder);
+
+    QString reportName() const { return m_reportName; }
+    QString fileName() const { return m_file; }  // folder + "/REPORT.INI"
+
+    // Writes the settings into this report's section (through a temporary file).
+    bool write(const PrinterSettings& s) const;
+    // The stored settings; nullopt when this report has none (no Port key).
+    std::optional<PrinterSettings> read() const;
+    // Applies the stored settings to the layout and printer. A profile that cannot be
+    // applied (its printer is gone) drops this report's section only, leaving every
+    // other report's profile, and returns false.
+    bool apply(Layout& layout, QPrinter* printer) const;
+
+    // Whether a printer of that name exists; by default the system's list.
+    void setPrinterCheck(std::function<bool(const QString&)> check) { m_printerExists = std::move(check); }
+
+private:
+    QString m_reportName;
+    QString m_file;
+    std::function<bool(const QString&)> m_printerExists;
+};
+
+// Applies the top and left margins stored for the layout's name in that section of the
+// margin file: "top,left" in twips; a part that reads as 0 or no number leaves its
+// margin, and a value without a comma changes nothing.
+void applyMarginFile(Layout& layout, const QString& section, const QString& marginFile);
+
+}  // namespace rpt

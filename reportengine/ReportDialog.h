@@ -1,0 +1,145 @@
+#pragma once
+// The option-dialog frame of every report: range pairs (code pairs with name labels,
+// search and add-new; date pairs with their calendar), the dialog's own options
+// (remembered per user), the output choice (screen, printer, export file), the
+// per-report printer profile, and the run. A dialog built on it declares its pairs and
+// options and says how its query and its layout follow from the parameters value; the
+// layout gets that value, never the dialog's controls.
+#include "reportengine/ReportParams.h"
+#include "reportengine/ReportRunner.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DateBox;
+class Inkfield;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace rpt {
+
+struct SearchSpec {
+    SearchSpec() = default;
+    SearchSpec(const QString& q, const QString& key, const QString& caps, int k, const QVariant& col = 1)
+        : sql(q), keyField(key), captions(caps), kind(k), defaultColumn(col) {}
+    QString sql;  // empty: the pair has no search
+    QString keyField;
+    QString captions;
+    int kind = 0;
+    QVariant defaultColumn = 1;
+};
+
+struct RangePairSpec {
+    RangePairSpec(const QString& n, const QString& c, RangeKind k = RangeKind::Code) : name(n), caption(c), kind(k) {}
+    RangePairSpec& names(const QString& label, int lookupKind) {
+        labelName = label;
+        nameKind = lookupKind;
+        return *this;
+    }
+    RangePairSpec& find(const SearchSpec& s) {
+        search = s;
+        return *this;
+    }
+    RangePairSpec& addNew(const QString& window) {
+        addWindow = window;
+        return *this;
+    }
+    QString name;     // control name of the pair ("txtbankid")
+    QString caption;  // caption before box 0, and in the range line
+    RangeKind kind = RangeKind::Code;
+    QString labelName;  // name labels ("lblBankname"); empty: none
+    int nameKind = 0;   // look-up kind of the name labels
+    SearchSpec search;
+    QString addWindow;  // window the add button opens; empty: the button does nothing
+};
+
+struct DialogSpec {
+    DialogSpec(const QString& form, const QString& cap, const QVector<RangePairSpec>& pairs)
+        : formName(form), caption(cap), ranges(pairs) {}
+    QString formName;
+    QString caption;
+    QVector<RangePairSpec> ranges;
+    bool allowExport = true;
+    bool visibleOutput = false;  // output choice shown, with a print button of its own
+    int paperSize = 1;
+    int orientation = 1;
+};
+
+class ReportDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportDialog(const DialogSpec& spec, QWidget* parent = nullptr);
+    ~ReportDialog() override;
+
+    // Runs the report with the chosen output. Any failure is reported (error window
+    // and error log); the dialog stays open.
+    void cmdPrint_Click();
+    // The parameters value of the boxes and options as they stand.
+    ReportParams params() const;
+
+    ReportRunner& runner() { return m_runner; }
+    Inkfield* codeBox(const QString& pair, int index) const;
+    DateBox* dateBox(const QString& pair, int index) const;
+    QLabel* nameLabel(const QString& pair, int index) const;
+    QWidget* option(const QString& name) const { return m_optionWidgets.value(name); }
+    QRadioButton* choice(const QString& name, int index) const;
+
+    QRadioButton* opOutput[3] = {nullptr, nullptr, nullptr};
+    QComboBox* cbFileType = nullptr;
+    QLineEdit* txtfilename = nullptr;
+    QPushButton* cmdP2Screen = nullptr;
+    QPushButton* cmdExportFile = nullptr;
+    QPushButton* cmdP2Print = nullptr;
+    QPushButton* cmdPrintSetup = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdPrint = nullptr;  // only with a visible output choice
+
+    // Whether the last run reached its output.
+    bool lastRunDone() const { return m_lastRunDone; }
+
+protected:
+    virtual ReportQuery query(const ReportParams& p) const = 0;
+    virtual std::unique_ptr<Report> makeReport(const ReportParams& p) const = 0;
+    // The search of a pair's find button; by default the pair's own.
+    virtual SearchSpec searchFor(const RangePairSpec& pair) const { return pair.search; }
+
+    // Options of the dialog, each remembered for the next opening. Their values go into
+    // the parameters under their names: a choice its index, a check box a bool, a
+    // combo box its index (and its text under name + ".text").
+    QButtonGroup* addChoice(const QString& name, const QString& caption, const QStringList& items, int def = 0);
+    QCheckBox* addCheck(const QString& name, const QString& caption, bool def);
+    QComboBox* addCombo(const QString& name, const QString& caption, const QStringList& items, int def = 0);
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    DialogSpec m_spec;
+
+private:
+    struct Pair;
+    void findCode(Pair& pair, int index);
+    void addNew(const Pair& pair);
+    void chooseExportFile();
+    void restoreOptions();
+    void storeOptions() const;
+
+    ReportRunner m_runner;
+    std::vector<std::unique_ptr<Pair>> m_pairs;
+    QGridLayout* m_grid = nullptr;
+    int m_gridRow = 0;
+    QHash<QString, QWidget*> m_optionWidgets;
+    QHash<QString, QButtonGroup*> m_choices;
+    QStringList m_optionOrder;
+    bool m_lastRunDone = false;
+};
+
+}  // namespace rpt

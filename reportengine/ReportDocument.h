@@ -1,0 +1,57 @@
+#pragma once
+// The pages a run produced, as a record of what is drawn where: texts with their
+// typed values (for the spreadsheet) and lines, in twips on the page. Every output
+// (preview, printer, PDF, spreadsheet, text, RTF) works from this record, and the
+// tests read it.
+#include "reportengine/ReportLayout.h"
+
+#include <QVariant>
+#include <QVector>
+
+namespace rpt {
+
+struct DrawOp {
+    enum class Kind { Text, Line, DoubleLine };
+    Kind kind = Kind::Text;
+    QRectF rect;     // twips on the page
+    QString text;    // shown text (page-count fields: resolved by textOf)
+    QVariant value;  // typed value of a field (Decimal, QDate, number), null for captions
+    QString format;  // the field's output format
+    FontSpec font;
+    Align align = Align::Left;
+    bool wrap = false;
+    PageSummary page = PageSummary::None;
+    SectionKind section = SectionKind::Detail;
+    QString sectionName;
+    QString itemName;
+    int band = 0;  // running number of the printed section in the report
+};
+
+struct Page {
+    QVector<DrawOp> ops;
+};
+
+struct ReportDocument {
+    QString name;
+    QString title;
+    double pageWidth = 12240;
+    double pageHeight = 15840;
+    bool landscape = false;
+    Margins margins;
+    QString fontFamily;
+    double fontScale = 1;
+    QVector<Page> pages;
+    bool cancelled = false;
+
+    int pageCount() const { return int(pages.size()); }
+    // The text an op shows on its page (0-based), page numbers filled in.
+    QString textOf(const DrawOp& op, int page) const;
+    // The shown texts of one page, in drawing order.
+    QStringList texts(int page) const;
+    // Ops of a section or item name on every page, in order (for tests and exports).
+    QVector<DrawOp> opsOf(const QString& itemName) const;
+    // First page (from `from`) whose texts contain the text, or -1.
+    int find(const QString& text, int from = 0) const;
+};
+
+}  // namespace rpt

@@ -1,0 +1,327 @@
+#include "reportengine/ReportEngine.h"
+
+#include "core/SvError.h"
+#include "reportengine/ReportFormat.h"
+
+#include <QFont>
+
+namespace rpt {
+
+struct ReportEngine::Plan {
+    const Section* section = nullptr;
+    int level = -1;
+    QVector<int> columns;  // bound column per item, -1 when unbound
+    QVector<int> acc;      // accumulator per item, -1 when not summed
+    bool grows = false;
+};
+
+// ---- SectionRun -------------------------------------------------------------------
+
+bool SectionRun::hasRow() const {
+    if (m_section->kind == SectionKind::GroupFooter) return m_more;
+    return m_row >= 0;
+}
+
+bool SectionRun::moreRows() const { return m_more; }
+
+QVariant SectionRun::value(const QString& column) const {
+    if (m_row < 0) return QVariant();
+    const ReportRows& rows = m_engine->m_rows;
+    return rows.value(m_row, rows.column(column));
+}
+
+QString SectionRun::text(const QString& column) const {
+    const QVariant v = value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool SectionRun::isNull(const QString& column) const { return value(column).isNull(); }
+
+int SectionRun::pageNumber() const { return m_engine->m_doc.pageCount(); }
+
+int SectionRun::indexOf(const QString& item) const {
+    for (int i = 0; i < m_section->items.size(); ++i)
+        if (m_section->items[i].name.compare(item, Qt::CaseInsensitive) == 0) return i;
+    throw SvError(SvError::InvalidCall, QStringLiteral("no item %1 in section %2").arg(item, m_section->name));
+}
+
+void SectionRun::setText(const QString& item, const QString& text) {
+    ItemState& s = m_items[indexOf(item)];
+    s.text = text;
+    s.value = QVariant();
+    s.hasValue = false;
+}
+
+void SectionRun::setValue(const QString& item, const QVariant& value) {
+    ItemState& s = m_items[indexOf(item)];
+    s.value = value;
+    s.hasValue = true;
+}
+
+void SectionRun::setVisible(const QString& item, bool visible) { m_items[indexOf(item)].visible = visible; }
+
+QString SectionRun::itemText(const QString& item) const {
+    const int i = indexOf(item);
+    const ItemState& s = m_items[i];
+    return s.hasValue ? formatValue(s.value, m_section->items[i].format) : s.text;
+}
+
+Decimal SectionRun::sum(const QString& item) const {
+    const int i = indexOf(item);
+    const ItemState& s = m_items[i];
+    return decimalOf(s.value).value_or(Decimal());
+}
+
+// ---- ReportEngine -----------------------------------------------------------------
+
+ReportEngine::ReportEngine(Report& report, const ReportRows& rows) : m_report(report), m_rows(rows) {
+    const Layout& l = report.layout;
+    auto plan = [this](const Section& s, int level) {
+        auto p = std::make_unique<Plan>();
+        planSection(*p, s, level);
+        return p;
+    };
+    m_reportHeader = plan(l.reportHeader, -1);
+    m_pageHeader = plan(l.pageHeader, -1);
+    for (int g = 0; g < l.groups.size(); ++g) {
+        m_groupHeaders.push_back(plan(l.groups[g].header, g));
+        m_groupFooters.push_back(plan(l.groups[g].footer, g));
+        m_keyColumns << rows.column(l.groups[g].key);
+        if (m_keyColumns.last() < 0 && rows.count() > 0)
+            throw SvError(SvError::InvalidCall,
+                          QStringLiteral("%1: the rows have no group column %2").arg(l.name, l.groups[g].key));
+    }
+    m_detail = plan(l.detail, int(l.groups.size()) - 1);
+    m_pageFooter = plan(l.pageFooter, -1);
+    m_reportFooter = plan(l.reportFooter, -1);
+
+    m_doc.name = l.name;
+    m_doc.title = l.title;
+    m_doc.pageWidth = l.pageWidth();
+    m_doc.pageHeight = l.pageHeight();
+    m_doc.landscape = l.landscape;
+    m_doc.margins = l.margins;
+    m_doc.fontFamily = l.fontFamily.isEmpty() ? defaultFontFamily() : l.fontFamily;
+    m_doc.fontScale = l.fontScale;
+}
+
+ReportEngine::~ReportEngine() { qDeleteAll(m_metrics); }
+
+void ReportEngine::planSection(Plan& p, const Section& s, int level) {
+    p.section = &s;
+    p.level = level;
+    for (const Item& it : s.items) {
+        p.columns << (it.dataField.isEmpty() ? -1 : m_rows.column(it.dataField));
+        if (it.sum != SumScope::None) {
+            Accumulator a;
+            a.column = m_rows.column(it.dataField);
+            a.scope = it.sum;
+            a.level = level;
+            p.acc << int(m_acc.size());
+            m_acc << a;
+        } else {
+            p.acc << -1;
+        }
+        if (it.canGrow) p.grows = true;
+    }
+}
+
+const QFontMetricsF& ReportEngine::metrics(const FontSpec& f) {
+    const QString family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
+    const QString k =
+        family + QLatin1Char('|') + QString::number(f.pt) + (f.bold ? QLatin1String("b") : QLatin1String());
+    auto it = m_metrics.find(k);
+    if (it != m_metrics.end()) return **it;
+    QFont font(family);
+    font.setPixelSize(qMax(1, qRound(f.pt * 20 * m_doc.fontScale)));
+    font.setBold(f.bold);
+    return **m_metrics.insert(k, new QFontMetricsF(font));
+}
+
+double ReportEngine::textHeight(const QString& text, const FontSpec& font, double width, bool wrap) {
+    const QFontMetricsF& fm = metrics(font);
+    if (!wrap || text.isEmpty()) return fm.height();
+    return fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
+}
+
+QVariant ReportEngine::key(int row, int level) const { return m_rows.value(row, m_keyColumns[level]); }
+
+void ReportEngine::resetLevel(int level) {
+    for (Accumulator& a : m_acc)
+        if (a.scope == SumScope::Group && a.level >= level) a.value = Decimal();
+}
+
+void ReportEngine::printSection(Plan& p, int row, bool more) {
+    const Section& s = *p.section;
+    SectionRun run;
+    run.m_section = &s;
+    run.m_engine = this;
+    run.m_level = p.level;
+    run.m_row = row;
+    run.m_more = more;
+    run.m_items.resize(s.items.size());
+    for (int i = 0; i < s.items.size(); ++i) {
+        const Item& it = s.items[i];
+        ItemState& st = run.m_items[i];
+        st.text = it.text;
+        st.visible = it.visible;
+        if (p.acc[i] >= 0) {
+            st.value = QVariant::fromValue(m_acc[p.acc[i]].value);
+            st.hasValue = true;
+        } else if (p.columns[i] >= 0 && row >= 0) {
+            st.value = m_rows.value(row, p.columns[i]);
+            st.hasValue = true;
+        }
+    }
+    m_report.format(run);
+    if (!s.visible || run.m_cancelled) return;
+
+    // Texts and the height the section needs.
+    QVector<QString> texts(s.items.size());
+    double height = s.height;
+    QVector<double> heights(s.items.size());
+    for (int i = 0; i < s.items.size(); ++i) {
+        const Item& it = s.items[i];
+        const ItemState& st = run.m_items[i];
+        if (!st.visible || (it.kind != ItemKind::Label && it.kind != ItemKind::Field)) continue;
+        texts[i] = st.hasValue ? formatValue(st.value, it.format) : st.text;
+        heights[i] = it.rect.height();
+        if (it.canGrow && !texts[i].isEmpty()) {
+            const double need = textHeight(texts[i], it.font, it.rect.width(), true);
+            if (need > heights[i]) heights[i] = need;
+            height = qMax(height, it.rect.top() + heights[i]);
+        }
+    }
+
+    const bool pageSection = s.kind == SectionKind::PageHeader || s.kind == SectionKind::PageFooter;
+    if (!pageSection) {
+        if (m_pendingBreak || (m_pageHasBody && m_y + height > m_bodyBottom)) {
+            m_pendingBreak = false;
+            finishPage();
+            newPage(row >= 0 ? row : m_pageRow);
+        }
+    }
+
+    Page& page = m_doc.pages.last();
+    const double x0 = m_doc.margins.left;
+    const double y0 = m_doc.margins.top + m_y;
+    ++m_band;
+    for (int i = 0; i < s.items.size(); ++i) {
+        const Item& it = s.items[i];
+        const ItemState& st = run.m_items[i];
+        if (!st.visible) continue;
+        DrawOp op;
+        op.rect = it.rect.translated(x0, y0);
+        op.section = s.kind;
+        op.sectionName = s.name;
+        op.itemName = it.name;
+        op.band = m_band;
+        if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
+            op.kind = it.kind == ItemKind::Line ? DrawOp::Kind::Line : DrawOp::Kind::DoubleLine;
+            page.ops.append(std::move(op));
+            continue;
+        }
+        op.rect.setHeight(heights[i]);
+        op.text = texts[i];
+        if (it.kind == ItemKind::Field && st.hasValue) op.value = st.value;
+        op.format = it.format;
+        op.font = it.font;
+        op.align = it.align;
+        op.wrap = it.wordWrap || it.canGrow;
+        op.page = it.page;
+        page.ops.append(std::move(op));
+    }
+    m_y += height;
+    if (!pageSection) m_pageHasBody = true;
+    if (run.m_newPageAfter || s.newPageAfter) m_pendingBreak = true;
+}
+
+void ReportEngine::newPage(int row) {
+    m_doc.pages.append(Page());
+    m_pageRow = row;
+    m_y = 0;
+    m_pageHasBody = false;
+    for (Accumulator& a : m_acc)
+        if (a.scope == SumScope::Page) a.value = Decimal();
+    const double content = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom;
+    m_bodyBottom = content - m_report.layout.pageFooter.height;
+    printSection(*m_pageHeader, row, row >= 0);
+}
+
+void ReportEngine::finishPage() {
+    const double content = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom;
+    m_y = content - m_report.layout.pageFooter.height;
+    printSection(*m_pageFooter, m_pageRow, false);
+}
+
+void ReportEngine::start() {
+    if (m_started) return;
+    m_started = true;
+    m_report.reportStart();
+    // Margins may have been changed by report start.
+    m_doc.margins = m_report.layout.margins;
+    const int first = m_rows.count() > 0 ? 0 : -1;
+    m_doc.pages.append(Page());
+    m_pageRow = first;
+    m_bodyBottom = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom - m_report.layout.pageFooter.height;
+    printSection(*m_reportHeader, first, first >= 0);
+    m_pageHasBody = false;
+    printSection(*m_pageHeader, first, first >= 0);
+}
+
+bool ReportEngine::step(int maxRows) {
+    if (!m_started) start();
+    if (m_finished) return true;
+    const int groups = int(m_keyColumns.size());
+    const int n = m_rows.count();
+    const int end = qMin(n, m_next + qMax(1, maxRows));
+    for (int i = m_next; i < end; ++i) {
+        int brk = groups;
+        if (i == 0) {
+            brk = 0;
+        } else {
+            for (int l = 0; l < groups; ++l)
+                if (key(i, l) != key(i - 1, l)) {
+                    brk = l;
+                    break;
+                }
+        }
+        if (i > 0)
+            for (int l = groups - 1; l >= brk; --l) printSection(*m_groupFooters[l], i - 1, true);
+        for (int l = brk; l < groups; ++l) {
+            resetLevel(l);
+            printSection(*m_groupHeaders[l], i, true);
+        }
+        for (Accumulator& a : m_acc)
+            if (a.column >= 0) a.value += decimalOf(m_rows.value(i, a.column)).value_or(Decimal());
+        printSection(*m_detail, i, true);
+    }
+    m_next = end;
+    if (m_next >= n) finish();
+    return m_finished;
+}
+
+void ReportEngine::finish() {
+    const int n = m_rows.count();
+    if (n > 0 && !m_doc.cancelled)
+        for (int l = int(m_keyColumns.size()) - 1; l >= 0; --l) printSection(*m_groupFooters[l], n - 1, false);
+    printSection(*m_reportFooter, -1, false);
+    finishPage();
+    m_report.reportEnd();
+    m_finished = true;
+}
+
+void ReportEngine::cancel() {
+    if (m_finished) return;
+    if (!m_started) start();
+    m_doc.cancelled = true;
+    finish();
+}
+
+ReportDocument ReportEngine::run() {
+    start();
+    while (!step(1000)) {}
+    return takeDocument();
+}
+
+}  // namespace rpt

@@ -1,0 +1,142 @@
+#include "reportengine/ReportFormat.h"
+
+#include "core/cKeelwork.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+
+namespace rpt {
+
+namespace {
+
+struct NumberSection {
+    QString prefix, suffix;
+    int places = 0;
+    int minInt = 0;
+    bool grouping = false;
+};
+
+NumberSection parseSection(const QString& s) {
+    NumberSection n;
+    int first = -1, last = -1;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'#' || c == u'0' || c == u',' || c == u'.') {
+            if (first < 0) first = i;
+            last = i;
+        }
+    }
+    if (first < 0) {
+        n.prefix = s;
+        return n;
+    }
+    n.prefix = s.left(first);
+    n.suffix = s.mid(last + 1);
+    const QString digits = s.mid(first, last - first + 1);
+    const int point = digits.indexOf(u'.');
+    const QString whole = point < 0 ? digits : digits.left(point);
+    n.grouping = whole.contains(u',');
+    n.minInt = int(whole.count(u'0'));
+    if (point >= 0) n.places = int(digits.size() - point - 1 - digits.mid(point + 1).count(u','));
+    return n;
+}
+
+QString digitsOf(const Decimal& absValue, const NumberSection& n) {
+    QString text = absValue.toString(n.places);
+    const int point = text.indexOf(u'.');
+    QString whole = point < 0 ? text : text.left(point);
+    const QString frac = point < 0 ? QString() : text.mid(point);
+    if (whole == QLatin1String("0") && n.minInt == 0) whole.clear();
+    while (whole.size() < n.minInt) whole.prepend(u'0');
+    if (n.grouping && whole.size() > 3) {
+        QString g;
+        const int len = int(whole.size());
+        for (int i = 0; i < len; ++i) {
+            if (i > 0 && (len - i) % 3 == 0) g += u',';
+            g += whole[i];
+        }
+        whole = g;
+    }
+    return whole + frac;
+}
+
+}  // namespace
+
+bool isNumberPattern(const QString& pattern) {
+    for (QChar c : pattern)
+        if (c == u'#' || c == u'0') return true;
+    return false;
+}
+
+QString formatNumber(const Decimal& value, const QString& pattern) {
+    if (pattern.isEmpty()) {
+        QString t = value.toString();
+        if (t.contains(u'.')) {
+            while (t.endsWith(u'0')) t.chop(1);
+            if (t.endsWith(u'.')) t.chop(1);
+        }
+        return t;
+    }
+    const QStringList sections = pattern.split(u';');
+    const NumberSection pos = parseSection(sections.value(0));
+    if (value.isNegative() && sections.size() > 1 && !sections[1].isEmpty()) {
+        const NumberSection neg = parseSection(sections[1]);
+        return neg.prefix + digitsOf(value.abs(), neg) + neg.suffix;
+    }
+    if (value.isZero() && sections.size() > 2) {
+        const NumberSection zero = parseSection(sections[2]);
+        return zero.prefix + digitsOf(value, zero) + zero.suffix;
+    }
+    // A negative value that rounds to zero shows without its sign.
+    const QString d = digitsOf(value.abs(), pos);
+    const bool neg = value.isNegative() && !value.rounded(pos.places).isZero();
+    return (neg ? QStringLiteral("-") : QString()) + pos.prefix + d + pos.suffix;
+}
+
+std::optional<Decimal> decimalOf(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    if (value.userType() == qMetaTypeId<Decimal>()) return value.value<Decimal>();
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+            return Decimal(static_cast<long long>(value.toLongLong()));
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Decimal::fromDouble(value.toDouble());
+        case QMetaType::QString:
+        case QMetaType::QByteArray: {
+            const QString t = value.toString().trimmed();
+            if (t.isEmpty()) return std::nullopt;
+            return Decimal::parse(t);
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+QString formatValue(const QVariant& value, const QString& pattern) {
+    if (!value.isValid() || value.isNull()) return QString();
+    const int type = value.typeId();
+    if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+        const QDateTime dt = type == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+        if (pattern.isEmpty()) return gobjKeelwork().Date2Str(dt.date());
+        return dt.toString(pattern);
+    }
+    if (type == QMetaType::QTime) return value.toTime().toString(pattern.isEmpty() ? QStringLiteral("HH:mm") : pattern);
+    if (type == QMetaType::Bool) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    const bool numeric = value.userType() == qMetaTypeId<Decimal>() || type == QMetaType::Int ||
+                         type == QMetaType::LongLong || type == QMetaType::Double || type == QMetaType::UInt ||
+                         type == QMetaType::ULongLong || type == QMetaType::Float || type == QMetaType::Short;
+    if (numeric || (isNumberPattern(pattern) && !pattern.isEmpty())) {
+        const auto d = decimalOf(value);
+        if (d) return formatNumber(*d, numeric && !isNumberPattern(pattern) ? QString() : pattern);
+    }
+    return value.toString();
+}
+
+}  // namespace rpt

@@ -1,0 +1,28 @@
+#pragma once
+// The output formats of report fields, one converter for every pattern the layouts use:
+// number patterns ("0", "##0", "#,##0.00", "#,##0.00;(#,##0.00)", with literal text
+// around the digits and a second section for negative values), time and date patterns
+// ("HH:mm", "dd/MM/yyyy"). Amounts are formatted from the fixed-point type, never double.
+#include "core/Decimal.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace rpt {
+
+// The value as the field shows it. A null value shows as "". A date without a pattern
+// is written in the program's date form (dd/mm/yyyy in the settings' era); a text
+// that is not a number is shown unchanged under a number pattern.
+QString formatValue(const QVariant& value, const QString& pattern);
+
+// The number under a number pattern.
+QString formatNumber(const Decimal& value, const QString& pattern);
+
+// The value read as an amount: numbers, decimal texts and Decimal values; null and
+// anything else give nullopt.
+std::optional<Decimal> decimalOf(const QVariant& value);
+
+// True when the pattern is a number pattern (as opposed to a date or time pattern).
+bool isNumberPattern(const QString& pattern);
+
+}  // namespace rpt

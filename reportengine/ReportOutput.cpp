@@ -1,0 +1,496 @@
+#include "reportengine/ReportOutput.h"
+
+#include "core/SvError.h"
+#include "reportengine/ReportFormat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRawFont>
+#include <QSaveFile>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <map>
+#include <xlsxwriter.h>
+
+namespace rpt {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+constexpr double kLinePen = 15;
+
+class FontCache {
+public:
+    explicit FontCache(const ReportDocument& doc) : m_doc(doc) {}
+    const QFont& font(const FontSpec& f) {
+        const QString family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
+        const QString k =
+            family + QLatin1Char('|') + QString::number(f.pt) + (f.bold ? QLatin1String("b") : QLatin1String());
+        auto it = m_fonts.find(k);
+        if (it != m_fonts.end()) return *it;
+        QFont font(family);
+        font.setPixelSize(qMax(1, qRound(f.pt * 20 * m_doc.fontScale)));
+        font.setBold(f.bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return *m_fonts.insert(k, font);
+    }
+    const QRawFont& raw(const FontSpec& f) {
+        const QFont& qf = font(f);
+        const QString k = qf.key();
+        auto it = m_raw.find(k);
+        if (it != m_raw.end()) return *it;
+        return *m_raw.insert(k, QRawFont::fromFont(qf));
+    }
+
+private:
+    const ReportDocument& m_doc;
+    QHash<QString, QFont> m_fonts;
+    QHash<QString, QRawFont> m_raw;
+};
+
+// One line of text as the font's own glyphs for its characters, unshaped: every glyph
+// then maps back to its character, so a PDF reader extracts Thai marks as written
+// (shaped mark variants have no character of their own in the font).
+double drawPlainLine(QPainter& p, const QRawFont& raw, double x, double baseline, QStringView text) {
+    QVector<quint32> glyphs = raw.glyphIndexesForString(text.toString());
+    QVector<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QVector<QPointF> pos(glyphs.size());
+    double cx = x;
+    for (int i = 0; i < glyphs.size(); ++i) {
+        pos[i] = QPointF(cx, baseline);
+        cx += advances[i].x();
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(pos);
+    p.drawGlyphRun(QPointF(0, 0), run);
+    return cx - x;
+}
+
+double plainWidth(const QRawFont& raw, QStringView text) {
+    double w = 0;
+    for (const QPointF& a : raw.advancesForGlyphIndexes(raw.glyphIndexesForString(text.toString()))) w += a.x();
+    return w;
+}
+
+void drawPlainText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString& text) {
+    const QRawFont& raw = fonts.raw(op.font);
+    auto place = [&](double y, QStringView line) {
+        double x = op.rect.left();
+        if (op.align != Align::Left) {
+            const double w = plainWidth(raw, line);
+            x = op.align == Align::Right ? op.rect.right() - w : op.rect.left() + (op.rect.width() - w) / 2;
+        }
+        drawPlainLine(p, raw, x, y + raw.ascent(), line);
+    };
+    if (!op.wrap) {
+        place(op.rect.top(), text);
+        return;
+    }
+    QTextLayout layout(text, fonts.font(op.font));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = op.rect.top();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(op.rect.width());
+        place(y, QStringView(text).mid(line.textStart(), line.textLength()).trimmed());
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+int alignFlags(const DrawOp& op) {
+    int f = Qt::AlignTop;
+    switch (op.align) {
+        case Align::Left:
+            f |= Qt::AlignLeft;
+            break;
+        case Align::Right:
+            f |= Qt::AlignRight;
+            break;
+        case Align::Center:
+            f |= Qt::AlignHCenter;
+            break;
+    }
+    return f | (op.wrap ? Qt::TextWordWrap : (Qt::TextSingleLine | Qt::TextDontClip));
+}
+
+void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, bool plainGlyphs = false) {
+    QPen pen(Qt::black);
+    pen.setWidthF(kLinePen);
+    p.setPen(pen);
+    for (const DrawOp& op : doc.pages[page].ops) {
+        switch (op.kind) {
+            case DrawOp::Kind::Line:
+                p.drawLine(QPointF(op.rect.left(), op.rect.top()), QPointF(op.rect.right(), op.rect.top()));
+                break;
+            case DrawOp::Kind::DoubleLine:
+                p.drawLine(QPointF(op.rect.left(), op.rect.top()), QPointF(op.rect.right(), op.rect.top()));
+                p.drawLine(QPointF(op.rect.left(), op.rect.top() + 40), QPointF(op.rect.right(), op.rect.top() + 40));
+                break;
+            case DrawOp::Kind::Text: {
+                const QString text = doc.textOf(op, page);
+                if (text.isEmpty()) break;
+                if (plainGlyphs) {
+                    drawPlainText(p, fonts, op, text);
+                    break;
+                }
+                p.setFont(fonts.font(op.font));
+                p.drawText(op.rect, alignFlags(op), text);
+                break;
+            }
+        }
+    }
+}
+
+// Text ops of a page in reading order, gathered into lines by their top edge.
+struct Line {
+    double y = 0;
+    QVector<const DrawOp*> ops;
+    bool rule = false;
+    bool twin = false;
+};
+
+QVector<Line> linesOf(const ReportDocument& doc, int page, bool withPageSections) {
+    std::map<long, Line> byY;
+    for (const DrawOp& op : doc.pages[page].ops) {
+        if (!withPageSections && (op.section == SectionKind::PageHeader || op.section == SectionKind::PageFooter))
+            continue;
+        const long key = std::lround(op.rect.top() / 90);
+        Line& l = byY[key];
+        l.y = op.rect.top();
+        if (op.kind == DrawOp::Kind::Text) {
+            if (!doc.textOf(op, page).isEmpty()) l.ops << &op;
+        } else {
+            l.rule = true;
+            l.twin = l.twin || op.kind == DrawOp::Kind::DoubleLine;
+        }
+    }
+    QVector<Line> out;
+    for (auto& [k, l] : byY) {
+        std::sort(l.ops.begin(), l.ops.end(),
+                  [](const DrawOp* a, const DrawOp* b) { return a->rect.left() < b->rect.left(); });
+        out << l;
+    }
+    return out;
+}
+
+// Characters that take a place in a line of fixed-width text (Thai marks above and
+// below take none).
+int displayWidth(const QString& s) {
+    int n = 0;
+    for (QChar c : s)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing) ++n;
+    return n;
+}
+
+constexpr double kTwipsPerChar = 100;
+
+void checkedCommit(QSaveFile& f, const QString& path) {
+    if (!f.commit()) throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, f.errorString()));
+}
+
+QString rtfEscape(const QString& s) {
+    QString out;
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += u'\\';
+            out += c;
+        } else if (u < 0x80) {
+            out += c;
+        } else {
+            out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString extensionOf(ExportKind kind) {
+    switch (kind) {
+        case ExportKind::Pdf:
+            return QStringLiteral(".PDF");
+        case ExportKind::Rtf:
+            return QStringLiteral(".RTF");
+        case ExportKind::Xlsx:
+            return QStringLiteral(".XLSX");
+        case ExportKind::Text:
+            return QStringLiteral(".TXT");
+    }
+    return QString();
+}
+
+void renderPage(QPainter& painter, const ReportDocument& doc, int page) {
+    FontCache fonts(doc);
+    paintPage(painter, doc, page, fonts);
+}
+
+QImage pageImage(const ReportDocument& doc, int page, double zoom) {
+    const double scale = zoom * 96 / kTwipsPerInch;
+    QImage img(qMax(1, qRound(doc.pageWidth * scale)), qMax(1, qRound(doc.pageHeight * scale)), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    if (page < 0 || page >= doc.pageCount()) return img;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    renderPage(p, doc, page);
+    return img;
+}
+
+void printDocument(const ReportDocument& doc, QPrinter& printer) {
+    printer.setFullPage(true);
+    QPainter p;
+    if (!p.begin(&printer)) throw SvError(SvError::InvalidCall, QStringLiteral("the printer cannot start"));
+    const double scale = printer.resolution() / kTwipsPerInch;
+    p.scale(scale, scale);
+    FontCache fonts(doc);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0) printer.newPage();
+        paintPage(p, doc, i, fonts);
+    }
+    p.end();
+}
+
+void writePdf(const ReportDocument& doc, const QString& path) {
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, probe.errorString()));
+    }
+    QPdfWriter w(path);
+    w.setResolution(int(kTwipsPerInch));
+    w.setTitle(doc.title.isEmpty() ? doc.name : doc.title);
+    w.setCreator(QStringLiteral("Sumvera"));
+    const QSizeF paper(qMin(doc.pageWidth, doc.pageHeight) / kTwipsPerInch,
+                       qMax(doc.pageWidth, doc.pageHeight) / kTwipsPerInch);
+    w.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Inch),
+                                doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter p;
+    if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
+    FontCache fonts(doc);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0) w.newPage();
+        paintPage(p, doc, i, fonts, true);
+    }
+    p.end();
+}
+
+QString documentText(const ReportDocument& doc) {
+    QString out;
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        if (page > 0) out += u'\f';
+        for (const Line& l : linesOf(doc, page, true)) {
+            if (l.ops.isEmpty()) {
+                if (l.rule)
+                    out += QString(int((doc.pageWidth - doc.margins.left - doc.margins.right) / kTwipsPerChar),
+                                   l.twin ? u'=' : u'-') +
+                           u'\n';
+                continue;
+            }
+            QString line;
+            int width = 0;
+            for (const DrawOp* op : l.ops) {
+                const QString t = doc.textOf(*op, page).simplified();
+                const int w = displayWidth(t);
+                const double left = op->rect.left() - doc.margins.left;
+                int col = int(left / kTwipsPerChar);
+                if (op->align == Align::Right)
+                    col = int((left + op->rect.width()) / kTwipsPerChar) - w;
+                else if (op->align == Align::Center)
+                    col = int((left + op->rect.width() / 2) / kTwipsPerChar) - w / 2;
+                col = qMax(col, width + (width > 0 ? 1 : 0));
+                line += QString(col - width, u' ') + t;
+                width = col + w;
+            }
+            out += line + u'\n';
+        }
+    }
+    return out;
+}
+
+void writeText(const ReportDocument& doc, const QString& path) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, f.errorString()));
+    f.write("\xEF\xBB\xBF");
+    f.write(documentText(doc).toUtf8());
+    checkedCommit(f, path);
+}
+
+QByteArray documentRtf(const ReportDocument& doc) {
+    QString r;
+    r += QStringLiteral("{\\rtf1\\ansi\\ansicpg874\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset222 %1;}}\n")
+             .arg(doc.fontFamily);
+    const double w = qMin(doc.pageWidth, doc.pageHeight), h = qMax(doc.pageWidth, doc.pageHeight);
+    r += QStringLiteral("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6%7\n")
+             .arg(qRound(doc.landscape ? h : w))
+             .arg(qRound(doc.landscape ? w : h))
+             .arg(qRound(doc.margins.left))
+             .arg(qRound(doc.margins.right))
+             .arg(qRound(doc.margins.top))
+             .arg(qRound(doc.margins.bottom))
+             .arg(doc.landscape ? QStringLiteral("\\landscape") : QString());
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        if (page > 0) r += QStringLiteral("\\page\n");
+        for (const Line& l : linesOf(doc, page, true)) {
+            if (l.ops.isEmpty()) {
+                if (l.rule)
+                    r += QStringLiteral("\\pard\\plain\\fs4\\brdrb%1\\brdrw15\\par\n")
+                             .arg(l.twin ? QStringLiteral("\\brdrdb") : QStringLiteral("\\brdrs"));
+                continue;
+            }
+            QString tabs, text;
+            for (const DrawOp* op : l.ops) {
+                const double left = op->rect.left() - doc.margins.left;
+                double stop = left;
+                QString kind;
+                if (op->align == Align::Right) {
+                    stop = left + op->rect.width();
+                    kind = QStringLiteral("\\tqr");
+                } else if (op->align == Align::Center) {
+                    stop = left + op->rect.width() / 2;
+                    kind = QStringLiteral("\\tqc");
+                }
+                const bool tab = stop > 0 || !kind.isEmpty();
+                if (tab) tabs += kind + QStringLiteral("\\tx%1").arg(qMax(1, qRound(stop)));
+                text += (tab ? QStringLiteral("\\tab") : QString()) +
+                        QStringLiteral("{\\fs%1%2 %3}")
+                            .arg(qRound(op->font.pt * 2 * doc.fontScale))
+                            .arg(op->font.bold ? QStringLiteral("\\b") : QString())
+                            .arg(rtfEscape(doc.textOf(*op, page).simplified()));
+            }
+            r += QStringLiteral("\\pard\\plain\\f0%1 %2\\par\n").arg(tabs, text);
+        }
+    }
+    r += QStringLiteral("}\n");
+    return r.toLatin1();
+}
+
+void writeRtf(const ReportDocument& doc, const QString& path) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, f.errorString()));
+    f.write(documentRtf(doc));
+    checkedCommit(f, path);
+}
+
+void writeXlsx(const ReportDocument& doc, const QString& path) {
+    // Columns: the left edges of every text in the report, near ones taken as one.
+    QVector<double> lefts;
+    for (int page = 0; page < doc.pageCount(); ++page)
+        for (const DrawOp& op : doc.pages[page].ops)
+            if (op.kind == DrawOp::Kind::Text && (page == 0 || op.section != SectionKind::PageHeader))
+                lefts << op.rect.left();
+    std::sort(lefts.begin(), lefts.end());
+    QVector<double> columns;
+    for (double x : lefts)
+        if (columns.isEmpty() || x - columns.last() > 150) columns << x;
+    auto columnOf = [&](double x) {
+        const auto it = std::upper_bound(columns.begin(), columns.end(), x + 150);
+        return qMax(0, int(it - columns.begin()) - 1);
+    };
+
+    const QByteArray file = path.toLocal8Bit();
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the workbook").arg(path));
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    const QByteArray family = doc.fontFamily.toUtf8();
+    QHash<QString, lxw_format*> formats;
+    auto formatFor = [&](const DrawOp& op, const QString& numFormat) {
+        const QString k = numFormat + QLatin1Char('|') + QString::number(op.font.pt) + (op.font.bold ? u'b' : u'r') +
+                          QString::number(int(op.align));
+        auto it = formats.find(k);
+        if (it != formats.end()) return *it;
+        lxw_format* f = workbook_add_format(wb);
+        if (!numFormat.isEmpty()) format_set_num_format(f, numFormat.toUtf8().constData());
+        if (op.font.bold) format_set_bold(f);
+        format_set_font_name(f, family.constData());
+        format_set_font_size(f, op.font.pt);
+        if (op.align == Align::Right) format_set_align(f, LXW_ALIGN_RIGHT);
+        if (op.align == Align::Center) format_set_align(f, LXW_ALIGN_CENTER);
+        formats.insert(k, f);
+        return f;
+    };
+
+    lxw_error err = LXW_NO_ERROR;
+    int row = 0;
+    for (int page = 0; page < doc.pageCount() && err == LXW_NO_ERROR; ++page) {
+        for (const Line& l : linesOf(doc, page, page == 0)) {
+            if (l.ops.isEmpty()) continue;
+            int lastCol = -1;
+            for (const DrawOp* op : l.ops) {
+                if (op->page != PageSummary::None && op->section == SectionKind::PageHeader && doc.pageCount() > 1)
+                    continue;
+                int col = qMax(columnOf(op->rect.left()), lastCol + 1);
+                lastCol = col;
+                const QVariant& v = op->value;
+                const int type = v.typeId();
+                if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+                    const QDateTime dt = type == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+                    lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
+                                   dt.time().hour(), dt.time().minute(), double(dt.time().second())};
+                    err = worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d,
+                                                   formatFor(*op, QStringLiteral("dd/mm/yyyy")));
+                    continue;
+                }
+                const bool numeric = v.userType() == qMetaTypeId<Decimal>() || type == QMetaType::Int ||
+                                     type == QMetaType::LongLong || type == QMetaType::Double ||
+                                     (type == QMetaType::QString && isNumberPattern(op->format));
+                const auto number = numeric ? decimalOf(v) : std::nullopt;
+                if (number) {
+                    // The fixed-point value written through its exact text.
+                    const QString fmt = isNumberPattern(op->format) ? op->format : QString();
+                    err = worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), number->toString().toDouble(),
+                                                 formatFor(*op, fmt));
+                } else {
+                    err = worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col),
+                                                 doc.textOf(*op, page).toUtf8().constData(), formatFor(*op, QString()));
+                }
+                if (err != LXW_NO_ERROR) break;
+            }
+            ++row;
+            if (err != LXW_NO_ERROR) break;
+        }
+    }
+    for (int c = 0; c < columns.size(); ++c) {
+        const double next = c + 1 < columns.size() ? columns[c + 1] : doc.pageWidth - doc.margins.right;
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(4.0, (next - columns[c]) / 110), nullptr);
+    }
+    const lxw_error closed = workbook_close(wb);
+    if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR)
+        throw SvError(
+            SvError::BadFileName,
+            QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(err != LXW_NO_ERROR ? err : closed))));
+}
+
+void exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path) {
+    switch (kind) {
+        case ExportKind::Pdf:
+            writePdf(doc, path);
+            break;
+        case ExportKind::Rtf:
+            writeRtf(doc, path);
+            break;
+        case ExportKind::Xlsx:
+            writeXlsx(doc, path);
+            break;
+        case ExportKind::Text:
+            writeText(doc, path);
+            break;
+    }
+}
+
+}  // namespace rpt

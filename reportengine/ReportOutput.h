@@ -1,0 +1,38 @@
+#pragma once
+// The outputs of a finished report: drawing its pages on any painter (preview,
+// printer), and the files: PDF, spreadsheet (.xlsx: numbers as numbers, dates as
+// dates), text and RTF. Every output carries Thai as Unicode. Writers throw SvError
+// when the file cannot be written.
+#include "reportengine/ReportDocument.h"
+
+#include <QImage>
+
+class QPainter;
+class QPrinter;
+
+namespace rpt {
+
+enum class ExportKind { Pdf, Rtf, Xlsx, Text };
+
+// ".PDF", ".RTF", ".XLSX", ".TXT".
+QString extensionOf(ExportKind kind);
+
+// Draws one page (0-based) on a painter whose units are twips from the page's corner.
+void renderPage(QPainter& painter, const ReportDocument& doc, int page);
+// The page as an image at a zoom (1 = 96 dots per inch), with its white paper.
+QImage pageImage(const ReportDocument& doc, int page, double zoom);
+// Every page on a printer set up by the caller (paper, orientation, device).
+void printDocument(const ReportDocument& doc, QPrinter& printer);
+
+void writePdf(const ReportDocument& doc, const QString& path);
+void writeXlsx(const ReportDocument& doc, const QString& path);
+void writeText(const ReportDocument& doc, const QString& path);
+void writeRtf(const ReportDocument& doc, const QString& path);
+void exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path);
+
+// The text export of the document as it is written (UTF-8, pages parted by form feeds).
+QString documentText(const ReportDocument& doc);
+// The RTF of the document.
+QByteArray documentRtf(const ReportDocument& doc);
+
+}  // namespace rpt

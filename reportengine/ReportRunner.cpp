@@ -1,0 +1,119 @@
+#include "reportengine/ReportRunner.h"
+
+#include "core/MsgBox.h"
+#include "core/SvError.h"
+#include "core/frmErrDes.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportViewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+
+namespace rpt {
+
+ReportRunner::ReportRunner(const QString& reportName, const QString& profileFolder)
+    : m_profile(reportName, profileFolder) {
+    showViewer = [](ReportViewer& v) { v.exec(); };
+    askPrinter = [](QPrinter& printer) { return QPrintDialog(&printer).exec() == QDialog::Accepted; };
+}
+
+bool ReportRunner::printerSetup(QWidget* parent) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!m_profile.write(settingsOf(printer))) {
+        QApplication::beep();
+        MsgBox(QStringLiteral("SetPrintProfile : ") + m_profile.fileName(), MsgStyle::OkOnly);
+        return false;
+    }
+    return true;
+}
+
+void ReportRunner::applyProfile(Layout& layout) { m_profile.apply(layout, nullptr); }
+
+std::optional<ReportDocument> ReportRunner::build(Report& report, const ReportRows& rows, QWidget* parent) {
+    ReportEngine engine(report, rows);
+    QProgressDialog meter(QStringLiteral("กำลังสร้างรายงาน..."), QStringLiteral("ยกเลิก"), 0, qMax(1, rows.count()),
+                          parent);
+    meter.setWindowModality(Qt::WindowModal);
+    meter.setMinimumDuration(500);
+    engine.start();
+    while (!engine.step(sliceRows)) {
+        meter.setValue(engine.rowsDone());
+        QApplication::processEvents();
+        if (meter.wasCanceled()) {
+            engine.cancel();
+            return std::nullopt;
+        }
+    }
+    meter.setValue(meter.maximum());
+    return engine.takeDocument();
+}
+
+QString ReportRunner::exportPath(const QString& fileName, const QString& reportName, ExportKind kind) {
+    QString path = fileName.trimmed();
+    if (path.isEmpty()) path = QDir::home().filePath(reportName);
+    const QFileInfo info(path);
+    QString base = info.fileName();
+    const int dot = base.indexOf(u'.');
+    if (dot >= 0) base = base.left(dot);
+    const QString dir = path.contains(u'/') || path.contains(u'\\') ? info.path() : QString();
+    return (dir.isEmpty() ? base : QDir(dir).filePath(base)) + extensionOf(kind);
+}
+
+void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice, QWidget* parent,
+                          const QString& caption) {
+    switch (choice.output) {
+        case Output::Screen: {
+            ReportViewer viewer(doc, parent);
+            if (!caption.isEmpty()) viewer.setWindowTitle(caption);
+            viewer.askPrinter = askPrinter;
+            showViewer(viewer);
+            break;
+        }
+        case Output::Printer: {
+            QPrinter printer(QPrinter::HighResolution);
+            if (const auto s = m_profile.read()) {
+                Layout l;
+                applySettings(*s, l, &printer);
+            }
+            printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            if (askPrinter(printer)) printDocument(doc, printer);
+            break;
+        }
+        case Output::File:
+            exportDocument(doc, choice.kind, exportPath(choice.fileName, doc.name, choice.kind));
+            MsgBox(QStringLiteral("นำข้อมูลออก เสร็จเรียบร้อย.."), MsgStyle::OkOnly + MsgStyle::Information);
+            break;
+    }
+}
+
+// A failed run is shown and kept in the error log.
+static void fail(int number, const QString& text) {
+    try {
+        frmErrDes::appendToLog(QStringLiteral("ShowReport"), text);
+    } catch (...) {}
+    MsgBox(QStringLiteral("ShowReport : %1,%2").arg(number).arg(text), MsgStyle::OkOnly);
+}
+
+bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
+                              QWidget* parent, const QString& caption) {
+    try {
+        const ReportRows rows = ReportRows::fromQuery(conn, query);
+        std::optional<ReportDocument> doc = build(report, rows, parent);
+        if (!doc) return false;
+        output(*doc, choice, parent, caption);
+        return true;
+    } catch (const SvError& e) {
+        fail(e.number(), e.description());
+    } catch (const std::exception& e) {
+        fail(0, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+}  // namespace rpt

@@ -1,0 +1,70 @@
+#pragma once
+// A report dialog's runner: it keeps the report's printer profile, runs a report with a
+// progress meter and a cancel button (in slices, so the window stays alive), and sends
+// the pages to the preview window, the printer or an export file.
+#include "reportengine/Criteria.h"
+#include "reportengine/PrintProfile.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportData.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportOutput.h"
+
+#include <functional>
+#include <optional>
+
+class Connection;
+class QPrinter;
+class QWidget;
+
+namespace rpt {
+
+class ReportViewer;
+
+enum class Output { Screen, Printer, File };
+
+struct OutputChoice {
+    Output output = Output::Screen;
+    ExportKind kind = ExportKind::Xlsx;
+    QString fileName;  // export path; its extension is replaced by the kind's
+};
+
+class ReportRunner {
+public:
+    ReportRunner(const QString& reportName, const QString& profileFolder);
+
+    PrintProfile& profile() { return m_profile; }
+    QString reportName() const { return m_profile.reportName(); }
+
+    // The printer dialog; a chosen printer becomes this report's profile. False when
+    // cancelled (nothing is written).
+    bool printerSetup(QWidget* parent);
+
+    // Applies the stored profile to the layout (paper, orientation, margins).
+    void applyProfile(Layout& layout);
+
+    // Runs the report over its rows with a progress meter; nullopt when cancelled.
+    std::optional<ReportDocument> build(Report& report, const ReportRows& rows, QWidget* parent);
+
+    // The whole run: the rows of the query, the report, the output. Failures are shown
+    // as "ShowReport : number,text" and give false; a cancelled run gives false too.
+    bool showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
+                    QWidget* parent, const QString& caption);
+    // The output of a finished document.
+    void output(const ReportDocument& doc, const OutputChoice& choice, QWidget* parent, const QString& caption);
+
+    // The export file of a typed name: the extension of the file's own name replaced by
+    // the kind's; an empty name gives the report's name in the user's home folder.
+    static QString exportPath(const QString& fileName, const QString& reportName, ExportKind kind);
+
+    // How the preview is shown (default: modal) and how printing asks for the printer
+    // (default: the print dialog); a caller or test may replace them.
+    std::function<void(ReportViewer&)> showViewer;
+    std::function<bool(QPrinter&)> askPrinter;
+    // Rows per slice between two updates of the progress meter.
+    int sliceRows = 500;
+
+private:
+    PrintProfile m_profile;
+};
+
+}  // namespace rpt

@@ -1,0 +1,194 @@
+#include "reportengine/ReportViewer.h"
+
+#include "core/MsgBox.h"
+#include "core/SvError.h"
+#include "core/UserSettings.h"
+#include "core/mUtil.h"
+#include "widgets/modCommonDlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace rpt {
+
+namespace {
+struct ExportEntry {
+    ExportKind kind;
+    const char* filter;
+    const char* title;
+    const char* ext;
+    const char* handler;
+};
+constexpr ExportEntry kExports[] = {
+    {ExportKind::Pdf, "Portable Document Format (*.PDF)| *.PDF", "Export to PDF", "*.PDF", "miFEPDF_Click"},
+    {ExportKind::Rtf, "Rich Text Format (*.RTF)| *.RTF", "Export to RTF", "*.RTF", "miFERTF_Click"},
+    {ExportKind::Xlsx, "Excel Workbook (*.xlsx)| *.xlsx", "Export to Excel", "*.xlsx", "miFEXLS_Click"},
+    {ExportKind::Text, "Text Format (*.TXT)| *.TXT", "Export to TXT", "*.TXT", "miFETXT_Click"},
+};
+}  // namespace
+
+ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent), m_doc(std::move(doc)) {
+    setObjectName(QStringLiteral("frmReportViewer"));
+    setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("Report Viewer") : m_doc.title);
+    resize(1000, 760);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    toolBar = new QToolBar(this);
+    layout->addWidget(toolBar);
+
+    actFirst = toolBar->addAction(QStringLiteral("|<"), this, [this] { showPage(0); });
+    actPrevious = toolBar->addAction(QStringLiteral("<"), this, [this] { showPage(m_page - 1); });
+    pageBox = new QSpinBox(this);
+    pageBox->setRange(1, qMax(1, m_doc.pageCount()));
+    toolBar->addWidget(pageBox);
+    pageCountLabel = new QLabel(QStringLiteral(" / %1 ").arg(m_doc.pageCount()), this);
+    toolBar->addWidget(pageCountLabel);
+    actNext = toolBar->addAction(QStringLiteral(">"), this, [this] { showPage(m_page + 1); });
+    actLast = toolBar->addAction(QStringLiteral(">|"), this, [this] { showPage(m_doc.pageCount() - 1); });
+    toolBar->addSeparator();
+    zoomBox = new QComboBox(this);
+    for (int z : {50, 75, 100, 125, 150, 200}) zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    zoomBox->setCurrentIndex(2);
+    toolBar->addWidget(zoomBox);
+    toolBar->addSeparator();
+    findBox = new QLineEdit(this);
+    findBox->setPlaceholderText(QStringLiteral("ค้นหา"));
+    findBox->setMaximumWidth(160);
+    toolBar->addWidget(findBox);
+    actFind = toolBar->addAction(QStringLiteral("ค้นหา"), this, [this] { findNext(findBox->text()); });
+    toolBar->addSeparator();
+    actPrint = toolBar->addAction(QStringLiteral("พิมพ์"), this, [this] { print(); });
+    actPrinterSetup = toolBar->addAction(QStringLiteral("Printer Setup..."), this, [this] {
+        QPrinter printer;
+        QPrintDialog(&printer, this).exec();
+    });
+    toolBar->addSeparator();
+    actExportXlsx = toolBar->addAction(QStringLiteral("EXCEL"), this, [this] { exportTo(ExportKind::Xlsx); });
+    actExportXlsx->setToolTip(QStringLiteral("Export to Excel"));
+    actExportPdf = toolBar->addAction(QStringLiteral("PDF"), this, [this] { exportTo(ExportKind::Pdf); });
+    actExportPdf->setToolTip(QStringLiteral("Export to PDF"));
+    actExportText = toolBar->addAction(QStringLiteral("TXT"), this, [this] { exportTo(ExportKind::Text); });
+    actExportText->setToolTip(QStringLiteral("Export to Text"));
+    actExportRtf = toolBar->addAction(QStringLiteral("RTF"), this, [this] { exportTo(ExportKind::Rtf); });
+    actExportRtf->setToolTip(QStringLiteral("Export to RTF"));
+
+    // The toolbar switch stays reachable when the toolbar is hidden: window menu and Ctrl+T.
+    actToolbar = new QAction(QStringLiteral("&Toolbar"), this);
+    actToolbar->setCheckable(true);
+    actToolbar->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    addAction(actToolbar);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    const bool show = GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("True"))
+                          .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+    actToolbar->setChecked(show);
+    toolBar->setVisible(show);
+    connect(actToolbar, &QAction::toggled, toolBar, &QWidget::setVisible);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    pageView = new QLabel(this);
+    m_scroll->setWidget(pageView);
+    layout->addWidget(m_scroll, 1);
+
+    connect(pageBox, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
+    connect(zoomBox, &QComboBox::currentIndexChanged, this,
+            [this](int i) { setZoom(zoomBox->itemData(i).toDouble()); });
+    connect(findBox, &QLineEdit::returnPressed, this, [this] { findNext(findBox->text()); });
+
+    askPrinter = [this](QPrinter& printer) { return QPrintDialog(&printer, this).exec() == QDialog::Accepted; };
+    refresh();
+}
+
+ReportViewer::~ReportViewer() { storeToolbarSetting(); }
+
+void ReportViewer::storeToolbarSetting() {
+    if (m_stored) return;
+    m_stored = true;
+    SaveSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"),
+                actToolbar->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void ReportViewer::closeEvent(QCloseEvent* e) {
+    storeToolbarSetting();
+    QDialog::closeEvent(e);
+}
+
+void ReportViewer::done(int r) {
+    storeToolbarSetting();
+    QDialog::done(r);
+}
+
+void ReportViewer::showPage(int page) {
+    if (m_doc.pageCount() == 0) return;
+    page = qBound(0, page, m_doc.pageCount() - 1);
+    if (page == m_page && !pageView->pixmap().isNull()) return;
+    m_page = page;
+    refresh();
+}
+
+void ReportViewer::setZoom(double zoom) {
+    if (zoom <= 0) return;
+    m_zoom = zoom;
+    refresh();
+}
+
+void ReportViewer::refresh() {
+    pageView->setPixmap(QPixmap::fromImage(pageImage(m_doc, m_page, m_zoom)));
+    pageView->adjustSize();
+    const QSignalBlocker block(pageBox);
+    pageBox->setValue(m_page + 1);
+    actFirst->setEnabled(m_page > 0);
+    actPrevious->setEnabled(m_page > 0);
+    actNext->setEnabled(m_page + 1 < m_doc.pageCount());
+    actLast->setEnabled(m_page + 1 < m_doc.pageCount());
+}
+
+bool ReportViewer::findNext(const QString& text) {
+    if (text.isEmpty()) return false;
+    int p = m_doc.find(text, m_page + 1);
+    if (p < 0) p = m_doc.find(text, 0);
+    if (p < 0) return false;
+    showPage(p);
+    return true;
+}
+
+void ReportViewer::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(m_doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!askPrinter(printer)) return;
+    try {
+        printDocument(m_doc, printer);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("miFPrint_Click"), e);
+    }
+}
+
+void ReportViewer::exportTo(ExportKind kind) {
+    const ExportEntry* entry = nullptr;
+    for (const ExportEntry& e : kExports)
+        if (e.kind == kind) entry = &e;
+    QString fileName, fileTitle, filter = QString::fromLatin1(entry->filter);
+    int filterIndex = 1, flags = 0;
+    try {
+        if (!uf_show_savefile(fileName, fileTitle, true, filter, filterIndex, QString(),
+                              QString::fromLatin1(entry->title), QString::fromLatin1(entry->ext), this, flags))
+            return;
+        if (m_doc.pageCount() > 0) exportDocument(m_doc, kind, fileName);
+    } catch (const std::exception& e) {
+        us_show_error(QString::fromLatin1(entry->handler), e);
+        return;
+    }
+    MsgBox(QStringLiteral("นำข้อมูลออก เสร็จเรียบร้อย.."), MsgStyle::OkOnly + MsgStyle::Information);
+}
+
+}  // namespace rpt

@@ -1,0 +1,78 @@
+#pragma once
+// The preview window of a finished report: its pages at a zoom, page moves, find,
+// print, printer set-up and export, with a toolbar whose visibility is kept per user
+// (section "Toolbar", key "Show"). Esc closes it.
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportOutput.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class QToolBar;
+
+namespace rpt {
+
+class ReportViewer : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportViewer(ReportDocument doc, QWidget* parent = nullptr);
+    ~ReportViewer() override;
+
+    const ReportDocument& document() const { return m_doc; }
+    int currentPage() const { return m_page; }  // 0-based
+    double zoom() const { return m_zoom; }
+    void showPage(int page);
+    void setZoom(double zoom);
+    // Moves to the next page (from the current one, wrapping once) holding the text;
+    // false when no page holds it.
+    bool findNext(const QString& text);
+    // Asks for a file and writes the report there; the completion message follows.
+    void exportTo(ExportKind kind);
+
+    // How printing asks for the printer; the default shows the print dialog.
+    std::function<bool(QPrinter&)> askPrinter;
+
+    QToolBar* toolBar = nullptr;
+    QAction* actFirst = nullptr;
+    QAction* actPrevious = nullptr;
+    QAction* actNext = nullptr;
+    QAction* actLast = nullptr;
+    QAction* actPrint = nullptr;
+    QAction* actPrinterSetup = nullptr;
+    QAction* actExportXlsx = nullptr;
+    QAction* actExportPdf = nullptr;
+    QAction* actExportText = nullptr;
+    QAction* actExportRtf = nullptr;
+    QAction* actToolbar = nullptr;  // shows or hides the toolbar
+    QAction* actFind = nullptr;
+    QSpinBox* pageBox = nullptr;
+    QLabel* pageCountLabel = nullptr;
+    QComboBox* zoomBox = nullptr;
+    QLineEdit* findBox = nullptr;
+    QLabel* pageView = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+
+private:
+    void refresh();
+    void print();
+    void storeToolbarSetting();
+
+    ReportDocument m_doc;
+    QScrollArea* m_scroll = nullptr;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    bool m_stored = false;
+};
+
+}  // namespace rpt

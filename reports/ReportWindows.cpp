@@ -1,0 +1,19 @@
+#include "reports/ReportWindows.h"
+
+#include "forms/MenuRegistry.h"
+#include "reports/SystemReportDialogs.h"
+
+using namespace reports;
+
+void registerReportWindows() {
+    for (const char* name : {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook",
+                             "Rep_Sys_Docruning", "Rep_Sys_Transport", "Rep_Sys_VenderCode"}) {
+        const QString form = QString::fromLatin1(name);
+        registerWindow(form, [form] { return makeMasterListDialog(form); });
+    }
+    registerWindow(QStringLiteral("Rep_Sys_BankBook"), [] { return new Rep_Sys_BankBook; });
+    registerWindow(QStringLiteral("Rep_Sys_Person"), [] { return new Rep_Sys_Person; });
+    registerWindow(QStringLiteral("RepList_Employee"), [] { return new RepList_Employee; });
+    registerWindow(QStringLiteral("RepLogIn_LogOut"), [] { return new RepLogIn_LogOut; });
+    registerWindow(QStringLiteral("Rep_Sys_Permission"), [] { return new Rep_Sys_Permission; });
+}

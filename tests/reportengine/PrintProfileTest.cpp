@@ -1,0 +1,104 @@
+// The per-report printer profile and the margin file.
+#include "core/Profile.h"
+#include "reportengine/PrintProfile.h"
+#include "reportengine/ReportRunner.h"
+#include "support/TestDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+}  // namespace
+
+class PrintProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+    QTemporaryDir dir;
+};
+
+TEST_F(PrintProfileTest, AReportWithoutAPortIsLeftAsTheDialogMadeIt) {
+    PrintProfile p(QStringLiteral("Rep_Sys_Bank"), dir.path());
+    writeFile(p.fileName(), "[Rep_Sys_Bank]\r\nPaperSize=9\r\nOrientation=2\r\n");
+    Layout l;
+    setDefaultPaperSize(l, 1, 1);
+    const Layout before = l;
+    EXPECT_TRUE(p.apply(l, nullptr));
+    EXPECT_EQ(l.paperWidth, before.paperWidth);
+    EXPECT_FALSE(l.landscape);
+}
+
+TEST_F(PrintProfileTest, AppliesPaperAndOnlyAUserPaperCarriesMargins) {
+    PrintProfile p(QStringLiteral("Rep_Sys_Bank"), dir.path());
+    p.setPrinterCheck([](const QString&) { return true; });
+    writeFile(
+        p.fileName(),
+        "[Rep_Sys_Bank]\r\nPort=lp0\r\nPaperSize=9\r\nOrientation=2\r\nDeviceName=Office\r\nPageLeftMargin=999\r\n"
+        "[Rep_Sys_Prefix]\r\nPort=lp0\r\nPaperSize=256\r\nOrientation=1\r\nPaperWidth=2100\r\nPaperHeight=1480\r\n");
+    Layout a4;
+    ASSERT_TRUE(p.apply(a4, nullptr));
+    EXPECT_TRUE(a4.landscape);
+    EXPECT_NEAR(a4.paperWidth, 210 * 1440 / 25.4, 2);
+    EXPECT_EQ(a4.margins.left, Margins().left);
+
+    PrintProfile custom(QStringLiteral("Rep_Sys_Prefix"), dir.path());
+    Layout c;
+    custom.setPrinterCheck([](const QString&) { return true; });
+    ASSERT_TRUE(custom.apply(c, nullptr));
+    EXPECT_NEAR(c.paperHeight, 148 * 1440 / 25.4, 2);
+    EXPECT_EQ(c.margins.left, 300);  // hand-written 256 section without margins: 300, 0, 300, 10
+    EXPECT_EQ(c.margins.right, 0);
+    EXPECT_EQ(c.margins.top, 300);
+    EXPECT_EQ(c.margins.bottom, 10);
+}
+
+TEST_F(PrintProfileTest, AVanishedPrinterDropsOnlyItsOwnReportsSection) {
+    PrintProfile p(QStringLiteral("Rep_Sys_Bank"), dir.path());
+    p.setPrinterCheck([](const QString& name) { return name != QLatin1String("Gone"); });
+    PrinterSettings s;
+    s.deviceName = QStringLiteral("Gone");
+    s.port = QStringLiteral("lp9");
+    s.paperSize = 9;
+    ASSERT_TRUE(p.write(s));
+    PrintProfile other(QStringLiteral("Rep_Sys_Prefix"), dir.path());
+    s.deviceName = QStringLiteral("Office");
+    ASSERT_TRUE(other.write(s));
+    Layout l;
+    EXPECT_FALSE(p.apply(l, nullptr));
+    EXPECT_FALSE(p.read().has_value());
+    ASSERT_TRUE(other.read().has_value());
+    EXPECT_EQ(other.read()->deviceName, QStringLiteral("Office"));
+    EXPECT_TRUE(QFile::exists(p.fileName()));
+}
+
+TEST_F(PrintProfileTest, MarginFileSetsTopAndLeftFromTwoNonZeroNumbers) {
+    const QString file = dir.filePath(QStringLiteral("margin.ini"));
+    writeFile(file, "[SYS]\r\nA=500\r\nB=0,720\r\nC=500,abc\r\nD=400,800\r\nE=0,0\r\nF=0,900\r\n");
+    struct Case {
+        const char* name;
+        double top, left;
+    };
+    for (const Case& c : {Case{"A", 720, 720}, Case{"B", 720, 720}, Case{"F", 720, 900}, Case{"C", 500, 720},
+                          Case{"D", 400, 800}, Case{"E", 720, 720}, Case{"Missing", 720, 720}}) {
+        Layout l;
+        l.name = QString::fromLatin1(c.name);
+        applyMarginFile(l, QStringLiteral("SYS"), file);
+        EXPECT_EQ(l.margins.top, c.top) << c.name;
+        EXPECT_EQ(l.margins.left, c.left) << c.name;
+    }
+}
+
+TEST_F(PrintProfileTest, ExportPathsTakeTheKindsExtension) {
+    EXPECT_EQ(ReportRunner::exportPath(QStringLiteral("/out/trial.pdf"), "R", ExportKind::Rtf), "/out/trial.RTF");
+    EXPECT_EQ(ReportRunner::exportPath(QStringLiteral("/my.files/trial"), "R", ExportKind::Rtf), "/my.files/trial.RTF");
+    EXPECT_EQ(ReportRunner::exportPath(QStringLiteral("trial"), "R", ExportKind::Xlsx), "trial.XLSX");
+    EXPECT_TRUE(ReportRunner::exportPath(QString(), "Dsr_Sys_Bank", ExportKind::Pdf).endsWith("/Dsr_Sys_Bank.PDF"));
+}

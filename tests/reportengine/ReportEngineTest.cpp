@@ -1,0 +1,262 @@
+// The banded engine on small layouts, read back from the recorded pages.
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportFormat.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+ReportRows makeRows(const QStringList& cols, const QVector<QVector<QVariant>>& data) {
+    ReportRows r(cols);
+    for (const auto& row : data) r.append(row);
+    return r;
+}
+
+// A two-level listing: region > city > rows, with counts and sums kept in the engine
+// and a log of every event.
+class GroupReport : public Report {
+public:
+    GroupReport() {
+        layout.name = QStringLiteral("Test");
+        layout.pageHeader.height = 300;
+        layout.pageHeader.field(QStringLiteral("pageNo"), {0, 0, 500, 300}).page = PageSummary::PageNumber;
+        layout.pageHeader.field(QStringLiteral("pages"), {600, 0, 500, 300}).page = PageSummary::PageCount;
+        Group& region =
+            layout.addGroup(QStringLiteral("region"), QStringLiteral("RegionHeader"), QStringLiteral("RegionFooter"));
+        region.header.height = 300;
+        region.header.field(QStringLiteral("regionName"), {0, 0, 2000, 300}, QStringLiteral("region"));
+        region.footer.height = 300;
+        region.footer.field(QStringLiteral("regionSum"), {0, 0, 2000, 300}, QStringLiteral("amount"))
+            .fmt(QStringLiteral("#,##0.00;(#,##0.00)"))
+            .summed(SumScope::Group);
+        region.footer.field(QStringLiteral("regionCount"), {2000, 0, 500, 300});
+        Group& city =
+            layout.addGroup(QStringLiteral("city"), QStringLiteral("CityHeader"), QStringLiteral("CityFooter"));
+        city.header.height = 300;
+        city.header.field(QStringLiteral("cityName"), {200, 0, 2000, 300}, QStringLiteral("city"));
+        city.footer.height = 300;
+        city.footer.field(QStringLiteral("citySum"), {0, 0, 2000, 300}, QStringLiteral("amount"))
+            .fmt(QStringLiteral("#,##0.00"))
+            .summed(SumScope::Group);
+        layout.detail.height = 300;
+        layout.detail.field(QStringLiteral("name"), {400, 0, 2000, 300}, QStringLiteral("name"));
+        layout.detail.field(QStringLiteral("amount"), {2400, 0, 1500, 300}, QStringLiteral("amount"))
+            .fmt(QStringLiteral("#,##0.00;(#,##0.00)"));
+        layout.reportFooter.height = 300;
+        layout.reportFooter.field(QStringLiteral("total"), {0, 0, 2000, 300}, QStringLiteral("amount"))
+            .fmt(QStringLiteral("#,##0.00"))
+            .summed(SumScope::Report);
+    }
+    void reportStart() override { events << QStringLiteral("start"); }
+    void format(SectionRun& s) override {
+        events << s.name() + (s.hasRow() ? QString() : QStringLiteral("(no row)"));
+        if (s.name() == QLatin1String("RegionHeader")) regionCount = 0;
+        if (s.name() == QLatin1String("Detail")) {
+            ++regionCount;
+            if (hideName.size() && s.text(QStringLiteral("name")) == hideName) s.cancel();
+        }
+        if (s.name() == QLatin1String("RegionFooter")) s.setValue(QStringLiteral("regionCount"), regionCount);
+        if (s.name() == QLatin1String("CityFooter") && hideCityFooter) s.cancel();
+    }
+    void reportEnd() override { events << QStringLiteral("end"); }
+
+    QStringList events;
+    int regionCount = 0;
+    QString hideName;
+    bool hideCityFooter = false;
+};
+
+ReportRows regionRows() {
+    return makeRows(
+        {QStringLiteral("region"), QStringLiteral("city"), QStringLiteral("name"), QStringLiteral("amount")},
+        {{u8("เหนือ"), u8("เชียงใหม่"), QStringLiteral("a"), QStringLiteral("0.10")},
+         {u8("เหนือ"), u8("เชียงใหม่"), QStringLiteral("b"), QStringLiteral("0.20")},
+         {u8("เหนือ"), u8("ลำปาง"), QStringLiteral("c"), QVariant()},
+         {u8("ใต้"), u8("ภูเก็ต"), QStringLiteral("d"), QStringLiteral("-1000.35")}});
+}
+
+QStringList textsOf(const ReportDocument& doc, const QString& item) {
+    QStringList out;
+    for (const DrawOp& op : doc.opsOf(item)) out << op.text;
+    return out;
+}
+
+}  // namespace
+
+class ReportEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+};
+
+TEST_F(ReportEngineTest, GroupBreaksRaiseEventsInOrderAndKeepExactSums) {
+    GroupReport r;
+    const ReportRows rows = regionRows();
+    ReportEngine e(r, rows);
+    const ReportDocument doc = e.run();
+    EXPECT_EQ(r.events, (QStringList{"start",
+                                     "ReportHeader",
+                                     "PageHeader",
+                                     "RegionHeader",
+                                     "CityHeader",
+                                     "Detail",
+                                     "Detail",
+                                     "CityFooter",
+                                     "CityHeader",
+                                     "Detail",
+                                     "CityFooter",
+                                     "RegionFooter",
+                                     "RegionHeader",
+                                     "CityHeader",
+                                     "Detail",
+                                     "CityFooter(no row)",
+                                     "RegionFooter(no row)",
+                                     "ReportFooter(no row)",
+                                     "PageFooter",
+                                     "end"}));
+    EXPECT_EQ(textsOf(doc, "regionName"), (QStringList{u8("เหนือ"), u8("ใต้")}));
+    EXPECT_EQ(textsOf(doc, "cityName"), (QStringList{u8("เชียงใหม่"), u8("ลำปาง"), u8("ภูเก็ต")}));
+    // Sums in the fixed-point type: 0.1 + 0.2 is 0.30 exactly; a NULL amount adds 0.
+    EXPECT_EQ(textsOf(doc, "citySum"), (QStringList{"0.30", "0.00", "-1,000.35"}));
+    EXPECT_EQ(textsOf(doc, "regionSum"), (QStringList{"0.30", "(1,000.35)"}));
+    EXPECT_EQ(textsOf(doc, "regionCount"), (QStringList{"3", "1"}));
+    EXPECT_EQ(textsOf(doc, "total"), QStringList{"-1,000.05"});
+    EXPECT_EQ(doc.opsOf("total").first().value.value<Decimal>(), *Decimal::parse(QStringLiteral("-1000.05")));
+    EXPECT_EQ(textsOf(doc, "amount"), (QStringList{"0.10", "0.20", "", "(1,000.35)"}));
+}
+
+TEST_F(ReportEngineTest, CancelledSectionsAreFormattedButNotPrinted) {
+    GroupReport r;
+    r.hideName = QStringLiteral("b");
+    r.hideCityFooter = true;
+    const ReportRows rows = regionRows();
+    const ReportDocument doc = ReportEngine(r, rows).run();
+    EXPECT_EQ(textsOf(doc, "name"), (QStringList{"a", "c", "d"}));
+    // The hidden footers still ran their events, and the hidden row still counts.
+    EXPECT_EQ(r.events.count("CityFooter") + r.events.count("CityFooter(no row)"), 3);
+    EXPECT_TRUE(textsOf(doc, "citySum").isEmpty());
+    EXPECT_EQ(textsOf(doc, "regionCount"), (QStringList{"3", "1"}));
+    EXPECT_EQ(textsOf(doc, "regionSum"), (QStringList{"0.30", "(1,000.35)"}));
+}
+
+TEST_F(ReportEngineTest, PagesBreakAndNumberThemselvesPageNOfM) {
+    GroupReport r;
+    r.layout.paperHeight = 720 * 2 + 300 * 10;  // room for the page header and nine bands
+    QVector<QVector<QVariant>> data;
+    for (int i = 0; i < 40; ++i)
+        data.append({QStringLiteral("R"), QStringLiteral("C"), QString::number(i), QStringLiteral("1")});
+    const ReportRows rows = makeRows({"region", "city", "name", "amount"}, data);
+    const ReportDocument doc = ReportEngine(r, rows).run();
+    ASSERT_GT(doc.pageCount(), 4);
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const QStringList t = doc.texts(p);
+        EXPECT_EQ(t.value(0), QString::number(p + 1));
+        EXPECT_EQ(t.value(1), QString::number(doc.pageCount()));
+    }
+    // Every band lies inside the page's margins.
+    for (const Page& page : doc.pages)
+        for (const DrawOp& op : page.ops) EXPECT_LE(op.rect.bottom(), doc.pageHeight - doc.margins.bottom + 1);
+    EXPECT_EQ(textsOf(doc, "name").size(), 40);
+    EXPECT_EQ(textsOf(doc, "total"), QStringList{"40.00"});
+}
+
+TEST_F(ReportEngineTest, CanGrowFieldsPushTheNextBandDown) {
+    Report r;
+    r.layout.detail.height = 600;
+    r.layout.detail.field(QStringLiteral("note"), {0, 0, 1500, 600}, QStringLiteral("note")).grow();
+    r.layout.detail.field(QStringLiteral("fixed"), {1600, 0, 1500, 600}, QStringLiteral("note"));
+    const QString longText = u8("ข้อความยาวมาก ที่ต้องตัดขึ้นบรรทัดใหม่ หลายบรรทัด ") + QString(10, u'x') +
+                             QStringLiteral(" more words that wrap again and again");
+    const ReportRows rows = makeRows({"note"}, {{longText}, {QStringLiteral("short")}, {QStringLiteral("last")}});
+    const ReportDocument doc = ReportEngine(r, rows).run();
+    const QVector<DrawOp> notes = doc.opsOf("note");
+    ASSERT_EQ(notes.size(), 3);
+    EXPECT_GT(notes[0].rect.height(), 600);
+    EXPECT_TRUE(notes[0].wrap);
+    EXPECT_DOUBLE_EQ(notes[1].rect.top(), notes[0].rect.bottom());
+    EXPECT_DOUBLE_EQ(notes[2].rect.top() - notes[1].rect.top(), 600);  // a short text keeps the height
+    const QVector<DrawOp> fixed = doc.opsOf("fixed");
+    EXPECT_DOUBLE_EQ(fixed[0].rect.height(), 600);
+}
+
+TEST_F(ReportEngineTest, NewPageAfterAGroupOnlyWhenMoreRowsFollowAndNoRowsGiveFootersOnly) {
+    class PerGroup : public GroupReport {
+        void format(SectionRun& s) override {
+            GroupReport::format(s);
+            if (s.name() == QLatin1String("RegionFooter")) s.setNewPageAfter(s.hasRow());
+        }
+    } r;
+    const ReportRows rows = regionRows();
+    const ReportDocument doc = ReportEngine(r, rows).run();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_TRUE(doc.texts(1).contains(u8("ใต้")));
+    EXPECT_TRUE(doc.texts(1).contains(QStringLiteral("-1,000.05")));  // report footer with the last group
+
+    GroupReport empty;
+    const ReportRows none = makeRows({"region", "city", "name", "amount"}, {});
+    const ReportDocument d2 = ReportEngine(empty, none).run();
+    EXPECT_EQ(d2.pageCount(), 1);
+    EXPECT_EQ(empty.events, (QStringList{"start", "ReportHeader(no row)", "PageHeader(no row)", "ReportFooter(no row)",
+                                         "PageFooter(no row)", "end"}));
+    EXPECT_EQ(textsOf(d2, "total"), QStringList{"0.00"});
+}
+
+TEST_F(ReportEngineTest, SlicedRunsGiveTheSamePagesAndCanBeCancelled) {
+    GroupReport a, b, c;
+    QVector<QVector<QVariant>> data;
+    for (int i = 0; i < 500; ++i)
+        data.append({QString::number(i / 100), QString::number(i / 10), QString::number(i), QStringLiteral("0.01")});
+    const ReportRows rows = makeRows({"region", "city", "name", "amount"}, data);
+    const ReportDocument whole = ReportEngine(a, rows).run();
+    ReportEngine sliced(b, rows);
+    sliced.start();
+    int steps = 0;
+    while (!sliced.step(7)) ++steps;
+    EXPECT_GT(steps, 50);
+    const ReportDocument parts = sliced.takeDocument();
+    ASSERT_EQ(parts.pageCount(), whole.pageCount());
+    for (int p = 0; p < whole.pageCount(); ++p) EXPECT_EQ(parts.texts(p), whole.texts(p));
+    EXPECT_EQ(textsOf(whole, "total"), QStringList{"5.00"});
+
+    ReportEngine stopped(c, rows);
+    stopped.step(50);
+    stopped.cancel();
+    EXPECT_TRUE(stopped.finished());
+    const ReportDocument cut = stopped.takeDocument();
+    EXPECT_TRUE(cut.cancelled);
+    EXPECT_EQ(c.events.last(), QStringLiteral("end"));
+}
+
+struct FormatCase {
+    QVariant value;
+    const char* pattern;
+    const char* shown;
+};
+
+class ReportFormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(ReportFormatTest, ShowsTheValueUnderItsPattern) {
+    EXPECT_EQ(formatValue(GetParam().value, QString::fromUtf8(GetParam().pattern)).toStdString(),
+              std::string(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, ReportFormatTest,
+    ::testing::Values(
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"1234567.891")), "#,##0.00;(#,##0.00)", "1,234,567.89"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"-1234.5")), "#,##0.00;(#,##0.00)", "(1,234.50)"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"-1234.5")), "#,##0.00", "-1,234.50"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"-0.004")), "#,##0.00", "0.00"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"0.005")), "#,##0.00", "0.01"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"999.995")), "#,##0.00", "1,000.00"},
+        FormatCase{QVariant(QStringLiteral("12.5")), "#,##0.00", "12.50"}, FormatCase{QVariant(7), "##0", "7"},
+        FormatCase{QVariant(0), "##0", "0"}, FormatCase{QVariant(0), "#,###", ""}, FormatCase{QVariant(0), "0", "0"},
+        FormatCase{QVariant(2147483647), "0", "2147483647"},
+        FormatCase{QVariant(QStringLiteral("abc")), "#,##0.00", "abc"}, FormatCase{QVariant(), "#,##0.00", ""},
+        FormatCase{QVariant(QTime(9, 7)), "HH:mm", "09:07"}, FormatCase{QVariant(QTime(14, 5)), "HH:mm", "14:05"},
+        FormatCase{QVariant(QDate(2006, 3, 5)), "yyyy-MM-dd", "2006-03-05"},
+        FormatCase{QVariant::fromValue(*Decimal::parse(u"5")), "\"Rate \"0.0\"%\"", "\"Rate \"5.0\"%\""}));

@@ -1,0 +1,309 @@
+// The preview window, and the dialog and layout frames driven through a small dialog on
+// both engines.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/UserSettings.h"
+#include "core/frmErrDes.h"
+#include "core/mUtil.h"
+#include "reportengine/ListingFrame.h"
+#include "reportengine/ReportDialog.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportViewer.h"
+#include "support/TestDb.h"
+#include "widgets/modCommonDlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace rpt;
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class CodeList : public ListingFrame {
+public:
+    explicit CodeList(const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Test_Codes"), u8("รายงาน รหัส"), QStringLiteral("SYS"), p) {
+        setColumns({{u8("รหัส"), QStringLiteral("txtCode"), QStringLiteral("code"), 1500},
+                    {u8("ชื่อ"), QStringLiteral("txtName"), QStringLiteral("name"), 4000}});
+    }
+};
+
+class CodeDialog : public ReportDialog {
+public:
+    CodeDialog()
+        : ReportDialog(DialogSpec{QStringLiteral("Rep_Test_Codes"),
+                                  u8("รายงาน - รหัส"),
+                                  {RangePairSpec{QStringLiteral("txtCode"), u8("รหัส")}}}) {
+        addCheck(QStringLiteral("chkFlag"), QStringLiteral("flag"), false);
+    }
+    bool failLayout = false;
+
+protected:
+    ReportQuery query(const ReportParams& p) const override {
+        Criteria c;
+        p.addRange(c, QStringLiteral("txtCode"), QStringLiteral("code"));
+        return buildQuery(QStringLiteral("SELECT code, name FROM t"), c, QStringLiteral("ORDER BY code"));
+    }
+    std::unique_ptr<Report> makeReport(const ReportParams& p) const override {
+        if (failLayout) throw std::runtime_error("layout failed");
+        return std::make_unique<CodeList>(p);
+    }
+};
+
+ReportDocument pagesDocument(int rows) {
+    ReportParams p;
+    CodeList r(p);
+    ReportRows data({QStringLiteral("code"), QStringLiteral("name")});
+    for (int i = 0; i < rows; ++i)
+        data.append({QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), u8("ชื่อ %1").arg(i)});
+    return ReportEngine(r, data).run();
+}
+}  // namespace
+
+class ReportViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+            prompts << prompt;
+            return MsgAnswer::Ok;
+        };
+    }
+    void TearDown() override {
+        gfnMsgBoxHook = nullptr;
+        gfnSaveFileDialogHook = nullptr;
+    }
+    QStringList prompts;
+    QTemporaryDir dir;
+};
+
+TEST_F(ReportViewerTest, MovesBetweenPagesZoomsAndFinds) {
+    ReportViewer v(pagesDocument(150));
+    const int pages = v.document().pageCount();
+    ASSERT_GT(pages, 2);
+    EXPECT_FALSE(v.actPrevious->isEnabled());
+    v.actNext->trigger();
+    EXPECT_EQ(v.currentPage(), 1);
+    EXPECT_EQ(v.pageBox->value(), 2);
+    v.actLast->trigger();
+    EXPECT_EQ(v.currentPage(), pages - 1);
+    EXPECT_FALSE(v.actNext->isEnabled());
+    v.pageBox->setValue(2);
+    EXPECT_EQ(v.currentPage(), 1);
+    const int width = v.pageView->pixmap().width();
+    v.zoomBox->setCurrentIndex(5);  // 200%
+    EXPECT_NEAR(v.pageView->pixmap().width(), width * 2, 2);
+    v.actFirst->trigger();
+    EXPECT_TRUE(v.findNext(QStringLiteral("C149")));
+    EXPECT_EQ(v.currentPage(), pages - 1);
+    EXPECT_TRUE(v.findNext(u8("ชื่อ 0")));
+    EXPECT_EQ(v.currentPage(), 0);
+    EXPECT_FALSE(v.findNext(QStringLiteral("nowhere")));
+}
+
+TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
+    ReportViewer v(pagesDocument(10));
+    const QString file = dir.filePath(QStringLiteral("out.xlsx"));
+    QString title;
+    gfnSaveFileDialogHook = [&](const SaveFileRequest& r) {
+        title = r.title;
+        return SaveFileAnswer{true, file, 1};
+    };
+    v.actExportXlsx->trigger();
+    EXPECT_EQ(title, QStringLiteral("Export to Excel"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
+    gfnSaveFileDialogHook = [](const SaveFileRequest&) { return SaveFileAnswer{}; };
+    v.actExportPdf->trigger();
+    EXPECT_EQ(prompts.size(), 1);
+}
+
+TEST_F(ReportViewerTest, ToolbarSettingIsReadAndStored) {
+    SaveSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("False"));
+    {
+        ReportViewer v(pagesDocument(1));
+        EXPECT_FALSE(v.actToolbar->isChecked());
+        EXPECT_TRUE(v.toolBar->isHidden());
+        v.actToolbar->trigger();
+        EXPECT_FALSE(v.toolBar->isHidden());
+    }
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show")), QStringLiteral("True"));
+}
+
+class ReportDialogTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(QStringLiteral("CREATE TABLE t (code varchar(10), name varchar(60))"));
+        for (const char* c : {"A", "A'B", "B", "C", "C1"})
+            conn.Execute(QStringLiteral("INSERT INTO t (code, name) VALUES (?, ?)"),
+                         {QString::fromLatin1(c), u8("ชื่อ ") + QString::fromLatin1(c)});
+        ASSERT_TRUE(gobjConnection().Open(connectionText()));
+        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+            prompts << prompt;
+            return MsgAnswer::Ok;
+        };
+        gfnErrorWindowHook = [this](frmErrDes& w) {
+            errors << w.errModule() + QStringLiteral(": ") + w.errDescription();
+            return int(ErrWindowDismiss);
+        };
+        DeleteSetting(kAppTitle, QStringLiteral("ReportOptions/Rep_Test_Codes"));
+        m_savedAppPath = gs_apppath;
+        gs_apppath = tempPath();
+        d = new CodeDialog;
+        d->runner().showViewer = [this](ReportViewer& v) {
+            shown = v.document();
+            caption = v.windowTitle();
+        };
+    }
+    void TearDown() override {
+        gs_apppath = m_savedAppPath;
+        delete d;
+        gfnMsgBoxHook = nullptr;
+        gfnErrorWindowHook = nullptr;
+        gfnSaveFileDialogHook = nullptr;
+        gobjConnection().Close();
+        DbTest::TearDown();
+    }
+    QStringList codes() const {
+        QStringList out;
+        for (const DrawOp& op : shown.opsOf(QStringLiteral("txtCode"))) out << op.text;
+        return out;
+    }
+    QString errorLog() const {
+        QFile f(tempPath() + QStringLiteral("/Errlog/ProcessErr.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    QString m_savedAppPath;
+    CodeDialog* d = nullptr;
+    ReportDocument shown;
+    QString caption;
+    QStringList prompts, errors;
+};
+
+TEST_P(ReportDialogTest, RunsTheRangeToTheScreenWithTheFramesHeader) {
+    d->codeBox(QStringLiteral("txtCode"), 0)->setText(QStringLiteral("A'B"));
+    d->codeBox(QStringLiteral("txtCode"), 1)->setText(QStringLiteral("C"));
+    d->cmdP2Screen->click();
+    EXPECT_TRUE(d->lastRunDone()) << errors.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(codes(), (QStringList{"A'B", "B", "C"}));
+    EXPECT_EQ(caption, u8("รายงาน - รหัส"));
+    const QStringList head = shown.texts(0);
+    EXPECT_TRUE(head.contains(u8("จาก  รหัส A'B ถึง C"))) << head.join(u'|').toStdString();
+    EXPECT_TRUE(head.contains(u8("รายงาน รหัส")));
+    EXPECT_EQ(shown.opsOf(QStringLiteral("txtSumRec")).value(0).text, QStringLiteral("3"));
+
+    d->codeBox(QStringLiteral("txtCode"), 0)->setText(QString());
+    d->codeBox(QStringLiteral("txtCode"), 1)->setText(QString());
+    d->cmdP2Screen->click();
+    EXPECT_EQ(codes().size(), 5);
+    EXPECT_TRUE(shown.texts(0).contains(u8("จาก  รหัส ทั้งหมด ")));
+}
+
+TEST_P(ReportDialogTest, ExportsToTheChosenFileAndReportsFailures) {
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("codes.txt"));
+    gfnSaveFileDialogHook = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base, 1}; };  // PDF
+    d->cmdExportFile->click();
+    EXPECT_TRUE(QFile::exists(QDir(tempPath()).filePath(QStringLiteral("codes.PDF"))));
+    EXPECT_EQ(d->cbFileType->currentIndex(), 0);
+    EXPECT_EQ(prompts.value(0), u8("นำข้อมูลออก เสร็จเรียบร้อย.."));
+
+    d->failLayout = true;
+    d->cmdP2Screen->click();
+    EXPECT_FALSE(d->lastRunDone());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("cmdPrint_click: layout failed")});
+
+    d->failLayout = false;
+    conn.Execute(QStringLiteral("DROP TABLE t"));
+    d->cmdP2Screen->click();
+    EXPECT_FALSE(d->lastRunDone());
+    EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("ShowReport : ")));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Err in ShowReport"))) << errorLog().toStdString();
+}
+
+TEST_P(ReportDialogTest, OptionsGoIntoTheParametersAndAreRemembered) {
+    auto* check = qobject_cast<QCheckBox*>(d->option(QStringLiteral("chkFlag")));
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(d->params().option(QStringLiteral("chkFlag")).toBool());
+    check->setChecked(true);
+    EXPECT_TRUE(d->params().option(QStringLiteral("chkFlag")).toBool());
+    d->cmdP2Screen->click();
+    CodeDialog again;
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(again.option(QStringLiteral("chkFlag")))->isChecked());
+}
+
+INSTANTIATE_DB_TEST(ReportDialogTest);
+
+TEST_F(ReportViewerTest, PrintsThroughThePrinterItIsGiven) {
+    ReportViewer v(pagesDocument(60));
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    v.askPrinter = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    };
+    v.actPrint->trigger();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    const QString cancelled = dir.filePath(QStringLiteral("never.pdf"));
+    v.askPrinter = [&](QPrinter& p) {
+        p.setOutputFileName(cancelled);
+        return false;
+    };
+    v.actPrint->trigger();
+    EXPECT_FALSE(QFile::exists(cancelled));
+}
+
+TEST_F(ReportViewerTest, ALongRunShowsItsMeterAndStopsOnCancel) {
+    ReportRunner runner(QStringLiteral("Rep_Test"), dir.path());
+    runner.sliceRows = 10;
+    QWidget parent;
+    ReportParams p;
+    CodeList r(p);
+    ReportRows data({QStringLiteral("code"), QStringLiteral("name")});
+    for (int i = 0; i < 3000; ++i) data.append({QString::number(i), QStringLiteral("n")});
+    int slicesSeen = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++slicesSeen < 3) return;
+        for (QProgressDialog* meter : parent.findChildren<QProgressDialog*>()) meter->cancel();
+    });
+    timer.start(0);
+    const std::optional<ReportDocument> doc = runner.build(r, data, &parent);
+    EXPECT_FALSE(doc.has_value());
+    EXPECT_GE(slicesSeen, 3);
+
+    timer.stop();
+    const std::optional<ReportDocument> whole = runner.build(r, data, &parent);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->opsOf(QStringLiteral("txtCode")).size(), 3000);
+}
+
+TEST_F(ReportViewerTest, LayoutMarginsComeFromTheMarginFileAtReportStart) {
+    const QString file = dir.filePath(QStringLiteral("margin.ini"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SYS]\r\nDsr_Test_Codes=1440,1000\r\n");
+    f.close();
+    const QString saved = gs_marginpath;
+    gs_marginpath = file;
+    const ReportDocument doc = pagesDocument(3);
+    gs_marginpath = saved;
+    EXPECT_EQ(doc.margins.top, 1440);
+    EXPECT_EQ(doc.margins.left, 1000);
+    EXPECT_DOUBLE_EQ(doc.opsOf(QStringLiteral("txtCode")).value(0).rect.left(), 1000 + ListingFrame::kLeft);
+}

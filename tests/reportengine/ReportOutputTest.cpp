@@ -1,0 +1,187 @@
+// The outputs of a report, each read back: PDF through pdftotext, the workbook through
+// its XML, RTF through its Unicode escapes, text as written.
+#include "core/SvError.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportOutput.h"
+#include "support/TestDb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class ThaiReport : public Report {
+public:
+    ThaiReport() {
+        layout.name = QStringLiteral("Dsr_Test");
+        layout.title = u8("รายงานทดสอบ");
+        layout.pageHeader.height = 600;
+        layout.pageHeader.label(QStringLiteral("title"), {0, 0, 11025, 400}, u8("รายงาน ข้อมูลธนาคาร"))
+            .pt(18)
+            .bold()
+            .center();
+        layout.pageHeader.field(QStringLiteral("pageNo"), {9000, 0, 500, 300}).fmt(QStringLiteral("##0")).page =
+            PageSummary::PageNumber;
+        layout.pageHeader.line({0, 550, 11025, 0});
+        layout.detail.height = 300;
+        layout.detail.field(QStringLiteral("code"), {0, 0, 1500, 300}, QStringLiteral("code"));
+        layout.detail.field(QStringLiteral("name"), {1600, 0, 4000, 300}, QStringLiteral("name"));
+        layout.detail.field(QStringLiteral("day"), {5700, 0, 1500, 300}, QStringLiteral("day"));
+        layout.detail.field(QStringLiteral("amount"), {7300, 0, 2000, 300}, QStringLiteral("amount"))
+            .fmt(QStringLiteral("#,##0.00;(#,##0.00)"))
+            .right();
+        layout.reportFooter.height = 400;
+        layout.reportFooter.line({0, 0, 11025, 0}, true);
+        layout.reportFooter.label(QStringLiteral("sumCaption"), {0, 60, 1500, 300}, u8("รวมทั้งหมด")).bold();
+        layout.reportFooter.field(QStringLiteral("total"), {7300, 60, 2000, 300}, QStringLiteral("amount"))
+            .fmt(QStringLiteral("#,##0.00;(#,##0.00)"))
+            .right()
+            .summed(SumScope::Report);
+    }
+};
+
+ReportDocument thaiDocument(int rowsCount = 3) {
+    static ThaiReport report;
+    ReportRows rows({QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("day"), QStringLiteral("amount")});
+    const QStringList names = {u8("ธนาคารกรุงเทพ"), u8("กสิกรไทย"), u8("ไทยพาณิชย์")};
+    const QStringList amounts = {QStringLiteral("1234.5"), QStringLiteral("-20.25"), QStringLiteral("0.05")};
+    for (int i = 0; i < rowsCount; ++i)
+        rows.append({QStringLiteral("B%1").arg(i + 1, 2, 10, QLatin1Char('0')), names[i % 3],
+                     QDate(2006, 3, 5 + i % 20), amounts[i % 3]});
+    ThaiReport r;
+    return ReportEngine(r, rows).run();
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every cell of the first sheet as "A1 s text" / "B2 n 1234.5".
+QStringList xlsxCells(const QString& path) {
+    const char* script = R"py(
+import sys, zipfile, re
+z = zipfile.ZipFile(sys.argv[1])
+ss = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    ss = [re.sub('<[^>]+>', '', m) for m in re.findall(r'<si>(.*?)</si>', z.read('xl/sharedStrings.xml').decode('utf-8'))]
+sheet = z.read('xl/worksheets/sheet1.xml').decode('utf-8')
+for m in re.finditer(r'<c r="([A-Z]+[0-9]+)"([^>]*?)(?:/>|>(.*?)</c>)', sheet):
+    ref, attrs, body = m.group(1), m.group(2), m.group(3) or ''
+    v = re.search(r'<v>(.*?)</v>', body)
+    v = v.group(1) if v else ''
+    if 't="s"' in attrs: print(ref, 's', ss[int(v)])
+    else: print(ref, 'n', v)
+)py";
+    return run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString rtfPlainText(const QByteArray& rtf) {
+    QString s = QString::fromLatin1(rtf);
+    QString out;
+    static const QRegularExpression esc(QStringLiteral(R"(\\u(-?\d+)\?)"));
+    int pos = 0;
+    auto it = esc.globalMatch(s);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += s.mid(pos, m.capturedStart() - pos);
+        out += QChar(ushort(m.captured(1).toInt()));
+        pos = int(m.capturedEnd());
+    }
+    out += s.mid(pos);
+    return out;
+}
+
+}  // namespace
+
+class ReportOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(ReportOutputTest, PdfCarriesThaiTextThatReadsBack) {
+    const ReportDocument doc = thaiDocument();
+    writePdf(doc, path("r.pdf"));
+    if (qEnvironmentVariableIsSet("KEEP_PDF")) QFile::copy(path("r.pdf"), qEnvironmentVariable("KEEP_PDF"));
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path("r.pdf"), QStringLiteral("-")});
+    for (const QString& want :
+         {u8("รายงาน ข้อมูลธนาคาร"), u8("ธนาคารกรุงเทพ"), u8("กสิกรไทย"), u8("ไทยพาณิชย์"), QStringLiteral("1,234.50"),
+          QStringLiteral("(20.25)"), QStringLiteral("1,214.30"), u8("รวมทั้งหมด")})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+}
+
+TEST_F(ReportOutputTest, WorkbookHoldsNumbersAsNumbersDatesAsDatesAndThaiAsText) {
+    const ReportDocument doc = thaiDocument();
+    writeXlsx(doc, path("r.xlsx"));
+    const QStringList cells = xlsxCells(path("r.xlsx"));
+    auto has = [&](const QString& kind, const QString& value) {
+        for (const QString& c : cells)
+            if (c.section(u' ', 1, 1) == kind && c.section(u' ', 2) == value) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("s", u8("รายงาน ข้อมูลธนาคาร"))) << cells.join(u'\n').toStdString();
+    EXPECT_TRUE(has("s", u8("ธนาคารกรุงเทพ")));
+    EXPECT_TRUE(has("n", "1234.5"));
+    EXPECT_TRUE(has("n", "-20.25"));
+    EXPECT_TRUE(has("n", "1214.3"));
+    EXPECT_TRUE(has("n", "38781"));  // 5 March 2006 as a date serial
+    EXPECT_FALSE(has("s", "1,234.50"));
+}
+
+TEST_F(ReportOutputTest, RtfEscapesThaiAsUnicodeAndTextKeepsItsColumns) {
+    const ReportDocument doc = thaiDocument();
+    const QByteArray rtf = documentRtf(doc);
+    for (char c : rtf) ASSERT_GE(static_cast<signed char>(c), 0) << "RTF is 7-bit";
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    const QString plain = rtfPlainText(rtf);
+    EXPECT_TRUE(plain.contains(u8("ธนาคารกรุงเทพ")));
+    EXPECT_TRUE(plain.contains(u8("รวมทั้งหมด")));
+    writeRtf(doc, path("r.rtf"));
+    EXPECT_TRUE(QFile::exists(path("r.rtf")));
+
+    writeText(doc, path("r.txt"));
+    QFile f(path("r.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u'\n');
+    int row = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(u8("กสิกรไทย"))) row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(lines[row].startsWith(QStringLiteral("B02")));
+    EXPECT_TRUE(lines[row].trimmed().endsWith(QStringLiteral("(20.25)")));
+    EXPECT_TRUE(lines[row].contains(QStringLiteral("05/03/")) || lines[row].contains(QStringLiteral("06/03/")));
+}
+
+TEST_F(ReportOutputTest, ManyPagesRenderAndExportWithTheirPageNumbers) {
+    const ReportDocument doc = thaiDocument(200);
+    ASSERT_GT(doc.pageCount(), 3);
+    const QImage img = pageImage(doc, 1, 1.0);
+    EXPECT_EQ(img.width(), qRound(doc.pageWidth * 96 / 1440));
+    int dark = 0;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3) dark += qGray(img.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);
+    const QString text = documentText(doc);
+    EXPECT_EQ(text.count(u'\f'), doc.pageCount() - 1);
+    writePdf(doc, path("m.pdf"));
+    const QString info = run(QStringLiteral("pdfinfo"), {path("m.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(doc.pageCount()))));
+    EXPECT_THROW(writePdf(doc, dir.filePath(QStringLiteral("no/such/folder/x.pdf"))), SvError);
+    EXPECT_THROW(writeXlsx(doc, dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))), SvError);
+}
