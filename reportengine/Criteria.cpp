@@ -4,9 +4,9 @@
 
 namespace rpt {
 
-Criteria& Criteria::add(const QString& text, const QVariantList& vals) {
-    if (text.isEmpty()) return *this;
-    condition = condition.isEmpty() ? text : condition + QStringLiteral(" and ") + text;
+Criteria& Criteria::add(const QString& condition, const QVariantList& vals) {
+    if (condition.isEmpty()) return *this;
+    text = text.isEmpty() ? condition : text + QStringLiteral(" and ") + condition;
     values += vals;
     return *this;
 }
@@ -37,7 +37,7 @@ Criteria& Criteria::dateRange(const QString& column, const QDate& from, const QD
 ReportQuery buildQuery(const QString& select, const Criteria& where, const QString& orderBy) {
     ReportQuery q;
     q.sql = select.trimmed();
-    if (!where.isEmpty()) q.sql += QStringLiteral(" WHERE ") + where.condition;
+    if (!where.isEmpty()) q.sql += QStringLiteral(" WHERE ") + where.text;
     if (!orderBy.trimmed().isEmpty()) q.sql += QLatin1Char(' ') + orderBy.trimmed();
     q.values = where.values;
     return q;

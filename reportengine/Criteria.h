@@ -2,19 +2,20 @@
 // A WHERE condition with its bound values: report dialogs build their criteria from
 // the user's range boxes as text with '?' placeholders plus the values, so no typed
 // bound ever enters the SQL text.
+#include "core/SqlCondition.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
 
 namespace rpt {
 
-struct Criteria {
-    QString condition;  // without "WHERE"; empty: no condition
-    QVariantList values;
-
-    bool isEmpty() const { return condition.isEmpty(); }
+// The condition without "WHERE" (empty: none) and its values.
+struct Criteria : SqlCondition {
     // Joins a further condition with " and ".
-    Criteria& add(const QString& text, const QVariantList& vals = {});
+    Criteria& add(const QString& condition, const QVariantList& vals = {});
+    // Joins a condition of the range-criteria builders (GetfindText and its siblings).
+    Criteria& add(const SqlCondition& c) { return add(c.text.trimmed(), c.values); }
     // Code range on a column named by the program: both bounds give a between, one
     // bound >= or <=, none nothing. A bound is given when it is not empty.
     Criteria& textRange(const QString& column, const QString& from, const QString& to);

@@ -36,7 +36,7 @@ TEST_P(CriteriaTest, TextRangesCompareAsTextAndBindTheirBounds) {
         Criteria cr;
         cr.textRange(QStringLiteral("code"), c.from, c.to);
         EXPECT_EQ(codes(cr), c.want) << c.from.toStdString() << ".." << c.to.toStdString();
-        EXPECT_FALSE(cr.condition.contains(u'\'')) << "bounds are bound, never pasted";
+        EXPECT_FALSE(cr.text.contains(u'\'')) << "bounds are bound, never pasted";
     }
     Criteria both;
     both.textRange(QStringLiteral("code"), QStringLiteral("1"), QStringLiteral("3"))
