@@ -8,5 +8,6 @@ namespace bench {
 Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark masterFormBenchmark();
+Benchmark formPrintBenchmark();
 
 }  // namespace bench

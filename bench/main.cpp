@@ -18,7 +18,9 @@ using namespace bench;
 
 namespace {
 
-QVector<Benchmark> allBenchmarks() { return {backupBenchmark(), searchBenchmark(), masterFormBenchmark()}; }
+QVector<Benchmark> allBenchmarks() {
+    return {backupBenchmark(), searchBenchmark(), masterFormBenchmark(), formPrintBenchmark()};
+}
 
 void out(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);

@@ -219,7 +219,7 @@ bool FormPrintJob::checkPrintFT() {
 void FormPrintJob::nextPage() {
     // The continuation line at the foot of the full page.
     const QString more = QStringLiteral("<< ต่อหน้าถัดไป (หน้าที่ %1) >>").arg(m_pageNo + 1);
-    const QFontMetricsF fm(fontInTwips(m_font));
+    const QFontMetricsF& fm = metrics();
     const QSizeF paper = m_page.pageSize.size(QPageSize::Inch) * kTwipsPerInch;
     PageOp op;
     op.kind = PageOp::Kind::Text;
@@ -750,13 +750,21 @@ double FormPrintJob::unitToTwips() const {
 
 double FormPrintJob::unitToTwipsY() const { return m_scaleMode == 4 ? 240 : unitToTwips(); }
 
-double FormPrintJob::textWidth(const QString& text) const {
-    return QFontMetricsF(fontInTwips(m_font)).horizontalAdvance(text) / unitToTwips();
+const QFontMetricsF& FormPrintJob::metrics() {
+    if (!m_metricsFont || !(*m_metricsFont == m_font)) {
+        m_metrics.emplace(fontInTwips(m_font));
+        m_metricsFont = m_font;
+    }
+    return *m_metrics;
 }
 
-double FormPrintJob::textHeight(const QString& text) const {
+double FormPrintJob::textWidth(const QString& text) {
+    return text.isEmpty() ? 0 : metrics().horizontalAdvance(text) / unitToTwips();
+}
+
+double FormPrintJob::textHeight(const QString& text) {
     Q_UNUSED(text);
-    return QFontMetricsF(fontInTwips(m_font)).height() / unitToTwipsY();
+    return metrics().height() / unitToTwipsY();
 }
 
 void FormPrintJob::printText(const QString& text) {

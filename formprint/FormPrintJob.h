@@ -9,12 +9,14 @@
 #include "formprint/PrintedPage.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace formprint {
 
@@ -104,9 +106,10 @@ private:
     // Output.
     void printText(const QString& text);
     void addLine(double x1, double y1, double x2, double y2, const QColor& color);
-    double textWidth(const QString& text) const;
-    double textHeight(const QString& text) const;
-    double unitToTwips() const;  // horizontal
+    double textWidth(const QString& text);
+    double textHeight(const QString& text);
+    const QFontMetricsF& metrics();  // of the current font, kept while the font stays
+    double unitToTwips() const;      // horizontal
     double unitToTwipsY() const;
     void report(const QString& routine, const QString& message);
 
@@ -148,6 +151,8 @@ private:
     Qt::PenStyle m_penStyle = Qt::SolidLine;
     int m_penWidth = 1;
     QString m_textAlign;  // LEFT, CENTER, RIGHT; carries over between runs of the job
+    std::optional<FontStyle> m_metricsFont;
+    std::optional<QFontMetricsF> m_metrics;
 };
 
 }  // namespace formprint

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace formprint {
 
@@ -21,13 +22,19 @@ QFont fontInTwips(const FontStyle& style) {
 }
 
 void renderPage(QPainter& painter, const PrintedPage& page) {
+    std::optional<FontStyle> current;
+    double ascent = 0;
     for (const PageOp& op : page.ops) {
         switch (op.kind) {
             case PageOp::Kind::Text: {
-                const QFont font = fontInTwips(op.font);
-                painter.setFont(font);
+                if (!current || !(*current == op.font)) {
+                    const QFont font = fontInTwips(op.font);
+                    painter.setFont(font);
+                    ascent = QFontMetricsF(font).ascent();
+                    current = op.font;
+                }
                 painter.setPen(op.color);
-                painter.drawText(op.from + QPointF(0, QFontMetricsF(font).ascent()), op.text);
+                painter.drawText(op.from + QPointF(0, ascent), op.text);
                 break;
             }
             case PageOp::Kind::Line: {

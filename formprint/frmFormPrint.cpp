@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -38,6 +39,7 @@ frmFormPrint::frmFormPrint(FormPrintJob& job, QWidget* parent) : QDialog(parent)
     QMenu* file = menu->addMenu(QStringLiteral("1. แฟ้มข้อมูล"));
     file->addAction(QStringLiteral("1.1 เลือกเครื่องพิมพ์"), this, [this] { mnuFile_Click(0); });
     file->addAction(QStringLiteral("1.2 พิมพ์ .."), this, [this] { mnuFile_Click(1); });
+    file->addAction(QStringLiteral("1.4 บันทึกเป็น PDF .."), this, [this] { actPdf->trigger(); });
     file->addSeparator();
     file->addAction(QStringLiteral("1.3 ปิดหน้าจอ"), this, [this] { mnuFile_Click(3); });
     QMenu* tools = menu->addMenu(QStringLiteral("2. แถบเครื่องมือ"));
@@ -51,6 +53,7 @@ frmFormPrint::frmFormPrint(FormPrintJob& job, QWidget* parent) : QDialog(parent)
     QStyle* s = style();
     actPrint = Toolbar1->addAction(s->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("พิมพ์.."));
     actSetup = Toolbar1->addAction(s->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("เลือกเครื่องพิมพ์"));
+    actPdf = Toolbar1->addAction(s->standardIcon(QStyle::SP_DriveFDIcon), QStringLiteral("บันทึก PDF"));
     actClose = Toolbar1->addAction(s->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("ปิดหน้าจอ"));
     Toolbar1->addSeparator();
     actFirst = Toolbar1->addAction(s->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("หน้าแรก"));
@@ -65,6 +68,11 @@ frmFormPrint::frmFormPrint(FormPrintJob& job, QWidget* parent) : QDialog(parent)
     connect(actPrint, &QAction::triggered, this, [this] { mnuFile_Click(1); });
     connect(actSetup, &QAction::triggered, this, [this] { mnuFile_Click(0); });
     connect(actClose, &QAction::triggered, this, [this] { mnuFile_Click(3); });
+    connect(actPdf, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("บันทึกเป็นไฟล์ PDF"), QString(),
+                                                          QStringLiteral("PDF (*.pdf)"));
+        if (!path.isEmpty()) printToPdfFile(path);
+    });
     connect(actFirst, &QAction::triggered, this, [this] { showPage(0); });
     connect(actPrevious, &QAction::triggered, this, [this] { showPage(m_page - 1); });
     connect(actNext, &QAction::triggered, this, [this] { showPage(m_page + 1); });
@@ -101,6 +109,13 @@ int frmFormPrint::uf_Print2Printer() {
     printToPrinter(m_job);
     QApplication::restoreOverrideCursor();
     return 0;
+}
+
+bool frmFormPrint::printToPdfFile(const QString& path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = printToPdf(m_job, path);
+    QApplication::restoreOverrideCursor();
+    return ok;
 }
 
 void frmFormPrint::showPage(int index) {

@@ -30,6 +30,8 @@ public:
     int uf_Print2Screen();
     // Runs the job on the current printer.
     int uf_Print2Printer();
+    // Runs the job into a PDF file; true when it was written.
+    bool printToPdfFile(const QString& path);
 
     // The File menu: 0 choose the printer, 1 print, 3 close.
     void mnuFile_Click(int index);
@@ -45,6 +47,7 @@ public:
     QAction* actPrint = nullptr;
     QAction* actSetup = nullptr;
     QAction* actClose = nullptr;
+    QAction* actPdf = nullptr;
     QAction* actFirst = nullptr;
     QAction* actPrevious = nullptr;
     QAction* actNext = nullptr;

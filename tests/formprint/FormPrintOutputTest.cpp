@@ -203,6 +203,9 @@ TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
         EXPECT_EQ(w.currentPage(), 2);
         EXPECT_FALSE(w.actNext->isEnabled());
         EXPECT_TRUE(w.lblPage->text().contains(QStringLiteral("3 / 3")));
+        const QString pdf = dir.path() + QStringLiteral("/window.pdf");
+        EXPECT_TRUE(w.printToPdfFile(pdf));
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
         const int width = w.Picture1->width();
         w.actZoomIn->trigger();
         EXPECT_GT(w.Picture1->width(), width);
