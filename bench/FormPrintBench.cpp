@@ -66,15 +66,55 @@ private:
     formprint::PageSink& m_out;
 };
 
+QString voucherNo(int v) { return QStringLiteral("JV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')); }
+
+int printOne(formprint::PrintSource& source, BatchSink& batch) {
+    formprint::FormPrintJob job(QStringLiteral("VOUCHER.VOU"), &source);
+    job.setDiagnosticHandler([](const formprint::PrintDiagnostic& d) { throw BenchFailure(d.text()); });
+    require(job.run(batch), QStringLiteral("the voucher template did not run"));
+    return batch.pages;
+}
+
+// Each voucher read from the journal as it is printed.
 int printBatch(Connection& conn, int vouchers, formprint::PageSink& out) {
     BatchSink batch(out);
     for (int v = 0; v < vouchers; ++v) {
-        printing::JournalVoucherSource source(conn, QStringLiteral("JV"),
-                                              QStringLiteral("JV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')));
-        formprint::FormPrintJob job(QStringLiteral("VOUCHER.VOU"), &source);
-        job.setDiagnosticHandler([](const formprint::PrintDiagnostic& d) { throw BenchFailure(d.text()); });
-        require(job.run(batch), QStringLiteral("the voucher template did not run"));
+        printing::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
+        printOne(source, batch);
     }
+    out.finish();
+    return batch.pages;
+}
+
+// A voucher's slots as its source filled them, given again without reading the database:
+// the engine's own work.
+class ReadSource : public formprint::PrintSource {
+public:
+    explicit ReadSource(formprint::PrintSource& from) {
+        header.clear();
+        from.fillHeader(header);
+        formprint::PrintSlots v = header;
+        for (int i = 0; i < from.rowCount(); ++i) {
+            from.fillRow(i, v);
+            rows.append(v);
+        }
+        from.fillFooter(v);
+        footer = v;
+    }
+    QString name() const override { return QStringLiteral("read"); }
+    void fillHeader(formprint::PrintSlots& v) override { v = header; }
+    int rowCount() const override { return int(rows.size()); }
+    void fillRow(int row, formprint::PrintSlots& v) override { v = rows[row]; }
+    void fillFooter(formprint::PrintSlots& v) override { v = footer; }
+
+private:
+    formprint::PrintSlots header, footer;
+    QVector<formprint::PrintSlots> rows;
+};
+
+int printRead(QVector<ReadSource>& sources, formprint::PageSink& out) {
+    BatchSink batch(out);
+    for (ReadSource& s : sources) printOne(s, batch);
     out.finish();
     return batch.pages;
 }
@@ -121,13 +161,27 @@ Result run(BenchDatabase& db, Size size) {
 
     const QString pdf = db.tempPath() + QStringLiteral("/batch.pdf");
     int pages = 0;
-    const double engine = msOf([&] {
+    const double withReads = msOf([&] {
         QPdfWriter writer(pdf);
         writer.setResolution(1200);
         formprint::PainterSink sink(&writer);
         pages = printBatch(conn, vouchers, sink);
     });
     require(pages == vouchers && QFileInfo(pdf).size() > 0, QStringLiteral("the batch PDF was not written"));
+    QVector<ReadSource> read;
+    const double reading = msOf([&] {
+        for (int v = 0; v < vouchers; ++v) {
+            printing::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
+            read.append(ReadSource(source));
+        }
+    });
+    const double engine = fastestMsOf([&] {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        formprint::PainterSink sink(&writer);
+        pages = printRead(read, sink);
+    });
+    require(pages == vouchers, QStringLiteral("the batch PDF from read vouchers has %1 pages").arg(pages));
     const QString barePdf = db.tempPath() + QStringLiteral("/bare.pdf");
     const double bare = fastestMsOf([&] { drawStringsBare(recorded.pages, barePdf); });
     gs_apppath = savedAppPath;
@@ -135,17 +189,20 @@ Result run(BenchDatabase& db, Size size) {
     int strings = 0;
     for (const auto& p : recorded.pages)
         for (const auto& op : p.ops) strings += op.kind == formprint::PageOp::Kind::Text;
-    r.notes << QStringLiteral("%1 vouchers of %2 lines, %3 pages, %4 strings; %5 pages per second to PDF")
+    r.notes << QStringLiteral(
+                   "%1 vouchers of %2 lines, %3 pages, %4 strings; %5 pages per second to PDF "
+                   "(%6 with the reading)")
                    .arg(count(vouchers))
                    .arg(kLinesPerVoucher)
                    .arg(count(pages))
                    .arg(count(strings))
-                   .arg(engine > 0 ? pages * 1000.0 / engine : 0, 0, 'f', 1);
-    r.figures.append(
-        {QStringLiteral("voucher batch to PDF"), engine, {{QStringLiteral("QPainter strings bare to PDF"), bare}}});
-    r.figures.append({QStringLiteral("voucher batch laid out (no PDF)"),
-                      layout,
-                      {{QStringLiteral("QPainter strings bare to PDF"), bare}}});
+                   .arg(engine > 0 ? pages * 1000.0 / engine : 0, 0, 'f', 1)
+                   .arg(withReads > 0 ? pages * 1000.0 / withReads : 0, 0, 'f', 1);
+    const QString bareName = QStringLiteral("QPainter strings bare to PDF");
+    r.figures.append({QStringLiteral("vouchers (already read) to PDF"), engine, {{bareName, bare}}});
+    r.figures.append({QStringLiteral("vouchers read and printed to PDF"), withReads, {{bareName, bare}}});
+    r.figures.append({QStringLiteral("vouchers read and laid out (no PDF)"), layout, {{bareName, bare}}});
+    r.figures.append({QStringLiteral("vouchers read from the journal"), reading, {}});
     return r;
 }
 

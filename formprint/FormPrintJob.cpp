@@ -751,15 +751,28 @@ double FormPrintJob::unitToTwips() const {
 double FormPrintJob::unitToTwipsY() const { return m_scaleMode == 4 ? 240 : unitToTwips(); }
 
 const QFontMetricsF& FormPrintJob::metrics() {
-    if (!m_metricsFont || !(*m_metricsFont == m_font)) {
-        m_metrics.emplace(fontInTwips(m_font));
-        m_metricsFont = m_font;
+    if (m_metricsIndex < 0 || !(m_metrics[m_metricsIndex].first == m_font)) {
+        m_metricsIndex = -1;
+        for (int i = 0; i < m_metrics.size() && m_metricsIndex < 0; ++i)
+            if (m_metrics[i].first == m_font) m_metricsIndex = i;
+        if (m_metricsIndex < 0) {
+            m_metrics.append({m_font, QFontMetricsF(fontInTwips(m_font))});
+            m_metricsIndex = int(m_metrics.size()) - 1;
+        }
+        m_measuredText.clear();
     }
-    return *m_metrics;
+    return m_metrics[m_metricsIndex].second;
 }
 
 double FormPrintJob::textWidth(const QString& text) {
-    return text.isEmpty() ? 0 : metrics().horizontalAdvance(text) / unitToTwips();
+    if (text.isEmpty()) return 0;
+    const QFontMetricsF& fm = metrics();
+    // Placing a text and printing it measure it twice: shape it once.
+    if (text != m_measuredText) {
+        m_measuredText = text;
+        m_measuredWidth = fm.horizontalAdvance(text);
+    }
+    return m_measuredWidth / unitToTwips();
 }
 
 double FormPrintJob::textHeight(const QString& text) {

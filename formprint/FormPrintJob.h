@@ -151,8 +151,11 @@ private:
     Qt::PenStyle m_penStyle = Qt::SolidLine;
     int m_penWidth = 1;
     QString m_textAlign;  // LEFT, CENTER, RIGHT; carries over between runs of the job
-    std::optional<FontStyle> m_metricsFont;
-    std::optional<QFontMetricsF> m_metrics;
+    // Metrics of the fonts the template has used, and the last text measured.
+    QVector<QPair<FontStyle, QFontMetricsF>> m_metrics;
+    int m_metricsIndex = -1;
+    QString m_measuredText;
+    double m_measuredWidth = 0;
 };
 
 }  // namespace formprint

@@ -77,19 +77,28 @@ void JournalVoucherSource::fillFooter(PrintSlots& v) {
 }
 
 QString JournalVoucherSource::payTo(Connection& conn, const QString& docNo, PrintSlots& v) {
-    for (const PayToDocument& d : kPayToDocuments) {
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) "
-                                      "FROM %1 d LEFT OUTER JOIN %2 p ON d.personid = p.id "
-                                      "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE d.docno = ?")
-                           .arg(QString::fromLatin1(d.table), QString::fromLatin1(d.personTable)),
-                       {docNo});
-        if (!q.next()) continue;
-        const QString name = textFromDb(q.value(0));
-        if (d.cash) showPayment(conn, docNo, *d.cash, v);
-        return name;
-    }
-    return QString();
+    // One look-up in every document table at once; the first table in order that holds
+    // the number gives the name.
+    static const QString sql = [] {
+        QStringList parts;
+        int order = 0;
+        for (const PayToDocument& d : kPayToDocuments)
+            parts << QStringLiteral(
+                         "SELECT %1 AS k, LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) AS personname "
+                         "FROM %2 d LEFT OUTER JOIN %3 p ON d.personid = p.id "
+                         "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE d.docno = ?")
+                         .arg(order++)
+                         .arg(QString::fromLatin1(d.table), QString::fromLatin1(d.personTable));
+        return parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY k");
+    }();
+    QVariantList params;
+    for (std::size_t i = 0; i < std::size(kPayToDocuments); ++i) params << docNo;
+    QSqlQuery q = conn.Query(sql, params);
+    if (!q.next()) return QString();
+    const PayToDocument& d = kPayToDocuments[q.value(0).toInt()];
+    const QString name = textFromDb(q.value(1));
+    if (d.cash) showPayment(conn, docNo, *d.cash, v);
+    return name;
 }
 
 void JournalVoucherSource::detailTax(Connection& conn, const QString& docNo, PrintSlots& v) {

@@ -200,6 +200,36 @@ TEST_P(JournalVoucherPrintTest, SalesVoucherSlots) {
     EXPECT_EQ(f.footer.t[14], QStringLiteral("(One thousand seventy  Baht)"));
 }
 
+TEST_P(JournalVoucherPrintTest, PayToSearchesTheDocumentsInOrder) {
+    // The number is also a credit purchase's: the purchase, searched first, names the
+    // supplier, and a credit document gives no payment marks.
+    exec("INSERT INTO tb_ap_person (id, prefixid, name) VALUES ('S001', NULL, 'ร้านวัสดุ')");
+    exec("INSERT INTO tb_pur_purchase_debit (docno, docdate, personid) VALUES (?, ?, 'S001')",
+         {kSale, QDate(2026, 1, 15)});
+    PrintSlots v;
+    EXPECT_EQ(JournalVoucherSource::payTo(conn, kSale, v), QStringLiteral("ร้านวัสดุ"));
+    EXPECT_TRUE(v.t[28].isEmpty() && v.t[29].isEmpty());
+    // A cash sale paid by cheque lists the sale's own cheques only.
+    exec("DELETE FROM tb_pur_purchase_debit");
+    exec("UPDATE tb_sal_salecash SET pay_chash = 0, pay_cheque = 1070");
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, bankbranchid, chqno, chqdate, inout, rowitem) "
+        "VALUES ('SAL', ?, '002', '0001', '7777777', ?, 'I', 1)",
+        {kSale, QDate(2026, 1, 15)});
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, bankbranchid, chqno, chqdate, inout, rowitem) "
+        "VALUES ('AP', ?, '002', '0001', '9999999', ?, 'O', 1)",
+        {kSale, QDate(2026, 1, 15)});
+    PrintSlots w;
+    EXPECT_EQ(JournalVoucherSource::payTo(conn, kSale, w), QStringLiteral("บริษัท ลูกค้าดี จำกัด"));
+    EXPECT_TRUE(w.t[28].isEmpty());
+    EXPECT_EQ(w.t[29], QStringLiteral("X"));
+    EXPECT_EQ(w.t[20], QStringLiteral("7777777"));
+    EXPECT_EQ(w.t[31], QStringLiteral("ธนาคารกรุงเทพ"));
+    EXPECT_EQ(w.t[32], QStringLiteral("สีลม"));
+    EXPECT_EQ(w.d[2], QStringLiteral("15/01/2569"));
+}
+
 TEST_P(JournalVoucherPrintTest, JournalVoucherPaymentFromItsOwnChequesAndTransfer) {
     Filled f = fill(kJournal);
     EXPECT_TRUE(f.header.t[9].isEmpty());  // no document carries the number
