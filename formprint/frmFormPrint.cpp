@@ -144,7 +144,13 @@ void frmFormPrint::setZoom(double zoom) {
 }
 
 void frmFormPrint::notify(bool printed) {
+    m_notified = true;
     if (m_notify) m_notify(printed);
+}
+
+void frmFormPrint::done(int result) {
+    if (!m_notified) notify(false);
+    QDialog::done(result);
 }
 
 void frmFormPrint::mnuFile_Click(int index) {

@@ -57,6 +57,9 @@ public:
     QLabel* lblPage = nullptr;
     QLabel* Picture1 = nullptr;
 
+    // Closing in any way without printing tells the form the sheet was not printed.
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +70,7 @@ private:
 
     FormPrintJob& m_job;
     std::function<void(bool)> m_notify;
+    bool m_notified = false;
     QVector<PrintedPage> m_pages;
     QScrollArea* CSForm1 = nullptr;
     int m_page = 0;

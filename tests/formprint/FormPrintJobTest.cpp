@@ -2,12 +2,15 @@
 // patterns and widths, zero suppression, drawing commands, paper, paging and the
 // reports of failing lines.
 #include "core/Cp874.h"
+#include "core/Maincode.h"
 #include "core/cKeelwork.h"
 #include "formprint/FormPrintJob.h"
 #include "support/TestDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -233,6 +236,31 @@ TEST_F(FormPrintJobTest, DrawingCommandsDrawInTheirColoursAndPen) {
     EXPECT_EQ(lines[8].color, QColor(0, 0, 255));
     EXPECT_EQ(lines[9].penStyle, Qt::DotLine);  // an unknown style keeps the pen
     EXPECT_DOUBLE_EQ(lines[9].penWidth, 15);
+}
+
+TEST_F(FormPrintJobTest, LogoFromThePictureFolder) {
+    const QString saved = gs_apppath;
+    gs_apppath = dir.path();
+    // No logo file: nothing drawn, nothing reported.
+    auto pages = run({kTitle, QStringLiteral("[HEADER]"), QStringLiteral(".LOGO 100,200"), QStringLiteral("[FOOTER]")});
+    EXPECT_TRUE(pages[0].ops.isEmpty());
+    EXPECT_TRUE(reported.isEmpty());
+    QDir().mkpath(dir.path() + QStringLiteral("/picture"));
+    QImage logo(96, 48, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    logo.setDotsPerMeterX(3780);  // 96 dots per inch
+    logo.setDotsPerMeterY(3780);
+    ASSERT_TRUE(logo.save(dir.path() + QStringLiteral("/picture/logo.bmp")));
+    pages = run({kTitle, QStringLiteral("[HEADER]"), QStringLiteral(".LOGO 100,200"), QStringLiteral(".LOGO 100"),
+                 QStringLiteral("[FOOTER]")});
+    gs_apppath = saved;
+    ASSERT_EQ(pages[0].ops.size(), 1);
+    EXPECT_EQ(pages[0].ops[0].kind, PageOp::Kind::Image);
+    EXPECT_EQ(pages[0].ops[0].from, QPointF(100, 200));
+    EXPECT_NEAR(pages[0].ops[0].to.x() - 100, 1440, 1);  // an inch wide at its own size
+    EXPECT_NEAR(pages[0].ops[0].to.y() - 200, 720, 1);
+    ASSERT_EQ(reported.size(), 1);  // a logo line without its second field
+    EXPECT_EQ(reported[0].line, 4);
 }
 
 TEST_F(FormPrintJobTest, FontAndScaleCommands) {

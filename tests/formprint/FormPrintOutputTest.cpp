@@ -216,11 +216,23 @@ TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
         press(w, Qt::Key_Escape);
     }
     EXPECT_EQ(told, QVector<bool>{false});
+    told.clear();
     {
         frmFormPrint w(job);
+        w.setNotify([&](bool printed) { told << printed; });
         EXPECT_FALSE(w.mnuTools->isChecked());
         w.mnuTools->trigger();
+        w.actClose->trigger();
     }
+    EXPECT_EQ(told, QVector<bool>{false});  // told once
+    told.clear();
+    {
+        frmFormPrint w(job);
+        w.setNotify([&](bool printed) { told << printed; });
+        w.show();
+        w.close();  // the window's own close button
+    }
+    EXPECT_EQ(told, QVector<bool>{false});
     // Print: a No keeps the preview; a Yes tells the form and prints.
     const QString out = dir.path() + QStringLiteral("/fromPreview.pdf");
     currentPrinter().setOutputFormat(QPrinter::PdfFormat);
