@@ -6,17 +6,21 @@
 #include "formprint/CurrentPrinter.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
+#include "formprint/frmFormPrint.h"
 #include "printing/JournalVoucherSource.h"
 #include "printing/LetterSource.h"
 #include "printing/VoucherPrint.h"
 #include "support/CompanyDbFixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace formprint;
 using namespace printing;
@@ -290,6 +294,35 @@ TEST_P(JournalVoucherPrintTest, LongVoucherBreaksPagesAndPrintsOnThePrinter) {
     const QString text = plain(pdfText(out));
     EXPECT_TRUE(text.contains(plain(QStringLiteral("ต่อหน้าถัดไป (หน้าที่ 3)"))));
     EXPECT_TRUE(text.contains(plain(QStringLiteral("(สองร้อยบาทถ้วน)"))));
+}
+
+TEST_P(JournalVoucherPrintTest, PreviewShowsTheVoucherAndPrintsFromIt) {
+    const QString out = tempPath() + QStringLiteral("/fromPreview.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(out);
+    msgAnswer = MsgAnswer::Yes;
+    int pages = -1;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<frmFormPrint*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        pages = w->pageCount();
+        w->actPrint->trigger();
+    });
+    bool printed = false;
+    EXPECT_TRUE(
+        printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
+    currentPrinter().setOutputFileName(QString());
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย..")});
+    EXPECT_GT(QFileInfo(out).size(), 0);
+    // Closed without printing.
+    QTimer::singleShot(0, [] {
+        if (auto* w = qobject_cast<frmFormPrint*>(QApplication::activeModalWidget())) w->actClose->trigger();
+    });
+    EXPECT_TRUE(
+        printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
+    EXPECT_FALSE(printed);
 }
 
 TEST_P(JournalVoucherPrintTest, BooksWithoutATemplateAreToldAndNothingPrints) {
