@@ -57,6 +57,26 @@ const QString kChequeColumns = QStringLiteral(
 
 }  // namespace
 
+void appendChequeList(Connection& conn, const QVector<ChequeEntry>& cheques, PrintSlots& v, int numberSlot) {
+    QString& numbers = v.t.at(numberSlot);
+    for (const ChequeEntry& c : cheques) {
+        if (c.number.trimmed().isEmpty()) continue;
+        v.t[31] +=
+            textFromDb(conn.Scalar(QStringLiteral("SELECT bankname FROM tb_sys_bank WHERE bankid = ?"), {c.bankId})) +
+            QLatin1Char(',');
+        v.t[32] +=
+            textFromDb(conn.Scalar(
+                QStringLiteral("SELECT bankbranchname FROM tb_sys_bankbranch WHERE bankbranchid = ?"), {c.branchId})) +
+            QLatin1Char(',');
+        numbers += c.number + QLatin1Char(',');
+        v.d[2] += c.date + QLatin1Char(',');
+    }
+    v.t[31] = cutLastChar(v.t[31]);
+    v.t[32] = cutLastChar(v.t[32]);
+    numbers = cutLastChar(numbers);
+    v.d[2] = cutLastChar(v.d[2]);
+}
+
 QString cutLastChar(QString& list) {
     list = list.trimmed();
     return list.isEmpty() ? QString() : list.left(list.size() - 1);

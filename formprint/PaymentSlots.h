@@ -5,12 +5,27 @@
 //   order), T33 the transfer's bank "bank-/-branch".
 #include "formprint/PrintSlots.h"
 
+#include <QVector>
+
 class Connection;
 
 namespace formprint {
 
 // The cash documents whose payment a voucher shows.
 enum class CashDocument { PurchaseCash, SaleCash, Receipt, Payment };
+
+// A cheque of a document's payment tab as the form holds it.
+struct ChequeEntry {
+    QString number;  // a cheque without a number (after trimming) is left out
+    QString date;    // as shown
+    QString bankId;
+    QString branchId;
+};
+
+// The cheques appended to T31 (bank names), T32 (branch names), the number slot (T40 on
+// the document footers, T20 on vouchers) and D2 (dates), in their order; then each list
+// is cut. An unknown bank or branch gives an empty entry.
+void appendChequeList(Connection& conn, const QVector<ChequeEntry>& cheques, PrintSlots& values, int numberSlot = 40);
 
 // Trims the list in place and returns it without its last character (its trailing
 // comma); the empty text for an empty list.

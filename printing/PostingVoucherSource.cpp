@@ -56,10 +56,6 @@ FormKind kindOf(const QString& formName) {
 
 QString mark(bool on) { return on ? QStringLiteral("X") : QString(); }
 
-QString nameOf(Connection& conn, const char* sql, const QString& code) {
-    return textFromDb(conn.Scalar(QString::fromLatin1(sql), {code}));
-}
-
 }  // namespace
 
 PostingVoucherSource::PostingVoucherSource(Connection& conn, PostingVoucher voucher)
@@ -103,21 +99,6 @@ void PostingVoucherSource::fillRow(int row, PrintSlots& v) {
     v.n[2] = l.credit;
 }
 
-void PostingVoucherSource::appendCheques(PrintSlots& v) {
-    for (const PostingVoucher::Cheque& c : m_voucher.cheques) {
-        if (c.number.trimmed().isEmpty()) continue;
-        v.t[31] += nameOf(m_conn, "SELECT bankname FROM tb_sys_bank WHERE bankid = ?", c.bankId) + QLatin1Char(',');
-        v.t[32] += nameOf(m_conn, "SELECT bankbranchname FROM tb_sys_bankbranch WHERE bankbranchid = ?", c.branchId) +
-                   QLatin1Char(',');
-        v.t[20] += c.number + QLatin1Char(',');
-        v.d[2] += c.date + QLatin1Char(',');
-    }
-    v.t[31] = cutLastChar(v.t[31]);
-    v.t[32] = cutLastChar(v.t[32]);
-    v.t[20] = cutLastChar(v.t[20]);
-    v.d[2] = cutLastChar(v.d[2]);
-}
-
 void PostingVoucherSource::fillFooter(PrintSlots& v) {
     const PostingVoucher& d = m_voucher;
     v.n[3] = d.sumDr;
@@ -135,7 +116,7 @@ void PostingVoucherSource::fillFooter(PrintSlots& v) {
         v.t[33] = d.bankName + QStringLiteral("-/-") + d.bankBranchName;
         v.t[30] = payment == Payment::Paid ? mark(!d.transferAmount.isZero()) : mark(!v.t[33].trimmed().isEmpty());
     }
-    appendCheques(v);
+    appendChequeList(m_conn, d.cheques, v, 20);
     v.t[29] = mark(!v.t[20].trimmed().isEmpty());
     v.t[28] = mark(!d.payCash.isZero());
 }

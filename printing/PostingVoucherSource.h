@@ -4,6 +4,7 @@
 // as its form holds it: the header fields, the ledger lines and the payment tab, handed
 // over as values instead of read from the form's controls.
 #include "core/Decimal.h"
+#include "formprint/PaymentSlots.h"
 #include "formprint/PrintSource.h"
 
 #include <QVector>
@@ -18,12 +19,6 @@ struct PostingVoucher {
         QString accName;  // the lines end at the first line without an account name
         Decimal debit;
         Decimal credit;
-    };
-    struct Cheque {
-        QString number;  // a cheque without a number (after trimming) is left out
-        QString date;    // as shown
-        QString bankId;
-        QString branchId;
     };
 
     QString formName;  // the document form's name, e.g. "frm_Sal_Salecash"
@@ -43,7 +38,7 @@ struct PostingVoucher {
     Decimal transferAmount;
     QString bankName;  // of the transfer's bank book
     QString bankBranchName;
-    QVector<Cheque> cheques;
+    QVector<formprint::ChequeEntry> cheques;
 };
 
 class PostingVoucherSource : public formprint::PrintSource {
@@ -56,8 +51,6 @@ public:
     void fillFooter(formprint::PrintSlots& values) override;
 
 private:
-    void appendCheques(formprint::PrintSlots& values);
-
     Connection& m_conn;
     PostingVoucher m_voucher;
 };

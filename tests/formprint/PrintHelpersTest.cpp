@@ -1,5 +1,5 @@
 // The company values and the head-office or branch heading of printed documents, and
-// the payment block's list cutting.
+// the payment block's cheque lists.
 #include "formprint/CompanyHeading.h"
 #include "formprint/PaymentSlots.h"
 #include "support/CompanyDbFixture.h"
@@ -57,6 +57,25 @@ TEST_P(CompanyHeadingTest, CompanyValuesAndAnEmptySettingsTable) {
     PrintSlots v;
     setHeadCompany(conn, v);
     EXPECT_TRUE(v.t[230].isEmpty() && v.t[231].isEmpty() && v.t[232].isEmpty());
+}
+
+TEST_P(CompanyHeadingTest, ChequeListOfAPaymentTab) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('002', 'ธนาคารกรุงเทพ')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('01', 'สีลม')"));
+    PrintSlots v;
+    appendChequeList(conn, {}, v);
+    EXPECT_TRUE(v.t[31].isEmpty() && v.t[40].isEmpty() && v.d[2].isEmpty());
+    appendChequeList(
+        conn,
+        {{QStringLiteral("A1"), QStringLiteral("01/02/2569"), QStringLiteral("002"), QStringLiteral("01")},
+         {QStringLiteral(" "), QStringLiteral("02/02/2569"), QStringLiteral("002"), QStringLiteral("01")},
+         {QStringLiteral(" B2"), QStringLiteral("03/02/2569"), QStringLiteral("???"), QStringLiteral("01")}},
+        v);
+    EXPECT_EQ(v.t[31], QStringLiteral("ธนาคารกรุงเทพ,"));
+    EXPECT_EQ(v.t[32], QStringLiteral("สีลม,สีลม"));
+    EXPECT_EQ(v.t[40], QStringLiteral("A1, B2"));
+    EXPECT_EQ(v.d[2], QStringLiteral("01/02/2569,03/02/2569"));
+    EXPECT_TRUE(v.t[20].isEmpty());
 }
 
 INSTANTIATE_DB_TEST(CompanyHeadingTest);
