@@ -9,5 +9,6 @@ Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark masterFormBenchmark();
 Benchmark reportBenchmark();
+Benchmark formPrintBenchmark();
 
 }  // namespace bench

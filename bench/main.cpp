@@ -19,7 +19,7 @@ using namespace bench;
 namespace {
 
 QVector<Benchmark> allBenchmarks() {
-    return {backupBenchmark(), searchBenchmark(), masterFormBenchmark(), reportBenchmark()};
+    return {backupBenchmark(), searchBenchmark(), masterFormBenchmark(), reportBenchmark(), formPrintBenchmark()};
 }
 
 void out(const QString& line) {

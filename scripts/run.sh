@@ -6,7 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" sumvera storvane sumvera-mkcompany
 data=${SUMVERA_DATA:-$root/demo}
-mkdir -p "$data/config" "$root/build/bin/config"
+mkdir -p "$data/config" "$data/FormPrint" "$root/build/bin/config"
+# The print templates of the demo data folder, for a data folder that lacks them (a
+# template the company has edited is never overwritten).
+if [ "$(cd "$data" && pwd)" != "$root/demo" ]; then
+  cp -n "$root"/demo/FormPrint/* "$data/FormPrint/"
+fi
 # The program folder points at the data folder.
 printf '[APPPATH]\r\nPATH=%s\r\n' "$data" > "$root/build/bin/config/Apppath.ini"
 # The demo company, created once while the data-group file has no company: its

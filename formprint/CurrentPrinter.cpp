@@ -1,0 +1,23 @@
+#include "formprint/CurrentPrinter.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace formprint {
+
+QPrinter& currentPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    static const bool once = [] {
+        printer.setFullPage(true);  // templates place from the paper's corner
+        return true;
+    }();
+    Q_UNUSED(once);
+    return printer;
+}
+
+bool chooseCurrentPrinter(QWidget* parent) {
+    QPrintDialog dialog(&currentPrinter(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace formprint

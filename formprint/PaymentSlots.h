@@ -1,0 +1,46 @@
+#pragma once
+// How a printed cash document or voucher was paid: the payment slot block.
+//   T28 cash mark, T29 cheque mark, T30 transfer mark, T31 and T32 the cheques' bank and
+//   branch names, T20 the cheque numbers, D2 the cheque dates (comma lists in cheque
+//   order), T33 the transfer's bank "bank-/-branch".
+#include "formprint/PrintSlots.h"
+
+#include <QVector>
+
+class Connection;
+
+namespace formprint {
+
+// The cash documents whose payment a voucher shows.
+enum class CashDocument { PurchaseCash, SaleCash, Receipt, Payment };
+
+// A cheque of a document's payment tab as the form holds it.
+struct ChequeEntry {
+    QString number;  // a cheque without a number (after trimming) is left out
+    QString date;    // as shown
+    QString bankId;
+    QString branchId;
+};
+
+// The cheques appended to T31 (bank names), T32 (branch names), the number slot (T40 on
+// the document footers, T20 on vouchers) and D2 (dates), in their order; then each list
+// is cut. An unknown bank or branch gives an empty entry.
+void appendChequeList(Connection& conn, const QVector<ChequeEntry>& cheques, PrintSlots& values, int numberSlot = 40);
+
+// Trims the list in place and returns it without its last character (its trailing
+// comma); the empty text for an empty list.
+QString cutLastChar(QString& list);
+
+// The saved document's payment into the block: marks from its cash, cheque and transfer
+// amounts, the first transfer's bank, and its cheques when cheques were used.
+void showPayment(Connection& conn, const QString& docNo, CashDocument document, PrintSlots& values);
+
+// A journal voucher's own cheques appended to T31, T32, T20 and D2; true when it has one.
+bool voucherCheques(Connection& conn, const QString& docNo, PrintSlots& values);
+// The bank of the voucher's first transfer into T33; true when it has a transfer.
+bool voucherTransfer(Connection& conn, const QString& docNo, PrintSlots& values);
+// The block of a voucher entered in the journal: the cash mark when it has neither
+// cheques nor a transfer.
+void showVoucherPayment(Connection& conn, const QString& docNo, PrintSlots& values);
+
+}  // namespace formprint

@@ -1,0 +1,74 @@
+#include "formprint/PrintLookups.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "formprint/FormPrintJob.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace formprint {
+
+namespace {
+
+QString dateText(const QVariant& value) {
+    const QDate d = dateFromDb(value);
+    return d.isValid() ? gobjKeelwork().Date2Str(d) : QString();
+}
+
+QString statusOf(TaxSide side) { return side == TaxSide::Sales ? QStringLiteral("S") : QStringLiteral("P"); }
+QString openingTable(TaxSide side) {
+    return side == TaxSide::Sales ? QStringLiteral("tb_ar_beginterm") : QStringLiteral("tb_ap_beginterm");
+}
+
+}  // namespace
+
+int countRowDescriptions(const QStringList& cells) {
+    return int(std::count_if(cells.begin(), cells.end(), [](const QString& c) { return !c.trimmed().isEmpty(); }));
+}
+
+bool isOverMaxRow(int lines, const QString& templateFile) { return lines >= FormPrintJob::rowsPerPageOf(templateFile); }
+
+void fillSendAddress(Connection& conn, const QString& customerId, PrintSlots& v) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral(
+            "SELECT send_address1, send_address2, send_address3, contactname FROM tb_ar_person WHERE id = ?"),
+        {customerId});
+    if (!q.next()) return;
+    for (int i = 0; i < 4; ++i) v.t[50 + i] = textFromDb(q.value(i));
+}
+
+ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, TaxSide side) {
+    ReferencedTax r;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT taxdate, amount FROM tb_vat_doctax "
+                                            "WHERE personid = ? AND taxno = ? AND statustax = ?"),
+                             {personId, taxNo, statusOf(side)});
+    if (!q.next()) {
+        q = conn.Query(
+            QStringLiteral("SELECT taxdate, basevat FROM %1 WHERE personid = ? AND taxno = ?").arg(openingTable(side)),
+            {personId, taxNo});
+        if (!q.next()) return r;
+    }
+    r.found = true;
+    r.date = dateText(q.value(0));
+    r.amount = decimalFromDb(q.value(1));
+    return r;
+}
+
+QString taxInvoiceOfDocument(Connection& conn, const QString& personId, const QString& docNo, TaxSide side) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT taxno, taxdate FROM tb_vat_doctax "
+                                            "WHERE personid = ? AND statustax = ? AND docno_ref = ?"),
+                             {personId, statusOf(side), docNo});
+    QString result;
+    if (q.next()) result = textFromDb(q.value(0)) + QLatin1Char(',') + dateText(q.value(1));
+    if (!result.isEmpty()) return result;
+    q = conn.Query(
+        QStringLiteral("SELECT taxno, taxdate FROM %1 WHERE docno = ? AND personid = ?").arg(openingTable(side)),
+        {docNo, personId});
+    if (q.next()) result = textFromDb(q.value(0)) + QLatin1Char(',') + dateText(q.value(1));
+    return result;
+}
+
+}  // namespace formprint

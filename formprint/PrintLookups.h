@@ -1,0 +1,38 @@
+#pragma once
+// Small look-ups around form printing: description lines of an item row, whether a
+// document outgrows its template's page, a customer's delivery address, and the tax
+// invoice a printed document refers to.
+#include "core/Decimal.h"
+#include "formprint/PrintSlots.h"
+
+#include <QStringList>
+
+class Connection;
+
+namespace formprint {
+
+// The description cells of an item row that hold more than blanks.
+int countRowDescriptions(const QStringList& cells);
+// True when a document of `lines` lines reaches the template's rows per page (always for
+// a template without one): such a document prints without a preview.
+bool isOverMaxRow(int lines, const QString& templateFile);
+
+// T50 to T52 the delivery address lines and T53 the contact of the customer; the slots
+// stay as they are when there is no such customer.
+void fillSendAddress(Connection& conn, const QString& customerId, PrintSlots& values);
+
+// "S" a sales tax invoice (customer side), "P" a purchase one (supplier side).
+enum class TaxSide { Sales, Purchase };
+struct ReferencedTax {
+    bool found = false;
+    QString date;  // date text in the working era
+    Decimal amount;
+};
+// The tax invoice by number and person, from the tax rows or else the side's opening
+// balances (their tax base as the amount).
+ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, TaxSide side);
+// "number,date" of the tax invoice recorded against a document, from the tax rows or else
+// the side's opening balances; empty when there is none.
+QString taxInvoiceOfDocument(Connection& conn, const QString& personId, const QString& docNo, TaxSide side);
+
+}  // namespace formprint

@@ -1,0 +1,63 @@
+#include "printing/VoucherPrint.h"
+
+#include "core/MsgBox.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "formprint/FormPrintJob.h"
+#include "formprint/FormPrintOutput.h"
+#include "formprint/frmFormPrint.h"
+#include "printing/JournalVoucherSource.h"
+
+#include <QFileInfo>
+
+namespace printing {
+
+QString bookFormName(Connection& conn, const QString& bookId) {
+    try {
+        return textFromDb(
+            conn.Scalar(QStringLiteral("SELECT COALESCE(formname, '') FROM tb_gl_book WHERE bookid = ?"), {bookId}));
+    } catch (const std::exception&) {
+        return QString();  // a failing look-up asks for the template like a book without one
+    }
+}
+
+bool printJournalVoucher(Connection& conn, const QString& bookId, const QString& docNo, PrintTarget target,
+                         const QString& pdfPath, QWidget* parent, bool* printed) {
+    if (printed) *printed = false;
+    const QString form = bookFormName(conn, bookId).trimmed();
+    if (form.isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุชื่อฟอร์มที่จะพิมพ์.."), MsgStyle::Information, kAppTitle);
+        return false;
+    }
+    if (!QFileInfo::exists(formprint::templatePath(form))) {
+        MsgBox(QStringLiteral("ไม่พบไฟล์ ") + form, MsgStyle::Information, kAppTitle);
+        return false;
+    }
+    JournalVoucherSource source(conn, bookId, docNo);
+    if (!source.found()) {
+        MsgBox(QStringLiteral("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
+        return false;
+    }
+    formprint::FormPrintJob job(form, &source);
+    switch (target) {
+        case PrintTarget::Preview: {
+            formprint::frmFormPrint window(job, parent);
+            window.setNotify([printed](bool p) {
+                if (printed) *printed = p;
+            });
+            window.uf_Print2Screen();
+            window.exec();
+            return true;
+        }
+        case PrintTarget::Printer: {
+            const bool ok = formprint::printToPrinter(job);
+            if (printed) *printed = ok;
+            return ok;
+        }
+        case PrintTarget::Pdf:
+            return formprint::printToPdf(job, pdfPath);
+    }
+    return false;
+}
+
+}  // namespace printing

@@ -1,0 +1,260 @@
+// The outputs of a print job: a rendered page against the drawing commands recorded for
+// it, the PDF file (page sizes and text) and the preview window.
+#include "core/Cp874.h"
+#include "core/MsgBox.h"
+#include "core/UserSettings.h"
+#include "formprint/CurrentPrinter.h"
+#include "formprint/FormPrintJob.h"
+#include "formprint/FormPrintOutput.h"
+#include "formprint/frmFormPrint.h"
+#include "support/TestDb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace formprint;
+
+namespace {
+
+class Rows : public PrintSource {
+public:
+    explicit Rows(int rows) : m_rows(rows) {}
+    QString name() const override { return QStringLiteral("Rows"); }
+    void fillHeader(PrintSlots& v) override { v.t[1] = QStringLiteral("บริษัท ตัวอย่าง จำกัด"); }
+    int rowCount() const override { return m_rows; }
+    void fillRow(int row, PrintSlots& v) override {
+        v.t[11] = QStringLiteral("รายการที่ %1").arg(row + 1);
+        v.n[1] = Decimal(1000 * (row + 1));
+    }
+
+private:
+    int m_rows;
+};
+
+class FormPrintOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+
+    QString writeTemplate(const QString& name, const QString& paper, int rows) {
+        const QStringList lines = {
+            QStringLiteral("Output test"),
+            QStringLiteral("[HEADER]"),
+            QStringLiteral(".PAPERSIZE %1,%2,100").arg(paper).arg(rows),
+            QStringLiteral(".FONT \"Garuda\",LEFT,12,B"),
+            QStringLiteral(".PSET 0,600"),
+            QStringLiteral("T 700,{{&T1}}"),
+            QStringLiteral(".FONT \"Garuda\",RIGHT,10"),
+            QStringLiteral(".FONTCOLOR BLUE,WHITE"),
+            QStringLiteral(".PSET 11000,300"),
+            QStringLiteral(".TEXT \"หน้า \"{{PAGE}}"),
+            QStringLiteral(".STYLELINE DASH,2"),
+            QStringLiteral(".BOX 500,1000,11000,1400,RED,X"),
+            QStringLiteral(".STYLELINE SOLID,1"),
+            QStringLiteral(".LINE 500,1500,11000,1500,GREEN"),
+            QStringLiteral(".FONTCOLOR BLACK,WHITE"),
+            QStringLiteral(".FONT \"Garuda\",LEFT,10"),
+            QStringLiteral(".PSET 0,1600"),
+            QStringLiteral("[DETAIL]"),
+            QStringLiteral(".PSET 0,1700"),
+            QStringLiteral("T 700,{{&T11}}"),
+            QStringLiteral(".FONT \"Garuda\",RIGHT,10"),
+            QStringLiteral("N 6000,{{&N1,\"#,##0.00\",14}}"),
+            QStringLiteral(".FONT \"Garuda\",LEFT,10"),
+            QStringLiteral("# x"),
+            QStringLiteral("[FOOTER]"),
+        };
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp874::fromUnicode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        return path;
+    }
+
+    static QString run(const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(30000)) return QString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QTemporaryDir dir;
+};
+
+// The text with the Thai marks above and below the letters taken out: the PDF writer
+// gives the shaped forms of some marks (a tone mark lowered onto a letter without an
+// upper vowel) only a private-use character, so text extraction loses them.
+QString withoutMarks(QString s) {
+    s.replace(QChar(0x0E33), QStringLiteral("\u0E4D\u0E32"));
+    s.remove(QRegularExpression(QStringLiteral("[\u0E31\u0E34-\u0E3A\u0E47-\u0E4E\uF700-\uF71F\\s]")));
+    return s;
+}
+
+void press(QWidget& w, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+// The test's own reading of the recorded commands, drawn with plain QPainter calls.
+QImage replay(const PrintedPage& page, double dpi) {
+    const QSizeF twips = page.pageSize.size(QPageSize::Inch) * 1440;
+    const double scale = dpi / 1440;
+    QImage image(int(std::ceil(twips.width() * scale)), int(std::ceil(twips.height() * scale)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    for (const PageOp& op : page.ops) {
+        if (op.kind == PageOp::Kind::Line) {
+            p.setPen(QPen(op.color, op.penWidth, op.penStyle));
+            p.drawLine(op.from, op.to);
+        } else if (op.kind == PageOp::Kind::Text) {
+            QFont f(op.font.family);
+            f.setPixelSize(int(std::lround(op.font.pointSize * 20)));
+            f.setBold(op.font.bold);
+            f.setItalic(op.font.italic);
+            f.setUnderline(op.font.underline);
+            f.setStrikeOut(op.font.strikeOut);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            p.setFont(f);
+            p.setPen(op.color);
+            p.drawText(op.from + QPointF(0, QFontMetricsF(f).ascent()), op.text);
+        }
+    }
+    return image;
+}
+
+TEST_F(FormPrintOutputTest, ARenderedPageIsExactlyItsRecordedCommands) {
+    Rows source(3);
+    FormPrintJob job(writeTemplate(QStringLiteral("OUT.VOU"), QStringLiteral("A4"), 10), &source);
+    PageList recorded;
+    ASSERT_TRUE(job.run(recorded));
+    ASSERT_EQ(recorded.pages.size(), 1);
+    const PrintedPage& page = recorded.pages[0];
+    int texts = 0, lines = 0;
+    for (const PageOp& op : page.ops) (op.kind == PageOp::Kind::Text ? texts : lines)++;
+    EXPECT_EQ(texts, 2 + 3 * 2);
+    EXPECT_EQ(lines, 5);
+    const QImage rendered = renderPageImage(page, 72);
+    const QImage expected = replay(page, 72);
+    ASSERT_EQ(rendered.size(), expected.size());
+    EXPECT_TRUE(rendered == expected);
+    // Something was drawn: the red box's top edge crosses the page.
+    EXPECT_NE(rendered.pixelColor(int(5000 * 72 / 1440.0), int(1000 * 72 / 1440.0)), QColor(Qt::white));
+}
+
+TEST_F(FormPrintOutputTest, PdfPagesTakeTheTemplatePaperAndHoldTheTexts) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    Rows source(5);
+    FormPrintJob job(writeTemplate(QStringLiteral("HALF.VOU"), QStringLiteral("LETTER/2"), 3), &source);
+    const QString pdf = dir.path() + QStringLiteral("/half.pdf");
+    ASSERT_TRUE(printToPdf(job, pdf));
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
+    // 215.9 by 139.7 mm is 612 by 396 points.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612(\\.\\d+)? x 396"))))
+        << info.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString& s : {QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("รายการที่ 5"),
+                             QStringLiteral("5,000.00"), QStringLiteral("หน้า 2"), QStringLiteral("ต่อหน้าถัดไป")})
+        EXPECT_TRUE(withoutMarks(text).contains(withoutMarks(s))) << s.toStdString() << "\n" << text.toStdString();
+}
+
+TEST_F(FormPrintOutputTest, PrintingGoesToTheCurrentPrinter) {
+    Rows source(2);
+    FormPrintJob job(writeTemplate(QStringLiteral("P.VOU"), QStringLiteral("A4"), 10), &source);
+    const QString out = dir.path() + QStringLiteral("/printer.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(out);
+    ASSERT_TRUE(printToPrinter(job));
+    EXPECT_GT(QFileInfo(out).size(), 0);
+    currentPrinter().setOutputFileName(QString());
+}
+
+TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
+    Rows source(25);
+    FormPrintJob job(writeTemplate(QStringLiteral("W.VOU"), QStringLiteral("A4"), 10), &source);
+    DeleteSetting(kAppTitle, QStringLiteral("TOOLBAR"));
+    QVector<bool> told;
+    {
+        frmFormPrint w(job);
+        w.setNotify([&](bool printed) { told << printed; });
+        EXPECT_TRUE(w.mnuTools->isChecked());  // no setting: the toolbar shows
+        w.uf_Print2Screen();
+        EXPECT_EQ(w.pageCount(), 3);
+        EXPECT_EQ(w.currentPage(), 0);
+        EXPECT_FALSE(w.actPrevious->isEnabled());
+        press(w, Qt::Key_Return);
+        EXPECT_EQ(w.currentPage(), 1);
+        w.actLast->trigger();
+        EXPECT_EQ(w.currentPage(), 2);
+        EXPECT_FALSE(w.actNext->isEnabled());
+        EXPECT_TRUE(w.lblPage->text().contains(QStringLiteral("3 / 3")));
+        const QString pdf = dir.path() + QStringLiteral("/window.pdf");
+        EXPECT_TRUE(w.printToPdfFile(pdf));
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        const int width = w.Picture1->width();
+        w.actZoomIn->trigger();
+        EXPECT_GT(w.Picture1->width(), width);
+        // Hiding the toolbar is remembered.
+        w.mnuTools->trigger();
+        EXPECT_FALSE(w.Toolbar1->isVisibleTo(&w));
+        // Escape closes without printing.
+        press(w, Qt::Key_Escape);
+    }
+    EXPECT_EQ(told, QVector<bool>{false});
+    told.clear();
+    {
+        frmFormPrint w(job);
+        w.setNotify([&](bool printed) { told << printed; });
+        EXPECT_FALSE(w.mnuTools->isChecked());
+        w.mnuTools->trigger();
+        w.actClose->trigger();
+    }
+    EXPECT_EQ(told, QVector<bool>{false});  // told once
+    told.clear();
+    {
+        frmFormPrint w(job);
+        w.setNotify([&](bool printed) { told << printed; });
+        w.show();
+        w.close();  // the window's own close button
+    }
+    EXPECT_EQ(told, QVector<bool>{false});
+    // Print: a No keeps the preview; a Yes tells the form and prints.
+    const QString out = dir.path() + QStringLiteral("/fromPreview.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(out);
+    MsgAnswer answer = MsgAnswer::No;
+    gfnMsgBoxHook = [&](const QString&, MsgStyle, const QString&) { return answer; };
+    told.clear();
+    {
+        frmFormPrint w(job);
+        w.setNotify([&](bool printed) { told << printed; });
+        w.uf_Print2Screen();
+        w.actPrint->trigger();
+        EXPECT_TRUE(told.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(out));
+        answer = MsgAnswer::Yes;
+        w.actPrint->trigger();
+        EXPECT_EQ(told, QVector<bool>{true});
+        EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    }
+    gfnMsgBoxHook = nullptr;
+    EXPECT_GT(QFileInfo(out).size(), 0);
+    currentPrinter().setOutputFileName(QString());
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Look-ups around form printing: description lines, page overflow, delivery address and
+// the referenced tax invoice.
+#include "core/Cp874.h"
+#include "core/cKeelwork.h"
+#include "formprint/PrintLookups.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QFile>
+
+using namespace formprint;
+
+namespace {
+
+class PrintLookupsTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        gi_yearlang = kLangThai;
+    }
+    void exec(const char* sql, const QVariantList& params = {}) { conn.Execute(QString::fromUtf8(sql), params); }
+};
+
+TEST_P(PrintLookupsTest, SendAddress) {
+    exec("INSERT INTO tb_ar_person (id, name, contactname) VALUES ('C1', 'ก', 'คุณสมชาย')");
+    exec(
+        "INSERT INTO tb_ar_person (id, name, send_address1, send_address2, send_address3, contactname) "
+        "VALUES ('C''2', 'ข', 'บรรทัด 1', 'บรรทัด 2', NULL, 'คุณสมหญิง')");
+    PrintSlots v;
+    fillSendAddress(conn, QStringLiteral("C1"), v);
+    EXPECT_TRUE(v.t[50].isEmpty() && v.t[51].isEmpty() && v.t[52].isEmpty());
+    EXPECT_EQ(v.t[53], QStringLiteral("คุณสมชาย"));
+    fillSendAddress(conn, QStringLiteral("C'2"), v);
+    EXPECT_EQ(v.t[50], QStringLiteral("บรรทัด 1"));
+    EXPECT_EQ(v.t[51], QStringLiteral("บรรทัด 2"));
+    EXPECT_TRUE(v.t[52].isEmpty());
+    fillSendAddress(conn, QStringLiteral("NONE"), v);  // no row: the slots stay
+    EXPECT_EQ(v.t[53], QStringLiteral("คุณสมหญิง"));
+}
+
+TEST_P(PrintLookupsTest, ReferencedTaxInvoice) {
+    exec(
+        "INSERT INTO tb_vat_doctax (taxno, taxdate, docno_ref, personid, statustax, amount) "
+        "VALUES ('T1', ?, 'DOC1', 'C1', 'S', 1500.5)",
+        {QDate(2026, 3, 1)});
+    exec(
+        "INSERT INTO tb_vat_doctax (taxno, taxdate, docno_ref, personid, statustax, amount) "
+        "VALUES ('', NULL, 'DOC3', 'C1', 'S', 0)");
+    exec("INSERT INTO tb_ap_beginterm (docno, personid, taxno, taxdate, basevat) VALUES ('OB1', 'S1', 'PT9', ?, 700)",
+         {QDate(2025, 12, 31)});
+    ReferencedTax r = referencedTaxInvoice(conn, QStringLiteral("T1"), QStringLiteral("C1"), TaxSide::Sales);
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.date, QStringLiteral("01/03/2569"));
+    EXPECT_EQ(r.amount, *Decimal::parse(u"1500.5"));
+    EXPECT_FALSE(referencedTaxInvoice(conn, QStringLiteral("T1"), QStringLiteral("C1"), TaxSide::Purchase).found);
+    // Found only in the supplier opening balances: their date and tax base.
+    r = referencedTaxInvoice(conn, QStringLiteral("PT9"), QStringLiteral("S1"), TaxSide::Purchase);
+    EXPECT_EQ(r.date, QStringLiteral("31/12/2568"));
+    EXPECT_EQ(r.amount, Decimal(700));
+    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("DOC1"), TaxSide::Sales),
+              QStringLiteral("T1,01/03/2569"));
+    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("S1"), QStringLiteral("OB1"), TaxSide::Purchase),
+              QStringLiteral("PT9,31/12/2568"));
+    // An empty number and date still give the comma; no fallback is taken.
+    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("DOC3"), TaxSide::Sales),
+              QStringLiteral(","));
+    EXPECT_TRUE(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("NONE"), TaxSide::Sales).isEmpty());
+}
+
+INSTANTIATE_DB_TEST(PrintLookupsTest);
+
+TEST(PrintLookupsFileTest, RowsPerPageAndOverflow) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QString& paper) {
+        QFile f(dir.path() + QLatin1Char('/') + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(Cp874::fromUnicode(QStringLiteral("title\r\n[HEADER]\r\n%1\r\n[FOOTER]\r\n").arg(paper)));
+        return f.fileName();
+    };
+    const QString ten = write(QStringLiteral("TEN.VOU"), QStringLiteral(".PAPERSIZE A4,10,100"));
+    EXPECT_TRUE(isOverMaxRow(10, ten));
+    EXPECT_FALSE(isOverMaxRow(9, ten));
+    const QString two = write(QStringLiteral("TWO.VOU"), QStringLiteral(".PAPERSIZE A4,10"));
+    EXPECT_TRUE(isOverMaxRow(1, two));  // no rows per page: always straight to the printer
+    const QString blank = write(QStringLiteral("BLANK.VOU"), QStringLiteral(" .PAPERSIZE A4,10,100"));
+    EXPECT_TRUE(isOverMaxRow(1, blank));  // a line with a leading blank is not the paper line
+    EXPECT_EQ(
+        countRowDescriptions({QStringLiteral("a"), QString(), QStringLiteral("b"), QStringLiteral("   "), QString()}),
+        2);
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+// A saved journal voucher printed end to end: its slots from the journal tables, the
+// pay-to name, tax invoices and payment of the document behind it, its totals in words,
+// and the voucher template of the demo data folder to PDF, printer and preview; letters.
+#include "core/Maincode.h"
+#include "core/cKeelwork.h"
+#include "formprint/CurrentPrinter.h"
+#include "formprint/FormPrintJob.h"
+#include "formprint/FormPrintOutput.h"
+#include "formprint/frmFormPrint.h"
+#include "printing/JournalVoucherSource.h"
+#include "printing/LetterSource.h"
+#include "printing/VoucherPrint.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace formprint;
+using namespace printing;
+
+namespace {
+
+const QString kSale = QStringLiteral("IV6901-001");
+const QString kJournal = QStringLiteral("JV6901-001");
+
+class JournalVoucherPrintTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        gi_yearlang = kLangThai;
+        m_savedAppPath = gs_apppath;
+        gs_apppath = tempPath();
+        QDir().mkpath(tempPath() + QStringLiteral("/FormPrint"));
+        for (const char* name : {"VOUCHER.VOU", "ENVELOPE.LT", "NOTICE.LT"})
+            QFile::copy(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/FormPrint/") + QString::fromLatin1(name),
+                        tempPath() + QStringLiteral("/FormPrint/") + QString::fromLatin1(name));
+        seed();
+    }
+    void TearDown() override {
+        gs_apppath = m_savedAppPath;
+        CompanyDbTest::TearDown();
+    }
+
+    void exec(const char* sql, const QVariantList& params = {}) { conn.Execute(QString::fromUtf8(sql), params); }
+
+    void seed() {
+        exec(
+            "UPDATE tb_sys_constant SET companyname = ?, address = ?, telephone = ?, Fax = ?, tax_no = ?, "
+            "IsHeadOffice = 'N', BranchID = ' 00002 '",
+            {QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("99 ถนนสุขุมวิท กรุงเทพฯ"), QStringLiteral("02-111-2222"),
+             QStringLiteral("02-111-3333"), QStringLiteral("0105555000001")});
+        exec("INSERT INTO tb_gl_book (bookid, bookname, formname) VALUES ('JV', 'สมุดรายวันทั่วไป', 'VOUCHER.VOU')");
+        exec("INSERT INTO tb_gl_book (bookid, bookname, formname) VALUES ('NF', 'ไม่มีฟอร์ม', NULL)");
+        exec("INSERT INTO tb_gl_book (bookid, bookname, formname) VALUES ('MS', 'ฟอร์มหาย', 'MISSING.VOU')");
+        const char* accounts[][2] = {{"1110-01", "เงินสด"},
+                                     {"1120-01", "เงินฝากธนาคาร"},
+                                     {"4110-01", "รายได้จากการขายสินค้า"},
+                                     {"2150-01", "ภาษีขาย"},
+                                     {"5210-01", "ค่าน้ำประปา"}};
+        for (const auto& a : accounts)
+            exec("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 1, 0)",
+                 {QString::fromUtf8(a[0]), QString::fromUtf8(a[1])});
+        exec("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', 'บริษัท')");
+        exec(
+            "INSERT INTO tb_ar_person (id, prefixid, name, address, postcode, telephone, fax, tax_no, IsHeadOffice, "
+            "BranchID) VALUES ('C001', '01', 'ลูกค้าดี จำกัด', '12 ถนนพระราม 4', '10110', '02-555-0000', '', "
+            "'0105555999999', 'Y', '')");
+        exec(
+            "INSERT INTO tb_sal_salecash (docno, docdate, personid, pay_chash, pay_cheque, pay_transfer) "
+            "VALUES (?, ?, 'C001', 1070, 0, 0)",
+            {kSale, QDate(2026, 1, 15)});
+        exec(
+            "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, personid, statustax) VALUES ('SAL', ?, "
+            "?, ?, 'C001', 'S')",
+            {QStringLiteral("TX-002"), QDate(2026, 1, 15), kSale});
+        exec(
+            "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, personid, statustax) VALUES ('SAL', ?, "
+            "?, ?, 'C001', 'S')",
+            {QStringLiteral("TX-001"), QDate(2026, 1, 15), kSale});
+        voucher("SAL", kSale, QDate(2026, 1, 15), QStringLiteral("ขายสินค้าเงินสด ตามใบกำกับภาษี"), "1070",
+                {{"1110-01", "1070", "0"}, {"4110-01", "0", "1000"}, {"2150-01", "0", "70"}});
+        // A journal voucher paid by two cheques and a transfer.
+        voucher("GL", kJournal, QDate(2026, 1, 20), QStringLiteral("จ่ายค่าน้ำประปา"), "12345.67",
+                {{"5210-01", "12345.67", "0"}, {"1120-01", "0", "12345.67"}});
+        exec("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('002', 'ธนาคารกรุงเทพ')");
+        exec("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('004', 'ธนาคารกสิกรไทย')");
+        exec("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('0001', 'สีลม')");
+        exec("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('0002', 'บางรัก')");
+        exec(
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+            "VALUES ('111-2-33333-4', 'บัญชีกระแสรายวัน', '01', '004', '0002')");
+        const char* cheques[][4] = {{"2", "0000222", "004", "0002"}, {"1", "0000111", "002", "0001"}};
+        for (const auto& c : cheques)
+            exec(
+                "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, bankbranchid, chqno, chqdate, inout, "
+                "rowitem, amount) VALUES ('GL', ?, ?, ?, ?, ?, 'O', ?, 100)",
+                {kJournal, QString::fromLatin1(c[2]), QString::fromLatin1(c[3]), QString::fromLatin1(c[1]),
+                 QDate(2026, 1, 25 + QByteArray(c[0]).toInt()), QByteArray(c[0]).toInt()});
+        exec(
+            "INSERT INTO tb_sys_transfermoney (docno_ref, acc_bookid, amount, flagstatus, rowitem) "
+            "VALUES (?, '111-2-33333-4', 500, '-', 1)",
+            {kJournal});
+    }
+
+    void voucher(const char* module, const QString& docNo, const QDate& date, const QString& description,
+                 const char* total, const QVector<std::array<const char*, 3>>& lines) {
+        exec(
+            "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
+            "VALUES (?, 'JV', ?, ?, ?, ?, 0)",
+            {QString::fromLatin1(module), docNo, date, description, QString::fromLatin1(total)});
+        int row = 0;
+        for (const auto& l : lines)
+            exec(
+                "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) "
+                "VALUES (?, 'JV', ?, ?, ?, ?, ?)",
+                {QString::fromLatin1(module), docNo, QString::fromLatin1(l[0]), QString::fromLatin1(l[1]),
+                 QString::fromLatin1(l[2]), ++row});
+    }
+
+    // Header, rows and footer of a voucher as the engine asks for them.
+    struct Filled {
+        PrintSlots header;
+        QVector<PrintSlots> rows;
+        PrintSlots footer;
+    };
+    Filled fill(const QString& docNo) {
+        JournalVoucherSource s(conn, QStringLiteral("JV"), docNo);
+        Filled f;
+        f.header.clear();
+        s.fillHeader(f.header);
+        PrintSlots v = f.header;
+        for (int i = 0; i < s.rowCount(); ++i) {
+            s.fillRow(i, v);
+            f.rows << v;
+        }
+        s.fillFooter(v);
+        f.footer = v;
+        return f;
+    }
+
+    static QString pdfText(const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static int pdfPages(const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished(30000);
+        const auto m =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    // Text extraction loses the Thai marks that the fonts draw with shaped forms of
+    // their own (see the engine's output test); compare without marks and blanks.
+    static QString plain(QString s) {
+        s.replace(QChar(0x0E33), QStringLiteral("\u0E4D\u0E32"));
+        s.remove(QRegularExpression(QStringLiteral("[\u0E31\u0E34-\u0E3A\u0E47-\u0E4E\uF700-\uF71F\\s]")));
+        return s;
+    }
+
+    QString m_savedAppPath;
+};
+
+TEST_P(JournalVoucherPrintTest, SalesVoucherSlots) {
+    const Filled f = fill(kSale);
+    const PrintSlots& h = f.header;
+    EXPECT_EQ(h.t[1], QStringLiteral("บริษัท ตัวอย่าง จำกัด"));
+    EXPECT_EQ(h.t[5], QStringLiteral("0105555000001"));
+    EXPECT_EQ(h.t[6], QStringLiteral("TEL. 02-111-2222   FAX. 02-111-3333"));
+    EXPECT_EQ(h.t[7], QStringLiteral("99 ถนนสุขุมวิท กรุงเทพฯ TEL. 02-111-2222   FAX. 02-111-3333"));
+    EXPECT_EQ(h.d[1], QStringLiteral("15/01/2569"));
+    EXPECT_EQ(h.t[8], kSale);
+    EXPECT_EQ(h.t[9], QStringLiteral("บริษัท ลูกค้าดี จำกัด"));
+    EXPECT_EQ(h.t[10], QStringLiteral("ขายสินค้าเงินสด ตามใบกำกับภาษี"));
+    EXPECT_EQ(h.t[15], QStringLiteral("TX-001,TX-002"));
+    EXPECT_EQ(h.d[3], QStringLiteral("15/01/2569,15/01/2569"));
+    // The cash sale behind the number: paid in cash only.
+    EXPECT_EQ(h.t[28], QStringLiteral("X"));
+    EXPECT_TRUE(h.t[29].isEmpty() && h.t[30].isEmpty() && h.t[33].isEmpty());
+    // The voucher has no person block and no head-office mark.
+    for (int slot : {12, 13, 14, 16, 17, 155, 222, 223, 224, 225, 226, 230, 231, 232, 233})
+        EXPECT_TRUE(h.t[slot].isEmpty()) << slot;
+    ASSERT_EQ(f.rows.size(), 3);
+    EXPECT_EQ(f.rows[0].t[11], QStringLiteral("1110-01"));
+    EXPECT_EQ(f.rows[0].t[12], QStringLiteral("เงินสด"));
+    EXPECT_EQ(f.rows[0].n[1], Decimal(1070));
+    EXPECT_EQ(f.rows[0].n[2], Decimal());
+    EXPECT_EQ(f.rows[2].t[12], QStringLiteral("ภาษีขาย"));
+    EXPECT_EQ(f.rows[2].n[2], Decimal(70));
+    EXPECT_EQ(f.footer.n[3], Decimal(1070));
+    EXPECT_EQ(f.footer.n[4], Decimal(1070));
+    EXPECT_EQ(f.footer.t[13], QStringLiteral("(หนึ่งพันเจ็ดสิบบาทถ้วน)"));
+    EXPECT_EQ(f.footer.t[14], QStringLiteral("(One thousand seventy  Baht)"));
+}
+
+TEST_P(JournalVoucherPrintTest, PayToSearchesTheDocumentsInOrder) {
+    // The number is also a credit purchase's: the purchase, searched first, names the
+    // supplier, and a credit document gives no payment marks.
+    exec("INSERT INTO tb_ap_person (id, prefixid, name) VALUES ('S001', NULL, 'ร้านวัสดุ')");
+    exec("INSERT INTO tb_pur_purchase_debit (docno, docdate, personid) VALUES (?, ?, 'S001')",
+         {kSale, QDate(2026, 1, 15)});
+    PrintSlots v;
+    EXPECT_EQ(JournalVoucherSource::payTo(conn, kSale, v), QStringLiteral("ร้านวัสดุ"));
+    EXPECT_TRUE(v.t[28].isEmpty() && v.t[29].isEmpty());
+    // A cash sale paid by cheque lists the sale's own cheques only.
+    exec("DELETE FROM tb_pur_purchase_debit");
+    exec("UPDATE tb_sal_salecash SET pay_chash = 0, pay_cheque = 1070");
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, bankbranchid, chqno, chqdate, inout, rowitem) "
+        "VALUES ('SAL', ?, '002', '0001', '7777777', ?, 'I', 1)",
+        {kSale, QDate(2026, 1, 15)});
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, bankbranchid, chqno, chqdate, inout, rowitem) "
+        "VALUES ('AP', ?, '002', '0001', '9999999', ?, 'O', 1)",
+        {kSale, QDate(2026, 1, 15)});
+    PrintSlots w;
+    EXPECT_EQ(JournalVoucherSource::payTo(conn, kSale, w), QStringLiteral("บริษัท ลูกค้าดี จำกัด"));
+    EXPECT_TRUE(w.t[28].isEmpty());
+    EXPECT_EQ(w.t[29], QStringLiteral("X"));
+    EXPECT_EQ(w.t[20], QStringLiteral("7777777"));
+    EXPECT_EQ(w.t[31], QStringLiteral("ธนาคารกรุงเทพ"));
+    EXPECT_EQ(w.t[32], QStringLiteral("สีลม"));
+    EXPECT_EQ(w.d[2], QStringLiteral("15/01/2569"));
+}
+
+TEST_P(JournalVoucherPrintTest, JournalVoucherPaymentFromItsOwnChequesAndTransfer) {
+    Filled f = fill(kJournal);
+    EXPECT_TRUE(f.header.t[9].isEmpty());  // no document carries the number
+    EXPECT_EQ(f.footer.n[3], *Decimal::parse(u"12345.67"));
+    EXPECT_EQ(f.footer.t[13], QStringLiteral("(หนึ่งหมื่นสองพันสามร้อยสี่สิบห้าบาทหกสิบเจ็ดสตางค์)"));
+    EXPECT_EQ(f.footer.t[14], QStringLiteral("(Twelve thousand three hundred forty five and 67/100)"));
+    EXPECT_TRUE(f.footer.t[28].isEmpty());
+    EXPECT_EQ(f.footer.t[29], QStringLiteral("X"));
+    EXPECT_EQ(f.footer.t[30], QStringLiteral("X"));
+    // Cheques in row order.
+    EXPECT_EQ(f.footer.t[20], QStringLiteral("0000111,0000222"));
+    EXPECT_EQ(f.footer.t[31], QStringLiteral("ธนาคารกรุงเทพ,ธนาคารกสิกรไทย"));
+    EXPECT_EQ(f.footer.t[32], QStringLiteral("สีลม,บางรัก"));
+    EXPECT_EQ(f.footer.d[2], QStringLiteral("26/01/2569,27/01/2569"));
+    EXPECT_EQ(f.footer.t[33], QStringLiteral("ธนาคารกสิกรไทย-/-บางรัก"));
+    // Neither cheques nor a transfer: the cash mark.
+    exec("DELETE FROM tb_chq_chequetrans");
+    exec("DELETE FROM tb_sys_transfermoney");
+    f = fill(kJournal);
+    EXPECT_EQ(f.footer.t[28], QStringLiteral("X"));
+    EXPECT_TRUE(f.footer.t[29].isEmpty() && f.footer.t[30].isEmpty());
+    // A voucher of other income or expense is marked cash in its header.
+    exec("UPDATE tb_gl_trans SET apprecord = 'SYS' WHERE docno = ?", {kJournal});
+    EXPECT_EQ(fill(kJournal).header.t[28], QStringLiteral("X"));
+}
+
+TEST_P(JournalVoucherPrintTest, VoucherToPdfHoldsItsTextsAmountsAndWords) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const QString pdf = tempPath() + QStringLiteral("/voucher.pdf");
+    ASSERT_TRUE(printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Pdf, pdf));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.value(0).toStdString();
+    EXPECT_EQ(pdfPages(pdf), 1);
+    const QString text = plain(pdfText(pdf));
+    for (const QString& s :
+         {QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("ใบสำคัญรายวัน"), kSale, QStringLiteral("บริษัท ลูกค้าดี จำกัด"),
+          QStringLiteral("ขายสินค้าเงินสด ตามใบกำกับภาษี"), QStringLiteral("15/01/2569"), QStringLiteral("TX-001,TX-002"),
+          QStringLiteral("รายได้จากการขายสินค้า"), QStringLiteral("1,070.00"), QStringLiteral("1,000.00"),
+          QStringLiteral("70.00"), QStringLiteral("(หนึ่งพันเจ็ดสิบบาทถ้วน)"), QStringLiteral("(One thousand seventy Baht)")})
+        EXPECT_TRUE(text.contains(plain(s))) << s.toStdString();
+}
+
+TEST_P(JournalVoucherPrintTest, LongVoucherBreaksPagesAndPrintsOnThePrinter) {
+    QVector<std::array<const char*, 3>> lines;
+    for (int i = 0; i < 40; ++i) lines.append({i % 2 ? "1110-01" : "5210-01", i % 2 ? "0" : "10", i % 2 ? "10" : "0"});
+    voucher("GL", QStringLiteral("JV6901-040"), QDate(2026, 2, 1), QStringLiteral("รายการยาว"), "200", lines);
+    FormPrintJob job(QStringLiteral("VOUCHER.VOU"));
+    EXPECT_EQ(FormPrintJob::rowsPerPageOf(QStringLiteral("VOUCHER.VOU")), 15);
+    const QString out = tempPath() + QStringLiteral("/printer.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(out);
+    bool printed = false;
+    EXPECT_TRUE(printJournalVoucher(conn, QStringLiteral("JV"), QStringLiteral("JV6901-040"), PrintTarget::Printer,
+                                    QString(), nullptr, &printed));
+    currentPrinter().setOutputFileName(QString());
+    EXPECT_TRUE(printed);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) return;
+    EXPECT_EQ(pdfPages(out), 3);
+    const QString text = plain(pdfText(out));
+    EXPECT_TRUE(text.contains(plain(QStringLiteral("ต่อหน้าถัดไป (หน้าที่ 3)"))));
+    EXPECT_TRUE(text.contains(plain(QStringLiteral("(สองร้อยบาทถ้วน)"))));
+}
+
+TEST_P(JournalVoucherPrintTest, PreviewShowsTheVoucherAndPrintsFromIt) {
+    const QString out = tempPath() + QStringLiteral("/fromPreview.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(out);
+    msgAnswer = MsgAnswer::Yes;
+    int pages = -1;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<frmFormPrint*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        pages = w->pageCount();
+        w->actPrint->trigger();
+    });
+    bool printed = false;
+    EXPECT_TRUE(
+        printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
+    currentPrinter().setOutputFileName(QString());
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย..")});
+    EXPECT_GT(QFileInfo(out).size(), 0);
+    // Closed without printing.
+    QTimer::singleShot(0, [] {
+        if (auto* w = qobject_cast<frmFormPrint*>(QApplication::activeModalWidget())) w->actClose->trigger();
+    });
+    EXPECT_TRUE(
+        printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
+    EXPECT_FALSE(printed);
+}
+
+TEST_P(JournalVoucherPrintTest, BooksWithoutATemplateAreToldAndNothingPrints) {
+    const QString pdf = tempPath() + QStringLiteral("/none.pdf");
+    EXPECT_FALSE(printJournalVoucher(conn, QStringLiteral("NF"), kSale, PrintTarget::Pdf, pdf));
+    EXPECT_FALSE(printJournalVoucher(conn, QStringLiteral("MS"), kSale, PrintTarget::Pdf, pdf));
+    EXPECT_FALSE(printJournalVoucher(conn, QStringLiteral("JV"), QStringLiteral("NO-SUCH"), PrintTarget::Pdf, pdf));
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("โปรดระบุชื่อฟอร์มที่จะพิมพ์.."), QStringLiteral("ไม่พบไฟล์ MISSING.VOU"),
+                                    QStringLiteral("ไม่พบข้อมูลตามที่ระบุ..")}));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(bookFormName(conn, QStringLiteral("JV")), QStringLiteral("VOUCHER.VOU"));
+    EXPECT_TRUE(bookFormName(conn, QStringLiteral("NF")).isEmpty());
+    EXPECT_TRUE(bookFormName(conn, QStringLiteral("??")).isEmpty());
+}
+
+TEST_P(JournalVoucherPrintTest, LettersPrintThePersonsAddress) {
+    LetterSource letter(conn, PersonSide::Customer, QStringLiteral("C001"), QStringLiteral("  ขอแจ้งย้ายสำนักงาน  "));
+    PrintSlots v;
+    letter.fillHeader(v);
+    EXPECT_EQ(v.t[10], QStringLiteral("C001"));
+    EXPECT_EQ(v.t[11], QStringLiteral("บริษัท ลูกค้าดี จำกัด"));
+    EXPECT_EQ(v.t[50], QStringLiteral("ขอแจ้งย้ายสำนักงาน"));
+    EXPECT_TRUE(v.t[12].startsWith(QStringLiteral("12 ถนนพระราม 4")));
+    EXPECT_EQ(v.t[14], QStringLiteral("02-555-0000"));
+    // A supplier letter reads the supplier side: no such supplier, no address.
+    LetterSource other(conn, PersonSide::Supplier, QStringLiteral("C001"), QString());
+    PrintSlots w;
+    other.fillHeader(w);
+    EXPECT_TRUE(w.t[12].isEmpty() && w.t[11].isEmpty());
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return;
+    for (const char* name : {"ENVELOPE.LT", "NOTICE.LT"}) {
+        FormPrintJob job(QString::fromLatin1(name), &letter);
+        const QString pdf = tempPath() + QStringLiteral("/letter.pdf");
+        ASSERT_TRUE(printToPdf(job, pdf)) << name;
+        EXPECT_TRUE(job.diagnostics().isEmpty()) << name << job.diagnostics().value(0).text().toStdString();
+        const QString text = plain(pdfText(pdf));
+        EXPECT_TRUE(text.contains(plain(QStringLiteral("บริษัท ลูกค้าดี จำกัด")))) << name;
+        EXPECT_TRUE(text.contains(plain(QStringLiteral("ขอแจ้งย้ายสำนักงาน")))) << name;
+    }
+}
+
+INSTANTIATE_DB_TEST(JournalVoucherPrintTest);
+
+}  // namespace
