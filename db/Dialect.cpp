@@ -383,24 +383,16 @@ public:
             case ColumnType::VarChar:
             case ColumnType::Text:
                 return QStringLiteral("TEXT COLLATE NOCASE");
-            case ColumnType::Int:
-                return QStringLiteral("INTEGER");
-            case ColumnType::SmallInt:
-                return QStringLiteral("SMALLINT");
-            case ColumnType::BigInt:
-                return QStringLiteral("BIGINT");
-            case ColumnType::Money:
-                return QStringLiteral("NUMERIC(18,4)");
-            case ColumnType::Numeric:
-                return QStringLiteral("NUMERIC(%1,%2)").arg(length).arg(scale);
             case ColumnType::Float:
                 return QStringLiteral("REAL");
             case ColumnType::DateTime:
                 return QStringLiteral("TEXT");
             case ColumnType::Blob:
                 return QStringLiteral("BLOB");
+            default:
+                break;
         }
-        return QString();
+        return exactColumnType(type, length, scale);
     }
     QStringList columnTypeSetupSql() const override { return {}; }
     // Numbered through a trigger, which fills the column after the row is written, so the
@@ -495,24 +487,16 @@ public:
             case ColumnType::VarChar:
             case ColumnType::Text:
                 return QStringLiteral("citext");
-            case ColumnType::Int:
-                return QStringLiteral("INTEGER");
-            case ColumnType::SmallInt:
-                return QStringLiteral("SMALLINT");
-            case ColumnType::BigInt:
-                return QStringLiteral("BIGINT");
-            case ColumnType::Money:
-                return QStringLiteral("NUMERIC(18,4)");
-            case ColumnType::Numeric:
-                return QStringLiteral("NUMERIC(%1,%2)").arg(length).arg(scale);
             case ColumnType::Float:
                 return QStringLiteral("DOUBLE PRECISION");
             case ColumnType::DateTime:
                 return QStringLiteral("TIMESTAMP(0)");
             case ColumnType::Blob:
                 return QStringLiteral("BYTEA");
+            default:
+                break;
         }
-        return QString();
+        return exactColumnType(type, length, scale);
     }
     // Text columns are citext, compared case-blind.
     QStringList columnTypeSetupSql() const override {
@@ -563,6 +547,23 @@ public:
 };
 
 }  // namespace
+
+QString Dialect::exactColumnType(ColumnType type, int length, int scale) {
+    switch (type) {
+        case ColumnType::Int:
+            return QStringLiteral("INTEGER");
+        case ColumnType::SmallInt:
+            return QStringLiteral("SMALLINT");
+        case ColumnType::BigInt:
+            return QStringLiteral("BIGINT");
+        case ColumnType::Money:
+            return QStringLiteral("NUMERIC(18,4)");
+        case ColumnType::Numeric:
+            return QStringLiteral("NUMERIC(%1,%2)").arg(length).arg(scale);
+        default:
+            return QString();
+    }
+}
 
 QString Dialect::upsertSql(const QString& table, const QStringList& columns, const QStringList& keyColumns) const {
     QStringList marks, sets;

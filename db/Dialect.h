@@ -119,6 +119,8 @@ public:
     // integers, reals and, where no double reads back as the same decimal, its text
     // (see toParam).
     virtual QString columnType(ColumnType type, int length = 0, int scale = 0) const = 0;
+    // The types both engines spell alike: whole numbers and exact decimals.
+    static QString exactColumnType(ColumnType type, int length, int scale);
     // Statements a database runs once before its tables use these types (extensions).
     virtual QStringList columnTypeSetupSql() const = 0;
     // Declaration of a whole-number column that the database numbers, and the statement
