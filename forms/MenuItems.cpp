@@ -1,7 +1,8 @@
 // The menu bar as data: the thirteen groups, and the item arrays declared in
 // MenuItemsMaster.cpp, MenuItemsModules.cpp and MenuItemsReports.cpp gathered in
 // menu-bar order (each array followed by the submenus it opens).
-#include "forms/MenuItemsTable.h"
+#include "forms/MenuRegistry.h"
+#include "schema/MenuTable.h"
 
 #include <QHash>
 #include <QStringList>
@@ -9,24 +10,6 @@
 namespace {
 
 using namespace menudecl;
-
-struct GroupRow {
-    const char* title;
-    const char* caption;
-    const char* menuId;
-    const char* array;
-    bool reshown = false;
-};
-
-const GroupRow kGroups[] = {
-    {"mM1", "1.ข้อมูลหลัก", "100_M", "mS1"},        {"mM2", "2. ซื้อ", "200_M", "mS2"},
-    {"mM3", "3. ขาย", "300_M", "mS3"},           {"mM4", "4. สินค้าคงคลัง", "400_M", "mS4"},
-    {"mM5", "5. เจ้าหนี้", "500_M", "mS5"},         {"mM6", "6. ลูกหนี้", "600_M", "mS6"},
-    {"mM7", "7. ธนาคาร/เช็ค", "700_M", "mS7"},    {"mM8", "8. ภาษี", "800_M", "mS8"},
-    {"mM9", "9. รายได้/ค่าใช้จ่าย", "900_M", "mS9"}, {"mM10", "10. บัญชี", "A00_M", "mS10"},
-    {"mM11", "11. เครื่องมือ", "B00_M", "mS11"},    {"mM12", "12. ฐานข้อมูล", "C00_M", "mS12"},
-    {"mM13", "?", nullptr, "mS13", true},
-};
 
 QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 QString key(const QString& array) { return array.toCaseFolded(); }
@@ -67,7 +50,7 @@ struct Registry {
     QHash<QString, QVector<int>> byArray;  // case-folded array name -> positions in items
 
     Registry() {
-        for (const GroupRow& g : kGroups) {
+        for (const GroupRow& g : groupRows()) {
             MenuGroup mg;
             mg.title = text(g.title);
             mg.caption = text(g.caption);
@@ -77,10 +60,7 @@ struct Registry {
             groups << mg;
         }
 
-        std::vector<Array> arrays;
-        addMasterMenus(arrays);
-        addModuleMenus(arrays);
-        addReportMenus(arrays);
+        const std::vector<Array> arrays = allArrays();
         QHash<QString, const Array*> declared;
         for (const Array& a : arrays) {
             Q_ASSERT_X(!declared.contains(key(text(a.name))), "menu arrays", a.name);

@@ -3,21 +3,14 @@
 // caption, rights key (menu id) and what choosing it does, plus the registry of the
 // windows the items open. The main window builds its menu bar from this, applies the
 // user's rights to it by menu id, and opens windows through the factories.
+#include "schema/MenuTable.h"
+
 #include <QString>
 #include <QVector>
 
 #include <functional>
 
 class QWidget;
-
-enum class MenuHow {
-    Child,           // modeless child of the main window, brought to the front
-    ChildShownOnly,  // modeless child, shown without the bring-to-front step
-    Modal,           // a window of its own, shown modally
-    Submenu,         // opens the submenu named in `submenu`
-    Action,          // runs the main window's own step named in `action` (exit, calculator)
-    Nothing          // separator, or an index that does nothing
-};
 
 struct MenuItem {
     QString array;    // item array the item belongs to: "mS1", "mS1_Rep", "mS10_rep_1", ...

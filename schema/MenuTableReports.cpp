@@ -1,5 +1,5 @@
 // Report submenus of groups 2 to 9.
-#include "forms/MenuItemsTable.h"
+#include "schema/MenuTable.h"
 
 namespace menudecl {
 namespace {

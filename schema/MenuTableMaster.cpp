@@ -1,6 +1,6 @@
 // Menus of groups 1 (master data), 10 (accounting), 11 (tools), 12 (database) and help.
-#include "forms/MenuItemsTable.h"
 #include "schema/MenuIds.h"
+#include "schema/MenuTable.h"
 
 namespace menudecl {
 namespace {
@@ -172,6 +172,32 @@ void addMasterMenus(std::vector<Array>& out) {
     out.push_back({"mS114", k_mS114, true});
     out.push_back({"mS12", k_mS12, true});
     out.push_back({"mS13", k_mS13});
+}
+
+}  // namespace menudecl
+
+namespace menudecl {
+
+namespace {
+const GroupRow kGroups[] = {
+    {"mM1", "1.ข้อมูลหลัก", "100_M", "mS1"},        {"mM2", "2. ซื้อ", "200_M", "mS2"},
+    {"mM3", "3. ขาย", "300_M", "mS3"},           {"mM4", "4. สินค้าคงคลัง", "400_M", "mS4"},
+    {"mM5", "5. เจ้าหนี้", "500_M", "mS5"},         {"mM6", "6. ลูกหนี้", "600_M", "mS6"},
+    {"mM7", "7. ธนาคาร/เช็ค", "700_M", "mS7"},    {"mM8", "8. ภาษี", "800_M", "mS8"},
+    {"mM9", "9. รายได้/ค่าใช้จ่าย", "900_M", "mS9"}, {"mM10", "10. บัญชี", "A00_M", "mS10"},
+    {"mM11", "11. เครื่องมือ", "B00_M", "mS11"},    {"mM12", "12. ฐานข้อมูล", "C00_M", "mS12"},
+    {"mM13", "?", nullptr, "mS13", true},
+};
+}  // namespace
+
+std::span<const GroupRow> groupRows() { return kGroups; }
+
+std::vector<Array> allArrays() {
+    std::vector<Array> arrays;
+    addMasterMenus(arrays);
+    addModuleMenus(arrays);
+    addReportMenus(arrays);
+    return arrays;
 }
 
 }  // namespace menudecl

@@ -1,5 +1,5 @@
 // Menus of groups 2 to 9: the module entry windows and the entries of their report submenus.
-#include "forms/MenuItemsTable.h"
+#include "schema/MenuTable.h"
 
 namespace menudecl {
 namespace {
