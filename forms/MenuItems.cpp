@@ -1,6 +1,6 @@
 // The menu bar as data: the thirteen groups, and the item arrays declared in
-// MenuItemsMaster.cpp, MenuItemsModules.cpp and MenuItemsReports.cpp gathered in
-// menu-bar order (each array followed by the submenus it opens).
+// schema/MenuTable*.cpp gathered in menu-bar order (each array followed by the submenus
+// it opens).
 #include "forms/MenuRegistry.h"
 #include "schema/MenuTable.h"
 
