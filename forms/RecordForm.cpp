@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -173,6 +174,8 @@ RecordForm::~RecordForm() = default;
 QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     auto* label = new QLabel(caption, m_body);
     label->setBuddy(control);
+    // A list filled after the form is shown still fits its longest item.
+    if (auto* list = qobject_cast<QComboBox*>(control)) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_grid->addWidget(label, m_gridRows, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->addWidget(control, m_gridRows, 1, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
     // The last row takes the height left over, so the rows stay together at the top.
