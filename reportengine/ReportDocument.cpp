@@ -4,6 +4,26 @@
 
 namespace rpt {
 
+QVector<ReportDocument::ContentsEntry> ReportDocument::contents() const {
+    QVector<ContentsEntry> out;
+    QStringList levels;  // group header sections in the order they first print: outermost first
+    int lastBand = -1;
+    for (int p = 0; p < pageCount(); ++p) {
+        for (const DrawOp& op : pages[p].ops) {
+            if (op.section != SectionKind::GroupHeader || op.kind != DrawOp::Kind::Text) continue;
+            const QString text = textOf(op, p).simplified();
+            if (op.band != lastBand) {
+                if (!levels.contains(op.sectionName)) levels << op.sectionName;
+                out.append({text, p, int(levels.indexOf(op.sectionName))});
+                lastBand = op.band;
+            } else if (!text.isEmpty()) {
+                out.last().text = out.last().text.isEmpty() ? text : out.last().text + QLatin1Char(' ') + text;
+            }
+        }
+    }
+    return out;
+}
+
 QString ReportDocument::textOf(const DrawOp& op, int page) const {
     switch (op.page) {
         case PageSummary::PageNumber:

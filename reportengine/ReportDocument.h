@@ -52,6 +52,15 @@ struct ReportDocument {
     QVector<DrawOp> opsOf(const QString& itemName) const;
     // First page (from `from`) whose texts contain the text, or -1.
     int find(const QString& text, int from = 0) const;
+
+    // The table of contents: one entry per printed group header, its texts joined, with
+    // the page it starts on (0-based) and its level (0 for the outermost group).
+    struct ContentsEntry {
+        QString text;
+        int page = 0;
+        int level = 0;
+    };
+    QVector<ContentsEntry> contents() const;
 };
 
 }  // namespace rpt

@@ -15,7 +15,9 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace rpt {
@@ -93,12 +95,39 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent
     toolBar->setVisible(show);
     connect(actToolbar, &QAction::toggled, toolBar, &QWidget::setVisible);
 
-    m_scroll = new QScrollArea(this);
+    // The table of contents: the group headers with their pages, hidden until asked for
+    // (its state is not kept).
+    auto* split = new QSplitter(this);
+    contentsView = new QTreeWidget(split);
+    contentsView->setHeaderHidden(true);
+    contentsView->setColumnCount(1);
+    QVector<QTreeWidgetItem*> parents;
+    for (const ReportDocument::ContentsEntry& e : m_doc.contents()) {
+        parents.resize(e.level);
+        auto* item = e.level > 0 && parents.value(e.level - 1) ? new QTreeWidgetItem(parents[e.level - 1])
+                                                               : new QTreeWidgetItem(contentsView);
+        item->setText(0, e.text);
+        item->setData(0, Qt::UserRole, e.page);
+        parents.append(item);
+    }
+    contentsView->expandAll();
+    contentsView->hide();
+    connect(contentsView, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { showPage(item->data(0, Qt::UserRole).toInt()); });
+    actContents = new QAction(QStringLiteral("Table of &Contents"), this);
+    actContents->setCheckable(true);
+    addAction(actContents);
+    connect(actContents, &QAction::toggled, contentsView, &QWidget::setVisible);
+
+    m_scroll = new QScrollArea(split);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
     pageView = new QLabel(this);
     m_scroll->setWidget(pageView);
-    layout->addWidget(m_scroll, 1);
+    split->addWidget(contentsView);
+    split->addWidget(m_scroll);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
 
     connect(pageBox, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
     connect(zoomBox, &QComboBox::currentIndexChanged, this,

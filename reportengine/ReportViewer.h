@@ -17,6 +17,7 @@ class QPrinter;
 class QScrollArea;
 class QSpinBox;
 class QToolBar;
+class QTreeWidget;
 
 namespace rpt {
 
@@ -51,7 +52,9 @@ public:
     QAction* actExportPdf = nullptr;
     QAction* actExportText = nullptr;
     QAction* actExportRtf = nullptr;
-    QAction* actToolbar = nullptr;  // shows or hides the toolbar
+    QAction* actToolbar = nullptr;   // shows or hides the toolbar
+    QAction* actContents = nullptr;  // shows or hides the table of contents
+    QTreeWidget* contentsView = nullptr;
     QAction* actFind = nullptr;
     QSpinBox* pageBox = nullptr;
     QLabel* pageCountLabel = nullptr;

@@ -1,7 +1,10 @@
 // The banded engine on small layouts, read back from the recorded pages.
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
+#include "reportengine/ReportViewer.h"
 #include "support/TestDb.h"
+
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -260,3 +263,43 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{QVariant(QTime(9, 7)), "HH:mm", "09:07"}, FormatCase{QVariant(QTime(14, 5)), "HH:mm", "14:05"},
         FormatCase{QVariant(QDate(2006, 3, 5)), "yyyy-MM-dd", "2006-03-05"},
         FormatCase{QVariant::fromValue(*Decimal::parse(u"5")), "\"Rate \"0.0\"%\"", "\"Rate \"5.0\"%\""}));
+
+TEST_F(ReportEngineTest, TableOfContentsListsTheGroupsWithTheirPages) {
+    class PerGroup : public GroupReport {
+        void format(SectionRun& s) override {
+            GroupReport::format(s);
+            if (s.name() == QLatin1String("RegionFooter")) s.setNewPageAfter(s.hasRow());
+        }
+    } r;
+    const ReportRows rows = regionRows();
+    const ReportDocument doc = ReportEngine(r, rows).run();
+    struct Expected {
+        QString text;
+        int page;
+        int level;
+    };
+    const Expected expected[] = {
+        {u8("เหนือ"), 0, 0}, {u8("เชียงใหม่"), 0, 1}, {u8("ลำปาง"), 0, 1}, {u8("ใต้"), 1, 0}, {u8("ภูเก็ต"), 1, 1}};
+    const auto contents = doc.contents();
+    ASSERT_EQ(contents.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(contents[i].text, expected[i].text);
+        EXPECT_EQ(contents[i].page, expected[i].page);
+        EXPECT_EQ(contents[i].level, expected[i].level);
+    }
+
+    // The viewer's table of contents: hidden until asked for, a click moves to the page.
+    ReportViewer v(doc);
+    EXPECT_FALSE(v.contentsView->isVisibleTo(&v));
+    v.actContents->trigger();
+    EXPECT_TRUE(v.contentsView->isVisibleTo(&v));
+    ASSERT_EQ(v.contentsView->topLevelItemCount(), 2);
+    QTreeWidgetItem* south = v.contentsView->topLevelItem(1);
+    EXPECT_EQ(south->text(0), u8("ใต้"));
+    EXPECT_EQ(south->childCount(), 1);
+    emit v.contentsView->itemClicked(south, 0);
+    EXPECT_EQ(v.currentPage(), 1);
+    v.actContents->trigger();
+    EXPECT_FALSE(v.contentsView->isVisibleTo(&v));
+}
