@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -192,6 +193,7 @@ PersonForm::PersonForm(PersonKind kind, QWidget* parent) : RecordForm(Descriptor
     txtacc_no = accountBox->box();
     lblacc_name = accountBox->label();
     page1->addRow(QStringLiteral("รหัสผังบัญชี"), accountBox->row());
+    txtacc_no->Text1()->installEventFilter(this);  // its F8 adds nothing
     Bind(QStringLiteral("acc_no"), txtacc_no);
 
     txtsend_address1 = textBox(Frame2, "txtsend_address1");
@@ -323,6 +325,12 @@ void PersonForm::optIsHeadOffice_Click(bool branch) {
 bool PersonForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && (watched == labTumbon || watched == labAumper)) {
         us_toggle_tumbon_aumper();
+        return true;
+    }
+    // The account box takes F7 only: new accounts come from the chart itself.
+    if (event->type() == QEvent::KeyPress && watched == txtacc_no->Text1() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F8) {
+        RecordForm::eventFilter(watched, event);
         return true;
     }
     return RecordForm::eventFilter(watched, event);

@@ -390,6 +390,29 @@ TEST_P(PersonFormTest, AReferenceFromAnyTableLocksTheCode) {
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }
 
+// A code taken into use after it was shown (by another workstation) is not renamed.
+TEST_P(PersonFormTest, ACodeTakenIntoUseMeanwhileKeepsItsKey) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.table);
+        shown.clear();
+        conn.Execute(QStringLiteral("INSERT INTO %1 (id, name) VALUES ('P1', 'one')").arg(QLatin1String(k.table)));
+        auto* f = open(k.kind);
+        f->cmdFirst->click();
+        ASSERT_TRUE(f->txtID->isEnabled());
+        retype(f->txtID, QStringLiteral("P2"));
+        insertRow("tb_vat_doctax", {{"personid", QStringLiteral("P1")}});
+        f->cmdSave->click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].text.contains(u8("มีการดึงไปใช้งานแล้ว"))) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(u8("ภาษีซื้อ/ภาษีขาย"))) << shown[0].text.toStdString();
+        EXPECT_EQ(persons(k), QStringList{QStringLiteral("P1|<null>|one")});
+        EXPECT_EQ(f->txtID->text(), QStringLiteral("P1"));
+        EXPECT_FALSE(f->txtID->isEnabled());
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
 // A check that cannot run counts the code as used: nothing is deleted or renamed.
 TEST_P(PersonFormTest, TheInUseCheckFailsClosed) {
     for (const Kind& k : kKinds)
@@ -511,6 +534,18 @@ TEST_P(PersonFormTest, EntryAids) {
         EXPECT_EQ(title, u8("ค้นหา ผังบัญชี..."));
         EXPECT_EQ(f->txtacc_no->Text(), QStringLiteral("1130-01"));
         EXPECT_EQ(rowsOf(codeLookup(CodeKind::Account).search.sql), QStringList{u8("1130-01|ลูกหนี้การค้า|<null>")});
+
+        // F8 opens the prefix form from the prefix box, and nothing from the account box.
+        shown.clear();
+        press(Qt::Key_F8);
+        EXPECT_TRUE(shown.empty()) << clean().toStdString();
+        f->txtPrefixID->Text1()->setFocus();
+        press(Qt::Key_F8);
+        QWidget* prefixForm = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frm_Sys_Prefix") && w->isVisible()) prefixForm = w;
+        EXPECT_NE(prefixForm, nullptr);
+        delete prefixForm;
 
         // The find lists the kind's persons under the kind's title.
         answers = {MsgAnswer::No};
