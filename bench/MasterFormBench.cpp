@@ -1,11 +1,13 @@
-// A master form on the customer table, driven through its toolbar: open, last, first,
-// next a hundred times, find by key and save one record, on a full table against the
-// same steps on a table of 30 rows and against the engine doing each step alone.
+// The customer form, driven through its toolbar: open, last, first, next a hundred times,
+// find by key and by name in the search window and save one record, on a full table
+// against the same steps on a table of 100 rows and against the engine doing each step
+// alone.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
-#include "forms/RecordForm.h"
+#include "masters/PersonForm.h"
 #include "schema/CompanySchema.h"
+#include "widgets/frmSearch.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,53 +22,19 @@ namespace bench {
 
 namespace {
 
-constexpr int kSmallTable = 30;
+constexpr int kSmallTable = 100;
 constexpr int kMoves = 100;
 const QString kColumns = QStringLiteral("id, name, telephone, province");
 
-// Customers on the record-form base, with a few bound fields.
-class CustomerForm : public RecordForm {
-public:
-    CustomerForm() : RecordForm(descriptor()) {
-        txtID = addBox(QStringLiteral("id"), QStringLiteral("รหัสลูกค้า"));
-        txtName = addBox(QStringLiteral("name"), QStringLiteral("ชื่อลูกค้า"));
-        addBox(QStringLiteral("telephone"), QStringLiteral("โทรศัพท์"));
-        addBox(QStringLiteral("province"), QStringLiteral("จังหวัด"));
-    }
-
-    QLineEdit* txtID;
-    QLineEdit* txtName;
-
-private:
-    static RecordFormDescriptor descriptor() {
-        RecordFormDescriptor d;
-        d.formName = QStringLiteral("CustomerForm");
-        d.heading = QStringLiteral("ข้อมูลลูกค้า");
-        d.table = QStringLiteral("tb_ar_person");
-        d.keyColumns = {QStringLiteral("id")};
-        d.code = CodeKind::Customer;
-        d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสลูกค้า");
-        d.duplicateKeyMessage = QStringLiteral("รหัสลูกค้า %1 ซ้ำ");
-        return d;
-    }
-
-    QLineEdit* addBox(const QString& column, const QString& caption) {
-        auto* box = new QLineEdit(Body());
-        AddField(caption, box);
-        Bind(column, box);
-        return box;
-    }
-};
-
 struct Steps {
-    double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0;  // next: one move
+    double open = 0, last = 0, first = 0, next = 0, findKey = 0, findName = 0, save = 0;  // next: one move
 };
 
 // The steps through the form's toolbar on a table of `rows` customers, each one checked.
 Steps formSteps(Connection& conn, int rows) {
     Steps s;
     Stopwatch t;
-    auto f = std::make_unique<CustomerForm>();
+    auto f = std::make_unique<PersonForm>(PersonKind::Customer);
     f->show();
     QApplication::processEvents();
     s.open = t.lap();
@@ -89,14 +57,28 @@ Steps formSteps(Connection& conn, int rows) {
     s.next = t.lap() / moves;
     shows(moves, "next");
 
-    // The key the search window hands back, shown by the form (the search window's own
-    // figures are the search benchmark's).
-    const QString key = customerKey(rows / 2);
-    t.lap();
-    require(f->showKey({key}), QStringLiteral("find did not show %1").arg(key));
-    s.find = t.lap();
-    shows(rows / 2, "find");
+    // Find through the search window: the column chosen by its heading, the text typed
+    // into its find box, OK.
+    auto find = [&](int column, const QString& text) {
+        gfnSearchWindowHook = [column, text](frmSearch& w) {
+            w.DataGrid_HeadClick(column);
+            w.txtFind->setText(text);
+            w.cmdOk->click();
+        };
+        Stopwatch step;
+        f->cmdFind->click();
+        const double ms = step.lap();
+        gfnSearchWindowHook = nullptr;
+        return ms;
+    };
+    const int byKey = rows / 2;
+    s.findKey = find(0, customerKey(byKey));
+    shows(byKey, "find by key");
+    const int byName = rows / 3;
+    s.findName = find(2, customerName(byName));
+    shows(byName, "find by name");
 
+    const QString key = customerKey(byName);
     const QString name = f->txtName->text() + QStringLiteral(" (renamed)");
     f->txtName->setText(name);
     t.lap();
@@ -128,13 +110,16 @@ Steps engineSteps(Connection& conn, int rows) {
              }) /
              moves;
     require(at == customerKey(moves), QStringLiteral("the engine's moves ended on ") + at);
-    const QString key = customerKey(rows / 2);
-    s.find = fastestMsOf([&] { row(QStringLiteral("WHERE id = ?"), {key}); });
+    const QString key = customerKey(rows / 3);
+    s.findKey = fastestMsOf([&] { row(QStringLiteral("WHERE id = ?"), {customerKey(rows / 2)}); });
+    // The form's save has renamed that customer.
+    const QVariant name = conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {key});
+    s.findName = fastestMsOf([&] { row(QStringLiteral("WHERE name = ?"), {name}); });
     s.save = fastestMsOf([&] {
         Transaction tx(conn);
         QSqlQuery q(conn.database());
         require(q.prepare(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = ?")), q.lastError().text());
-        q.addBindValue(customerName(rows / 2));
+        q.addBindValue(customerName(rows / 3));
         q.addBindValue(key);
         require(q.exec(), q.lastError().text());
         tx.commit();
@@ -168,7 +153,8 @@ Result run(BenchDatabase& db, Size size) {
     r.figures << figure(QStringLiteral("open the form"), &Steps::open) << figure(QStringLiteral("last"), &Steps::last)
               << figure(QStringLiteral("first"), &Steps::first)
               << figure(QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next)
-              << figure(QStringLiteral("find by key"), &Steps::find)
+              << figure(QStringLiteral("find by key (search window)"), &Steps::findKey)
+              << figure(QStringLiteral("find by name (search window)"), &Steps::findName)
               << figure(QStringLiteral("save one record"), &Steps::save);
     return r;
 }
@@ -176,10 +162,10 @@ Result run(BenchDatabase& db, Size size) {
 }  // namespace
 
 Benchmark masterFormBenchmark() {
-    return {
-        QStringLiteral("master-form"),
-        QStringLiteral("a master form on 100,000 customers (small: 2,000) against 30 customers and the engine alone"),
-        run};
+    return {QStringLiteral("master-form"),
+            QStringLiteral(
+                "the customer form on 100,000 customers (small: 2,000) against 100 customers and the engine alone"),
+            run};
 }
 
 }  // namespace bench

@@ -37,6 +37,22 @@ QVector<CodeLookup> buildCatalog() {
                              "frm_Ap_Person");
         e.titled = true;
         e.inUseView = s("v_used_tb_ap_person");
+        e.usePlaces = {
+            {s("tb_ap_beginterm"), s("personid"), s("ยอดยกมาเจ้าหนี้")},
+            {s("tb_ap_bill"), s("personid"), s("รับวางบิล")},
+            {s("tb_ap_createap"), s("personid"), s("ตั้งหนี้เจ้าหนี้")},
+            {s("tb_ap_adjustap"), s("personid"), s("ปรับปรุงหนี้เจ้าหนี้")},
+            {s("tb_ap_payment"), s("personid"), s("จ่ายชำระหนี้")},
+            {s("tb_gl_expense"), s("personid"), s("ค่าใช้จ่ายอื่น")},
+            {s("tb_pur_purchase_sheet"), s("personid"), s("ใบสั่งซื้อ")},
+            {s("tb_pur_purchase_cash"), s("personid"), s("ซื้อสด")},
+            {s("tb_pur_purchase_debit"), s("personid"), s("ซื้อเชื่อ")},
+            {s("tb_pur_purchase_inc"), s("personid"), s("เพิ่มหนี้ (ซื้อ)")},
+            {s("tb_pur_purchase_return"), s("personid"), s("ส่งคืน,ลดหนี้")},
+            {s("tb_vat_doctax"), s("personid"), s("ภาษีซื้อ/ภาษีขาย")},
+            {s("tb_ic_warehouse"), s("personid"), s("บัญชีคุมสินค้า")},
+            {s("tb_chq_chequetrans"), s("personid"), s("เช็ครับ/เช็คจ่าย")},
+        };
         e.series = rkAP001;
         c << e;
     }
@@ -47,6 +63,25 @@ QVector<CodeLookup> buildCatalog() {
                              "frm_Ar_Person");
         e.titled = true;
         e.inUseView = s("v_used_tb_ar_person");
+        e.usePlaces = {
+            {s("tb_ar_beginterm"), s("personid"), s("ยอดยกมาลูกหนี้")},
+            {s("tb_ar_bill"), s("personid"), s("ใบวางบิล")},
+            {s("tb_ar_createar"), s("personid"), s("ตั้งหนี้ลูกหนี้")},
+            {s("tb_ar_adjustar"), s("personid"), s("ปรับปรุงหนี้ลูกหนี้")},
+            {s("tb_ar_receipt"), s("personid"), s("รับชำระหนี้")},
+            {s("tb_gl_income"), s("personid"), s("รายได้อื่น")},
+            {s("tb_sal_pricelist_sub"), s("personid"), s("ราคาขายตามลูกค้า")},
+            {s("tb_sal_quotation"), s("personid"), s("ใบเสนอราคา")},
+            {s("tb_sal_cancel"), s("personid"), s("ยกเลิกบิลขาย")},
+            {s("tb_sal_salecash"), s("personid"), s("ขายสด")},
+            {s("tb_sal_saledebit"), s("personid"), s("ขายเชื่อ")},
+            {s("tb_sal_saleinc"), s("personid"), s("เพิ่มหนี้")},
+            {s("tb_sal_salereturn"), s("personid"), s("รับคืน,ลดหนี้")},
+            {s("tb_sys_vendercode"), s("personid"), s("VENDER CODE")},
+            {s("tb_vat_doctax"), s("personid"), s("ภาษีซื้อ/ภาษีขาย")},
+            {s("tb_ic_warehouse"), s("personid"), s("บัญชีคุมสินค้า")},
+            {s("tb_chq_chequetrans"), s("personid"), s("เช็ครับ/เช็คจ่าย")},
+        };
         e.series = rkAR001;
         c << e;
     }

@@ -1,6 +1,7 @@
 #include "masters/MasterWindows.h"
 
 #include "forms/MenuRegistry.h"
+#include "masters/PersonForm.h"
 #include "masters/frm_Sys_Bank.h"
 #include "masters/frm_Sys_BankBranch.h"
 #include "masters/frm_Sys_Bankbook.h"
@@ -30,4 +31,6 @@ void registerMasterWindows() {
     add<frm_Sys_BankBranch>("frm_Sys_BankBranch");
     add<frm_Sys_Type_bankbook>("frm_Sys_Type_bankbook");
     add<frm_Sys_Bankbook>("frm_Sys_Bankbook");
+    for (PersonKind kind : {PersonKind::Customer, PersonKind::Supplier})
+        registerWindow(PersonForm::windowName(kind), [kind] { return new PersonForm(kind); });
 }

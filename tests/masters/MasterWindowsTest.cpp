@@ -1,5 +1,6 @@
 #include "forms/MenuRegistry.h"
 #include "masters/MasterWindows.h"
+#include "masters/PersonForm.h"
 #include "masters/frm_Sys_Bank.h"
 #include "masters/frm_Sys_BankBranch.h"
 #include "masters/frm_Sys_Bankbook.h"
@@ -20,9 +21,10 @@
 TEST(MasterWindows, EveryMasterIsRegisteredAndOpensByItsName) {
     ensureApplication();
     registerMasterWindows();
-    const char* const names[] = {
-        "frm_Sys_Prefix",    "frm_Sys_Branch", "frm_Sys_Transport",  "frm_Sys_Person",        "frm_sys_vendercode",
-        "frm_Sys_Docruning", "frm_Sys_Bank",   "frm_Sys_BankBranch", "frm_Sys_Type_bankbook", "frm_Sys_Bankbook"};
+    const char* const names[] = {"frm_Sys_Prefix",   "frm_Sys_Branch",     "frm_Sys_Transport",
+                                 "frm_Sys_Person",   "frm_sys_vendercode", "frm_Sys_Docruning",
+                                 "frm_Sys_Bank",     "frm_Sys_BankBranch", "frm_Sys_Type_bankbook",
+                                 "frm_Sys_Bankbook", "frm_Ar_Person",      "frm_Ap_Person"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const WindowFactory factory = windowFactory(QString::fromLatin1(name));
@@ -43,11 +45,18 @@ TEST(MasterWindows, EveryMasterIsRegisteredAndOpensByItsName) {
 // A master form keeps the codes of its catalogue kind: the kind's table, and the kind's
 // master window is the form itself.
 TEST(MasterWindows, EachFormIsTheMasterWindowOfItsKind) {
-    const RecordFormDescriptor forms[] = {frm_Sys_Prefix::Descriptor(),        frm_Sys_Branch::Descriptor(),
-                                          frm_Sys_Transport::Descriptor(),     frm_Sys_Person::Descriptor(),
-                                          frm_sys_vendercode::Descriptor(),    frm_Sys_Docruning::Descriptor(),
-                                          frm_Sys_Bank::Descriptor(),          frm_Sys_BankBranch::Descriptor(),
-                                          frm_Sys_Type_bankbook::Descriptor(), frm_Sys_Bankbook::Descriptor()};
+    const RecordFormDescriptor forms[] = {frm_Sys_Prefix::Descriptor(),
+                                          frm_Sys_Branch::Descriptor(),
+                                          frm_Sys_Transport::Descriptor(),
+                                          frm_Sys_Person::Descriptor(),
+                                          frm_sys_vendercode::Descriptor(),
+                                          frm_Sys_Docruning::Descriptor(),
+                                          frm_Sys_Bank::Descriptor(),
+                                          frm_Sys_BankBranch::Descriptor(),
+                                          frm_Sys_Type_bankbook::Descriptor(),
+                                          frm_Sys_Bankbook::Descriptor(),
+                                          PersonForm::Descriptor(PersonKind::Customer),
+                                          PersonForm::Descriptor(PersonKind::Supplier)};
     for (const RecordFormDescriptor& d : forms) {
         SCOPED_TRACE(d.formName.toStdString());
         ASSERT_TRUE(d.code);
