@@ -1,0 +1,5 @@
+#include "ledger/LedgerWindows.h"
+
+#include "forms/MenuRegistry.h"
+
+void registerLedgerWindows() {}
