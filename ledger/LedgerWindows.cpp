@@ -1,6 +1,7 @@
 #include "ledger/LedgerWindows.h"
 
 #include "forms/MenuRegistry.h"
+#include "ledger/frm_Gl_Pattern.h"
 #include "ledger/frm_Gl_Pattern_SYS.h"
 #include "ledger/frm_Gl_Pattern_USER.h"
 
@@ -12,6 +13,7 @@ void add(const char* name) {
 }  // namespace
 
 void registerLedgerWindows() {
+    add<frm_Gl_Pattern>("frm_Gl_Pattern");
     add<frm_Gl_Pattern_SYS>("frm_Gl_Pattern_SYS");
     add<frm_Gl_Pattern_USER>("frm_Gl_Pattern_USER");
 }
