@@ -158,4 +158,23 @@ TEST_P(JournalPatternTest, IdChangeCopyAndDelete) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
+// A line whose account left the chart shows no name and is not stored again; leaving the
+// description goes on into the first line.
+TEST_P(JournalPatternTest, LinesOfAccountsNoLongerOnFileDrop) {
+    addPattern(QStringLiteral("P1"),
+               {QStringLiteral("1100|10|0"), QStringLiteral("8888|0|0"), QStringLiteral("2100|0|10")});
+    auto* f = open();
+    f->cmdFirst->click();
+    EXPECT_EQ(gridRows(f->grd_Post2gl).value(1), QStringLiteral("8888||||"));
+    f->txtDescription->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(f->grd_Post2gl->Row(), 1);
+    EXPECT_EQ(f->grd_Post2gl->Col(), int(P::colAccno));
+    type(f->txtPatternName, QStringLiteral("x"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("P1|1100|-|-|10.00|0.00|1"), QStringLiteral("P1|2100|-|-|0.00|10.00|2")}));
+}
+
 INSTANTIATE_DB_TEST(JournalPatternTest);

@@ -191,4 +191,19 @@ TEST_P(PatternUserTest, GridFindAddAndChangeFlag) {
     answers = {MsgAnswer::No};
 }
 
+// The person-name variable goes in at the caret, or at the end when the caret is at the start.
+TEST_P(PatternUserTest, NameVariableGoesInAtTheCaret) {
+    auto* f = open();
+    type(f->txtDescription, QStringLiteral("abcdef"));
+    f->txtDescription->setCursorPosition(0);
+    f->cmdVariable->click();
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("abcdef @PER_NAME "));
+    f->txtDescription->setText(QStringLiteral("abcdef"));
+    f->txtDescription->setCursorPosition(3);
+    f->cmdVariable->click();
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("abc @PER_NAME def"));
+    EXPECT_EQ(f->txtDescription->cursorPosition(), int(f->txtDescription->text().size()));
+    answers = {MsgAnswer::No};
+}
+
 INSTANTIATE_DB_TEST(PatternUserTest);
