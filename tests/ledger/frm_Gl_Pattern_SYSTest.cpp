@@ -154,4 +154,23 @@ TEST_P(PatternSysTest, EscapeInTheGridClosesOnTheSecondStroke) {
     EXPECT_FALSE(f->isVisible());
 }
 
+// F7 finds an account into the row; Yes to the question on exit saves and keeps the form.
+TEST_P(PatternSysTest, FindIntoTheAccountCellAndSaveOnExit) {
+    auto* f = open();
+    Matrixpad* g = f->rows->Matrixpad1;
+    g->table()->setFocus();
+    g->GotoCell(2, G::colSysAccno);
+    pickInSearch(0, QStringLiteral("4100"));
+    gridKey(g, Qt::Key_F7);
+    EXPECT_EQ(g->TextMatrix(2, G::colSysAccno), QStringLiteral("4100"));
+    EXPECT_EQ(g->TextMatrix(2, G::colSysAccname), u8("รายได้"));
+    EXPECT_EQ(searchTitles, QStringList{u8("ค้นหา ผังบัญชี...")});
+    EXPECT_TRUE(f->IsChanged());
+    answers = {MsgAnswer::Yes};
+    f->cmdExit_Click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->IsChanged());
+    EXPECT_EQ(patternRows().value(1), QStringLiteral("2|fee|4100|D|U"));
+}
+
 INSTANTIATE_DB_TEST(PatternSysTest);

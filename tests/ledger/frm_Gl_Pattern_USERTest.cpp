@@ -188,6 +188,15 @@ TEST_P(PatternUserTest, GridFindAddAndChangeFlag) {
     EXPECT_EQ(g->TextMatrix(1, G::colVarid), QStringLiteral("C4"));
     EXPECT_EQ(g->TextMatrix(1, G::colVarname), u8("ภาษีมูลค่าเพิ่ม"));
     EXPECT_EQ(searchTitles, QStringList{u8("ค้นหา รหัสรายการบันทึกบัญชี..")});
+
+    // Nothing chosen: the account cell keeps what its editor held.
+    g->table()->setFocus();
+    g->GotoCell(2, G::colAccno);
+    gridKey(g, '1', QStringLiteral("1"));
+    gridKey(g, '1', QStringLiteral("1"));
+    pickInSearch(0, QString());
+    gridKey(g, Qt::Key_F7);
+    EXPECT_EQ(g->TextMatrix(2, G::colAccno), QStringLiteral("11"));
     answers = {MsgAnswer::No};
 }
 
