@@ -177,14 +177,25 @@ QVector<CodeLookup> buildCatalog() {
         e.series = rkGL002;
         c << e;
     }
-    c << entry(CodeKind::PostingTemplate, "tb_gl_template", "tempid", "tempname",
-               plainSearch("tb_gl_template", "tempid", "tempname", "รหัสรูปแบบรายวัน,ชื่อรูปแบบรายวัน", 43));
+    {
+        CodeLookup e = entry(CodeKind::PostingTemplate, "tb_gl_template", "tempid", "tempname",
+                             {s("select tempid,tempname,bookid from tb_gl_template "), s("tempid"),
+                              s("รหัสรูปแบบ,ชื่อรูปแบบ,สมุดรายวัน|tempid,tempname,bookid"), 41, 1},
+                             "frm_Gl_Pattern_USER");
+        e.series = rkGL006;
+        c << e;
+    }
+    c << entry(CodeKind::VoucherPattern, "tb_gl_pattern_voucher", "patternid", "patternname",
+               {s("select patternid,patternname,bookid from tb_gl_pattern_voucher "), s("patternid"),
+                s("รหัสรูปแบบ,ชื่อรูปแบบ,รหัสสมุด|patternid,patternname,bookid"), 34, 0},
+               "frm_Gl_Pattern_SYS");
+    c << entry(CodeKind::JournalPattern, "tb_gl_pattern", "patternid", "patternname",
+               {s("select patternid,patternname,bookid From tb_gl_pattern "), s("patternid"),
+                s("รหัสรูปแบบ,ชื่อรูปแบบ,สมุดรายวัน|patternid,patternname,bookid"), 43, 1},
+               "frm_Gl_Pattern");
     c << entry(
-        CodeKind::VoucherPattern, "tb_gl_pattern_voucher", "patternid", "patternname",
-        plainSearch("tb_gl_pattern_voucher", "patternid", "patternname", "รหัสรูปแบบการบันทึกบัญชี,ชื่อรูปแบบการบันทึกบัญชี", 34),
-        "frm_Gl_Pattern_SYS");
-    c << entry(CodeKind::TemplateVariable, "tb_gl_variable", "varid", "varname",
-               plainSearch("tb_gl_variable", "varid", "varname", "รหัสตัวแปร,ชื่อตัวแปร", 0));
+        CodeKind::TemplateVariable, "tb_gl_variable", "varid", "varname",
+        {s("select varid,varname from tb_gl_variable "), s("varid"), s("รหัสรายการ,ชื่อรายการ|varid,varname"), 42, 0});
 
     // ---- banks ----
     {

@@ -30,6 +30,7 @@ enum class CodeKind {
     Book,
     PostingTemplate,
     VoucherPattern,
+    JournalPattern,  // patterns of the manual journal vouchers
     TemplateVariable,
     DepositType,
     BankBook,

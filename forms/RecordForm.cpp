@@ -490,7 +490,7 @@ void RecordForm::us_set_lockcontrol() {
 void RecordForm::ApplyKeyBoxState() {
     QWidget* key = KeyBox();
     if (!key) return;
-    key->setEnabled(!m_autoNumber && !m_inUse);
+    key->setEnabled(!m_d.keyLocked && !m_autoNumber && !m_inUse);
     us_set_enabled_color(key);
 }
 
@@ -605,6 +605,8 @@ bool RecordForm::us_save() {
     }
     if (m_d.singleRow)
         ShowSingleRow();  // what is stored now
+    else if (m_d.staysOnSavedRow)
+        showCurrentRow();
     else
         cmdAddNew_Click();
     return true;

@@ -32,6 +32,8 @@ struct RecordFormDescriptor {
     bool opensOnFirstRow = false;  // open on the first row instead of a blank new record
     bool canAddNew = true;         // false: add new stays disabled whatever the rights
     bool canDelete = true;         // false: delete stays disabled whatever the rights
+    bool keyLocked = false;        // the key box never takes typing (a fixed catalogue)
+    bool staysOnSavedRow = false;  // a save shows the row written instead of a blank new record
 
     // The table holds one row and has no key (the company settings): no moves, find,
     // refresh, delete or copy mode; the row is shown at load (a new one when the table is

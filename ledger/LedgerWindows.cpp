@@ -1,0 +1,19 @@
+#include "ledger/LedgerWindows.h"
+
+#include "forms/MenuRegistry.h"
+#include "ledger/frm_Gl_Pattern.h"
+#include "ledger/frm_Gl_Pattern_SYS.h"
+#include "ledger/frm_Gl_Pattern_USER.h"
+
+namespace {
+template <typename Form>
+void add(const char* name) {
+    registerWindow(QString::fromLatin1(name), [] { return new Form; });
+}
+}  // namespace
+
+void registerLedgerWindows() {
+    add<frm_Gl_Pattern>("frm_Gl_Pattern");
+    add<frm_Gl_Pattern_SYS>("frm_Gl_Pattern_SYS");
+    add<frm_Gl_Pattern_USER>("frm_Gl_Pattern_USER");
+}

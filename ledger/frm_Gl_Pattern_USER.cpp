@@ -1,0 +1,166 @@
+#include "ledger/frm_Gl_Pattern_USER.h"
+
+#include "control/Inkfield.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "forms/mMasterForm.h"
+#include "forms/mPerson.h"
+#include "ledger/PatternRowGrid.h"
+#include "widgets/Matrixpad.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+RecordFormDescriptor frm_Gl_Pattern_USER::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Gl_Pattern_USER");
+    d.heading = QStringLiteral("การบันทึกบัญชี (USER)");
+    d.table = QStringLiteral("tb_gl_template");
+    d.keyColumns = {QStringLiteral("tempid")};
+    d.extraColumns = {QStringLiteral("emprec")};
+    d.code = CodeKind::PostingTemplate;
+    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสรูปแบบ");
+    d.duplicateKeyMessage = QStringLiteral("รหัสรูปแบบ %1 ซ้ำกับรหัสรูปแบบที่มีอยู่แล้ว โปรดระบุใหม่..");
+    d.noInsertRightMessage = QStringLiteral("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
+    return d;
+}
+
+frm_Gl_Pattern_USER::frm_Gl_Pattern_USER(QWidget* parent) : RecordForm(Descriptor(), parent) {
+    txtTempID = new QLineEdit(Body());
+    txtTempID->setObjectName(QStringLiteral("txtTempID"));
+    AddField(QStringLiteral("รหัสรูปแบบ"), txtTempID);
+    Bind(QStringLiteral("tempid"), txtTempID);
+
+    txttempname = new QLineEdit(Body());
+    txttempname->setObjectName(QStringLiteral("txttempname"));
+    AddField(QStringLiteral("ชื่อรูปแบบ"), txttempname);
+    Bind(QStringLiteral("tempname"), txttempname);
+
+    m_branch = new LookupBox(Body(), QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"), CodeKind::Branch,
+                             [this] { MarkChanged(); });
+    txtBranchID = m_branch->box();
+    AddField(QStringLiteral("รหัสสาขา"), m_branch->row());
+    Bind(QStringLiteral("branchid"), txtBranchID);
+
+    m_book = new LookupBox(Body(), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book,
+                           [this] { MarkChanged(); });
+    txtBookID = m_book->box();
+    AddField(QStringLiteral("รหัสสมุด"), m_book->row());
+    Bind(QStringLiteral("bookid"), txtBookID);
+
+    auto* description = new QHBoxLayout;
+    txtDescription = new QLineEdit(Body());
+    txtDescription->setObjectName(QStringLiteral("txtDescription"));
+    cmdVariable = new QPushButton(QStringLiteral("NAME"), Body());
+    cmdVariable->setObjectName(QStringLiteral("cmdVariable"));
+    cmdVariable->setToolTip(QStringLiteral("แสดงตัวแปร ชื่อ"));
+    cmdVariable->setFocusPolicy(Qt::NoFocus);  // the caret stays where it is
+    description->addWidget(txtDescription, 1);
+    description->addWidget(cmdVariable);
+    auto* descriptionRow = new QWidget(Body());
+    descriptionRow->setLayout(description);
+    description->setContentsMargins(0, 0, 0, 0);
+    AddField(QStringLiteral("คำอธิบาย"), descriptionRow);
+    Bind(QStringLiteral("description"), txtDescription);
+    connect(cmdVariable, &QPushButton::clicked, this, &frm_Gl_Pattern_USER::cmdVariable_Click);
+
+    rows = new PatternRowGrid(PatternRowGrid::Mode::Template, Body());
+    AddRow(rows, true);
+    connect(rows, &PatternRowGrid::edited, this, [this] { MarkChanged(); });
+}
+
+void frm_Gl_Pattern_USER::PrepareForm() { rows->us_init_grid(); }
+
+void frm_Gl_Pattern_USER::MoveDb2FM(Recordset& rs) {
+    RecordForm::MoveDb2FM(rs);  // the look-up boxes show the branch and book names
+    rows->us_MoveDetail2FM(
+        conn(),
+        QStringLiteral("SELECT tb_gl_template_sub.accno, tb_gl_template_sub.accname, tb_gl_template_sub.drcr, "
+                       "tb_gl_template_sub.varid, tb_gl_variable.varname "
+                       "FROM tb_gl_template_sub LEFT OUTER JOIN tb_gl_variable "
+                       "ON tb_gl_template_sub.varid = tb_gl_variable.varid "
+                       "WHERE tb_gl_template_sub.tempid = ? ORDER BY tb_gl_template_sub.rowitem"),
+        {LoadedKey()});
+}
+
+void frm_Gl_Pattern_USER::MoveFM2DB(Recordset& rs) {
+    RecordForm::MoveFM2DB(rs);
+    rs.SetValue(QStringLiteral("emprec"), gobjUser ? gobjUser->EmpID() : QString());
+}
+
+void frm_Gl_Pattern_USER::ClearData() {
+    rows->us_show_grid(false);
+    RecordForm::ClearData();
+    m_branch->label()->clear();
+    m_book->label()->clear();
+    rows->clearRows();
+    rows->us_show_grid(true);
+}
+
+RecordChecks frm_Gl_Pattern_USER::Checks() {
+    RecordChecks checks;
+    auto given = [&checks](Inkfield* box, const QString& message) {
+        RecordCheck c;
+        c.holds = [box] { return !box->Text().isEmpty(); };
+        c.message = message;
+        c.focus = box;
+        checks.append(c);
+    };
+    given(txtBranchID, QStringLiteral("ไม่มีการบันทึก รหัสสาขา"));
+    given(txtBookID, QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"));
+    auto exists = [&checks](LookupBox* lookup, const QString& what) {
+        RecordCheck c;
+        c.holds = [lookup] { return lookup->exists(); };
+        Inkfield* box = lookup->box();
+        c.messageText = [box, what] {
+            return QStringLiteral("ไม่พบ ") + what + QStringLiteral(" [") + box->Text() + QLatin1Char(']');
+        };
+        c.focus = box;
+        checks.append(c);
+    };
+    exists(m_branch, QStringLiteral("รหัสสาขา"));
+    exists(m_book, QStringLiteral("รหัสสมุดรายวัน"));
+    return checks;
+}
+
+// The rows replace those stored under the code as loaded: a changed code takes them along.
+// A row is stored when its account name is filled, numbered 1, 2, 3 ... in grid order.
+void frm_Gl_Pattern_USER::moveDetails2DB(RecordWrite& write) {
+    Matrixpad& g = *rows->Matrixpad1;
+    if (!write.isNew)
+        write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_template_sub WHERE tempid = ?"), {write.oldKey.value(0)});
+    const QVariant code = write.newKey.value(0);
+    int n = 1;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, PatternRowGrid::colAccname).trimmed().isEmpty()) continue;
+        write.conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_template_sub (tempid, accno, accname, drcr, varid, rowitem) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {code, PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colAccno)),
+             PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colAccname)),
+             PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colDrCr).toUpper()),
+             PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colVarid).toUpper()), n});
+        ++n;
+    }
+}
+
+void frm_Gl_Pattern_USER::deleteDetails(RecordWrite& write) {
+    write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_template_sub WHERE tempid = ?"), {write.oldKey.value(0)});
+}
+
+void frm_Gl_Pattern_USER::cmdVariable_Click() {
+    int caret = txtDescription->cursorPosition();
+    txtDescription->setText(uf_show_variable(txtDescription->text(), caret));
+    txtDescription->setCursorPosition(int(txtDescription->text().size()));
+    txtDescription->setFocus(Qt::OtherFocusReason);
+}
+
+// While the grid has the focus its keys are its own, except right after an Escape there.
+void frm_Gl_Pattern_USER::Form_KeyDown(int& keyCode, int shift) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == rows->Matrixpad1 || rows->Matrixpad1->isAncestorOf(focus)) && !rows->formSeesKeys()) return;
+    RecordForm::Form_KeyDown(keyCode, shift);
+}
