@@ -1,6 +1,7 @@
 #include "masters/MasterWindows.h"
 
 #include "forms/MenuRegistry.h"
+#include "masters/IcCodeForms.h"
 #include "masters/frm_Sys_Bank.h"
 #include "masters/frm_Sys_BankBranch.h"
 #include "masters/frm_Sys_Bankbook.h"
@@ -30,4 +31,7 @@ void registerMasterWindows() {
     add<frm_Sys_BankBranch>("frm_Sys_BankBranch");
     add<frm_Sys_Type_bankbook>("frm_Sys_Type_bankbook");
     add<frm_Sys_Bankbook>("frm_Sys_Bankbook");
+    add<frm_Ic_Productgroup>("frm_Ic_Productgroup");
+    add<frm_Ic_Store>("frm_Ic_Store");
+    add<frm_Ic_Unit>("frm_Ic_Unit");
 }
