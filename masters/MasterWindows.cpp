@@ -2,6 +2,7 @@
 
 #include "forms/MenuRegistry.h"
 #include "masters/IcCodeForms.h"
+#include "masters/frm_Ic_Product.h"
 #include "masters/frm_Sys_Bank.h"
 #include "masters/frm_Sys_BankBranch.h"
 #include "masters/frm_Sys_Bankbook.h"
@@ -32,6 +33,7 @@ void registerMasterWindows() {
     add<frm_Sys_Type_bankbook>("frm_Sys_Type_bankbook");
     add<frm_Sys_Bankbook>("frm_Sys_Bankbook");
     add<frm_Ic_Productgroup>("frm_Ic_Productgroup");
+    add<frm_Ic_Product>("frm_Ic_Product");
     add<frm_Ic_Store>("frm_Ic_Store");
     add<frm_Ic_Unit>("frm_Ic_Unit");
 }
