@@ -2,6 +2,7 @@
 // with the product row in one transaction, read back exactly, locked while in use.
 #include "control/Inkfield.h"
 #include "core/Decimal.h"
+#include "core/cKeelwork.h"
 #include "masters/SysMasterFixture.h"
 #include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Ic_Product.h"
@@ -409,6 +410,34 @@ TEST_P(IcProductTest, ThePictureIsKeptByItsPath) {
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(shown.back().text.startsWith(u8("ไม่พบไฟล์รูปภาพใน ") + file)) << shownList();
     P::choosePictureFile = chooser;
+}
+
+// The newest cash or credit purchase line is shown; returns and other products are not.
+TEST_P(IcProductTest, TheLastPurchaseAndSaleAreShown) {
+    addProduct(QStringLiteral("P1"));
+    auto purchase = [&](const char* head, const char* lines, const char* docno, QDate day, const char* product,
+                        const char* qty, const char* price) {
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(QLatin1String(head)),
+                     {QLatin1String(docno), QDateTime(day, QTime(0, 0))});
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, rowitem, quantity, priceperunit) "
+                                    "VALUES (?, ?, 1, ?, ?)")
+                         .arg(QLatin1String(lines)),
+                     {QLatin1String(docno), QLatin1String(product),
+                      QVariant::fromValue(*Decimal::parse(QString::fromLatin1(qty))),
+                      QVariant::fromValue(*Decimal::parse(QString::fromLatin1(price)))});
+    };
+    purchase("tb_pur_purchase_cash", "tb_pur_purchase_cash_sub", "PC1", QDate(2024, 1, 5), "P1", "3", "10.5");
+    purchase("tb_pur_purchase_debit", "tb_pur_purchase_debit_sub", "PD1", QDate(2024, 3, 7), "P1", "2.5", "11.1234");
+    purchase("tb_pur_purchase_return", "tb_pur_purchase_return_sub", "PR1", QDate(2024, 5, 1), "P1", "9", "9");
+    purchase("tb_pur_purchase_cash", "tb_pur_purchase_cash_sub", "PC2", QDate(2024, 6, 1), "P9", "8", "8");
+    auto* f = open();
+    f->cmdFirst->click();
+    EXPECT_EQ(f->txtPur_last_day->text(), gobjKeelwork().Date2Str(QDateTime(QDate(2024, 3, 7), QTime(0, 0))));
+    EXPECT_EQ(f->txtPur_last_qty->Value().toString(4), QStringLiteral("2.5000"));
+    EXPECT_EQ(f->txtPur_last_price->Value().toString(4), QStringLiteral("11.1234"));
+    EXPECT_EQ(f->txtSale_last_day->text(), QStringLiteral("__/__/____"));
+    EXPECT_EQ(f->txtSale_last_qty->Value().toString(4), QStringLiteral("0.0000"));
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }
 
 INSTANTIATE_DB_TEST(IcProductTest);
