@@ -371,8 +371,20 @@ TEST_P(IcProductTest, UnsavedChangesAreAskedAboutAndCtrlDigitsChoosePages) {
     EXPECT_EQ(shownTexts(), (QStringList{kSaveFirst, kSaveFirst}));
     EXPECT_TRUE(rowsOf(QStringLiteral("SELECT desc_1 FROM tb_ic_productdesc")).isEmpty());
 
-    f->txtProductName->setFocus();
+    // A copy that the question cancels does not start: the shown product stays stored as it is.
+    retype(f->txtProductName, QStringLiteral("changed"));
+    f->txtProductID->setFocus();
+    answers = {MsgAnswer::Cancel};
+    press(Qt::Key_F12);
+    EXPECT_FALSE(f->lb_IsCopyMode);
+    EXPECT_FALSE(f->IsAddNew());
+    retype(f->txtProductID, QStringLiteral("P3"));
+    f->cmdSave->click();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT productid, productname FROM tb_ic_product ORDER BY productid")),
+              (QStringList{QStringLiteral("P1|name P1"), QStringLiteral("P3|changed")}));
+
     for (int page : {3, 1, 2, 0}) {
+        f->txtProductName->setFocus();  // choosing a page moves the focus onto it
         press(Qt::Key_1 + page, Qt::ControlModifier, QString());
         EXPECT_EQ(f->SSTab1->currentIndex(), page);
     }
