@@ -9,6 +9,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/CompanyViews.h"
+#include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/Matrixpad.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -231,6 +233,7 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     connect(cmdAddPicture, &QPushButton::clicked, this, &frm_Ic_Product::cmdAddPicture_Click);
     connect(cmdClearPicture, &QPushButton::clicked, this, &frm_Ic_Product::cmdClearPicture_Click);
     connect(cmdStretch, &QPushButton::clicked, this, &frm_Ic_Product::cmdStretch_Click);
+    imgProduct->installEventFilter(this);
     connect(Matrixpad1, &Matrixpad::CellFindClick, this, &frm_Ic_Product::Matrixpad1_FindClick);
     connect(Matrixpad1, &Matrixpad::CellAddClick, this, &frm_Ic_Product::Matrixpad1_AddClick);
     connect(Matrixpad1, &Matrixpad::CellUpdate, this, [this](int) { Matrixpad1_CellUpdate(); });
@@ -614,6 +617,38 @@ void frm_Ic_Product::cmdStretch_Click() {
     m_stretch = !m_stretch;
     imgProduct->setScaledContents(m_stretch);
     showPicture();
+}
+
+bool frm_Ic_Product::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgProduct && event->type() == QEvent::MouseButtonRelease) {
+        imgProduct_Click();
+        return true;
+    }
+    return RecordForm::eventFilter(watched, event);
+}
+
+void frm_Ic_Product::imgProduct_Click() {
+    const QString name = QStringLiteral("frm_Sys_ShowPicture");
+    const WindowFactory make = windowFactory(name);
+    if (!make) {
+        showMasterForm(name);  // says the window is not built yet
+        return;
+    }
+    try {
+        std::unique_ptr<QWidget> window(make());
+        window->setProperty("ProductID", txtProductID->text());
+        window->setProperty("productname", txtProductName->text());
+        if (!txtProductID->text().isEmpty()) QMetaObject::invokeMethod(window.get(), "ShowPicture");
+        if (auto* dialog = qobject_cast<QDialog*>(window.get())) {
+            dialog->exec();
+        } else {
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setWindowModality(Qt::ApplicationModal);
+            window.release()->show();
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("imgProduct_Click"), e);
+    }
 }
 
 // The file named by the picture box, at its own size (cut to the box) or stretched to it.

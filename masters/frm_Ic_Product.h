@@ -87,6 +87,9 @@ public slots:
     void cmdAddPicture_Click();
     void cmdClearPicture_Click();
     void cmdStretch_Click();
+    // The shared picture window (frm_Sys_ShowPicture), given the product's code and name,
+    // shown modally; it shows the picture stored for the code.
+    void imgProduct_Click();
     void Matrixpad1_FindClick();
     void Matrixpad1_AddClick();
     void Matrixpad1_CellUpdate();
@@ -101,6 +104,7 @@ protected:
     void deleteDetails(RecordWrite& write) override;
     void AfterAddNew() override;
     void Form_KeyDown(int& keyCode, int shift) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void us_set_grid_moreunit();

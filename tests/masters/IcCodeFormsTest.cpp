@@ -2,7 +2,9 @@
 // texts, rights, numbering series and in-use rule.
 #include "forms/MenuRegistry.h"
 #include "masters/IcCodeForms.h"
+#include "masters/MasterWindows.h"
 #include "masters/SysMasterFixture.h"
+#include "masters/frm_Ic_Product.h"
 
 class IcCodeFormsTest : public SysMasterTest {};
 
@@ -91,16 +93,20 @@ TEST_P(IcCodeFormsTest, EachFormNumbersFromItsOwnSeries) {
 
 INSTANTIATE_DB_TEST(IcCodeFormsTest);
 
-// The menus open the three forms under their rights keys, one menu row each.
+// The menus open the inventory master forms under their rights keys.
 TEST(IcCodeFormMenus, MenuRowsNameTheFormsAndTheirRights) {
     ensureApplication();
+    registerMasterWindows();
     frm_Ic_Store store;
     frm_Ic_Unit unit;
     frm_Ic_Productgroup group;
-    const std::pair<RecordForm*, const char*> cases[] = {{&store, "103_S1"}, {&unit, "104_S1"}, {&group, "101_S1"}};
+    frm_Ic_Product product;
+    const std::pair<RecordForm*, const char*> cases[] = {
+        {&store, "103_S1"}, {&unit, "104_S1"}, {&group, "101_S1"}, {&product, "102_S1"}};
     for (const auto& [form, key] : cases) {
         SCOPED_TRACE(form->descriptor().formName.toStdString());
         EXPECT_EQ(form->objectName(), form->descriptor().formName);
         EXPECT_EQ(form->rightsKey(), QLatin1String(key));
+        EXPECT_TRUE(windowFactory(form->descriptor().formName)) << "not registered";
     }
 }

@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Decimal.h"
 #include "core/cKeelwork.h"
+#include "forms/MenuRegistry.h"
 #include "masters/SysMasterFixture.h"
 #include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Ic_Product.h"
@@ -11,11 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 using P = frm_Ic_Product;
@@ -422,6 +426,24 @@ TEST_P(IcProductTest, ThePictureIsKeptByItsPath) {
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(shown.back().text.startsWith(u8("ไม่พบไฟล์รูปภาพใน ") + file)) << shownList();
     P::choosePictureFile = chooser;
+
+    // A click on the picture opens the shared picture window on the product's code.
+    QVariantMap given;
+    registerWindow(QStringLiteral("frm_Sys_ShowPicture"), [&given] {
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, [d, &given] {
+            given = {{QStringLiteral("ProductID"), d->property("ProductID")},
+                     {QStringLiteral("productname"), d->property("productname")}};
+            d->accept();
+        });
+        return d;
+    });
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(f->imgProduct, &click);
+    EXPECT_EQ(given.value(QStringLiteral("ProductID")).toString(), QStringLiteral("P1"));
+    EXPECT_EQ(given.value(QStringLiteral("productname")).toString(), f->txtProductName->text());
+    registerWindow(QStringLiteral("frm_Sys_ShowPicture"), nullptr);
 }
 
 // The newest cash or credit purchase line is shown; returns and other products are not.
