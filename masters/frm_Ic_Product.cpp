@@ -255,6 +255,10 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
 // ---- opening ----------------------------------------------------------------------------------
 
 void frm_Ic_Product::PrepareForm() {
+    // The history reads these views at every product shown; they are made once here.
+    for (const char* view :
+         {"v_pur_aunion_purchase", "v_pur_aunion_purchase_sub", "v_sal_aunion_sale", "v_sal_aunion_sale_sub"})
+        uf_isexists_view(conn(), QLatin1String(view));
     us_set_grid_moreunit();
     us_set_grid_desc();
     cboVatType->clear();
@@ -427,8 +431,6 @@ void frm_Ic_Product::us_Move_ProductHistory2FM(const QString& productId) {
         for (const Source& s : sources) {
             const QString h = QLatin1String(s.header);
             const QString l = QLatin1String(s.lines);
-            uf_isexists_view(conn(), h);
-            uf_isexists_view(conn(), l);
             QSqlQuery q =
                 conn().Query(QStringLiteral("SELECT %2.quantity,%1.docdate,%2.priceperunit FROM %2 "
                                             "INNER JOIN %1 ON %2.doctype = %1.doctype AND %2.docno = %1.docno "
