@@ -8,6 +8,7 @@ namespace bench {
 Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark masterFormBenchmark();
+Benchmark productFormBenchmark();
 Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
 

@@ -124,10 +124,11 @@ QVector<CodeLookup> buildCatalog() {
 
     // ---- inventory ----
     {
-        CodeLookup e = entry(CodeKind::ProductGroup, "tb_ic_productgroup", "groupid", "groupname",
-                             plainSearch("tb_ic_productgroup", "groupid", "groupname", "รหัสกลุ่มสินค้า,ชื่อกลุ่มสินค้า", 50),
-                             "frm_Ic_Productgroup");
+        CodeLookup e =
+            entry(CodeKind::ProductGroup, "tb_ic_productgroup", "groupid", "groupname",
+                  plainSearch("tb_ic_productgroup", "groupid", "groupname", "รหัสกลุ่ม,ชื่อกลุ่ม", 50), "frm_Ic_Productgroup");
         e.inUseView = s("v_used_tb_ic_productgroup");
+        e.usePlaces = {{s("tb_ic_product"), s("groupid"), s("ข้อมูลสินค้า")}};
         e.series = rkIC001;
         c << e;
     }

@@ -516,7 +516,11 @@ bool RecordForm::AskSaveFirst() {
 
 void RecordForm::cmdAddNew_Click() {
     if (!m_loaded) return;
-    if (!AskSaveFirst()) return;
+    if (!AskSaveFirst()) {
+        // The stored record stays shown: a copy that did not start must not save over it.
+        if (lb_IsCopyMode && !m_isAddNew) setCopyMode(false);
+        return;
+    }
     FillGuard filling(this);
     try {
         m_isAddNew = true;

@@ -1,7 +1,9 @@
 #include "masters/MasterWindows.h"
 
 #include "forms/MenuRegistry.h"
+#include "masters/IcCodeForms.h"
 #include "masters/PersonForm.h"
+#include "masters/frm_Ic_Product.h"
 #include "masters/frm_Sys_Bank.h"
 #include "masters/frm_Sys_BankBranch.h"
 #include "masters/frm_Sys_Bankbook.h"
@@ -33,4 +35,8 @@ void registerMasterWindows() {
     add<frm_Sys_Bankbook>("frm_Sys_Bankbook");
     for (PersonKind kind : {PersonKind::Customer, PersonKind::Supplier})
         registerWindow(PersonForm::windowName(kind), [kind] { return new PersonForm(kind); });
+    add<frm_Ic_Productgroup>("frm_Ic_Productgroup");
+    add<frm_Ic_Product>("frm_Ic_Product");
+    add<frm_Ic_Store>("frm_Ic_Store");
+    add<frm_Ic_Unit>("frm_Ic_Unit");
 }

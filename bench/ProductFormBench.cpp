@@ -1,0 +1,266 @@
+// The product form on 100,000 products of three extra units each, driven through its
+// toolbar: open, last, first, next a hundred times, find by key and save one product
+// with its detail row and units, against the same steps on 100 products and against the
+// engine doing each step alone.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "core/Decimal.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "masters/frm_Ic_Product.h"
+#include "schema/CompanySchema.h"
+#include "widgets/Matrixpad.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+constexpr int kSmallTable = 100;
+constexpr int kMoves = 100;
+constexpr int kRowsPerInsert = 100;
+const char* const kUnits[] = {"BOX", "CTN", "PAL"};
+
+QString productKey(int n) { return QStringLiteral("P%1").arg(n, 6, 10, QLatin1Char('0')); }
+
+Decimal money(qint64 units, qint64 tenThousandths) {
+    return Decimal::fromRaw(units * Decimal::kUnit + tenThousandths * (Decimal::kUnit / 10000));
+}
+
+// Rows `from` .. `to` - 1 of a table, `per` rows for each n, through one prepared insert
+// of many rows at a time; `bind` binds row `k` of n from the given slot on.
+void insertRows(Connection& conn, const QString& table, const QStringList& columns, int per, int from, int to,
+                const std::function<void(QSqlQuery&, int slot, int n, int k)>& bind) {
+    auto sql = [&](int rows) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList values;
+        for (int i = 0; i < rows * per; ++i) values << row;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    };
+    auto run = [&](QSqlQuery& q, int n, int rows) {
+        int slot = 0;
+        for (int i = 0; i < rows; ++i)
+            for (int k = 0; k < per; ++k, slot += int(columns.size())) bind(q, slot, n + i, k);
+        require(q.exec(), q.lastError().text());
+    };
+    QSqlQuery many(conn.database());
+    require(many.prepare(sql(kRowsPerInsert)), many.lastError().text());
+    int n = from;
+    for (; n + kRowsPerInsert <= to; n += kRowsPerInsert) run(many, n, kRowsPerInsert);
+    if (n < to) {
+        QSqlQuery rest(conn.database());
+        require(rest.prepare(sql(to - n)), rest.lastError().text());
+        run(rest, n, to - n);
+    }
+}
+
+// Products from .. to - 1 with their detail rows and three extra units, in one transaction.
+void fillProducts(Connection& conn, int from, int to) {
+    const Dialect& d = conn.dialect();
+    Transaction tx(conn);
+    insertRows(conn, QStringLiteral("tb_ic_product"),
+               {QStringLiteral("productid"), QStringLiteral("productname"), QStringLiteral("default_unit"),
+                QStringLiteral("many_unit_yn"), QStringLiteral("vattype"), QStringLiteral("caltype"),
+                QStringLiteral("sale_flag")},
+               1, from, to, [](QSqlQuery& q, int at, int n, int) {
+                   q.bindValue(at + 0, productKey(n));
+                   q.bindValue(at + 1, QStringLiteral("สินค้า %1").arg(qint64(n) * 7919 % 1000000));
+                   q.bindValue(at + 2, QStringLiteral("PCS"));
+                   q.bindValue(at + 3, QStringLiteral("Y"));
+                   q.bindValue(at + 4, QStringLiteral("V"));
+                   q.bindValue(at + 5, 0);
+                   q.bindValue(at + 6, QStringLiteral("N"));
+               });
+    insertRows(
+        conn, QStringLiteral("tb_ic_product_detail"),
+        {QStringLiteral("productid"), QStringLiteral("pur_unit"), QStringLiteral("sale_unit"),
+         QStringLiteral("sale_price_level1"), QStringLiteral("sale_price_level2"), QStringLiteral("sale_price_level3")},
+        1, from, to, [&d](QSqlQuery& q, int at, int n, int) {
+            q.bindValue(at + 0, productKey(n));
+            q.bindValue(at + 1, QStringLiteral("PCS"));
+            q.bindValue(at + 2, QStringLiteral("BOX"));
+            for (int level = 0; level < 3; ++level)
+                q.bindValue(at + 3 + level, d.toParam(QVariant::fromValue(money(n % 5000 + level, 1234))));
+        });
+    insertRows(
+        conn, QStringLiteral("tb_ic_moreunit"),
+        {QStringLiteral("productid"), QStringLiteral("unitid"), QStringLiteral("ratio"), QStringLiteral("ratio_level")},
+        3, from, to, [&d](QSqlQuery& q, int at, int n, int k) {
+            q.bindValue(at + 0, productKey(n));
+            q.bindValue(at + 1, QLatin1String(kUnits[k]));
+            q.bindValue(at + 2, d.toParam(QVariant::fromValue(money(k == 0 ? 12 : k == 1 ? 144 : 1728, 5))));
+            q.bindValue(at + 3, k + 1);
+        });
+    tx.commit();
+}
+
+struct Steps {
+    double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0;  // next: one move
+};
+
+// The steps through the form's toolbar on a table of `rows` products, each one checked.
+Steps formSteps(Connection& conn, int rows) {
+    Steps s;
+    Stopwatch t;
+    auto f = std::make_unique<frm_Ic_Product>();
+    f->show();
+    QApplication::processEvents();
+    s.open = t.lap();
+    require(f->IsLoaded(), QStringLiteral("the form did not load"));
+    f->setRights(UserRights{true, true, true, true});
+
+    auto shows = [&](int n, const char* step) {
+        require(f->LoadedKey() == productKey(n),
+                QStringLiteral("%1 shows \"%2\", not %3").arg(QLatin1String(step), f->LoadedKey(), productKey(n)));
+        require(f->Matrixpad1->TextMatrix(3, frm_Ic_Product::colUnitID) == QLatin1String("PAL"),
+                QStringLiteral("%1 shows no third unit").arg(QLatin1String(step)));
+    };
+    t.lap();
+    f->cmdLast->click();
+    s.last = t.lap();
+    shows(rows - 1, "last");
+    f->cmdFirst->click();
+    s.first = t.lap();
+    shows(0, "first");
+    const int moves = std::min(kMoves, rows - 1);
+    for (int i = 0; i < moves; ++i) f->cmdNext->click();
+    s.next = t.lap() / moves;
+    shows(moves, "next");
+
+    const QString key = productKey(rows / 2);
+    t.lap();
+    require(f->showKey({key}), QStringLiteral("find did not show %1").arg(key));
+    s.find = t.lap();
+    shows(rows / 2, "find");
+
+    const QString name = f->txtProductName->text() + QStringLiteral(" (renamed)");
+    f->txtProductName->setText(name);
+    t.lap();
+    f->cmdSave->click();
+    s.save = t.lap();
+    require(
+        conn.Scalar(QStringLiteral("SELECT productname FROM tb_ic_product WHERE productid = ?"), {key}).toString() ==
+            name,
+        QStringLiteral("the save did not store the name"));
+    require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_moreunit WHERE productid = ?"), {key}).toInt() == 3,
+            QStringLiteral("the save did not keep the three units"));
+    return s;
+}
+
+// The same steps by the engine alone: the product row, its detail row and its units by
+// prepared statements; the save rewrites the three tables in one transaction.
+Steps engineSteps(Connection& conn, int rows) {
+    auto query = [&](const QString& sql, const QVariantList& params = {}) {
+        QSqlQuery q(conn.database());
+        require(q.prepare(sql), q.lastError().text());
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        require(q.exec(), q.lastError().text());
+        return q;
+    };
+    auto product = [&](const QString& where, const QVariantList& params = {}) {
+        QSqlQuery q = query(QStringLiteral("SELECT productid, productname, default_unit, many_unit_yn FROM "
+                                           "tb_ic_product %1")
+                                .arg(where),
+                            params);
+        require(q.next(), QStringLiteral("no row ") + where);
+        const QString id = q.value(0).toString();
+        QSqlQuery detail =
+            query(QStringLiteral("SELECT * FROM tb_ic_product_detail WHERE productid = ?"), {QVariant(id)});
+        require(detail.next(), QStringLiteral("no detail row"));
+        QSqlQuery units = query(QStringLiteral("SELECT unitid, ratio FROM tb_ic_moreunit WHERE productid = ? "
+                                               "ORDER BY ratio_level"),
+                                {QVariant(id)});
+        int n = 0;
+        while (units.next()) ++n;
+        require(n == 3, QStringLiteral("not three units"));
+        return id;
+    };
+    Steps s;
+    s.open = fastestMsOf([&] { product(QStringLiteral("ORDER BY productid LIMIT 1")); });
+    s.last = fastestMsOf([&] { product(QStringLiteral("ORDER BY productid DESC LIMIT 1")); });
+    s.first = s.open;
+    const int moves = std::min(kMoves, rows - 1);
+    QString at;
+    s.next = fastestMsOf([&] {
+                 at = productKey(0);
+                 for (int i = 0; i < moves; ++i)
+                     at = product(QStringLiteral("WHERE productid > ? ORDER BY productid LIMIT 1"), {at});
+             }) /
+             moves;
+    require(at == productKey(moves), QStringLiteral("the engine's moves ended on ") + at);
+    const QString key = productKey(rows / 2);
+    s.find = fastestMsOf([&] { product(QStringLiteral("WHERE productid = ?"), {key}); });
+    const Dialect& d = conn.dialect();
+    s.save = fastestMsOf([&] {
+        Transaction tx(conn);
+        query(QStringLiteral("UPDATE tb_ic_product SET productname = ? WHERE productid = ?"),
+              {QStringLiteral("renamed"), key});
+        query(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"), {key});
+        query(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_unit, sale_unit) VALUES (?, 'PCS', "
+                             "'PCS')"),
+              {key});
+        query(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"), {key});
+        for (int k = 0; k < 3; ++k)
+            query(QStringLiteral(
+                      "INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?)"),
+                  {key, QLatin1String(kUnits[k]), d.toParam(QVariant::fromValue(money(12, 0))), k + 1});
+        tx.commit();
+    });
+    return s;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int rows = size == Size::Full ? 100000 : 2000;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);  // the whole company database: the form reads its views
+    for (const char* unit : {"PCS", "BOX", "CTN", "PAL"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES (?, ?)"),
+                     {QLatin1String(unit), QLatin1String(unit)});
+    fillProducts(conn, 0, kSmallTable);
+    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+
+    formSteps(conn, kSmallTable);  // the first form of the run loads what every form shares
+    const Steps small = formSteps(conn, kSmallTable);
+    Result r;
+    const double fill = msOf([&] { fillProducts(conn, kSmallTable, rows); });
+    r.notes << QStringLiteral("%1 products with a detail row and 3 units each written in %2 ms (one transaction)")
+                   .arg(count(rows))
+                   .arg(fill, 0, 'f', 0);
+    const Steps full = formSteps(conn, rows);
+    const Steps bare = engineSteps(conn, rows);
+    gobjConnection().Close();
+
+    const QString smallName = QStringLiteral("%1 rows").arg(kSmallTable);
+    const QString bareName = QStringLiteral("engine alone");
+    auto figure = [&](const QString& name, double Steps::*step) {
+        return Figure{name, full.*step, {{smallName, small.*step}, {bareName, bare.*step}}};
+    };
+    r.figures << figure(QStringLiteral("open the form"), &Steps::open) << figure(QStringLiteral("last"), &Steps::last)
+              << figure(QStringLiteral("first"), &Steps::first)
+              << figure(QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next)
+              << figure(QStringLiteral("find by key"), &Steps::find)
+              << figure(QStringLiteral("save one product"), &Steps::save);
+    return r;
+}
+
+}  // namespace
+
+Benchmark productFormBenchmark() {
+    return {QStringLiteral("product-form"),
+            QStringLiteral("the product form on 100,000 products with 3 units each (small: 2,000) against 100 "
+                           "products and the engine alone"),
+            run};
+}
+
+}  // namespace bench

@@ -1,0 +1,674 @@
+#include "masters/frm_Ic_Product.h"
+
+#include "control/Inkfield.h"
+#include "core/MsgBox.h"
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Recordset.h"
+#include "forms/CompanyViews.h"
+#include "forms/MenuRegistry.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Text as it is stored: an empty box gives empty text, never NULL.
+QVariant storedText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+constexpr int kUnitRows = 6;  // the header row and five empty rows
+constexpr int kUnitCols = 4;
+constexpr int kOverflow = 6;
+constexpr int kWholeDigits = 14;  // decimal(18,4)
+const QString kNoDate = QStringLiteral("__/__/____");
+
+QLineEdit* textBox(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+TallyField* numberBox(QWidget* parent, const char* name, bool history = false) {
+    auto* box = new TallyField(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setDecimalPlaces(4);  // the columns keep four places; nothing typed is rounded
+    if (history) box->setEnabled(false);
+    return box;
+}
+
+}  // namespace
+
+std::function<QString(QWidget*)> frm_Ic_Product::choosePictureFile = [](QWidget* parent) {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("รูปภาพรายการ สินค้า"), QString(),
+                                        QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
+};
+
+RecordFormDescriptor frm_Ic_Product::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Ic_Product");
+    d.heading = QStringLiteral("ข้อมูลสินค้า");
+    d.table = QStringLiteral("tb_ic_product");
+    d.keyColumns = {QStringLiteral("productid")};
+    d.extraColumns = {QStringLiteral("vattype"), QStringLiteral("caltype"), QStringLiteral("many_unit_yn"),
+                      QStringLiteral("sale_flag")};
+    d.code = CodeKind::Product;
+    d.findKeyField = QStringLiteral("ProductID");
+    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสินค้า");
+    d.duplicateKeyMessage = QStringLiteral("รหัสสินค้า %1\nซ้ำกับรหัสสินค้าที่มีอยู่แล้ว โปรดระบุใหม่..");
+    d.inUseMessage = QStringLiteral("รหัสสินค้า  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+    return d;
+}
+
+frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), parent) {
+    QWidget* body = Body();
+    auto* top = new QHBoxLayout;
+    auto* fields = new QFormLayout;
+    top->addLayout(fields, 1);
+
+    txtProductID = textBox(body, "txtProductID");
+    fields->addRow(QStringLiteral("รหัส สินค้า"), txtProductID);
+    Bind(QStringLiteral("productid"), txtProductID);
+    txtProductName = textBox(body, "txtProductName");
+    fields->addRow(QStringLiteral("ชื่อ สินค้า"), txtProductName);
+    Bind(QStringLiteral("productname"), txtProductName);
+
+    auto lookup = [&](const char* box, const char* label, CodeKind kind, const char* caption, const char* column,
+                      QLabel*& nameOut) {
+        auto* l = new LookupBox(body, QLatin1String(box), QLatin1String(label), kind);
+        fields->addRow(QString::fromUtf8(caption), l->row());
+        Bind(QLatin1String(column), l->box());
+        nameOut = l->label();
+        return l->box();
+    };
+    txtacc_dr = lookup("txtacc_dr", "lblacc_dr_name", CodeKind::Account, "ผังบัญชี Dr", "acc_dr", lblacc_dr_name);
+    txtacc_cr = lookup("txtacc_cr", "lblacc_cr_name", CodeKind::Account, "ผังบัญชี Cr", "acc_cr", lblacc_cr_name);
+    txtGroupID = lookup("txtGroupID", "lblGroupname", CodeKind::ProductGroup, "รหัสกลุ่ม", "groupid", lblGroupname);
+    txtDescription = textBox(body, "txtDescription");
+    fields->addRow(QStringLiteral("คำอธิบาย"), txtDescription);
+    Bind(QStringLiteral("description"), txtDescription);
+
+    cboVatType = new QComboBox(body);
+    cboVatType->setObjectName(QStringLiteral("cboVatType"));
+    fields->addRow(QStringLiteral("ประเภทภาษี"), cboVatType);
+    cboCalType = new QComboBox(body);
+    cboCalType->setObjectName(QStringLiteral("cboCalType"));
+    cboCalType->addItems({QStringLiteral("FIFO"), QStringLiteral("AVERAGE")});
+    fields->addRow(QStringLiteral("วิธีคิดต้นทุน"), cboCalType);
+
+    txtdefault_unit = lookup("txtdefault_unit", "lblUnitName", CodeKind::Unit, "หน่วยนับ", "default_unit", lblUnitName);
+    chkmany_unit_yn = new QCheckBox(QStringLiteral("มีหลายหน่วยนับ"), body);
+    chkmany_unit_yn->setObjectName(QStringLiteral("chkmany_unit_yn"));
+    chkSaleFlag = new QCheckBox(QStringLiteral("ใช้คำอธิบายการขาย"), body);
+    chkSaleFlag->setObjectName(QStringLiteral("chkSaleFlag"));
+    auto* ticks = new QHBoxLayout;
+    ticks->addWidget(chkmany_unit_yn);
+    ticks->addWidget(chkSaleFlag);
+    ticks->addStretch();
+    fields->addRow(ticks);
+
+    // The picture: its path (changed only by the two buttons) and the image.
+    auto* picture = new QVBoxLayout;
+    picture->addWidget(new QLabel(QStringLiteral("รูปสินค้า"), body));
+    imgProduct = new QLabel(body);
+    imgProduct->setObjectName(QStringLiteral("imgProduct"));
+    imgProduct->setFrameShape(QFrame::Box);
+    imgProduct->setAlignment(Qt::AlignCenter);
+    imgProduct->setFixedSize(301, 385);  // 4515 by 5775 twips
+    picture->addWidget(imgProduct);
+    txtPictureName = textBox(body, "txtPictureName");
+    txtPictureName->setEnabled(false);
+    Bind(QStringLiteral("PictureName"), txtPictureName);
+    picture->addWidget(txtPictureName);
+    auto* pictureButtons = new QHBoxLayout;
+    cmdAddPicture = new QPushButton(QStringLiteral("เลือกรูป"), body);
+    cmdAddPicture->setObjectName(QStringLiteral("cmdAddPicture"));
+    cmdClearPicture = new QPushButton(QStringLiteral("ลบรูป"), body);
+    cmdClearPicture->setObjectName(QStringLiteral("cmdClearPicture"));
+    cmdStretch = new QPushButton(QStringLiteral("STRETCH"), body);
+    cmdStretch->setObjectName(QStringLiteral("cmdStretch"));
+    for (QPushButton* b : {cmdAddPicture, cmdClearPicture, cmdStretch}) pictureButtons->addWidget(b);
+    picture->addLayout(pictureButtons);
+    picture->addStretch();
+    top->addLayout(picture);
+    AddRow(top);
+
+    // ---- the four pages ----
+    SSTab1 = new QTabWidget(body);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    AddRow(SSTab1, true);
+
+    fraManyunit = new QWidget(SSTab1);
+    fraManyunit->setObjectName(QStringLiteral("fraManyunit"));
+    auto* unitsPage = new QVBoxLayout(fraManyunit);
+    Matrixpad1 = new Matrixpad(fraManyunit);
+    Matrixpad1->setObjectName(QStringLiteral("Matrixpad1"));
+    Matrixpad1->setCols(kUnitCols);
+    Matrixpad1->setRows(kUnitRows);
+    Matrixpad1->setMinimumHeight(180);
+    unitsPage->addWidget(Matrixpad1);
+    SSTab1->addTab(fraManyunit, QStringLiteral("     หน่วยนับ    "));
+
+    auto* Frame2 = new QWidget(SSTab1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* purchase = new QFormLayout(Frame2);
+    auto* purUnit =
+        new LookupBox(Frame2, QStringLiteral("txtpur_unit"), QStringLiteral("lblunitname_pur"), CodeKind::Unit);
+    txtpur_unit = purUnit->box();
+    lblunitname_pur = purUnit->label();
+    purchase->addRow(QStringLiteral("หน่วยซื้อ"), purUnit->row());
+    txtpur_min_qty = numberBox(Frame2, "txtpur_min_qty");
+    purchase->addRow(QStringLiteral("คงเหลือต่ำสุด:"), txtpur_min_qty);
+    txtpur_max_qty = numberBox(Frame2, "txtpur_max_qty");
+    purchase->addRow(QStringLiteral("คงเหลือสูงสุด:"), txtpur_max_qty);
+    txtPur_last_day = textBox(Frame2, "txtPur_last_day");
+    txtPur_last_day->setEnabled(false);
+    purchase->addRow(QStringLiteral("วันที่ซื้อล่าสุด:"), txtPur_last_day);
+    txtPur_last_qty = numberBox(Frame2, "txtPur_last_qty", true);
+    purchase->addRow(QStringLiteral("จำนวนซื้อล่าสุด:"), txtPur_last_qty);
+    txtPur_last_price = numberBox(Frame2, "txtPur_last_price", true);
+    purchase->addRow(QStringLiteral("ราคาซื้อล่าสุด:"), txtPur_last_price);
+    SSTab1->addTab(Frame2, QStringLiteral(" รายละเอียดซื้อ  "));
+
+    auto* Frame3 = new QWidget(SSTab1);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* sale = new QFormLayout(Frame3);
+    auto* saleUnit =
+        new LookupBox(Frame3, QStringLiteral("txtsale_unit"), QStringLiteral("lblunitname_sale"), CodeKind::Unit);
+    txtsale_unit = saleUnit->box();
+    lblunitname_sale = saleUnit->label();
+    sale->addRow(QStringLiteral("หน่วยขาย"), saleUnit->row());
+    txtsale_price_level1 = numberBox(Frame3, "txtsale_price_level1");
+    sale->addRow(QStringLiteral("ราคาขาย ระดับ 1"), txtsale_price_level1);
+    txtsale_price_level2 = numberBox(Frame3, "txtsale_price_level2");
+    sale->addRow(QStringLiteral("ราคาขาย ระดับ 2"), txtsale_price_level2);
+    txtsale_price_level3 = numberBox(Frame3, "txtsale_price_level3");
+    sale->addRow(QStringLiteral("ราคาขาย ระดับ 3"), txtsale_price_level3);
+    txtSale_last_day = textBox(Frame3, "txtSale_last_day");
+    txtSale_last_day->setEnabled(false);
+    sale->addRow(QStringLiteral("วันที่ขายล่าสุด:"), txtSale_last_day);
+    txtSale_last_qty = numberBox(Frame3, "txtSale_last_qty", true);
+    sale->addRow(QStringLiteral("จำนวนขายล่าสุด:"), txtSale_last_qty);
+    txtSale_last_price = numberBox(Frame3, "txtSale_last_price", true);
+    sale->addRow(QStringLiteral("ราคาขายล่าสุด:"), txtSale_last_price);
+    SSTab1->addTab(Frame3, QStringLiteral("รายละเอียดขาย "));
+
+    auto* fraDescription = new QWidget(SSTab1);
+    fraDescription->setObjectName(QStringLiteral("fraDescription"));
+    auto* descPage = new QVBoxLayout(fraDescription);
+    GrdDescription = new Matrixpad(fraDescription);
+    GrdDescription->setObjectName(QStringLiteral("GrdDescription"));
+    GrdDescription->setCols(2);
+    GrdDescription->setRows(kDescriptionLines + 1);
+    descPage->addWidget(GrdDescription);
+    SSTab1->addTab(fraDescription, QStringLiteral("คำอธิบายการขาย"));
+
+    // The base unit is also the purchase and the sale unit as soon as it is typed.
+    connect(txtdefault_unit, &Inkfield::Change, this, &frm_Ic_Product::defaultUnitChanged);
+    connect(chkmany_unit_yn, &QCheckBox::toggled, fraManyunit, &QWidget::setEnabled);
+    connect(txtPictureName, &QLineEdit::textChanged, this, &frm_Ic_Product::showPicture);
+    connect(cmdAddPicture, &QPushButton::clicked, this, &frm_Ic_Product::cmdAddPicture_Click);
+    connect(cmdClearPicture, &QPushButton::clicked, this, &frm_Ic_Product::cmdClearPicture_Click);
+    connect(cmdStretch, &QPushButton::clicked, this, &frm_Ic_Product::cmdStretch_Click);
+    imgProduct->installEventFilter(this);
+    connect(Matrixpad1, &Matrixpad::CellFindClick, this, &frm_Ic_Product::Matrixpad1_FindClick);
+    connect(Matrixpad1, &Matrixpad::CellAddClick, this, &frm_Ic_Product::Matrixpad1_AddClick);
+    connect(Matrixpad1, &Matrixpad::CellUpdate, this, [this](int) { Matrixpad1_CellUpdate(); });
+    connect(Matrixpad1, &Matrixpad::GridKeyDown, this, [this](int& keyCode, int) {
+        if (keyCode == 118 && Matrixpad1->Col() == colUnitID) Matrixpad1_FindClick();  // F7
+        if (keyCode == 119) Matrixpad1_AddClick();                                     // F8
+        if (keyCode > 31) MarkChanged();
+    });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int page) {
+        if (IsFilling()) return;
+        QWidget* target = page == 0   ? (fraManyunit->isEnabled() ? Matrixpad1 : nullptr)
+                          : page == 1 ? static_cast<QWidget*>(txtpur_min_qty)
+                          : page == 2 ? static_cast<QWidget*>(txtsale_price_level1)
+                                      : GrdDescription;
+        if (target) target->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+// ---- opening ----------------------------------------------------------------------------------
+
+void frm_Ic_Product::PrepareForm() {
+    // The history reads these views at every product shown; they are made once here.
+    for (const char* view :
+         {"v_pur_aunion_purchase", "v_pur_aunion_purchase_sub", "v_sal_aunion_sale", "v_sal_aunion_sale_sub"})
+        uf_isexists_view(conn(), QLatin1String(view));
+    us_set_grid_moreunit();
+    us_set_grid_desc();
+    cboVatType->clear();
+    cboVatType->addItems({QStringLiteral("N - ยกเว้นภาษี"), QStringLiteral("V - คำนวนภาษี")});
+    cboVatType->setCurrentIndex(1);
+    SSTab1->setCurrentIndex(0);
+    // The tick only shows the stored flag; the purchase and sale units follow the base unit.
+    chkmany_unit_yn->setEnabled(false);
+    for (Inkfield* box : {txtpur_unit, txtsale_unit}) {
+        box->setEnabled(false);
+        box->setBackColor(QColor(0xC0, 0xC0, 0xC0));
+    }
+    fraManyunit->setEnabled(false);
+}
+
+void frm_Ic_Product::us_set_grid_moreunit() {
+    Matrixpad& g = *Matrixpad1;
+    g.setTextMatrix(0, colUnitID, QStringLiteral("รหัส"));
+    g.setTextMatrix(0, colUnitName, QStringLiteral("ชื่อหน่วยนับ"));
+    g.setTextMatrix(0, colRatio, QStringLiteral("อัตราส่วน"));
+    g.setColWidth(0, 375);
+    g.setColWidth(colUnitID, 1200);
+    g.setColWidth(colUnitName, 3265);
+    g.setColWidth(colRatio, 1200);
+    g.setColAlignment(colUnitID, Matrixpad::AlignCenter);
+    for (int r = 1; r < g.Rows(); ++r) g.setRowHeight(r, 330);
+    g.setRowHeight(0, 330);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.GotoCell(0, c);
+        g.setCellAlignment(Matrixpad::AlignCenter);
+        g.setCellFontBold(true);
+    }
+    g.setColKind(colUnitID, Matrixpad::KindCode);
+    g.setColKind(colRatio, Matrixpad::KindNumber);
+    g.setColEditable(colUnitName, false);
+    g.setColEditable(colUnitID, true);
+    g.GotoCell(1, colUnitID);
+}
+
+void frm_Ic_Product::us_set_grid_desc() {
+    Matrixpad& g = *GrdDescription;
+    g.setTextMatrix(0, 1, QStringLiteral("คำอธิบาย (จำเป็นต้องระบุ ลำดับที่ 1)"));
+    g.setColWidth(1, 5665);
+    g.setColWidth(0, 375);
+    g.setColAlignment(1, Matrixpad::AlignLeft);
+    for (int r = 0; r < g.Rows(); ++r) g.setRowHeight(r, 330);
+    g.GotoCell(0, 1);
+    g.setCellAlignment(Matrixpad::AlignCenter);
+    g.setCellFontBold(true);
+    g.GotoCell(1, 1);
+}
+
+void frm_Ic_Product::AfterAddNew() {
+    SSTab1->setCurrentIndex(0);
+    if (txtProductID->isEnabled())
+        txtProductID->setFocus(Qt::OtherFocusReason);
+    else
+        txtProductName->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- moves ----------------------------------------------------------------------------------
+
+void frm_Ic_Product::MoveDb2FM(Recordset& rs) {
+    RecordForm::MoveDb2FM(rs);
+    cboVatType->setCurrentIndex(textFromDb(rs.Value(QStringLiteral("vattype"))) == QLatin1String("V") ? 1 : 0);
+    cboCalType->setCurrentIndex(toInteger(rs.Value(QStringLiteral("caltype"))) == 1 ? 1 : 0);
+    chkmany_unit_yn->setChecked(textFromDb(rs.Value(QStringLiteral("many_unit_yn"))) == QLatin1String("Y"));
+    chkSaleFlag->setChecked(textFromDb(rs.Value(QStringLiteral("sale_flag"))) == QLatin1String("Y"));
+    const QString code = LoadedKey();
+    us_Move_ProductDetail2FM(code);
+    us_Move_MoreUnit2FM(code);
+    us_Move_ProductHistory2FM(code);
+    us_MoveDesc2FM(code);
+}
+
+void frm_Ic_Product::MoveFM2DB(Recordset& rs) {
+    RecordForm::MoveFM2DB(rs);
+    rs.SetValue(QStringLiteral("vattype"), cboVatType->currentIndex() == 1 ? QStringLiteral("V") : QStringLiteral("N"));
+    rs.SetValue(QStringLiteral("caltype"), cboCalType->currentIndex() == 1 ? 1 : 0);
+    rs.SetValue(QStringLiteral("many_unit_yn"),
+                chkmany_unit_yn->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    rs.SetValue(QStringLiteral("sale_flag"), chkSaleFlag->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+void frm_Ic_Product::ClearData() {
+    RecordForm::ClearData();  // empties the boxes and both grids
+    if (Matrixpad1->Rows() != kUnitRows) {
+        Matrixpad1->setRows(kUnitRows);
+        for (int r = 1; r < kUnitRows; ++r) Matrixpad1->setRowHeight(r, 330);
+    }
+    const int companyVat = gobjKeelwork().vattype();
+    cboVatType->setCurrentIndex(companyVat == 0 || companyVat == 1 ? 1 : 0);
+    cboCalType->setCurrentIndex(0);
+    chkmany_unit_yn->setChecked(false);
+    fraManyunit->setEnabled(false);
+    txtPur_last_day->setText(kNoDate);
+    txtSale_last_day->setText(kNoDate);
+}
+
+void frm_Ic_Product::defaultUnitChanged() {
+    const QString unit = txtdefault_unit->Text().trimmed();
+    txtpur_unit->setText(unit);
+    txtsale_unit->setText(unit);
+}
+
+// The detail row; without one the boxes keep 0 and the base unit.
+void frm_Ic_Product::us_Move_ProductDetail2FM(const QString& productId) {
+    try {
+        QSqlQuery q =
+            conn().Query(QStringLiteral("SELECT pur_min_qty,pur_max_qty,pur_unit,sale_price_level1,sale_price_level2,"
+                                        "sale_price_level3,sale_unit FROM tb_ic_product_detail WHERE productid = ?"),
+                         {productId});
+        if (!q.next()) return;
+        // Read whole before the boxes change: their names are looked up on the same connection.
+        QVariantList v;
+        for (int i = 0; i < 7; ++i) v << q.value(i);
+        q.finish();
+        txtpur_min_qty->setValue(decimalFromDb(v[0]));
+        txtpur_max_qty->setValue(decimalFromDb(v[1]));
+        txtpur_unit->setText(textFromDb(v[2]));
+        txtsale_price_level1->setValue(decimalFromDb(v[3]));
+        txtsale_price_level2->setValue(decimalFromDb(v[4]));
+        txtsale_price_level3->setValue(decimalFromDb(v[5]));
+        txtsale_unit->setText(textFromDb(v[6]));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_Move_ProductDetail2FM"), e);
+    }
+}
+
+void frm_Ic_Product::us_Move_MoreUnit2FM(const QString& productId) {
+    Matrixpad& g = *Matrixpad1;
+    try {
+        QSqlQuery q = conn().Query(
+            QStringLiteral(
+                "SELECT tb_ic_moreunit.unitid,tb_ic_unit.unitname,tb_ic_moreunit.ratio "
+                "FROM tb_ic_moreunit LEFT OUTER JOIN tb_ic_unit ON tb_ic_moreunit.unitid = tb_ic_unit.unitid "
+                "WHERE tb_ic_moreunit.productid = ? ORDER BY tb_ic_moreunit.ratio_level"),
+            {productId});
+        QVector<QStringList> rows;
+        while (q.next())
+            rows.append({textFromDb(q.value(0)), textFromDb(q.value(1)), showRatio(decimalFromDb(q.value(2)))});
+        q.finish();
+        g.Clear();
+        for (int r = 1; r <= rows.size(); ++r) {
+            if (r >= g.Rows()) {
+                g.setRows(r + 1);
+                g.setRowHeight(r, 330);
+            }
+            for (int c = colUnitID; c <= colRatio; ++c) g.setTextMatrix(r, c, rows[r - 1][c - colUnitID]);
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_Move_MoreUnit2FM"), e);
+    }
+}
+
+// The newest cash or credit purchase line and sale line of the product.
+void frm_Ic_Product::us_Move_ProductHistory2FM(const QString& productId) {
+    struct Source {
+        const char* header;
+        const char* lines;
+        QLineEdit* day;
+        TallyField* qty;
+        TallyField* price;
+    };
+    const Source sources[] = {
+        {"v_pur_aunion_purchase", "v_pur_aunion_purchase_sub", txtPur_last_day, txtPur_last_qty, txtPur_last_price},
+        {"v_sal_aunion_sale", "v_sal_aunion_sale_sub", txtSale_last_day, txtSale_last_qty, txtSale_last_price},
+    };
+    try {
+        for (const Source& s : sources) {
+            const QString h = QLatin1String(s.header);
+            const QString l = QLatin1String(s.lines);
+            QSqlQuery q =
+                conn().Query(QStringLiteral("SELECT %2.quantity,%1.docdate,%2.priceperunit FROM %2 "
+                                            "INNER JOIN %1 ON %2.doctype = %1.doctype AND %2.docno = %1.docno "
+                                            "WHERE %2.productid = ? ORDER BY %1.docdate DESC LIMIT 1")
+                                 .arg(h, l),
+                             {productId});
+            if (!q.next()) {
+                s.qty->setValue(Decimal());
+                s.price->setValue(Decimal());
+                s.day->setText(kNoDate);
+                continue;
+            }
+            s.qty->setValue(decimalFromDb(q.value(0)));
+            s.price->setValue(decimalFromDb(q.value(2)));
+            const QString day = gobjKeelwork().Date2Str(q.value(1));
+            s.day->setText(day.isEmpty() ? kNoDate : day);
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_Move_ProductHistory2FM"), e);
+    }
+}
+
+void frm_Ic_Product::us_MoveDesc2FM(const QString& productId) {
+    Matrixpad& g = *GrdDescription;
+    try {
+        QSqlQuery q = conn().Query(
+            QStringLiteral("SELECT desc_1,desc_2,desc_3,desc_4,desc_5 FROM tb_ic_productdesc WHERE productid = ?"),
+            {productId});
+        QStringList lines;
+        if (q.next())
+            for (int k = 0; k < kDescriptionLines; ++k) lines << textFromDb(q.value(k));
+        q.finish();
+        g.Clear();
+        for (int k = 1; k <= lines.size(); ++k) g.setTextMatrix(k, 1, lines[k - 1]);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_MoveDesc2FM"), e);
+    }
+}
+
+// ---- save and delete ------------------------------------------------------------------------
+
+RecordChecks frm_Ic_Product::Checks() {
+    // Each reference may be left empty; one that is given must exist.
+    auto reference = [this](Inkfield* box, CodeKind kind, const QString& what, int page) {
+        RecordCheck c;
+        c.holds = [box, kind] { return codeExists(kind, box->Text()); };
+        c.messageText = [this, box, what, page] {
+            if (page >= 0) SSTab1->setCurrentIndex(page);
+            return QStringLiteral("ไม่พบ ") + what + QStringLiteral(" [") + box->Text() + QLatin1Char(']');
+        };
+        c.focus = box;
+        return c;
+    };
+    return {reference(txtacc_dr, CodeKind::Account, QStringLiteral("ผังบัญชี Dr"), -1),
+            reference(txtacc_cr, CodeKind::Account, QStringLiteral("ผังบัญชี Cr"), -1),
+            reference(txtGroupID, CodeKind::ProductGroup, QStringLiteral("รหัสหมวด"), -1),
+            reference(txtdefault_unit, CodeKind::Unit, QStringLiteral("หน่วยนับ"), -1),
+            reference(txtpur_unit, CodeKind::Unit, QStringLiteral("หน่วยซื้อ"), 1),
+            reference(txtsale_unit, CodeKind::Unit, QStringLiteral("หน่วยขาย"), 2)};
+}
+
+// The companion rows replace those of the product as it was loaded, in the save's
+// transaction: the detail row, the extra units (a row counts when its unit name is
+// filled; ratio_level numbers the stored rows 1..n) and the description lines (stored
+// when the first line is given).
+void frm_Ic_Product::moveDetails2DB(RecordWrite& write) {
+    Connection& c = write.conn;
+    const QVariant code = write.newKey.value(0);
+    const QVariant old = write.oldKey.value(0);
+    if (!write.isNew) c.Execute(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"), {old});
+    c.Execute(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty, pur_unit, "
+                             "sale_price_level1, sale_price_level2, sale_price_level3, sale_unit) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+              {code, QVariant::fromValue(txtpur_min_qty->Value()), QVariant::fromValue(txtpur_max_qty->Value()),
+               storedText(txtpur_unit->Text().trimmed()), QVariant::fromValue(txtsale_price_level1->Value()),
+               QVariant::fromValue(txtsale_price_level2->Value()), QVariant::fromValue(txtsale_price_level3->Value()),
+               storedText(txtsale_unit->Text().trimmed())});
+
+    if (!write.isNew) c.Execute(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"), {old});
+    const Matrixpad& g = *Matrixpad1;
+    int level = 1;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colUnitName).trimmed().isEmpty()) continue;
+        c.Execute(
+            QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?)"),
+            {code, storedText(g.TextMatrix(r, colUnitID).trimmed()),
+             QVariant::fromValue(gridRatio(g.TextMatrix(r, colRatio))), level});
+        ++level;
+    }
+
+    if (!write.isNew) c.Execute(QStringLiteral("DELETE FROM tb_ic_productdesc WHERE productid = ?"), {old});
+    const Matrixpad& d = *GrdDescription;
+    if (!d.TextMatrix(1, 1).trimmed().isEmpty()) {
+        QVariantList values{code};
+        for (int k = 1; k <= kDescriptionLines; ++k) values << storedText(d.TextMatrix(k, 1).trimmed());
+        c.Execute(QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1, desc_2, desc_3, desc_4, desc_5) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"),
+                  values);
+    }
+}
+
+void frm_Ic_Product::deleteDetails(RecordWrite& write) {
+    for (const char* table : {"tb_ic_product_detail", "tb_ic_moreunit", "tb_ic_productdesc"})
+        write.conn.Execute(QStringLiteral("DELETE FROM %1 WHERE productid = ?").arg(QLatin1String(table)),
+                           {write.oldKey.value(0)});
+}
+
+// ---- the units grid -------------------------------------------------------------------------
+
+void frm_Ic_Product::Matrixpad1_FindClick() {
+    Matrixpad& g = *Matrixpad1;
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows()) return;
+    QString picked = g.TextMatrix(row, colUnitID);
+    try {
+        picked = searchCode(CodeKind::Unit, picked);
+    } catch (const std::exception&) {
+        // The search reports its own failures; the cell keeps its text.
+    }
+    g.setTextMatrix(row, colUnitID, picked);
+    g.setTextMatrix(row, colUnitName, codeName(CodeKind::Unit, picked));
+    MarkChanged();
+}
+
+void frm_Ic_Product::Matrixpad1_AddClick() { showMasterForm(codeLookup(CodeKind::Unit).window); }
+
+void frm_Ic_Product::Matrixpad1_CellUpdate() {
+    Matrixpad& g = *Matrixpad1;
+    const int row = g.Row();
+    if (g.Col() != colUnitID || row < 1 || row >= g.Rows()) return;
+    g.setTextMatrix(row, colUnitName, codeName(CodeKind::Unit, g.TextMatrix(row, colUnitID)));
+}
+
+QString frm_Ic_Product::showRatio(const Decimal& value) {
+    for (int places = 2; places < Decimal::kScale; ++places)
+        if (value.rounded(places) == value) return value.format(places);
+    return value.format(Decimal::kScale);
+}
+
+Decimal frm_Ic_Product::gridRatio(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Decimal();
+    QString digits = t;
+    digits.remove(QLatin1Char(','));
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) digits.remove(0, 1);
+    QString whole = digits.section(QLatin1Char('.'), 0, 0);
+    while (whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
+    bool number = digits.count(QLatin1Char('.')) <= 1;
+    for (const QChar ch : digits)
+        if (!ch.isDigit() && ch != QLatin1Char('.')) number = false;
+    // A number that does not fit the column is refused, not read as 0.
+    if (number && whole.size() > kWholeDigits)
+        throw SvError(kOverflow, QStringLiteral("อัตราส่วน \"%1\" มากเกินกว่าที่เก็บได้").arg(t));
+    return gobjKeelwork().GetNumberFromGrid(t);
+}
+
+bool frm_Ic_Product::inGrid() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    for (QWidget* grid : {static_cast<QWidget*>(Matrixpad1), static_cast<QWidget*>(GrdDescription)})
+        if (focus == grid || grid->isAncestorOf(focus)) return true;
+    return false;
+}
+
+// Keys inside a grid are the grid's; Ctrl+1 to Ctrl+4 choose the pages.
+void frm_Ic_Product::Form_KeyDown(int& keyCode, int shift) {
+    if (inGrid()) return;
+    RecordForm::Form_KeyDown(keyCode, shift);
+    if (shift == 2 && keyCode >= 49 && keyCode <= 52) SSTab1->setCurrentIndex(keyCode - 49);
+}
+
+// ---- the picture ----------------------------------------------------------------------------
+
+void frm_Ic_Product::cmdAddPicture_Click() {
+    try {
+        const QString file = choosePictureFile(this);
+        if (!file.isEmpty()) txtPictureName->setText(QFileInfo(file).absoluteFilePath());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdAddPicture_Click"), e);
+    }
+}
+
+void frm_Ic_Product::cmdClearPicture_Click() { txtPictureName->clear(); }
+
+void frm_Ic_Product::cmdStretch_Click() {
+    m_stretch = !m_stretch;
+    imgProduct->setScaledContents(m_stretch);
+    showPicture();
+}
+
+bool frm_Ic_Product::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgProduct && event->type() == QEvent::MouseButtonRelease) {
+        imgProduct_Click();
+        return true;
+    }
+    return RecordForm::eventFilter(watched, event);
+}
+
+void frm_Ic_Product::imgProduct_Click() {
+    const QString name = QStringLiteral("frm_Sys_ShowPicture");
+    const WindowFactory make = windowFactory(name);
+    if (!make) {
+        showMasterForm(name);  // says the window is not built yet
+        return;
+    }
+    try {
+        std::unique_ptr<QWidget> window(make());
+        window->setProperty("ProductID", txtProductID->text());
+        window->setProperty("productname", txtProductName->text());
+        if (!txtProductID->text().isEmpty()) QMetaObject::invokeMethod(window.get(), "ShowPicture");
+        if (auto* dialog = qobject_cast<QDialog*>(window.get())) {
+            dialog->exec();
+        } else {
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setWindowModality(Qt::ApplicationModal);
+            window.release()->show();
+        }
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("imgProduct_Click"), e);
+    }
+}
+
+// The file named by the picture box, at its own size (cut to the box) or stretched to it.
+// A missing file is said; one that is no picture leaves the box as it was.
+void frm_Ic_Product::showPicture() {
+    const QString name = txtPictureName->text().trimmed();
+    if (name.isEmpty()) {
+        imgProduct->clear();
+        return;
+    }
+    if (!QFileInfo::exists(name)) {
+        MsgBox(QStringLiteral("ไม่พบไฟล์รูปภาพใน ") + name + QStringLiteral("\nโปรดตรวจสอบที่อยู่ของไฟล์ดังกล่าว.."),
+               MsgStyle::Information, kAppTitle);
+        return;
+    }
+    QImageReader reader(name);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) return;
+    imgProduct->setPixmap(QPixmap::fromImage(image));
+}

@@ -1,0 +1,477 @@
+// Products with their detail row, extra units and description lines: saved and deleted
+// with the product row in one transaction, read back exactly, locked while in use.
+#include "control/Inkfield.h"
+#include "core/Decimal.h"
+#include "core/cKeelwork.h"
+#include "forms/MenuRegistry.h"
+#include "masters/SysMasterFixture.h"
+#include "masters/SysMasterFormFixture.h"
+#include "masters/frm_Ic_Product.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+using P = frm_Ic_Product;
+}  // namespace
+
+class IcProductTest : public SysMasterTest {
+protected:
+    void SetUp() override {
+        SysMasterTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        grant(QStringLiteral("102_S1"), QStringLiteral("MIED"));
+        for (const auto& [id, name] : {std::pair{"PCS", "ชิ้น"}, {"BOX", "กล่อง"}, {"CTN", "ลัง"}, {"PAL", "พาเลท"}})
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES (?, ?)"),
+                         {QLatin1String(id), u8(name)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_productgroup (groupid, groupname) VALUES ('G1', 'group')"));
+    }
+
+    frm_Ic_Product* open() { return openForm<frm_Ic_Product>(); }
+
+    // A stored product with several units, its detail row and no extra units yet.
+    void addProduct(const QString& id, const QString& manyUnits = QStringLiteral("Y")) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, default_unit, many_unit_yn, "
+                                    "vattype, caltype, sale_flag) VALUES (?, ?, 'PCS', ?, 'V', 0, 'N')"),
+                     {id, QStringLiteral("name ") + id, manyUnits});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_unit, sale_unit) "
+                                    "VALUES (?, 'PCS', 'PCS')"),
+                     {id});
+    }
+
+    // Every stored row of the four product tables, one text each, amounts to four places.
+    QStringList stored() {
+        QStringList rows = rowsOf(QStringLiteral(
+            "SELECT productid, productname, groupid, vattype, caltype, default_unit, many_unit_yn, sale_flag "
+            "FROM tb_ic_product ORDER BY productid"));
+        QSqlQuery q = conn.Query(QStringLiteral(
+            "SELECT productid, pur_min_qty, pur_max_qty, pur_unit, sale_price_level1, sale_price_level2, "
+            "sale_price_level3, sale_unit FROM tb_ic_product_detail ORDER BY productid"));
+        while (q.next())
+            rows << QStringLiteral("detail %1 %2 %3 %4 %5 %6 %7 %8")
+                        .arg(q.value(0).toString(), decimalFromDb(q.value(1)).toString(4),
+                             decimalFromDb(q.value(2)).toString(4), q.value(3).toString(),
+                             decimalFromDb(q.value(4)).toString(4), decimalFromDb(q.value(5)).toString(4),
+                             decimalFromDb(q.value(6)).toString(4), q.value(7).toString());
+        q = conn.Query(QStringLiteral(
+            "SELECT productid, unitid, ratio, ratio_level FROM tb_ic_moreunit ORDER BY productid, ratio_level"));
+        while (q.next())
+            rows << QStringLiteral("unit %1 %2 %3 %4")
+                        .arg(q.value(0).toString(), q.value(1).toString(), decimalFromDb(q.value(2)).toString(4),
+                             q.value(3).toString());
+        for (const QString& d : rowsOf(QStringLiteral("SELECT productid, desc_1, desc_2, desc_3, desc_4, desc_5 "
+                                                      "FROM tb_ic_productdesc ORDER BY productid")))
+            rows << QStringLiteral("desc ") + d;
+        return rows;
+    }
+
+    static QStringList unitRows(frm_Ic_Product* f) {
+        QStringList rows;
+        for (int r = 1; r < f->Matrixpad1->Rows(); ++r)
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(f->Matrixpad1->TextMatrix(r, P::colUnitID), f->Matrixpad1->TextMatrix(r, P::colUnitName),
+                             f->Matrixpad1->TextMatrix(r, P::colRatio));
+        while (!rows.isEmpty() && rows.last() == QLatin1String("||")) rows.removeLast();
+        return rows;
+    }
+
+    QWidget* gridEditor(Matrixpad* g) {
+        for (QLineEdit* e : g->table()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+
+    void gridKey(Matrixpad* g, int key, const QString& text = QString()) {
+        QWidget* target = gridEditor(g);
+        if (!target) target = g->table();
+        target->setFocus();
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &e);
+        QApplication::processEvents();
+    }
+
+    // Types a cell as the user does: go to it, type, Enter.
+    void typeCell(Matrixpad* g, int row, int col, const QString& text) {
+        auto* form = static_cast<frm_Ic_Product*>(m_form.get());
+        form->SSTab1->setCurrentIndex(g == form->GrdDescription ? 3 : 0);
+        g->table()->setFocus();
+        g->GotoCell(row, col);
+        for (const QChar c : text) {
+            const char16_t u = c.toUpper().unicode();
+            const int key = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ? int(u) : int(c.unicode());
+            gridKey(g, key, QString(c));
+        }
+        gridKey(g, Qt::Key_Return, QStringLiteral("\r"));
+    }
+
+    void typeUnits(frm_Ic_Product* f) {
+        typeCell(f->Matrixpad1, 1, P::colUnitID, QStringLiteral("BOX"));
+        typeCell(f->Matrixpad1, 1, P::colRatio, QStringLiteral("12"));
+        typeCell(f->Matrixpad1, 2, P::colUnitID, QStringLiteral("CTN"));
+        typeCell(f->Matrixpad1, 2, P::colRatio, QStringLiteral("1,200.125"));
+        typeCell(f->Matrixpad1, 3, P::colUnitID, QStringLiteral("PAL"));
+        typeCell(f->Matrixpad1, 3, P::colRatio, QStringLiteral("0.0001"));
+    }
+
+    // Types over the whole number shown, as the user does after selecting it.
+    void typeNumber(TallyField* box, const QString& text) {
+        box->setFocus();
+        QApplication::processEvents();
+        box->selectAll();
+        sendText(box, text);
+    }
+
+    void typePrices(frm_Ic_Product* f) {
+        f->SSTab1->setCurrentIndex(1);
+        typeNumber(f->txtpur_min_qty, QStringLiteral("10.0005"));
+        typeNumber(f->txtpur_max_qty, QStringLiteral("99999999999999.9999"));
+        f->SSTab1->setCurrentIndex(2);
+        typeNumber(f->txtsale_price_level1, QStringLiteral("1234.5678"));
+        typeNumber(f->txtsale_price_level2, QStringLiteral("0.0001"));
+        typeNumber(f->txtsale_price_level3, QStringLiteral("1,000,000.5"));
+    }
+};
+
+TEST_P(IcProductTest, ThreeUnitsAndPriceLevelsSaveAndReloadExactly) {
+    addProduct(QStringLiteral("P1"));
+    auto* f = open();
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->Matrixpad1->TextMatrix(0, P::colRatio), u8("อัตราส่วน"));
+    EXPECT_FALSE(f->chkmany_unit_yn->isEnabled());
+    EXPECT_FALSE(f->txtpur_unit->Enabled());
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtProductID->text(), QStringLiteral("P1"));
+    EXPECT_TRUE(f->fraManyunit->isEnabled());
+    retype(f->txtProductName, u8("สินค้าหนึ่ง"));
+    typeUnits(f);
+    EXPECT_EQ(f->Matrixpad1->TextMatrix(2, P::colUnitName), u8("ลัง"));
+    typePrices(f);
+    typeCell(f->GrdDescription, 1, 1, QStringLiteral("it's line one"));
+    typeCell(f->GrdDescription, 3, 1, QStringLiteral("  three  "));
+    f->cmdSave->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    const QStringList expected{
+        u8("P1|สินค้าหนึ่ง||V|0|PCS|Y|N"),
+        QStringLiteral("detail P1 10.0005 99999999999999.9999 PCS 1234.5678 0.0001 1000000.5000 PCS"),
+        QStringLiteral("unit P1 BOX 12.0000 1"),
+        QStringLiteral("unit P1 CTN 1200.1250 2"),
+        QStringLiteral("unit P1 PAL 0.0001 3"),
+        QStringLiteral("desc P1|it's line one||three||"),
+    };
+    EXPECT_EQ(stored(), expected);
+
+    // A new instance shows the stored values unrounded; saved again, nothing changes.
+    f = open();
+    f->cmdFirst->click();
+    EXPECT_EQ(unitRows(f), (QStringList{u8("BOX|กล่อง|12.00"), u8("CTN|ลัง|1,200.125"), u8("PAL|พาเลท|0.0001")}));
+    EXPECT_EQ(f->txtsale_price_level1->Value().toString(4), QStringLiteral("1234.5678"));
+    EXPECT_EQ(f->txtpur_max_qty->Value().toString(4), QStringLiteral("99999999999999.9999"));
+    EXPECT_EQ(f->GrdDescription->TextMatrix(1, 1), QStringLiteral("it's line one"));
+    EXPECT_EQ(f->txtPur_last_day->text(), QStringLiteral("__/__/____"));
+    EXPECT_FALSE(f->IsChanged());
+    retype(f->txtDescription, QStringLiteral("x"));
+    f->cmdSave->click();
+    QStringList again = expected;
+    EXPECT_EQ(stored(), again);
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
+// The base unit becomes the purchase and the sale unit; a blank product gets no extra
+// units and a detail row with the base unit.
+TEST_P(IcProductTest, ANewProductTakesItsBaseUnitForBuyingAndSelling) {
+    auto* f = open();
+    EXPECT_EQ(f->cboVatType->currentIndex(), 1);
+    EXPECT_EQ(f->cboCalType->currentIndex(), 0);
+    EXPECT_FALSE(f->fraManyunit->isEnabled());
+    type(f->txtProductID, QStringLiteral("N1"));
+    type(f->txtProductName, QStringLiteral("new"));
+    type(f->txtdefault_unit->Text1(), QStringLiteral("BOX"));
+    EXPECT_EQ(f->lblUnitName->text(), u8("กล่อง"));
+    EXPECT_EQ(f->txtpur_unit->Text(), QStringLiteral("BOX"));
+    EXPECT_EQ(f->lblunitname_sale->text(), u8("กล่อง"));
+    f->cboCalType->setCurrentIndex(1);
+    f->cboVatType->setCurrentIndex(0);
+    f->chkSaleFlag->setChecked(true);
+    f->cmdSave->click();
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("N1|new||N|1|BOX|N|Y"),
+                                     QStringLiteral("detail N1 0.0000 0.0000 BOX 0.0000 0.0000 0.0000 BOX")}));
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
+// A failure in the third of the four tables keeps all four as they were and the typed
+// product on the form: for a stored product and for a new one (a copy).
+TEST_P(IcProductTest, AFailingWriteLeavesNothingWritten) {
+    addProduct(QStringLiteral("P1"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) "
+                       "VALUES ('P1', 'BOX', 6, 1)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1) VALUES ('P1', 'old')"));
+    const QStringList before = stored();
+    auto* f = open();
+    f->cmdFirst->click();
+    retype(f->txtProductName, QStringLiteral("typed"));
+    typePrices(f);
+    typeCell(f->GrdDescription, 1, 1, QStringLiteral("new line"));
+    typeCell(f->Matrixpad1, 2, P::colUnitID, QStringLiteral("CTN"));
+    typeCell(f->Matrixpad1, 2, P::colRatio, QStringLiteral("123456789012345"));  // too large for the column
+    f->cmdSave->click();
+    EXPECT_EQ(errors.size(), 1) << errorList().toStdString();
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(f->txtProductName->text(), QStringLiteral("typed"));
+    EXPECT_EQ(f->txtsale_price_level1->Value().toString(4), QStringLiteral("1234.5678"));
+    EXPECT_EQ(f->GrdDescription->TextMatrix(1, 1), QStringLiteral("new line"));
+    EXPECT_FALSE(f->IsAddNew());
+
+    // A copy under a new code: no row of it is written.
+    errors.clear();
+    f->txtProductID->setFocus();
+    answers = {MsgAnswer::No};  // the typed values are kept for the copy, not saved first
+    press(Qt::Key_F12);
+    ASSERT_TRUE(f->lb_IsCopyMode);
+    ASSERT_TRUE(f->IsAddNew());
+    retype(f->txtProductID, QStringLiteral("P2"));
+    f->cmdSave->click();
+    EXPECT_EQ(errors.size(), 1) << errorList().toStdString();
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(f->txtProductID->text(), QStringLiteral("P2"));
+
+    // Mended, the copy stores its own rows and the original keeps its own.
+    typeCell(f->Matrixpad1, 2, P::colRatio, QStringLiteral("24"));
+    errors.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+    const QStringList after = stored();
+    EXPECT_TRUE(after.contains(QStringLiteral("unit P2 CTN 24.0000 2")));
+    EXPECT_TRUE(after.contains(QStringLiteral("unit P1 BOX 6.0000 1")));
+    EXPECT_TRUE(after.contains(QStringLiteral("desc P2|new line||||")));
+    EXPECT_TRUE(after.contains(QStringLiteral("desc P1|old|<null>|<null>|<null>|<null>")))
+        << after.join(QLatin1Char('\n')).toStdString();
+}
+
+// A code change carries the companion rows; a delete removes them with the product; a
+// product in use is locked and kept.
+TEST_P(IcProductTest, CodeChangeDeleteAndTheInUseLock) {
+    addProduct(QStringLiteral("P1"));
+    addProduct(QStringLiteral("P5"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) "
+                       "VALUES ('P1', 'BOX', 6, 1)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1) VALUES ('P1', 'd')"));
+    auto* f = open();
+    f->cmdFirst->click();
+    retype(f->txtProductID, QStringLiteral("P2"));
+    f->cmdSave->click();
+    EXPECT_EQ(stored(),
+              (QStringList{QStringLiteral("P2|name P1||V|0|PCS|Y|N"), QStringLiteral("P5|name P5|<null>|V|0|PCS|Y|N"),
+                           QStringLiteral("detail P2 0.0000 0.0000 PCS 0.0000 0.0000 0.0000 PCS"),
+                           QStringLiteral("detail P5 0.0000 0.0000 PCS 0.0000 0.0000 0.0000 PCS"),
+                           QStringLiteral("unit P2 BOX 6.0000 1"), QStringLiteral("desc P2|d||||")}));
+
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtProductID->text(), QStringLiteral("P2"));
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("P5|name P5|<null>|V|0|PCS|Y|N"),
+                                     QStringLiteral("detail P5 0.0000 0.0000 PCS 0.0000 0.0000 0.0000 PCS")}));
+    EXPECT_EQ(f->txtProductID->text(), QStringLiteral("P5"));
+
+    // In use by a stock row: "Ref.", the code locked, the delete refused.
+    shown.clear();
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_remain (productid, storeid, unitid) VALUES ('P5', 'S1', 'PCS')"));
+    f->cmdRefresh->click();
+    EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+    EXPECT_FALSE(f->txtProductID->isEnabled());
+    const QStringList before = stored();
+    f->cmdDelete->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(u8("รหัสสินค้า  P5\nมีการดึงไปใช้งานแล้ว"))) << shownList();
+    EXPECT_EQ(stored(), before);
+    // Its other fields still change.
+    retype(f->txtProductName, QStringLiteral("still"));
+    f->cmdSave->click();
+    EXPECT_EQ(stored().value(0), QStringLiteral("P5|still||V|0|PCS|Y|N"));
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
+// The references are checked in order, each with its own message and box; the purchase
+// and sale units bring their page forward.
+TEST_P(IcProductTest, ReferencesMustExist) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname) VALUES ('1100', 'cash')"));
+    addProduct(QStringLiteral("P1"));
+    conn.Execute(QStringLiteral("UPDATE tb_ic_product_detail SET pur_unit = 'GONE', sale_unit = 'LOST'"));
+    struct Case {
+        std::function<void(frm_Ic_Product*)> prepare;
+        const char* message;
+        int page;  // -1: not changed
+        std::function<QWidget*(frm_Ic_Product*)> focus;
+    };
+    const Case cases[] = {
+        {[this](P* f) { type(f->txtacc_dr->Text1(), QStringLiteral("9")); }, "ไม่พบ ผังบัญชี Dr [9]", -1,
+         [](P* f) { return f->txtacc_dr; }},
+        {[this](P* f) { type(f->txtacc_cr->Text1(), QStringLiteral("9")); }, "ไม่พบ ผังบัญชี Cr [9]", -1,
+         [](P* f) { return f->txtacc_cr; }},
+        {[this](P* f) { type(f->txtGroupID->Text1(), QStringLiteral("G9")); }, "ไม่พบ รหัสหมวด [G9]", -1,
+         [](P* f) { return f->txtGroupID; }},
+        {[this](P* f) {
+             type(f->txtacc_dr->Text1(), QStringLiteral("1100"));
+             type(f->txtGroupID->Text1(), QStringLiteral("G1"));
+         },
+         "ไม่พบ หน่วยซื้อ [GONE]", 1, [](P* f) { return f->txtpur_unit; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto* f = open();
+        f->cmdFirst->click();
+        f->SSTab1->setCurrentIndex(3);
+        shown.clear();
+        c.prepare(f);
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+        EXPECT_EQ(f->SSTab1->currentIndex(), c.page < 0 ? 3 : c.page);
+        QWidget* focus = c.focus(f);
+        EXPECT_TRUE(f->focusWidget() == focus || focus->isAncestorOf(f->focusWidget()) || !focus->isEnabled());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT productname, acc_dr FROM tb_ic_product")),
+                  QStringList{QStringLiteral("name P1|<null>")});
+    }
+    // Accounts and group known, the base unit typed again: the units follow it and it saves.
+    auto* f = open();
+    f->cmdFirst->click();
+    retype(f->txtdefault_unit->Text1(), QStringLiteral("BOX"));
+    type(f->txtacc_dr->Text1(), QStringLiteral("1100"));
+    EXPECT_EQ(f->lblacc_dr_name->text(), QStringLiteral("cash"));
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(stored().value(1), QStringLiteral("detail P1 0.0000 0.0000 BOX 0.0000 0.0000 0.0000 BOX"));
+}
+
+// Moving off a changed product asks first; No keeps the stored product as it was.
+TEST_P(IcProductTest, UnsavedChangesAreAskedAboutAndCtrlDigitsChoosePages) {
+    addProduct(QStringLiteral("P1"));
+    addProduct(QStringLiteral("P2"));
+    auto* f = open();
+    f->cmdFirst->click();
+    typeCell(f->GrdDescription, 1, 1, QStringLiteral("typed"));
+    EXPECT_TRUE(f->IsChanged());
+    answers = {MsgAnswer::Cancel};
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtProductID->text(), QStringLiteral("P1"));
+    EXPECT_EQ(f->GrdDescription->TextMatrix(1, 1), QStringLiteral("typed"));
+    answers = {MsgAnswer::No};
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtProductID->text(), QStringLiteral("P2"));
+    EXPECT_EQ(shownTexts(), (QStringList{kSaveFirst, kSaveFirst}));
+    EXPECT_TRUE(rowsOf(QStringLiteral("SELECT desc_1 FROM tb_ic_productdesc")).isEmpty());
+
+    // A copy that the question cancels does not start: the shown product stays stored as it is.
+    retype(f->txtProductName, QStringLiteral("changed"));
+    f->txtProductID->setFocus();
+    answers = {MsgAnswer::Cancel};
+    press(Qt::Key_F12);
+    EXPECT_FALSE(f->lb_IsCopyMode);
+    EXPECT_FALSE(f->IsAddNew());
+    retype(f->txtProductID, QStringLiteral("P3"));
+    f->cmdSave->click();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT productid, productname FROM tb_ic_product ORDER BY productid")),
+              (QStringList{QStringLiteral("P1|name P1"), QStringLiteral("P3|changed")}));
+
+    for (int page : {3, 1, 2, 0}) {
+        f->txtProductName->setFocus();  // choosing a page moves the focus onto it
+        press(Qt::Key_1 + page, Qt::ControlModifier, QString());
+        EXPECT_EQ(f->SSTab1->currentIndex(), page);
+    }
+}
+
+// The picture is any image file Qt reads, kept by its full path.
+TEST_P(IcProductTest, ThePictureIsKeptByItsPath) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("item.png"));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(file));
+    QString chosen = file;
+    const auto chooser = P::choosePictureFile;
+    P::choosePictureFile = [&chosen](QWidget*) { return chosen; };
+    auto* f = open();
+    type(f->txtProductID, QStringLiteral("P1"));
+    f->cmdAddPicture->click();
+    EXPECT_EQ(f->txtPictureName->text(), file);
+    EXPECT_FALSE(f->imgProduct->pixmap().isNull());
+    f->cmdSave->click();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT PictureName FROM tb_ic_product")), QStringList{file});
+    chosen.clear();  // cancelled: nothing changes
+    f->cmdFirst->click();
+    f->cmdAddPicture->click();
+    EXPECT_EQ(f->txtPictureName->text(), file);
+    f->cmdClearPicture->click();
+    EXPECT_TRUE(f->imgProduct->pixmap().isNull());
+    EXPECT_TRUE(shown.empty()) << shownList();
+
+    // A moved file is said when the product is shown.
+    conn.Execute(QStringLiteral("UPDATE tb_ic_product SET PictureName = ?"), {file + QStringLiteral(".gone")});
+    answers = {MsgAnswer::No};
+    f->cmdRefresh->click();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().text.startsWith(u8("ไม่พบไฟล์รูปภาพใน ") + file)) << shownList();
+    P::choosePictureFile = chooser;
+
+    // A click on the picture opens the shared picture window on the product's code.
+    QVariantMap given;
+    registerWindow(QStringLiteral("frm_Sys_ShowPicture"), [&given] {
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, [d, &given] {
+            given = {{QStringLiteral("ProductID"), d->property("ProductID")},
+                     {QStringLiteral("productname"), d->property("productname")}};
+            d->accept();
+        });
+        return d;
+    });
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(f->imgProduct, &click);
+    EXPECT_EQ(given.value(QStringLiteral("ProductID")).toString(), QStringLiteral("P1"));
+    EXPECT_EQ(given.value(QStringLiteral("productname")).toString(), f->txtProductName->text());
+    registerWindow(QStringLiteral("frm_Sys_ShowPicture"), nullptr);
+}
+
+// The newest cash or credit purchase line is shown; returns and other products are not.
+TEST_P(IcProductTest, TheLastPurchaseAndSaleAreShown) {
+    addProduct(QStringLiteral("P1"));
+    auto purchase = [&](const char* head, const char* lines, const char* docno, QDate day, const char* product,
+                        const char* qty, const char* price) {
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(QLatin1String(head)),
+                     {QLatin1String(docno), QDateTime(day, QTime(0, 0))});
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, rowitem, quantity, priceperunit) "
+                                    "VALUES (?, ?, 1, ?, ?)")
+                         .arg(QLatin1String(lines)),
+                     {QLatin1String(docno), QLatin1String(product),
+                      QVariant::fromValue(*Decimal::parse(QString::fromLatin1(qty))),
+                      QVariant::fromValue(*Decimal::parse(QString::fromLatin1(price)))});
+    };
+    purchase("tb_pur_purchase_cash", "tb_pur_purchase_cash_sub", "PC1", QDate(2024, 1, 5), "P1", "3", "10.5");
+    purchase("tb_pur_purchase_debit", "tb_pur_purchase_debit_sub", "PD1", QDate(2024, 3, 7), "P1", "2.5", "11.1234");
+    purchase("tb_pur_purchase_return", "tb_pur_purchase_return_sub", "PR1", QDate(2024, 5, 1), "P1", "9", "9");
+    purchase("tb_pur_purchase_cash", "tb_pur_purchase_cash_sub", "PC2", QDate(2024, 6, 1), "P9", "8", "8");
+    auto* f = open();
+    f->cmdFirst->click();
+    EXPECT_EQ(f->txtPur_last_day->text(), gobjKeelwork().Date2Str(QDateTime(QDate(2024, 3, 7), QTime(0, 0))));
+    EXPECT_EQ(f->txtPur_last_qty->Value().toString(4), QStringLiteral("2.5000"));
+    EXPECT_EQ(f->txtPur_last_price->Value().toString(4), QStringLiteral("11.1234"));
+    EXPECT_EQ(f->txtSale_last_day->text(), QStringLiteral("__/__/____"));
+    EXPECT_EQ(f->txtSale_last_qty->Value().toString(4), QStringLiteral("0.0000"));
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
+INSTANTIATE_DB_TEST(IcProductTest);
