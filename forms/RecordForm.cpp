@@ -832,7 +832,7 @@ void RecordForm::cmdFind_click() {
         }
         if (!AskSaveFirst()) return;
         const QString field = m_d.findKeyField.isEmpty() ? m_d.keyColumns.value(0) : m_d.findKeyField;
-        const CodeSearch& search = m_d.lookup()->search;
+        const CodeSearch& search = m_d.findSearch ? *m_d.findSearch : m_d.lookup()->search;
         const QString picked = SearchData(search.sql, field, m_loadedKey, search.captions, search.title, search.column);
         if (picked == m_loadedKey) return;
 

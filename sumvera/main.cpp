@@ -1,5 +1,6 @@
 #include "core/Maincode.h"
 #include "forms/cUser.h"
+#include "ledger/LedgerWindows.h"
 #include "masters/MasterWindows.h"
 #include "masters/SettingsWindows.h"
 #include "reports/ReportWindows.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
 
     registerMasterWindows();
+    registerLedgerWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
     registerReportWindows();

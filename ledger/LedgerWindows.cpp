@@ -1,0 +1,13 @@
+#include "ledger/LedgerWindows.h"
+
+#include "forms/MenuRegistry.h"
+#include "ledger/frm_Gl_Accchart.h"
+
+namespace {
+template <typename Form>
+void add(const char* name) {
+    registerWindow(QString::fromLatin1(name), [] { return new Form; });
+}
+}  // namespace
+
+void registerLedgerWindows() { add<frm_Gl_Accchart>("frm_Gl_Accchart"); }
