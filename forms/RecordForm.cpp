@@ -88,7 +88,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     // The table, its key and the extra columns must be known: refused here, not at load.
     m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, m_d.extraColumns, m_d.singleRow);
     m_d.keyColumns = m_rows->keyColumns();
-    if (m_d.singleRow) m_d.canDelete = false;
+    if (m_d.singleRow && !m_d.singleRowDeletes) m_d.canDelete = false;
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -757,6 +757,10 @@ void RecordForm::cmdDelete_Click() {
     if (!m_loaded || !m_rs) return;
     try {
         if (!cmdDelete->isEnabledTo(this)) return;  // no right, or not on this form
+        if (m_d.singleRow) {
+            DeleteSingleRow();
+            return;
+        }
         if (m_isAddNew || lb_IsCopyMode) return;
         Recordset& rs = *m_rs;
         if (rs.RecordCount() < 1 || rs.IsBOF() || rs.IsEOF()) return;
@@ -803,6 +807,31 @@ void RecordForm::cmdDelete_Click() {
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("CmdDelete_Click"), e);
     }
+}
+
+// Empties a single-row form's table and its details; the form's refusal comes first.
+void RecordForm::DeleteSingleRow() {
+    if (!AcceptDelete()) return;
+    if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
+    QString failure;
+    {
+        WaitCursor wait;
+        try {
+            Transaction tx(*m_conn);
+            RecordWrite write{*m_conn, false, {}, {}};
+            deleteDetails(write);
+            m_conn->Execute(QStringLiteral("DELETE FROM %1").arg(m_d.table));
+            tx.commit();
+        } catch (const std::exception& e) {
+            failure = failureText(e);
+        }
+    }
+    if (!failure.isEmpty()) {
+        us_show_error(QStringLiteral("CmdDelete_Click"), failure);
+        return;
+    }
+    m_changed = false;
+    ShowSingleRow();
 }
 
 QString RecordForm::InUseMessage(const QString& keyText) const {

@@ -41,6 +41,9 @@ struct RecordFormDescriptor {
     // empty, which the insert or the edit right may save) and written by the save.
     bool singleRow = false;
     bool closesAfterSave = false;  // a save that went through also closes the form
+    // A single-row form whose delete, after the question, empties its table and what
+    // deleteDetails removes, in one transaction, and shows the form blank.
+    bool singleRowDeletes = false;
 
     // The form's texts; %1 stands for the key box text.
     QString emptyKeyMessage;      // "ไม่มีการบันทึก รหัสคำนำหน้า"

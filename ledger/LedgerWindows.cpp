@@ -3,6 +3,7 @@
 #include "forms/MenuRegistry.h"
 #include "ledger/frm_Gl_Accchart.h"
 #include "ledger/frm_Gl_Book.h"
+#include "ledger/frm_Gl_Period.h"
 
 namespace {
 template <typename Form>
