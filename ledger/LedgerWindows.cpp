@@ -2,6 +2,7 @@
 
 #include "forms/MenuRegistry.h"
 #include "ledger/frm_Gl_Accchart.h"
+#include "ledger/frm_Gl_Beginterm.h"
 #include "ledger/frm_Gl_Book.h"
 #include "ledger/frm_Gl_Period.h"
 
