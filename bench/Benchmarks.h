@@ -8,6 +8,7 @@ namespace bench {
 Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark masterFormBenchmark();
+Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
 

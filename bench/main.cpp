@@ -19,7 +19,8 @@ using namespace bench;
 namespace {
 
 QVector<Benchmark> allBenchmarks() {
-    return {backupBenchmark(), searchBenchmark(), masterFormBenchmark(), reportBenchmark(), formPrintBenchmark()};
+    return {backupBenchmark(),          searchBenchmark(), masterFormBenchmark(),
+            chartOfAccountsBenchmark(), reportBenchmark(), formPrintBenchmark()};
 }
 
 void out(const QString& line) {

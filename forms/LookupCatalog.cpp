@@ -132,9 +132,8 @@ QVector<CodeLookup> buildCatalog() {
                               s("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด|accno,accname,typeid"), 32, 1},
                              "frm_Gl_Accchart");
         e.inUseView = s("v_used_tb_gl_accchart");
-        // Every table that keeps an account number.
+        // Every table that keeps an account number; the chart form guards the parents itself.
         e.usePlaces = {
-            {s("tb_gl_accchart"), s("parent"), s("ผังบัญชีย่อยของบัญชีคุม")},
             {s("tb_gl_beginterm"), s("accno"), s("ยอดบัญชียกมา")},
             {s("tb_gl_pattern_sub"), s("accno"), s("รูปแบบรายวัน")},
             {s("tb_gl_pattern_voucher_sub"), s("accno"), s("การบันทึกบัญชี(SYS)")},

@@ -771,6 +771,7 @@ void RecordForm::cmdDelete_Click() {
                 return;
             }
         }
+        if (!AcceptDelete()) return;
         if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
 
         const QVariantList key = m_rows->keyOf(rs);

@@ -176,7 +176,7 @@ protected:
     virtual void moveDetails2DB(RecordWrite& write) { Q_UNUSED(write); }
     // Rows of the record removed in the delete's transaction before the header row.
     virtual void deleteDetails(RecordWrite& write) { Q_UNUSED(write); }
-    // Before a single-row form's delete asks its question: false refuses (the form says why).
+    // Before the delete asks its question: false refuses (the form says why).
     virtual bool AcceptDelete() { return true; }
     // At the end of add new (defaults that depend on the new key).
     virtual void AfterAddNew() {}

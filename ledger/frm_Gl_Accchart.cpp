@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/mMasterForm.h"
@@ -119,6 +120,19 @@ void frm_Gl_Accchart::ClearData() {
     lblparentname->clear();
 }
 
+bool frm_Gl_Accchart::refuseParent(const QString& what) {
+    const QString code = LoadedKey();
+    if (code.isEmpty()) return false;
+    const qint64 children =
+        toInteger(conn().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE parent = ?"), {code}));
+    if (children == 0) return false;
+    MsgBox(QStringLiteral("รหัสผังบัญชี  %1\nเป็นบัญชีคุมของบัญชีอื่น %2 บัญชี ไม่อนุญาติให้%3 .. ").arg(code).arg(children).arg(what),
+           MsgStyle::Exclamation, kAppTitle);
+    return true;
+}
+
+bool frm_Gl_Accchart::AcceptDelete() { return !refuseParent(QStringLiteral("ลบ")); }
+
 bool frm_Gl_Accchart::AcceptRecord() {
     // A level-1 account stands at the top and needs no parent; any other needs an existing one.
     const QString parent = txtparent->Text().trimmed();
@@ -132,6 +146,11 @@ bool frm_Gl_Accchart::AcceptRecord() {
     if ((parent.isEmpty() && !top) || (!parent.isEmpty() && !m_parent->exists())) {
         MsgBox(QStringLiteral("ไม่พบ รหัสผังบัญชีคุม [") + txtparent->Text() + u']', MsgStyle::Information, kAppTitle);
         txtparent->setFocus();
+        return false;
+    }
+    // A renamed code would leave the accounts below it without their parent.
+    if (!IsAddNew() && txtAccno->text().trimmed() != LoadedKey() && refuseParent(QStringLiteral("เปลี่ยนรหัส"))) {
+        txtAccno->setFocus();
         return false;
     }
     return true;

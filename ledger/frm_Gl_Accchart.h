@@ -36,7 +36,11 @@ protected:
     void MoveFM2DB(Recordset& rs) override;
     void ClearData() override;
     bool AcceptRecord() override;
+    bool AcceptDelete() override;
 
 private:
+    // True (after saying so) when the shown account heads other accounts: its code may not go.
+    bool refuseParent(const QString& what);
+
     LookupBox* m_parent;
 };

@@ -160,10 +160,9 @@ void defineUsedViews(Builder& b) {
               {"personid", "tb_chq_chequetrans"}});
 
     // ---- Ledger set-up ----
-    // Every column that keeps an account number, the parent of other accounts included.
+    // Every column that keeps an account number (the chart form guards the parents itself).
     usedView(b, "v_used_tb_gl_accchart",
-             {{"parent", "tb_gl_accchart"},
-              {"accno", "tb_gl_beginterm"},
+             {{"accno", "tb_gl_beginterm"},
               {"accno", "tb_gl_pattern_sub"},
               {"accno", "tb_gl_pattern_voucher_sub"},
               {"accno", "tb_gl_template_sub"},

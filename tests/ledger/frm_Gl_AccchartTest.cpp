@@ -20,7 +20,7 @@ const QString kMenu = QStringLiteral("114_S1");
 bool isAccountColumn(const QString& table, const QString& column) {
     static const QStringList names = {QStringLiteral("accno"), QStringLiteral("acc_no"), QStringLiteral("acc_dr"),
                                       QStringLiteral("acc_cr")};
-    if (table == QLatin1String("tb_gl_accchart")) return column == QLatin1String("parent");
+    if (table == QLatin1String("tb_gl_accchart")) return false;  // parents: guarded by the form
     return names.contains(column, Qt::CaseInsensitive);
 }
 
@@ -118,10 +118,36 @@ TEST_P(AccchartTest, AccountsOfEveryLevelAreSavedAndReadBack) {
     EXPECT_EQ(f->cboTypeid->currentText(), u8("ค่าใช้จ่าย"));
     EXPECT_TRUE(f->chkUseDep->isChecked());
     EXPECT_FALSE(f->chkUseJob->isChecked());
-    // The parent is in use as such: its code is locked.
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+TEST_P(AccchartTest, AParentKeepsItsCodeWhileAccountsHangBelowIt) {
+    addAccount(QStringLiteral("1000"), u8("คุม"), 1, 1);
+    addAccount(QStringLiteral("1100"), u8("ย่อย"), 2, 0, QStringLiteral("1000"));
+    const QString refusal = u8("รหัสผังบัญชี  1000\nเป็นบัญชีคุมของบัญชีอื่น 1 บัญชี ไม่อนุญาติให้");
+    auto* f = open();
     f->cmdFirst->click();
-    EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
-    EXPECT_FALSE(f->txtAccno->isEnabled());
+    ASSERT_EQ(f->txtAccno->text(), QStringLiteral("1000"));
+    f->cmdDelete->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(refusal + u8("ลบ"))) << shown[0].text.toStdString();
+    EXPECT_EQ(shown[0].buttons, MsgStyle::Exclamation);
+    shown.clear();
+    retype(f->txtAccno, QStringLiteral("1001"));
+    f->cmdSave->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(refusal + u8("เปลี่ยนรหัส"))) << shown[0].text.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE accno = '1000'")).size(), 1);
+
+    // Once nothing hangs below it, it may go.
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_accchart WHERE accno = '1100'"));
+    shown.clear();
+    answers = {MsgAnswer::No};  // the renamed code is not kept
+    f = open();
+    f->cmdFirst->click();
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_TRUE(accounts().isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
@@ -194,7 +220,7 @@ TEST_P(AccchartTest, EveryTableThatKeepsAnAccountNumberLocksIt) {
         shown.clear();
         useAccount(p.table, p.column, QStringLiteral("4100"));
         auto* f = open();
-        f->cmdFirst->click();  // sample codes sort after it
+        f->cmdFirst->click();
         ASSERT_EQ(f->txtAccno->text(), QStringLiteral("4100"));
         EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
         EXPECT_FALSE(f->txtAccno->isEnabled());
@@ -203,10 +229,7 @@ TEST_P(AccchartTest, EveryTableThatKeepsAnAccountNumberLocksIt) {
         EXPECT_TRUE(shown[0].text.startsWith(u8("รหัสผังบัญชี  4100\nมีการดึงไปใช้งานแล้ว")));
         EXPECT_TRUE(shown[0].text.contains(p.caption)) << shown[0].text.toStdString();
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE accno = '4100'")).size(), 1);
-        conn.Execute(QStringLiteral("DELETE FROM %1")
-                         .arg(p.table == QLatin1String("tb_gl_accchart")
-                                  ? QStringLiteral("tb_gl_accchart WHERE accno <> '4100'")
-                                  : p.table));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(p.table));
     }
     // Used nowhere: deleted after the question.
     auto* f = open();
