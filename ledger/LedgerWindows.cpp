@@ -13,4 +13,9 @@ void add(const char* name) {
 }
 }  // namespace
 
-void registerLedgerWindows() { add<frm_Gl_Accchart>("frm_Gl_Accchart"); }
+void registerLedgerWindows() {
+    add<frm_Gl_Accchart>("frm_Gl_Accchart");
+    add<frm_Gl_Book>("frm_Gl_Book");
+    add<frm_Gl_Period>("frm_Gl_Period");
+    add<frm_Gl_Beginterm>("frm_Gl_Beginterm");
+}
