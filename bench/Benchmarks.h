@@ -9,6 +9,7 @@ Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark masterFormBenchmark();
 Benchmark productFormBenchmark();
+Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
 

@@ -19,8 +19,8 @@ using namespace bench;
 namespace {
 
 QVector<Benchmark> allBenchmarks() {
-    return {backupBenchmark(),      searchBenchmark(), masterFormBenchmark(),
-            productFormBenchmark(), reportBenchmark(), formPrintBenchmark()};
+    return {backupBenchmark(),          searchBenchmark(), masterFormBenchmark(), productFormBenchmark(),
+            chartOfAccountsBenchmark(), reportBenchmark(), formPrintBenchmark()};
 }
 
 void out(const QString& line) {

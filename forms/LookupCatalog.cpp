@@ -168,6 +168,23 @@ QVector<CodeLookup> buildCatalog() {
                               s("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด|accno,accname,typeid"), 32, 1},
                              "frm_Gl_Accchart");
         e.inUseView = s("v_used_tb_gl_accchart");
+        // Every table that keeps an account number; the chart form guards the parents itself.
+        e.usePlaces = {
+            {s("tb_gl_beginterm"), s("accno"), s("ยอดบัญชียกมา")},
+            {s("tb_gl_pattern_sub"), s("accno"), s("รูปแบบรายวัน")},
+            {s("tb_gl_pattern_voucher_sub"), s("accno"), s("การบันทึกบัญชี(SYS)")},
+            {s("tb_gl_template_sub"), s("accno"), s("การบันทึกบัญชี(USER)")},
+            {s("tb_gl_transsub"), s("accno"), s("รายวันทั่วไป")},
+            {s("tb_gl_transsub2plm"), s("accno"), s("รายวันรอโอน")},
+            {s("tb_gl_cancelsub"), s("accno"), s("รายวันยกเลิก")},
+            {s("tb_gl_accum"), s("accno"), s("ยอดสะสม")},
+            {s("tb_gl_accum_year"), s("accno"), s("ยอดสะสมรายปี")},
+            {s("tb_ar_person"), s("acc_no"), s("ข้อมูลลูกค้า")},
+            {s("tb_ap_person"), s("acc_no"), s("ข้อมูลผู้จำหน่าย")},
+            {s("tb_ic_product"), s("acc_dr"), s("ข้อมูลสินค้า (บัญชีเดบิต)")},
+            {s("tb_ic_product"), s("acc_cr"), s("ข้อมูลสินค้า (บัญชีเครดิต)")},
+            {s("tb_sys_bankbook"), s("acc_no"), s("ข้อมูลบัญชีเงินฝาก")},
+        };
         c << e;
     }
     {
@@ -330,6 +347,12 @@ QVector<CodeLookup> buildCatalog() {
                 s("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|"
                   "sendno,taxno,personid,personname,description,total"),
                 102, 0});
+    // The parent of an account: any account of the chart, the search offering control accounts.
+    c << entry(CodeKind::ControlAccount, "tb_gl_accchart", "accno", "accname",
+               {s("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
+                  "from tb_gl_accchart  where flag=1"),
+                s("accno"), s("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด,ประเภท|accno,accname,typeid,flag"), 31, 1},
+               "frm_Gl_Accchart");
     return c;
 }
 

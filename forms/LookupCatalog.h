@@ -49,6 +49,7 @@ enum class CodeKind {
     CustomerReceipt,
     PayableReference,     // payable creation documents a document may refer to
     ReceivableReference,  // receivable creation documents a document may refer to
+    ControlAccount,       // accounts of the chart offered as a parent: control accounts
 };
 
 // A table that refers to codes of a kind, named in the in-use message.

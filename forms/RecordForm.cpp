@@ -89,7 +89,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     // The table, its key and the extra columns must be known: refused here, not at load.
     m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, m_d.extraColumns, m_d.singleRow);
     m_d.keyColumns = m_rows->keyColumns();
-    if (m_d.singleRow) m_d.canDelete = false;
+    if (m_d.singleRow && !m_d.singleRowDeletes) m_d.canDelete = false;
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -766,6 +766,10 @@ void RecordForm::cmdDelete_Click() {
     if (!m_loaded || !m_rs) return;
     try {
         if (!cmdDelete->isEnabledTo(this)) return;  // no right, or not on this form
+        if (m_d.singleRow) {
+            DeleteSingleRow();
+            return;
+        }
         if (m_isAddNew || lb_IsCopyMode) return;
         Recordset& rs = *m_rs;
         if (rs.RecordCount() < 1 || rs.IsBOF() || rs.IsEOF()) return;
@@ -776,6 +780,7 @@ void RecordForm::cmdDelete_Click() {
                 return;
             }
         }
+        if (!AcceptDelete()) return;
         if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
 
         const QVariantList key = m_rows->keyOf(rs);
@@ -814,6 +819,31 @@ void RecordForm::cmdDelete_Click() {
     }
 }
 
+// Empties a single-row form's table and its details; the form's refusal comes first.
+void RecordForm::DeleteSingleRow() {
+    if (!AcceptDelete()) return;
+    if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
+    QString failure;
+    {
+        WaitCursor wait;
+        try {
+            Transaction tx(*m_conn);
+            RecordWrite write{*m_conn, false, {}, {}};
+            deleteDetails(write);
+            m_conn->Execute(QStringLiteral("DELETE FROM %1").arg(m_d.table));
+            tx.commit();
+        } catch (const std::exception& e) {
+            failure = failureText(e);
+        }
+    }
+    if (!failure.isEmpty()) {
+        us_show_error(QStringLiteral("CmdDelete_Click"), failure);
+        return;
+    }
+    m_changed = false;
+    ShowSingleRow();
+}
+
 QString RecordForm::InUseMessage(const QString& keyText) const {
     QString text = m_d.inUseMessage.arg(keyText);
     QStringList where;
@@ -841,7 +871,7 @@ void RecordForm::cmdFind_click() {
         }
         if (!AskSaveFirst()) return;
         const QString field = m_d.findKeyField.isEmpty() ? m_d.keyColumns.value(0) : m_d.findKeyField;
-        const CodeSearch& search = m_d.lookup()->search;
+        const CodeSearch& search = m_d.findSearch ? *m_d.findSearch : m_d.lookup()->search;
         const QString picked = SearchData(search.sql, field, m_loadedKey, search.captions, search.title, search.column);
         if (picked == m_loadedKey) return;
 

@@ -176,6 +176,8 @@ protected:
     virtual void moveDetails2DB(RecordWrite& write) { Q_UNUSED(write); }
     // Rows of the record removed in the delete's transaction before the header row.
     virtual void deleteDetails(RecordWrite& write) { Q_UNUSED(write); }
+    // Before the delete asks its question: false refuses (the form says why).
+    virtual bool AcceptDelete() { return true; }
     // At the end of add new (defaults that depend on the new key).
     virtual void AfterAddNew() {}
     // The control that takes the focus when the key box is locked; by default the first
@@ -222,6 +224,7 @@ private:
     bool WriteSingleRow();
     void EndRow(bool grows);
     void ShowSingleRow();
+    void DeleteSingleRow();
     void TakeNumber();
     void RecoverRecord(bool isNew, const QVariantList& oldKey);
     void WatchChanges(QWidget* parent);

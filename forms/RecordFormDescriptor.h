@@ -24,6 +24,9 @@ struct RecordFormDescriptor {
     // places named in the in-use message and the numbering series of the key.
     std::optional<CodeKind> code;
     QString findKeyField;  // field the search returns; empty: the first key column
+    // The form's own search window when it offers more than the look-up boxes of the kind
+    // (every account, not only the detail accounts); none: the catalogue's search.
+    std::optional<CodeSearch> findSearch;
 
     // The window whose menu row holds the rights, for a form that has no menu row of its
     // own ("frm_Sys_Bank" for the company branches); empty: the form's own row.
@@ -40,6 +43,9 @@ struct RecordFormDescriptor {
     // empty, which the insert or the edit right may save) and written by the save.
     bool singleRow = false;
     bool closesAfterSave = false;  // a save that went through also closes the form
+    // A single-row form whose delete, after the question, empties its table and what
+    // deleteDetails removes, in one transaction, and shows the form blank.
+    bool singleRowDeletes = false;
 
     // The form's texts; %1 stands for the key box text.
     QString emptyKeyMessage;      // "ไม่มีการบันทึก รหัสคำนำหน้า"

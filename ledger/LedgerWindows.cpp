@@ -1,9 +1,13 @@
 #include "ledger/LedgerWindows.h"
 
 #include "forms/MenuRegistry.h"
+#include "ledger/frm_Gl_Accchart.h"
+#include "ledger/frm_Gl_Beginterm.h"
+#include "ledger/frm_Gl_Book.h"
 #include "ledger/frm_Gl_Pattern.h"
 #include "ledger/frm_Gl_Pattern_SYS.h"
 #include "ledger/frm_Gl_Pattern_USER.h"
+#include "ledger/frm_Gl_Period.h"
 
 namespace {
 template <typename Form>
@@ -16,4 +20,8 @@ void registerLedgerWindows() {
     add<frm_Gl_Pattern>("frm_Gl_Pattern");
     add<frm_Gl_Pattern_SYS>("frm_Gl_Pattern_SYS");
     add<frm_Gl_Pattern_USER>("frm_Gl_Pattern_USER");
+    add<frm_Gl_Accchart>("frm_Gl_Accchart");
+    add<frm_Gl_Book>("frm_Gl_Book");
+    add<frm_Gl_Period>("frm_Gl_Period");
+    add<frm_Gl_Beginterm>("frm_Gl_Beginterm");
 }

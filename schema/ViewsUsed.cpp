@@ -160,12 +160,22 @@ void defineUsedViews(Builder& b) {
               {"personid", "tb_chq_chequetrans"}});
 
     // ---- Ledger set-up ----
+    // Every column that keeps an account number (the chart form guards the parents itself).
     usedView(b, "v_used_tb_gl_accchart",
-             {{"accno", "tb_gl_pattern_sub"},
+             {{"accno", "tb_gl_beginterm"},
+              {"accno", "tb_gl_pattern_sub"},
               {"accno", "tb_gl_pattern_voucher_sub"},
               {"accno", "tb_gl_template_sub"},
               {"accno", "tb_gl_transsub"},
-              {"accno", "tb_gl_transsub2plm"}});
+              {"accno", "tb_gl_transsub2plm"},
+              {"accno", "tb_gl_cancelsub"},
+              {"accno", "tb_gl_accum"},
+              {"accno", "tb_gl_accum_year"},
+              {"acc_no", "tb_ar_person"},
+              {"acc_no", "tb_ap_person"},
+              {"acc_dr", "tb_ic_product"},
+              {"acc_cr", "tb_ic_product"},
+              {"acc_no", "tb_sys_bankbook"}});
     usedView(b, "v_used_tb_gl_book",
              {{"bookid", "tb_gl_pattern"},
               {"bookid", "tb_gl_pattern_voucher"},

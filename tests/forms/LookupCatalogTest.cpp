@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kKindCount = static_cast<int>(CodeKind::ReceivableReference) + 1;
+constexpr int kKindCount = static_cast<int>(CodeKind::ControlAccount) + 1;
 
 std::string name(const CodeLookup& e) { return e.table.toStdString(); }
 
@@ -175,6 +175,8 @@ TEST_P(LookupCatalogDbTest, EveryEntryQueriesItsTable) {
         }
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        // Kinds may share a table.
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(e.table, e.keyColumn), {code});
         conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(e.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                      values);

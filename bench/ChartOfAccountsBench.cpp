@@ -1,0 +1,164 @@
+// The chart-of-accounts form driven through its toolbar on a chart of 5,000 accounts
+// against the same steps on a chart of 50: open, last, first, next a hundred times, find
+// by key and save one account; and the opening-balance form opened on 2,000 stored lines
+// against 50.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "core/Decimal.h"
+#include "ledger/frm_Gl_Accchart.h"
+#include "ledger/frm_Gl_Beginterm.h"
+#include "schema/CompanySchema.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+constexpr int kSmallChart = 50;
+constexpr int kMoves = 100;
+
+QString accountNo(int n) { return QStringLiteral("%1").arg(100000 + n); }
+
+// Accounts from..to-1: a control account heading every hundred detail accounts.
+void fillChart(Connection& conn, int from, int to) {
+    Transaction tx(conn);
+    QSqlQuery q(conn.database());
+    require(q.prepare(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, level_acc, parent, typeid, flag, "
+                                     "usedep, usejob) VALUES (?, ?, ?, ?, ?, ?, 'N', 'N')")),
+            q.lastError().text());
+    for (int n = from; n < to; ++n) {
+        const bool control = n % 100 == 0;
+        q.addBindValue(accountNo(n));
+        q.addBindValue(QStringLiteral("บัญชี %1").arg(n));
+        q.addBindValue(control ? 1 : 2);
+        q.addBindValue(control ? QString() : accountNo(n / 100 * 100));
+        q.addBindValue(n % 5 + 1);
+        q.addBindValue(control ? 1 : 0);
+        require(q.exec(), q.lastError().text());
+    }
+    tx.commit();
+}
+
+// Opening balances on the first `lines` detail accounts, balanced.
+void fillBalances(Connection& conn, int lines) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_beginterm"));
+    QSqlQuery q(conn.database());
+    require(
+        q.prepare(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                                 "VALUES (?, '-', '-', ?, ?, ?)")),
+        q.lastError().text());
+    int item = 0;
+    for (int n = 1; item < lines; ++n) {
+        if (n % 100 == 0) continue;
+        ++item;
+        const bool debit = item % 2 == 1;
+        q.addBindValue(accountNo(n));
+        q.addBindValue(QVariant::fromValue(debit ? Decimal(125) : Decimal()));
+        q.addBindValue(QVariant::fromValue(debit ? Decimal() : Decimal(125)));
+        q.addBindValue(item);
+        require(q.exec(), q.lastError().text());
+    }
+    tx.commit();
+}
+
+struct Steps {
+    double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0, balances = 0;
+};
+
+Steps formSteps(Connection& conn, int accounts) {
+    Steps s;
+    Stopwatch t;
+    auto f = std::make_unique<frm_Gl_Accchart>();
+    f->show();
+    QApplication::processEvents();
+    s.open = t.lap();
+    require(f->IsLoaded(), QStringLiteral("the chart did not load"));
+    f->setRights(UserRights{true, true, true, true});
+    auto shows = [&](int n, const char* step) {
+        require(f->LoadedKey() == accountNo(n),
+                QStringLiteral("%1 shows \"%2\", not %3").arg(QLatin1String(step), f->LoadedKey(), accountNo(n)));
+    };
+    t.lap();
+    f->cmdLast->click();
+    s.last = t.lap();
+    shows(accounts - 1, "last");
+    f->cmdFirst->click();
+    s.first = t.lap();
+    shows(0, "first");
+    const int moves = std::min(kMoves, accounts - 1);
+    for (int i = 0; i < moves; ++i) f->cmdNext->click();
+    s.next = t.lap() / moves;
+    shows(moves, "next");
+    const QString key = accountNo(accounts / 2 + 1);
+    t.lap();
+    require(f->showKey({key}), QStringLiteral("find did not show %1").arg(key));
+    s.find = t.lap();
+    const QString name = f->txtAccname->text() + QStringLiteral(" *");
+    f->txtAccname->setText(name);
+    t.lap();
+    f->cmdSave->click();
+    s.save = t.lap();
+    require(conn.Scalar(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = ?"), {key}).toString() == name,
+            QStringLiteral("the save did not store the name"));
+    f.reset();
+
+    const int lines = std::min(frm_Gl_Beginterm::kRows, accounts - accounts / 100 - 1);
+    fillBalances(conn, lines);
+    t.lap();
+    auto b = std::make_unique<frm_Gl_Beginterm>();
+    b->show();
+    QApplication::processEvents();
+    s.balances = t.lap();
+    require(b->IsLoaded(), QStringLiteral("the opening balances did not load"));
+    return s;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int accounts = size == Size::Full ? 5000 : 1000;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillChart(conn, 0, kSmallChart);
+    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+
+    formSteps(conn, kSmallChart);  // the first form of the run loads what every form shares
+    const Steps small = formSteps(conn, kSmallChart);
+    Result r;
+    const double fill = msOf([&] { fillChart(conn, kSmallChart, accounts); });
+    r.notes << QStringLiteral("%1 accounts written in %2 ms").arg(count(accounts)).arg(fill, 0, 'f', 0);
+    const Steps full = formSteps(conn, accounts);
+    gobjConnection().Close();
+
+    const QString smallName = QStringLiteral("%1 accounts").arg(kSmallChart);
+    auto figure = [&](const QString& name, double Steps::*step) {
+        return Figure{name, full.*step, {{smallName, small.*step}}};
+    };
+    r.figures << figure(QStringLiteral("open the chart"), &Steps::open) << figure(QStringLiteral("last"), &Steps::last)
+              << figure(QStringLiteral("first"), &Steps::first)
+              << figure(QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next)
+              << figure(QStringLiteral("find by key"), &Steps::find)
+              << figure(QStringLiteral("save one account"), &Steps::save)
+              << figure(QStringLiteral("open the opening balances (%1 lines; small: %2)")
+                            .arg(std::min(frm_Gl_Beginterm::kRows, accounts - accounts / 100 - 1))
+                            .arg(kSmallChart - 1),
+                        &Steps::balances);
+    return r;
+}
+
+}  // namespace
+
+Benchmark chartOfAccountsBenchmark() {
+    return {QStringLiteral("chart-of-accounts"),
+            QStringLiteral("the chart-of-accounts form on 5,000 accounts (small: 1,000) against 50, and the "
+                           "opening balances on 2,000 lines against 49"),
+            run};
+}
+
+}  // namespace bench

@@ -1,0 +1,311 @@
+#include "forms/AccountAmountGrid.h"
+
+#include "forms/LookupCatalog.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kF7 = 118;
+constexpr int kF8 = 119;
+
+// An amount cell: empty counts 0; nullopt for text that is no number.
+std::optional<Decimal> cellAmount(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Decimal();
+    return Decimal::parse(t);
+}
+
+QPushButton* rowCommand(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current cell
+    return b;
+}
+
+struct Filling {
+    explicit Filling(int& n) : n(n) { ++n; }
+    ~Filling() { --n; }
+    int& n;
+};
+
+}  // namespace
+
+QString AccountAmountGrid::showAmount(const Decimal& value) {
+    if (value.isZero() || value.isNegative()) return value.isZero() ? QString() : value.format(2);
+    const bool more = value.rounded(2) != value;
+    return value.format(more ? 4 : 2);
+}
+
+AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget(parent), m_options(options) {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    auto* commands = new QHBoxLayout;
+    cmdInsertRow = rowCommand(this, "cmdInsertRow", QStringLiteral("แทรกบรรทัด"));
+    cmdDelRow = rowCommand(this, "cmdDelRow", QStringLiteral("ลบบรรทัด"));
+    cmdCopyRow = rowCommand(this, "cmdCopyRow", QStringLiteral("คัดลอก"));
+    cmdCutRow = rowCommand(this, "cmdCutRow", QStringLiteral("ตัด"));
+    cmdPasteRow = rowCommand(this, "cmdPasteRow", QStringLiteral("วาง"));
+    cmdDeletText = rowCommand(this, "cmdDeletText", QStringLiteral("ลบ"));
+    for (QPushButton* b : {cmdInsertRow, cmdDelRow, cmdCopyRow, cmdCutRow, cmdPasteRow, cmdDeletText}) {
+        commands->addWidget(b);
+        b->setVisible(!options.readOnly);
+    }
+    commands->addStretch();
+    root->addLayout(commands);
+
+    grd_Post2gl = new Matrixpad(this);
+    grd_Post2gl->setObjectName(QStringLiteral("grd_Post2gl"));
+    grd_Post2gl->setCols(colDescription + 1);
+    grd_Post2gl->setRows(options.rows + 1);
+    root->addWidget(grd_Post2gl, 1);
+
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral("รวม"), this));
+    txtSumDr = new TallyField(this);
+    txtSumDr->setObjectName(QStringLiteral("txtSumDr"));
+    txtSumCr = new TallyField(this);
+    txtSumCr->setObjectName(QStringLiteral("txtSumCr"));
+    for (TallyField* t : {txtSumDr, txtSumCr}) {
+        t->setReadOnly(true);
+        t->setFocusPolicy(Qt::NoFocus);
+        totals->addWidget(t);
+    }
+    root->addLayout(totals);
+    setUpGrid();
+
+    // Copying changes no amount; the other commands recompute the totals.
+    connect(cmdInsertRow, &QPushButton::clicked, this, [this] {
+        grd_Post2gl->InsertRow();
+        numberRows();
+        edited();
+    });
+    connect(cmdCopyRow, &QPushButton::clicked, this, [this] { grd_Post2gl->CopyRow(); });
+    const std::pair<QPushButton*, void (Matrixpad::*)()> recomputing[] = {{cmdDelRow, &Matrixpad::DeleteRow},
+                                                                          {cmdCutRow, &Matrixpad::CutRow},
+                                                                          {cmdPasteRow, &Matrixpad::PasteRow},
+                                                                          {cmdDeletText, &Matrixpad::DeleteText}};
+    for (const auto& [button, op] : recomputing)
+        connect(button, &QPushButton::clicked, this, [this, op = op] {
+            (grd_Post2gl->*op)();
+            numberRows();
+            calcTotals();
+            edited();
+        });
+
+    connect(grd_Post2gl, &Matrixpad::CellEnter, this, &AccountAmountGrid::onCellEnter);
+    connect(grd_Post2gl, &Matrixpad::CellLeave, this, &AccountAmountGrid::onCellLeave);
+    connect(grd_Post2gl, &Matrixpad::CellTextChanged, this, &AccountAmountGrid::onTextChanged);
+    connect(grd_Post2gl, &Matrixpad::CellFindClick, this, &AccountAmountGrid::onFind);
+    connect(grd_Post2gl, &Matrixpad::CellAddClick, this, &AccountAmountGrid::onAdd);
+    connect(grd_Post2gl, &Matrixpad::GridKeyDown, this, &AccountAmountGrid::onKeyDown);
+    connect(grd_Post2gl, &Matrixpad::GridKeyPress, this, [this](int& ascii) {
+        if (ascii > 31) edited();
+    });
+}
+
+void AccountAmountGrid::setUpGrid() {
+    Matrixpad& g = *grd_Post2gl;
+    Filling filling(m_filling);
+    const QStringList heads = {QStringLiteral("รหัสผังบัญชี"),   QStringLiteral("ชื่อผังบัญชี"), QStringLiteral("เดบิต (Dr)"),
+                               QStringLiteral("เครดิต (Cr)"), QStringLiteral("แผนก"),    QStringLiteral("โครงการ"),
+                               QStringLiteral("คำอธิบาย")};
+    for (int c = colAccno; c <= colDescription; ++c) {
+        g.setTextMatrix(0, c, heads[c - 1]);
+        g.GotoCell(0, c);
+        g.setCellAlignment(Matrixpad::AlignCenter);
+        g.setCellFontBold(true);
+    }
+    const int widths[] = {480, 1575, 3690, 1420, 1420, 1340, 1340, 3000};
+    for (int c = 0; c <= colDescription; ++c) g.setColWidth(c, widths[c]);
+    if (!m_options.showDescription) g.setColWidth(colDescription, 0);
+    g.setColAlignment(0, Matrixpad::AlignCenter);
+    g.setColAlignment(colAccno, Matrixpad::AlignLeft);
+    g.setColAlignment(colDebit, Matrixpad::AlignRight);
+    g.setColAlignment(colCredit, Matrixpad::AlignRight);
+    g.setColEditable(colAccname, false);
+    for (int c : {colDepid, colProjectid}) g.setColEditable(c, m_options.editDimensions);
+    if (m_options.readOnly)
+        for (int c = colAccno; c <= colDescription; ++c) g.setColEditable(c, false);
+    g.setColKind(colAccno, Matrixpad::KindCode);
+    g.setColKind(colDebit, Matrixpad::KindNumber);
+    g.setColKind(colCredit, Matrixpad::KindNumber);
+    g.setRowHeight(0, 400);
+    for (int r = 1; r < g.Rows(); ++r) g.setRowHeight(r, 350);
+    numberRows();
+    g.GotoCell(1, colAccno);
+}
+
+void AccountAmountGrid::numberRows() {
+    for (int r = 1; r < grd_Post2gl->Rows(); ++r) grd_Post2gl->setTextMatrix(r, 0, QString::number(r));
+}
+
+bool AccountAmountGrid::fits(int count) const { return count <= grd_Post2gl->Rows() - 1; }
+
+void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
+    Matrixpad& g = *grd_Post2gl;
+    Filling filling(m_filling);
+    g.setRedraw(false);
+    g.ClearCells();
+    const int n = qMin(int(lines.size()), g.Rows() - 1);
+    for (int i = 0; i < n; ++i) {
+        const AccountLine& l = lines[i];
+        const int r = i + 1;
+        g.setTextMatrix(r, colAccno, l.accno);
+        g.setTextMatrix(r, colAccname, l.accname);
+        g.setTextMatrix(r, colDebit, showAmount(l.debit));
+        g.setTextMatrix(r, colCredit, showAmount(l.credit));
+        g.setTextMatrix(r, colDepid, l.depid);
+        g.setTextMatrix(r, colProjectid, l.projectid);
+        g.setTextMatrix(r, colDescription, l.description);
+    }
+    numberRows();
+    g.setRedraw(true);
+    calcTotals();
+}
+
+QVector<AccountLine> AccountAmountGrid::lines() const {
+    const Matrixpad& g = *grd_Post2gl;
+    QVector<AccountLine> out;
+    for (int r = 1; r < g.Rows(); ++r) {
+        AccountLine l;
+        l.accno = g.TextMatrix(r, colAccno).trimmed();
+        l.accname = g.TextMatrix(r, colAccname).trimmed();
+        const QString dr = g.TextMatrix(r, colDebit).trimmed();
+        const QString cr = g.TextMatrix(r, colCredit).trimmed();
+        l.debit = cellAmount(dr).value_or(Decimal());
+        l.credit = cellAmount(cr).value_or(Decimal());
+        l.depid = g.TextMatrix(r, colDepid).trimmed();
+        l.projectid = g.TextMatrix(r, colProjectid).trimmed();
+        l.description = g.TextMatrix(r, colDescription).trimmed();
+        l.row = r;
+        if (l.accno.isEmpty() && dr.isEmpty() && cr.isEmpty() && l.depid.isEmpty() && l.projectid.isEmpty() &&
+            l.description.isEmpty())
+            continue;
+        out.append(l);
+    }
+    return out;
+}
+
+int AccountAmountGrid::invalidAmountRow() const {
+    const Matrixpad& g = *grd_Post2gl;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!cellAmount(g.TextMatrix(r, colDebit)) || !cellAmount(g.TextMatrix(r, colCredit))) return r;
+    return 0;
+}
+
+void AccountAmountGrid::clear() { setLines({}); }
+
+Decimal AccountAmountGrid::totalDebit() const { return txtSumDr->Value(); }
+Decimal AccountAmountGrid::totalCredit() const { return txtSumCr->Value(); }
+
+void AccountAmountGrid::calcTotals() {
+    const Matrixpad& g = *grd_Post2gl;
+    Decimal dr, cr;
+    for (int r = 1; r < g.Rows(); ++r) {
+        dr += cellAmount(g.TextMatrix(r, colDebit)).value_or(Decimal());
+        cr += cellAmount(g.TextMatrix(r, colCredit)).value_or(Decimal());
+    }
+    txtSumDr->setValue(dr);
+    txtSumCr->setValue(cr);
+}
+
+void AccountAmountGrid::goToRow(int row, int col) {
+    grd_Post2gl->GotoCell(row, col);
+    grd_Post2gl->SetFocus();
+}
+
+void AccountAmountGrid::edited() {
+    if (m_filling == 0) emit changed();
+}
+
+void AccountAmountGrid::onCellEnter() {
+    const Matrixpad& g = *grd_Post2gl;
+    const int r = g.Row();
+    if (r < 1) return;
+    m_oldAccno = g.TextMatrix(r, colAccno);
+    m_oldDebit = g.TextMatrix(r, colDebit);
+    m_oldCredit = g.TextMatrix(r, colCredit);
+}
+
+// An amount left is shown formatted; a changed account or amount recomputes the totals.
+void AccountAmountGrid::onCellLeave() {
+    Matrixpad& g = *grd_Post2gl;
+    const int r = g.Row();
+    const int c = g.Col();
+    if (r < 1 || m_filling > 0) return;
+    QString old;
+    if (c == colAccno) {
+        old = m_oldAccno;
+    } else if (c == colDebit || c == colCredit) {
+        const QString text = g.TextMatrix(r, c);
+        if (const std::optional<Decimal> v = cellAmount(text); v && !text.trimmed().isEmpty()) {
+            Filling filling(m_filling);
+            g.setTextMatrix(r, c, v->isZero() ? QString() : v->format(v->rounded(2) != *v ? 4 : 2));
+        }
+        old = c == colDebit ? m_oldDebit : m_oldCredit;
+    } else {
+        return;
+    }
+    if (g.TextMatrix(r, c) != old) {
+        calcTotals();
+        if (c == colAccno) m_oldAccno = g.TextMatrix(r, c);
+        if (c == colDebit) m_oldDebit = g.TextMatrix(r, c);
+        if (c == colCredit) m_oldCredit = g.TextMatrix(r, c);
+        edited();
+    }
+}
+
+void AccountAmountGrid::onTextChanged() {
+    Matrixpad& g = *grd_Post2gl;
+    if (g.Col() != colAccno || g.Row() < 1) return;
+    const QString code = g.Editing() ? g.EditText() : g.TextMatrix(g.Row(), colAccno);
+    QString name;
+    try {
+        name = codeName(CodeKind::Account, code.trimmed());
+    } catch (const std::exception&) {
+        // An unknown account shows no name.
+    }
+    g.setTextMatrix(g.Row(), colAccname, name);
+}
+
+void AccountAmountGrid::onFind() {
+    Matrixpad& g = *grd_Post2gl;
+    const int r = g.Row();
+    if (r < 1 || m_options.readOnly) return;
+    if (g.Col() == colAccno) {
+        const QString current = g.Editing() ? g.EditText() : g.TextMatrix(r, colAccno);
+        QString picked = current;
+        try {
+            picked = searchCode(CodeKind::Account, current);
+        } catch (const std::exception&) {
+            // The search reports its own failures; the cell keeps its text.
+        }
+        if (g.Editing()) g.setEditText(picked);
+        g.setTextMatrix(r, colAccno, picked);
+        onTextChanged();
+        if (picked != m_oldAccno) calcTotals();
+        edited();
+    }
+    g.SetFocus();
+}
+
+void AccountAmountGrid::onAdd() {
+    if (grd_Post2gl->Col() == colAccno && !m_options.readOnly) showMasterForm(codeLookup(CodeKind::Account).window);
+}
+
+void AccountAmountGrid::onKeyDown(int& keyCode, int shift) {
+    Q_UNUSED(shift);
+    if (grd_Post2gl->Col() != colAccno) return;
+    if (keyCode == kF7) onFind();
+    if (keyCode == kF8) onAdd();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The account amount grid: ledger lines (account, name, debit, credit, department,
+// project, description) shown and edited in an editable grid of a fixed number of rows,
+// with the debit and credit totals below it and the row commands above it. It only shows
+// and edits lines: the form that carries it reads them, checks them and writes them. The
+// opening balances, journal vouchers, proposed vouchers and the cancelled-voucher archive
+// use it.
+//
+// Typing an account code shows its name (none for an unknown code); F7 or the cell's find
+// button searches the detail accounts, F8 or its add-new button shows the chart of
+// accounts. Amounts are exact; a cell that is no number counts 0 in the totals and is
+// named by invalidAmountRow(). Totals follow every change of an account or an amount.
+#include "core/Decimal.h"
+
+#include <QVector>
+#include <QWidget>
+
+class Matrixpad;
+class QPushButton;
+class TallyField;
+
+struct AccountLine {
+    QString accno;
+    QString accname;
+    Decimal debit;
+    Decimal credit;
+    QString depid;
+    QString projectid;
+    QString description;
+    int row = 0;  // grid row it was read from (from 1); 0 for a line not from the grid
+};
+
+class AccountAmountGrid : public QWidget {
+    Q_OBJECT
+public:
+    enum Column { colAccno = 1, colAccname, colDebit, colCredit, colDepid, colProjectid, colDescription };
+
+    struct Options {
+        int rows = 15;                 // data rows; the grid adds none by itself
+        bool showDescription = false;  // the description column
+        bool editDimensions = false;   // department and project cells may be typed
+        bool readOnly = false;         // shows lines only (an archive)
+    };
+
+    explicit AccountAmountGrid(Options options, QWidget* parent = nullptr);
+
+    // Replaces what the grid holds (lines past the last data row are not shown: see
+    // fits()); a zero amount shows as an empty cell. Totals are recomputed.
+    void setLines(const QVector<AccountLine>& lines);
+    // Whether that many lines fit in the grid.
+    bool fits(int count) const;
+    // The rows holding anything (an account, an amount, a department, a project or a
+    // description), in grid order, with their row numbers; amounts that are no number
+    // read as 0.
+    QVector<AccountLine> lines() const;
+    // The first row whose debit or credit text is no number, 0 when none.
+    int invalidAmountRow() const;
+    // Empties every row and both totals.
+    void clear();
+
+    Decimal totalDebit() const;
+    Decimal totalCredit() const;
+    // Recomputes both totals from the rows.
+    void calcTotals();
+    // Makes the cell current and gives the grid the focus.
+    void goToRow(int row, int col = colAccno);
+
+    Matrixpad* grd_Post2gl;
+    TallyField* txtSumDr;
+    TallyField* txtSumCr;
+    QPushButton* cmdInsertRow;
+    QPushButton* cmdDelRow;
+    QPushButton* cmdCopyRow;
+    QPushButton* cmdCutRow;
+    QPushButton* cmdPasteRow;
+    QPushButton* cmdDeletText;
+
+    // A cell's amount text as it is shown: "#,##0.00" (more places when it has them),
+    // empty for zero.
+    static QString showAmount(const Decimal& value);
+
+signals:
+    // The user changed the lines (typed, picked, a row command).
+    void changed();
+
+private:
+    void setUpGrid();
+    void numberRows();
+    void onCellEnter();
+    void onCellLeave();
+    void onTextChanged();
+    void onFind();
+    void onAdd();
+    void onKeyDown(int& keyCode, int shift);
+    void edited();
+
+    Options m_options;
+    int m_filling = 0;
+    QString m_oldAccno;
+    QString m_oldDebit;
+    QString m_oldCredit;
+};

@@ -1,0 +1,152 @@
+#include "ledger/frm_Gl_Beginterm.h"
+
+#include "core/MsgBox.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "forms/AccountAmountGrid.h"
+
+#include <QHash>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+
+namespace {
+
+QVector<AccountLine> readLines(Connection& conn, const QString& sql) {
+    QVector<AccountLine> lines;
+    QSqlQuery q = conn.Query(sql);
+    while (q.next()) {
+        AccountLine l;
+        l.accno = textFromDb(q.value(0));
+        l.accname = textFromDb(q.value(1));
+        l.depid = textFromDb(q.value(2));
+        l.projectid = textFromDb(q.value(3));
+        l.debit = decimalFromDb(q.value(4));
+        l.credit = decimalFromDb(q.value(5));
+        lines << l;
+    }
+    return lines;
+}
+
+}  // namespace
+
+RecordFormDescriptor frm_Gl_Beginterm::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Gl_Beginterm");
+    d.heading = QStringLiteral("ข้อมูลยอดบัญชียกมา");
+    d.table = QStringLiteral("tb_gl_beginterm");
+    d.singleRow = true;
+    d.singleRowDeletes = true;
+    d.closesAfterSave = true;
+    return d;
+}
+
+frm_Gl_Beginterm::frm_Gl_Beginterm(QWidget* parent) : RecordForm(Descriptor(), parent) {
+    cmdShowAcc = new QPushButton(QStringLiteral("แสดงผัง บ/ช"), Body());
+    cmdShowAcc->setObjectName(QStringLiteral("cmdShowAcc"));
+    cmdShowAcc->setToolTip(QStringLiteral("แสดงรายการผังบัญชี"));
+    AddRow(cmdShowAcc);
+    AccountAmountGrid::Options options;
+    options.rows = kRows;
+    grid = new AccountAmountGrid(options, Body());
+    AddRow(grid, true);
+    connect(grid, &AccountAmountGrid::changed, this, [this] { MarkChanged(); });
+    connect(cmdShowAcc, &QPushButton::clicked, this, &frm_Gl_Beginterm::cmdShowAcc_Click);
+    for (QToolButton* b : {cmdAddNew, cmdFind, cmdRefresh, cmdFirst, cmdPrev, cmdNext, cmdLast}) b->hide();
+}
+
+void frm_Gl_Beginterm::MoveDb2FM(Recordset& rs) {
+    RecordForm::MoveDb2FM(rs);
+    grid->setLines(readLines(
+        conn(),
+        QStringLiteral("SELECT b.accno, COALESCE(a.accname, '') AS accname, b.depid, b.projectid, b.amountdr, "
+                       "b.amountcr FROM tb_gl_beginterm b LEFT OUTER JOIN tb_gl_accchart a ON a.accno = b.accno "
+                       "ORDER BY b.rowitem, b.accno")));
+}
+
+void frm_Gl_Beginterm::ClearData() {
+    RecordForm::ClearData();
+    grid->clear();
+}
+
+// Every detail account of the chart in code order, without amounts; what the grid held goes.
+void frm_Gl_Beginterm::cmdShowAcc_Click() {
+    try {
+        const QVector<AccountLine> lines = readLines(
+            conn(),
+            QStringLiteral("SELECT accno, accname, '-' AS depid, '-' AS projectid, 0 AS amountdr, 0 AS amountcr "
+                           "FROM tb_gl_accchart WHERE flag = 0 ORDER BY accno"));
+        if (!grid->fits(lines.size())) {
+            MsgBox(QStringLiteral("ผังบัญชีย่อยมี %1 บัญชี เกิน %2 บรรทัด").arg(lines.size()).arg(kRows), MsgStyle::Information,
+                   kAppTitle);
+            return;
+        }
+        grid->setLines(lines);
+        MarkChanged();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdShowAcc_Click"), e);
+    }
+}
+
+bool frm_Gl_Beginterm::refuse(const QString& message, int row, MsgStyle icon) {
+    MsgBox(message, icon, kAppTitle);
+    if (row > 0) grid->goToRow(row);
+    return false;
+}
+
+bool frm_Gl_Beginterm::AcceptRecord() {
+    if (!canEdit()) {
+        MsgBox(QStringLiteral("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล .."), MsgStyle::Information, kAppTitle);
+        return false;
+    }
+    if (const int row = grid->invalidAmountRow())
+        return refuse(QStringLiteral("ลำดับที่  %1  จำนวนเงินไม่ถูกต้อง").arg(row), row, MsgStyle::Information);
+
+    // Every row names a detail account of the chart (codes compare as the database does).
+    QHash<QString, int> flags;
+    QSqlQuery q = conn().Query(QStringLiteral("SELECT accno, flag FROM tb_gl_accchart"));
+    while (q.next()) flags.insert(textFromDb(q.value(0)).toCaseFolded(), int(toInteger(q.value(1))));
+    const QVector<AccountLine> lines = grid->lines();
+    QHash<QString, int> seen;
+    Decimal dr, cr;
+    for (const AccountLine& l : lines) {
+        const QString head = QStringLiteral("รหัสผังบัญชี [%1]\nลำดับที่  %2  ").arg(l.accno).arg(l.row);
+        if (l.accno.isEmpty())
+            return refuse(QStringLiteral("ลำดับที่  %1  ไม่มีรหัสผังบัญชี").arg(l.row), l.row, MsgStyle::Information);
+        const auto flag = flags.constFind(l.accno.toCaseFolded());
+        if (flag == flags.constEnd()) return refuse(head + QStringLiteral("ไม่พบในผังบัญชี"), l.row, MsgStyle::Information);
+        if (*flag != 0) return refuse(head + QStringLiteral("เป็นบัญชีคุม ใช้ได้เฉพาะบัญชีย่อย"), l.row, MsgStyle::Information);
+        dr += l.debit;
+        cr += l.credit;
+    }
+    if (dr != cr) {
+        grid->calcTotals();
+        return refuse(QStringLiteral("ยอดไม่สมดุล โปรดตรวจสอบอีกครั้ง..\nผลต่าง %1").arg((dr - cr).abs().format(2)), 0,
+                      MsgStyle::Information);
+    }
+    for (const AccountLine& l : lines) {
+        const QString key = l.accno.toCaseFolded();
+        if (seen.contains(key))
+            return refuse(
+                QStringLiteral("รหัสผังบัญชี [%1]\nลำดับที่  %2  ซ้ำ\nโปรดตรวจสอบรายการดังกล่าว..").arg(l.accno).arg(l.row),
+                l.row, MsgStyle::Exclamation);
+        seen.insert(key, l.row);
+    }
+    return true;
+}
+
+void frm_Gl_Beginterm::moveDetails2DB(RecordWrite& write) {
+    write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_beginterm"));
+    int item = 0;
+    for (const AccountLine& l : grid->lines())
+        write.conn.Execute(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, "
+                                          "rowitem) VALUES (?, '-', '-', ?, ?, ?)"),
+                           {l.accno, QVariant::fromValue(l.debit), QVariant::fromValue(l.credit), ++item});
+}
+
+// No shortcut keys on this form.
+void frm_Gl_Beginterm::Form_KeyDown(int& keyCode, int shift) {
+    Q_UNUSED(keyCode);
+    Q_UNUSED(shift);
+}

@@ -1,0 +1,105 @@
+// The account amount grid as the voucher forms use it: lines shown and read back exactly,
+// with departments, projects and descriptions, the totals kept by the row commands, and a
+// read-only grid for archives.
+#include "forms/AccountAmountGrid.h"
+#include "support/TestDb.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Decimal d(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+AccountLine line(const char* acc, const char* dr, const char* cr, const char* dep = "-", const char* desc = "") {
+    AccountLine l;
+    l.accno = QString::fromLatin1(acc);
+    l.debit = d(dr);
+    l.credit = d(cr);
+    l.depid = QString::fromLatin1(dep);
+    l.projectid = QStringLiteral("-");
+    l.description = QString::fromLatin1(desc);
+    return l;
+}
+
+QString text(const AccountLine& l) {
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(l.accno, l.debit.toString(4), l.credit.toString(4), l.depid, l.projectid, l.description)
+        .arg(l.row);
+}
+
+}  // namespace
+
+TEST(AccountAmountGrid, LinesComeBackAsTheyWereShown) {
+    ensureApplication();
+    AccountAmountGrid::Options o;
+    o.rows = 5;
+    o.showDescription = true;
+    o.editDimensions = true;
+    AccountAmountGrid g(o);
+    EXPECT_FALSE(g.fits(6));
+    g.setLines({line("1110", "1234.5", "0", "D1", "cash in"), line("4100", "0", "1234.5678", "D2", "sale")});
+    EXPECT_EQ(g.grd_Post2gl->TextMatrix(1, AccountAmountGrid::colDebit), QStringLiteral("1,234.50"));
+    EXPECT_EQ(g.grd_Post2gl->TextMatrix(1, AccountAmountGrid::colCredit), QString());  // zero shows empty
+    EXPECT_EQ(g.grd_Post2gl->TextMatrix(2, AccountAmountGrid::colCredit), QStringLiteral("1,234.5678"));
+    EXPECT_EQ(g.totalDebit(), d("1234.5"));
+    EXPECT_EQ(g.totalCredit(), d("1234.5678"));
+    QStringList back;
+    for (const AccountLine& l : g.lines()) back << text(l);
+    EXPECT_EQ(back, (QStringList{QStringLiteral("1110|1234.5000|0.0000|D1|-|cash in|1"),
+                                 QStringLiteral("4100|0.0000|1234.5678|D2|-|sale|2")}));
+    EXPECT_EQ(g.invalidAmountRow(), 0);
+    g.grd_Post2gl->setTextMatrix(4, AccountAmountGrid::colDebit, QStringLiteral("abc"));
+    EXPECT_EQ(g.invalidAmountRow(), 4);
+}
+
+TEST(AccountAmountGrid, RowCommandsKeepTheTotals) {
+    ensureApplication();
+    AccountAmountGrid g(AccountAmountGrid::Options{});
+    int changes = 0;
+    QObject::connect(&g, &AccountAmountGrid::changed, [&] { ++changes; });
+    g.setLines({line("1", "10", "0"), line("2", "0", "4"), line("3", "5", "0")});
+    EXPECT_EQ(changes, 0);  // filling is no edit
+
+    struct Step {
+        QPushButton* button;
+        int row;
+        const char* dr;
+        const char* cr;
+    };
+    const Step steps[] = {
+        {g.cmdCopyRow, 1, "15", "4"},    // copying changes nothing
+        {g.cmdInsertRow, 1, "15", "4"},  // an empty row before row 1
+        {g.cmdPasteRow, 1, "25", "4"},   // row 1 takes the copy
+        {g.cmdCutRow, 3, "25", "0"},     // the credit line goes
+        {g.cmdDeletText, 1, "15", "0"},  // row 1 emptied
+        {g.cmdDelRow, 2, "5", "0"},      // the first debit line goes
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button->objectName().toStdString());
+        g.grd_Post2gl->GotoCell(s.row, AccountAmountGrid::colAccno);
+        const int before = changes;
+        s.button->click();
+        EXPECT_EQ(changes > before, s.button != g.cmdCopyRow);
+        EXPECT_EQ(g.totalDebit(), d(s.dr));
+        EXPECT_EQ(g.totalCredit(), d(s.cr));
+    }
+    g.clear();
+    EXPECT_TRUE(g.lines().isEmpty());
+    EXPECT_EQ(g.totalDebit(), Decimal());
+}
+
+TEST(AccountAmountGrid, AnArchiveGridOnlyShows) {
+    ensureApplication();
+    AccountAmountGrid::Options o;
+    o.readOnly = true;
+    AccountAmountGrid g(o);
+    g.setLines({line("1", "10", "0")});
+    for (int c = AccountAmountGrid::colAccno; c <= AccountAmountGrid::colDescription; ++c)
+        EXPECT_FALSE(g.grd_Post2gl->ColEditable(c));
+    EXPECT_FALSE(g.cmdDelRow->isVisibleTo(&g));
+}
