@@ -5,6 +5,7 @@
 // per-report printer profile, and the run. A dialog built on it declares its pairs and
 // options and says how its query and its layout follow from the parameters value; the
 // layout gets that value, never the dialog's controls.
+#include "forms/LookupCatalog.h"
 #include "reportengine/ReportParams.h"
 #include "reportengine/ReportRunner.h"
 
@@ -51,6 +52,13 @@ struct RangePairSpec {
     }
     RangePairSpec& addNew(const QString& window) {
         addWindow = window;
+        return *this;
+    }
+    // The search and add-new window of a kind of codes, from the look-up catalogue.
+    RangePairSpec& codes(CodeKind k) {
+        const CodeLookup& e = codeLookup(k);
+        search = SearchSpec(e.search.sql, e.search.field, e.search.captions, e.search.title, e.search.column);
+        addWindow = e.window;
         return *this;
     }
     QString name;     // control name of the pair ("txtbankid")

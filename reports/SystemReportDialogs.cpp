@@ -21,8 +21,7 @@ struct MasterListDecl {
     const char* pairCaption;
     const char* label;
     int nameKind;
-    SearchSpec search;
-    const char* addWindow;
+    CodeKind codes;  // search and add-new window of the range boxes
     const char* rangeColumn;
     QString select;
     const char* orderBy;
@@ -31,38 +30,25 @@ struct MasterListDecl {
 
 const QVector<MasterListDecl>& masterLists() {
     static const QVector<MasterListDecl> lists = {
-        {"Rep_Sys_Bank", "รายงาน - ข้อมูลธนาคาร", "txtbankid", "รหัสธนาคาร", "lblBankname", 27,
-         SearchSpec(QStringLiteral("select bankid,bankname from tb_sys_bank "), QStringLiteral("BankID"),
-                    t("รหัสธนาคาร,ชื่อธนาคาร|bankid,bankname"), 78),
-         "frm_Sys_Bank", "bankid", QStringLiteral("SELECT * from tb_sys_bank "), "ORDER BY bankid ", "Dsr_Sys_Bank"},
+        {"Rep_Sys_Bank", "รายงาน - ข้อมูลธนาคาร", "txtbankid", "รหัสธนาคาร", "lblBankname", 27, CodeKind::Bank, "bankid",
+         QStringLiteral("SELECT * from tb_sys_bank "), "ORDER BY bankid ", "Dsr_Sys_Bank"},
         {"Rep_Sys_Bankbranch", "รายงาน - ข้อมูลสาขาธนาคาร", "txtBankBranchID", "รหัสสาขาธนาคาร", "lblBankbranchname", 28,
-         SearchSpec(QStringLiteral("select bankbranchid,bankbranchname from tb_sys_bankbranch "),
-                    QStringLiteral("bankbranchid"), t("รหัสสาขาธนาคาร,ชื่อสาขาสาขาธนาคาร|bankbranchid,bankbranchname"),
-                    80),
-         "frm_Sys_BankBranch", "bankbranchid", QStringLiteral("SELECT * from tb_sys_bankbranch "),
+         CodeKind::BankBranch, "bankbranchid", QStringLiteral("SELECT * from tb_sys_bankbranch "),
          "ORDER BY bankbranchid ", "Dsr_Sys_BankBranch"},
-        {"Rep_Sys_Prefix", "รายงาน - ข้อมูลคำนำหน้า", "txtPrefixID", "รหัสคำนำหน้า", "lblPrefixName", 20,
-         SearchSpec(QStringLiteral("select prefixid,prefixname from tb_sys_prefix "), QStringLiteral("prefixid"),
-                    t("รหัสคำนำหน้า,ชื่อคำนำหน้า|prefixid,prefixname"), 91),
-         "frm_Sys_Prefix", "prefixid", QStringLiteral("SELECT prefixid,prefixname From tb_sys_prefix "),
-         "ORDER BY prefixid ", "Dsr_Sys_Prefix"},
+        {"Rep_Sys_Prefix", "รายงาน - ข้อมูลคำนำหน้า", "txtPrefixID", "รหัสคำนำหน้า", "lblPrefixName", 20, CodeKind::Prefix,
+         "prefixid", QStringLiteral("SELECT prefixid,prefixname From tb_sys_prefix "), "ORDER BY prefixid ",
+         "Dsr_Sys_Prefix"},
         {"Rep_Sys_Type_bankbook", "รายงาน - ข้อมูลประเภทเงินฝาก", "txtTypeID", "ประเภทเงินฝาก", "lblTypeName", 21,
-         SearchSpec(QStringLiteral("select typeid,typename from tb_sys_type_bankbook"), QStringLiteral("typeid"),
-                    t("รหัสประเภทเงินฝาก,ชื่อประเภทเงินฝาก|typeid,typename"), 94),
-         "frm_Sys_Type_bankbook", "typeid", QStringLiteral("SELECT typeid, typename From tb_sys_type_bankbook "),
+         CodeKind::DepositType, "typeid", QStringLiteral("SELECT typeid, typename From tb_sys_type_bankbook "),
          "ORDER BY typeid ", "Dsr_Sys_Type_bankbook"},
         {"Rep_Sys_Docruning", "รายงาน - ข้อมูลเลขที่อัตโนมัติ", "txtPatternID", "ประเภทเอกสาร", "lblPatternName", 29,
-         SearchSpec(QStringLiteral("select id,name,lastdocno from tb_sys_docruning "), QStringLiteral("id"),
-                    t("รหัสประเภทเอกสาร,ชื่อประเภทเอกสาร,เลขที่ล่าสุด|id,name,lastdocno"), 84),
-         "frm_Sys_Docruning", "id",
+         CodeKind::NumberingRule, "id",
          QStringLiteral(
              "SELECT id as typeid,name as typename,lastdocno,(case running_yn when 1 then 'R' else 'N' end) as "
              "crunning,pattern From tb_sys_docruning "),
          "ORDER BY id ", "Dsr_Sys_Docruning"},
         {"Rep_Sys_Transport", "รายงาน - ข้อมูลการขนส่ง", "txtTransportID", "รหัสการขนส่ง", "lblTransportName", 23,
-         SearchSpec(QStringLiteral("select transportid,transportname from tb_sys_transport "),
-                    QStringLiteral("transportid"), t("รหัสการขนส่ง,ชื่อการขนส่ง|transportid,transportname"), 93),
-         "frm_Sys_Transport", "tb_sys_transport.transportid",
+         CodeKind::Transport, "tb_sys_transport.transportid",
          QStringLiteral(
              "SELECT tb_sys_transport.transportid,tb_sys_transport.transportname,tb_sys_transport_sub.unitid, "
              "tb_ic_unit.unitname,tb_sys_transport_sub.transport_value,tb_sys_transport_sub.row_item "
@@ -70,10 +56,9 @@ const QVector<MasterListDecl>& masterLists() {
              "RIGHT OUTER Join tb_sys_transport ON tb_sys_transport_sub.transportid = tb_sys_transport.transportid "),
          "ORDER BY tb_sys_transport.transportid,tb_sys_transport_sub.row_item ", "Dsr_Sys_Transport"},
         {"Rep_Sys_VenderCode", "รายงาน - ข้อมูล VENDER CODE", "txtPersonid", "รหัสลูกค้า", "lblPersonname", 4,
-         SearchSpec(QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson "), QStringLiteral("ID"),
-                    t("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno"), 10, 2),
-         "frm_Ar_Person", "personid", QStringLiteral("SELECT personid, personname, vendercode From v_sys_rep_vender "),
-         "ORDER BY personid ", "Dsr_Sys_VenderCode"},
+         CodeKind::Customer, "personid",
+         QStringLiteral("SELECT personid, personname, vendercode From v_sys_rep_vender "), "ORDER BY personid ",
+         "Dsr_Sys_VenderCode"},
     };
     return lists;
 }
@@ -84,8 +69,7 @@ public:
         : ReportDialog(DialogSpec(QString::fromLatin1(d.form), t(d.caption),
                                   {RangePairSpec(QString::fromLatin1(d.pair), t(d.pairCaption))
                                        .names(QString::fromLatin1(d.label), d.nameKind)
-                                       .find(d.search)
-                                       .addNew(QString::fromLatin1(d.addWindow))})),
+                                       .codes(d.codes)})),
           m_decl(d) {}
 
 protected:
@@ -115,14 +99,8 @@ ReportDialog* makeMasterListDialog(const QString& formName) {
 Rep_Sys_BankBook::Rep_Sys_BankBook()
     : ReportDialog(DialogSpec(
           QStringLiteral("Rep_Sys_BankBook"), t("รายงาน - ข้อมูลบัญชีเงินฝาก"),
-          {RangePairSpec(QStringLiteral("txtTypeBankBook"), t("รหัสประเภทเงินฝาก"))
-               .find(SearchSpec(QStringLiteral("select typeid,typename from tb_sys_type_bankbook"),
-                                QStringLiteral("typeid"), t("รหัสประเภทเงินฝาก,ชื่อประเภทเงินฝาก|typeid,typename"), 94))
-               .addNew(QStringLiteral("frm_Sys_Type_bankbook")),
-           RangePairSpec(QStringLiteral("txtbankid"), t("รหัสธนาคาร"))
-               .find(SearchSpec(QStringLiteral("select bankid,bankname from tb_sys_bank "), QStringLiteral("BankID"),
-                                t("รหัสธนาคาร,ชื่อธนาคาร|bankid,bankname"), 78))
-               .addNew(QStringLiteral("frm_Sys_Bank"))})) {
+          {RangePairSpec(QStringLiteral("txtTypeBankBook"), t("รหัสประเภทเงินฝาก")).codes(CodeKind::DepositType),
+           RangePairSpec(QStringLiteral("txtbankid"), t("รหัสธนาคาร")).codes(CodeKind::Bank)})) {
     addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("ประเภทเงินฝาก"), t("รหัสธนาคาร")});
     addCheck(QStringLiteral("chkNewPage"), t("แสดง รายการ/หน้า"), true);
 }
