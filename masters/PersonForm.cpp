@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "forms/AddressWording.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/TallyField.h"
@@ -22,11 +23,6 @@
 #include <QTabWidget>
 
 namespace {
-
-const QString kTumbon = QStringLiteral("ตำบล");
-const QString kKhwaeng = QStringLiteral("แขวง");
-const QString kAumper = QStringLiteral("อำเภอ");
-const QString kKhet = QStringLiteral("เขต");
 
 // The words that differ between the two kinds.
 struct KindTexts {
@@ -126,10 +122,7 @@ PersonForm::PersonForm(PersonKind kind, QWidget* parent) : RecordForm(Descriptor
     txtZone = textBox(Frame1, "txtZone");
     page0->addRow(labAumper, txtZone);
     Bind(QStringLiteral("zone"), txtZone);
-    for (QLabel* caption : {labTumbon, labAumper}) {
-        caption->setToolTip(QStringLiteral("ดับเบิลคลิก หรือ Ctrl+T เพื่อสลับ ตำบล/แขวง อำเภอ/เขต"));
-        caption->installEventFilter(this);
-    }
+    m_wording = new AddressWording(labTumbon, labAumper, this);
 
     txtProvince = textBox(Frame1, "txtProvince");
     field(page0, QStringLiteral("จังหวัด"), txtProvince, "province");
@@ -222,9 +215,7 @@ PersonForm::PersonForm(PersonKind kind, QWidget* parent) : RecordForm(Descriptor
 void PersonForm::PrepareForm() {
     SSTab1->setCurrentIndex(0);
     // The design captions name both wordings; the switch turns them into the provincial one.
-    labTumbon->setText(QStringLiteral("ตำบล/แขวง"));
-    labAumper->setText(QStringLiteral("อำเภอ/เขต"));
-    us_toggle_tumbon_aumper();
+    m_wording->reset();
     cbostatus_tax->clear();
     cbostatus_tax->addItems(
         {QStringLiteral("-- ระบุประเภท --"), QStringLiteral("นิติบุคคล"), QStringLiteral("บุคคลธรรมดา")});
@@ -243,8 +234,7 @@ void PersonForm::AfterAddNew() { SSTab1->setCurrentIndex(0); }
 
 void PersonForm::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
-    labTumbon->setText(toInteger(rs.Value(QStringLiteral("tumbontype"))) == 1 ? kKhwaeng : kTumbon);
-    labAumper->setText(toInteger(rs.Value(QStringLiteral("aumpertype"))) == 1 ? kKhet : kAumper);
+    m_wording->load(rs);
     // The stored digit is the item; anything else shows the first item.
     const QString type = textFromDb(rs.Value(QStringLiteral("tax_status"))).trimmed();
     const int typeItem = type.size() == 1 ? type.at(0).digitValue() : 0;
@@ -261,8 +251,7 @@ void PersonForm::MoveDb2FM(Recordset& rs) {
 
 void PersonForm::MoveFM2DB(Recordset& rs) {
     RecordForm::MoveFM2DB(rs);
-    rs.SetValue(QStringLiteral("tumbontype"), labTumbon->text() == kTumbon ? 0 : 1);
-    rs.SetValue(QStringLiteral("aumpertype"), labAumper->text() == kAumper ? 0 : 1);
+    m_wording->store(rs);
     rs.SetValue(QStringLiteral("tax_status"), QString::number(std::max(0, cbostatus_tax->currentIndex())));
     // Whole days.
     rs.SetValue(QStringLiteral("credit_term"), txtcredit_term->Value().toString(0).toLongLong());
@@ -307,10 +296,7 @@ bool PersonForm::AcceptRecord() {
 
 // ---- entry aids -------------------------------------------------------------------------------
 
-void PersonForm::us_toggle_tumbon_aumper() {
-    labTumbon->setText(labTumbon->text() == kTumbon ? kKhwaeng : kTumbon);
-    labAumper->setText(labAumper->text() == kAumper ? kKhet : kAumper);
-}
+void PersonForm::us_toggle_tumbon_aumper() { m_wording->toggle(); }
 
 void PersonForm::optIsHeadOffice_Click(bool branch) {
     if (branch) {
@@ -323,10 +309,6 @@ void PersonForm::optIsHeadOffice_Click(bool branch) {
 }
 
 bool PersonForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == labTumbon || watched == labAumper)) {
-        us_toggle_tumbon_aumper();
-        return true;
-    }
     // The account box takes F7 only: new accounts come from the chart itself.
     if (event->type() == QEvent::KeyPress && watched == txtacc_no->Text1() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F8) {

@@ -8,6 +8,7 @@
 
 class Inkfield;
 class QComboBox;
+class AddressWording;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -85,4 +86,5 @@ private:
     void optIsHeadOffice_Click(bool branch);
 
     PersonKind m_kind;
+    AddressWording* m_wording = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "forms/AddressWording.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "schema/MenuIds.h"
@@ -19,11 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kTumbon = QStringLiteral("ตำบล");
-const QString kKhwaeng = QStringLiteral("แขวง");
-const QString kAumper = QStringLiteral("อำเภอ");
-const QString kKhet = QStringLiteral("เขต");
 
 QLineEdit* textBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -100,10 +96,7 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
     txtZone = textBox(Frame1, "txtZone");
     page0->addRow(labAumper, txtZone);
     Bind(QStringLiteral("zone"), txtZone);
-    for (QLabel* caption : {labTumbon, labAumper}) {
-        caption->setToolTip(QStringLiteral("ดับเบิลคลิก หรือ Ctrl+T เพื่อสลับ ตำบล/แขวง อำเภอ/เขต"));
-        caption->installEventFilter(this);
-    }
+    m_wording = new AddressWording(labTumbon, labAumper, this);
 
     txtProvince = textBox(Frame1, "txtProvince");
     field(page0, QStringLiteral("จังหวัด"), txtProvince, "province");
@@ -145,9 +138,7 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
 void frm_Sys_Person::PrepareForm() {
     SSTab1->setCurrentIndex(0);
     // The design captions name both wordings; the switch turns them into the provincial one.
-    labTumbon->setText(QStringLiteral("ตำบล/แขวง"));
-    labAumper->setText(QStringLiteral("อำเภอ/เขต"));
-    us_toggle_tumbon_aumper();
+    m_wording->reset();
 }
 
 void frm_Sys_Person::AfterAddNew() {
@@ -159,16 +150,14 @@ void frm_Sys_Person::AfterAddNew() {
 
 void frm_Sys_Person::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
-    labTumbon->setText(toInteger(rs.Value(QStringLiteral("tumbontype"))) == 1 ? kKhwaeng : kTumbon);
-    labAumper->setText(toInteger(rs.Value(QStringLiteral("aumpertype"))) == 1 ? kKhet : kAumper);
+    m_wording->load(rs);
     // Only an exact "S" is a salesperson.
     cboFlagperson->setCurrentIndex(textFromDb(rs.Value(QStringLiteral("flagperson"))) == QLatin1String("S") ? 1 : 0);
 }
 
 void frm_Sys_Person::MoveFM2DB(Recordset& rs) {
     RecordForm::MoveFM2DB(rs);
-    rs.SetValue(QStringLiteral("tumbontype"), labTumbon->text() == kTumbon ? 0 : 1);
-    rs.SetValue(QStringLiteral("aumpertype"), labAumper->text() == kAumper ? 0 : 1);
+    m_wording->store(rs);
     rs.SetValue(QStringLiteral("flagperson"),
                 cboFlagperson->currentIndex() == 0 ? QStringLiteral("G") : QStringLiteral("S"));
     rs.SetValue(QStringLiteral("thaieng"), uf_get_textlang(txtName->text().trimmed()));
@@ -196,18 +185,7 @@ RecordChecks frm_Sys_Person::Checks() {
 
 // ---- the address captions ---------------------------------------------------------------------
 
-void frm_Sys_Person::us_toggle_tumbon_aumper() {
-    labTumbon->setText(labTumbon->text() == kTumbon ? kKhwaeng : kTumbon);
-    labAumper->setText(labAumper->text() == kAumper ? kKhet : kAumper);
-}
-
-bool frm_Sys_Person::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == labTumbon || watched == labAumper)) {
-        us_toggle_tumbon_aumper();
-        return true;
-    }
-    return RecordForm::eventFilter(watched, event);
-}
+void frm_Sys_Person::us_toggle_tumbon_aumper() { m_wording->toggle(); }
 
 // ---- keys and pages -----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 class Inkfield;
 class QComboBox;
+class AddressWording;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -58,8 +59,8 @@ protected:
     RecordChecks Checks() override;
     void AfterAddNew() override;
     void Form_KeyDown(int& keyCode, int shift) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SSTab1_Click(int page);
+    AddressWording* m_wording = nullptr;
 };

@@ -1,0 +1,29 @@
+#pragma once
+// The two wordings of a Thai address's sub-district and district captions: ตำบล/อำเภอ in
+// the provinces, แขวง/เขต in Bangkok. The captions switch on a double click (and on the
+// form's own key), and the choice is kept in the columns tumbontype and aumpertype
+// (0 provincial, 1 Bangkok) of the person tables.
+#include <QObject>
+
+class QLabel;
+class Recordset;
+
+class AddressWording : public QObject {
+public:
+    AddressWording(QLabel* tumbon, QLabel* aumper, QObject* parent);
+
+    // The provincial wording (what a new record starts with).
+    void reset();
+    // The other wording.
+    void toggle();
+    // The stored choice into the captions, and back.
+    void load(const Recordset& rs);
+    void store(Recordset& rs) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* m_tumbon;
+    QLabel* m_aumper;
+};
