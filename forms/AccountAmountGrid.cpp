@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kF7 = 118;
 constexpr int kF8 = 119;
+constexpr int kF9 = 120;
 
 // An amount cell: empty counts 0; nullopt for text that is no number.
 std::optional<Decimal> cellAmount(const QString& text) {
@@ -70,6 +71,11 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
 
     auto* totals = new QHBoxLayout;
     totals->addStretch();
+    if (options.balanceCommand && !options.readOnly) {
+        cmdBalance = rowCommand(this, "cmdBalance", QStringLiteral("สมดุลย์"));
+        totals->addWidget(cmdBalance);
+        connect(cmdBalance, &QPushButton::clicked, this, &AccountAmountGrid::balance);
+    }
     totals->addWidget(new QLabel(QStringLiteral("รวม"), this));
     txtSumDr = new TallyField(this);
     txtSumDr->setObjectName(QStringLiteral("txtSumDr"));
@@ -219,6 +225,26 @@ void AccountAmountGrid::calcTotals() {
     txtSumCr->setValue(cr);
 }
 
+void AccountAmountGrid::balance() {
+    Matrixpad& g = *grd_Post2gl;
+    calcTotals();
+    const Decimal diff = totalDebit() - totalCredit();
+    const Decimal shown = diff.abs().rounded(2);
+    if (shown.isZero()) return;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (!cellAmount(g.TextMatrix(r, colDebit)).value_or(Decimal()).isZero() ||
+            !cellAmount(g.TextMatrix(r, colCredit)).value_or(Decimal()).isZero())
+            continue;
+        {
+            Filling filling(m_filling);
+            g.setTextMatrix(r, diff.isNegative() ? colDebit : colCredit, showAmount(shown));
+        }
+        calcTotals();
+        edited();
+        return;
+    }
+}
+
 void AccountAmountGrid::goToRow(int row, int col) {
     grd_Post2gl->GotoCell(row, col);
     grd_Post2gl->SetFocus();
@@ -305,7 +331,12 @@ void AccountAmountGrid::onAdd() {
 
 void AccountAmountGrid::onKeyDown(int& keyCode, int shift) {
     Q_UNUSED(shift);
-    if (grd_Post2gl->Col() != colAccno) return;
+    const int col = grd_Post2gl->Col();
+    if (keyCode == kF9 && m_options.balanceCommand && !m_options.readOnly && (col == colDebit || col == colCredit)) {
+        grd_Post2gl->CommitEdit();
+        balance();
+    }
+    if (col != colAccno) return;
     if (keyCode == kF7) onFind();
     if (keyCode == kF8) onAdd();
 }

@@ -10,6 +10,8 @@
 // button searches the detail accounts, F8 or its add-new button shows the chart of
 // accounts. Amounts are exact; a cell that is no number counts 0 in the totals and is
 // named by invalidAmountRow(). Totals follow every change of an account or an amount.
+// With the balance command, its button or F9 in an amount cell puts the difference of the
+// totals on the first free row.
 #include "core/Decimal.h"
 
 #include <QVector>
@@ -40,6 +42,7 @@ public:
         bool showDescription = false;  // the description column
         bool editDimensions = false;   // department and project cells may be typed
         bool readOnly = false;         // shows lines only (an archive)
+        bool balanceCommand = false;   // cmdBalance and F9 in an amount cell run balance()
     };
 
     explicit AccountAmountGrid(Options options, QWidget* parent = nullptr);
@@ -62,6 +65,9 @@ public:
     Decimal totalCredit() const;
     // Recomputes both totals from the rows.
     void calcTotals();
+    // Puts the difference of the totals, rounded to cents, as a debit or credit on the first
+    // row whose two amounts are 0; nothing when the totals agree or no row is free.
+    void balance();
     // Makes the cell current and gives the grid the focus.
     void goToRow(int row, int col = colAccno);
 
@@ -74,6 +80,7 @@ public:
     QPushButton* cmdCutRow;
     QPushButton* cmdPasteRow;
     QPushButton* cmdDeletText;
+    QPushButton* cmdBalance = nullptr;  // only with the balance command
 
     // A cell's amount text as it is shown: "#,##0.00" (more places when it has them),
     // empty for zero.

@@ -4,16 +4,13 @@
 // tb_gl_pattern_sub). With the percentage flag the amounts are percentages of an amount
 // given when the pattern is used. The header and its lines are saved in one transaction;
 // debits and credits must balance.
-#include "core/Decimal.h"
 #include "forms/RecordForm.h"
 
+class AccountAmountGrid;
 class Inkfield;
 class LookupBox;
-class Matrixpad;
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
-class TallyField;
 
 class frm_Gl_Pattern : public RecordForm {
     Q_OBJECT
@@ -22,8 +19,7 @@ public:
 
     static RecordFormDescriptor Descriptor();
 
-    // Line grid columns; row 0 is the header row, rows 1 to 15 the lines.
-    enum { colAccno = 1, colAccname = 2, colDebit = 3, colCredit = 4, colDep = 5, colProject = 6 };
+    // The line rows of the grid.
     static constexpr int kLines = 15;
 
     QLineEdit* txtPatternID;
@@ -31,24 +27,11 @@ public:
     Inkfield* txtBookID;
     QLineEdit* txtDescription;
     QCheckBox* chkAllowcate;  // the amounts are percentages
-    Matrixpad* grd_Post2gl;
-    TallyField* txtSumDr;
-    TallyField* txtSumCr;
-    QPushButton* cmdBalance;
-    QPushButton* cmdInsertRow;
-    QPushButton* cmdDelRow;
-    QPushButton* cmdDeletText;
-    QPushButton* cmdCutRow;
-    QPushButton* cmdCopyRow;
-    QPushButton* cmdPasteRow;
+    AccountAmountGrid* grid;  // with the balance command
 
 public slots:
-    // The difference of the totals onto the first line whose two amounts are 0.
-    void cmdBalance_Click();
     // Lines whose pattern has no header row.
     void us_del_error_not_deletesub();
-    // Recomputes the two totals.
-    void us_calc_DrCr();
 
 protected:
     void PrepareForm() override;
@@ -61,12 +44,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void us_init_grid();
-    void gridKeyDown(int& keyCode, int shift);
-    void gridFind();
-    void gridTextChanged();
-    Decimal cellAmount(int row, int col) const;
-
     LookupBox* m_book;
     bool m_gridPreview = true;
 };

@@ -1,6 +1,6 @@
 // The account amount grid as the voucher forms use it: lines shown and read back exactly,
 // with departments, projects and descriptions, the totals kept by the row commands, and a
-// read-only grid for archives.
+// read-only grid for archives, and the balance command.
 #include "forms/AccountAmountGrid.h"
 #include "support/TestDb.h"
 #include "widgets/Matrixpad.h"
@@ -102,4 +102,44 @@ TEST(AccountAmountGrid, AnArchiveGridOnlyShows) {
     for (int c = AccountAmountGrid::colAccno; c <= AccountAmountGrid::colDescription; ++c)
         EXPECT_FALSE(g.grd_Post2gl->ColEditable(c));
     EXPECT_FALSE(g.cmdDelRow->isVisibleTo(&g));
+}
+
+// The difference lands, rounded to cents, on the first row without amounts, on the side
+// that is short; nothing moves when the totals agree or no row is free.
+TEST(AccountAmountGrid, BalanceCommandFillsTheFirstFreeRow) {
+    ensureApplication();
+    EXPECT_EQ(AccountAmountGrid(AccountAmountGrid::Options{}).cmdBalance, nullptr);
+    struct Case {
+        QVector<AccountLine> lines;
+        int row;  // the row that takes the difference, 0 for none
+        int col;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{line("1", "10.25", "0"), line("2", "0", "4"), line("3", "0", "0")}, 3, AccountAmountGrid::colCredit, "6.25"},
+        {{line("1", "0", "7"), line("2", "0", "0"), line("3", "2", "0")}, 2, AccountAmountGrid::colDebit, "5.00"},
+        {{line("1", "5", "0"), line("2", "0", "5")}, 0, 0, ""},                       // already balanced
+        {{line("1", "5", "0"), line("2", "0", "1"), line("3", "1", "0")}, 0, 0, ""},  // no free row
+        {{line("1", "0.004", "0")}, 0, 0, ""},                                        // below a cent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        AccountAmountGrid::Options o;
+        o.rows = 3;
+        o.balanceCommand = true;
+        AccountAmountGrid g(o);
+        g.setLines(c.lines);
+        const QVector<AccountLine> before = g.lines();
+        int changes = 0;
+        QObject::connect(&g, &AccountAmountGrid::changed, [&] { ++changes; });
+        g.cmdBalance->click();
+        EXPECT_EQ(changes, c.row ? 1 : 0);
+        if (c.row) {
+            EXPECT_EQ(g.grd_Post2gl->TextMatrix(c.row, c.col), QString::fromLatin1(c.text));
+            EXPECT_EQ(g.totalDebit(), g.totalCredit());
+        } else {
+            EXPECT_EQ(g.lines().size(), before.size());
+            for (int i = 0; i < before.size(); ++i) EXPECT_EQ(text(g.lines()[i]), text(before[i]));
+        }
+    }
 }

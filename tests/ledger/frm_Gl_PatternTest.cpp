@@ -1,7 +1,8 @@
 // Journal patterns: orphan lines removed at opening, fixed or percentage lines that must
-// balance, lines without an account name counted but not stored, the balance button,
+// balance, lines without an account name counted but not stored, the balance button and key,
 // the lines following an id change, a copy, and the delete.
 #include "control/Inkfield.h"
+#include "forms/AccountAmountGrid.h"
 #include "ledger/PatternFormFixture.h"
 #include "ledger/frm_Gl_Pattern.h"
 #include "widgets/TallyField.h"
@@ -12,6 +13,7 @@
 
 namespace {
 using P = frm_Gl_Pattern;
+using G = AccountAmountGrid;
 }  // namespace
 
 class JournalPatternTest : public PatternFormTest {
@@ -54,25 +56,25 @@ TEST_P(JournalPatternTest, PercentageLinesMustBalanceAndOnlyNamedAccountsAreStor
         QStringLiteral("INSERT INTO tb_gl_pattern_sub (patternid, accno, rowitem) VALUES ('GONE', '1100', 1)"));
     auto* f = open();
     EXPECT_EQ(lines(), QStringList{QStringLiteral("OLD|1100|-|-|1.00|0.00|1")});  // the orphan went
-    Matrixpad* g = f->grd_Post2gl;
+    Matrixpad* g = f->grid->grd_Post2gl;
     EXPECT_EQ(g->Rows(), P::kLines + 1);
     type(f->txtPatternID, QStringLiteral(" P1 "));
     type(f->txtBookID, QStringLiteral("JV"));
     f->chkAllowcate->click();
-    typeCell(g, 1, P::colAccno, QStringLiteral("1100"));
-    typeCell(g, 1, P::colDebit, QStringLiteral("60"));
-    typeCell(g, 2, P::colAccno, QStringLiteral("2100"));
-    typeCell(g, 2, P::colDebit, QStringLiteral("30"));
-    typeCell(g, 3, P::colAccno, QStringLiteral("4100"));
-    typeCell(g, 3, P::colCredit, QStringLiteral("100"));
-    typeCell(g, 5, P::colAccno, QStringLiteral("9999"));  // no such account: counted, not stored
-    typeCell(g, 5, P::colDebit, QStringLiteral("5"));
+    typeCell(g, 1, G::colAccno, QStringLiteral("1100"));
+    typeCell(g, 1, G::colDebit, QStringLiteral("60"));
+    typeCell(g, 2, G::colAccno, QStringLiteral("2100"));
+    typeCell(g, 2, G::colDebit, QStringLiteral("30"));
+    typeCell(g, 3, G::colAccno, QStringLiteral("4100"));
+    typeCell(g, 3, G::colCredit, QStringLiteral("100"));
+    typeCell(g, 5, G::colAccno, QStringLiteral("9999"));  // no such account: counted, not stored
+    typeCell(g, 5, G::colDebit, QStringLiteral("5"));
     f->cmdSave->click();
     EXPECT_EQ(shownTexts(), QStringList{u8("ยอดไม่สมดุล โปรดตรวจสอบอีกครั้ง..")});
     EXPECT_EQ(lines().size(), 1);
 
-    typeCell(g, 2, P::colDebit, QStringLiteral("35"));
-    EXPECT_EQ(f->txtSumDr->Value(), f->txtSumCr->Value());
+    typeCell(g, 2, G::colDebit, QStringLiteral("35"));
+    EXPECT_EQ(f->grid->txtSumDr->Value(), f->grid->txtSumCr->Value());
     shown.clear();
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
@@ -90,43 +92,53 @@ TEST_P(JournalPatternTest, PercentageLinesMustBalanceAndOnlyNamedAccountsAreStor
     EXPECT_TRUE(f->chkAllowcate->isChecked());
     EXPECT_EQ(gridRows(g).mid(0, 3),
               (QStringList{u8("1100|เงินสด|60.00||"), u8("2100|เจ้าหนี้การค้า|35.00||"), u8("4100|รายได้||100.00|")}));
-    EXPECT_EQ(f->txtSumCr->Value(), Decimal::parse(u"100").value());
+    EXPECT_EQ(f->grid->txtSumCr->Value(), Decimal::parse(u"100").value());
     EXPECT_FALSE(f->IsChanged());
 }
 
-TEST_P(JournalPatternTest, BalanceButtonFillsTheFirstFreeLine) {
+TEST_P(JournalPatternTest, BalanceButtonAndKeyFillTheFirstFreeLine) {
     struct Case {
         const char* debit;
         const char* credit;
-        int row;  // the line that takes the difference
+        bool byKey;  // F9 while the credit is still being typed, else the button
+        int row;     // the line that takes the difference
         int col;
         const char* text;  // what it then reads
         bool balances;     // the totals agree afterwards
     };
     const Case cases[] = {
-        {"1,000.00", "600", 3, P::colCredit, "400.00", true},
-        {"600", "1000", 3, P::colDebit, "400.00", true},
-        {"0.004", "", 2, P::colCredit, "", false}  // below a cent: nothing to show,
+        {"1,000.00", "600", false, 3, G::colCredit, "400.00", true},
+        {"600", "1000", false, 3, G::colDebit, "400.00", true},
+        {"250", "100.5", true, 3, G::colCredit, "149.50", true},
+        {"0.004", "", false, 2, G::colCredit, "", false}  // below a cent: nothing to show,
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.debit);
         auto* f = open();
-        Matrixpad* g = f->grd_Post2gl;
-        typeCell(g, 1, P::colAccno, QStringLiteral("1100"));
-        typeCell(g, 1, P::colDebit, u8(c.debit));
-        if (*c.credit) typeCell(g, 2, P::colCredit, u8(c.credit));
-        f->cmdBalance->click();
+        Matrixpad* g = f->grid->grd_Post2gl;
+        typeCell(g, 1, G::colAccno, QStringLiteral("1100"));
+        typeCell(g, 1, G::colDebit, u8(c.debit));
+        if (c.byKey) {
+            g->table()->setFocus();
+            g->GotoCell(2, G::colCredit);
+            for (const QChar ch : u8(c.credit)) gridKey(g, ch == u'.' ? int(Qt::Key_Period) : int(ch.unicode()), ch);
+            gridKey(g, Qt::Key_F9);
+        } else {
+            if (*c.credit) typeCell(g, 2, G::colCredit, u8(c.credit));
+            f->grid->cmdBalance->click();
+        }
         EXPECT_EQ(g->TextMatrix(c.row, c.col), u8(c.text));
-        EXPECT_EQ(f->txtSumDr->Value() == f->txtSumCr->Value(), c.balances);
+        EXPECT_EQ(f->grid->txtSumDr->Value() == f->grid->txtSumCr->Value(), c.balances);
+        EXPECT_TRUE(f->IsChanged());
         answers = {MsgAnswer::No};
     }
     // Every line carries an amount: nothing changes.
     auto* f = open();
-    Matrixpad* g = f->grd_Post2gl;
-    for (int r = 1; r < g->Rows(); ++r) typeCell(g, r, P::colDebit, QStringLiteral("1"));
-    f->cmdBalance->click();
-    EXPECT_EQ(f->txtSumDr->Value(), Decimal::parse(u"15").value());
-    EXPECT_TRUE(f->txtSumCr->Value().isZero());
+    Matrixpad* g = f->grid->grd_Post2gl;
+    for (int r = 1; r < g->Rows(); ++r) typeCell(g, r, G::colDebit, QStringLiteral("1"));
+    f->grid->cmdBalance->click();
+    EXPECT_EQ(f->grid->txtSumDr->Value(), Decimal::parse(u"15").value());
+    EXPECT_TRUE(f->grid->txtSumCr->Value().isZero());
     answers = {MsgAnswer::No};
 }
 
@@ -158,23 +170,27 @@ TEST_P(JournalPatternTest, IdChangeCopyAndDelete) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
-// A line whose account left the chart shows no name and is not stored again; leaving the
-// description goes on into the first line.
+// A line whose account left the chart shows no name and is not stored again; amounts with
+// four places (percentages) come back unrounded; leaving the description goes on into the
+// first line.
 TEST_P(JournalPatternTest, LinesOfAccountsNoLongerOnFileDrop) {
     addPattern(QStringLiteral("P1"),
-               {QStringLiteral("1100|10|0"), QStringLiteral("8888|0|0"), QStringLiteral("2100|0|10")});
+               {QStringLiteral("1100|33.3333|0"), QStringLiteral("8888|0|0"), QStringLiteral("2100|0|33.3333")});
     auto* f = open();
     f->cmdFirst->click();
-    EXPECT_EQ(gridRows(f->grd_Post2gl).value(1), QStringLiteral("8888||||"));
+    EXPECT_EQ(gridRows(f->grid->grd_Post2gl).value(0), u8("1100|เงินสด|33.3333||"));
+    EXPECT_EQ(gridRows(f->grid->grd_Post2gl).value(1), QStringLiteral("8888||||"));
     f->txtDescription->setFocus();
     press(Qt::Key_Tab);
-    EXPECT_EQ(f->grd_Post2gl->Row(), 1);
-    EXPECT_EQ(f->grd_Post2gl->Col(), int(P::colAccno));
+    EXPECT_EQ(f->grid->grd_Post2gl->Row(), 1);
+    EXPECT_EQ(f->grid->grd_Post2gl->Col(), int(G::colAccno));
     type(f->txtPatternName, QStringLiteral("x"));
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_EQ(lines(),
-              (QStringList{QStringLiteral("P1|1100|-|-|10.00|0.00|1"), QStringLiteral("P1|2100|-|-|0.00|10.00|2")}));
+              (QStringList{QStringLiteral("P1|1100|-|-|33.33|0.00|1"), QStringLiteral("P1|2100|-|-|0.00|33.33|2")}));
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT amountdr + amountcr FROM tb_gl_pattern_sub ORDER BY rowitem"));
+    while (q.next()) EXPECT_EQ(decimalFromDb(q.value(0)), Decimal::parse(u"33.3333").value());
 }
 
 INSTANTIATE_DB_TEST(JournalPatternTest);
