@@ -176,11 +176,18 @@ void QuerySource::open(bool firstRowsOnly) {
     const QString sql = cleanSql(m_sql);
 
     // The count runs first, while no other statement of ours is open.
-    int count = -1;
-    try {
-        count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
-    } catch (const SvError&) {
-        count = -1;  // read every row instead, below
+    // A sort of the rows just counted orders the same rows: their count stands.
+    const QString base = !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : cutOrderBy(m_sql);
+    const bool recount = !m_sorting || base != m_countedBase || m_counted < 0;
+    int count = recount ? -1 : m_counted;
+    if (recount) {
+        try {
+            count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
+        } catch (const SvError&) {
+            count = -1;  // read every row instead, below
+        }
+        m_countedBase = base;
+        m_counted = count;
     }
 
     QVector<Row> rows;
@@ -253,6 +260,7 @@ void QuerySource::Close() {
     m_pos = -1;
     m_eof = false;
     m_open = false;
+    m_counted = -1;
     if (had) endResetModel();
 }
 
@@ -569,14 +577,24 @@ void QuerySource::Sort(int col, bool ascending) {
     m_sortBase = base;
     m_sortedSql = sql;
     setRecordSource(sql);
+    m_sorting = true;
     try {
         Refresh();
     } catch (const SvError&) {
-        if (sql == byPosition) throw;
+        if (sql == byPosition) {
+            m_sorting = false;
+            throw;
+        }
         m_sortedSql = byPosition;
         setRecordSource(byPosition);
-        Refresh();
+        try {
+            Refresh();
+        } catch (...) {
+            m_sorting = false;
+            throw;
+        }
     }
+    m_sorting = false;
 }
 
 // ---- display ---------------------------------------------------------------------------

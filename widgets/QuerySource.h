@@ -163,6 +163,9 @@ private:
     QString m_sortBase;   // the text that the last sort ordered
     QString m_sortedSql;  // the text of the last sort
     bool m_open = false;
+    bool m_sorting = false;              // Sort is running the query again
+    QString m_countedBase;               // the text last counted, without an order
+    int m_counted = -1;                  // its count
     std::unique_ptr<QSqlQuery> m_query;  // the forward query while rows remain unread
     bool m_preview = false;              // only the first rows of m_runSql were asked for
     int m_restarts = 0;

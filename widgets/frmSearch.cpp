@@ -183,7 +183,12 @@ void frmSearch::Form_Activate() {
             f();
         } catch (...) {}
     };
+    // The rows are sorted once: by the default column when there is one, else by the first.
+    m_sortDeferred = intDefaultColumn > 0 && intDefaultColumn < DataGrid->Cols() &&
+                     intDefaultColumn < strCaption.section(QLatin1Char('|'), 0, 0).split(QLatin1Char(',')).size() &&
+                     !strCaption.section(QLatin1Char('|'), 0, 0).isEmpty();
     attempt([&] { ChangeCaptionOnGrid(); });
+    m_sortDeferred = false;
     attempt([&] { fitColumns(); });
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         attempt([&] {
@@ -311,7 +316,7 @@ void frmSearch::ChangeCaptionOnGrid() {
 
 void frmSearch::cbofind_Click() {
     try {
-        cmdSort_Click(0);
+        if (!m_sortDeferred) cmdSort_Click(0);
         txtFind->setFocus();
     } catch (...) {}
 }

@@ -104,6 +104,7 @@ private:
     bool m_modal = false;
     bool m_inActivate = false;
     bool m_activatePending = false;
+    bool m_sortDeferred = false;  // the default column's sort follows
 };
 
 // When set, the search window is not shown modally: SearchData runs its activation step
