@@ -121,7 +121,11 @@ void defineUsedViews(Builder& b) {
               {"productid", "tb_sal_salecash_sub"},
               {"productid", "tb_sal_saledebit_sub"},
               {"productid", "tb_sal_saleinc_sub"},
-              {"productid", "tb_sal_salereturn_sub"}});
+              {"productid", "tb_sal_salereturn_sub"},
+              // stock cards and cost layers, rebuilt from the documents but read by reports
+              {"PROID", "tb_ic_stockcard"},
+              {"PROID", "tb_ic_stockcardavg"},
+              {"PROID", "tb_ic_calstock"}});
 
     // ---- Customers and suppliers (the tax register, stock movements and cheques count a
     // code for both kinds of person) ----

@@ -285,3 +285,22 @@ TEST_P(LookupCatalogDbTest, InUseCheckByKind) {
 INSTANTIATE_DB_TEST(LookupCatalogDbTest);
 
 }  // namespace
+
+// A product that only a stock card or a cost layer names is in use: those rows would be
+// left pointing at nothing.
+TEST_P(LookupCatalogDbTest, StockCardsAndCostLayersKeepAProductInUse) {
+    const char* rows[] = {
+        "INSERT INTO tb_ic_stockcard (ITEMNO, DOCNO, PROID, UNITID, STOREID) VALUES (1, 'D1', 'P9', 'PCS', 'S1')",
+        "INSERT INTO tb_ic_stockcardavg (DOCNO, PROID, UNITID, STOREID) VALUES ('D1', 'P9', 'PCS', 'S1')",
+        "INSERT INTO tb_ic_calstock (PROID, ITEMNO) VALUES ('P9', 1)",
+    };
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        conn.Execute(QStringLiteral("DELETE FROM tb_ic_stockcard"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_ic_stockcardavg"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_ic_calstock"));
+        EXPECT_FALSE(isCodeInUse(conn, CodeKind::Product, QStringLiteral("P9")));
+        conn.Execute(QString::fromLatin1(row));
+        EXPECT_TRUE(isCodeInUse(conn, CodeKind::Product, QStringLiteral("p9")));
+    }
+}
