@@ -14,7 +14,7 @@
 
 namespace {
 
-// Codes compare as they did under SQL Server, where trailing blanks do not count.
+// Codes compare as under the classic server collation, where trailing blanks do not count.
 QString codeKey(const QString& code) {
     qsizetype n = code.size();
     while (n > 0 && code.at(n - 1) == u' ') --n;
