@@ -2,9 +2,12 @@
 
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "forms/RecordForm.h"
 
 #include <QEvent>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 const QString kTumbon = QStringLiteral("ตำบล");
@@ -47,4 +50,39 @@ bool AddressWording::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+AddressBoxes addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page) {
+    auto box = [&](const char* name, const char* column) {
+        auto* b = new QLineEdit(frame);
+        b->setObjectName(QLatin1String(name));
+        form.Bind(QLatin1String(column), b);
+        return b;
+    };
+    auto caption = [&](const QString& text, const char* name) {
+        auto* l = new QLabel(text, frame);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    AddressBoxes a;
+    a.address = box("txtAddress", "address");
+    page->addRow(QStringLiteral("ที่อยู่"), a.address);
+    a.moo = box("txtMoo", "moo");
+    page->addRow(QStringLiteral("หมู่ที่"), a.moo);
+    a.soi = box("txtSoi", "soi");
+    page->addRow(QStringLiteral("ซอย"), a.soi);
+    a.road = box("txtRoad", "road");
+    page->addRow(QStringLiteral("ถนน"), a.road);
+    a.tumbon = caption(QStringLiteral("ตำบล/แขวง"), "labTumbon");
+    a.district = box("txtDistrict", "district");
+    page->addRow(a.tumbon, a.district);
+    a.aumper = caption(QStringLiteral("อำเภอ/เขต"), "labAumper");
+    a.zone = box("txtZone", "zone");
+    page->addRow(a.aumper, a.zone);
+    a.wording = new AddressWording(a.tumbon, a.aumper, &form);
+    a.province = box("txtProvince", "province");
+    page->addRow(QStringLiteral("จังหวัด"), a.province);
+    a.postcode = box("txtPostcode", "postcode");
+    page->addRow(QStringLiteral("รหัสไปรษณีย์"), a.postcode);
+    return a;
 }

@@ -5,7 +5,11 @@
 // (0 provincial, 1 Bangkok) of the person tables.
 #include <QObject>
 
+class QFormLayout;
 class QLabel;
+class QLineEdit;
+class QWidget;
+class RecordForm;
 class Recordset;
 
 class AddressWording : public QObject {
@@ -27,3 +31,20 @@ private:
     QLabel* m_tumbon;
     QLabel* m_aumper;
 };
+
+// The address rows of a person form (address, moo, soi, road, sub-district, district,
+// province, postcode) added to a page and bound to their columns, with the wording switch.
+struct AddressBoxes {
+    QLineEdit* address;
+    QLineEdit* moo;
+    QLineEdit* soi;
+    QLineEdit* road;
+    QLabel* tumbon;
+    QLineEdit* district;
+    QLabel* aumper;
+    QLineEdit* zone;
+    QLineEdit* province;
+    QLineEdit* postcode;
+    AddressWording* wording;
+};
+AddressBoxes addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page);

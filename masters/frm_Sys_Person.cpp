@@ -77,31 +77,18 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
 
     txtName = textBox(Frame1, "txtName");
     field(page0, QStringLiteral("ชื่อ - นามสกุล"), txtName, "name");
-    txtAddress = textBox(Frame1, "txtAddress");
-    field(page0, QStringLiteral("ที่อยู่"), txtAddress, "address");
-    txtMoo = textBox(Frame1, "txtMoo");
-    field(page0, QStringLiteral("หมู่ที่"), txtMoo, "moo");
-    txtSoi = textBox(Frame1, "txtSoi");
-    field(page0, QStringLiteral("ซอย"), txtSoi, "soi");
-    txtRoad = textBox(Frame1, "txtRoad");
-    field(page0, QStringLiteral("ถนน"), txtRoad, "road");
-
-    labTumbon = new QLabel(QStringLiteral("ตำบล/แขวง"), Frame1);
-    labTumbon->setObjectName(QStringLiteral("labTumbon"));
-    txtDistrict = textBox(Frame1, "txtDistrict");
-    page0->addRow(labTumbon, txtDistrict);
-    Bind(QStringLiteral("district"), txtDistrict);
-    labAumper = new QLabel(QStringLiteral("อำเภอ/เขต"), Frame1);
-    labAumper->setObjectName(QStringLiteral("labAumper"));
-    txtZone = textBox(Frame1, "txtZone");
-    page0->addRow(labAumper, txtZone);
-    Bind(QStringLiteral("zone"), txtZone);
-    m_wording = new AddressWording(labTumbon, labAumper, this);
-
-    txtProvince = textBox(Frame1, "txtProvince");
-    field(page0, QStringLiteral("จังหวัด"), txtProvince, "province");
-    txtPostcode = textBox(Frame1, "txtPostcode");
-    field(page0, QStringLiteral("รหัสไปรษณีย์"), txtPostcode, "postcode");
+    const AddressBoxes address = addAddressRows(*this, Frame1, page0);
+    txtAddress = address.address;
+    txtMoo = address.moo;
+    txtSoi = address.soi;
+    txtRoad = address.road;
+    labTumbon = address.tumbon;
+    txtDistrict = address.district;
+    labAumper = address.aumper;
+    txtZone = address.zone;
+    txtProvince = address.province;
+    txtPostcode = address.postcode;
+    m_wording = address.wording;
     txtTelephone = textBox(Frame1, "txtTelephone");
     field(page0, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
     txtFax = textBox(Frame1, "txtFax");

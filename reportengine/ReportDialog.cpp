@@ -30,8 +30,8 @@
 namespace rpt {
 
 struct ReportDialog::Pair {
-    explicit Pair(const RangePairSpec& s) : spec(s) {}
-    RangePairSpec spec;
+    explicit Pair(const RangePairDecl& s) : decl(s) {}
+    RangePairDecl decl;
     Inkfield* code[2] = {nullptr, nullptr};
     DateBox* date[2] = {nullptr, nullptr};
     QLabel* label[2] = {nullptr, nullptr};
@@ -43,10 +43,10 @@ constexpr const char* kFileTypes[] = {"Portable Document Format (.PDF)", "Rich T
                                       "Excel Workbook (.XLSX)", "Text Format (.TXT)"};
 }  // namespace
 
-ReportDialog::ReportDialog(const DialogSpec& spec, QWidget* parent)
-    : QWidget(parent), m_spec(spec), m_runner(spec.formName, programFolder()) {
-    setObjectName(spec.formName);
-    setWindowTitle(spec.caption);
+ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
+    : QWidget(parent), m_declared(declared), m_runner(declared.formName, programFolder()) {
+    setObjectName(declared.formName);
+    setWindowTitle(declared.caption);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* outer = new QVBoxLayout(this);
     auto* frame = new QGroupBox(this);
@@ -54,7 +54,7 @@ ReportDialog::ReportDialog(const DialogSpec& spec, QWidget* parent)
     m_grid = new QGridLayout(frame);
     outer->addWidget(frame);
 
-    for (const RangePairSpec& r : spec.ranges) {
+    for (const RangePairDecl& r : declared.ranges) {
         auto pair = std::make_unique<Pair>(r);
         m_grid->addWidget(new QLabel(r.caption, frame), m_gridRow, 0);
         for (int i = 0; i < 2; ++i) {
@@ -78,7 +78,7 @@ ReportDialog::ReportDialog(const DialogSpec& spec, QWidget* parent)
                     pair->label[i] = new QLabel(frame);
                     pair->label[i]->setObjectName(QStringLiteral("%1_%2").arg(r.labelName).arg(i));
                     connect(code, &Inkfield::Change, this,
-                            [p, i] { p->label[i]->setText(uf_GetName_Err(p->spec.nameKind, p->code[i]->Text())); });
+                            [p, i] { p->label[i]->setText(uf_GetName_Err(p->decl.nameKind, p->code[i]->Text())); });
                 }
             } else {
                 pair->date[i] = new DateBox(frame);
@@ -112,10 +112,10 @@ ReportDialog::ReportDialog(const DialogSpec& spec, QWidget* parent)
     txtfilename->setObjectName(QStringLiteral("txtfilename"));
     outputRow->addWidget(cbFileType);
     outputRow->addWidget(txtfilename);
-    opOutput[2]->setVisible(spec.allowExport);
-    cbFileType->setVisible(spec.visibleOutput && spec.allowExport);
-    txtfilename->setVisible(spec.visibleOutput && spec.allowExport);
-    outputBox->setVisible(spec.visibleOutput);
+    opOutput[2]->setVisible(declared.allowExport);
+    cbFileType->setVisible(declared.visibleOutput && declared.allowExport);
+    txtfilename->setVisible(declared.visibleOutput && declared.allowExport);
+    outputBox->setVisible(declared.visibleOutput);
     outer->addWidget(outputBox);
 
     auto* buttons = new QHBoxLayout;
@@ -125,9 +125,9 @@ ReportDialog::ReportDialog(const DialogSpec& spec, QWidget* parent)
         b->setToolTip(tip);
         buttons->addWidget(b);
     };
-    if (spec.visibleOutput) button(cmdPrint, "cmdPrint", QStringLiteral("พิมพ์"), QStringLiteral("พิมพ์"));
+    if (declared.visibleOutput) button(cmdPrint, "cmdPrint", QStringLiteral("พิมพ์"), QStringLiteral("พิมพ์"));
     button(cmdP2Screen, "cmdP2Screen", QStringLiteral("จอภาพ"), QStringLiteral("พิมพ์ออกจอภาพ"));
-    if (spec.allowExport)
+    if (declared.allowExport)
         button(cmdExportFile, "cmdExportFile", QStringLiteral("แฟ้มข้อมูล"), QStringLiteral("นำออกข้อมูลในรูปแบบของแฟ้มข้อมูล"));
     button(cmdP2Print, "cmdP2Print", QStringLiteral("เครื่องพิมพ์"), QStringLiteral("พิมพ์ออกเครื่องพิมพ์"));
     button(cmdPrintSetup, "cmdPrintSetup", QStringLiteral("กำหนดเครื่องพิมพ์"), QStringLiteral("กำหนดเครื่องพิมพ์"));
@@ -152,19 +152,19 @@ ReportDialog::~ReportDialog() = default;
 
 Inkfield* ReportDialog::codeBox(const QString& pair, int index) const {
     for (const auto& p : m_pairs)
-        if (p->spec.name.compare(pair, Qt::CaseInsensitive) == 0) return p->code[index];
+        if (p->decl.name.compare(pair, Qt::CaseInsensitive) == 0) return p->code[index];
     return nullptr;
 }
 
 DateBox* ReportDialog::dateBox(const QString& pair, int index) const {
     for (const auto& p : m_pairs)
-        if (p->spec.name.compare(pair, Qt::CaseInsensitive) == 0) return p->date[index];
+        if (p->decl.name.compare(pair, Qt::CaseInsensitive) == 0) return p->date[index];
     return nullptr;
 }
 
 QLabel* ReportDialog::nameLabel(const QString& pair, int index) const {
     for (const auto& p : m_pairs)
-        if (p->spec.name.compare(pair, Qt::CaseInsensitive) == 0) return p->label[index];
+        if (p->decl.name.compare(pair, Qt::CaseInsensitive) == 0) return p->label[index];
     return nullptr;
 }
 
@@ -218,7 +218,7 @@ QComboBox* ReportDialog::addCombo(const QString& name, const QString& caption, c
 }
 
 void ReportDialog::restoreOptions() {
-    const QString section = kOptionSection + QLatin1Char('/') + m_spec.formName;
+    const QString section = kOptionSection + QLatin1Char('/') + m_declared.formName;
     const QString name = m_optionOrder.last();
     const QString stored = GetSetting(kAppTitle, section, name);
     if (stored.isEmpty()) return;
@@ -234,7 +234,7 @@ void ReportDialog::restoreOptions() {
 }
 
 void ReportDialog::storeOptions() const {
-    const QString section = kOptionSection + QLatin1Char('/') + m_spec.formName;
+    const QString section = kOptionSection + QLatin1Char('/') + m_declared.formName;
     const ReportParams p = params();
     for (const QString& name : m_optionOrder) {
         const QVariant v = p.options.value(name);
@@ -247,9 +247,9 @@ ReportParams ReportDialog::params() const {
     p.caption = windowTitle();
     for (const auto& pair : m_pairs) {
         RangeValue r;
-        r.name = pair->spec.name;
-        r.caption = pair->spec.caption;
-        r.kind = pair->spec.kind;
+        r.name = pair->decl.name;
+        r.caption = pair->decl.caption;
+        r.kind = pair->decl.kind;
         if (r.kind == RangeKind::Code) {
             r.from = pair->code[0]->Text();
             r.to = pair->code[1]->Text();
@@ -259,8 +259,8 @@ ReportParams ReportDialog::params() const {
         }
         p.ranges << r;
         if (pair->label[0]) {
-            p.options.insert(pair->spec.labelName + QStringLiteral(".0"), pair->label[0]->text());
-            p.options.insert(pair->spec.labelName + QStringLiteral(".1"), pair->label[1]->text());
+            p.options.insert(pair->decl.labelName + QStringLiteral(".0"), pair->label[0]->text());
+            p.options.insert(pair->decl.labelName + QStringLiteral(".1"), pair->label[1]->text());
         }
     }
     for (const QString& name : m_optionOrder) {
@@ -279,26 +279,26 @@ ReportParams ReportDialog::params() const {
 }
 
 void ReportDialog::findCode(Pair& pair, int index) {
-    const SearchSpec s = searchFor(pair.spec);
+    const CodeSearch s = searchFor(pair.decl);
     if (s.sql.isEmpty()) return;
     Inkfield* box = pair.code[index];
-    box->setText(SearchData(s.sql, s.keyField, box->Text(), s.captions, s.kind, s.defaultColumn));
+    box->setText(SearchData(s.sql, s.field, box->Text(), s.captions, s.title, s.column));
     box->setFocus();
 }
 
 void ReportDialog::addNew(const Pair& pair) {
-    if (pair.spec.addWindow.isEmpty()) return;
+    if (pair.decl.addWindow.isEmpty()) return;
     if (Shell* sh = shell()) {
         MenuItem item;
         item.how = MenuHow::Child;
-        item.window = pair.spec.addWindow;
+        item.window = pair.decl.addWindow;
         if (QWidget* w = sh->openWindow(item)) {
             w->raise();
             w->activateWindow();
         }
         return;
     }
-    if (const WindowFactory f = windowFactory(pair.spec.addWindow)) {
+    if (const WindowFactory f = windowFactory(pair.decl.addWindow)) {
         QWidget* w = f();
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
@@ -328,7 +328,7 @@ void ReportDialog::cmdPrint_Click() {
         storeOptions();
         const ReportQuery q = query(p);
         std::unique_ptr<Report> report = makeReport(p);
-        setDefaultPaperSize(report->layout, m_spec.paperSize, m_spec.orientation);
+        setDefaultPaperSize(report->layout, m_declared.paperSize, m_declared.orientation);
         m_runner.applyProfile(report->layout);
         OutputChoice choice;
         choice.output = opOutput[1]->isChecked()   ? Output::Printer

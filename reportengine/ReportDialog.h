@@ -28,36 +28,25 @@ class QRadioButton;
 
 namespace rpt {
 
-struct SearchSpec {
-    SearchSpec() = default;
-    SearchSpec(const QString& q, const QString& key, const QString& caps, int k, const QVariant& col = 1)
-        : sql(q), keyField(key), captions(caps), kind(k), defaultColumn(col) {}
-    QString sql;  // empty: the pair has no search
-    QString keyField;
-    QString captions;
-    int kind = 0;
-    QVariant defaultColumn = 1;
-};
-
-struct RangePairSpec {
-    RangePairSpec(const QString& n, const QString& c, RangeKind k = RangeKind::Code) : name(n), caption(c), kind(k) {}
-    RangePairSpec& names(const QString& label, int lookupKind) {
+struct RangePairDecl {
+    RangePairDecl(const QString& n, const QString& c, RangeKind k = RangeKind::Code) : name(n), caption(c), kind(k) {}
+    RangePairDecl& names(const QString& label, int lookupKind) {
         labelName = label;
         nameKind = lookupKind;
         return *this;
     }
-    RangePairSpec& find(const SearchSpec& s) {
+    RangePairDecl& find(const CodeSearch& s) {
         search = s;
         return *this;
     }
-    RangePairSpec& addNew(const QString& window) {
+    RangePairDecl& addNew(const QString& window) {
         addWindow = window;
         return *this;
     }
     // The search and add-new window of a kind of codes, from the look-up catalogue.
-    RangePairSpec& codes(CodeKind k) {
+    RangePairDecl& codes(CodeKind k) {
         const CodeLookup& e = codeLookup(k);
-        search = SearchSpec(e.search.sql, e.search.field, e.search.captions, e.search.title, e.search.column);
+        search = e.search;
         addWindow = e.window;
         return *this;
     }
@@ -66,16 +55,16 @@ struct RangePairSpec {
     RangeKind kind = RangeKind::Code;
     QString labelName;  // name labels ("lblBankname"); empty: none
     int nameKind = 0;   // look-up kind of the name labels
-    SearchSpec search;
+    CodeSearch search;
     QString addWindow;  // window the add button opens; empty: the button does nothing
 };
 
-struct DialogSpec {
-    DialogSpec(const QString& form, const QString& cap, const QVector<RangePairSpec>& pairs)
+struct DialogDecl {
+    DialogDecl(const QString& form, const QString& cap, const QVector<RangePairDecl>& pairs)
         : formName(form), caption(cap), ranges(pairs) {}
     QString formName;
     QString caption;
-    QVector<RangePairSpec> ranges;
+    QVector<RangePairDecl> ranges;
     bool allowExport = true;
     bool visibleOutput = false;  // output choice shown, with a print button of its own
     int paperSize = 1;
@@ -85,7 +74,7 @@ struct DialogSpec {
 class ReportDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportDialog(const DialogSpec& spec, QWidget* parent = nullptr);
+    explicit ReportDialog(const DialogDecl& declared, QWidget* parent = nullptr);
     ~ReportDialog() override;
 
     // Runs the report with the chosen output. Any failure is reported (error window
@@ -118,7 +107,7 @@ protected:
     virtual ReportQuery query(const ReportParams& p) const = 0;
     virtual std::unique_ptr<Report> makeReport(const ReportParams& p) const = 0;
     // The search of a pair's find button; by default the pair's own.
-    virtual SearchSpec searchFor(const RangePairSpec& pair) const { return pair.search; }
+    virtual CodeSearch searchFor(const RangePairDecl& pair) const { return pair.search; }
 
     // Options of the dialog, each remembered for the next opening. Their values go into
     // the parameters under their names: a choice its index, a check box a bool, a
@@ -130,7 +119,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-    DialogSpec m_spec;
+    DialogDecl m_declared;
 
 private:
     struct Pair;

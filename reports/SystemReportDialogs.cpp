@@ -66,8 +66,8 @@ const QVector<MasterListDecl>& masterLists() {
 class MasterListDialog : public ReportDialog {
 public:
     explicit MasterListDialog(const MasterListDecl& d)
-        : ReportDialog(DialogSpec(QString::fromLatin1(d.form), t(d.caption),
-                                  {RangePairSpec(QString::fromLatin1(d.pair), t(d.pairCaption))
+        : ReportDialog(DialogDecl(QString::fromLatin1(d.form), t(d.caption),
+                                  {RangePairDecl(QString::fromLatin1(d.pair), t(d.pairCaption))
                                        .names(QString::fromLatin1(d.label), d.nameKind)
                                        .codes(d.codes)})),
           m_decl(d) {}
@@ -97,10 +97,10 @@ ReportDialog* makeMasterListDialog(const QString& formName) {
 // ---- bank books --------------------------------------------------------------------------
 
 Rep_Sys_BankBook::Rep_Sys_BankBook()
-    : ReportDialog(DialogSpec(
+    : ReportDialog(DialogDecl(
           QStringLiteral("Rep_Sys_BankBook"), t("รายงาน - ข้อมูลบัญชีเงินฝาก"),
-          {RangePairSpec(QStringLiteral("txtTypeBankBook"), t("รหัสประเภทเงินฝาก")).codes(CodeKind::DepositType),
-           RangePairSpec(QStringLiteral("txtbankid"), t("รหัสธนาคาร")).codes(CodeKind::Bank)})) {
+          {RangePairDecl(QStringLiteral("txtTypeBankBook"), t("รหัสประเภทเงินฝาก")).codes(CodeKind::DepositType),
+           RangePairDecl(QStringLiteral("txtbankid"), t("รหัสธนาคาร")).codes(CodeKind::Bank)})) {
     addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("ประเภทเงินฝาก"), t("รหัสธนาคาร")});
     addCheck(QStringLiteral("chkNewPage"), t("แสดง รายการ/หน้า"), true);
 }
@@ -123,14 +123,10 @@ std::unique_ptr<Report> Rep_Sys_BankBook::makeReport(const ReportParams& p) cons
 // ---- staff -----------------------------------------------------------------------------------
 
 Rep_Sys_Person::Rep_Sys_Person()
-    : ReportDialog(DialogSpec(QStringLiteral("Rep_Sys_Person"), t("รายงาน - ข้อมูลพนักงาน"),
-                              {RangePairSpec(QStringLiteral("txtPersonid"), t("รหัสพนักงาน"))
+    : ReportDialog(DialogDecl(QStringLiteral("Rep_Sys_Person"), t("รายงาน - ข้อมูลพนักงาน"),
+                              {RangePairDecl(QStringLiteral("txtPersonid"), t("รหัสพนักงาน"))
                                    .names(QStringLiteral("lblPersonname"), 33)
-                                   .find(SearchSpec(QStringLiteral("x"), QStringLiteral("ID"),
-                                                    t("รหัส,คำนำหน้า,ชื่อ-นามสกุล,เลขประจำตัวผู้เสียภาษี,เลขที่บัตรประชาชน|id,"
-                                                      "prefixname,personname,taxno,cardid"),
-                                                    98, 2))
-                                   .addNew(QStringLiteral("frm_Sys_Person"))})) {
+                                   .codes(CodeKind::CompanyPerson)})) {
     addCombo(QStringLiteral("cboFlagperson"), t("ประเภทพนักงาน"), {t("-- ทั้งหมด --"), t("พนักงานทั่วไป"), t("พนักงานขาย")});
     addChoice(QStringLiteral("optData"), t("แสดงข้อมูล"), {t("รายละเอียด"), t("สรุป")});
 }
@@ -140,12 +136,9 @@ QString Rep_Sys_Person::typeCondition(int item) {
     return item == 1 ? QStringLiteral("flagperson='G'") : QStringLiteral("flagperson='S'");
 }
 
-SearchSpec Rep_Sys_Person::searchFor(const RangePairSpec& pair) const {
-    SearchSpec s = pair.search;
-    s.sql = QStringLiteral(
-        "select tb_sys_person.id,COALESCE(tb_sys_prefix.prefixname, '') as prefixname, tb_sys_person.name as "
-        "personname,tb_sys_person.tax_no AS taxno,tb_sys_person.card_no AS cardno from tb_sys_prefix right outer join "
-        "tb_sys_person on tb_sys_prefix.prefixid = tb_sys_person.prefixid ");
+CodeSearch Rep_Sys_Person::searchFor(const RangePairDecl& pair) const {
+    // The staff search, narrowed to the chosen kind of staff.
+    CodeSearch s = pair.search;
     const QString type = typeCondition(params().option(QStringLiteral("cboFlagperson")).toInt());
     if (!type.isEmpty()) s.sql += QStringLiteral(" WHERE ") + type;
     return s;
@@ -168,11 +161,11 @@ std::unique_ptr<Report> Rep_Sys_Person::makeReport(const ReportParams& p) const 
 // ---- employees -------------------------------------------------------------------------------
 
 namespace {
-SearchSpec employeeSearch() {
-    return SearchSpec(QStringLiteral("select empid,empname,nickname from tb_sys_employee "), QStringLiteral("EMPID"),
-                      t("รหัสพนักงาน,ชื่อพนักงาน,ชื่อเล่น|empid,empname,nickname"), 85);
+CodeSearch employeeSearch() {
+    return CodeSearch{QStringLiteral("select empid,empname,nickname from tb_sys_employee "), QStringLiteral("EMPID"),
+                      t("รหัสพนักงาน,ชื่อพนักงาน,ชื่อเล่น|empid,empname,nickname"), 85};
 }
-DialogSpec screenOrPrinter(DialogSpec s) {
+DialogDecl screenOrPrinter(DialogDecl s) {
     s.allowExport = false;
     s.visibleOutput = true;
     return s;
@@ -180,8 +173,8 @@ DialogSpec screenOrPrinter(DialogSpec s) {
 }  // namespace
 
 RepList_Employee::RepList_Employee()
-    : ReportDialog(screenOrPrinter(DialogSpec(QStringLiteral("RepList_Employee"), t("รายงานข้อมูลพนักงาน"),
-                                              {RangePairSpec(QStringLiteral("txtempid"), t("รหัสพนักงาน"))
+    : ReportDialog(screenOrPrinter(DialogDecl(QStringLiteral("RepList_Employee"), t("รายงานข้อมูลพนักงาน"),
+                                              {RangePairDecl(QStringLiteral("txtempid"), t("รหัสพนักงาน"))
                                                    .names(QStringLiteral("lblempname"), 36)
                                                    .find(employeeSearch())}))) {}
 
@@ -200,9 +193,9 @@ std::unique_ptr<Report> RepList_Employee::makeReport(const ReportParams& p) cons
 
 RepLogIn_LogOut::RepLogIn_LogOut()
     : ReportDialog(screenOrPrinter(
-          DialogSpec(QStringLiteral("RepLogIn_LogOut"), t("รายงานประวัติการ Log In/Log Out"),
-                     {RangePairSpec(QStringLiteral("txtDate"), t("วันที่ Log In"), RangeKind::Date),
-                      RangePairSpec(QStringLiteral("txtEmp"), t("รหัสพนักงาน")).find(employeeSearch())}))) {
+          DialogDecl(QStringLiteral("RepLogIn_LogOut"), t("รายงานประวัติการ Log In/Log Out"),
+                     {RangePairDecl(QStringLiteral("txtDate"), t("วันที่ Log In"), RangeKind::Date),
+                      RangePairDecl(QStringLiteral("txtEmp"), t("รหัสพนักงาน")).find(employeeSearch())}))) {
     addChoice(QStringLiteral("optSort"), QString(), {t("เรียงตามวันที่ Log In"), t("เรียงตามรหัสพนักงาน")});
 }
 
@@ -224,11 +217,11 @@ std::unique_ptr<Report> RepLogIn_LogOut::makeReport(const ReportParams& p) const
 
 Rep_Sys_Permission::Rep_Sys_Permission()
     : ReportDialog(
-          DialogSpec(QStringLiteral("Rep_Sys_Permission"), t("รายงาน - สิทธิ์การใช้งาน"),
-                     {RangePairSpec(QStringLiteral("txtUserID"), t("รหัสผู้ใช้"))
+          DialogDecl(QStringLiteral("Rep_Sys_Permission"), t("รายงาน - สิทธิ์การใช้งาน"),
+                     {RangePairDecl(QStringLiteral("txtUserID"), t("รหัสผู้ใช้"))
                           .names(QStringLiteral("lblUserName"), 31)
-                          .find(SearchSpec(QStringLiteral("select userid,username from tb_sys_user "),
-                                           QStringLiteral("UserID"), t("รหัสผู้ใช้,ชื่อผู้ใช้|user id,user name"), 95))})) {}
+                          .find(CodeSearch{QStringLiteral("select userid,username from tb_sys_user "),
+                                           QStringLiteral("UserID"), t("รหัสผู้ใช้,ชื่อผู้ใช้|user id,user name"), 95})})) {}
 
 ReportQuery Rep_Sys_Permission::query(const ReportParams& p) const {
     Criteria c;

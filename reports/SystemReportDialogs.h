@@ -28,7 +28,7 @@ public:
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
-    rpt::SearchSpec searchFor(const rpt::RangePairSpec& pair) const override;
+    CodeSearch searchFor(const rpt::RangePairDecl& pair) const override;
 };
 
 class RepList_Employee : public rpt::ReportDialog {

@@ -45,9 +45,9 @@ public:
 class CodeDialog : public ReportDialog {
 public:
     CodeDialog()
-        : ReportDialog(DialogSpec{QStringLiteral("Rep_Test_Codes"),
+        : ReportDialog(DialogDecl{QStringLiteral("Rep_Test_Codes"),
                                   u8("รายงาน - รหัส"),
-                                  {RangePairSpec{QStringLiteral("txtCode"), u8("รหัส")}}}) {
+                                  {RangePairDecl{QStringLiteral("txtCode"), u8("รหัส")}}}) {
         addCheck(QStringLiteral("chkFlag"), QStringLiteral("flag"), false);
     }
     bool failLayout = false;
