@@ -17,7 +17,7 @@ struct DrawOp {
     QString text;    // shown text (page-count fields: resolved by textOf)
     QVariant value;  // typed value of a field (Decimal, QDate, number), null for captions
     QString format;  // the field's output format
-    FontSpec font;
+    TextFont font;
     Align align = Align::Left;
     bool wrap = false;
     PageSummary page = PageSummary::None;

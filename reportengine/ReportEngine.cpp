@@ -126,7 +126,7 @@ void ReportEngine::planSection(Plan& p, const Section& s, int level) {
     }
 }
 
-const QFontMetricsF& ReportEngine::metrics(const FontSpec& f) {
+const QFontMetricsF& ReportEngine::metrics(const TextFont& f) {
     const QString family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
     const QString k =
         family + QLatin1Char('|') + QString::number(f.pt) + (f.bold ? QLatin1String("b") : QLatin1String());
@@ -138,7 +138,7 @@ const QFontMetricsF& ReportEngine::metrics(const FontSpec& f) {
     return **m_metrics.insert(k, new QFontMetricsF(font));
 }
 
-double ReportEngine::textHeight(const QString& text, const FontSpec& font, double width, bool wrap) {
+double ReportEngine::textHeight(const QString& text, const TextFont& font, double width, bool wrap) {
     const QFontMetricsF& fm = metrics(font);
     if (!wrap || text.isEmpty()) return fm.height();
     return fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();

@@ -33,7 +33,7 @@ public:
     ReportDocument takeDocument() { return std::move(m_doc); }
 
     // Height in twips that the text needs in a box of that width.
-    double textHeight(const QString& text, const FontSpec& font, double width, bool wrap);
+    double textHeight(const QString& text, const TextFont& font, double width, bool wrap);
 
 private:
     friend class SectionRun;
@@ -52,7 +52,7 @@ private:
     void finish();
     void resetLevel(int level);
     QVariant key(int row, int level) const;
-    const QFontMetricsF& metrics(const FontSpec& font);
+    const QFontMetricsF& metrics(const TextFont& font);
 
     Report& m_report;
     const ReportRows& m_rows;

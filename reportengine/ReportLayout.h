@@ -17,11 +17,11 @@ enum class PageSummary { None, PageNumber, PageCount };
 enum class SumScope { None, Group, Report, Page };
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 
-struct FontSpec {
+struct TextFont {
     double pt = 12;
     bool bold = false;
     QString family;  // empty: the layout's family
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const TextFont&, const TextFont&) = default;
 };
 
 struct Item {
@@ -32,7 +32,7 @@ struct Item {
     QString dataField;  // bound column of the current row; empty: unbound
     QString format;     // output format of the value ("#,##0.00;(#,##0.00)", "0", "HH:mm")
     Align align = Align::Left;
-    FontSpec font;
+    TextFont font;
     bool canGrow = false;  // grows downwards to show the whole text, word-wrapped
     bool wordWrap = false;
     bool visible = true;
@@ -89,7 +89,7 @@ struct Section {
     QVector<Item> items;
     bool visible = true;
     bool newPageAfter = false;
-    FontSpec font;  // default font of items added after it is set
+    TextFont font;  // default font of items added after it is set
 
     Item& label(const QString& name, QRectF rect, const QString& caption);
     Item& field(const QString& name, QRectF rect, const QString& dataField = QString());

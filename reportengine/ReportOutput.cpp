@@ -29,7 +29,7 @@ constexpr double kLinePen = 15;
 class FontCache {
 public:
     explicit FontCache(const ReportDocument& doc) : m_doc(doc) {}
-    const QFont& font(const FontSpec& f) {
+    const QFont& font(const TextFont& f) {
         const QString family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
         const QString k =
             family + QLatin1Char('|') + QString::number(f.pt) + (f.bold ? QLatin1String("b") : QLatin1String());
@@ -41,7 +41,7 @@ public:
         font.setHintingPreference(QFont::PreferNoHinting);
         return *m_fonts.insert(k, font);
     }
-    const QRawFont& raw(const FontSpec& f) {
+    const QRawFont& raw(const TextFont& f) {
         const QFont& qf = font(f);
         const QString k = qf.key();
         auto it = m_raw.find(k);
