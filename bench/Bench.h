@@ -101,4 +101,36 @@ private:
 // "100,000".
 QString count(qint64 n);
 
+// A form timed step by step on a table of `rows` against the same steps on a small
+// table, and against the engine alone where engineSteps is given. The small table is
+// filled and the shared connection open before the call; the first small run only warms
+// up what every form shares. Steps is a struct of step times in ms.
+template <class Steps>
+struct FormSteps {
+    int smallRows = 0;
+    QString smallName;                           // "100 rows"
+    std::function<void(int from, int to)> fill;  // adds rows [from, to)
+    std::function<QString(int rows, double ms)> fillNote;
+    std::function<Steps(int rows)> formSteps;
+    std::function<Steps(int rows)> engineSteps;  // empty: no engine baseline
+    QVector<std::pair<QString, double Steps::*>> figures;
+};
+
+template <class Steps>
+Result runFormSteps(const FormSteps<Steps>& b, int rows) {
+    b.formSteps(b.smallRows);
+    const Steps small = b.formSteps(b.smallRows);
+    Result r;
+    const double fill = msOf([&] { b.fill(b.smallRows, rows); });
+    r.notes << b.fillNote(rows, fill);
+    const Steps full = b.formSteps(rows);
+    const Steps bare = b.engineSteps ? b.engineSteps(rows) : Steps{};
+    for (const auto& [name, step] : b.figures) {
+        Figure f{name, full.*step, {{b.smallName, small.*step}}};
+        if (b.engineSteps) f.baselines.append({QStringLiteral("engine alone"), bare.*step});
+        r.figures << f;
+    }
+    return r;
+}
+
 }  // namespace bench

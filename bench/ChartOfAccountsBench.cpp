@@ -128,27 +128,26 @@ Result run(BenchDatabase& db, Size size) {
     fillChart(conn, 0, kSmallChart);
     require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
 
-    formSteps(conn, kSmallChart);  // the first form of the run loads what every form shares
-    const Steps small = formSteps(conn, kSmallChart);
-    Result r;
-    const double fill = msOf([&] { fillChart(conn, kSmallChart, accounts); });
-    r.notes << QStringLiteral("%1 accounts written in %2 ms").arg(count(accounts)).arg(fill, 0, 'f', 0);
-    const Steps full = formSteps(conn, accounts);
-    gobjConnection().Close();
-
-    const QString smallName = QStringLiteral("%1 accounts").arg(kSmallChart);
-    auto figure = [&](const QString& name, double Steps::*step) {
-        return Figure{name, full.*step, {{smallName, small.*step}}};
+    FormSteps<Steps> b;
+    b.smallRows = kSmallChart;
+    b.smallName = QStringLiteral("%1 accounts").arg(kSmallChart);
+    b.fill = [&](int from, int to) { fillChart(conn, from, to); };
+    b.fillNote = [](int n, double ms) {
+        return QStringLiteral("%1 accounts written in %2 ms").arg(count(n)).arg(ms, 0, 'f', 0);
     };
-    r.figures << figure(QStringLiteral("open the chart"), &Steps::open) << figure(QStringLiteral("last"), &Steps::last)
-              << figure(QStringLiteral("first"), &Steps::first)
-              << figure(QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next)
-              << figure(QStringLiteral("find by key"), &Steps::find)
-              << figure(QStringLiteral("save one account"), &Steps::save)
-              << figure(QStringLiteral("open the opening balances (%1 lines; small: %2)")
-                            .arg(std::min(frm_Gl_Beginterm::kRows, accounts - accounts / 100 - 1))
-                            .arg(kSmallChart - 1),
-                        &Steps::balances);
+    b.formSteps = [&](int n) { return formSteps(conn, n); };
+    b.figures = {{QStringLiteral("open the chart"), &Steps::open},
+                 {QStringLiteral("last"), &Steps::last},
+                 {QStringLiteral("first"), &Steps::first},
+                 {QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next},
+                 {QStringLiteral("find by key"), &Steps::find},
+                 {QStringLiteral("save one account"), &Steps::save},
+                 {QStringLiteral("open the opening balances (%1 lines; small: %2)")
+                      .arg(std::min(frm_Gl_Beginterm::kRows, accounts - accounts / 100 - 1))
+                      .arg(kSmallChart - 1),
+                  &Steps::balances}};
+    const Result r = runFormSteps(b, accounts);
+    gobjConnection().Close();
     return r;
 }
 

@@ -134,28 +134,26 @@ Result run(BenchDatabase& db, Size size) {
     fillCustomers(conn, 0, kSmallTable);
     require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
 
-    formSteps(conn, kSmallTable);  // the first form of the run loads what every form shares
-    const Steps small = formSteps(conn, kSmallTable);
-    Result r;
-    const double fill = msOf([&] { fillCustomers(conn, kSmallTable, rows); });
-    r.notes << QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
-                   .arg(count(rows))
-                   .arg(fill, 0, 'f', 0);
-    const Steps full = formSteps(conn, rows);
-    const Steps bare = engineSteps(conn, rows);
-    gobjConnection().Close();
-
-    const QString smallName = QStringLiteral("%1 rows").arg(kSmallTable);
-    const QString bareName = QStringLiteral("engine alone");
-    auto figure = [&](const QString& name, double Steps::*step) {
-        return Figure{name, full.*step, {{smallName, small.*step}, {bareName, bare.*step}}};
+    FormSteps<Steps> b;
+    b.smallRows = kSmallTable;
+    b.smallName = QStringLiteral("%1 rows").arg(kSmallTable);
+    b.fill = [&](int from, int to) { fillCustomers(conn, from, to); };
+    b.fillNote = [](int n, double ms) {
+        return QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
+            .arg(count(n))
+            .arg(ms, 0, 'f', 0);
     };
-    r.figures << figure(QStringLiteral("open the form"), &Steps::open) << figure(QStringLiteral("last"), &Steps::last)
-              << figure(QStringLiteral("first"), &Steps::first)
-              << figure(QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next)
-              << figure(QStringLiteral("find by key (search window)"), &Steps::findKey)
-              << figure(QStringLiteral("find by name (search window)"), &Steps::findName)
-              << figure(QStringLiteral("save one record"), &Steps::save);
+    b.formSteps = [&](int n) { return formSteps(conn, n); };
+    b.engineSteps = [&](int n) { return engineSteps(conn, n); };
+    b.figures = {{QStringLiteral("open the form"), &Steps::open},
+                 {QStringLiteral("last"), &Steps::last},
+                 {QStringLiteral("first"), &Steps::first},
+                 {QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next},
+                 {QStringLiteral("find by key (search window)"), &Steps::findKey},
+                 {QStringLiteral("find by name (search window)"), &Steps::findName},
+                 {QStringLiteral("save one record"), &Steps::save}};
+    const Result r = runFormSteps(b, rows);
+    gobjConnection().Close();
     return r;
 }
 
