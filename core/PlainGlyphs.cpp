@@ -3,14 +3,17 @@
 #include <QPainter>
 #include <QTextLayout>
 
-const QRawFont& PlainGlyphs::rawFont(const QFont& font) {
+QRawFont PlainGlyphs::rawFont(const QFont& font) {
+    if (m_lastRaw.isValid() && font == m_lastFont) return m_lastRaw;
     const QString key = font.key();
     auto it = m_raw.find(key);
-    if (it != m_raw.end()) return *it;
-    return *m_raw.insert(key, QRawFont::fromFont(font));
+    if (it == m_raw.end()) it = m_raw.insert(key, QRawFont::fromFont(font));
+    m_lastFont = font;
+    m_lastRaw = *it;
+    return m_lastRaw;
 }
 
-const QRawFont& PlainGlyphs::fallbackFor(const QFont& font, char32_t c) {
+QRawFont PlainGlyphs::fallbackFor(const QFont& font, char32_t c) {
     const QString key = font.key() + QLatin1Char('|') + QString::number(int(QChar::script(c)));
     auto it = m_fallback.find(key);
     if (it != m_fallback.end()) return *it;
@@ -26,7 +29,7 @@ const QRawFont& PlainGlyphs::fallbackFor(const QFont& font, char32_t c) {
 }
 
 QVector<PlainGlyphs::Run> PlainGlyphs::runsOf(const QFont& font, QStringView text) {
-    const QRawFont& raw = rawFont(font);
+    const QRawFont raw = rawFont(font);
     QVector<Run> runs;
     Run whole{raw, raw.glyphIndexesForString(text.toString())};
     if (!whole.glyphs.contains(0u)) {
@@ -36,7 +39,7 @@ QVector<PlainGlyphs::Run> PlainGlyphs::runsOf(const QFont& font, QStringView tex
     // Some character is not in the font: a run per stretch of characters in one font.
     for (const uint u : text.toString().toUcs4()) {
         const char32_t c = u;
-        const QRawFont& f = raw.supportsCharacter(c) || QChar::isSpace(c) ? raw : fallbackFor(font, c);
+        const QRawFont f = raw.supportsCharacter(c) || QChar::isSpace(c) ? raw : fallbackFor(font, c);
         if (runs.isEmpty() || !(runs.last().font == f)) runs << Run{f, {}};
         const QString one = QString::fromUcs4(&c, 1);
         runs.last().glyphs << f.glyphIndexesForString(one);

@@ -21,7 +21,7 @@ public:
     // The width the text takes when drawn.
     double width(const QFont& font, QStringView text);
     // The raw font of a font, kept for the next texts.
-    const QRawFont& rawFont(const QFont& font);
+    QRawFont rawFont(const QFont& font);
 
 private:
     struct Run {
@@ -29,8 +29,10 @@ private:
         QVector<quint32> glyphs;
     };
     QVector<Run> runsOf(const QFont& font, QStringView text);
-    const QRawFont& fallbackFor(const QFont& font, char32_t c);
+    QRawFont fallbackFor(const QFont& font, char32_t c);
 
     QHash<QString, QRawFont> m_raw;
+    QFont m_lastFont;  // the last font asked for and its raw font
+    QRawFont m_lastRaw;
     QHash<QString, QRawFont> m_fallback;  // by font and script
 };
