@@ -1,5 +1,6 @@
 // The pop-ups that need no company: row description, discount, wait window, export
 // file choice and printer choice, each driven through its real widgets.
+#include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "formprint/CurrentPrinter.h"
 #include "popups/PrinterChoice.h"
@@ -7,6 +8,7 @@
 #include "popups/frm_Sys_Exportfile.h"
 #include "popups/frm_Sys_PrinterSelect.h"
 #include "popups/frm_Sys_RowDescription.h"
+#include "popups/frm_Sys_SelectFormPrint.h"
 #include "popups/frm_Sys_Wait.h"
 #include "support/TestDb.h"
 #include "support/TestPrinters.h"
@@ -16,10 +18,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -177,6 +182,48 @@ TEST_F(PopupWindowsTest, PrinterChoiceFindsNamesWhateverTheirCase) {
     frm_Sys_PrinterSelect closed([&] { ++printed; }, nullptr, names);
     closed.cmdClose->click();
     EXPECT_EQ(printed, 1);
+}
+
+TEST_F(PopupWindowsTest, TemplateChoiceListsTheKindAndRemembersThePickPerKind) {
+    QTemporaryDir data;
+    const QString saved = gs_apppath;
+    gs_apppath = data.path();
+    QDir().mkpath(data.path() + QStringLiteral("/FormPrint"));
+    for (const char* name : {"B.S2", "A.S2", "C.S3", "D.s2"}) {
+        QFile f(data.path() + QStringLiteral("/FormPrint/") + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    frm_Sys_SelectFormPrint d;
+    d.setFormType(6);  // cash sale, "*.S2"
+    d.us_getfileform();
+    QStringList listed;
+    for (int i = 0; i < d.cboFormName->count(); ++i) listed << d.cboFormName->itemText(i);
+    EXPECT_EQ(listed, (QStringList{"A.S2", "B.S2", "D.s2"}));
+    EXPECT_EQ(d.cboFormName->currentIndex(), -1);  // nothing remembered yet
+    // OK without a choice only warns.
+    d.cmdOk->click();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดระบุ ชื่อแบบฟอร์มการพิมพ์")});
+    EXPECT_FALSE(d.isVisible() && d.result() == QDialog::Accepted);
+    whenShown([](QWidget* w) {
+        auto* c = static_cast<frm_Sys_SelectFormPrint*>(w);
+        c->cboFormName->setCurrentIndex(1);
+        c->cmdOk->click();
+    });
+    EXPECT_EQ(frm_Sys_SelectFormPrint::choose(6), QStringLiteral("B.S2"));
+    // The next showing for the kind preselects it; another kind keeps its own; Close
+    // chooses nothing.
+    whenShown([](QWidget* w) {
+        auto* c = static_cast<frm_Sys_SelectFormPrint*>(w);
+        EXPECT_EQ(c->cboFormName->currentText(), QStringLiteral("B.S2"));
+        c->cmdClose->click();
+    });
+    EXPECT_FALSE(frm_Sys_SelectFormPrint::choose(6).has_value());
+    frm_Sys_SelectFormPrint other;
+    other.setFormType(7);
+    other.us_getfileform();
+    EXPECT_EQ(other.cboFormName->count(), 1);
+    EXPECT_EQ(other.cboFormName->currentIndex(), -1);
+    gs_apppath = saved;
 }
 
 }  // namespace
