@@ -27,7 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -192,19 +192,7 @@ frm_Sys_PrintLetter::frm_Sys_PrintLetter(PersonSide side, QWidget* parent) : QDi
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     enterActsAsTab(this);
     resize(640, 520);
-}
-
-frm_Sys_PrintLetter* frm_Sys_PrintLetter::open(PersonSide side, QWidget* parent) {
-    static QPointer<frm_Sys_PrintLetter> windows[2];
-    QPointer<frm_Sys_PrintLetter>& w = windows[side == PersonSide::Supplier ? 0 : 1];
-    if (!w) {
-        w = new frm_Sys_PrintLetter(side, parent);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return w;
+    setProperty("mdiPlacement", QStringLiteral("fit"));  // fills the main window's area
 }
 
 void frm_Sys_PrintLetter::setRange(const QString& from, const QString& to) {
@@ -339,4 +327,6 @@ void frm_Sys_PrintLetter::remember() {
 void frm_Sys_PrintLetter::done(int result) {
     remember();
     QDialog::done(result);
+    // Opened in the main window's area, the window closes with its frame.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
 }

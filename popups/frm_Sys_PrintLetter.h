@@ -33,9 +33,6 @@ class frm_Sys_PrintLetter : public QDialog {
 public:
     explicit frm_Sys_PrintLetter(popups::PersonSide side, QWidget* parent = nullptr);
 
-    // The one window of the side, shown without waiting and brought to the front.
-    static frm_Sys_PrintLetter* open(popups::PersonSide side, QWidget* parent = nullptr);
-
     void setRange(const QString& from, const QString& to);
     // Lists the range, every row unticked.
     void cmdShow_Click();

@@ -3,6 +3,9 @@
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "formprint/CurrentPrinter.h"
+#include "formprint/PrintFormOptions.h"
+#include "forms/MenuRegistry.h"
+#include "popups/PopupWindows.h"
 #include "popups/PrinterChoice.h"
 #include "popups/frm_Sys_Discount.h"
 #include "popups/frm_Sys_Exportfile.h"
@@ -224,6 +227,27 @@ TEST_F(PopupWindowsTest, TemplateChoiceListsTheKindAndRemembersThePickPerKind) {
     EXPECT_EQ(other.cboFormName->count(), 1);
     EXPECT_EQ(other.cboFormName->currentIndex(), -1);
     gs_apppath = saved;
+}
+
+TEST_F(PopupWindowsTest, MenusAndThePrintEngineOpenThePopups) {
+    registerPopupWindows();
+    for (const char* name : {"frm_Sys_PrintVoucher", "frm_Sys_PrintLetterAP", "frm_Sys_PrintLetterAR"}) {
+        const WindowFactory f = windowFactory(QString::fromLatin1(name));
+        ASSERT_TRUE(f) << name;
+        std::unique_ptr<QWidget> w(f());
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+    }
+    // The preview's printer choice is this program's window; its OK prints.
+    int printed = 0;
+    whenShown([](QWidget* w) {
+        ASSERT_NE(qobject_cast<frm_Sys_PrinterSelect*>(w), nullptr);
+        static_cast<frm_Sys_PrinterSelect*>(w)->cmdOk->click();
+    });
+    EXPECT_TRUE(formprint::runPrinterChooser(nullptr, [&] { ++printed; }));
+    EXPECT_EQ(printed, 1);
+    formprint::setPrinterChooser(nullptr);
+    formprint::setTemplateChooser(nullptr);
+    EXPECT_FALSE(formprint::runPrinterChooser(nullptr, [] {}));
 }
 
 }  // namespace
