@@ -3,10 +3,12 @@
 #include "formprint/CurrentPrinter.h"
 #include "formprint/PrintFormOptions.h"
 #include "forms/MenuRegistry.h"
+#include "popups/frm_Sys_Exportfile.h"
 #include "popups/frm_Sys_PrintLetter.h"
 #include "popups/frm_Sys_PrintVoucher.h"
 #include "popups/frm_Sys_PrinterSelect.h"
 #include "popups/frm_Sys_SelectFormPrint.h"
+#include "reportengine/ReportDialog.h"
 
 #include <QApplication>
 
@@ -18,6 +20,10 @@ void registerPopupWindows() {
                    [] { return new frm_Sys_PrintLetter(popups::PersonSide::Customer); });
     formprint::setTemplateChooser([](int kind, const QStringList&, const QString&) {
         return frm_Sys_SelectFormPrint::choose(kind, QApplication::activeWindow());
+    });
+    rpt::ReportDialog::setExportFileChooser([](QWidget* dialog, const rpt::ReportDialog::ExportRun& run) {
+        frm_Sys_Exportfile d(run, dialog);
+        d.exec();
     });
     formprint::setPrinterChooser([](QWidget* preview, const std::function<void()>& printNow) {
         frm_Sys_PrinterSelect d(printNow, preview);

@@ -13,6 +13,7 @@
 #include "popups/frm_Sys_RowDescription.h"
 #include "popups/frm_Sys_SelectFormPrint.h"
 #include "popups/frm_Sys_Wait.h"
+#include "reportengine/ReportDialog.h"
 #include "support/TestDb.h"
 #include "support/TestPrinters.h"
 #include "widgets/CSMeter.h"
@@ -247,6 +248,7 @@ TEST_F(PopupWindowsTest, MenusAndThePrintEngineOpenThePopups) {
     EXPECT_EQ(printed, 1);
     formprint::setPrinterChooser(nullptr);
     formprint::setTemplateChooser(nullptr);
+    rpt::ReportDialog::setExportFileChooser(nullptr);
     EXPECT_FALSE(formprint::runPrinterChooser(nullptr, [] {}));
 }
 
