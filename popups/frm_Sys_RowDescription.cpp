@@ -2,6 +2,7 @@
 
 #include "core/mForm.h"
 #include "popups/PopupList.h"
+#include "widgets/Matrixpad.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -55,3 +56,19 @@ std::optional<QStringList> frm_Sys_RowDescription::edit(const QStringList& curre
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.lines();
 }
+
+namespace popups {
+
+bool editRowDescription(Matrixpad* grid, int firstColumn, QWidget* parent) {
+    const int row = grid->Row();
+    const int count = frm_Sys_RowDescription::kLines;
+    if (row < 1 || row >= grid->Rows() || firstColumn < 1 || firstColumn + count > grid->Cols()) return false;
+    QStringList current;
+    for (int k = 0; k < count; ++k) current << grid->TextMatrix(row, firstColumn + k);
+    const std::optional<QStringList> edited = frm_Sys_RowDescription::edit(current, parent);
+    if (!edited) return false;
+    for (int k = 0; k < count; ++k) grid->setTextMatrix(row, firstColumn + k, edited->at(k));
+    return true;
+}
+
+}  // namespace popups

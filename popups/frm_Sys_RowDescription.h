@@ -29,3 +29,14 @@ public:
     QPushButton* cmdOk;
     QPushButton* cmdClose;
 };
+
+class Matrixpad;
+
+namespace popups {
+
+// The five description lines of a grid's current row, from column `firstColumn` on,
+// edited in the dialog and written back on OK; true when they were. A grid without a
+// current data row or without the five columns is left alone.
+bool editRowDescription(Matrixpad* grid, int firstColumn, QWidget* parent = nullptr);
+
+}  // namespace popups

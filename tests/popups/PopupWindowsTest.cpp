@@ -17,6 +17,7 @@
 #include "support/TestDb.h"
 #include "support/TestPrinters.h"
 #include "widgets/CSMeter.h"
+#include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 #include "widgets/modCommonDlg.h"
 
@@ -87,6 +88,26 @@ TEST_F(PopupWindowsTest, RowDescriptionHandsBackItsFiveLinesTrimmed) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(d.txtDescription[0], &enter);
     EXPECT_EQ(d.focusWidget(), d.txtDescription[1]);
+}
+
+TEST_F(PopupWindowsTest, RowDescriptionOfAGridRow) {
+    Matrixpad grid;
+    grid.setCols(12);
+    grid.setRows(3);
+    for (int c = 7; c < 12; ++c) grid.setTextMatrix(2, c, QStringLiteral("c%1").arg(c));
+    grid.GotoCell(2, 1);
+    whenShown([](QWidget* w) {
+        auto* d = static_cast<frm_Sys_RowDescription*>(w);
+        EXPECT_EQ(d->txtDescription[0]->text(), QStringLiteral("c7"));
+        d->txtDescription[2]->setText(QStringLiteral("  สาม "));
+        d->cmdOk->click();
+    });
+    EXPECT_TRUE(popups::editRowDescription(&grid, 7));
+    EXPECT_EQ(grid.TextMatrix(2, 9), QStringLiteral("สาม"));
+    EXPECT_EQ(grid.TextMatrix(2, 11), QStringLiteral("c11"));
+    EXPECT_EQ(grid.TextMatrix(1, 9), QString());
+    // Too few columns for five lines: nothing opens.
+    EXPECT_FALSE(popups::editRowDescription(&grid, 8));
 }
 
 TEST_F(PopupWindowsTest, DiscountFromPercentageAndNetPrice) {
