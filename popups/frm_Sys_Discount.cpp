@@ -46,7 +46,8 @@ frm_Sys_Discount::frm_Sys_Discount(QWidget* parent) : QDialog(parent) {
     setTabOrder(cmdOk, cmdClose);
     connect(txtDiscount_percent, &TallyField::Change, this, [this] {
         try {
-            txtDiscount->setValue(txtDiscount_percent->Value() / Decimal(100) * txtTotal->Value());
+            // Multiplied before the division, so no places are lost on the way.
+            txtDiscount->setValue(txtDiscount_percent->Value() * txtTotal->Value() / Decimal(100));
         } catch (const std::overflow_error&) {
             // a discount past the number's range stays as it was
         }

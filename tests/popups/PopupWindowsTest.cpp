@@ -112,29 +112,29 @@ TEST_F(PopupWindowsTest, RowDescriptionOfAGridRow) {
 
 TEST_F(PopupWindowsTest, DiscountFromPercentageAndNetPrice) {
     struct Case {
-        int total;
+        const char* total;
         const char* percent;  // null: the amount is typed
         int amount;
         const char* discount;
         const char* net;
     };
-    const Case cases[] = {{1000, "5", 0, "50", "950"},
-                          {1000, nullptr, 30, "30", "970"},
-                          {0, "10", 0, "0", "0"},
-                          {0, nullptr, 25, "25", "-25"},
-                          {200, "150", 0, "300", "-100"}};
+    const Case cases[] = {{"1000", "5", 0, "50", "950"},    {"1000", nullptr, 30, "30", "970"},
+                          {"0", "10", 0, "0", "0"},         {"0", nullptr, 25, "25", "-25"},
+                          {"200", "150", 0, "300", "-100"}, {"999.99", "33.3333", 0, "333.3297", "666.6603"}};
+    const auto dec = [](const char* t) { return *Decimal::parse(QString::fromLatin1(t)); };
     for (const Case& c : cases) {
         frm_Sys_Discount d;
-        d.inivalue(Decimal(c.total), Decimal());
+        d.inivalue(dec(c.total), Decimal());
         if (c.percent) {
-            d.txtDiscount_percent->setValue(*Decimal::parse(QString::fromLatin1(c.percent)));
+            d.txtDiscount_percent->setDecimalPlaces(4);
+            d.txtDiscount_percent->setValue(dec(c.percent));
             emit d.txtDiscount_percent->Change();
         } else {
             d.txtDiscount->setValue(Decimal(c.amount));
             emit d.txtDiscount->Change();
         }
-        EXPECT_EQ(d.txtDiscount->Value(), *Decimal::parse(QString::fromLatin1(c.discount))) << c.total;
-        EXPECT_EQ(d.txtAfterDiscount->Value(), *Decimal::parse(QString::fromLatin1(c.net))) << c.total;
+        EXPECT_EQ(d.txtDiscount->Value(), dec(c.discount)) << c.total;
+        EXPECT_EQ(d.txtAfterDiscount->Value(), dec(c.net)) << c.total;
     }
     whenShown([](QWidget* w) {
         auto* d = static_cast<frm_Sys_Discount*>(w);
