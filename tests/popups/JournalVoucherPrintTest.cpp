@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -411,6 +412,8 @@ TEST_P(JournalVoucherPrintTest, BulkPrintingGoesVoucherByVoucherAndStopsAtABookW
          0,
          {QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย..")}},
     };
+    w.setSelection({QStringLiteral("JV"), QString(), QString(), QDate(), QDate()});
+    EXPECT_EQ(w.lblBookName->text(), QStringLiteral("สมุดรายวันทั่วไป"));
     for (const auto& c : cases) {
         prompts.clear();
         msgAnswer = c.answer;
