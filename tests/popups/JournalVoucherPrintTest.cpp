@@ -169,11 +169,9 @@ protected:
             QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
-    // Text extraction loses the Thai marks that the fonts draw with shaped forms of
-    // their own (see the engine's output test); compare without marks and blanks.
+    // Line breaks and spacing differ in extracted text; the characters, Thai marks included, do not.
     static QString plain(QString s) {
-        s.replace(QChar(0x0E33), QStringLiteral("\u0E4D\u0E32"));
-        s.remove(QRegularExpression(QStringLiteral("[\u0E31\u0E34-\u0E3A\u0E47-\u0E4E\uF700-\uF71F\\s]")));
+        s.remove(QRegularExpression(QStringLiteral("\\s")));
         return s;
     }
 
