@@ -321,6 +321,10 @@ TEST_P(PostingWritersTest, StockMovementOfGoodsAndOfServices) {
     w.write(renumbered, m);
     EXPECT_FALSE(w.find(s));
     EXPECT_TRUE(w.find(renumbered) == m);
+    // A movement without a date is stored on the empty date.
+    m.docdate = QDate();
+    w.write(renumbered, m);
+    EXPECT_EQ(w.find(renumbered)->docdate, QDate(1900, 1, 1));
     // Saved as a document of services: no movement at all.
     m.effect = StockEffect::None;
     w.write(renumbered, m);
