@@ -1,5 +1,6 @@
 #include "postings/ChequeWriter.h"
 #include "postings/DebtRowWriter.h"
+#include "postings/DocumentPostings.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/StockMovementWriter.h"
 #include "postings/TaxRowWriter.h"
@@ -127,12 +128,12 @@ protected:
     }
 
     void remove(const PostingSource& s, const Postings& p) {
-        StockMovementWriter(conn).remove(s);
-        StagedVoucherWriter(conn).remove(s);
-        TaxRowWriter(conn).remove(s);
-        ChequeWriter(conn).remove(s);
-        TransferWriter(conn).remove(s);
-        if (p.debt) DebtRowWriter(conn).remove(s, p.debt->party, p.debt->record);
+        PostingKinds all{true, true, true, true, true, std::nullopt, DebtRecord::Creation};
+        if (p.debt) {
+            all.debtParty = p.debt->party;
+            all.debtRecord = p.debt->record;
+        }
+        removeDocumentPostings(conn, s, all);
     }
 
     // What is stored for the source, in the shape of the sample (an empty shape when
