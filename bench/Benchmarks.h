@@ -13,5 +13,6 @@ Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
 Benchmark stockByStoreBenchmark();
+Benchmark postingsBenchmark();
 
 }  // namespace bench

@@ -20,7 +20,7 @@ namespace {
 
 QVector<Benchmark> allBenchmarks() {
     return {backupBenchmark(),          searchBenchmark(), masterFormBenchmark(), productFormBenchmark(),
-            chartOfAccountsBenchmark(), reportBenchmark(), formPrintBenchmark(),  stockByStoreBenchmark()};
+            chartOfAccountsBenchmark(), reportBenchmark(), formPrintBenchmark(),  stockByStoreBenchmark(), postingsBenchmark()};
 }
 
 void out(const QString& line) {
