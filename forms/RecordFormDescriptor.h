@@ -18,6 +18,9 @@ struct RecordFormDescriptor {
     QString table;             // the header table the form reads and writes
     QStringList keyColumns;    // its key; the first is the key box's column. Empty: the schema's key
     QStringList extraColumns;  // columns read and written by the form's own hooks, not bound
+    // A fixed condition on the rows the form shows, moves through and finds (program
+    // text: "COALESCE(postgl, 0) = 0"); empty: every row of the table.
+    QString rowFilter;
 
     // The kind of the codes the form keeps: its catalogue entry gives the search window,
     // the in-use lock (none without an in-use view: no lock and no "Ref." label), the
