@@ -7,7 +7,7 @@
 #include "db/Connection.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/PrintedPage.h"
-#include "printing/JournalVoucherSource.h"
+#include "popups/JournalVoucherSource.h"
 #include "schema/CompanySchema.h"
 
 #include <QDir>
@@ -79,7 +79,7 @@ int printOne(formprint::PrintSource& source, BatchSink& batch) {
 int printBatch(Connection& conn, int vouchers, formprint::PageSink& out) {
     BatchSink batch(out);
     for (int v = 0; v < vouchers; ++v) {
-        printing::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
+        popups::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
         printOne(source, batch);
     }
     out.finish();
@@ -171,7 +171,7 @@ Result run(BenchDatabase& db, Size size) {
     QVector<ReadSource> read;
     const double reading = msOf([&] {
         for (int v = 0; v < vouchers; ++v) {
-            printing::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
+            popups::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
             read.append(ReadSource(source));
         }
     });

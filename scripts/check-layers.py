@@ -9,7 +9,7 @@ import re
 import sys
 
 LAYERS = [["core"], ["db"], ["schema"], ["widgets"], ["control"], ["forms"], ["formprint"], ["reportengine"], ["upkeep"],
-          ["masters", "ledger", "trading", "stock", "debts", "bank", "printing", "reports", "tools"],
+          ["popups"], ["masters", "ledger", "trading", "stock", "debts", "bank", "printing", "reports", "tools"],
           ["sumvera", "storvane"]]
 RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 SPECIAL = {"bench": len(LAYERS), "tests": len(LAYERS)}

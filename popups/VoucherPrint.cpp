@@ -1,4 +1,4 @@
-#include "printing/VoucherPrint.h"
+#include "popups/VoucherPrint.h"
 
 #include "core/MsgBox.h"
 #include "db/Connection.h"
@@ -6,11 +6,11 @@
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "formprint/frmFormPrint.h"
-#include "printing/JournalVoucherSource.h"
+#include "popups/JournalVoucherSource.h"
 
 #include <QFileInfo>
 
-namespace printing {
+namespace popups {
 
 QString bookFormName(Connection& conn, const QString& bookId) {
     try {
@@ -60,4 +60,4 @@ bool printJournalVoucher(Connection& conn, const QString& bookId, const QString&
     return false;
 }
 
-}  // namespace printing
+}  // namespace popups

@@ -7,9 +7,9 @@
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "formprint/frmFormPrint.h"
-#include "printing/JournalVoucherSource.h"
-#include "printing/LetterSource.h"
-#include "printing/VoucherPrint.h"
+#include "popups/JournalVoucherSource.h"
+#include "popups/LetterSource.h"
+#include "popups/VoucherPrint.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QAction>
@@ -23,7 +23,7 @@
 #include <QTimer>
 
 using namespace formprint;
-using namespace printing;
+using namespace popups;
 
 namespace {
 

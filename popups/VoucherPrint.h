@@ -6,7 +6,7 @@
 class Connection;
 class QWidget;
 
-namespace printing {
+namespace popups {
 
 enum class PrintTarget { Preview, Printer, Pdf };
 
@@ -19,4 +19,4 @@ QString bookFormName(Connection& conn, const QString& bookId);
 bool printJournalVoucher(Connection& conn, const QString& bookId, const QString& docNo, PrintTarget target,
                          const QString& pdfPath = QString(), QWidget* parent = nullptr, bool* printed = nullptr);
 
-}  // namespace printing
+}  // namespace popups
