@@ -16,7 +16,8 @@ const QString kSaveFirst = QStringLiteral("โปรดทำการบัน�
 
 }  // namespace
 
-DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent) : RecordForm(std::move(descriptor), parent) {
+DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent)
+    : RecordForm(std::move(descriptor), parent) {
     cmdPrintForm = new QToolButton(ssToolsBar);
     cmdPrintForm->setObjectName(QStringLiteral("cmdPrintForm"));
     cmdPrintForm->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView, nullptr, this));
@@ -94,7 +95,10 @@ bool DocumentForm::AcceptRecord() {
         }
         const auto [row, column] = incompleteLine(s.lines, s.editor->lines());
         if (row > 0) {
-            MsgBox(QStringLiteral("%1 ลำดับที่ %2 ไม่มีการบันทึก %3").arg(s.rowsName).arg(row).arg(s.lines.columns[column].caption),
+            MsgBox(QStringLiteral("%1 ลำดับที่ %2 ไม่มีการบันทึก %3")
+                       .arg(s.rowsName)
+                       .arg(row)
+                       .arg(s.lines.columns[column].caption),
                    MsgStyle::Information, kAppTitle);
             s.editor->goToRow(row, column);
             return false;

@@ -100,9 +100,9 @@ std::unique_ptr<Recordset> KeyedRows::readWhere(Connection& conn, const QStringL
         if (!t->column(name)) refuse(QStringLiteral("table %1 has no column \"%2\"").arg(m_table, name));
         equal << name + QStringLiteral(" = ?");
     }
-    auto rs = open(conn,
-                   where(equal.join(QStringLiteral(" AND "))) + QStringLiteral(" ORDER BY %1 LIMIT 1").arg(keyOrder()),
-                   values);
+    auto rs =
+        open(conn, where(equal.join(QStringLiteral(" AND "))) + QStringLiteral(" ORDER BY %1 LIMIT 1").arg(keyOrder()),
+             values);
     if (rs->RecordCount() < 1) return nullptr;
     return rs;
 }
@@ -115,8 +115,8 @@ bool KeyedRows::any(Connection& conn) const {
     if (m_keys.isEmpty())
         return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(m_table, where(QString()))).toLongLong() >
                0;
-    const QVariant v = conn.Scalar(
-        QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4 LIMIT 1").arg(m_keys[0], m_table, where(QString()), keyOrder()));
+    const QVariant v = conn.Scalar(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4 LIMIT 1")
+                                       .arg(m_keys[0], m_table, where(QString()), keyOrder()));
     return v.isValid();
 }
 

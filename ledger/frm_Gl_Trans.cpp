@@ -16,6 +16,7 @@
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "forms/mPeriod.h"
+#include "popups/VoucherPrint.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -79,8 +80,10 @@ LineDescriptor transferLines() {
     LineDescriptor d;
     d.rows = frm_Gl_Trans::kTabLines;
     d.columns = {code("acc_bookid", "รหัส สมุดบัญชี", CodeKind::BankBook, 1695, true),
-                 shownName(frm_Gl_Trans::tfBook, "ชื่อสมุดบัญชี", 2550), shown("ธนาคาร", 1610),
-                 shown("สาขาธนาคาร", 1930), amount("amount", "จำนวนเงิน", 1380, true),
+                 shownName(frm_Gl_Trans::tfBook, "ชื่อสมุดบัญชี", 2550),
+                 shown("ธนาคาร", 1610),
+                 shown("สาขาธนาคาร", 1930),
+                 amount("amount", "จำนวนเงิน", 1380, true),
                  amount("amount_Cenvention", "ค่าธรรมเนียม", 1350, true)};
     return d;
 }
@@ -169,6 +172,10 @@ QString askAmount() {
 }  // namespace
 
 std::function<QString()> frm_Gl_Trans::amountPrompt = askAmount;
+std::function<void(QWidget*, const QString&, const QString&)> frm_Gl_Trans::printVoucher =
+    [](QWidget* owner, const QString& bookId, const QString& docNo) {
+        popups::printJournalVoucher(gobjConnection(), bookId, docNo, popups::PrintTarget::Preview, QString(), owner);
+    };
 
 RecordFormDescriptor frm_Gl_Trans::Descriptor() {
     RecordFormDescriptor d;
@@ -181,13 +188,13 @@ RecordFormDescriptor frm_Gl_Trans::Descriptor() {
     d.rowFilter = QStringLiteral("COALESCE(postgl, 0) = 0");
     d.code = CodeKind::Book;
     d.findKeyField = QStringLiteral("bookid,docno");
-    d.findSearch = CodeSearch{
-        QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "
-                       "WHERE COALESCE(postgl, 0) = 0 "),
-        QStringLiteral("bookid,docno"),
-        QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,"
-                       "docno_ref,description,total,Link"),
-        36, 1};
+    d.findSearch =
+        CodeSearch{QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "
+                                  "WHERE COALESCE(postgl, 0) = 0 "),
+                   QStringLiteral("bookid,docno"),
+                   QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,"
+                                  "docno_ref,description,total,Link"),
+                   36, 1};
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน");
     d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.noInsertRightMessage = QStringLiteral("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
@@ -382,7 +389,8 @@ struct BookCounter {
 
 BookCounter readBookCounter(Connection& conn, const QString& book) {
     BookCounter c;
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
     if (!q.next()) return c;
     c.automatic = true;
     c.proposes = !q.value(0).isNull() && !q.value(1).isNull();
@@ -427,8 +435,8 @@ bool frm_Gl_Trans::numberTaken(Connection& c, const QString& number) const {
 }
 
 bool frm_Gl_Trans::isPosted(Connection& c, const QVariantList& key) const {
-    return toInteger(c.Scalar(QStringLiteral("SELECT COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = ? AND docno = ?"),
-                              key)) != 0;
+    return toInteger(c.Scalar(
+               QStringLiteral("SELECT COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key)) != 0;
 }
 
 // In the save's transaction: a book that numbers automatically moves its counter on by
@@ -470,8 +478,8 @@ void frm_Gl_Trans::TakeOwnNumber(Connection& c) {
         throw SaveRefused{};
     }
     if (numberTaken(c, typed)) {
-        MsgBox(QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..").arg(typed),
-               MsgStyle::Information, kAppTitle);
+        MsgBox(QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..").arg(typed), MsgStyle::Information,
+               kAppTitle);
         throw SaveRefused{};
     }
 }
@@ -498,19 +506,18 @@ bool frm_Gl_Trans::AcceptDocument() {
         return stop(QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
     const QString date = txtDocdate->Text();
     if (uf_inperiod(date))
-        return stop(QStringLiteral("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...").arg(date),
-                    txtDocdate, MsgStyle::Exclamation);
+        return stop(QStringLiteral("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...").arg(date), txtDocdate,
+                    MsgStyle::Exclamation);
     if (uf_IsLock_Period(date))
         return stop(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
                     txtDocdate, MsgStyle::Exclamation);
     const QString book = txtBookID->Text().trimmed();
     const QString number = txtDocno->text().trimmed();
-    const bool numberFromBook = IsAddNew() && (number.isEmpty() || number == m_proposed) &&
-                                !fGetLastRuningDocNO(book).isEmpty();
+    const bool numberFromBook =
+        IsAddNew() && (number.isEmpty() || number == m_proposed) && !fGetLastRuningDocNO(book).isEmpty();
     if (number.isEmpty() && !numberFromBook) return stop(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), txtDocno);
     if (book.isEmpty()) return stop(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), txtBookID);
-    if (!codeExists(CodeKind::Book, book))
-        return stop(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), txtBookID);
+    if (!codeExists(CodeKind::Book, book)) return stop(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), txtBookID);
 
     // Every line stored is a line counted: a line holding anything names a detail account.
     const DocumentLines lines = this->lines(m_ledgerSet);
@@ -603,9 +610,10 @@ void frm_Gl_Trans::fillFromPattern() {
         Decimal spread;
         if (percentage && amountPrompt) spread = Decimal::parse(amountPrompt().trimmed()).value_or(Decimal());
         QSqlQuery q = conn().Query(
-            QStringLiteral("SELECT s.accno, a.accname, s.depid, s.projectid, s.amountdr, s.amountcr "
-                           "FROM tb_gl_pattern_sub s INNER JOIN tb_gl_pattern p ON p.patternid = s.patternid "
-                           "LEFT OUTER JOIN tb_gl_accchart a ON a.accno = s.accno WHERE p.patternid = ? ORDER BY s.rowitem"),
+            QStringLiteral(
+                "SELECT s.accno, a.accname, s.depid, s.projectid, s.amountdr, s.amountcr "
+                "FROM tb_gl_pattern_sub s INNER JOIN tb_gl_pattern p ON p.patternid = s.patternid "
+                "LEFT OUTER JOIN tb_gl_accchart a ON a.accno = s.accno WHERE p.patternid = ? ORDER BY s.rowitem"),
             {id});
         const LineDescriptor& d = lineSet(m_ledgerSet).lines;
         DocumentLines lines;
@@ -668,9 +676,9 @@ void frm_Gl_Trans::fillTransferBook(LineGrid* grid, int row) {
 void frm_Gl_Trans::fillChequeBook(int row) {
     QString type, bank, branch;
     try {
-        QSqlQuery q = conn().Query(
-            QStringLiteral("SELECT acc_type, bankid, bankbranchid FROM tb_sys_bankbook WHERE acc_id = ?"),
-            {Grd_ChqOut->lines().value(row - 1).text(coBook)});
+        QSqlQuery q =
+            conn().Query(QStringLiteral("SELECT acc_type, bankid, bankbranchid FROM tb_sys_bankbook WHERE acc_id = ?"),
+                         {Grd_ChqOut->lines().value(row - 1).text(coBook)});
         if (q.next()) {
             type = textFromDb(q.value(0));
             bank = textFromDb(q.value(1));
@@ -697,4 +705,9 @@ void frm_Gl_Trans::Form_KeyDown(int& keyCode, int shift) {
         return;
     }
     DocumentForm::Form_KeyDown(keyCode, shift);
+}
+
+// The voucher as stored under the key shown, not the boxes on the screen.
+void frm_Gl_Trans::PrintDocument(const QVariantList& key) {
+    if (printVoucher) printVoucher(this, key.value(0).toString(), key.value(1).toString());
 }

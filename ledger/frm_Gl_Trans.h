@@ -40,7 +40,18 @@ public:
     // Columns of the transfer tabs.
     enum TransferColumn { tfBook, tfBookName, tfBank, tfBranch, tfAmount, tfFee };
     // Columns of the received-cheque tab.
-    enum ChequeInColumn { ciBank, ciBankName, ciBranch, ciBranchName, ciKind, ciChqno, ciDate, ciAmount, ciRemain, ciPaid };
+    enum ChequeInColumn {
+        ciBank,
+        ciBankName,
+        ciBranch,
+        ciBranchName,
+        ciKind,
+        ciChqno,
+        ciDate,
+        ciAmount,
+        ciRemain,
+        ciPaid
+    };
     // Columns of the issued-cheque tab.
     enum ChequeOutColumn {
         coBook,
@@ -82,6 +93,10 @@ public:
     // The amount a percentage pattern spreads; by default asked with a text prompt. Empty
     // (or no number) gives 0.
     static std::function<QString()> amountPrompt;
+
+    // Prints a saved voucher; by default to the preview window of the form-print engine
+    // (which also writes PDF files).
+    static std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printVoucher;
 
     // The book's proposed number of a new voucher (prefix and counter); empty when the
     // book does not number automatically or is not on file.

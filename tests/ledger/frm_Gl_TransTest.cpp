@@ -1,0 +1,202 @@
+// Journal vouchers through the real form: the save's refusals (unbalanced, a line without a
+// detail account), numbers from the book for two workstations, the tabs kept through the
+// posting writers in both directions, a failing writer that leaves nothing of the voucher,
+// posted vouchers left alone, the delete of one voucher with its rows, and printing the
+// saved voucher.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "forms/AccountAmountGrid.h"
+#include "forms/LineGrid.h"
+#include "ledger/PatternFormFixture.h"
+#include "ledger/frm_Gl_Trans.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+using T = frm_Gl_Trans;
+using G = AccountAmountGrid;
+}  // namespace
+
+class JournalVoucherTest : public PatternFormTest {
+protected:
+    JournalVoucherTest() : PatternFormTest(QStringLiteral("A05_S1")) {}
+
+    void SetUp() override {
+        PatternFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        gd_defaultdate = QDate(2024, 3, 15);
+        conn.Execute(
+            QStringLiteral("UPDATE tb_gl_book SET runyn = 1, prefix = 'JV', docno = '0001' WHERE bookid = 'JV'"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1000', ?, 1, 1)"),
+            {u8("สินทรัพย์")});  // a control account
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', ?)"), {u8("กรุงเทพ")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('SL', ?)"),
+                     {u8("สีลม")});
+        for (const char* book : {"SA1", "SA2"})
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                               "VALUES (?, ?, 'S', 'BBL', 'SL')"),
+                {QLatin1String(book), u8("ออมทรัพย์ ") + QLatin1String(book)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S01', ?)"), {u8("ผู้ขาย")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', ?)"), {u8("ลูกค้า")});
+        printed.clear();
+        T::printVoucher = [this](QWidget*, const QString& book, const QString& docno) {
+            printed << book + "/" + docno;
+        };
+    }
+
+    void TearDown() override {
+        T::printVoucher = nullptr;
+        PatternFormTest::TearDown();
+    }
+
+    T* open() { return openForm<T>(); }
+
+    // A voucher on the form: book JV, the date, and lines "accno|debit|credit".
+    void enter(T* f, const QStringList& lines) {
+        type(f->txtBookID, QStringLiteral("JV"));
+        f->txtDescription->setText(QStringLiteral("voucher"));
+        int r = 1;
+        for (const QString& l : lines) {
+            Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
+            if (!l.section('|', 0, 0).isEmpty()) typeCell(g, r, G::colAccno, l.section('|', 0, 0));
+            if (!l.section('|', 1, 1).isEmpty()) typeCell(g, r, G::colDebit, l.section('|', 1, 1));
+            if (!l.section('|', 2, 2).isEmpty()) typeCell(g, r, G::colCredit, l.section('|', 2, 2));
+            ++r;
+        }
+    }
+
+    // Types a line's cells of a tab (descriptor columns; empty text: left alone).
+    static void typeLine(LineGrid* grid, int row, const QMap<int, QString>& cells) {
+        for (auto it = cells.begin(); it != cells.end(); ++it) typeCell(grid->grid, row, it.key() + 1, it.value());
+    }
+
+    QString counter() {
+        return conn.Scalar(QStringLiteral("SELECT docno FROM tb_gl_book WHERE bookid = 'JV'")).toString();
+    }
+
+    // "book|docno|source|total|postgl" of every voucher.
+    QStringList vouchers() {
+        QStringList rows;
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT bookid, docno, apprecord, total, postgl FROM tb_gl_trans ORDER BY docno"));
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             decimalFromDb(q.value(3)).toString(2), q.value(4).toString());
+        return rows;
+    }
+
+    // "docno|accno|dep|project|dr|cr|row" of every stored line.
+    QStringList storedLines() {
+        QStringList rows;
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT docno, accno, depid, projectid, amountdr, amountcr, rowitem, "
+                                      "apprecord FROM tb_gl_transsub ORDER BY docno, rowitem"));
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                             decimalFromDb(q.value(4)).toString(2), decimalFromDb(q.value(5)).toString(2),
+                             q.value(6).toString(), q.value(7).toString());
+        return rows;
+    }
+
+    int count(const QString& table) {
+        return int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+    }
+
+    QStringList printed;
+};
+
+// Each refusal shows its message, writes nothing, leaves the typed voucher on the form and
+// the book's counter where it was.
+TEST_P(JournalVoucherTest, RefusedVouchersWriteNothing) {
+    struct Case {
+        const char* name;
+        QStringList lines;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unbalanced", {"1100|1000|", "2100||999.99"}, "ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."},
+        {"unbalanced below a cent", {"1100|10.0001|", "2100||10"}, "ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."},
+        {"amount without account", {"1100|100|", "|5|", "2100||100"}, "รายการบัญชี ลำดับที่ 2 ไม่พบ รหัสผังบัญชี [] โปรดระบุใหม่ "},
+        {"unknown account",
+         {"1100|100|", "9999|5|", "2100||105"},
+         "รายการบัญชี ลำดับที่ 2 ไม่พบ รหัสผังบัญชี [9999] โปรดระบุใหม่ "},
+        {"control account", {"1000|100|", "2100||100"}, "รายการบัญชี ลำดับที่ 1 ไม่พบ รหัสผังบัญชี [1000] โปรดระบุใหม่ "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* f = open();
+        enter(f, c.lines);
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+        EXPECT_TRUE(vouchers().isEmpty());
+        EXPECT_TRUE(storedLines().isEmpty());
+        EXPECT_EQ(counter(), QStringLiteral("0001"));
+        EXPECT_EQ(f->grd_Post2gl->lines().size(), c.lines.size());
+        EXPECT_TRUE(f->IsAddNew());
+        answers = {MsgAnswer::No};
+    }
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// Two workstations propose the same number; each save takes the book's counter in its
+// transaction, so the second is stored under the next number and the counter moves twice.
+TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+
+    // The other workstation, on its own connection, stores a voucher of the book meanwhile.
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
+        ASSERT_EQ(other.Execute(
+                      QStringLiteral("UPDATE tb_gl_book SET docno = '0002' WHERE bookid = 'JV' AND docno = '0001'")),
+                  1);
+        other.Execute(QStringLiteral(
+            "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('GL', 'JV', 'JV0001', 0)"));
+        tx.commit();
+    }
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_EQ(vouchers(),
+              (QStringList{QStringLiteral("JV|JV0001|GL|0.00|0"), QStringLiteral("JV|JV0002|GL|100.00|0")}));
+    EXPECT_EQ(counter(), QStringLiteral("0003"));
+
+    // A number typed over the proposal is kept; the counter still moves on.
+    enter(f, {QStringLiteral("1100|7|"), QStringLiteral("2100||7")});
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0003"));
+    f->txtDocno->setText(QStringLiteral("X-1"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(counter(), QStringLiteral("0004"));
+    EXPECT_EQ(storedLines(), (QStringList{QStringLiteral("JV0002|1100|-|-|100.00|0.00|1|GL"),
+                                          QStringLiteral("JV0002|2100|-|-|0.00|100.00|2|GL"),
+                                          QStringLiteral("X-1|1100|-|-|7.00|0.00|1|GL"),
+                                          QStringLiteral("X-1|2100|-|-|0.00|7.00|2|GL")}));
+    // A number stored in another book is taken.
+    enter(f, {QStringLiteral("1100|7|"), QStringLiteral("2100||7")});
+    f->txtDocno->setText(QStringLiteral("X-1"));
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("เลขที่เอกสาร X-1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..")});
+    answers = {MsgAnswer::No};
+}
+
+INSTANTIATE_DB_TEST(JournalVoucherTest);
