@@ -27,6 +27,8 @@ LineDescriptor ledgerLineDescriptor(int rows) {
     return d;
 }
 
+AccountGridLines::AccountGridLines(AccountAmountGrid* grid) : m_grid(grid), m_rows(grid->grd_Post2gl->Rows() - 1) {}
+
 DocumentLines AccountGridLines::lines() const {
     const int columns = desc_1 + kDescLines;
     DocumentLines out;
@@ -62,14 +64,19 @@ void AccountGridLines::setLines(const DocumentLines& lines) {
         a.description = desc.join(QLatin1Char('\n'));
         grid << a;
     }
+    Matrixpad* g = m_grid->grd_Post2gl;
+    const int rows = std::max(m_rows, int(grid.size()));
+    if (g->Rows() != rows + 1) {
+        const int before = g->Rows();
+        g->setRows(rows + 1);
+        for (int r = before; r <= rows; ++r) g->setRowHeight(r, 350);
+    }
     m_grid->setLines(grid);
 }
 
 int AccountGridLines::invalidRow() const { return m_grid->invalidAmountRow(); }
 
-void AccountGridLines::goToRow(int row, int column) {
-    m_grid->goToRow(row, column <= accname ? column + 1 : column + 1);
-}
+void AccountGridLines::goToRow(int row, int column) { m_grid->goToRow(row, column + 1); }
 
 void AccountGridLines::commit() {
     m_grid->grd_Post2gl->CommitEdit();

@@ -15,7 +15,9 @@ public:
     enum Column { accno, accname, amountdr, amountcr, depid, projectid, desc_1 };
     static constexpr int kDescLines = 5;
 
-    explicit AccountGridLines(AccountAmountGrid* grid) : m_grid(grid) {}
+    // A stored document with more lines than the grid's rows makes the grid grow to hold
+    // them all; an emptied grid goes back to its rows.
+    explicit AccountGridLines(AccountAmountGrid* grid);
 
     DocumentLines lines() const override;
     void setLines(const DocumentLines& lines) override;
@@ -25,4 +27,5 @@ public:
 
 private:
     AccountAmountGrid* m_grid;
+    int m_rows;  // data rows of the grid as built
 };

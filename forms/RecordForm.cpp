@@ -870,7 +870,7 @@ QString RecordForm::InUseMessage(const QString& keyText) const {
 // ---- find, refresh and moving ------------------------------------------------------------------
 
 void RecordForm::cmdFind_click() {
-    if (!m_loaded || m_d.singleRow || !m_d.lookup()) return;
+    if (!m_loaded || m_d.singleRow || (!m_d.lookup() && !m_d.findSearch)) return;
     try {
         if (!m_rows->any(*m_conn)) {
             MsgBox(kNoDataToFind, MsgStyle::Information, kAppTitle);

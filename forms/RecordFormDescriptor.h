@@ -28,7 +28,8 @@ struct RecordFormDescriptor {
     std::optional<CodeKind> code;
     QString findKeyField;  // field the search returns; empty: the first key column
     // The form's own search window when it offers more than the look-up boxes of the kind
-    // (every account, not only the detail accounts); none: the catalogue's search.
+    // (every account, not only the detail accounts), or of a form without a code kind (a
+    // document found by book and number); none: the catalogue's search.
     std::optional<CodeSearch> findSearch;
 
     // The window whose menu row holds the rights, for a form that has no menu row of its

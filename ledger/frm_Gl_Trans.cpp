@@ -186,7 +186,6 @@ RecordFormDescriptor frm_Gl_Trans::Descriptor() {
     d.extraColumns = {QStringLiteral("total"), QStringLiteral("postgl"), QStringLiteral("recdate"),
                       QStringLiteral("emprec")};
     d.rowFilter = QStringLiteral("COALESCE(postgl, 0) = 0");
-    d.code = CodeKind::Book;
     d.findKeyField = QStringLiteral("bookid,docno");
     d.findSearch =
         CodeSearch{QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "

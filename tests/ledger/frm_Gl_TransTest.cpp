@@ -199,4 +199,66 @@ TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
     answers = {MsgAnswer::No};
 }
 
+// A voucher posted by another workstation after it was shown can be neither changed nor
+// deleted here; posted vouchers are not reached by the moves; the print hands over the
+// voucher as stored.
+TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    f->cmdSave->click();
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('GL', 'PV', 'P-9', 1)"));
+    f->cmdLast->click();
+    EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("JV0001")}));
+    f->txtDescription->setText(QStringLiteral("typed, not stored"));
+    f->cmdPrintForm->click();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("JV/JV0001")});
+
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..")});
+    f->cmdDelete->click();
+    EXPECT_EQ(shownTexts().last(), u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."));
+    EXPECT_EQ(vouchers(), (QStringList{QStringLiteral("JV|JV0001|GL|100.00|1"), QStringLiteral("PV|P-9|GL|0.00|1")}));
+    EXPECT_EQ(storedLines().size(), 2);
+    answers = {MsgAnswer::No};
+    f->cmdRefresh->click();
+    EXPECT_TRUE(f->IsAddNew());  // nothing unposted left to show
+
+    // A new voucher prints only once saved.
+    shown.clear();
+    f->cmdPrintForm->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("โปรดทำการบันทึกข้อมูลการทำการพิมพ์..")});
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// A percentage pattern spreads the amount asked for, the last line of a side taking what
+// the rounding leaves; the book proposes its number.
+TEST_P(JournalVoucherTest, PatternFillsBookAndLines) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_pattern (patternid, patternname, allowcate, bookid, description) "
+                       "VALUES ('P3', 'n', 1, 'JV', 'split')"));
+    int n = 0;
+    for (const auto& [acc, dr, cr] :
+         {std::tuple{"1100", "100", "0"}, {"2100", "0", "33.3333"}, {"4100", "0", "66.6667"}})
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_pattern_sub (patternid, accno, depid, projectid, amountdr, amountcr, "
+                           "rowitem) VALUES ('P3', ?, '-', '-', ?, ?, ?)"),
+            {QLatin1String(acc), QLatin1String(dr), QLatin1String(cr), ++n});
+    T::amountPrompt = [] { return QStringLiteral("1,000"); };
+    auto* f = open();
+    type(f->txtpattern, QStringLiteral("P3"));
+    T::amountPrompt = nullptr;
+    EXPECT_EQ(f->txtBookID->Text(), QStringLiteral("JV"));
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("split"));
+    EXPECT_EQ(gridRows(f->grd_Post2gl->grd_Post2gl),
+              (QStringList{u8("1100|เงินสด|1,000.00||"), u8("2100|เจ้าหนี้การค้า||333.33|"), u8("4100|รายได้||666.67|")}));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|1000.00|0")});
+}
+
 INSTANTIATE_DB_TEST(JournalVoucherTest);
