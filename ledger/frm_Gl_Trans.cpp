@@ -28,6 +28,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -520,13 +521,23 @@ bool frm_Gl_Trans::AcceptDocument() {
 
     // Every line stored is a line counted: a line holding anything names a detail account.
     const DocumentLines lines = this->lines(m_ledgerSet);
+    QStringList codes;
+    for (const DocumentLine& l : lines)
+        if (!l.text(AccountGridLines::accno).isEmpty()) codes << l.text(AccountGridLines::accno).toUpper();
+    codes.removeDuplicates();
+    QSet<QString> detail;
+    for (int from = 0; from < codes.size(); from += 100) {
+        const QStringList part = codes.mid(from, 100);
+        QSqlQuery q =
+            conn().Query(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE flag = 0 AND UPPER(accno) IN (%1)")
+                             .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                         QVariantList(part.begin(), part.end()));
+        while (q.next()) detail.insert(q.value(0).toString().toUpper());
+    }
     for (int r = 0; r < lines.size(); ++r) {
         if (lines[r].isBlank(lineSet(m_ledgerSet).lines)) continue;
         const QString accno = lines[r].text(AccountGridLines::accno);
-        const QVariant flag =
-            accno.isEmpty() ? QVariant()
-                            : conn().Scalar(QStringLiteral("SELECT flag FROM tb_gl_accchart WHERE accno = ?"), {accno});
-        if (!flag.isValid() || flag.isNull() || toInteger(flag) != 0) {
+        if (!detail.contains(accno.toUpper())) {
             MsgBox(noAccountMessage(r + 1, accno), MsgStyle::Information, kAppTitle);
             SSTab1->setCurrentIndex(TabLedger);
             m_ledger->goToRow(r + 1, AccountGridLines::accno);
