@@ -78,8 +78,9 @@ protected:
     }
 
     // Types a line's cells of a tab (descriptor columns; empty text: left alone).
-    static void typeLine(LineGrid* grid, int row, const QMap<int, QString>& cells) {
-        for (auto it = cells.begin(); it != cells.end(); ++it) typeCell(grid->grid, row, it.key() + 1, it.value());
+    static void typeLine(LineGrid* grid, int row, std::initializer_list<std::pair<int, const char*>> cells) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(grid->parentWidget()->parentWidget())) tabs->setCurrentWidget(grid);
+        for (const auto& [column, text] : cells) typeCell(grid->grid, row, column + 1, u8(text));
     }
 
     QString counter() {
@@ -259,6 +260,113 @@ TEST_P(JournalVoucherTest, PatternFillsBookAndLines) {
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|1000.00|0")});
+}
+
+// Transfers and cheques both ways (the same cheque number issued and received) and tax
+// rows of both kinds are stored with the voucher and shown again; a delete removes the
+// voucher's rows and leaves those another module stored under the same number.
+TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    typeLine(f->Grd_TfOut, 1, {{T::tfBook, "SA1"}, {T::tfAmount, "1000"}, {T::tfFee, "15"}});
+    f->chkPayFeeOut->setChecked(true);
+    typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA2"}, {T::tfAmount, "2,500.5"}});
+    typeLine(
+        f->Grd_ChqOut, 1,
+        {{T::coBook, "SA1"}, {T::coChqno, "C-1"}, {T::coDate, "20/03/2567"}, {T::coAmount, "700"}, {T::coPaid, "700"}});
+    f->cboStatusChqOut->setCurrentIndex(1);
+    typeLine(f->Grd_ChqIn, 1,
+             {{T::ciBank, "BBL"}, {T::ciBranch, "SL"}, {T::ciChqno, "C-1"}, {T::ciAmount, "500"}, {T::ciPaid, "500"}});
+    typeLine(f->grd_VatPur, 1,
+             {{T::txNo, "T1"}, {T::txDate, "15/03/2024"}, {T::txPerson, "S01"}, {T::txBase, "1000"}, {T::txRate, "7"}});
+    typeLine(f->grd_VatSal, 1, {{T::txNo, "T1"}, {T::txPerson, "C01"}, {T::txBase, "200"}, {T::txVat, "14"}});
+    EXPECT_EQ(f->Grd_TfIn->lines().value(0).text(T::tfBank), u8("กรุงเทพ"));
+    EXPECT_EQ(f->Grd_ChqOut->lines().value(0).text(T::coBank), QStringLiteral("BBL"));
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).amount(T::txVat), Decimal(70));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "SELECT docno_ref, acc_bookid, flagstatus, feeeffact, apprecord FROM tb_Sys_TransferMoney "
+                  "ORDER BY flagstatus")),
+              (QStringList{QStringLiteral("JV0001|SA2|+|N|GL"), QStringLiteral("JV0001|SA1|-|N|GL")}));
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "SELECT docno, inout, chqno, bankid, COALESCE(acc_id, ''), chqstatus, status FROM tb_chq_chequetrans "
+                  "ORDER BY inout")),
+              (QStringList{QStringLiteral("JV0001|I|C-1|BBL||W|N"), QStringLiteral("JV0001|O|C-1|BBL|SA1|P|N")}));
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("SELECT docno_ref, taxno, personid, statustax, taxmonth, taxyear FROM tb_vat_doctax "
+                              "ORDER BY statustax")),
+        (QStringList{QStringLiteral("JV0001|T1|S01|P|3|2024"), QStringLiteral("JV0001|T1|C01|S|1|1900")}));
+
+    f->cmdLast->click();
+    EXPECT_EQ(f->Grd_TfOut->lines().value(0).amount(T::tfFee), Decimal(15));
+    EXPECT_TRUE(f->chkPayFeeOut->isChecked());
+    EXPECT_FALSE(f->chkPayFeeIN->isChecked());
+    EXPECT_EQ(f->Grd_TfIn->lines().value(0).amount(T::tfAmount), Decimal::parse(u"2500.5").value());
+    EXPECT_EQ(f->Grd_TfIn->lines().value(0).text(T::tfBookName), u8("ออมทรัพย์ SA2"));
+    EXPECT_EQ(f->Grd_ChqOut->lines().value(0).date(T::coDate), QDate(2024, 3, 20));
+    EXPECT_EQ(f->cboStatusChqOut->currentIndex(), 1);
+    EXPECT_EQ(f->Grd_ChqIn->lines().value(0).text(T::ciBranchName), u8("สีลม"));
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).text(T::txPersonName), u8("ผู้ขาย"));
+    EXPECT_EQ(f->grd_VatSal->total(T::txVat), Decimal(14));
+    EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfAmount + 1), QStringLiteral("2,500.50"));
+
+    // Another module's transfer under the same number is not the voucher's.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_Sys_TransferMoney (docno_ref, acc_bookid, amount, flagstatus, rowitem, "
+                       "apprecord, doctype) VALUES ('JV0001', 'SA1', 5, '+', 1, 'SAL', 'SC')"));
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_TRUE(vouchers().isEmpty());
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tb_chq_chequetrans")) + count(QStringLiteral("tb_vat_doctax")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord FROM tb_Sys_TransferMoney")), QStringList{QStringLiteral("SAL")});
+}
+
+// A cheque the register refuses rolls back the whole voucher: no header, lines, transfers
+// or tax rows, the counter where it was, and the typed voucher still on the form.
+TEST_P(JournalVoucherTest, FailingChequeWriterLeavesNothing) {
+    if (isPg()) {
+        conn.Execute(
+            QStringLiteral("CREATE FUNCTION refuse_cheque() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           "'cheque refused'; END $$ LANGUAGE plpgsql"));
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER refuse_cheque BEFORE INSERT ON tb_chq_chequetrans FOR EACH ROW "
+                           "EXECUTE FUNCTION refuse_cheque()"));
+    } else {
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER refuse_cheque BEFORE INSERT ON tb_chq_chequetrans "
+                           "BEGIN SELECT RAISE(ABORT, 'cheque refused'); END"));
+    }
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA2"}, {T::tfAmount, "100"}});
+    typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, "C-9"}, {T::ciAmount, "100"}});
+    typeLine(f->grd_VatSal, 1, {{T::txNo, "T9"}, {T::txPerson, "C01"}, {T::txBase, "100"}});
+    f->cmdSave->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("us_MoveChqOUT2DB")});
+    EXPECT_TRUE(vouchers().isEmpty());
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tb_Sys_TransferMoney")) + count(QStringLiteral("tb_vat_doctax")), 0);
+    EXPECT_EQ(counter(), QStringLiteral("0001"));
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+    EXPECT_EQ(f->grd_Post2gl->lines().size(), 2);
+    EXPECT_EQ(f->Grd_ChqIn->lines().value(0).text(T::ciChqno), QStringLiteral("C-9"));
+    answers = {MsgAnswer::No};
+}
+
+// Two lines of a tab with the same cheque number and bank are refused before anything is written.
+TEST_P(JournalVoucherTest, RepeatedChequeRefused) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    for (int row : {1, 2}) typeLine(f->Grd_ChqIn, row, {{T::ciBank, "BBL"}, {T::ciChqno, "C-1"}, {T::ciAmount, "1"}});
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ ")});
+    EXPECT_TRUE(vouchers().isEmpty());
+    answers = {MsgAnswer::No};
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherTest);
