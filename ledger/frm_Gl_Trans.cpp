@@ -13,6 +13,7 @@
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
 #include "forms/cUser.h"
+#include "forms/mCheck.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "forms/mPeriod.h"
@@ -547,6 +548,8 @@ bool frm_Gl_Trans::AcceptDocument() {
     if (sumOf(lines, AccountGridLines::amountdr) != sumOf(lines, AccountGridLines::amountcr))
         return stop(QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."));
 
+    if (!chequesFree(QStringLiteral("แก้ไข"))) return false;
+
     // A typed number must be free in every book; the book's own numbers are tested as the
     // save takes them.
     const bool numberChanged = !IsAddNew() && number != LoadedKeyValues().value(1).toString();
@@ -586,7 +589,7 @@ bool frm_Gl_Trans::AcceptDelete() {
         txtDocdate->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return true;
+    return source() != kSource || chequesFree(QStringLiteral("ลบ"));
 }
 
 // The voucher's lines always; its transfers, cheques and tax rows only when it was entered
@@ -599,6 +602,43 @@ void frm_Gl_Trans::deleteDetails(RecordWrite& write) {
         return;
     }
     deleteLines(write.conn, *lineSet(m_ledgerSet).table, write.oldKey);
+}
+
+// ---- cheques held by later documents ------------------------------------------------------------
+
+namespace {
+
+// True unless a line's cheque (number and bank) gives the test more than 0.
+bool noChequeHeld(const DocumentLines& lines, int chqno, int bank, int (*test)(const QString&, const QString&)) {
+    for (const DocumentLine& l : lines)
+        if (!l.text(chqno).isEmpty() && test(l.text(chqno), l.text(bank)) > 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool frm_Gl_Trans::us_get_chq_deposit() {
+    return noChequeHeld(Grd_ChqIn->lines(), ciChqno, ciBank, uf_get_depositcheque);
+}
+
+bool frm_Gl_Trans::us_get_chqin_modifyable() {
+    return noChequeHeld(Grd_ChqIn->lines(), ciChqno, ciBank, uf_get_adjustchq);
+}
+
+bool frm_Gl_Trans::us_get_chqout_modifyable() {
+    return noChequeHeld(Grd_ChqOut->lines(), coChqno, coBank, uf_get_adjustchq);
+}
+
+// The three tests in turn; the first that finds a cheque held says so.
+bool frm_Gl_Trans::chequesFree(const QString& deleteOrEdit) {
+    QString held;
+    if (!us_get_chq_deposit())
+        held = QStringLiteral("ได้มีการนำฝากเช็คแล้ว");
+    else if (!us_get_chqin_modifyable() || !us_get_chqout_modifyable())
+        held = QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว");
+    if (held.isEmpty()) return true;
+    MsgBox(held + QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleteOrEdit), MsgStyle::Information, kAppTitle);
+    return false;
 }
 
 // ---- pattern fill -------------------------------------------------------------------------------

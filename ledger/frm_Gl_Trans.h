@@ -98,6 +98,12 @@ public:
     // (which also writes PDF files).
     static std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printVoucher;
 
+    // True while no cheque of the tabs is held by a later document: a received cheque
+    // deposited, or a cheque of either tab cleared or returned.
+    bool us_get_chq_deposit();
+    bool us_get_chqin_modifyable();
+    bool us_get_chqout_modifyable();
+
     // The book's proposed number of a new voucher (prefix and counter); empty when the
     // book does not number automatically or is not on file.
     QString fGetLastRuningDocNO(const QString& bookId);
@@ -135,6 +141,7 @@ private:
     void fillTransferBook(LineGrid* grid, int row);
     void fillChequeBook(int row);
     QString source() const;
+    bool chequesFree(const QString& deleteOrEdit);
 
     LookupBox* m_book;
     LookupBox* m_pattern;

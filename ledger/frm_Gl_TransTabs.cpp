@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QSqlQuery>
 
@@ -45,10 +46,31 @@ BookNames bookNames(Connection& conn, const QString& book) {
     return n;
 }
 
-QString nameOf(Connection& conn, const QString& table, const QString& key, const QString& name, const QString& code) {
-    if (code.isEmpty()) return QString();
-    return textFromDb(conn.Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, table, key), {code}));
-}
+// Names of codes, each read once per list shown.
+class Names {
+public:
+    explicit Names(Connection& conn) : m_conn(conn) {}
+    QString of(const QString& table, const QString& key, const QString& name, const QString& code) {
+        if (code.isEmpty()) return QString();
+        const QString k = table + QChar(0x1f) + code;
+        auto it = m_names.find(k);
+        if (it == m_names.end())
+            it =
+                m_names.insert(k, textFromDb(m_conn.Scalar(
+                                      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, table, key), {code})));
+        return *it;
+    }
+    BookNames book(const QString& code) {
+        auto it = m_books.find(code);
+        if (it == m_books.end()) it = m_books.insert(code, bookNames(m_conn, code));
+        return *it;
+    }
+
+private:
+    Connection& m_conn;
+    QHash<QString, QString> m_names;
+    QHash<QString, BookNames> m_books;
+};
 
 }  // namespace
 
@@ -65,10 +87,11 @@ void frm_Gl_Trans::declarePostingTabs() {
             DocumentLines lines;
             const LineGrid* grid = flow == MoneyFlow::In ? Grd_TfIn : Grd_TfOut;
             bool first = true;
+            Names names(c);
             for (const TransferRow& t : TransferWriter(c).find(voucherSource(key.value(1)))) {
                 if (t.flow != flow) continue;
                 DocumentLine l = blankLine(grid->descriptor());
-                const BookNames n = bookNames(c, t.bankBook);
+                const BookNames n = names.book(t.bankBook);
                 l.setText(tfBook, t.bankBook);
                 l.setText(tfBookName, n.name);
                 l.setText(tfBank, n.bank);
@@ -127,18 +150,19 @@ void frm_Gl_Trans::declarePostingTabs() {
             const LineGrid* grid = in ? Grd_ChqIn : Grd_ChqOut;
             DocumentLines lines;
             bool first = true;
+            Names names(c);
             for (const ChequeRow& q : ChequeWriter(c).find(voucherSource(key.value(1)))) {
                 if (q.direction != direction) continue;
                 DocumentLine l = blankLine(grid->descriptor());
                 const QDate chqdate = q.chqdate == gobjKeelwork().EmptyDate() ? QDate() : q.chqdate;
                 if (in) {
                     l.setText(ciBank, q.bankid);
-                    l.setText(ciBankName, nameOf(c, QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
-                                                 QStringLiteral("BankName"), q.bankid));
+                    l.setText(ciBankName, names.of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
+                                                   QStringLiteral("BankName"), q.bankid));
                     l.setText(ciBranch, q.bankBranchid);
                     l.setText(ciBranchName,
-                              nameOf(c, QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
-                                     QStringLiteral("bankbranchname"), q.bankBranchid));
+                              names.of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
+                                       QStringLiteral("bankbranchname"), q.bankBranchid));
                     l.setText(ciKind, q.status);
                     l.setText(ciChqno, q.chqno);
                     l.setDate(ciDate, chqdate);
@@ -147,7 +171,7 @@ void frm_Gl_Trans::declarePostingTabs() {
                     l.setAmount(ciPaid, q.payment);
                 } else {
                     l.setText(coBook, q.bankBook);
-                    l.setText(coBookName, bookNames(c, q.bankBook).name);
+                    l.setText(coBookName, names.book(q.bankBook).name);
                     l.setText(coKind, q.status);
                     l.setText(coChqno, q.chqno);
                     l.setDate(coDate, chqdate);
@@ -244,6 +268,7 @@ void frm_Gl_Trans::declarePostingTabs() {
             const LineGrid* grid = purchase ? grd_VatPur : grd_VatSal;
             const CodeLookup& person = codeLookup(purchase ? CodeKind::Supplier : CodeKind::Customer);
             DocumentLines lines;
+            Names names(c);
             for (const TaxRow& t : TaxRowWriter(c).find(voucherSource(key.value(1)))) {
                 if (t.side != side) continue;
                 DocumentLine l = blankLine(grid->descriptor());
@@ -251,7 +276,7 @@ void frm_Gl_Trans::declarePostingTabs() {
                 l.setDate(txDate, t.taxdate == gobjKeelwork().EmptyDate() ? QDate() : t.taxdate);
                 l.setText(txEffect, t.effect.isEmpty() ? QStringLiteral("+") : t.effect);
                 l.setText(txPerson, t.personid);
-                l.setText(txPersonName, nameOf(c, person.table, person.keyColumn, person.nameColumn, t.personid));
+                l.setText(txPersonName, names.of(person.table, person.keyColumn, person.nameColumn, t.personid));
                 l.setText(txDescription, t.description);
                 l.setAmount(txBase, t.amount);
                 l.setAmount(txRate, t.vatRate);

@@ -358,15 +358,31 @@ TEST_P(JournalVoucherTest, FailingChequeWriterLeavesNothing) {
     answers = {MsgAnswer::No};
 }
 
-// Two lines of a tab with the same cheque number and bank are refused before anything is written.
-TEST_P(JournalVoucherTest, RepeatedChequeRefused) {
-    auto* f = open();
-    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
-    for (int row : {1, 2}) typeLine(f->Grd_ChqIn, row, {{T::ciBank, "BBL"}, {T::ciChqno, "C-1"}, {T::ciAmount, "1"}});
-    f->cmdSave->click();
-    EXPECT_EQ(shownTexts(), QStringList{u8("รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ ")});
-    EXPECT_TRUE(vouchers().isEmpty());
-    answers = {MsgAnswer::No};
+// Two lines of a tab with the same cheque number and bank, and a received cheque already
+// deposited elsewhere, are refused before anything is written.
+TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, depositchq, "
+                       "rowitem) VALUES ('CHQ', 'D-1', 'BBL', 'C-5', 'I', 'Y', 1)"));
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* message;
+    };
+    const Case cases[] = {{"C-1", "C-1", "รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ "},
+                          {"C-1", "C-5", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        auto* f = open();
+        enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+        typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, c.first}, {T::ciAmount, "1"}});
+        typeLine(f->Grd_ChqIn, 2, {{T::ciBank, "BBL"}, {T::ciChqno, c.second}, {T::ciAmount, "1"}});
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+        EXPECT_TRUE(vouchers().isEmpty());
+        answers = {MsgAnswer::No};
+    }
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherTest);
