@@ -1,5 +1,5 @@
 // The journal voucher form saving, showing again and deleting one voucher of 200 ledger
-// lines (small: 50) with rows on every tab (transfers and cheques both ways, purchase and
+// lines (small: 60) with rows on every tab (transfers and cheques both ways, purchase and
 // sales tax), each against the bare engine inserting the same rows in one transaction.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -172,7 +172,7 @@ int rowsOf(Connection& conn, const char* table, const char* column) {
 }
 
 Result run(BenchDatabase& db, Size size) {
-    const int count = size == Size::Full ? 200 : 50;
+    const int count = size == Size::Full ? 200 : 60;  // more than the grid's 50 rows
     Connection& conn = db.conn;
     schema::createSchema(conn);
     fillMasters(conn);
@@ -238,7 +238,7 @@ Result run(BenchDatabase& db, Size size) {
 
 Benchmark journalVoucherBenchmark() {
     return {QStringLiteral("journal-voucher"),
-            QStringLiteral("the journal voucher form saving, showing and deleting a voucher of 200 lines (small: 50) "
+            QStringLiteral("the journal voucher form saving, showing and deleting a voucher of 200 lines (small: 60) "
                            "with rows on every tab, against bare INSERTs of the same rows"),
             run};
 }

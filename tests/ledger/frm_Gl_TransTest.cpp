@@ -270,7 +270,7 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
     typeLine(f->Grd_TfOut, 1, {{T::tfBook, "SA1"}, {T::tfAmount, "1000"}, {T::tfFee, "15"}});
     f->chkPayFeeOut->setChecked(true);
-    typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA2"}, {T::tfAmount, "2,500.5"}});
+    typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA2"}, {T::tfAmount, "2,500.5"}, {T::tfFee, "0.125"}});
     typeLine(
         f->Grd_ChqOut, 1,
         {{T::coBook, "SA1"}, {T::coChqno, "C-1"}, {T::coDate, "20/03/2567"}, {T::coAmount, "700"}, {T::coPaid, "700"}});
@@ -311,6 +311,7 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     EXPECT_EQ(f->grd_VatPur->lines().value(0).text(T::txPersonName), u8("ผู้ขาย"));
     EXPECT_EQ(f->grd_VatSal->total(T::txVat), Decimal(14));
     EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfAmount + 1), QStringLiteral("2,500.50"));
+    EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfFee + 1), QStringLiteral("0.125"));  // shown unrounded
 
     // Another module's transfer under the same number is not the voucher's.
     conn.Execute(
