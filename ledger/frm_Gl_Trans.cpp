@@ -550,6 +550,37 @@ bool frm_Gl_Trans::AcceptDocument() {
 
     if (!chequesFree(QStringLiteral("แก้ไข"))) return false;
 
+    // Cheques and tax invoices the registers already hold for another document.
+    const QString oldNumber = IsAddNew() ? QString() : LoadedKeyValues().value(1).toString();
+    struct Held {
+        Tab tab;
+        QString list;
+        const char* message;
+    };
+    const Held held[] = {
+        {TabChqOut,
+         uf_duplicate_chqno(Grd_ChqOut->grid, QStringLiteral("O"), coChqno + 1, coBank + 1, coKind + 1, oldNumber,
+                            IsAddNew(), kSource),
+         "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
+        {TabChqIn,
+         uf_duplicate_chqno(Grd_ChqIn->grid, QStringLiteral("I"), ciChqno + 1, ciBank + 1, ciKind + 1, oldNumber,
+                            IsAddNew(), kSource),
+         "รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
+        {TabVatPur,
+         uf_duplicate_taxno(grd_VatPur->grid, QStringLiteral("P"), txNo + 1, txPerson + 1, oldNumber, IsAddNew(),
+                            kSource),
+         "รายการภาษีซื้อซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
+        {TabVatSal,
+         uf_duplicate_taxno(grd_VatSal->grid, QStringLiteral("S"), txNo + 1, txPerson + 1, oldNumber, IsAddNew(),
+                            kSource),
+         "รายการภาษีขายซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
+    };
+    for (const Held& h : held) {
+        if (h.list.isEmpty()) continue;
+        SSTab1->setCurrentIndex(h.tab);
+        return stop(QString::fromUtf8(h.message) + QLatin1Char('\n') + h.list);
+    }
+
     // A typed number must be free in every book; the book's own numbers are tested as the
     // save takes them.
     const bool numberChanged = !IsAddNew() && number != LoadedKeyValues().value(1).toString();

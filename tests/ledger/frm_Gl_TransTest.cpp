@@ -359,25 +359,32 @@ TEST_P(JournalVoucherTest, FailingChequeWriterLeavesNothing) {
     answers = {MsgAnswer::No};
 }
 
-// Two lines of a tab with the same cheque number and bank, and a received cheque already
-// deposited elsewhere, are refused before anything is written.
+// Two lines of a tab with the same cheque number and bank, a received cheque already
+// deposited elsewhere and an issued cheque another document holds are refused before
+// anything is written.
 TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, depositchq, "
                        "rowitem) VALUES ('CHQ', 'D-1', 'BBL', 'C-5', 'I', 'Y', 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, status, rowitem) "
+                       "VALUES ('CHQ', 'D-2', 'BBL', 'C-7', 'O', 'N', 1)"));
     struct Case {
         const char* first;
         const char* second;
         const char* message;
+        const char* issued = nullptr;  // an issued cheque as well
     };
     const Case cases[] = {{"C-1", "C-1", "รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ "},
-                          {"C-1", "C-5", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."}};
+                          {"C-1", "C-5", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."},
+                          {"C-1", "C-2", "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\nC-7/BBL", "C-7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         auto* f = open();
         enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
         typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, c.first}, {T::ciAmount, "1"}});
         typeLine(f->Grd_ChqIn, 2, {{T::ciBank, "BBL"}, {T::ciChqno, c.second}, {T::ciAmount, "1"}});
+        if (c.issued) typeLine(f->Grd_ChqOut, 1, {{T::coBook, "SA1"}, {T::coChqno, c.issued}, {T::coAmount, "1"}});
         shown.clear();
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
