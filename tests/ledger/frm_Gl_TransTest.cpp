@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
@@ -391,6 +392,57 @@ TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
         EXPECT_TRUE(vouchers().isEmpty());
         answers = {MsgAnswer::No};
     }
+}
+
+// Found by book and number, changed (lines renumbered, the counter left alone), copied
+// under another number with its tabs, and moved through in book and number order.
+TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
+    auto* f = open();
+    for (const char* amount : {"100", "200"}) {
+        enter(f, {QStringLiteral("1100|%1|").arg(QLatin1String(amount)),
+                  QStringLiteral("2100||%1").arg(QLatin1String(amount))});
+        typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA1"}, {T::tfAmount, amount}});
+        f->cmdSave->click();
+    }
+    ASSERT_TRUE(shown.empty()) << shownList();
+    pickInSearch(1, QStringLiteral("JV0001"));
+    f->cmdFind->click();
+    EXPECT_EQ(searchTitles, QStringList{u8("ค้นหา รายการรายวัน...")});
+    EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("JV0001")}));
+    EXPECT_EQ(f->Grd_TfIn->lines().value(0).amount(T::tfAmount), Decimal(100));
+
+    // A line inserted at the top: the lines are written again from 1.
+    f->SSTab1->setCurrentIndex(T::TabLedger);
+    f->grd_Post2gl->grd_Post2gl->GotoCell(1, G::colAccno);
+    f->grd_Post2gl->cmdInsertRow->click();
+    typeCell(f->grd_Post2gl->grd_Post2gl, 1, G::colAccno, QStringLiteral("4100"));
+    typeCell(f->grd_Post2gl->grd_Post2gl, 1, G::colCredit, QStringLiteral("0.5"));
+    typeCell(f->grd_Post2gl->grd_Post2gl, 2, G::colDebit, QStringLiteral("100.5"));
+    EXPECT_TRUE(f->IsChanged());
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(storedLines().mid(0, 3), (QStringList{QStringLiteral("JV0001|4100|-|-|0.00|0.50|1|GL"),
+                                                    QStringLiteral("JV0001|1100|-|-|100.50|0.00|2|GL"),
+                                                    QStringLiteral("JV0001|2100|-|-|0.00|100.00|3|GL")}));
+    EXPECT_EQ(counter(), QStringLiteral("0003"));
+
+    f->cmdFirst->click();
+    press(Qt::Key_F12);
+    EXPECT_TRUE(f->lblCopyMode->isVisible());
+    f->txtDocno->setText(QStringLiteral("C-1"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("SELECT docno_ref, amount FROM tb_Sys_TransferMoney WHERE docno_ref = 'C-1'")).size(), 1);
+    EXPECT_EQ(storedLines().filter(QStringLiteral("C-1|")).size(), 3);
+
+    f->cmdFirst->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("C-1"));
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+    f->cmdLast->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0002"));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherTest);
