@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/SvError.h"
+#include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -305,10 +306,29 @@ void frm_Gl_Trans::buildTabs() {
     Grd_ChqIn->tools->insertWidget(Grd_ChqIn->tools->count() - 2, cboStatusChqIn);
     tab(Grd_ChqIn, QStringLiteral("    เช็ครับ    "));
 
+    // The description aid of the tax tabs keeps its state per user.
+    auto aid = [this](LineGrid* grid, const char* name, const char* tip, const char* section) {
+        auto* c = new QCheckBox(QStringLiteral("เพิ่มคำอธิบาย"), grid);
+        c->setObjectName(QLatin1String(name));
+        c->setToolTip(QString::fromUtf8(tip));
+        grid->tools->insertWidget(grid->tools->count() - 4, c);
+        c->setChecked(GetSetting(kAppTitle, QLatin1String(section), QStringLiteral("SET"), QStringLiteral("1")) !=
+                      QLatin1String("0"));
+        connect(c, &QCheckBox::toggled, this, [section](bool on) {
+            SaveSetting(kAppTitle, QLatin1String(section), QStringLiteral("SET"),
+                        on ? QStringLiteral("1") : QStringLiteral("0"));
+        });
+        IgnoreChanges(c);
+        return c;
+    };
     grd_VatPur = new LineGrid(taxLines(CodeKind::Supplier), QStringLiteral("grd_VatPur"), SSTab1);
+    chkPur = aid(grd_VatPur, "chkPur", "เพิ่มคำอธิบาย =>ซื้อสินค้าจาก ..", "CHKPUR");
     tab(grd_VatPur, QStringLiteral("     ภาษีซื้อ     "));
     grd_VatSal = new LineGrid(taxLines(CodeKind::Customer), QStringLiteral("grd_VatSal"), SSTab1);
+    chkSale = aid(grd_VatSal, "chkSale", "เพิ่มคำอธิบาย =>ขายสินค้าให้ ..", "CHKSALE");
     tab(grd_VatSal, QStringLiteral("     ภาษีขาย     "));
+    for (LineGrid* g : {grd_VatPur, grd_VatSal})
+        connect(g, &LineGrid::codeChanged, this, [this, g](int row, int) { fillTaxPerson(g, row); });
 
     // The bank book names its bank and branch (and, for an issued cheque, its type).
     connect(Grd_TfOut, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfOut, row); });
@@ -356,7 +376,10 @@ void frm_Gl_Trans::PrepareForm() {
 }
 
 void frm_Gl_Trans::ClearData() {
+    const bool pur = chkPur->isChecked(), sale = chkSale->isChecked();
     DocumentForm::ClearData();
+    chkPur->setChecked(pur);
+    chkSale->setChecked(sale);
     m_book->label()->clear();
     m_pattern->label()->clear();
     m_proposed.clear();
@@ -752,6 +775,21 @@ void frm_Gl_Trans::fillTransferBook(LineGrid* grid, int row) {
     }
     grid->setValue(row, tfBank, bank);
     grid->setValue(row, tfBranch, branch);
+}
+
+// The person's name with its title, and the row's description when the aid is on; a code
+// not on file leaves the row as it was.
+void frm_Gl_Trans::fillTaxPerson(LineGrid* grid, int row) {
+    const bool purchase = grid == grd_VatPur;
+    const QString code = grid->lines().value(row - 1).text(txPerson);
+    if (code.isEmpty() || !codeExists(purchase ? CodeKind::Supplier : CodeKind::Customer, code)) return;
+    const QString name = codeName(purchase ? CodeKind::Supplier : CodeKind::Customer, code, true);
+    grid->setValue(row, txPersonName, name);
+    if ((purchase ? chkPur : chkSale)->isChecked())
+        grid->setValue(row, txDescription,
+                       (purchase ? QStringLiteral("ซื้อสินค้าจาก ") : QStringLiteral("ขายสินค้าให้ ")) + name);
+    else
+        grid->setValue(row, txDescription, name);
 }
 
 void frm_Gl_Trans::fillChequeBook(int row) {

@@ -89,6 +89,8 @@ public:
     QCheckBox* chkPayFeeIN;
     QComboBox* cboStatusChqOut;
     QComboBox* cboStatusChqIn;
+    QCheckBox* chkPur;   // a supplier picked on the purchase tax tab describes the row
+    QCheckBox* chkSale;  // likewise a customer on the sales tax tab
 
     // The amount a percentage pattern spreads; by default asked with a text prompt. Empty
     // (or no number) gives 0.
@@ -140,6 +142,7 @@ private:
     bool isPosted(Connection& conn, const QVariantList& key) const;
     void fillTransferBook(LineGrid* grid, int row);
     void fillChequeBook(int row);
+    void fillTaxPerson(LineGrid* grid, int row);
     QString source() const;
     bool chequesFree(const QString& deleteOrEdit);
 

@@ -284,6 +284,7 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     EXPECT_EQ(f->Grd_TfIn->lines().value(0).text(T::tfBank), u8("กรุงเทพ"));
     EXPECT_EQ(f->Grd_ChqOut->lines().value(0).text(T::coBank), QStringLiteral("BBL"));
     EXPECT_EQ(f->grd_VatPur->lines().value(0).amount(T::txVat), Decimal(70));
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).text(T::txDescription), u8("ซื้อสินค้าจาก ผู้ขาย"));
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
