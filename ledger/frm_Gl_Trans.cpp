@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -252,6 +253,12 @@ frm_Gl_Trans::frm_Gl_Trans(QWidget* parent) : DocumentForm(Descriptor(), parent)
 
     buildTabs();
     declareLists();
+    txtDescription->installEventFilter(this);
+    for (Matrixpad* g : findChildren<Matrixpad*>()) {
+        connect(g, &Matrixpad::GridKeyDown, this, [this](int& keyCode, int) { m_gridPreview = keyCode == kEscape; });
+        connect(g, &Matrixpad::GotFocus, this, [this] { m_gridPreview = false; });
+        connect(g, &Matrixpad::LostFocus, this, [this] { m_gridPreview = true; });
+    }
 }
 
 frm_Gl_Trans::~frm_Gl_Trans() { delete m_ledger; }
@@ -814,10 +821,10 @@ void frm_Gl_Trans::fillChequeBook(int row) {
 // ---- keys and print -----------------------------------------------------------------------------
 
 void frm_Gl_Trans::Form_KeyDown(int& keyCode, int shift) {
-    // The grids keep their keys (F7, F8, F9, Enter) to themselves.
+    // A grid keeps its keys to itself; Escape there hands the next key to the form.
     QWidget* focus = QApplication::focusWidget();
     for (Matrixpad* g : findChildren<Matrixpad*>())
-        if (focus && (focus == g || g->isAncestorOf(focus)) && keyCode != kEscape) return;
+        if (focus && (focus == g || g->isAncestorOf(focus)) && !m_gridPreview) return;
     if (shift == kCtrl && keyCode >= '1' && keyCode <= '4') {
         SSTab1->setCurrentIndex(keyCode - '1');
         keyCode = 0;
@@ -829,4 +836,16 @@ void frm_Gl_Trans::Form_KeyDown(int& keyCode, int shift) {
 // The voucher as stored under the key shown, not the boxes on the screen.
 void frm_Gl_Trans::PrintDocument(const QVariantList& key) {
     if (printVoucher) printVoucher(this, key.value(0).toString(), key.value(1).toString());
+}
+
+// Leaving the description goes on into the first ledger line.
+bool frm_Gl_Trans::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtDescription && event->type() == QEvent::FocusOut && IsLoaded()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason) {
+            SSTab1->setCurrentIndex(TabLedger);
+            grd_Post2gl->goToRow(1);
+        }
+    }
+    return DocumentForm::eventFilter(watched, event);
 }

@@ -131,6 +131,7 @@ protected:
     void AfterAddNew() override;
     void PrintDocument(const QVariantList& key) override;
     void Form_KeyDown(int& keyCode, int shift) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTabs();
@@ -153,4 +154,5 @@ private:
     QString m_proposed;      // the number the book proposed to the new voucher
     QString m_numberBefore;  // the number box before the save took one
     bool m_numberTakenBySave = false;
+    bool m_gridPreview = true;  // the form sees keys while a grid has the focus (after Escape there)
 };

@@ -447,3 +447,9 @@ TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherTest);
+
+TEST(JournalVoucherCounter, NextCounterKeepsItsWidth) {
+    const std::pair<const char*, const char*> cases[] = {{"0005", "0006"}, {"0099", "0100"}, {"9999", "10000"},
+                                                         {"A12", "001"},   {"", "1"},        {"12AB", "0013"}};
+    for (const auto& [from, to] : cases) EXPECT_EQ(T::nextCounter(QLatin1String(from)), QLatin1String(to)) << from;
+}
