@@ -12,9 +12,9 @@ using namespace detail;
 namespace {
 
 // The source's rows; rows stored before the kind was kept ('') belong to their number.
-const QString kWhere = QStringLiteral(" WHERE apprecord = ? AND docno = ? AND (doctype = ? OR doctype = '')");
+const QString kWhere = QStringLiteral(" WHERE apprecord = ? AND doctype IN (?, '') AND docno = ?");
 
-QVariantList keyOf(const PostingSource& s) { return {s.module, s.docno, s.kind}; }
+QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
 QString inoutOf(ChequeDirection d) { return d == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I"); }
 
 }  // namespace

@@ -14,16 +14,11 @@ using namespace detail;
 
 namespace {
 
-// The source's rows, in its book when it names one. Rows stored before the kind was
-// kept ('') belong to their number (headers may already name their module).
-QString where(const PostingSource& s, QVariantList& params, bool header) {
-    QString w = header ? QStringLiteral(
-                             " WHERE docno_ref = ? AND ((app_rec = ? AND doctype IN (?, '')) OR "
-                             "(app_rec = '' AND doctype = ''))")
-                       : QStringLiteral(
-                             " WHERE docno_ref = ? AND ((app_rec = ? AND doctype = ?) OR "
-                             "(app_rec = '' AND doctype = ''))");
-    params = {s.docno, s.module, s.kind};
+// The source's rows through the key, in its book when it names one. Rows stored before
+// the source was kept ('') belong to their number.
+QString where(const PostingSource& s, QVariantList& params) {
+    QString w = QStringLiteral(" WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ?");
+    params = {s.module, s.kind, s.docno};
     if (!s.book.isEmpty()) {
         w += QStringLiteral(" AND bookid = ?");
         params << s.book;
@@ -69,7 +64,7 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
     QVariantList params;
     QSqlQuery h = m_conn.Query(QStringLiteral("SELECT bookid, branchid, docdate, docno, description "
                                               "FROM tb_gl_trans2plm") +
-                                   where(source, params, true) + QStringLiteral(" ORDER BY bookid"),
+                                   where(source, params) + QStringLiteral(" ORDER BY bookid"),
                                params);
     QVector<StagedVoucher> vouchers;
     while (h.next()) {
@@ -85,7 +80,7 @@ QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
         PostingSource inBook = source;
         inBook.book = v.book;
         QSqlQuery q = m_conn.Query(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
-                                       where(inBook, params, false) + QStringLiteral(" ORDER BY rowitem"),
+                                       where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
                                    params);
         while (q.next()) {
             VoucherLine l;
@@ -102,8 +97,8 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
     QVariantList params;
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params, true), params);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params, false), params);
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params);
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params);
 }
 
 }  // namespace postings

@@ -12,6 +12,10 @@ using namespace detail;
 
 namespace {
 
+// The stock views compare movement dates: a movement without one is stored on the
+// empty date rather than as NULL, so that it still counts.
+const QDate kNoDate(1900, 1, 1);
+
 QString effectCode(StockEffect e) { return e == StockEffect::In ? QStringLiteral("+") : QStringLiteral("-"); }
 
 }  // namespace
@@ -24,8 +28,8 @@ void StockMovementWriter::write(const PostingSource& source, const StockMovement
         m_conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse "
                                       "(docno, docdate, personid, description, effactstock, doctype, emprec) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {source.docno, dateParam(movement.docdate), movement.personid, movement.description,
-                        effectCode(movement.effect), source.kind, movement.emprec});
+                       {source.docno, movement.docdate.isValid() ? movement.docdate : kNoDate, movement.personid,
+                        movement.description, effectCode(movement.effect), source.kind, movement.emprec});
         const QString insert = QStringLiteral(
             "INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, amount, costperunit, "
             "totalamount, rowitem, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

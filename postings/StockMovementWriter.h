@@ -29,7 +29,7 @@ struct StockLine {
 };
 
 struct StockMovement {
-    QDate docdate;
+    QDate docdate;  // none: stored as 1 January 1900
     QString personid;
     QString description;
     StockEffect effect = StockEffect::Out;

@@ -11,12 +11,11 @@ using namespace detail;
 
 namespace {
 
-// The source's rows; rows stored before the source was kept ('' in both columns) belong
-// to their number.
-const QString kWhere =
-    QStringLiteral(" WHERE docno_ref = ? AND ((apprecord = ? AND doctype = ?) OR (apprecord = '' AND doctype = ''))");
+// The source's rows, found through the key; rows stored before the source was kept (''
+// in both columns) belong to their number.
+const QString kWhere = QStringLiteral(" WHERE apprecord IN (?, '') AND doctype IN (?, '') AND docno_ref = ?");
 
-QVariantList keyOf(const PostingSource& s) { return {s.docno, s.module, s.kind}; }
+QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
 
 }  // namespace
 

@@ -50,6 +50,12 @@ const QVector<R> kCreditSale = {
     R{Per, AmountOf::GrandTotal, Dr, RowWhen::Always}, R{Pat, AmountOf::Discount, Dr, RowWhen::AmountAbove0},
     R{Lines, AmountOf::Lines, Cr, RowWhen::Always}, R{Pat, AmountOf::Vat, Cr, RowWhen::AmountAbove0}};
 
+// Credit purchase and purchase increase: the lines debited per product account, the VAT
+// debited, the supplier owed the grand total, the discount credited.
+const QVector<R> kCreditPurchase = {
+    R{Lines, AmountOf::Lines, Dr, RowWhen::Always}, R{Pat, AmountOf::Vat, Dr, RowWhen::AmountAbove0},
+    R{Per, AmountOf::GrandTotal, Cr, RowWhen::Always}, R{Pat, AmountOf::Discount, Cr, RowWhen::AmountAbove0}};
+
 const QHash<QString, PatternLayout>& layouts() {
     static const QHash<QString, PatternLayout> table = [] {
         QHash<QString, PatternLayout> t;
@@ -67,6 +73,7 @@ const QHash<QString, PatternLayout>& layouts() {
         add({"$AR01", "$AR02"}, C, kPersonDebited);
         add({"$AR03", "$AR04"}, C, kPersonCredited);
         add({"$SAL02", "$SAL03", "$SAL06", "$SAL07"}, C, kCreditSale);
+        add({"$PUR02", "$PUR03", "$PUR06", "$PUR07"}, S, kCreditPurchase);
         return t;
     }();
     return table;

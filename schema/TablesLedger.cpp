@@ -172,7 +172,7 @@ void defineLedgerTables(Builder& b) {
         .varchar("doctype", 10)  // document kind within the source module
         .notNull()
         .def("''")
-        .key({"bookid", "app_rec", "doctype", "docno_ref"});
+        .key({"app_rec", "doctype", "docno_ref", "bookid"});
 
     b.table("tb_gl_transsub2plm")
         .varchar("branchid", 6)
@@ -192,7 +192,7 @@ void defineLedgerTables(Builder& b) {
         .varchar("doctype", 10)
         .notNull()
         .def("''")
-        .key({"bookid", "app_rec", "doctype", "docno_ref", "rowitem"});
+        .key({"app_rec", "doctype", "docno_ref", "bookid", "rowitem"});
 
     // Net posted movement (debit minus credit) per period of the open year.
     {
