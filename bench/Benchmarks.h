@@ -12,6 +12,7 @@ Benchmark productFormBenchmark();
 Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
+Benchmark stockByStoreBenchmark();
 Benchmark postingsBenchmark();
 Benchmark journalVoucherBenchmark();
 

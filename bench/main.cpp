@@ -19,9 +19,9 @@ using namespace bench;
 namespace {
 
 QVector<Benchmark> allBenchmarks() {
-    return {backupBenchmark(),      searchBenchmark(),          masterFormBenchmark(),
-            productFormBenchmark(), chartOfAccountsBenchmark(), reportBenchmark(),
-            formPrintBenchmark(),   postingsBenchmark(),        journalVoucherBenchmark()};
+    return {backupBenchmark(),          searchBenchmark(),        masterFormBenchmark(), productFormBenchmark(),
+            chartOfAccountsBenchmark(), reportBenchmark(),        formPrintBenchmark(),  stockByStoreBenchmark(),
+            postingsBenchmark(),        journalVoucherBenchmark()};
 }
 
 void out(const QString& line) {
