@@ -19,6 +19,7 @@
 #include "forms/mMasterForm.h"
 #include "forms/mPeriod.h"
 #include "popups/VoucherPrint.h"
+#include "popups/frm_Sys_RowDescription.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -31,10 +32,12 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -272,9 +275,19 @@ void frm_Gl_Trans::buildTabs() {
     options.rows = kLedgerLines;
     options.balanceCommand = true;
     options.showDescription = true;
-    grd_Post2gl = new AccountAmountGrid(options, SSTab1);
+    auto* ledgerPage = new QWidget(SSTab1);
+    auto* ledgerLayout = new QVBoxLayout(ledgerPage);
+    ledgerLayout->setContentsMargins(0, 0, 0, 0);
+    grd_Post2gl = new AccountAmountGrid(options, ledgerPage);
     grd_Post2gl->grd_Post2gl->setMinimumHeight(240);
-    SSTab1->addTab(grd_Post2gl, QStringLiteral(" บันทึกบัญชี "));
+    ledgerLayout->addWidget(grd_Post2gl, 1);
+    cmdRowDesc = new QPushButton(QStringLiteral("อธิบายรายการ"), ledgerPage);
+    cmdRowDesc->setObjectName(QStringLiteral("cmdRowDesc"));
+    cmdRowDesc->setToolTip(QStringLiteral("อธิบายรายการ"));
+    cmdRowDesc->setFocusPolicy(Qt::NoFocus);
+    ledgerLayout->addWidget(cmdRowDesc, 0, Qt::AlignLeft);
+    connect(cmdRowDesc, &QPushButton::clicked, this, &frm_Gl_Trans::cmdRowDesc_Click);
+    SSTab1->addTab(ledgerPage, QStringLiteral(" บันทึกบัญชี "));
     for (TallyField* t : {grd_Post2gl->txtSumDr, grd_Post2gl->txtSumCr}) IgnoreChanges(t);
     connect(grd_Post2gl, &AccountAmountGrid::changed, this, [this] { MarkChanged(); });
     m_ledger = new AccountGridLines(grd_Post2gl);
@@ -848,4 +861,18 @@ bool frm_Gl_Trans::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return DocumentForm::eventFilter(watched, event);
+}
+
+// The current line's five description lines, edited in the row description window.
+void frm_Gl_Trans::cmdRowDesc_Click() {
+    Matrixpad* g = grd_Post2gl->grd_Post2gl;
+    const int row = g->Row();
+    if (row < 1) return;
+    const QStringList current = g->TextMatrix(row, AccountAmountGrid::colDescription).split(QLatin1Char('\n'));
+    const std::optional<QStringList> edited = frm_Sys_RowDescription::edit(current, this);
+    if (!edited) return;
+    QStringList lines = *edited;
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    g->setTextMatrix(row, AccountAmountGrid::colDescription, lines.join(QLatin1Char('\n')));
+    MarkChanged();
 }

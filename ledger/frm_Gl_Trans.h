@@ -21,6 +21,7 @@ class LookupBox;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 
 class frm_Gl_Trans : public DocumentForm {
@@ -79,6 +80,7 @@ public:
     QLineEdit* txtapprecord;
     QTabWidget* SSTab1;
     AccountAmountGrid* grd_Post2gl;  // the ledger lines with their totals and balance command
+    QPushButton* cmdRowDesc;         // the five description lines of the current ledger line
     LineGrid* Grd_TfOut;
     LineGrid* Grd_TfIn;
     LineGrid* Grd_ChqOut;
@@ -114,6 +116,7 @@ public:
     static QString nextCounter(const QString& counter);
 
 public slots:
+    void cmdRowDesc_Click();
     // The voucher's lines from the journal pattern in txtpattern.
     void fillFromPattern();
 
