@@ -61,13 +61,16 @@ int DocumentForm::repeatedLine(const DocumentLineSet& s) const {
 void DocumentForm::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
     const QVariantList key = LoadedKeyValues();
-    // A list that cannot be read is told and left empty; the others still show.
+    // A list that cannot be read is told and left empty; the others still show. Such a
+    // document is not saved (its stored rows would be replaced by the empty list).
+    m_unreadList.clear();
     for (const DocumentLineSet& s : m_sets) {
         DocumentLines lines;
         try {
             lines = s.table ? loadLines(conn(), s.lines, *s.table, key) : s.load(conn(), key);
         } catch (const std::exception& e) {
             us_show_error(s.name, e);
+            if (m_unreadList.isEmpty()) m_unreadList = s.rowsName;
         }
         s.editor->setLines(lines);
     }
@@ -75,10 +78,16 @@ void DocumentForm::MoveDb2FM(Recordset& rs) {
 
 void DocumentForm::ClearData() {
     RecordForm::ClearData();
+    m_unreadList.clear();
     for (const DocumentLineSet& s : m_sets) s.editor->setLines({});
 }
 
 bool DocumentForm::AcceptRecord() {
+    if (!m_unreadList.isEmpty()) {
+        MsgBox(QStringLiteral("อ่าน%1ไม่สำเร็จ ไม่อนุญาติให้ทำการบันทึกข้อมูล ..").arg(m_unreadList), MsgStyle::Information,
+               kAppTitle);
+        return false;
+    }
     for (const DocumentLineSet& s : m_sets) s.editor->commit();
     for (const DocumentLineSet& s : m_sets) {
         if (const int row = s.editor->invalidRow()) {

@@ -8,11 +8,12 @@
 // Showing a stored document reads its header by key (the record-form base) and then each
 // list. A save is one transaction: the header, every list in declaration order, the
 // number's advance; a failure anywhere rolls all of it back and leaves the whole typed
-// document on the form. Before the writes the base refuses a list cell that is no value
-// of its kind and a line that lacks a required column; the form adds its own checks in
-// AcceptDocument. A delete removes every list, last declared first, and the header in
-// one transaction. Printing hands the key of the saved document to the form's print
-// hook, never what stands on the screen.
+// document on the form. Before the writes the base refuses a document one of whose
+// lists could not be read, a list cell that is no value of its kind, a repeated line and
+// a line that lacks a required column; the form adds its own checks in AcceptDocument.
+// A delete removes every list, last declared first, and the header in one transaction.
+// Printing hands the key of the saved document to the form's print hook, never what
+// stands on the screen.
 #include "forms/DocumentLines.h"
 #include "forms/RecordForm.h"
 
@@ -85,4 +86,5 @@ private:
     int repeatedLine(const DocumentLineSet& s) const;
 
     QVector<DocumentLineSet> m_sets;
+    QString m_unreadList;  // a list of the document shown that could not be read
 };

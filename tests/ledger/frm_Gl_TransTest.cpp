@@ -228,6 +228,21 @@ TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
     f->cmdRefresh->click();
     EXPECT_TRUE(f->IsAddNew());  // nothing unposted left to show
 
+    // A voucher one of whose tabs cannot be read is not saved over its stored rows.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'JV0001'"));
+    conn.Execute(isPg() ? QStringLiteral("DROP TABLE tb_vat_doctax CASCADE")
+                        : QStringLiteral("DROP TABLE tb_vat_doctax"));
+    f->cmdFirst->click();
+    EXPECT_EQ(errors.value(0), QStringLiteral("us_MoveVatPur2DB"));
+    errors.clear();
+    errorTexts.clear();
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("อ่านรายการภาษีซื้อไม่สำเร็จ ไม่อนุญาติให้ทำการบันทึกข้อมูล ..")});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
+    answers = {MsgAnswer::No};
+    f->cmdRefresh->click();
+
     // A new voucher prints only once saved.
     shown.clear();
     f->cmdPrintForm->click();
