@@ -162,6 +162,7 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(t.table, columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    QSqlQuery insert = conn.Prepare(sql);
     int row = 0;
     for (const DocumentLine& l : lines) {
         if (l.isBlank(d)) continue;
@@ -188,7 +189,7 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
             }
         }
         values << ++row;
-        conn.Execute(sql, values);
+        conn.ExecutePrepared(insert, values);
     }
 }
 
