@@ -410,6 +410,32 @@ TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
     }
 }
 
+// A voucher a module moved into the journal is shown but not changed here; its delete
+// removes the journal's rows and leaves the module's postings under the number alone.
+TEST_P(JournalVoucherTest, ModuleVouchersAreShownNotChanged) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) "
+                       "VALUES ('SAL', 'PV', 'S-1', '2024-03-15', 0)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) "
+                       "VALUES ('SAL', 'PV', 'S-1', '1100', 5, 0, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, rowitem) "
+                       "VALUES ('SAL', 'S-1', 'BBL', 'C-3', 'I', 1)"));
+    auto* f = open();
+    f->cmdFirst->click();
+    EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("SAL"));
+    EXPECT_EQ(f->grd_Post2gl->lines().size(), 1);
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ SAL")});
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_TRUE(vouchers().isEmpty());
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tb_chq_chequetrans")), 1);
+}
+
 // Found by book and number, changed (lines renumbered, the counter left alone), copied
 // under another number with its tabs, and moved through in book and number order.
 TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
