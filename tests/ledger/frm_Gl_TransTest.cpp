@@ -330,6 +330,31 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfAmount + 1), QStringLiteral("2,500.50"));
     EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfFee + 1), QStringLiteral("0.125"));  // shown unrounded
 
+    // A delete that fails on the lines leaves the voucher and every tab's rows as they were.
+    if (isPg()) {
+        conn.Execute(
+            QStringLiteral("CREATE FUNCTION keep_lines() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           "'lines kept'; END $$ LANGUAGE plpgsql"));
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER keep_lines BEFORE DELETE ON tb_gl_transsub FOR EACH ROW "
+                           "EXECUTE FUNCTION keep_lines()"));
+    } else {
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER keep_lines BEFORE DELETE ON tb_gl_transsub "
+                           "BEGIN SELECT RAISE(ABORT, 'lines kept'); END"));
+    }
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("CmdDelete_Click")});
+    EXPECT_EQ(count(QStringLiteral("tb_chq_chequetrans")) + count(QStringLiteral("tb_vat_doctax")) +
+                  count(QStringLiteral("tb_Sys_TransferMoney")),
+              6);
+    EXPECT_EQ(vouchers().size(), 1);
+    conn.Execute(QStringLiteral("DROP TRIGGER keep_lines") +
+                 (isPg() ? QStringLiteral(" ON tb_gl_transsub") : QString()));
+    errors.clear();
+    errorTexts.clear();
+
     // Another module's transfer under the same number is not the voucher's.
     conn.Execute(
         QStringLiteral("INSERT INTO tb_Sys_TransferMoney (docno_ref, acc_bookid, amount, flagstatus, rowitem, "
