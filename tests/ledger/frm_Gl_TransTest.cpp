@@ -193,6 +193,21 @@ TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
                                           QStringLiteral("JV0002|2100|-|-|0.00|100.00|2|GL"),
                                           QStringLiteral("X-1|1100|-|-|7.00|0.00|1|GL"),
                                           QStringLiteral("X-1|2100|-|-|0.00|7.00|2|GL")}));
+    // Two windows both shown the proposal JV0004: each save takes its own number.
+    auto second = std::make_unique<T>();
+    second->show();
+    QApplication::processEvents();
+    enter(f, {QStringLiteral("1100|1|"), QStringLiteral("2100||1")});
+    enter(second.get(), {QStringLiteral("1100|2|"), QStringLiteral("2100||2")});
+    EXPECT_EQ(second->txtDocno->text(), QStringLiteral("JV0004"));
+    second->cmdSave->click();
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(vouchers().mid(2),
+              (QStringList{QStringLiteral("JV|JV0004|GL|2.00|0"), QStringLiteral("JV|JV0005|GL|1.00|0"),
+                           QStringLiteral("JV|X-1|GL|7.00|0")}));
+    second.reset();
+
     // A number stored in another book is taken.
     enter(f, {QStringLiteral("1100|7|"), QStringLiteral("2100||7")});
     f->txtDocno->setText(QStringLiteral("X-1"));
