@@ -69,7 +69,7 @@ void DocumentForm::MoveDb2FM(Recordset& rs) {
         try {
             lines = s.table ? loadLines(conn(), s.lines, *s.table, key) : s.load(conn(), key);
         } catch (const std::exception& e) {
-            us_show_error(s.name, e);
+            us_show_error(s.loadName.isEmpty() ? s.name : s.loadName, e);
             if (m_unreadList.isEmpty()) m_unreadList = s.rowsName;
         }
         s.editor->setLines(lines);

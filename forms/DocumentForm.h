@@ -30,7 +30,8 @@ struct LinesWrite {
 };
 
 struct DocumentLineSet {
-    QString name;      // the step a failure is reported under ("us_MoveDetail2DB")
+    QString name;      // the step a write failure is reported under ("us_MoveDetail2DB")
+    QString loadName;  // the step a read failure is reported under; empty: name
     QString rowsName;  // what a line is called in messages ("รายการเช็คจ่าย")
     LineDescriptor lines;
     LineEditor* editor = nullptr;

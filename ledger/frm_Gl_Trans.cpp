@@ -377,6 +377,7 @@ void frm_Gl_Trans::buildTabs() {
 void frm_Gl_Trans::declareLists() {
     DocumentLineSet ledger;
     ledger.name = QStringLiteral("us_MoveDetail2DB");
+    ledger.loadName = QStringLiteral("us_MoveDetail2FM");
     ledger.rowsName = QStringLiteral("รายการบัญชี");
     ledger.lines = ledgerLineDescriptor(kLedgerLines);
     ledger.editor = m_ledger;

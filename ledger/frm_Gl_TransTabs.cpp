@@ -110,6 +110,7 @@ void frm_Gl_Trans::declarePostingTabs() {
     };
     DocumentLineSet tfIn;
     tfIn.name = QStringLiteral("us_MoveTFin2DB");
+    tfIn.loadName = QStringLiteral("us_MoveTFin2FM");
     tfIn.rowsName = QStringLiteral("รายการเงินโอน(รับ)");
     tfIn.lines = Grd_TfIn->descriptor();
     tfIn.editor = Grd_TfIn;
@@ -119,6 +120,7 @@ void frm_Gl_Trans::declarePostingTabs() {
 
     DocumentLineSet tfOut;
     tfOut.name = QStringLiteral("us_MoveTFout2DB");
+    tfOut.loadName = QStringLiteral("us_MoveTFout2FM");
     tfOut.rowsName = QStringLiteral("รายการเงินโอน(จ่าย)");
     tfOut.lines = Grd_TfOut->descriptor();
     tfOut.editor = Grd_TfOut;
@@ -193,6 +195,7 @@ void frm_Gl_Trans::declarePostingTabs() {
     };
     DocumentLineSet chqIn;
     chqIn.name = QStringLiteral("us_MoveChqIN2DB");
+    chqIn.loadName = QStringLiteral("us_MoveChqIN2FM");
     chqIn.rowsName = QStringLiteral("รายการเช็ครับ");
     chqIn.lines = Grd_ChqIn->descriptor();
     chqIn.editor = Grd_ChqIn;
@@ -203,6 +206,7 @@ void frm_Gl_Trans::declarePostingTabs() {
 
     DocumentLineSet chqOut;
     chqOut.name = QStringLiteral("us_MoveChqOUT2DB");
+    chqOut.loadName = QStringLiteral("us_MoveChqOUT2FM");
     chqOut.rowsName = QStringLiteral("รายการเช็คจ่าย");
     chqOut.lines = Grd_ChqOut->descriptor();
     chqOut.editor = Grd_ChqOut;
@@ -288,6 +292,7 @@ void frm_Gl_Trans::declarePostingTabs() {
     };
     DocumentLineSet vatPur;
     vatPur.name = QStringLiteral("us_MoveVatPur2DB");
+    vatPur.loadName = QStringLiteral("us_MoveVatPur2FM");
     vatPur.rowsName = QStringLiteral("รายการภาษีซื้อ");
     vatPur.lines = grd_VatPur->descriptor();
     vatPur.editor = grd_VatPur;
@@ -298,6 +303,7 @@ void frm_Gl_Trans::declarePostingTabs() {
 
     DocumentLineSet vatSal;
     vatSal.name = QStringLiteral("us_MoveVatSale2DB");
+    vatSal.loadName = QStringLiteral("us_MoveVatSale2FM");
     vatSal.rowsName = QStringLiteral("รายการภาษีขาย");
     vatSal.lines = grd_VatSal->descriptor();
     vatSal.editor = grd_VatSal;

@@ -248,7 +248,7 @@ TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
     conn.Execute(isPg() ? QStringLiteral("DROP TABLE tb_vat_doctax CASCADE")
                         : QStringLiteral("DROP TABLE tb_vat_doctax"));
     f->cmdFirst->click();
-    EXPECT_EQ(errors.value(0), QStringLiteral("us_MoveVatPur2DB"));
+    EXPECT_EQ(errors.value(0), QStringLiteral("us_MoveVatPur2FM"));
     errors.clear();
     errorTexts.clear();
     shown.clear();
