@@ -14,5 +14,6 @@ Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
 Benchmark stockByStoreBenchmark();
 Benchmark postingsBenchmark();
+Benchmark journalVoucherBenchmark();
 
 }  // namespace bench

@@ -30,6 +30,7 @@ QVector<Benchmark> allBenchmarks() {
     all << formPrintBenchmark();
     all << stockByStoreBenchmark();
     all << postingsBenchmark();
+    all << journalVoucherBenchmark();
     return all;
 }
 
