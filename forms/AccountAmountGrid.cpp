@@ -84,6 +84,7 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
     for (TallyField* t : {txtSumDr, txtSumCr}) {
         t->setReadOnly(true);
         t->setFocusPolicy(Qt::NoFocus);
+        t->setFixedWidth(150);
         totals->addWidget(t);
     }
     root->addLayout(totals);

@@ -279,7 +279,7 @@ void frm_Gl_Trans::buildTabs() {
     auto* ledgerLayout = new QVBoxLayout(ledgerPage);
     ledgerLayout->setContentsMargins(0, 0, 0, 0);
     grd_Post2gl = new AccountAmountGrid(options, ledgerPage);
-    grd_Post2gl->grd_Post2gl->setMinimumHeight(240);
+    grd_Post2gl->grd_Post2gl->setMinimumHeight(150);
     ledgerLayout->addWidget(grd_Post2gl, 1);
     cmdRowDesc = new QPushButton(QStringLiteral("อธิบายรายการ"), ledgerPage);
     cmdRowDesc->setObjectName(QStringLiteral("cmdRowDesc"));
