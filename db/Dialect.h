@@ -108,6 +108,10 @@ public:
     // nullptr when workstations have it marked, their names in *users (the connection's own
     // mark `own` does not count). Throws SvError when it cannot be told.
     virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const = 0;
+    // Keeps a batch run of the given name (letters, digits and '_') to this connection
+    // while the lock lives: nullptr while another connection, of this workstation or
+    // another, holds it (db/CompanyUse.h). Throws SvError when it cannot be told.
+    virtual std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name) const = 0;
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
     // back the wait it was opened with (openedSeconds).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;
