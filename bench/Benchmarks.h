@@ -12,5 +12,6 @@ Benchmark productFormBenchmark();
 Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
+Benchmark ledgerRunsBenchmark();
 
 }  // namespace bench

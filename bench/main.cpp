@@ -20,7 +20,7 @@ namespace {
 
 QVector<Benchmark> allBenchmarks() {
     return {backupBenchmark(),          searchBenchmark(), masterFormBenchmark(), productFormBenchmark(),
-            chartOfAccountsBenchmark(), reportBenchmark(), formPrintBenchmark()};
+            chartOfAccountsBenchmark(), reportBenchmark(), formPrintBenchmark(),  ledgerRunsBenchmark()};
 }
 
 void out(const QString& line) {

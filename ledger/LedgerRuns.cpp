@@ -147,9 +147,18 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
 
     // Staged headers without lines, and journal lines without a header, by book and number.
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    // The keys of the staged lines, kept for the run: the staged tables have no key on book
+    // and number.
+    const Dialect& d = conn.dialect();
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_staged_keys (bookid %1 NOT NULL, docno %2 NOT NULL, "
+                                "PRIMARY KEY (bookid, docno))")
+                     .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
     conn.Execute(
-        QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm l "
-                       "WHERE l.bookid = tb_gl_trans2plm.bookid AND l.docno = tb_gl_trans2plm.docno)"));
+        QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno) SELECT DISTINCT bookid, docno "
+                       "FROM tb_gl_transsub2plm WHERE bookid IS NOT NULL AND docno IS NOT NULL"));
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tmp_gl_staged_keys k "
+                       "WHERE k.bookid = tb_gl_trans2plm.bookid AND k.docno = tb_gl_trans2plm.docno)"));
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_transsub WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j "
                        "WHERE j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno)"));
@@ -169,16 +178,20 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                          journal.text + QStringLiteral(")"),
                      journal.values);
         run.step(text);
-        conn.Execute(
-            QStringLiteral(
-                "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
-                "SELECT ?, s.bookid, s.docno, l.accno, '-', '-', "
-                "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, "
-                "'', '', '', '', '', l.rowitem "
-                "FROM tb_gl_transsub2plm l JOIN tb_gl_trans2plm s ON s.bookid = l.bookid AND s.docno = l.docno") +
-                whereOf(staged),
-            QVariantList{m} + staged.values);
+        // The staged vouchers of the module and ranges, by book and number, then their lines.
+        conn.Execute(QStringLiteral("DELETE FROM tmp_gl_staged_keys"));
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno) SELECT DISTINCT s.bookid, s.docno "
+                                    "FROM tb_gl_trans2plm s") +
+                         whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
+                     staged.values);
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                    "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                                    "SELECT ?, l.bookid, l.docno, l.accno, '-', '-', "
+                                    "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
+                                    "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
+                                    "FROM tb_gl_transsub2plm l WHERE EXISTS (SELECT 1 FROM tmp_gl_staged_keys k "
+                                    "WHERE k.bookid = l.bookid AND k.docno = l.docno)"),
+                     {m});
         run.step(text);
         const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
@@ -191,6 +204,7 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                 whereOf(staged),
             QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
     }
+    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
     return counts;
 }
 
