@@ -62,9 +62,10 @@ void fill(Connection& conn, const Shape& s) {
     const qint64 accounts = qint64(s.controls) * s.details;
     conn.Execute(
         numbers(lines) +
-        QStringLiteral("INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, rowitem) "
-                       "SELECT 'B' || ((x / %1) % 4), 'V' || (x / %1), 'R' || (x / %1), "
-                       "'A' || ((x * 7919) % %2), ((x / 2) % 1000) + 0.25, 1 + x % 2, x % %1 + 1 FROM n")
+        QStringLiteral(
+            "INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, rowitem) "
+            "SELECT 'B' || ((x / %1) % 4), 'V' || (x / %1), 'R' || (x / %1), "
+            "'A' || (((x % 100003) * 7919 + x / %1) % %2), ((x / 2) % 1000) + 0.25, 1 + x % 2, x % %1 + 1 FROM n")
             .arg(s.linesPerVoucher)
             .arg(accounts));
     conn.Execute(QStringLiteral("DROP TABLE bench_days"));
@@ -85,25 +86,19 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(lines), count(s.vouchers), count(qint64(s.controls) * (s.details + 1)))
                    .arg(filled, 0, 'f', 0);
 
-    // The bare engine: the same rows copied by one INSERT ... SELECT each, then gone.
-    const auto scratch = [&](const QString& name, const QString& like) {
-        conn.Execute(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2 WHERE 1 = 0").arg(name, like));
-    };
-    scratch(QStringLiteral("bench_heads"), QStringLiteral("tb_gl_trans"));
-    scratch(QStringLiteral("bench_lines"), QStringLiteral("tb_gl_transsub"));
-    const double bareInsert = fastestMsOf([&] {
+    // The bare engine: the same rows copied into the journal by one INSERT ... SELECT each,
+    // then rolled back.
+    const double bareInsert = msOf([&] {
         conn.BeginTrans();
         conn.Execute(
-            QStringLiteral("INSERT INTO bench_lines (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+            QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                            "amountcr, rowitem) SELECT 'SAL', bookid, docno, accno, '-', '-', amount, 0, rowitem "
                            "FROM tb_gl_transsub2plm"));
         conn.Execute(
-            QStringLiteral("INSERT INTO bench_heads (apprecord, bookid, docno, docdate, description, total, "
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
                            "postgl) SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm"));
         conn.RollbackTrans();
     });
-    conn.Execute(QStringLiteral("DROP TABLE bench_heads"));
-    conn.Execute(QStringLiteral("DROP TABLE bench_lines"));
 
     const auto timed = [&](const QString& name, const std::function<void(LedgerRun&)>& body) {
         Stopwatch sw;

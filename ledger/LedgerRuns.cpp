@@ -23,12 +23,18 @@ SqlCondition andAlso(SqlCondition c, const QString& text, const QVariantList& va
     return c;
 }
 
+// A stored date as the display text "dd/mm/yyyy" in the era of the settings; the empty
+// date as empty text, a value that is no date as it stands.
 QString dateText(const QVariant& v) {
-    try {
-        return kw().Date2Str(v);
-    } catch (const SvError&) {
-        return textFromDb(v);
-    }
+    if (v.isNull()) return QString();
+    const QDate d = dateFromDb(v);
+    if (!d.isValid()) return textFromDb(v);
+    if (d == cKeelwork::EmptyDate()) return QString();
+    const int year = d.year() + (kw().YearLang() == kLangThai ? 543 : 0);
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(year, 4, 10, QLatin1Char('0'));
 }
 
 // Every row of a query as display cells; the columns listed in dateColumns as dates.
@@ -130,7 +136,7 @@ int postedToReplace(Connection& conn, const TransferOptions& o) {
 QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
     Connection& conn = run.conn();
     QMap<QString, int> counts;
-    run.setSteps(2 + 4 * int(o.modules.size()));
+    run.setSteps(3 + 2 * int(o.modules.size()));
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     const RunRows clash = transferConflicts(conn, 99);
     if (conflicts) *conflicts = clash;
@@ -151,8 +157,9 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     // and number.
     const Dialect& d = conn.dialect();
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_staged_keys (bookid %1 NOT NULL, docno %2 NOT NULL, "
-                                "PRIMARY KEY (bookid, docno))")
-                     .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+                                "apprecord %3, PRIMARY KEY (bookid, docno))")
+                     .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20),
+                          d.columnType(ColumnType::VarChar, 10)));
     conn.Execute(
         QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno) SELECT DISTINCT bookid, docno "
                        "FROM tb_gl_transsub2plm WHERE bookid IS NOT NULL AND docno IS NOT NULL"));
@@ -164,38 +171,41 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                        "WHERE j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno)"));
 
     const QDate today = QDate::currentDate();
-    for (const QString& m : o.modules) {
-        QString caption = m;
+    const auto captionOf = [](const QString& m) {
         for (const TransferModule& tm : transferModules())
-            if (tm.code == m) caption = tm.caption;
-        const QString text = QStringLiteral("โอนรายการ (%1)").arg(caption);
+            if (tm.code == m) return QStringLiteral("โอนรายการ (%1)").arg(tm.caption);
+        return QStringLiteral("โอนรายการ (%1)").arg(m);
+    };
+    // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
+    // are noted by book and number; then the noted vouchers' lines are copied at once.
+    conn.Execute(QStringLiteral("DELETE FROM tmp_gl_staged_keys"));
+    for (const QString& m : o.modules) {
+        run.step(captionOf(m));
         const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
-        const SqlCondition staged = stagedOfModule(o, m);
-
-        run.step(text);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
                                     "j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno AND ") +
                          journal.text + QStringLiteral(")"),
                      journal.values);
-        run.step(text);
-        // The staged vouchers of the module and ranges, by book and number, then their lines.
-        conn.Execute(QStringLiteral("DELETE FROM tmp_gl_staged_keys"));
-        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno) SELECT DISTINCT s.bookid, s.docno "
-                                    "FROM tb_gl_trans2plm s") +
+        const SqlCondition staged = stagedOfModule(o, m);
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
+                                    "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
                          whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
-                     staged.values);
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
-                                    "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
-                                    "SELECT ?, l.bookid, l.docno, l.accno, '-', '-', "
-                                    "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
-                                    "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
-                                    "FROM tb_gl_transsub2plm l WHERE EXISTS (SELECT 1 FROM tmp_gl_staged_keys k "
-                                    "WHERE k.bookid = l.bookid AND k.docno = l.docno)"),
-                     {m});
-        run.step(text);
+                     QVariantList{m} + staged.values);
+    }
+    run.step(QStringLiteral("โอนรายการ..."));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                       "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
+                       "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
+                       "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
+                       "FROM tb_gl_transsub2plm l JOIN tmp_gl_staged_keys k "
+                       "ON k.bookid = l.bookid AND k.docno = l.docno"));
+    for (const QString& m : o.modules) {
+        run.step(captionOf(m));
         const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
-        run.step(text);
+        const SqlCondition staged = stagedOfModule(o, m);
         counts[m] = conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
                            "patterngl, description, total, postgl, recdate, emprec) "
