@@ -163,6 +163,7 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     conn.Execute(
         QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno) SELECT DISTINCT bookid, docno "
                        "FROM tb_gl_transsub2plm WHERE bookid IS NOT NULL AND docno IS NOT NULL"));
+    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tmp_gl_staged_keys k "
                        "WHERE k.bookid = tb_gl_trans2plm.bookid AND k.docno = tb_gl_trans2plm.docno)"));
@@ -193,6 +194,8 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                      QVariantList{m} + staged.values);
     }
     run.step(QStringLiteral("โอนรายการ..."));
+    // Statistics of the scratch table, so the engine joins it by hashing or by its key.
+    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
                        "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
@@ -460,6 +463,7 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
                      .arg(kWork, periodList(from, to, QStringLiteral("p%1")), sums.join(QStringLiteral(", "))),
                  values);
 
+    conn.Execute(QStringLiteral("ANALYZE %1").arg(kWork));
     // Lines without department or project count as "-"; every account, department and
     // project of the chart's accounts with movement gets a row of its own.
     run.step(QStringLiteral("คำนวนยอดสะสม"));
