@@ -304,15 +304,36 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
             row.removeAt(3);  // the account is not shown here
             result.problems << row;
         }
+        // The flagged vouchers, by book and number, kept for the run: the unbalanced ones,
+        // listed after the lines on missing accounts, and those lines' vouchers.
         run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
-        result.problems += unbalancedVouchers(conn, r);
-        // A flagged voucher stays unposted: the same two tests, voucher by book and number.
-        c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_transsub l WHERE l.bookid = tb_gl_trans.bookid "
-                                      "AND l.docno = tb_gl_trans.docno AND") +
-                           kMissingAccount + QStringLiteral(") "));
-        c = andAlso(c, QStringLiteral(" (SELECT COALESCE(SUM(l.amountdr), 0) - COALESCE(SUM(l.amountcr), 0) "
-                                      "FROM tb_gl_transsub l WHERE l.bookid = tb_gl_trans.bookid "
-                                      "AND l.docno = tb_gl_trans.docno) = 0 "));
+        const Dialect& d = conn.dialect();
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_flagged (bookid %1 NOT NULL, docno %2 NOT NULL, "
+                                    "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
+                         .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+        const SqlCondition h =
+            voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
+                             {QStringLiteral(" h.bookid IS NOT NULL AND h.docno IS NOT NULL "), {}});
+        const QString lines =
+            QStringLiteral(" FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno");
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT h.bookid, h.docno, 2") +
+                         lines + whereOf(h) +
+                         QStringLiteral(" GROUP BY h.bookid, h.docno "
+                                        "HAVING COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0)"),
+                     h.values);
+        const SqlCondition missing = andAlso(h, kMissingAccount);
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT DISTINCT h.bookid, "
+                                    "h.docno, 1") +
+                         lines + whereOf(missing),
+                     missing.values);
+        conn.Execute(QStringLiteral("ANALYZE tmp_gl_flagged"));
+        result.problems += readRows(conn,
+                                    QStringLiteral("SELECT h.docdate, h.docno, h.bookid, h.description FROM "
+                                                   "tmp_gl_flagged f JOIN tb_gl_trans h ON h.bookid = f.bookid AND "
+                                                   "h.docno = f.docno WHERE f.kind = 2 ORDER BY h.docdate, h.docno"),
+                                    {});
+        c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tmp_gl_flagged f WHERE f.bookid = "
+                                      "tb_gl_trans.bookid AND f.docno = tb_gl_trans.docno) "));
     }
     run.step(QStringLiteral("แสดงรายการเอกสาร.. "));
     result.passed = readRows(conn,
@@ -323,6 +344,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     result.posted = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1") + whereOf(c), c.values);
     if (result.posted != result.passed.size())
         throw SvError(-2147217900, QStringLiteral("จำนวนเอกสารที่ผ่านรายการไม่ตรงกับรายการที่แสดง"), kSource);
+    if (verify) conn.Execute(QStringLiteral("DROP TABLE tmp_gl_flagged"));
     return result;
 }
 
