@@ -454,36 +454,37 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
     }
     mendAccumRows(conn);
 
-    // One grouped pass over the posted lines of the whole range, a column per period.
+    // One grouped pass over the posted lines of the whole range: each line meets its period
+    // in a small table of the range's periods, and sums per account, department, project
+    // and period.
     run.step(QStringLiteral("คำนวนยอดสะสม งวดที่ [%1-%2]").arg(from).arg(to));
     const Dialect& d = conn.dialect();
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (accno %2, depid %3, projectid %4, %5)")
-                     .arg(kWork, d.columnType(ColumnType::VarChar, 15), d.columnType(ColumnType::VarChar, 10),
-                          d.columnType(ColumnType::VarChar, 15),
-                          periodList(from, to, QStringLiteral("p%1 ") + d.columnType(ColumnType::Money))));
-    const QString movement = QStringLiteral("COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)");
-    QStringList sums;
-    QVariantList values;
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_periods (n INTEGER NOT NULL PRIMARY KEY, bdate %1, "
+                                "ndate %1)")
+                     .arg(d.columnType(ColumnType::DateTime)));
     QDate first = spans.first().begin, last = spans.first().end;
-    for (const PeriodDates& s : spans) {
-        first = std::min(first, s.begin);
-        last = std::max(last, s.end);
+    for (int i = 0; i < spans.size(); ++i) {
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_periods (n, bdate, ndate) VALUES (?, ?, ?)"),
+                     {from + i, spans[i].begin, spans[i].end});
+        first = std::min(first, spans[i].begin);
+        last = std::max(last, spans[i].end);
     }
-    if (spans.size() == 1) {
-        sums << QStringLiteral("SUM(%1)").arg(movement);
-    } else {
-        for (const PeriodDates& s : spans) {
-            sums << QStringLiteral("SUM(CASE WHEN h.docdate >= ? AND h.docdate <= ? THEN %1 ELSE 0 END)").arg(movement);
-            values << s.begin << s.end;
-        }
-    }
-    values << first << last;
-    conn.Execute(QStringLiteral("INSERT INTO %1 (accno, depid, projectid, %2) SELECT l.accno, l.depid, l.projectid, %3 "
+    conn.Execute(QStringLiteral("ANALYZE tmp_gl_periods"));
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (accno %2, depid %3, projectid %4, n INTEGER, amount %5)")
+                     .arg(kWork, d.columnType(ColumnType::VarChar, 15), d.columnType(ColumnType::VarChar, 10),
+                          d.columnType(ColumnType::VarChar, 15), d.columnType(ColumnType::Money)));
+    // The period table is joined last (SQLite keeps a CROSS JOIN's order), so the lines are
+    // read once.
+    conn.Execute(QStringLiteral("INSERT INTO %1 (accno, depid, projectid, n, amount) "
+                                "SELECT l.accno, l.depid, l.projectid, p.n, "
+                                "SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)) "
                                 "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
-                                "WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? "
-                                "GROUP BY l.accno, l.depid, l.projectid")
-                     .arg(kWork, periodList(from, to, QStringLiteral("p%1")), sums.join(QStringLiteral(", "))),
-                 values);
+                                "CROSS JOIN tmp_gl_periods p WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? "
+                                "AND h.docdate >= p.bdate AND h.docdate <= p.ndate "
+                                "GROUP BY l.accno, l.depid, l.projectid, p.n")
+                     .arg(kWork),
+                 {first, last});
+    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_periods"));
 
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kWork));
     // Lines without department or project count as "-"; every account, department and
@@ -500,11 +501,13 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
 
     run.step(QStringLiteral("คำนวนยอดสะสม"));
     conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1").arg(periodList(from, to, QStringLiteral("period%1 = 0"))));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT accno, depid, projectid, %2 FROM %3 "
-                                "GROUP BY accno, depid, projectid) g WHERE tb_gl_accum.accno = g.accno "
-                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
-                     .arg(periodList(from, to, QStringLiteral("period%1 = g.p%1")),
-                          periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT accno, depid, projectid, %2 FROM %3 "
+                       "GROUP BY accno, depid, projectid) g WHERE tb_gl_accum.accno = g.accno "
+                       "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
+            .arg(periodList(from, to, QStringLiteral("period%1 = g.p%1")),
+                 periodList(from, to, QStringLiteral("COALESCE(SUM(CASE WHEN n = %1 THEN amount END), 0) AS p%1")),
+                 kWork));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
 
     // Control accounts: their row without department and project holds the sums of their
