@@ -100,6 +100,7 @@ Result run(BenchDatabase& db, Size size) {
         conn.RollbackTrans();
     });
 
+    // With BENCH_STEPS set in the environment, the time of every step of a run is printed.
     const auto timed = [&](const QString& name, const std::function<void(LedgerRun&)>& body) {
         Stopwatch sw;
         LedgerRun run(conn, name, 1, [&](int step, int, const QString& text) {

@@ -194,7 +194,8 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                      QVariantList{m} + staged.values);
     }
     run.step(QStringLiteral("โอนรายการ..."));
-    // Statistics of the scratch table, so the engine joins it by hashing or by its key.
+    // Statistics of the scratch table, so the engine joins it by hashing or by its key; the
+    // CROSS JOIN keeps SQLite reading the lines once and finding each in the table's key.
     conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
@@ -202,8 +203,8 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                        "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
                        "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
                        "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
-                       "FROM tb_gl_transsub2plm l JOIN tmp_gl_staged_keys k "
-                       "ON k.bookid = l.bookid AND k.docno = l.docno"));
+                       "FROM tb_gl_transsub2plm l CROSS JOIN tmp_gl_staged_keys k "
+                       "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
     for (const QString& m : o.modules) {
         run.step(captionOf(m));
         const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));

@@ -322,6 +322,30 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     EXPECT_EQ(books(), blocked);
 }
 
+TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
+    voucher("JV005", {2024, 4, 1}, 1, {{"9999", "-", "-", "5", "0"}, {"9999", "-", "-", "0", "5"}});
+    voucher("JV006", {2024, 4, 2}, 0, {{"1100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "4"}});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_beginterm SET amountcr = 499.5 WHERE accno = '3100'"));
+    VerifyResult v;
+    ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& r) { v = verifyLedger(r, {}); }), RunOutcome::Done);
+    ASSERT_EQ(v.missingAccounts.size(), 2);  // one row per line, posted vouchers included
+    EXPECT_EQ(v.missingAccounts[0].mid(1, 3), (QStringList{"JV005", "JV", "9999"}));
+    ASSERT_EQ(v.unbalanced.size(), 1);
+    EXPECT_EQ(v.unbalanced[0][1], QStringLiteral("JV006"));
+    EXPECT_EQ(v.opening, (RunRows{{QStringLiteral("ยอดยกมาต้นปี ไม่สมดุลย์"), "500.00", "499.50", "0.50"}}));
+    ASSERT_EQ(v.controlAccounts.size(), 1);
+    EXPECT_EQ(v.controlAccounts[0][3], QStringLiteral("1100"));
+
+    // The ranges narrow the journal checks; a quote in a bound is only a value.
+    VoucherRanges r;
+    r.docFrom = QStringLiteral("JV006");
+    r.bookFrom = QStringLiteral("J'");
+    ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& run) { v = verifyLedger(run, r); }), RunOutcome::Done);
+    EXPECT_TRUE(v.missingAccounts.isEmpty());
+    EXPECT_EQ(v.unbalanced.size(), 1);
+    EXPECT_EQ(v.opening.size(), 1);
+}
+
 TEST_P(LedgerRunsTest, PostingWithChecksLeavesFlaggedVouchersUnposted) {
     voucher("JV005", {2024, 4, 1}, 0, {{"9999", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}});
     voucher("JV006", {2024, 4, 2}, 0, {{"5100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "4"}});
