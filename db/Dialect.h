@@ -82,6 +82,9 @@ public:
     virtual QString columnExistsSql() const = 0;
     // SQL with one parameter (a table name) returning its primary-key columns in key order.
     virtual QString primaryKeySql() const = 0;
+    // Run right after the outermost BEGIN of a batch run: lets its grouping and sorting of
+    // many rows work in memory until the transaction ends. Empty when the engine needs nothing.
+    virtual QString largeWorkSql() const = 0;
     // Removes every row of a table as fast as the engine allows.
     virtual QString truncateSql(const QString& table) const = 0;
     // Run right after the outermost BEGIN: every later read of the transaction sees one

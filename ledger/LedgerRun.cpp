@@ -44,6 +44,8 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
         Transaction tx(m_conn);
         const QString snapshot = m_conn.dialect().snapshotSql();
         if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
+        const QString largeWork = m_conn.dialect().largeWorkSql();
+        if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
         body();
         step(QStringLiteral("บันทึกข้อมูล..."));
         tx.commit();

@@ -463,28 +463,22 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_periods (n INTEGER NOT NULL PRIMARY KEY, bdate %1, "
                                 "ndate %1)")
                      .arg(d.columnType(ColumnType::DateTime)));
-    QDate first = spans.first().begin, last = spans.first().end;
-    for (int i = 0; i < spans.size(); ++i) {
+    for (int i = 0; i < spans.size(); ++i)
         conn.Execute(QStringLiteral("INSERT INTO tmp_gl_periods (n, bdate, ndate) VALUES (?, ?, ?)"),
                      {from + i, spans[i].begin, spans[i].end});
-        first = std::min(first, spans[i].begin);
-        last = std::max(last, spans[i].end);
-    }
     conn.Execute(QStringLiteral("ANALYZE tmp_gl_periods"));
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (accno %2, depid %3, projectid %4, n INTEGER, amount %5)")
-                     .arg(kWork, d.columnType(ColumnType::VarChar, 15), d.columnType(ColumnType::VarChar, 10),
-                          d.columnType(ColumnType::VarChar, 15), d.columnType(ColumnType::Money)));
     // The period table is joined last (SQLite keeps a CROSS JOIN's order), so the lines are
-    // read once.
-    conn.Execute(QStringLiteral("INSERT INTO %1 (accno, depid, projectid, n, amount) "
-                                "SELECT l.accno, l.depid, l.projectid, p.n, "
-                                "SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)) "
+    // read once; made as a table of its own, the grouping may run in parallel on PostgreSQL.
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT l.accno AS accno, l.depid AS depid, "
+                                "l.projectid AS projectid, p.n AS n, "
+                                "SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)) AS amount "
                                 "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
-                                "CROSS JOIN tmp_gl_periods p WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? "
+                                "CROSS JOIN tmp_gl_periods p WHERE h.postgl = 1 "
+                                "AND h.docdate >= (SELECT MIN(bdate) FROM tmp_gl_periods) "
+                                "AND h.docdate <= (SELECT MAX(ndate) FROM tmp_gl_periods) "
                                 "AND h.docdate >= p.bdate AND h.docdate <= p.ndate "
                                 "GROUP BY l.accno, l.depid, l.projectid, p.n")
-                     .arg(kWork),
-                 {first, last});
+                     .arg(kWork));
     conn.Execute(QStringLiteral("DROP TABLE tmp_gl_periods"));
 
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kWork));
