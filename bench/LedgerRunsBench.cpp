@@ -138,6 +138,7 @@ Result run(BenchDatabase& db, Size size) {
     PostResult posted;
     const double post = timed(QStringLiteral("post"), [&](LedgerRun& run) { posted = postVouchers(run, {}, true); });
     require(posted.posted == s.vouchers, QStringLiteral("the posting left vouchers unposted"));
+    if (db.isPg()) conn.Execute(QStringLiteral("ANALYZE tb_gl_trans"));  // as autovacuum does after the posting
     const double accumulate =
         timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
 
