@@ -9,6 +9,7 @@
 #include "ledger/LedgerRuns.h"
 #include "ledger/frm_Gl_Cal.h"
 #include "ledger/frm_Gl_Post.h"
+#include "ledger/frm_Gl_Transfer2Trans.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/DateBox.h"
 
@@ -512,6 +513,32 @@ TEST_P(LedgerRunsTest, WindowsRunThroughTheirWidgets) {
     EXPECT_EQ(post.page[1]->list->topLevelItemCount(), 1);  // JV005
     EXPECT_EQ(post.lblDisplay[0]->text(), QStringLiteral("1"));
     EXPECT_EQ(post.page[1]->list->topLevelItem(0)->text(1), QStringLiteral("JV005"));
+}
+
+TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
+    msgAnswer = MsgAnswer::Yes;
+    frm_Gl_Transfer2Trans dlg;
+    ASSERT_EQ(dlg.ListView1->topLevelItemCount(), 6);
+    EXPECT_EQ(dlg.ListView1->topLevelItem(0)->text(0), QStringLiteral("2. ซื้อ"));
+    dlg.txtDocdate[0]->setText(QStringLiteral("01/01/2567"));
+    dlg.txtDocdate[1]->setText(QStringLiteral("31/01/2024"));
+    dlg.cmdDeSelectAll->click();
+    dlg.ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);  // sales
+    dlg.cmdOk->click();
+    EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุด การโอนรายวันเข้าระบบบัญชี.."));
+    EXPECT_EQ(dlg.ListView1->topLevelItem(1)->text(1), QStringLiteral("1"));
+    EXPECT_EQ(dlg.ListView1->topLevelItem(0)->text(1), QString());
+    EXPECT_TRUE(dlg.cmdOk->isEnabled());
+
+    // A clash with a manual voucher: refused, listed, nothing changed.
+    staged("PUR", "JV001", {2024, 1, 2}, {{1, "5100", "1"}, {2, "1110", "1"}}, QStringLiteral("JV"));
+    const QStringList before = books();
+    dlg.cmdOk->click();
+    EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("เอกสารต่อไปนี้ มีการใช้แล้วในระบบบัญชี")));
+    EXPECT_FALSE(dlg.lstConflict->isHidden());
+    ASSERT_EQ(dlg.lstConflict->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg.lstConflict->topLevelItem(0)->text(2), QStringLiteral("JV001"));
+    EXPECT_EQ(books(), before);
 }
 
 INSTANTIATE_DB_TEST(LedgerRunsTest);
