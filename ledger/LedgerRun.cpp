@@ -10,7 +10,7 @@
 std::function<void(const QString& run, int step)> LedgerRun::stepHook;
 
 namespace {
-// Runs going in this program: a PostgreSQL session lock does not refuse its own session.
+// Runs going in this program (a PostgreSQL session lock does not refuse its own session).
 QSet<QString>& runsGoing() {
     static QSet<QString> names;
     return names;
@@ -25,7 +25,9 @@ LedgerRun::LedgerRun(Connection& conn, const QString& name, int steps, Progress 
 RunOutcome LedgerRun::run(const std::function<void()>& body) {
     m_step = 0;
     m_message.clear();
-    if (runsGoing().contains(m_name)) {
+    // One run at a time in this program: a run lets the message loop run between its steps,
+    // and a second one on the shared connection would run inside the first one's transaction.
+    if (!runsGoing().isEmpty()) {
         m_message = runBusyText();
         return m_outcome = RunOutcome::Busy;
     }

@@ -2,7 +2,8 @@
 // The frame every ledger batch run goes through. A run holds the run lock of its name for
 // as long as it runs (Connection::runLock: a lock file beside an SQLite database, a
 // session advisory lock on PostgreSQL), so a second start of the same run, in this program
-// or at another workstation, is refused instead of waiting. Under the lock the body runs
+// or at another workstation, is refused instead of waiting; within one program a run is
+// refused while any other is going. Under the lock the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
 // the books are as they were. Between its steps the run reports its progress, and the
 // window moves its meter and lets its message loop run.

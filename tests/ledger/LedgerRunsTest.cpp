@@ -470,16 +470,19 @@ TEST_P(LedgerRunsTest, CloseRefusesAYearWithoutItsFirstOrLastPeriod) {
 TEST_P(LedgerRunsTest, ASecondStartIsRefusedWhileOneHoldsTheLock) {
     Connection other;  // another workstation
     ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
-    RunOutcome here = RunOutcome::Done, there = RunOutcome::Done;
+    RunOutcome here = RunOutcome::Done, there = RunOutcome::Done, another = RunOutcome::Done;
     ASSERT_EQ(runOn(conn, "gl_post",
                     [&](LedgerRun& r) {
                         r.step(QStringLiteral("hold"));
                         here = runOn(conn, "gl_post", [](LedgerRun&) {});
+                        // Nor another run of this program, which would share the transaction.
+                        another = runOn(conn, "gl_accumulate", [](LedgerRun&) {});
                         there = runOn(other, "gl_post", [](LedgerRun&) {});
                     }),
               RunOutcome::Done);
     EXPECT_EQ(here, RunOutcome::Busy);
     EXPECT_EQ(there, RunOutcome::Busy);
+    EXPECT_EQ(another, RunOutcome::Busy);
     EXPECT_EQ(lastMessage, QString());
     // Given up with the run: the next start goes ahead.
     EXPECT_EQ(runOn(other, "gl_post", [](LedgerRun&) {}), RunOutcome::Done);
