@@ -15,5 +15,6 @@ Benchmark formPrintBenchmark();
 Benchmark stockByStoreBenchmark();
 Benchmark postingsBenchmark();
 Benchmark journalVoucherBenchmark();
+Benchmark ledgerRunsBenchmark();
 
 }  // namespace bench

@@ -31,6 +31,7 @@ QVector<Benchmark> allBenchmarks() {
     all << stockByStoreBenchmark();
     all << postingsBenchmark();
     all << journalVoucherBenchmark();
+    all << ledgerRunsBenchmark();
     return all;
 }
 

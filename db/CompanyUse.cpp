@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -141,7 +142,70 @@ private:
     bool m_shared;
 };
 
+class SqliteRunLock final : public UseMark {
+public:
+    explicit SqliteRunLock(std::unique_ptr<LockFile> file) : m_file(std::move(file)) {}
+
+private:
+    std::unique_ptr<LockFile> m_file;
+};
+
+// Run names of a database no other connection can open, locked in this process.
+QSet<QString>& privateRunLocks() {
+    static QSet<QString> names;
+    return names;
+}
+
+class PrivateRunLock final : public UseMark {
+public:
+    explicit PrivateRunLock(const QString& name) : m_name(name) { privateRunLocks().insert(name); }
+    ~PrivateRunLock() override { privateRunLocks().remove(m_name); }
+
+private:
+    QString m_name;
+};
+
+const QString kPgRunKey = QStringLiteral("1398164786, hashtext(current_schema() || '/' || ?)");
+
+class PgRunLock final : public UseMark {
+public:
+    PgRunLock(QSqlDatabase& db, const QString& name) : m_db(db), m_name(name) {}
+    ~PgRunLock() override {
+        if (!m_db.isOpen()) return;
+        QSqlQuery q(m_db);
+        if (q.prepare(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgRunKey))) {
+            q.bindValue(0, m_name);
+            q.exec();
+        }
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+};
+
 }  // namespace
+
+std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& name) {
+    if (isPrivate(dbPath)) {
+        if (privateRunLocks().contains(name)) return nullptr;
+        return std::make_unique<PrivateRunLock>(name);
+    }
+    const QString folder = lockFolder(dbPath);
+    if (!QDir().mkpath(folder))
+        throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
+    auto file = std::make_unique<LockFile>(folder + QStringLiteral("/run_") + name, 0);
+    if (!file->isOpen())
+        throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(file->path()), kSource);
+    if (!file->lock()) return nullptr;
+    return std::make_unique<SqliteRunLock>(std::move(file));
+}
+
+std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name) {
+    if (!pgScalar(db, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kPgRunKey), {name}).toBool())
+        return nullptr;
+    return std::make_unique<PgRunLock>(db, name);
+}
 
 std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error) {
     if (isPrivate(dbPath)) return std::make_unique<NoMark>();

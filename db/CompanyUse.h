@@ -7,6 +7,7 @@
 //   locked and that a new mark passes through.
 //   PostgreSQL: a session advisory lock of the database and schema, shared by the marks and
 //   taken alone by a hold; a mark names its workstation in the session's application_name.
+// A batch run takes a run lock of its name (below) for as long as it runs.
 // The dialects choose; nothing else calls these functions.
 #include <QString>
 #include <QStringList>
@@ -32,5 +33,13 @@ std::unique_ptr<UseMark> markPg(QSqlDatabase& db, const QString& workstation, QS
 // (the mark `own` does not count). Throws SvError when it cannot be told.
 std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, QStringList* users);
 std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, QStringList* users);
+
+// A batch run of the given name kept to one connection of all workstations while the lock
+// lives; nullptr while another connection holds it. SQLite: the lock file "run_<name>" of
+// the lock folder, locked by a write transaction of its own; PostgreSQL: a session advisory
+// lock keyed by the schema and the name. Either is given up when the program ends, even by
+// a crash. Throws SvError when it cannot be told.
+std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& name);
+std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name);
 
 }  // namespace companyuse

@@ -320,6 +320,11 @@ std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users) {
     return dialect().holdAlone(m_db, m_mark.get(), users);
 }
 
+std::unique_ptr<UseMark> Connection::runLock(const QString& name) {
+    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
+    return dialect().runLock(m_db, name);
+}
+
 void Connection::setLockTimeout(int ms) { Execute(dialect().lockTimeoutSql(ms, ConnectionTimeout)); }
 
 void Connection::BeginTrans() {

@@ -87,6 +87,9 @@ public:
     // workstations have it marked, their names in *users (this connection's own mark does
     // not count). Throws SvError when it cannot be told.
     std::unique_ptr<UseMark> holdAlone(QStringList* users);
+    // The lock of a batch run (Dialect::runLock); nullptr while another connection holds
+    // it. Taken before the run's transaction begins. Throws SvError when it cannot be told.
+    std::unique_ptr<UseMark> runLock(const QString& name);
     // Waits at most ms for a lock another connection holds; 0 brings back the usual wait.
     // Throws SvError on failure.
     void setLockTimeout(int ms);

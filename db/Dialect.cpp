@@ -388,6 +388,7 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
+    QString largeWorkSql() const override { return QString(); }
     // An INTEGER key column numbers from the largest value present.
     QString resetIdentitySql(const QString&, const QString&) const override { return QString(); }
     QString columnType(ColumnType type, int length, int scale) const override {
@@ -436,6 +437,9 @@ public:
     }
     std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const override {
         return companyuse::holdSqlite(db.databaseName(), own, users);
+    }
+    std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name) const override {
+        return companyuse::runLockSqlite(db.databaseName(), name);
     }
     QString lockTimeoutSql(int ms, int openedSeconds) const override {
         return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms > 0 ? ms : openedSeconds * 1000);
@@ -504,6 +508,7 @@ public:
     }
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
+    QString largeWorkSql() const override { return QStringLiteral("SET LOCAL work_mem = '256MB'"); }
     QString columnType(ColumnType type, int length, int scale) const override {
         switch (type) {
             case ColumnType::VarChar:
@@ -561,6 +566,9 @@ public:
     std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, QStringList* users) const override {
         // The session's own mark never stands in the way of its own hold.
         return companyuse::holdPg(db, users);
+    }
+    std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name) const override {
+        return companyuse::runLockPg(db, name);
     }
     QString lockTimeoutSql(int ms, int) const override {
         return ms > 0 ? QStringLiteral("SET lock_timeout = %1").arg(ms) : QStringLiteral("RESET lock_timeout");

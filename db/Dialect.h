@@ -86,6 +86,9 @@ public:
     // TABLE text under the name scratch, keeping its rows (columns: those carried over).
     virtual QStringList replacePrimaryKeySql(const QString& table, const QStringList& key, const QString& scratch,
                                              const QString& createSql, const QStringList& columns) const = 0;
+    // Run right after the outermost BEGIN of a batch run: lets its grouping and sorting of
+    // many rows work in memory until the transaction ends. Empty when the engine needs nothing.
+    virtual QString largeWorkSql() const = 0;
     // Removes every row of a table as fast as the engine allows.
     virtual QString truncateSql(const QString& table) const = 0;
     // Run right after the outermost BEGIN: every later read of the transaction sees one
@@ -112,6 +115,10 @@ public:
     // nullptr when workstations have it marked, their names in *users (the connection's own
     // mark `own` does not count). Throws SvError when it cannot be told.
     virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const = 0;
+    // Keeps a batch run of the given name (letters, digits and '_') to this connection
+    // while the lock lives: nullptr while another connection, of this workstation or
+    // another, holds it (db/CompanyUse.h). Throws SvError when it cannot be told.
+    virtual std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name) const = 0;
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
     // back the wait it was opened with (openedSeconds).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;

@@ -4,11 +4,17 @@
 #include "ledger/frm_Gl_Accchart.h"
 #include "ledger/frm_Gl_Beginterm.h"
 #include "ledger/frm_Gl_Book.h"
+#include "ledger/frm_Gl_Cal.h"
+#include "ledger/frm_Gl_CancelPost.h"
+#include "ledger/frm_Gl_CloseYear.h"
 #include "ledger/frm_Gl_Pattern.h"
 #include "ledger/frm_Gl_Pattern_SYS.h"
 #include "ledger/frm_Gl_Pattern_USER.h"
 #include "ledger/frm_Gl_Period.h"
 #include "ledger/frm_Gl_Trans.h"
+#include "ledger/frm_Gl_Post.h"
+#include "ledger/frm_Gl_Transfer2Trans.h"
+#include "ledger/frm_Gl_VerifyData.h"
 
 namespace {
 template <typename Form>
@@ -26,4 +32,10 @@ void registerLedgerWindows() {
     add<frm_Gl_Period>("frm_Gl_Period");
     add<frm_Gl_Beginterm>("frm_Gl_Beginterm");
     add<frm_Gl_Trans>("frm_Gl_Trans");
+    add<frm_Gl_Transfer2Trans>("frm_Gl_Transfer2Trans");
+    add<frm_Gl_VerifyData>("frm_Gl_VerifyData");
+    add<frm_Gl_Post>("frm_Gl_Post");
+    add<frm_Gl_CancelPost>("frm_Gl_CancelPost");
+    add<frm_Gl_Cal>("frm_Gl_Cal");
+    add<frm_Gl_CloseYear>("frm_Gl_CloseYear");
 }

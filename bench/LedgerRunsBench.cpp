@@ -1,0 +1,195 @@
+// The ledger batch runs over a busy company's journal: staged vouchers transferred into
+// the journal, verified, posted and accumulated into the period balances, each run timed
+// against the bare engine: an INSERT ... SELECT of the same rows, and the GROUP BY of the
+// posted lines that the period balances hold.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "ledger/LedgerRuns.h"
+#include "schema/CompanySchema.h"
+
+#include <QSqlQuery>
+
+namespace bench {
+
+namespace {
+
+struct Shape {
+    int vouchers;
+    int linesPerVoucher;
+    int controls;  // top accounts, each with its detail accounts below
+    int details;   // per control account
+};
+
+// Rows numbered 0..n-1 from one recursive statement on both engines.
+QString numbers(qint64 n) {
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
+}
+
+void fill(Connection& conn, const Shape& s) {
+    conn.BeginTrans();
+    conn.Execute(numbers(s.controls) +
+                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
+                                "SELECT 'C' || x, 'control ' || x, '', 1, 1 + x % 5, 1 FROM n"));
+    conn.Execute(numbers(qint64(s.controls) * s.details) +
+                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
+                                "SELECT 'A' || x, 'account ' || x, 'C' || (x / %1), 2, 1 + (x / %1) % 5, 0 FROM n")
+                     .arg(s.details));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    for (int p = 1; p <= 12; ++p) {
+        const QDate b(2024, p, 1);
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                    "VALUES (2024, ?, ?, ?, 0)"),
+                     {p, b, b.addMonths(1).addDays(-1)});
+    }
+    // Staged vouchers of two modules through the year; each line pair balances.
+    const QStringList days = [] {
+        QStringList d;
+        for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1)) d << x.toString(Qt::ISODate);
+        return d;
+    }();
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE bench_days (n INTEGER, d %1)")
+                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
+    for (int i = 0; i < days.size(); ++i)
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"),
+                     {i, QDate::fromString(days[i], Qt::ISODate)});
+    conn.Execute(numbers(s.vouchers) +
+                 QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, description, "
+                                "totalbalance) SELECT CASE WHEN x % 2 = 0 THEN 'SAL' ELSE 'PUR' END, 'B' || (x % 4), "
+                                "'V' || x, 'R' || x, (SELECT d FROM bench_days WHERE bench_days.n = x % 366), "
+                                "'voucher ' || x, NULL FROM n"));
+    const qint64 lines = qint64(s.vouchers) * s.linesPerVoucher;
+    const qint64 accounts = qint64(s.controls) * s.details;
+    conn.Execute(
+        numbers(lines) +
+        QStringLiteral(
+            "INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, rowitem) "
+            "SELECT 'B' || ((x / %1) % 4), 'V' || (x / %1), 'R' || (x / %1), "
+            "'A' || (((x % 100003) * 7919 + x / %1) % %2), ((x / 2) % 1000) + 0.25, 1 + x % 2, x % %1 + 1 FROM n")
+            .arg(s.linesPerVoucher)
+            .arg(accounts));
+    conn.Execute(QStringLiteral("DROP TABLE bench_days"));
+    conn.CommitTrans();
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_gl_accchart", "tb_gl_trans2plm", "tb_gl_transsub2plm"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const Shape s = size == Size::Full ? Shape{100000, 10, 50, 100} : Shape{2000, 10, 10, 20};
+    const qint64 lines = qint64(s.vouchers) * s.linesPerVoucher;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    Result r;
+    const double filled = msOf([&] { fill(conn, s); });
+    r.notes << QStringLiteral("%1 staged lines in %2 vouchers over %3 accounts written in %4 ms")
+                   .arg(count(lines), count(s.vouchers), count(qint64(s.controls) * (s.details + 1)))
+                   .arg(filled, 0, 'f', 0);
+
+    // The bare engine: the same rows copied into the journal by one INSERT ... SELECT each,
+    // then rolled back.
+    const double bareInsert = msOf([&] {
+        conn.BeginTrans();
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                           "amountcr, rowitem) SELECT 'SAL', bookid, docno, accno, '-', '-', amount, 0, rowitem "
+                           "FROM tb_gl_transsub2plm"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                           "postgl) SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm"));
+        conn.RollbackTrans();
+    });
+
+    // With BENCH_STEPS set in the environment, the time of every step of a run is printed.
+    const auto timed = [&](const QString& name, const std::function<void(LedgerRun&)>& body) {
+        Stopwatch sw;
+        LedgerRun run(conn, name, 1, [&](int step, int, const QString& text) {
+            if (qEnvironmentVariableIsSet("BENCH_STEPS"))
+                qInfo("  %s step %d %s: %.1f ms", qPrintable(name), step, qPrintable(text), sw.lap());
+        });
+        RunOutcome outcome = RunOutcome::Failed;
+        const double ms = msOf([&] { outcome = run.run([&] { body(run); }); });
+        require(outcome == RunOutcome::Done, name + QStringLiteral(": ") + run.message());
+        return ms;
+    };
+
+    TransferOptions o;
+    o.modules = {QStringLiteral("PUR"), QStringLiteral("SAL")};
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 12, 31};
+    QMap<QString, int> counts;
+    const double transfer =
+        timed(QStringLiteral("transfer"), [&](LedgerRun& run) { counts = transferJournal(run, o, nullptr); });
+    require(counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == s.vouchers,
+            QStringLiteral("the transfer did not write every voucher"));
+    require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub")).toLongLong() == lines,
+            QStringLiteral("the transfer did not write every line"));
+    // Departments and projects on the lines, as entered vouchers carry them.
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_transsub SET depid = 'D' || (rowitem % 4), projectid = 'P' || (rowitem % 3) "
+                       "WHERE rowitem % 5 <> 0"));
+    if (db.isPg())
+        for (const char* t : {"tb_gl_trans", "tb_gl_transsub"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+
+    VerifyResult v;
+    const double verify = timed(QStringLiteral("verify"), [&](LedgerRun& run) { v = verifyLedger(run, {}); });
+    require(v.missingAccounts.isEmpty() && v.unbalanced.isEmpty(), QStringLiteral("the verification found faults"));
+    PostResult posted;
+    const double post = timed(QStringLiteral("post"), [&](LedgerRun& run) { posted = postVouchers(run, {}, true); });
+    require(posted.posted == s.vouchers, QStringLiteral("the posting left vouchers unposted"));
+    if (db.isPg()) conn.Execute(QStringLiteral("ANALYZE tb_gl_trans"));  // as autovacuum does after the posting
+    const double accumulate =
+        timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
+
+    // The balances: every detail row's year against the posted lines, and the trial balance.
+    QString total;
+    const QString grouped = QStringLiteral(
+        "SELECT l.accno, l.depid, l.projectid, SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)) "
+        "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
+        "WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? GROUP BY l.accno, l.depid, l.projectid");
+    qint64 groups = 0;
+    const double bareGroup = fastestMsOf([&] {
+        QSqlQuery q = conn.Query(grouped, {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+        groups = 0;
+        while (q.next()) ++groups;
+    });
+    const qint64 rows =
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = a.accno "
+                                   "WHERE c.flag = 0 AND NOT (a.depid = '-' AND a.projectid = '-' AND a.period1 = 0 "
+                                   "AND a.period12 = 0)"))
+            .toLongLong();
+    require(rows >= groups - qint64(s.controls) * s.details && groups > 0,
+            QStringLiteral("the period balances hold %1 rows for %2 groups").arg(rows).arg(groups));
+    QStringList sums;
+    for (int p = 1; p <= 12; ++p) sums << QStringLiteral("SUM(a.period%1)").arg(p);
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = a.accno "
+                                            "WHERE c.flag = 0")
+                                 .arg(sums.join(QStringLiteral(", "))));
+    require(q.next(), QStringLiteral("no period balances"));
+    Decimal tb;
+    for (int p = 0; p < 12; ++p) tb += decimalFromDb(q.value(p));
+    require(tb.isZero(), QStringLiteral("the trial balance of the periods is %1").arg(tb.toString()));
+    r.notes << QStringLiteral("%1 vouchers posted; %2 account, department and project groups")
+                   .arg(count(posted.posted), count(groups));
+
+    const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), bareInsert};
+    const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), bareGroup};
+    r.figures << Figure{QStringLiteral("transfer"), transfer, {insert}}
+              << Figure{QStringLiteral("verify"), verify, {insert}}
+              << Figure{QStringLiteral("post (with the checks)"), post, {insert}}
+              << Figure{QStringLiteral("accumulate periods 1-12"), accumulate, {group}}
+              << Figure{QStringLiteral("the four runs together"), transfer + verify + post + accumulate, {insert}};
+    return r;
+}
+
+}  // namespace
+
+Benchmark ledgerRunsBenchmark() {
+    return {QStringLiteral("ledger-runs"),
+            QStringLiteral("transfer, verification, posting and period accumulation of 1,000,000 journal lines in "
+                           "100,000 vouchers over 5,050 accounts (small: 20,000 lines) against the bare engine"),
+            run};
+}
+
+}  // namespace bench

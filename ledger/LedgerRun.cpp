@@ -1,0 +1,69 @@
+#include "ledger/LedgerRun.h"
+
+#include "core/SvError.h"
+#include "db/CompanyUse.h"
+#include "db/Connection.h"
+#include "upkeep/mHousekeeping.h"
+
+#include <QSet>
+
+std::function<void(const QString& run, int step)> LedgerRun::stepHook;
+
+namespace {
+// Runs going in this program (a PostgreSQL session lock does not refuse its own session).
+QSet<QString>& runsGoing() {
+    static QSet<QString> names;
+    return names;
+}
+}  // namespace
+
+QString runBusyText() { return QStringLiteral("งานนี้กำลังประมวลผลอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง.."); }
+
+LedgerRun::LedgerRun(Connection& conn, const QString& name, int steps, Progress progress)
+    : m_conn(conn), m_name(name), m_steps(steps), m_progress(std::move(progress)) {}
+
+RunOutcome LedgerRun::run(const std::function<void()>& body) {
+    m_step = 0;
+    m_message.clear();
+    // One run at a time in this program: a run lets the message loop run between its steps,
+    // and a second one on the shared connection would run inside the first one's transaction.
+    if (!runsGoing().isEmpty()) {
+        m_message = runBusyText();
+        return m_outcome = RunOutcome::Busy;
+    }
+    runsGoing().insert(m_name);
+    struct Leave {
+        QString name;
+        ~Leave() { runsGoing().remove(name); }
+    } leave{m_name};
+    try {
+        std::unique_ptr<UseMark> lock = m_conn.runLock(m_name);
+        if (!lock) {
+            m_message = runBusyText();
+            return m_outcome = RunOutcome::Busy;
+        }
+        const bool outer = m_conn.TransactionLevel() == 0;
+        Transaction tx(m_conn);
+        const QString snapshot = m_conn.dialect().snapshotSql();
+        if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
+        const QString largeWork = m_conn.dialect().largeWorkSql();
+        if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
+        body();
+        step(QStringLiteral("บันทึกข้อมูล..."));
+        tx.commit();
+    } catch (const RunRefusal& r) {
+        m_message = r.message();
+        return m_outcome = RunOutcome::Refused;
+    } catch (const std::exception& e) {
+        m_message = failedRunText(e);
+        return m_outcome = RunOutcome::Failed;
+    }
+    return m_outcome = RunOutcome::Done;
+}
+
+void LedgerRun::step(const QString& text) {
+    ++m_step;
+    if (m_step > m_steps) m_steps = m_step;
+    if (m_progress) m_progress(m_step, m_steps, text);
+    if (stepHook) stepHook(m_name, m_step);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The frame every ledger batch run goes through. A run holds the run lock of its name for
+// as long as it runs (Connection::runLock: a lock file beside an SQLite database, a
+// session advisory lock on PostgreSQL), so a second start of the same run, in this program
+// or at another workstation, is refused instead of waiting; within one program a run is
+// refused while any other is going. Under the lock the body runs
+// in one transaction that reads one snapshot: it commits whole, or it is rolled back and
+// the books are as they were. Between its steps the run reports its progress, and the
+// window moves its meter and lets its message loop run.
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+class Connection;
+
+enum class RunOutcome {
+    Done,     // committed
+    Refused,  // a check of the run said no; nothing was changed
+    Busy,     // the same run is going, here or at another workstation; nothing was done
+    Failed    // a statement or the commit failed; rolled back, nothing was changed
+};
+
+// Thrown by a run's body to stop it with a message of its own (rolled back, Refused).
+class RunRefusal : public std::runtime_error {
+public:
+    explicit RunRefusal(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class LedgerRun {
+public:
+    // Called before each step with its number (from 1), the number of steps and its text.
+    using Progress = std::function<void(int step, int steps, const QString& text)>;
+
+    LedgerRun(Connection& conn, const QString& name, int steps, Progress progress = {});
+
+    Connection& conn() { return m_conn; }
+    const QString& name() const { return m_name; }
+
+    // Runs the body under the run lock in one transaction; the lock is given up after
+    // the commit or the rollback.
+    RunOutcome run(const std::function<void()>& body);
+    // Moves to the next step: reports it, then calls the step hook.
+    void step(const QString& text);
+    // More steps than announced (a run whose count is known only once it has begun).
+    void setSteps(int steps) { m_steps = steps; }
+
+    RunOutcome outcome() const { return m_outcome; }
+    // What the user is told when the run did not commit (empty after Done).
+    QString message() const { return m_message; }
+
+    // Called at every step with the run's name and the step's number, inside the
+    // transaction; a test throws from it to fail a run part-way. Unset in the program.
+    static std::function<void(const QString& run, int step)> stepHook;
+
+private:
+    Connection& m_conn;
+    QString m_name;
+    int m_steps;
+    int m_step = 0;
+    Progress m_progress;
+    RunOutcome m_outcome = RunOutcome::Done;
+    QString m_message;
+};
+
+// The message of a run that is already going.
+QString runBusyText();

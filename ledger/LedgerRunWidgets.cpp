@@ -1,0 +1,209 @@
+#include "ledger/LedgerRunWidgets.h"
+
+#include "control/Inkfield.h"
+#include "core/MsgBox.h"
+#include "core/mExportList.h"
+#include "core/mUtil.h"
+#include "forms/MenuRegistry.h"
+#include "forms/Shell.h"
+#include "widgets/CSMeter.h"
+#include "widgets/DateBox.h"
+#include "widgets/SearchData.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+void openMenuWindow(const QString& windowName) {
+    Shell* s = shell();
+    if (!s) return;
+    for (const MenuItem& item : allMenuItems())
+        if (item.window == windowName) {
+            s->openWindow(item);
+            return;
+        }
+}
+
+// ---- range fields -----------------------------------------------------------------------
+
+VoucherRangeFields::VoucherRangeFields(const QString& docStart, const QString& docWindow, QWidget* parent)
+    : QWidget(parent), m_docStart(docStart), m_docWindow(docWindow) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const QStringList captions{QStringLiteral("วันที่เอกสาร"), QStringLiteral("สมุดรายวัน"), QStringLiteral("เลขที่เอกสาร")};
+    for (int r = 0; r < 3; ++r) {
+        grid->addWidget(new QLabel(captions[r], this), r, 0);
+        grid->addWidget(new QLabel(QStringLiteral("ถึง"), this), r, 2);
+    }
+    for (int i = 0; i < 2; ++i) {
+        txtDocdate[i] = new DateBox(this);
+        txtDocdate[i]->setObjectName(QStringLiteral("txtDocdate%1").arg(i));
+        txtBookID[i] = new Inkfield(this);
+        txtBookID[i]->setObjectName(QStringLiteral("txtBookID%1").arg(i));
+        txtDocno[i] = new Inkfield(this);
+        txtDocno[i]->setObjectName(QStringLiteral("txtDocno%1").arg(i));
+        grid->addWidget(txtDocdate[i], 0, 1 + 2 * i);
+        grid->addWidget(txtBookID[i], 1, 1 + 2 * i);
+        grid->addWidget(txtDocno[i], 2, 1 + 2 * i);
+        connect(txtBookID[i], &Inkfield::cmdFindClick, this, [this, i] { txtBookID_cmdFindClick(i); });
+        connect(txtBookID[i], &Inkfield::cmdAddClick, this, [this, i] { txtBookID_cmdAddClick(i); });
+        connect(txtDocno[i], &Inkfield::cmdFindClick, this, [this, i] { txtDocno_cmdFindClick(i); });
+        connect(txtDocno[i], &Inkfield::cmdAddClick, this, [this, i] { txtDocno_cmdAddClick(i); });
+        connect(txtBookID[i], &Inkfield::KeyDown, this, [this, i](int& key, int&) {
+            if (key == 118) txtBookID_cmdFindClick(i);
+            if (key == 119) txtBookID_cmdAddClick(i);
+        });
+        connect(txtDocno[i], &Inkfield::KeyDown, this, [this, i](int& key, int&) {
+            if (key == 118) txtDocno_cmdFindClick(i);
+            if (key == 119) txtDocno_cmdAddClick(i);
+        });
+    }
+}
+
+VoucherRanges VoucherRangeFields::ranges() const {
+    return {txtDocdate[0]->Text(), txtDocdate[1]->Text(), txtBookID[0]->Text(),
+            txtBookID[1]->Text(),  txtDocno[0]->Text(),   txtDocno[1]->Text()};
+}
+
+void VoucherRangeFields::txtBookID_cmdFindClick(int i) {
+    txtBookID[i]->setText(SearchData(
+        QStringLiteral("select bookid,bookname,prefix,docno from tb_gl_book "), QStringLiteral("bookid"),
+        txtBookID[i]->Text(), QStringLiteral("รหัสสมุด,ชื่อสมุด,อักษรนำหน้า,เลขที่ล่าสุด|bookid,bookname,prefix,docno"), 33, 1));
+    txtBookID[i]->setFocus();
+}
+
+void VoucherRangeFields::txtBookID_cmdAddClick(int) { openMenuWindow(QStringLiteral("frm_Gl_Book")); }
+
+void VoucherRangeFields::txtDocno_cmdFindClick(int i) {
+    // The look-up lists by its fixed test alone: the search window takes no bound values.
+    QString sql = QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans ");
+    if (!m_docStart.isEmpty()) sql += QStringLiteral(" WHERE ") + m_docStart;
+    txtDocno[i]->setText(SearchData(sql, QStringLiteral("docno"), txtDocno[i]->Text(),
+                                    QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|"
+                                                   "bookid,docno,docdate,docno_ref,description,total,Link"),
+                                    36, 1));
+    txtDocno[i]->setFocus();
+}
+
+void VoucherRangeFields::txtDocno_cmdAddClick(int) { openMenuWindow(m_docWindow); }
+
+// ---- progress strip ---------------------------------------------------------------------
+
+RunStrip::RunStrip(QWidget* parent) : QWidget(parent) {
+    lblProcess = new QLabel(this);
+    lblProcess->setObjectName(QStringLiteral("lblProcess"));
+    CSM = new CSMeter(this);
+    CSM->setObjectName(QStringLiteral("CSM"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(lblProcess);
+    box->addWidget(CSM);
+    setVisible(false);
+}
+
+LedgerRun::Progress RunStrip::progress() {
+    return [this](int step, int steps, const QString& text) {
+        setVisible(true);
+        lblProcess->setText(text);
+        CSM->setMaxValue(steps);
+        CSM->setUserValue(step);
+        QApplication::processEvents();
+    };
+}
+
+// ---- result list with its file ---------------------------------------------------------
+
+ListExportPage::ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
+                               const QString& title, QWidget* parent)
+    : QWidget(parent), m_fileName(fileName), m_title(title) {
+    list = new QTreeWidget(this);
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels(columns);
+    for (int i = 0; i < twips.size(); ++i) list->setColumnWidth(i, int(twips[i] / 15));
+    txtDataPath = new QLineEdit(QDir(QCoreApplication::applicationDirPath()).filePath(fileName), this);
+    cmdDataPath = new QPushButton(QStringLiteral("..."), this);
+    cmdSave = new QPushButton(QStringLiteral("EXPORT TO FILE.."), this);
+    cmdSave->setToolTip(QStringLiteral("EXPORT TO FILE.."));
+    auto* file = new QHBoxLayout;
+    file->addWidget(txtDataPath, 1);
+    file->addWidget(cmdDataPath);
+    file->addWidget(cmdSave);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(list, 1);
+    box->addLayout(file);
+    connect(cmdDataPath, &QPushButton::clicked, this, [this] { cmdDataPath_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+}
+
+void ListExportPage::setRows(const RunRows& rows) {
+    list->setVisible(false);
+    list->clear();
+    for (const QStringList& r : rows) new QTreeWidgetItem(list, r);
+    list->setVisible(true);
+}
+
+void ListExportPage::cmdDataPath_Click() {
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("เลือก Directory ที่ต้องการ..."));
+    if (folder.trimmed().isEmpty()) return;
+    txtDataPath->setText(QDir::toNativeSeparators(QDir(folder).filePath(m_fileName)));
+}
+
+bool ListExportPage::cmdSave_Click() {
+    if (!uf_export_listview(list, true, txtDataPath->text(), false, true, m_title)) return false;
+    MsgBox(QStringLiteral("ทำการ Export ข้อมูลเรียบร้อย.."), MsgStyle::Information);
+    return true;
+}
+
+// ---- window frame -----------------------------------------------------------------------
+
+LedgerRunWindow::LedgerRunWindow(QWidget* parent) : QWidget(parent) {}
+
+LedgerRunWindow::Busy::Busy(LedgerRunWindow* w) : m_w(w) {
+    m_w->m_running = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+LedgerRunWindow::Busy::~Busy() {
+    QApplication::restoreOverrideCursor();
+    m_w->m_running = false;
+}
+
+void LedgerRunWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LedgerRunWindow::closeEvent(QCloseEvent* event) {
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool LedgerRunWindow::reportRun(const LedgerRun& run, const QString& procedure) {
+    switch (run.outcome()) {
+        case RunOutcome::Done:
+            return true;
+        case RunOutcome::Refused:
+        case RunOutcome::Busy:
+            MsgBox(run.message(), MsgStyle::Exclamation, kAppTitle);
+            return false;
+        case RunOutcome::Failed:
+            us_show_error(procedure, QVariant(run.message()));
+            return false;
+    }
+    return false;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The parts the ledger batch windows share: the date, book and number range fields with
+// their calendar and look-ups, the progress strip of a run (step text and meter), and the
+// frame of a batch window (Enter moves on as Tab, closing refused while a run goes).
+#include "ledger/LedgerRun.h"
+#include "ledger/LedgerRuns.h"
+
+#include <QWidget>
+
+class CSMeter;
+class DateBox;
+class Inkfield;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class VoucherRangeFields : public QWidget {
+    Q_OBJECT
+public:
+    // `docStart`: the fixed test of the number look-up ("postgl=0", "postgl=1" or empty);
+    // `docWindow`: the window the number fields' add button opens.
+    VoucherRangeFields(const QString& docStart, const QString& docWindow, QWidget* parent = nullptr);
+
+    DateBox* txtDocdate[2];
+    Inkfield* txtBookID[2];
+    Inkfield* txtDocno[2];
+
+    VoucherRanges ranges() const;
+
+    void txtBookID_cmdFindClick(int i);
+    void txtBookID_cmdAddClick(int i);
+    void txtDocno_cmdFindClick(int i);
+    void txtDocno_cmdAddClick(int i);
+
+private:
+    QString m_docStart;
+    QString m_docWindow;
+};
+
+class RunStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit RunStrip(QWidget* parent = nullptr);
+
+    QLabel* lblProcess;
+    CSMeter* CSM;
+
+    // The progress of a run: the step's text and the meter, then the message loop runs
+    // once so the window stays responsive.
+    LedgerRun::Progress progress();
+};
+
+// A result list with its file: the path box, the folder button and the export button
+// that appends the list to the file as one block.
+class ListExportPage : public QWidget {
+    Q_OBJECT
+public:
+    // Columns: captions and widths in twips; the file name is put in the program folder.
+    ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
+                   const QString& title, QWidget* parent = nullptr);
+
+    QTreeWidget* list;
+    QLineEdit* txtDataPath;
+    QPushButton* cmdDataPath;
+    QPushButton* cmdSave;
+
+    // Replaces the rows of the list.
+    void setRows(const RunRows& rows);
+    void cmdDataPath_Click();
+    bool cmdSave_Click();
+
+private:
+    QString m_fileName;
+    QString m_title;
+};
+
+class LedgerRunWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LedgerRunWindow(QWidget* parent = nullptr);
+
+    bool isRunning() const { return m_running; }
+
+protected:
+    // Marks the window busy (its buttons disabled by the caller) for the scope of a run.
+    class Busy {
+    public:
+        explicit Busy(LedgerRunWindow* w);
+        ~Busy();
+
+    private:
+        LedgerRunWindow* m_w;
+    };
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Reports a run that did not commit; true when it did.
+    bool reportRun(const LedgerRun& run, const QString& procedure);
+
+private:
+    bool m_running = false;
+};
+
+// Opens a ledger window of the menu by its window name (the add buttons of the fields).
+void openMenuWindow(const QString& windowName);

@@ -1,0 +1,666 @@
+#include "ledger/LedgerRuns.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "upkeep/BackupRestore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kSource = QStringLiteral("LedgerRuns");
+
+const cKeelwork& kw() { return gobjKeelwork(); }
+
+// The condition with a further part joined by " and ".
+SqlCondition andAlso(SqlCondition c, const QString& text, const QVariantList& values = {}) {
+    if (!c.text.isEmpty()) c.text += QStringLiteral(" and ");
+    c.text += text;
+    c.values += values;
+    return c;
+}
+
+// A stored date as the display text "dd/mm/yyyy" in the era of the settings; the empty
+// date as empty text, a value that is no date as it stands.
+QString dateText(const QVariant& v) {
+    if (v.isNull()) return QString();
+    const QDate d = dateFromDb(v);
+    if (!d.isValid()) return textFromDb(v);
+    if (d == cKeelwork::EmptyDate()) return QString();
+    const int year = d.year() + (kw().YearLang() == kLangThai ? 543 : 0);
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(year, 4, 10, QLatin1Char('0'));
+}
+
+// Every row of a query as display cells; the columns listed in dateColumns as dates.
+RunRows readRows(Connection& conn, const QString& sql, const QVariantList& params, QList<int> dateColumns = {0}) {
+    RunRows rows;
+    QSqlQuery q = conn.Query(sql, params);
+    const int n = q.record().count();
+    while (q.next()) {
+        QStringList cells;
+        cells.reserve(n);
+        for (int i = 0; i < n; ++i) cells << (dateColumns.contains(i) ? dateText(q.value(i)) : textFromDb(q.value(i)));
+        rows << cells;
+    }
+    return rows;
+}
+
+QString periodList(int from, int to, const QString& pattern) {
+    QStringList parts;
+    for (int n = from; n <= to; ++n) parts << pattern.arg(n);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString allPeriods(const QString& pattern) { return periodList(1, 12, pattern); }
+
+}  // namespace
+
+SqlCondition voucherCondition(const VoucherRanges& r, const QString& dateColumn, const QString& bookColumn,
+                              const QString& docColumn, const SqlCondition& start) {
+    SqlCondition c = kw().GetfindDate(dateColumn, r.dateFrom, r.dateTo, start);
+    c = kw().GetfindText(bookColumn, r.bookFrom, r.bookTo, c);
+    return kw().GetfindText(docColumn, r.docFrom, r.docTo, c);
+}
+
+QString whereOf(const SqlCondition& c) { return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.text; }
+
+// ---- journal transfer -------------------------------------------------------------------
+
+const QVector<TransferModule>& transferModules() {
+    static const QVector<TransferModule> modules = {
+        {QStringLiteral("H2"), QStringLiteral("PUR"), QStringLiteral("2. ซื้อ")},
+        {QStringLiteral("H3"), QStringLiteral("SAL"), QStringLiteral("3. ขาย")},
+        {QStringLiteral("H5"), QStringLiteral("AP"), QStringLiteral("5. เจ้าหนี้")},
+        {QStringLiteral("H6"), QStringLiteral("AR"), QStringLiteral("6. ลูกหนี้")},
+        {QStringLiteral("H7"), QStringLiteral("CHQ"), QStringLiteral("7. ธนาคาร/เช็ค")},
+        {QStringLiteral("H9"), QStringLiteral("SYS"), QStringLiteral("9. รายได้/ค่าใช้จ่าย")},
+    };
+    return modules;
+}
+
+namespace {
+
+// The date and number ranges of the transfer on a table's columns.
+SqlCondition transferRanges(const TransferOptions& o, const QString& alias, SqlCondition c) {
+    c = kw().GetfindDate(alias + QStringLiteral(".docdate"), kw().Date2Str(o.dateFrom), kw().Date2Str(o.dateTo), c);
+    return kw().GetfindText(alias + QStringLiteral(".docno"), o.docFrom, o.docTo, c);
+}
+
+// Journal vouchers (alias j) of a module within the ranges; posted ones left out when
+// they are skipped.
+SqlCondition journalOfModule(const TransferOptions& o, const QString& module, const QString& j) {
+    SqlCondition c{QStringLiteral(" %1.apprecord = ? ").arg(j), {module}};
+    if (o.skipPosted) c = andAlso(c, QStringLiteral(" (%1.postgl IS NULL OR %1.postgl <> 1) ").arg(j));
+    return transferRanges(o, j, c);
+}
+
+// Staged vouchers (alias s) of a module within the ranges; those whose book and number a
+// posted journal voucher carries left out when posted ones are skipped.
+SqlCondition stagedOfModule(const TransferOptions& o, const QString& module) {
+    SqlCondition c{QStringLiteral(" s.app_rec = ? "), {module}};
+    if (o.skipPosted)
+        c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans p WHERE p.bookid = s.bookid AND "
+                                      "p.docno = s.docno AND p.postgl = 1) "));
+    return transferRanges(o, QStringLiteral("s"), c);
+}
+
+}  // namespace
+
+RunRows transferConflicts(Connection& conn, int limit, bool* more) {
+    RunRows rows = readRows(conn,
+                            QStringLiteral("SELECT s.app_rec, s.docdate, s.docno, s.bookid FROM tb_gl_trans2plm s "
+                                           "JOIN tb_gl_trans j ON j.bookid = s.bookid AND j.docno = s.docno "
+                                           "WHERE j.apprecord = 'GL' ORDER BY s.app_rec, s.docno, s.bookid LIMIT ?"),
+                            {limit + 1}, {1});
+    if (more) *more = rows.size() > limit;
+    if (rows.size() > limit) rows.resize(limit);
+    return rows;
+}
+
+int postedToReplace(Connection& conn, const TransferOptions& o) {
+    if (o.skipPosted) return 0;
+    int n = 0;
+    for (const QString& m : o.modules) {
+        const SqlCondition c = andAlso(journalOfModule(o, m, QStringLiteral("j")), QStringLiteral(" j.postgl = 1 "));
+        n += int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans j") + whereOf(c), c.values).toLongLong());
+    }
+    return n;
+}
+
+QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
+    Connection& conn = run.conn();
+    QMap<QString, int> counts;
+    run.setSteps(3 + 2 * int(o.modules.size()));
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    const RunRows clash = transferConflicts(conn, 99);
+    if (conflicts) *conflicts = clash;
+    if (!clash.isEmpty())
+        throw RunRefusal(
+            QStringLiteral("เอกสารต่อไปนี้ มีการใช้แล้วในระบบบัญชี \r\n"
+                           "โปรดแก้ไขเลขที่เอกสารดังกล่าว ก่อนโอนรายวันเข้าระบบบัญชี.."));
+    const int posted = postedToReplace(conn, o);
+    if (posted > o.postedAgreed)
+        throw RunRefusal(QStringLiteral("มีเอกสารที่ผ่านรายการแยกประเภทแล้ว %1 รายการ ที่จะถูกแทนที่ "
+                                        "มากกว่าที่ยืนยันไว้ (%2 รายการ) โปรดเริ่มใหม่อีกครั้ง..")
+                             .arg(posted)
+                             .arg(o.postedAgreed));
+
+    // Staged headers without lines, and journal lines without a header, by book and number.
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    // The keys of the staged lines, kept for the run: the staged tables have no key on book
+    // and number.
+    const Dialect& d = conn.dialect();
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_staged_keys (bookid %1 NOT NULL, docno %2 NOT NULL, "
+                                "apprecord %3, PRIMARY KEY (bookid, docno))")
+                     .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20),
+                          d.columnType(ColumnType::VarChar, 10)));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno) SELECT DISTINCT bookid, docno "
+                       "FROM tb_gl_transsub2plm WHERE bookid IS NOT NULL AND docno IS NOT NULL"));
+    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tmp_gl_staged_keys k "
+                       "WHERE k.bookid = tb_gl_trans2plm.bookid AND k.docno = tb_gl_trans2plm.docno)"));
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_transsub WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j "
+                       "WHERE j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno)"));
+
+    const QDate today = QDate::currentDate();
+    const auto captionOf = [](const QString& m) {
+        for (const TransferModule& tm : transferModules())
+            if (tm.code == m) return QStringLiteral("โอนรายการ (%1)").arg(tm.caption);
+        return QStringLiteral("โอนรายการ (%1)").arg(m);
+    };
+    // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
+    // are noted by book and number; then the noted vouchers' lines are copied at once.
+    conn.Execute(QStringLiteral("DELETE FROM tmp_gl_staged_keys"));
+    for (const QString& m : o.modules) {
+        run.step(captionOf(m));
+        const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
+                                    "j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno AND ") +
+                         journal.text + QStringLiteral(")"),
+                     journal.values);
+        const SqlCondition staged = stagedOfModule(o, m);
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
+                                    "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
+                         whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
+                     QVariantList{m} + staged.values);
+    }
+    run.step(QStringLiteral("โอนรายการ..."));
+    // Statistics of the scratch table, so the engine joins it by hashing or by its key; the
+    // CROSS JOIN keeps SQLite reading the lines once and finding each in the table's key.
+    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                       "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
+                       "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
+                       "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
+                       "FROM tb_gl_transsub2plm l CROSS JOIN tmp_gl_staged_keys k "
+                       "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
+    for (const QString& m : o.modules) {
+        run.step(captionOf(m));
+        const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
+        const SqlCondition staged = stagedOfModule(o, m);
+        counts[m] = conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                           "patterngl, description, total, postgl, recdate, emprec) "
+                           "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
+                           "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
+                whereOf(staged),
+            QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
+    }
+    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
+    return counts;
+}
+
+// ---- verification -----------------------------------------------------------------------
+
+namespace {
+
+RunRows linesOnAccounts(Connection& conn, const VoucherRanges& r, const QString& accountTest, bool distinct) {
+    const SqlCondition c = voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"),
+                                            QStringLiteral("h.docno"), {accountTest, {}});
+    return readRows(
+        conn,
+        QStringLiteral("SELECT %1h.docdate, h.docno, h.bookid, l.accno, h.description "
+                       "FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno")
+                .arg(distinct ? QStringLiteral("DISTINCT ") : QString()) +
+            whereOf(c) + QStringLiteral(" ORDER BY h.docno, l.accno"),
+        c.values);
+}
+
+const QString kMissingAccount =
+    QStringLiteral(" l.accno IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = l.accno) ");
+
+}  // namespace
+
+RunRows linesOnMissingAccounts(Connection& conn, const VoucherRanges& r, bool distinct) {
+    return linesOnAccounts(conn, r, kMissingAccount, distinct);
+}
+
+RunRows linesOnControlAccounts(Connection& conn, const VoucherRanges& r) {
+    return linesOnAccounts(conn, r, QStringLiteral(" l.accno IN (SELECT accno FROM tb_gl_accchart WHERE flag = 1) "),
+                           false);
+}
+
+RunRows unbalancedVouchers(Connection& conn, const VoucherRanges& r) {
+    const SqlCondition c =
+        voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"));
+    return readRows(
+        conn,
+        QStringLiteral("SELECT MAX(h.docdate) AS docdate, h.docno, h.bookid, MAX(h.description) "
+                       "FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno") +
+            whereOf(c) +
+            QStringLiteral(" GROUP BY h.bookid, h.docno "
+                           "HAVING COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0) "
+                           "ORDER BY 1, h.docno"),
+        c.values);
+}
+
+RunRows unbalancedOpening(Connection& conn) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
+    if (!q.next() || q.value(0).isNull() || q.value(1).isNull()) return {};
+    const Decimal dr = decimalFromDb(q.value(0));
+    const Decimal cr = decimalFromDb(q.value(1));
+    if (dr == cr) return {};
+    return {{QStringLiteral("ยอดยกมาต้นปี ไม่สมดุลย์"), dr.format(), cr.format(), (dr - cr.abs()).format()}};
+}
+
+VerifyResult verifyLedger(LedgerRun& run, const VoucherRanges& r) {
+    VerifyResult v;
+    Connection& conn = run.conn();
+    run.setSteps(4);
+    run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
+    v.missingAccounts = linesOnMissingAccounts(conn, r);
+    run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
+    v.unbalanced = unbalancedVouchers(conn, r);
+    run.step(QStringLiteral("กำลังตรวจสอบเอกสารยอดยกมา... "));
+    v.opening = unbalancedOpening(conn);
+    run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
+    v.controlAccounts = linesOnControlAccounts(conn, r);
+    return v;
+}
+
+// ---- posting ----------------------------------------------------------------------------
+
+PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
+    Connection& conn = run.conn();
+    PostResult result;
+    run.setSteps(verify ? 4 : 2);
+    SqlCondition c = voucherCondition(r, QStringLiteral("tb_gl_trans.docdate"), QStringLiteral("tb_gl_trans.bookid"),
+                                      QStringLiteral("tb_gl_trans.docno"),
+                                      {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
+    if (verify) {
+        run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
+        for (QStringList row : linesOnMissingAccounts(conn, r, true)) {
+            row.removeAt(3);  // the account is not shown here
+            result.problems << row;
+        }
+        // The flagged vouchers, by book and number, kept for the run: the unbalanced ones,
+        // listed after the lines on missing accounts, and those lines' vouchers.
+        run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
+        const Dialect& d = conn.dialect();
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_flagged (bookid %1 NOT NULL, docno %2 NOT NULL, "
+                                    "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
+                         .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+        const SqlCondition h =
+            voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
+                             {QStringLiteral(" h.bookid IS NOT NULL AND h.docno IS NOT NULL "), {}});
+        const QString lines =
+            QStringLiteral(" FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno");
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT h.bookid, h.docno, 2") +
+                         lines + whereOf(h) +
+                         QStringLiteral(" GROUP BY h.bookid, h.docno "
+                                        "HAVING COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0)"),
+                     h.values);
+        const SqlCondition missing = andAlso(h, kMissingAccount);
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT DISTINCT h.bookid, "
+                                    "h.docno, 1") +
+                         lines + whereOf(missing),
+                     missing.values);
+        conn.Execute(QStringLiteral("ANALYZE tmp_gl_flagged"));
+        result.problems += readRows(conn,
+                                    QStringLiteral("SELECT h.docdate, h.docno, h.bookid, h.description FROM "
+                                                   "tmp_gl_flagged f JOIN tb_gl_trans h ON h.bookid = f.bookid AND "
+                                                   "h.docno = f.docno WHERE f.kind = 2 ORDER BY h.docdate, h.docno"),
+                                    {});
+        c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tmp_gl_flagged f WHERE f.bookid = "
+                                      "tb_gl_trans.bookid AND f.docno = tb_gl_trans.docno) "));
+    }
+    run.step(QStringLiteral("แสดงรายการเอกสาร.. "));
+    result.passed = readRows(conn,
+                             QStringLiteral("SELECT docdate, docno, bookid, description FROM tb_gl_trans") +
+                                 whereOf(c) + QStringLiteral(" ORDER BY docdate, docno, bookid"),
+                             c.values);
+    run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
+    result.posted = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1") + whereOf(c), c.values);
+    if (result.posted != result.passed.size())
+        throw SvError(-2147217900, QStringLiteral("จำนวนเอกสารที่ผ่านรายการไม่ตรงกับรายการที่แสดง"), kSource);
+    if (verify) conn.Execute(QStringLiteral("DROP TABLE tmp_gl_flagged"));
+    return result;
+}
+
+// ---- cancellation of posting ------------------------------------------------------------
+
+QString noPostedVouchersText() { return QStringLiteral("ไม่พบข้อมูลเอกสารผ่านรายการ ตามที่ระบุ.."); }
+
+int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason) {
+    Connection& conn = run.conn();
+    run.setSteps(6);
+    auto journal = [&](const QString& j) {
+        return voucherCondition(r, j + QStringLiteral(".docdate"), j + QStringLiteral(".bookid"),
+                                j + QStringLiteral(".docno"), {QStringLiteral("(%1.postgl = 1)").arg(j), {}});
+    };
+    const SqlCondition posted = journal(QStringLiteral("j"));
+    const SqlCondition archived =
+        voucherCondition(r, QStringLiteral("a.docdate"), QStringLiteral("a.bookid"), QStringLiteral("a.docno"));
+
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    const qint64 count =
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans j") + whereOf(posted), posted.values).toLongLong();
+    if (count < 1) throw RunRefusal(noPostedVouchersText());
+
+    // The archive rows of the ranges go, and those of every voucher archived now, so that
+    // a voucher archived before under another date is replaced rather than refused.
+    const QString ofPosted =
+        QStringLiteral("EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = a.bookid AND j.docno = a.docno AND ") +
+        posted.text + QStringLiteral(")");
+    const QString oldArchive = archived.isEmpty()
+                                   ? QStringLiteral("1 = 1")
+                                   : QStringLiteral("(") + archived.text + QStringLiteral(") OR ") + ofPosted;
+    const QVariantList oldValues = archived.isEmpty() ? QVariantList{} : archived.values + posted.values;
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_cancelsub WHERE EXISTS (SELECT 1 FROM tb_gl_cancel a WHERE "
+                                "a.bookid = tb_gl_cancelsub.bookid AND a.docno = tb_gl_cancelsub.docno AND (") +
+                     oldArchive + QStringLiteral("))"),
+                 oldValues);
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                       "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                       "SELECT j.apprecord, j.bookid, j.docno, l.accno, l.depid, l.projectid, l.amountdr, "
+                       "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem "
+                       "FROM tb_gl_transsub l JOIN tb_gl_trans j ON l.bookid = j.bookid AND l.docno = j.docno") +
+            whereOf(posted),
+        posted.values);
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_cancel WHERE EXISTS (SELECT 1 FROM tb_gl_cancel a WHERE "
+                                "a.bookid = tb_gl_cancel.bookid AND a.docno = tb_gl_cancel.docno AND (") +
+                     oldArchive + QStringLiteral("))"),
+                 oldValues);
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                       "patterngl, description, total, recdate, desccancel, emprec) "
+                       "SELECT j.apprecord, j.bookid, j.docno, j.docdate, j.docno_ref, j.docdate_ref, "
+                       "j.patterngl, j.description, j.total, ?, ?, j.emprec FROM tb_gl_trans j") +
+            whereOf(posted),
+        QVariantList{QDate::currentDate(), QString(reason.trimmed()).append(QLatin1String(""))} + posted.values);
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    const SqlCondition unpost = journal(QStringLiteral("tb_gl_trans"));
+    return conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0") + whereOf(unpost), unpost.values);
+}
+
+// ---- period balances --------------------------------------------------------------------
+
+PeriodDates periodSpan(Connection& conn, int period) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT bdate, ndate FROM tb_gl_periodsub WHERE glperiod = ? ORDER BY glyear DESC LIMIT 1"),
+        {period});
+    if (!q.next()) return {};
+    return {dateFromDb(q.value(0)), dateFromDb(q.value(1))};
+}
+
+namespace {
+
+QString zeros() { return QStringList(12, QStringLiteral("0")).join(QStringLiteral(", ")); }
+QString periodColumns() { return allPeriods(QStringLiteral("period%1")); }
+
+// Rows of accounts that left the chart go; every account of the chart gets its row
+// without department and project.
+void mendAccumRows(Connection& conn) {
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_accum WHERE NOT EXISTS "
+                       "(SELECT 1 FROM tb_gl_accchart c WHERE c.accno = tb_gl_accum.accno)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
+                                "SELECT c.accno, '-', '-', %2 FROM tb_gl_accchart c WHERE NOT EXISTS "
+                                "(SELECT 1 FROM tb_gl_accum a WHERE a.accno = c.accno AND a.depid = '-' "
+                                "AND a.projectid = '-')")
+                     .arg(periodColumns(), zeros()));
+}
+
+const QString kWork = QStringLiteral("tmp_gl_accum_run");
+
+}  // namespace
+
+void accumulatePeriods(LedgerRun& run, int from, int to) {
+    Connection& conn = run.conn();
+    run.setSteps(4 + 5);
+    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    QVector<PeriodDates> spans;
+    for (int n = from; n <= to; ++n) {
+        const PeriodDates s = periodSpan(conn, n);
+        if (!s.begin.isValid() || !s.end.isValid())
+            throw RunRefusal(QStringLiteral("ไม่พบวันที่ของงวดที่ %1 โปรดกำหนดรอบบัญชีก่อน..").arg(n));
+        spans << s;
+    }
+    mendAccumRows(conn);
+
+    // One grouped pass over the posted lines of the whole range: each line meets its period
+    // in a small table of the range's periods, and sums per account, department, project
+    // and period.
+    run.step(QStringLiteral("คำนวนยอดสะสม งวดที่ [%1-%2]").arg(from).arg(to));
+    const Dialect& d = conn.dialect();
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_periods (n INTEGER NOT NULL PRIMARY KEY, bdate %1, "
+                                "ndate %1)")
+                     .arg(d.columnType(ColumnType::DateTime)));
+    for (int i = 0; i < spans.size(); ++i)
+        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_periods (n, bdate, ndate) VALUES (?, ?, ?)"),
+                     {from + i, spans[i].begin, spans[i].end});
+    conn.Execute(QStringLiteral("ANALYZE tmp_gl_periods"));
+    // The period table is joined last (SQLite keeps a CROSS JOIN's order), so the lines are
+    // read once; made as a table of its own, the grouping may run in parallel on PostgreSQL.
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT l.accno AS accno, l.depid AS depid, "
+                                "l.projectid AS projectid, p.n AS n, "
+                                "SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)) AS amount "
+                                "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
+                                "CROSS JOIN tmp_gl_periods p WHERE h.postgl = 1 "
+                                "AND h.docdate >= (SELECT MIN(bdate) FROM tmp_gl_periods) "
+                                "AND h.docdate <= (SELECT MAX(ndate) FROM tmp_gl_periods) "
+                                "AND h.docdate >= p.bdate AND h.docdate <= p.ndate "
+                                "GROUP BY l.accno, l.depid, l.projectid, p.n")
+                     .arg(kWork));
+    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_periods"));
+
+    conn.Execute(QStringLiteral("ANALYZE %1").arg(kWork));
+    // Lines without department or project count as "-"; every account, department and
+    // project of the chart's accounts with movement gets a row of its own.
+    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    conn.Execute(QStringLiteral("UPDATE %1 SET depid = '-' WHERE depid IS NULL").arg(kWork));
+    conn.Execute(QStringLiteral("UPDATE %1 SET projectid = '-' WHERE projectid IS NULL").arg(kWork));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
+                                "SELECT DISTINCT t.accno, t.depid, t.projectid, %2 FROM %3 t "
+                                "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = t.accno) "
+                                "AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE a.accno = t.accno "
+                                "AND a.depid = t.depid AND a.projectid = t.projectid)")
+                     .arg(periodColumns(), zeros(), kWork));
+
+    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1").arg(periodList(from, to, QStringLiteral("period%1 = 0"))));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT accno, depid, projectid, %2 FROM %3 "
+                       "GROUP BY accno, depid, projectid) g WHERE tb_gl_accum.accno = g.accno "
+                       "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
+            .arg(periodList(from, to, QStringLiteral("period%1 = g.p%1")),
+                 periodList(from, to, QStringLiteral("COALESCE(SUM(CASE WHEN n = %1 THEN amount END), 0) AS p%1")),
+                 kWork));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+
+    // Control accounts: their row without department and project holds the sums of their
+    // children, level by level from the bottom; their other rows hold nothing.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE NOT (depid = '-' AND projectid = '-') AND accno IN "
+                                "(SELECT parent FROM tb_gl_accchart WHERE parent <> '')")
+                     .arg(allPeriods(QStringLiteral("period%1 = 0"))));
+    for (int level = 5; level >= 1; --level) {
+        run.step(QStringLiteral("ปรับปรุงผังบัญชีคุม ลำดับที่ [%1]").arg(level));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM tb_gl_accum a "
+                                    "JOIN tb_gl_accchart c ON c.accno = a.accno WHERE c.parent <> '' AND "
+                                    "c.level_acc = ? GROUP BY c.parent) g WHERE tb_gl_accum.accno = g.accno "
+                                    "AND tb_gl_accum.depid = '-' AND tb_gl_accum.projectid = '-'")
+                         .arg(allPeriods(QStringLiteral("period%1 = g.p%1")),
+                              allPeriods(QStringLiteral("COALESCE(SUM(a.period%1), 0) AS p%1"))),
+                     {level});
+    }
+}
+
+// ---- year-end close ---------------------------------------------------------------------
+
+namespace {
+
+struct YearSpan {
+    QDate begin, end;
+};
+
+YearSpan yearSpan(Connection& conn) { return {periodSpan(conn, 1).begin, periodSpan(conn, 12).end}; }
+
+}  // namespace
+
+int unpostedInYear(Connection& conn) {
+    const YearSpan y = yearSpan(conn);
+    if (!y.begin.isValid() || !y.end.isValid()) return 0;
+    return int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE (postgl = 0 OR postgl IS NULL) "
+                                          "AND docdate >= ? AND docdate <= ?"),
+                           {y.begin, y.end})
+                   .toLongLong());
+}
+
+void closeYear(LedgerRun& run, const CloseYearOptions& o) {
+    Connection& conn = run.conn();
+    run.setSteps(6);
+    const YearSpan y = yearSpan(conn);
+    if (!y.begin.isValid() || !y.end.isValid())
+        throw RunRefusal(
+            QStringLiteral("ไม่พบวันที่ของงวดที่ 1 หรืองวดที่ 12 ของปีบัญชี "
+                           "โปรดกำหนดรอบบัญชีให้ครบก่อนประมวลผลสิ้นปี.."));
+    const QVariant flag =
+        conn.Scalar(QStringLiteral("SELECT flag FROM tb_gl_accchart WHERE accno = ?"), {o.retainedAccount});
+    if (!flag.isValid()) throw RunRefusal(QStringLiteral("ไม่พบ รหัสผังบัญชี [%1]").arg(o.retainedAccount));
+    if (toInteger(flag) != 0)
+        throw RunRefusal(QStringLiteral("รหัสผังบัญชี [%1] เป็นบัญชีคุม โปรดระบุบัญชีย่อย..").arg(o.retainedAccount));
+
+    run.step(QStringLiteral("สำรองข้อมูล..."));
+    QString error;
+    BackupRestore backup;
+    if (!backup.backupDatabase(conn, o.backupPath, {}, &error))
+        throw RunRefusal(QStringLiteral("สำรองข้อมูลก่อนประมวลผลสิ้นปีไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") + error);
+
+    // Every account and every opening balance gets its row of period balances, so that
+    // no balance is lost from the new year.
+    run.step(QStringLiteral("ปิดเข้ากำไรขาดทุนสะสม..."));
+    mendAccumRows(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
+                                "SELECT b.accno, b.depid, b.projectid, %2 FROM tb_gl_beginterm b "
+                                "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = b.accno) "
+                                "AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE a.accno = b.accno "
+                                "AND a.depid = b.depid AND a.projectid = b.projectid)")
+                     .arg(periodColumns(), zeros()));
+    // The year's result of the income and expense accounts goes into period 12 of the
+    // retained earnings, on top of what that period holds.
+    {
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT %1, SUM(b.amountdr), SUM(ABS(b.amountcr)) FROM tb_gl_accum a "
+                                      "JOIN tb_gl_accchart c ON c.accno = a.accno LEFT JOIN tb_gl_beginterm b "
+                                      "ON b.accno = a.accno AND b.depid = a.depid AND b.projectid = a.projectid "
+                                      "WHERE c.flag = 0 AND c.typeid IN (4, 5)")
+                           .arg(allPeriods(QStringLiteral("SUM(a.period%1)"))));
+        Decimal result;
+        if (q.next()) {
+            for (int i = 0; i < 13; ++i) result += decimalFromDb(q.value(i));
+            result -= decimalFromDb(q.value(13));
+        }
+        const Decimal held = decimalFromDb(conn.Scalar(
+            QStringLiteral("SELECT period12 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'"),
+            {o.retainedAccount}));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period12 = ? WHERE accno = ? AND depid = '-' AND "
+                                    "projectid = '-'"),
+                     {QVariant::fromValue(held + result), o.retainedAccount});
+    }
+
+    run.step(QStringLiteral("ปรับปรุงยอดสะสม..."));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum_year WHERE glyear = ?"), {o.year});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, %1) "
+                                "SELECT ?, c.accno, COALESCE(a.depid, ''), COALESCE(a.projectid, ''), "
+                                "COALESCE(b.amountdr, 0) - ABS(COALESCE(b.amountcr, 0)), %2 "
+                                "FROM tb_gl_accchart c LEFT JOIN tb_gl_accum a ON a.accno = c.accno "
+                                "LEFT JOIN tb_gl_beginterm b ON b.accno = a.accno AND b.depid = a.depid "
+                                "AND b.projectid = a.projectid WHERE c.flag = 0")
+                     .arg(periodColumns(), allPeriods(QStringLiteral("a.period%1"))),
+                 {o.year});
+
+    // The new opening balances: each row's year total, summed exactly by the engine.
+    run.step(QStringLiteral("ปรับปรุงยอดยกมา..."));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_beginterm"));
+    QStringList parts{
+        QStringLiteral("SELECT accno, depid, projectid, amount_bf AS v FROM tb_gl_accum_year "
+                       "WHERE glyear = ?")};
+    QVariantList years{o.year};
+    for (int n = 1; n <= 12; ++n) {
+        parts
+            << QStringLiteral("SELECT accno, depid, projectid, period%1 FROM tb_gl_accum_year WHERE glyear = ?").arg(n);
+        years << o.year;
+    }
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                                "SELECT accno, depid, projectid, CASE WHEN SUM(v) >= 0 THEN SUM(v) ELSE 0 END, "
+                                "CASE WHEN SUM(v) < 0 THEN -SUM(v) ELSE 0 END, 0 FROM (") +
+                     parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u GROUP BY accno, depid, projectid"),
+                 years);
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_beginterm SET amountdr = 0, amountcr = 0 WHERE accno IN "
+                       "(SELECT accno FROM tb_gl_accchart WHERE typeid IN (4, 5))"));
+
+    run.step(QStringLiteral("ลบรายการรายวัน..."));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
+                                "j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno AND "
+                                "j.postgl = 1 AND j.docdate >= ? AND j.docdate <= ?)"),
+                 {y.begin, y.end});
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? AND docdate <= ?"),
+                 {y.begin, y.end});
+
+    if (!o.movePeriods) return;
+    run.step(QStringLiteral("ปรับปรุงรอบบัญชี..."));
+    // Each period one calendar year on; a period ending on a month's last day ends on that
+    // month's last day (28 February becomes 29 February in a leap year), and a period that
+    // followed the one before still follows it.
+    QVector<PeriodDates> old, moved;
+    QVector<int> numbers;
+    {
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT glperiod, bdate, ndate FROM tb_gl_periodsub ORDER BY glperiod"));
+        while (q.next()) {
+            numbers << int(toInteger(q.value(0)));
+            old.push_back({dateFromDb(q.value(1)), dateFromDb(q.value(2))});
+        }
+    }
+    for (int i = 0; i < old.size(); ++i) {
+        PeriodDates m{old[i].begin.addYears(1), old[i].end.addYears(1)};
+        if (old[i].end.isValid() && old[i].end.day() == old[i].end.daysInMonth())
+            m.end = QDate(m.end.year(), m.end.month(), 1).addMonths(1).addDays(-1);
+        if (i > 0 && old[i].begin.isValid() && old[i - 1].end.isValid() && old[i].begin == old[i - 1].end.addDays(1))
+            m.begin = moved[i - 1].end.addDays(1);
+        moved << m;
+    }
+    conn.Execute(QStringLiteral("UPDATE tb_gl_period SET glyear = ?"), {o.year + 1});
+    for (int i = 0; i < moved.size(); ++i)
+        conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET glyear = ?, bdate = ?, ndate = ?, gllock = 0 "
+                                    "WHERE glperiod = ?"),
+                     {o.year + 1, moved[i].begin, moved[i].end, numbers[i]});
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The ledger batch runs apart from their windows: the journal transfer from the staged
+// vouchers of the modules, the verification lists, posting and its cancellation, the
+// period balances and the year-end close. Each write runs inside a LedgerRun (one
+// transaction under the run's lock); every statement works on the whole range at once, its
+// range conditions bound through the settings' range builders, its dates computed here
+// and bound.
+#include "core/Decimal.h"
+#include "core/SqlCondition.h"
+#include "ledger/AccountingYear.h"
+#include "ledger/LedgerRun.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Connection;
+
+// Rows of a result list as shown: the first cell a date in the display era when the
+// query's first column is a date.
+using RunRows = QVector<QStringList>;
+
+// The date, book and number ranges of the batch windows, as typed (a bound left empty,
+// or a date that is no real date, leaves its side open).
+struct VoucherRanges {
+    QString dateFrom, dateTo;
+    QString bookFrom, bookTo;
+    QString docFrom, docTo;
+};
+
+// The ranges on the given columns appended to `start`: date, then book, then number.
+SqlCondition voucherCondition(const VoucherRanges& r, const QString& dateColumn, const QString& bookColumn,
+                              const QString& docColumn, const SqlCondition& start = {});
+// " WHERE " and the condition, or nothing for an empty one.
+QString whereOf(const SqlCondition& c);
+
+// ---- journal transfer ---------------------------------------------------------------
+
+// The modules of the transfer in list order: list key, module code, caption.
+struct TransferModule {
+    QString key;
+    QString code;
+    QString caption;
+};
+const QVector<TransferModule>& transferModules();
+
+struct TransferOptions {
+    QStringList modules;  // module codes, in list order
+    QDate dateFrom, dateTo;
+    QString docFrom, docTo;  // empty: open
+    bool skipPosted = true;
+    // Posted journal vouchers the user agreed to replace (skip-posted off); the run is
+    // refused when it would replace more.
+    int postedAgreed = 0;
+    QString employee;  // stamped on the journal headers
+};
+
+// Staged vouchers that carry the book and number of a manual journal voucher: module,
+// date, number, book; at most `limit` rows, in module, number, book order.
+RunRows transferConflicts(Connection& conn, int limit, bool* more = nullptr);
+// Posted journal vouchers of the ticked modules and ranges that the transfer would replace
+// (always 0 with skip-posted on).
+int postedToReplace(Connection& conn, const TransferOptions& o);
+// The transfer inside `run`: refused when a staged voucher clashes with a manual voucher
+// (the list in *conflicts) or when it would replace more posted vouchers than agreed.
+// Returns the journal headers written per module code.
+QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts);
+
+// ---- verification -------------------------------------------------------------------
+
+// Journal lines on an account the chart lacks: date, number, book, account, description.
+RunRows linesOnMissingAccounts(Connection& conn, const VoucherRanges& r, bool distinct = false);
+// Vouchers whose debits and credits differ: date, number, book, description.
+RunRows unbalancedVouchers(Connection& conn, const VoucherRanges& r);
+// The opening balances' totals when they differ: one row "ยอดยกมาต้นปี ไม่สมดุลย์",
+// debit, credit and the difference, formatted; none when they agree or there are none.
+RunRows unbalancedOpening(Connection& conn);
+// Journal lines on a control account: date, number, book, account, description.
+RunRows linesOnControlAccounts(Connection& conn, const VoucherRanges& r);
+
+struct VerifyResult {
+    RunRows missingAccounts, unbalanced, opening, controlAccounts;
+};
+// The four checks in one snapshot.
+VerifyResult verifyLedger(LedgerRun& run, const VoucherRanges& r);
+
+// ---- posting ------------------------------------------------------------------------
+
+struct PostResult {
+    RunRows passed;    // the vouchers posted: date, number, book, description
+    RunRows problems;  // with the checks on: the flagged vouchers
+    int posted = 0;
+};
+// Posts the unposted vouchers of the ranges; with the checks on, a voucher with a line
+// on an account the chart lacks or whose sides differ stays unposted.
+PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify);
+
+// ---- cancellation of posting --------------------------------------------------------
+
+// Unposts the posted vouchers of the ranges, keeping each in the cancel archive with the
+// reason; refused when the ranges hold none. Returns the vouchers unposted.
+int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason);
+QString noPostedVouchersText();
+
+// ---- period balances ----------------------------------------------------------------
+
+// The dates of a period of the open year; invalid dates when it has no row.
+PeriodDates periodSpan(Connection& conn, int period);
+// Accumulates the posted lines of periods from..to per account, department and project,
+// then rolls the control accounts up level by level. Refused when a period has no dates.
+void accumulatePeriods(LedgerRun& run, int from, int to);
+
+// ---- year-end close -----------------------------------------------------------------
+
+struct CloseYearOptions {
+    int year = 0;             // Christian era
+    QString retainedAccount;  // retained earnings, a detail account
+    bool movePeriods = true;  // the periods move one year ahead, unlocked
+    QString backupPath;       // the company's backup written before anything changes
+};
+// Unposted vouchers dated within the year (the year of periods 1 to 12).
+int unpostedInYear(Connection& conn);
+// The close inside `run`. Refused when period 1 or 12 has no dates or the account is no
+// detail account of the chart. The backup is written first, inside the run.
+void closeYear(LedgerRun& run, const CloseYearOptions& o);

@@ -1,0 +1,156 @@
+#include "ledger/frm_Gl_CloseYear.h"
+
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/cKeelwork.h"
+#include "core/mForm.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "forms/mLookup.h"
+#include "forms/mPeriod.h"
+#include "widgets/SearchData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
+    setObjectName(QStringLiteral("frm_Gl_CloseYear"));
+    setWindowTitle(QStringLiteral("ประมวลผลสิ้นปี"));
+    if (QWidget* mdi = getMdimain()) setWindowIcon(mdi->windowIcon());
+    cboYear = new QComboBox(this);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setEditable(true);
+    txtAccno = new Inkfield(this);
+    txtAccno->setObjectName(QStringLiteral("txtAccno"));
+    lblaccname = new QLabel(this);
+    chkPeriod = new QCheckBox(QStringLiteral("กำหนดรอบบัญชีใหม่"), this);
+    chkPeriod->setObjectName(QStringLiteral("chkPeriod"));
+    chkPeriod->setChecked(true);
+    txtBackup = new QLineEdit(this);
+    txtBackup->setObjectName(QStringLiteral("txtBackup"));
+    strip = new RunStrip(this);
+    cmdStart = new QPushButton(QStringLiteral("เริ่มต้น"), this);
+    cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    cmdExit = new QPushButton(QStringLiteral("ปิด"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+
+    auto* notes = new QVBoxLayout;
+    for (const char* line : {".: การประมวลผลสิ้นปี !!!", "เป็นการเตรียมความพร้อมในการบัญทึกบัญชีในปีถัดไป โดยโปรแกรม",
+                             "จะทำการลบข้อมูลรายวัน พร้อมกับเก็บยอดยกมาของแต่ละผังบัญชีให้อัตโนมัติ",
+                             "เพราะฉนั้นก่อนดำเนินการใด ๆ ควรปฎิบัติดังนี้", "1. คำนวนยอดสะสม งวดที่ 1-12 (เมนู 12.11)",
+                             "2. ตรวจสอบรายการบัญชีในปีปัจจุบันให้ถูกต้อง", "3. สำรองข้อมูล (เพี่อเก็บไว้ใช้ในภายหลัง)  (เมนู 13.1.1)"})
+        notes->addWidget(new QLabel(QString::fromUtf8(line), this));
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("ปีบัญชี"), this), 0, 0);
+    grid->addWidget(cboYear, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("กำไรขาดทุนสะสม"), this), 1, 0);
+    grid->addWidget(txtAccno, 1, 1);
+    grid->addWidget(lblaccname, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("แฟ้มสำรองข้อมูล"), this), 2, 0);
+    grid->addWidget(txtBackup, 2, 1, 1, 2);
+    grid->addWidget(chkPeriod, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdStart);
+    buttons->addWidget(cmdExit);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(notes);
+    box->addLayout(grid);
+    box->addWidget(strip);
+    box->addLayout(buttons);
+
+    connect(txtAccno, &Inkfield::Change, this, [this] { lblaccname->setText(uf_GetName_Err(14, txtAccno->Text())); });
+    connect(txtAccno, &Inkfield::cmdFindClick, this, [this] { txtAccno_cmdFindClick(); });
+    connect(txtAccno, &Inkfield::cmdAddClick, this, [] { openMenuWindow(QStringLiteral("frm_Gl_Accchart")); });
+    connect(txtAccno, &Inkfield::KeyDown, this, [this](int& key, int&) {
+        if (key == 118) txtAccno_cmdFindClick();
+        if (key == 119) openMenuWindow(QStringLiteral("frm_Gl_Accchart"));
+    });
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    us_center_form_mdi(this);
+
+    const int year = uf_get_glyear();
+    cboYear->setEditText(year < 2000 ? QStringLiteral("0") : QString::number(gobjKeelwork().Year2Default(year)));
+    const QString folder = !gs_apppath.isEmpty() ? gs_apppath : QDir::currentPath();
+    txtBackup->setText(QDir::toNativeSeparators(
+        QDir(folder).filePath(QStringLiteral("CloseYear%1_%2.zip")
+                                  .arg(year)
+                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))))));
+}
+
+void frm_Gl_CloseYear::txtAccno_cmdFindClick() {
+    txtAccno->setText(SearchData(QStringLiteral("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else "
+                                                "'บัญชีคุม' end) as flag from tb_gl_accchart  where typeid='3'"),
+                                 QStringLiteral("accno"), txtAccno->Text(),
+                                 QStringLiteral("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด,ประเภท|accno,accname,typeid,flag"), 31, 1));
+    txtAccno->setFocus();
+}
+
+void frm_Gl_CloseYear::cmdStart_Click() {
+    if (isRunning()) return;
+    if (MsgBox(QStringLiteral("คุณต้องการประมวลผลสิ้นปีใช่หรือไม่?\r\n\r\n[ก่อนดำเนินการ ควรปฎิบัติดังนี้]\r\n"
+                              " 1. คำนวนยอดสะสม งวดที่ 1-12 (เมนู 12.11)\r\n"
+                              " 2. ตรวจสอบรายการบัญชีในปีปัจจุบันให้ถูกต้อง\r\n"
+                              " 3. สำรองข้อมูล (เพี่อเก็บไว้ใช้ในภายหลัง)  (เมนู 13.1.1)"),
+               MsgStyle::YesNo + MsgStyle::Exclamation + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
+        return;
+    CloseYearOptions o;
+    o.year = gobjKeelwork().Year2Eng(cboYear->currentText());
+    if (o.year < 2000) {
+        MsgBox(QStringLiteral("โปรดตรวจสอบ ปีบัญชี.."), MsgStyle::Information);
+        return;
+    }
+    o.retainedAccount = txtAccno->Text();
+    if (o.retainedAccount.isEmpty()) {
+        MsgBox(QStringLiteral("ไม่มีการระบุ รหัสผังบัญชี/กำไรขาดทุนสะสม"), MsgStyle::Information);
+        txtAccno->setFocus();
+        return;
+    }
+    if (!uf_getidexists_Err(14, o.retainedAccount)) {
+        MsgBox(QStringLiteral("ไม่พบ รหัสผังบัญชี [%1]").arg(o.retainedAccount), MsgStyle::Information);
+        txtAccno->setFocus();
+        return;
+    }
+    Connection& conn = gobjConnection();
+    int unposted = 0;
+    try {
+        unposted = unpostedInYear(conn);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("uf_gl_postalltrans"), e);
+        return;
+    }
+    if (unposted > 0 && MsgBox(QStringLiteral("ข้อมูลระบบบัญชีบางส่วน ไม่ได้ดำเนินการผ่านรายการแยกประเภท\r\n"
+                                              "คุณต้องการประมวลผลสิ้นปีต่อหรือไม่?"),
+                               MsgStyle::YesNo + MsgStyle::Exclamation + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
+        return;
+    o.movePeriods = chkPeriod->isChecked();
+    o.backupPath = txtBackup->text().trimmed();
+
+    LedgerRun run(conn, QStringLiteral("gl_closeyear"), 6, strip->progress());
+    {
+        Busy busy(this);
+        cmdStart->setEnabled(false);
+        cmdExit->setEnabled(false);
+        run.run([&] { closeYear(run, o); });
+        cmdStart->setEnabled(true);
+        cmdExit->setEnabled(true);
+        strip->setVisible(false);
+    }
+    if (!reportRun(run, QStringLiteral("uf_closeyear"))) {
+        MsgBox(QStringLiteral("ERROR :\r\nมีปัญหาในการประมวลผลสิ้นปี!"), MsgStyle::Exclamation);
+        return;
+    }
+    MsgBox(QStringLiteral("ประมวลผลสิ้นปีเสร็จเรียบร้อย..\r\nสำรองข้อมูลก่อนประมวลผลไว้ที่แฟ้ม %1")
+               .arg(QDir::toNativeSeparators(o.backupPath)),
+           MsgStyle::Information);
+}

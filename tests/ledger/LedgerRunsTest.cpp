@@ -1,0 +1,547 @@
+// The ledger batch runs on both engines, over a small company with department and project
+// lines: the period balances against the posted lines, a failure part-way through every
+// run leaving the books as they were, runs repeated to the same tables, the transfer, the
+// posting checks, the cancel archive, the year-end close and its refusals, the run lock
+// against a second start, and the accumulation and posting windows driven by their widgets.
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "db/DbValue.h"
+#include "ledger/LedgerRuns.h"
+#include "ledger/frm_Gl_Cal.h"
+#include "ledger/frm_Gl_Post.h"
+#include "ledger/frm_Gl_Transfer2Trans.h"
+#include "support/CompanyDbFixture.h"
+#include "widgets/DateBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include <map>
+
+namespace {
+
+const QStringList kBooks = {
+    QStringLiteral("tb_gl_trans"),        QStringLiteral("tb_gl_transsub"), QStringLiteral("tb_gl_trans2plm"),
+    QStringLiteral("tb_gl_transsub2plm"), QStringLiteral("tb_gl_accum"),    QStringLiteral("tb_gl_accum_year"),
+    QStringLiteral("tb_gl_beginterm"),    QStringLiteral("tb_gl_cancel"),   QStringLiteral("tb_gl_cancelsub"),
+    QStringLiteral("tb_gl_period"),       QStringLiteral("tb_gl_periodsub")};
+
+Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+struct Failing {
+    int step;
+    ~Failing() { LedgerRun::stepHook = nullptr; }
+};
+
+}  // namespace
+
+class LedgerRunsTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openShared();
+        // Chart: 1000 > 1100 > 1110, 1120; 3000 > 3100; 4000 > 4100; 5000 > 5100.
+        const struct {
+            const char *accno, *parent;
+            int level, type, flag;
+        } chart[] = {{"1000", "", 1, 1, 1},     {"1100", "1000", 2, 1, 1}, {"1110", "1100", 3, 1, 0},
+                     {"1120", "1100", 3, 1, 0}, {"3000", "", 1, 3, 1},     {"3100", "3000", 2, 3, 0},
+                     {"4000", "", 1, 4, 1},     {"4100", "4000", 2, 4, 0}, {"5000", "", 1, 5, 1},
+                     {"5100", "5000", 2, 5, 0}};
+        for (const auto& a : chart)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
+                                        "VALUES (?, ?, ?, ?, ?, ?)"),
+                         {a.accno, a.accno, a.parent, a.level, a.type, a.flag});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        for (int n = 1; n <= 12; ++n) {
+            const QDate b(2024, n, 1);
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                        "VALUES (2024, ?, ?, ?, ?)"),
+                         {n, b, b.addMonths(1).addDays(-1), n == 1 ? 1 : 0});
+        }
+        // Posted and unposted vouchers, with department and project lines.
+        voucher("JV001", {2024, 1, 10}, 1, {{"1110", "-", "-", "100", "0"}, {"4100", "D1", "P1", "0", "100"}});
+        voucher("JV002", {2024, 2, 5}, 1, {{"5100", "D1", "-", "30.25", "0"}, {"1120", "-", "-", "0", "30.25"}});
+        voucher("JV003", {2024, 2, 20}, 0, {{"5100", "-", "-", "10", "0"}, {"1110", "-", "-", "0", "10"}});
+        voucher("JV004", {2024, 3, 1}, 1,
+                {{"1110", "D2", "P1", "0.1", "0"}, {"4100", "D2", "P1", "0", "0.3"}, {"5100", "D2", "-", "0.2", "0"}});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                           "VALUES ('1110', '-', '-', 500, 0, 0), ('3100', '-', '-', 0, 500, 0)"));
+        // A staged sale.
+        staged("SAL", "SV001", {2024, 1, 15}, {{1, "1110", "50"}, {2, "4100", "50"}});
+    }
+
+    struct Line {
+        const char *accno, *dep, *proj, *dr, *cr;
+    };
+    void voucher(const QString& docno, const QDate& date, int posted, const QVector<Line>& lines,
+                 const QString& book = QStringLiteral("JV"), const QString& app = QStringLiteral("GL")) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                    "postgl) VALUES (?, ?, ?, ?, ?, 0, ?)"),
+                     {app, book, docno, date, QStringLiteral("v ") + docno, posted});
+        int row = 0;
+        for (const Line& l : lines)
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                               "amountdr, amountcr, rowitem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {app, book, docno, l.accno, l.dep, l.proj, QVariant::fromValue(D(l.dr)), QVariant::fromValue(D(l.cr)),
+                 ++row});
+    }
+    struct StagedLine {
+        int drcr;
+        const char *accno, *amount;
+    };
+    void staged(const QString& app, const QString& docno, const QDate& date, const QVector<StagedLine>& lines,
+                const QString& book = QStringLiteral("SB")) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
+                                    "description, totalbalance) VALUES (?, ?, ?, ?, ?, ?, NULL)"),
+                     {app, book, docno, docno, date, QStringLiteral("s ") + docno});
+        int row = 0;
+        for (const StagedLine& l : lines)
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, "
+                               "rowitem) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {book, docno, docno, l.accno, QVariant::fromValue(D(l.amount)), l.drcr, ++row});
+    }
+
+    // Every row of every ledger table, sorted.
+    QStringList books() {
+        QStringList all;
+        for (const QString& t : kBooks) {
+            QStringList rows = rowsOf(QStringLiteral("SELECT * FROM ") + t);
+            for (QString& r : rows) r.prepend(t + u':');
+            rows.sort();
+            all += rows;
+        }
+        return all;
+    }
+
+    RunOutcome runOn(Connection& c, const QString& name, const std::function<void(LedgerRun&)>& body) {
+        LedgerRun run(c, name, 1);
+        const RunOutcome o = run.run([&] { body(run); });
+        lastMessage = run.message();
+        return o;
+    }
+
+    Decimal dec(const QString& sql, const QVariantList& params = {}) { return decimalFromDb(conn.Scalar(sql, params)); }
+
+    // Rows with every number written in its shortest form, the same on both engines.
+    QStringList plainRows(const QString& sql) {
+        QStringList rows = rowsOf(sql);
+        for (QString& r : rows) {
+            QStringList cells = r.split(u'|');
+            for (QString& c : cells)
+                if (const auto d = Decimal::parse(c)) {
+                    c = d->toString();
+                    while (c.contains(u'.') && (c.endsWith(u'0') || c.endsWith(u'.'))) c.chop(1);
+                }
+            r = cells.join(u'|');
+        }
+        return rows;
+    }
+
+    QString backupPath() const { return QDir(tempPath()).filePath(QStringLiteral("close.zip")); }
+
+    QString lastMessage;
+};
+
+TEST_P(LedgerRunsTest, AccumulatedPeriodsEqualThePostedLines) {
+    ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+
+    // Posted movement per account, department, project and period, read from the lines.
+    std::map<QString, Decimal> expected, actual;
+    for (int n = 1; n <= 12; ++n) {
+        const QDate b(2024, n, 1), e = b.addMonths(1).addDays(-1);
+        QSqlQuery q = conn.Query(
+            QStringLiteral(
+                "SELECT l.accno, l.depid, l.projectid, SUM(l.amountdr), SUM(l.amountcr) FROM tb_gl_transsub l "
+                "JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno WHERE h.postgl = 1 "
+                "AND h.docdate >= ? AND h.docdate <= ? GROUP BY l.accno, l.depid, l.projectid"),
+            {b, e});
+        while (q.next()) {
+            const Decimal v = decimalFromDb(q.value(3)) - decimalFromDb(q.value(4));
+            if (!v.isZero())
+                expected[QStringLiteral("%1|%2|%3|%4")
+                             .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString())
+                             .arg(n)] = v;
+        }
+    }
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT a.* FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = a.accno "
+                                  "WHERE c.flag = 0"));
+    Decimal total;
+    while (q.next())
+        for (int n = 1; n <= 12; ++n) {
+            const Decimal v = decimalFromDb(q.value(QStringLiteral("period%1").arg(n)));
+            total += v;
+            if (!v.isZero())
+                actual[QStringLiteral("%1|%2|%3|%4")
+                           .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString())
+                           .arg(n)] = v;
+        }
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actual.size(), 7u);  // the department and project lines have rows of their own
+    EXPECT_TRUE(total.isZero());   // the trial balance of the periods balances
+
+    // Control accounts hold their children's sums, level by level.
+    const QString row =
+        QStringLiteral("SELECT period%1 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'");
+    EXPECT_EQ(dec(row.arg(1), {"1100"}), D("100"));
+    EXPECT_EQ(dec(row.arg(2), {"1000"}), D("-30.25"));
+    EXPECT_EQ(dec(row.arg(3), {"1000"}), D("0.1"));
+    EXPECT_EQ(dec(row.arg(3), {"4000"}), D("-0.3"));
+    EXPECT_EQ(dec(row.arg(2), {"5000"}), D("30.25"));  // the unposted voucher does not count
+}
+
+TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
+    const struct Case {
+        const char* name;
+        int failAt;
+        std::function<void(LedgerRun&)> body;
+    } cases[] = {
+        {"transfer", 5,
+         [](LedgerRun& r) {
+             TransferOptions o;
+             o.modules = {QStringLiteral("SAL")};
+             o.dateFrom = {2024, 1, 1};
+             o.dateTo = {2024, 12, 31};
+             transferJournal(r, o, nullptr);
+         }},
+        {"post", 5, [](LedgerRun& r) { postVouchers(r, {}, true); }},
+        {"cancel", 4, [](LedgerRun& r) { cancelPosting(r, {}, QStringLiteral("why")); }},
+        {"accumulate", 6, [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }},
+        {"close", 5,
+         [this](LedgerRun& r) {
+             closeYear(r, {2024, QStringLiteral("3100"), true, backupPath()});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = books();
+        Failing guard{c.failAt};
+        bool reached = false;
+        LedgerRun::stepHook = [&](const QString&, int step) {
+            if (step == c.failAt) {
+                reached = true;
+                throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test"));
+            }
+        };
+        EXPECT_EQ(runOn(conn, c.name, c.body), RunOutcome::Failed);
+        EXPECT_TRUE(reached);
+        EXPECT_TRUE(lastMessage.contains(QStringLiteral("injected")));
+        EXPECT_EQ(books(), before);
+        // The same run without the failure commits.
+        LedgerRun::stepHook = nullptr;
+        EXPECT_EQ(runOn(conn, c.name, c.body), RunOutcome::Done) << lastMessage.toStdString();
+        EXPECT_NE(books(), before);
+        conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno IN ('JV001', 'JV002')"));
+    }
+}
+
+TEST_P(LedgerRunsTest, RunningARunTwiceGivesTheSameTables) {
+    const struct Case {
+        const char* name;
+        std::function<void(LedgerRun&)> body;
+    } cases[] = {
+        {"transfer",
+         [](LedgerRun& r) {
+             TransferOptions o;
+             o.modules = {QStringLiteral("SAL"), QStringLiteral("PUR")};
+             o.dateFrom = {2024, 1, 1};
+             o.dateTo = {2024, 6, 30};
+             transferJournal(r, o, nullptr);
+         }},
+        {"accumulate", [](LedgerRun& r) { accumulatePeriods(r, 2, 3); }},
+        {"post", [](LedgerRun& r) { postVouchers(r, {}, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(runOn(conn, c.name, c.body), RunOutcome::Done) << lastMessage.toStdString();
+        const QStringList first = books();
+        ASSERT_EQ(runOn(conn, c.name, c.body), RunOutcome::Done) << lastMessage.toStdString();
+        EXPECT_EQ(books(), first);
+    }
+    // A second cancellation finds nothing posted and changes nothing.
+    const auto cancel = [](LedgerRun& r) { cancelPosting(r, {}, QStringLiteral("twice")); };
+    ASSERT_EQ(runOn(conn, "cancel", cancel), RunOutcome::Done);
+    const QStringList first = books();
+    EXPECT_EQ(runOn(conn, "cancel", cancel), RunOutcome::Refused);
+    EXPECT_EQ(lastMessage, noPostedVouchersText());
+    EXPECT_EQ(books(), first);
+}
+
+TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedReplacements) {
+    TransferOptions o;
+    o.modules = {QStringLiteral("SAL")};
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 1, 31};
+    o.employee = QStringLiteral("E01");
+    QMap<QString, int> counts;
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    EXPECT_EQ(counts.value(QStringLiteral("SAL")), 1);
+    EXPECT_EQ(plainRows(QStringLiteral(
+                  "SELECT apprecord, docno, total, postgl, emprec FROM tb_gl_trans WHERE bookid = 'SB'")),
+              QStringList{QStringLiteral("SAL|SV001|0|0|E01")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT accno, depid, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = 'SB' "
+                                    "ORDER BY rowitem"))
+                  .size(),
+              2);
+
+    // Posted, then staged again: skipped by default; with skipping off, only when agreed.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'SB'"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET amount = 60"));
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    EXPECT_EQ(counts.value(QStringLiteral("SAL")), 0);
+    o.skipPosted = false;
+    EXPECT_EQ(postedToReplace(conn, o), 1);
+    const QStringList before = books();
+    EXPECT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Refused);
+    EXPECT_EQ(books(), before);
+    o.postedAgreed = 1;
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    EXPECT_EQ(dec(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub WHERE bookid = 'SB'")), Decimal(60));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT postgl FROM tb_gl_trans WHERE bookid = 'SB'")).toInt(), 0);
+
+    // A staged voucher on the book and number of a manual voucher blocks every module.
+    staged("PUR", "JV001", {2023, 5, 1}, {{1, "5100", "1"}, {2, "1110", "1"}}, QStringLiteral("JV"));
+    const QStringList blocked = books();
+    RunRows conflicts;
+    EXPECT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, &conflicts); }), RunOutcome::Refused);
+    ASSERT_EQ(conflicts.size(), 1);
+    EXPECT_EQ(conflicts[0][0], QStringLiteral("PUR"));
+    EXPECT_EQ(conflicts[0][2], QStringLiteral("JV001"));
+    EXPECT_EQ(books(), blocked);
+}
+
+TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
+    voucher("JV005", {2024, 4, 1}, 1, {{"9999", "-", "-", "5", "0"}, {"9999", "-", "-", "0", "5"}});
+    voucher("JV006", {2024, 4, 2}, 0, {{"1100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "4"}});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_beginterm SET amountcr = 499.5 WHERE accno = '3100'"));
+    VerifyResult v;
+    ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& r) { v = verifyLedger(r, {}); }), RunOutcome::Done);
+    ASSERT_EQ(v.missingAccounts.size(), 2);  // one row per line, posted vouchers included
+    EXPECT_EQ(v.missingAccounts[0].mid(1, 3), (QStringList{"JV005", "JV", "9999"}));
+    ASSERT_EQ(v.unbalanced.size(), 1);
+    EXPECT_EQ(v.unbalanced[0][1], QStringLiteral("JV006"));
+    EXPECT_EQ(v.opening, (RunRows{{QStringLiteral("ยอดยกมาต้นปี ไม่สมดุลย์"), "500.00", "499.50", "0.50"}}));
+    ASSERT_EQ(v.controlAccounts.size(), 1);
+    EXPECT_EQ(v.controlAccounts[0][3], QStringLiteral("1100"));
+
+    // The ranges narrow the journal checks; a quote in a bound is only a value.
+    VoucherRanges r;
+    r.docFrom = QStringLiteral("JV006");
+    r.bookFrom = QStringLiteral("J'");
+    ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& run) { v = verifyLedger(run, r); }), RunOutcome::Done);
+    EXPECT_TRUE(v.missingAccounts.isEmpty());
+    EXPECT_EQ(v.unbalanced.size(), 1);
+    EXPECT_EQ(v.opening.size(), 1);
+}
+
+TEST_P(LedgerRunsTest, PostingWithChecksLeavesFlaggedVouchersUnposted) {
+    voucher("JV005", {2024, 4, 1}, 0, {{"9999", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}});
+    voucher("JV006", {2024, 4, 2}, 0, {{"5100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "4"}});
+    voucher("JV007", {2024, 4, 3}, 0, {{"5100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}},
+            QStringLiteral("JW"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = NULL WHERE docno = 'JV003'"));
+    PostResult result;
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { result = postVouchers(r, {}, true); }), RunOutcome::Done);
+    EXPECT_EQ(result.posted, 2);
+    ASSERT_EQ(result.passed.size(), 2);
+    EXPECT_EQ(result.passed[0][1], QStringLiteral("JV003"));
+    EXPECT_EQ(result.passed[1][1], QStringLiteral("JV007"));
+    ASSERT_EQ(result.problems.size(), 2);
+    EXPECT_EQ(result.problems[0][1], QStringLiteral("JV005"));
+    EXPECT_EQ(result.problems[1][1], QStringLiteral("JV006"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE postgl = 0 ORDER BY docno")),
+              (QStringList{QStringLiteral("JV005"), QStringLiteral("JV006")}));
+
+    // A range: only the book JW's vouchers would be posted.
+    VoucherRanges jw;
+    jw.bookFrom = jw.bookTo = QStringLiteral("JW");
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { result = postVouchers(r, jw, false); }), RunOutcome::Done);
+    EXPECT_EQ(result.posted, 1);
+}
+
+TEST_P(LedgerRunsTest, CancellationArchivesTheVouchersWithTheReason) {
+    VoucherRanges january;
+    january.dateFrom = QStringLiteral("01/01/2567");
+    january.dateTo = QStringLiteral("31/01/2024");
+    int n = 0;
+    ASSERT_EQ(runOn(conn, "c", [&](LedgerRun& r) { n = cancelPosting(r, january, QStringLiteral("  it's wrong ")); }),
+              RunOutcome::Done);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, desccancel FROM tb_gl_cancel")),
+              QStringList{QStringLiteral("JV001|it's wrong")});
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancelsub WHERE docno = 'JV001'")).toInt(), 2);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT postgl FROM tb_gl_trans WHERE docno = 'JV001'")).toInt(), 0);
+
+    // Redated and posted again, then cancelled over another range: its old archive rows
+    // are replaced instead of the run failing on the archive's key.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1, docdate = ? WHERE docno = 'JV001'"),
+                 {QDate(2024, 5, 5)});
+    VoucherRanges may;
+    may.dateFrom = QStringLiteral("01/05/2024");
+    may.dateTo = QStringLiteral("31/05/2024");
+    ASSERT_EQ(runOn(conn, "c", [&](LedgerRun& r) { n = cancelPosting(r, may, QString()); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, desccancel FROM tb_gl_cancel")),
+              QStringList{QStringLiteral("JV001|")});
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancelsub")).toInt(), 2);
+}
+
+TEST_P(LedgerRunsTest, YearEndCloseCarriesEveryBalanceAndNamesItsBackup) {
+    ASSERT_EQ(runOn(conn, "a", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done);
+    // An account opened after the accumulation, with an opening balance but no period row.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
+                       "VALUES ('1130', 'new', '1100', 3, 1, 0)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                       "VALUES ('1130', '-', '-', 70, 0, 0)"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_beginterm SET amountcr = 570 WHERE accno = '3100'"));
+    ASSERT_EQ(runOn(conn, "y",
+                    [&](LedgerRun& r) {
+                        closeYear(r, {2024, QStringLiteral("3100"), true, backupPath()});
+                    }),
+              RunOutcome::Done)
+        << lastMessage.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(backupPath()));
+    // Income 100.3 less expense 30.45 is a profit of 69.85 into the retained earnings.
+    EXPECT_EQ(plainRows(QStringLiteral("SELECT accno, depid, projectid, amountdr, amountcr FROM tb_gl_beginterm "
+                                       "WHERE amountdr <> 0 OR amountcr <> 0 ORDER BY accno, depid, projectid")),
+              (QStringList{QStringLiteral("1110|-|-|600|0"), QStringLiteral("1110|D2|P1|0.1|0"),
+                           QStringLiteral("1120|-|-|0|30.25"), QStringLiteral("1130|-|-|70|0"),
+                           QStringLiteral("3100|-|-|0|639.85")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans")), QStringList{QStringLiteral("JV003")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT glyear FROM tb_gl_period")), QStringList{QStringLiteral("2025")});
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT ndate FROM tb_gl_periodsub WHERE glperiod = 2"))),
+              QDate(2025, 2, 28));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT SUM(gllock) FROM tb_gl_periodsub")).toInt(), 0);
+}
+
+TEST_P(LedgerRunsTest, CloseRefusesAYearWithoutItsFirstOrLastPeriod) {
+    const struct Case { int missing; } cases[] = {{1}, {12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const QStringList saved = rowsOf(QStringLiteral("SELECT glyear, glperiod, bdate, ndate, gllock FROM "
+                                                        "tb_gl_periodsub WHERE glperiod = ?"),
+                                         {c.missing});
+        QSqlQuery row = conn.Query(
+            QStringLiteral("SELECT bdate, ndate, gllock FROM tb_gl_periodsub WHERE glperiod = ?"), {c.missing});
+        ASSERT_TRUE(row.next());
+        const QVariantList dates{row.value(0), row.value(1), row.value(2)};
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub WHERE glperiod = ?"), {c.missing});
+        const QStringList before = books();
+        EXPECT_EQ(runOn(conn, "y",
+                        [&](LedgerRun& r) {
+                            closeYear(r, {2024, QStringLiteral("3100"), true, backupPath()});
+                        }),
+                  RunOutcome::Refused);
+        EXPECT_TRUE(lastMessage.contains(QStringLiteral("งวดที่ 12")));
+        EXPECT_EQ(books(), before);
+        EXPECT_FALSE(QFileInfo::exists(backupPath()));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                    "VALUES (2024, ?, ?, ?, ?)"),
+                     {c.missing, dateFromDb(dates[0]), dateFromDb(dates[1]), dates[2]});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT glyear, glperiod, bdate, ndate, gllock FROM tb_gl_periodsub "
+                                        "WHERE glperiod = ?"),
+                         {c.missing}),
+                  saved);
+    }
+    // A control account cannot take the year's result.
+    EXPECT_EQ(runOn(conn, "y",
+                    [&](LedgerRun& r) {
+                        closeYear(r, {2024, QStringLiteral("3000"), true, backupPath()});
+                    }),
+              RunOutcome::Refused);
+}
+
+TEST_P(LedgerRunsTest, ASecondStartIsRefusedWhileOneHoldsTheLock) {
+    Connection other;  // another workstation
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    RunOutcome here = RunOutcome::Done, there = RunOutcome::Done, another = RunOutcome::Done;
+    ASSERT_EQ(runOn(conn, "gl_post",
+                    [&](LedgerRun& r) {
+                        r.step(QStringLiteral("hold"));
+                        here = runOn(conn, "gl_post", [](LedgerRun&) {});
+                        // Nor another run of this program, which would share the transaction.
+                        another = runOn(conn, "gl_accumulate", [](LedgerRun&) {});
+                        there = runOn(other, "gl_post", [](LedgerRun&) {});
+                    }),
+              RunOutcome::Done);
+    EXPECT_EQ(here, RunOutcome::Busy);
+    EXPECT_EQ(there, RunOutcome::Busy);
+    EXPECT_EQ(another, RunOutcome::Busy);
+    EXPECT_EQ(lastMessage, QString());
+    // Given up with the run: the next start goes ahead.
+    EXPECT_EQ(runOn(other, "gl_post", [](LedgerRun&) {}), RunOutcome::Done);
+}
+
+TEST_P(LedgerRunsTest, WindowsRunThroughTheirWidgets) {
+    msgAnswer = MsgAnswer::Yes;
+    frm_Gl_Cal cal;
+    cal.cboPeriod[0]->setCurrentIndex(0);
+    cal.cboPeriod[1]->setCurrentIndex(11);
+    EXPECT_TRUE(cal.txtNDate[1]->Text().startsWith(QStringLiteral("31/12/")));
+    cal.cmdStart->click();
+    ASSERT_FALSE(prompts.isEmpty());
+    EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุด การคำนวนยอดสะสม.."));
+    EXPECT_TRUE(cal.cmdStart->isEnabled());
+    EXPECT_EQ(dec(QStringLiteral("SELECT period1 FROM tb_gl_accum WHERE accno = '1000' AND depid = '-'")),
+              Decimal(100));
+
+    // Periods the wrong way round: refused, nothing run.
+    cal.cboPeriod[0]->setCurrentIndex(4);
+    cal.cboPeriod[1]->setCurrentIndex(2);
+    cal.cmdStart->click();
+    EXPECT_EQ(prompts.last(), QStringLiteral("โปรดตรวจสอบ การระบุงวดการคำนวน.."));
+
+    voucher("JV005", {2024, 4, 1}, 0, {{"9999", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}});
+    frm_Gl_Post post;
+    post.chkVerifyData->setChecked(true);
+    post.cmdStart->click();
+    EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุด ผ่านรายการแยกประเภท.."));
+    EXPECT_EQ(post.page[0]->list->topLevelItemCount(), 1);  // JV003
+    EXPECT_EQ(post.page[1]->list->topLevelItemCount(), 1);  // JV005
+    EXPECT_EQ(post.lblDisplay[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(post.page[1]->list->topLevelItem(0)->text(1), QStringLiteral("JV005"));
+}
+
+TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
+    msgAnswer = MsgAnswer::Yes;
+    frm_Gl_Transfer2Trans dlg;
+    ASSERT_EQ(dlg.ListView1->topLevelItemCount(), 6);
+    EXPECT_EQ(dlg.ListView1->topLevelItem(0)->text(0), QStringLiteral("2. ซื้อ"));
+    dlg.txtDocdate[0]->setText(QStringLiteral("01/01/2567"));
+    dlg.txtDocdate[1]->setText(QStringLiteral("31/01/2024"));
+    dlg.cmdDeSelectAll->click();
+    dlg.ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);  // sales
+    dlg.cmdOk->click();
+    EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุด การโอนรายวันเข้าระบบบัญชี.."));
+    EXPECT_EQ(dlg.ListView1->topLevelItem(1)->text(1), QStringLiteral("1"));
+    EXPECT_EQ(dlg.ListView1->topLevelItem(0)->text(1), QString());
+    EXPECT_TRUE(dlg.cmdOk->isEnabled());
+
+    // A clash with a manual voucher: refused, listed, nothing changed.
+    staged("PUR", "JV001", {2024, 1, 2}, {{1, "5100", "1"}, {2, "1110", "1"}}, QStringLiteral("JV"));
+    const QStringList before = books();
+    dlg.cmdOk->click();
+    EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("เอกสารต่อไปนี้ มีการใช้แล้วในระบบบัญชี")));
+    EXPECT_FALSE(dlg.lstConflict->isHidden());
+    ASSERT_EQ(dlg.lstConflict->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg.lstConflict->topLevelItem(0)->text(2), QStringLiteral("JV001"));
+    EXPECT_EQ(books(), before);
+}
+
+INSTANTIATE_DB_TEST(LedgerRunsTest);
