@@ -11,8 +11,8 @@
 #include "ledger/frm_Gl_Pattern_SYS.h"
 #include "ledger/frm_Gl_Pattern_USER.h"
 #include "ledger/frm_Gl_Period.h"
-#include "ledger/frm_Gl_Trans.h"
 #include "ledger/frm_Gl_Post.h"
+#include "ledger/frm_Gl_Trans.h"
 #include "ledger/frm_Gl_Transfer2Trans.h"
 #include "ledger/frm_Gl_VerifyData.h"
 
