@@ -400,13 +400,9 @@ void frmSearch::mSearch() {
             case QuerySource::adVarChar: {
                 // The text matches literally, case-blind: from the start, or anywhere with the
                 // part-search box ticked.
-                const bool anywhere = chkSection->checkState() == Qt::Checked;
-                test = [text, anywhere](const QVariant& v) {
-                    if (v.isNull()) return false;
-                    const QString s = textFromDb(v);
-                    return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
-                };
-                break;
+                const int row = Adodc1->FindText(col, text, chkSection->checkState() == Qt::Checked);
+                showFound(row);
+                return;
             }
             case QuerySource::adNumeric:
             case QuerySource::adDouble:
@@ -437,15 +433,18 @@ void frmSearch::mSearch() {
                 };
                 break;
         }
-        const int row = Adodc1->FindRow(col, test, 0);
-        if (row >= 0)
-            Adodc1->setCurrentRow(row);
-        else
-            Adodc1->setCurrentRow(Adodc1->FetchedCount());  // past the last row
-        cmdNext->setEnabled(row >= 0);
+        showFound(Adodc1->FindRow(col, test, 0));
     } catch (const std::exception& e) {
         reportError(QStringLiteral("mSearch"), failureText(e));
     }
+}
+
+void frmSearch::showFound(int row) {
+    if (row >= 0)
+        Adodc1->setCurrentRow(row);
+    else
+        Adodc1->setCurrentRow(Adodc1->FetchedCount());  // past the last row
+    cmdNext->setEnabled(row >= 0);
 }
 
 // ---- buttons and keys ------------------------------------------------------------------
