@@ -178,7 +178,15 @@ QString QuerySource::countSql() const {
     const QString text = cleanSql(m_sql);
     const QString cut = cutOrderBy(text);
     const QString inner = limits.match(text.mid(cut.size())).hasMatch() ? text : cut;
-    return QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) sv_count").arg(inner);
+    return countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_count").arg(inner));
+}
+
+QString QuerySource::countOf(const QString& select) const {
+    // SQLite leaves out a join that cannot change the rows (a view's look-up of a name) only
+    // from a query that is no aggregate: the rows are counted outside it.
+    if (m_conn && m_conn->dialect().engine() == DbEngine::SQLite)
+        return QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT -1) sv_counted").arg(select);
+    return QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(select);
 }
 
 void QuerySource::Refresh() { open(false); }
@@ -897,11 +905,29 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     QVariantList keys;
     for (int c : m_order.keyCols) keys << row.value(c);
 
-    // Its place: the rows before it, counted on the index.
-    QVariantList before;
-    const QString cond = beyond(false, before, sortKey, keys);
-    const int at = static_cast<int>(toInteger(m_conn->Scalar(
-        QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, cond), before)));
+    // Its place: the rows before it, counted on the index: those of a lower sort key, then
+    // those of the same key before it.
+    const QString from = QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE ").arg(m_order.base);
+    const QString lower = m_order.ascending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    int at = static_cast<int>(toInteger(m_conn->Scalar(countOf(from + m_order.sortKey + lower), {sortKey})));
+    if (!m_order.keys.isEmpty()) {
+        // The ties, by the chain of key fields alone.
+        QVariantList tieValues{sortKey};
+        QString chain;
+        const QString op = m_order.ascending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+        QVariantList chainValues;
+        for (int i = m_order.keys.size() - 1; i >= 0; --i) {
+            chain = chain.isEmpty() ? m_order.keys[i] + op
+                                    : QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(m_order.keys[i], op, chain);
+            QVariantList v{keys[i]};
+            if (i < m_order.keys.size() - 1) v << keys[i];
+            v << chainValues;
+            chainValues = v;
+        }
+        tieValues << chainValues;
+        at += static_cast<int>(toInteger(
+            m_conn->Scalar(countOf(from + m_order.sortKey + QStringLiteral(" = ? AND (%1)").arg(chain)), tieValues)));
+    }
     if (at >= m_rows.size()) return FindRow(col, test, 0);  // rows added since the count
     if (!isRead(at)) {
         m_sortKeys[at] = sortKey;

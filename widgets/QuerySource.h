@@ -71,6 +71,8 @@ public:
     void setKeyFields(const QStringList& fields) { m_keyFields = fields; }
     // The rows are read by pages of the sorted order.
     bool IsPaged() const { return m_paged; }
+    // The row's values have been read.
+    bool IsRowRead(int row) const { return row >= 0 && row < m_rows.size() && !m_rows[row].isEmpty(); }
 
     // Reading the rest of the rows in idle time after Refresh (on by default).
     bool FetchInBackground() const { return m_background; }
@@ -175,6 +177,8 @@ private:
     static QVector<int> judgeTypes(const QSqlQuery& q, const QVector<Row>& rows);
     void moveTo(int pos, bool eof);
     QString countSql() const;
+    // SELECT COUNT(*) of the rows of a SELECT.
+    QString countOf(const QString& select) const;
 
     // ---- paging ----
     struct PageOrder {
