@@ -812,29 +812,32 @@ void QuerySource::readGap(int from, int to) {
     QVector<Row> rows;
     bool backward = false;
     QString error;
-    try {
-        QVariantList values;
-        QString sql;
-        if (from > 0 && m_sortKeys[from - 1].isValid()) {
-            sql = pagedSelect() + QStringLiteral(" WHERE ") +
-                  beyond(true, values, m_sortKeys[from - 1], rowKeys(from - 1)) + pagedOrder(true);
-        } else if (to < m_rows.size() && m_sortKeys[to].isValid()) {
-            backward = true;
-            sql = pagedSelect() + QStringLiteral(" WHERE ") + beyond(false, values, m_sortKeys[to], rowKeys(to)) +
-                  pagedOrder(false);
-        } else {
-            // Far from every row read: by position, which the index walks.
-            sql = pagedSelect() + pagedOrder(true) + QStringLiteral(" OFFSET %1").arg(from);
-        }
-        const bool offset = values.isEmpty();
-        if (offset)
-            sql.replace(QStringLiteral(" OFFSET "), QStringLiteral(" LIMIT %1 OFFSET ").arg(n));
-        else
-            sql += QStringLiteral(" LIMIT %1").arg(n);
+    auto read = [&](const QString& sql, const QVariantList& values) {
+        rows.clear();
         QSqlQuery q = m_conn->Query(sql, values);
         bool ended = false;
         readInto(q, rows, n, ended, error);
         q.finish();
+    };
+    try {
+        QVariantList values;
+        if (from > 0 && m_sortKeys[from - 1].isValid()) {
+            read(pagedSelect() + QStringLiteral(" WHERE ") +
+                     beyond(true, values, m_sortKeys[from - 1], rowKeys(from - 1)) + pagedOrder(true) +
+                     QStringLiteral(" LIMIT %1").arg(n),
+                 values);
+        } else if (to < m_rows.size() && m_sortKeys[to].isValid()) {
+            backward = true;
+            read(pagedSelect() + QStringLiteral(" WHERE ") + beyond(false, values, m_sortKeys[to], rowKeys(to)) +
+                     pagedOrder(false) + QStringLiteral(" LIMIT %1").arg(n),
+                 values);
+        }
+        // Far from every row read, or a key that could not place the rows (a null): by
+        // position, which the index walks.
+        if (error.isEmpty() && rows.size() < n) {
+            backward = false;
+            read(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(from), {});
+        }
     } catch (const SvError& e) {
         error = e.description();
     }

@@ -847,6 +847,24 @@ TEST_P(PagedSearchTest, AFindByTheDatabaseGivesTheRowThatReadingEveryRowGives) {
     }
 }
 
+TEST_P(PagedSearchTest, KeyFieldsThatHoldNullsStillGiveEveryRowInOrder) {
+    QuerySource a;
+    a.setConnection(&conn);
+    a.setFetchInBackground(false);
+    a.setKeyFields({QStringLiteral("credit")});  // NULL in most rows
+    a.setRecordSource(QStringLiteral("SELECT id, name, credit FROM tb_ar_person"));
+    a.Refresh();
+    a.Sort(1, true);
+    ASSERT_TRUE(a.IsPaged());
+    a.setCurrentRow(total - 1);
+    a.MovePrevious();
+    a.setCurrentRow(total / 2);
+    QStringList ids;
+    for (int r = 0; r < total; ++r) ids << textFromDb(a.ValueAt(r, 0));
+    EXPECT_EQ(ids, idsBySortKey(QStringLiteral("name"), true));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_DB_TEST(PagedSearchTest);
 
 class DataGridTest : public SearchWindowTest {
