@@ -75,6 +75,8 @@ void fillCustomers(Connection& conn, int from, int to) {
         require(rest.exec(), rest.lastError().text());
     }
     tx.commit();
+    // The planner's statistics, as a database in use keeps them (autovacuum on PostgreSQL).
+    conn.Execute(QStringLiteral("ANALYZE tb_ar_person"));
 }
 
 }  // namespace bench

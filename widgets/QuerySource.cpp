@@ -835,8 +835,12 @@ void QuerySource::readGap(int from, int to) {
         // Far from every row read, or a key that could not place the rows (a null): by
         // position, which the index walks.
         if (error.isEmpty() && rows.size() < n) {
-            backward = false;
-            read(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(from), {});
+            // From whichever end is nearer.
+            const int fromEnd = int(m_rows.size()) - to;
+            backward = fromEnd < from;
+            read(pagedSelect() + pagedOrder(!backward) +
+                     QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(backward ? fromEnd : from),
+                 {});
         }
     } catch (const SvError& e) {
         error = e.description();
