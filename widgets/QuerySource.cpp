@@ -703,11 +703,15 @@ QString QuerySource::pagedOrder(bool forward) const {
     const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     QStringList parts{m_order.sortKey + dir};
     for (const QString& k : m_order.keys) parts << k + dir;
+    // Keys that repeat: every column settles the order, so that pages read by position
+    // meet; rows alike in every column may trade places unseen.
+    if (!m_keysUnique)
+        for (const QString& f : m_fields) parts << QStringLiteral("sv_sort.") + quotedName(f) + dir;
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
-QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& sortKey,
-                            const QVariantList& keys) const {
+QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                            bool inclusive) const {
     const bool greater = forward == m_order.ascending;
     const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     QStringList exprs{m_order.sortKey};
@@ -716,7 +720,7 @@ QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& 
     anchor << keys;
     // key1 >= a AND (key1 > a OR (key1 = a AND (key2 > b OR ...))): the first part bounds
     // an index range, the rest tells the ties apart.
-    QString chain = exprs.last() + op;
+    QString chain = exprs.last() + (inclusive ? op.left(2) + QStringLiteral("= ?") : op);
     QVariantList chainValues{anchor.last()};
     for (int i = exprs.size() - 2; i >= 0; --i) {
         chain = QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(exprs[i], op, chain);
@@ -729,6 +733,18 @@ QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& 
         .arg(m_order.sortKey, greater ? QStringLiteral(" >") : QStringLiteral(" <"), chain);
 }
 
+bool QuerySource::sameKeys(const Row& read, int anchor) const {
+    if (textFromDb(read.value(m_fields.size())) != textFromDb(m_sortKeys[anchor])) return false;
+    for (int c : m_order.keyCols) {
+        const QVariant a = read.value(c);
+        const QVariant b = m_rows[anchor].value(c);
+        if (a.isNull() != b.isNull()) return false;
+        // Keys compare case-blind in the database.
+        if (!a.isNull() && textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) != 0) return false;
+    }
+    return true;
+}
+
 QVariantList QuerySource::rowKeys(int row) const {
     QVariantList keys;
     for (int c : m_order.keyCols) keys << m_rows[row].value(c);
@@ -736,6 +752,7 @@ QVariantList QuerySource::rowKeys(int row) const {
 }
 
 void QuerySource::openPaged(int count) {
+    m_keysUnique = true;
     QSqlQuery q = m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch));
     const QSqlRecord rec = q.record();
     QStringList fields;
@@ -778,6 +795,7 @@ void QuerySource::openPaged(int count) {
     m_open = true;
     m_paged = true;
     m_pageFailed = false;
+    m_keysUnique = true;
     m_preview = false;
     m_count = count;
     m_pos = count > 0 ? 0 : -1;
@@ -812,25 +830,45 @@ void QuerySource::readGap(int from, int to) {
     QVector<Row> rows;
     bool backward = false;
     QString error;
-    auto read = [&](const QString& sql, const QVariantList& values) {
+    auto read = [&](const QString& sql, const QVariantList& values, int limit) {
         rows.clear();
         QSqlQuery q = m_conn->Query(sql, values);
         bool ended = false;
-        readInto(q, rows, n, ended, error);
+        readInto(q, rows, limit, ended, error);
         q.finish();
     };
     try {
-        QVariantList values;
-        if (from > 0 && m_sortKeys[from - 1].isValid()) {
+        // By key from the row next to the gap, that row included: two rows with its keys
+        // mean the keys do not tell the rows apart, and every page is read by position.
+        int anchor = -1;
+        if (m_keysUnique && from > 0 && m_sortKeys[from - 1].isValid())
+            anchor = from - 1;
+        else if (m_keysUnique && to < m_rows.size() && m_sortKeys[to].isValid())
+            anchor = to;
+        if (anchor >= 0) {
+            backward = anchor == to;
+            QVariantList values;
             read(pagedSelect() + QStringLiteral(" WHERE ") +
-                     beyond(true, values, m_sortKeys[from - 1], rowKeys(from - 1)) + pagedOrder(true) +
-                     QStringLiteral(" LIMIT %1").arg(n),
-                 values);
-        } else if (to < m_rows.size() && m_sortKeys[to].isValid()) {
-            backward = true;
-            read(pagedSelect() + QStringLiteral(" WHERE ") + beyond(false, values, m_sortKeys[to], rowKeys(to)) +
-                     pagedOrder(false) + QStringLiteral(" LIMIT %1").arg(n),
-                 values);
+                     beyond(!backward, values, m_sortKeys[anchor], rowKeys(anchor), true) + pagedOrder(!backward) +
+                     QStringLiteral(" LIMIT %1").arg(n + 2),
+                 values, n + 2);
+            int lead = 0;
+            while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
+            if (lead > 1) {
+                // The rows read so far may follow another order among the repeated keys:
+                // read again in the full order as they are needed.
+                m_keysUnique = false;
+                rows.clear();
+                for (int i = 0; i < m_rows.size(); ++i) {
+                    m_rows[i] = Row();
+                    m_sortKeys[i] = QVariant();
+                }
+                if (!m_rows.isEmpty())
+                    emit dataChanged(index(0, 0), index(m_rows.size() - 1, std::max(0, int(m_fields.size()) - 1)));
+            } else {
+                rows.remove(0, lead);
+                if (rows.size() > n) rows.resize(n);
+            }
         }
         // Far from every row read, or a key that could not place the rows (a null): by
         // position, which the index walks.
@@ -840,7 +878,7 @@ void QuerySource::readGap(int from, int to) {
             backward = fromEnd < from;
             read(pagedSelect() + pagedOrder(!backward) +
                      QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(backward ? fromEnd : from),
-                 {});
+                 {}, n);
         }
     } catch (const SvError& e) {
         error = e.description();

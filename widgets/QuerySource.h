@@ -193,8 +193,12 @@ private:
     void openPaged(int count);
     QString pagedSelect() const;
     QString pagedOrder(bool forward) const;
-    // Rows past (forward) or before the anchor in the present order.
-    QString beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys) const;
+    // Rows past (forward) or before the anchor in the present order; inclusive: the rows
+    // of the anchor's keys too.
+    QString beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                   bool inclusive = false) const;
+    // A read row (its sort key last) has the keys of the row at `anchor`.
+    bool sameKeys(const Row& read, int anchor) const;
     QVariantList rowKeys(int row) const;
     bool isRead(int row) const { return !m_rows[row].isEmpty(); }
     // Reads the rows of [from, to) not read yet; a failure is reported once and leaves
@@ -234,4 +238,5 @@ private:
     bool m_paged = false;
     QVector<QVariant> m_sortKeys;  // each read row's sort key (paged)
     bool m_pageFailed = false;
+    bool m_keysUnique = true;  // no two rows were seen with the same keys
 };

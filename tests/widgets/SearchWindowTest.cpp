@@ -865,6 +865,25 @@ TEST_P(PagedSearchTest, KeyFieldsThatHoldNullsStillGiveEveryRowInOrder) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_P(PagedSearchTest, KeyFieldsThatRepeatLoseNoRowAndRepeatNone) {
+    QuerySource a;
+    a.setConnection(&conn);
+    a.setFetchInBackground(false);
+    a.setKeyFields({QStringLiteral("code")});
+    a.setRecordSource(QStringLiteral("SELECT id, 'same' AS label, 'K' AS code FROM tb_ar_person"));
+    a.Refresh();
+    a.Sort(1, true);
+    ASSERT_TRUE(a.IsPaged());
+    a.setCurrentRow(total / 2);  // read by position, then its neighbours by key
+    QStringList ids;
+    for (int r = 0; r < total; ++r) ids << textFromDb(a.ValueAt(r, 0));
+    ids.sort();
+    QStringList all = rowsOf(QStringLiteral("SELECT id FROM tb_ar_person"));
+    all.sort();
+    EXPECT_EQ(ids, all);
+    EXPECT_EQ(a.FindText(1, QStringLiteral("SA"), false), 0);
+}
+
 INSTANTIATE_DB_TEST(PagedSearchTest);
 
 class DataGridTest : public SearchWindowTest {
