@@ -111,6 +111,22 @@ QString likeEscaped(const QString& text) {
     return out;
 }
 
+// e1 op ? OR (e1 = ? AND (e2 op ? OR ...)), the last one compared by lastOp; the values
+// for its marks are added to `values`.
+QString keyChain(const QStringList& exprs, const QVariantList& anchor, const QString& op, const QString& lastOp,
+                 QVariantList& values) {
+    QString chain = exprs.last() + lastOp;
+    QVariantList chainValues{anchor.last()};
+    for (int i = int(exprs.size()) - 2; i >= 0; --i) {
+        chain = QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(exprs[i], op, chain);
+        QVariantList v{anchor[i], anchor[i]};
+        v << chainValues;
+        chainValues = v;
+    }
+    values << chainValues;
+    return chain;
+}
+
 bool isIntegerType(int id) {
     switch (id) {
         case QMetaType::Int:
@@ -718,17 +734,10 @@ QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& 
     exprs << m_order.keys;
     QVariantList anchor{sortKey};
     anchor << keys;
-    // key1 >= a AND (key1 > a OR (key1 = a AND (key2 > b OR ...))): the first part bounds
-    // an index range, the rest tells the ties apart.
-    QString chain = exprs.last() + (inclusive ? op.left(2) + QStringLiteral("= ?") : op);
-    QVariantList chainValues{anchor.last()};
-    for (int i = exprs.size() - 2; i >= 0; --i) {
-        chain = QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(exprs[i], op, chain);
-        QVariantList v{anchor[i], anchor[i]};
-        v << chainValues;
-        chainValues = v;
-    }
-    values << sortKey << chainValues;
+    // key >= a AND (key > a OR (key = a AND ...)): the first part bounds an index range,
+    // the rest tells the ties apart.
+    values << sortKey;
+    const QString chain = keyChain(exprs, anchor, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
     return QStringLiteral("%1%2= ? AND (%3)")
         .arg(m_order.sortKey, greater ? QStringLiteral(" >") : QStringLiteral(" <"), chain);
 }
@@ -956,20 +965,8 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     const QString lower = m_order.ascending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
     int at = static_cast<int>(toInteger(m_conn->Scalar(countOf(from + m_order.sortKey + lower), {sortKey})));
     if (!m_order.keys.isEmpty()) {
-        // The ties, by the chain of key fields alone.
         QVariantList tieValues{sortKey};
-        QString chain;
-        const QString op = m_order.ascending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
-        QVariantList chainValues;
-        for (int i = m_order.keys.size() - 1; i >= 0; --i) {
-            chain = chain.isEmpty() ? m_order.keys[i] + op
-                                    : QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(m_order.keys[i], op, chain);
-            QVariantList v{keys[i]};
-            if (i < m_order.keys.size() - 1) v << keys[i];
-            v << chainValues;
-            chainValues = v;
-        }
-        tieValues << chainValues;
+        const QString chain = keyChain(m_order.keys, keys, lower, lower, tieValues);
         at += static_cast<int>(toInteger(
             m_conn->Scalar(countOf(from + m_order.sortKey + QStringLiteral(" = ? AND (%1)").arg(chain)), tieValues)));
     }
