@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,9 +212,10 @@ void frmSearch::Form_Activate() {
 }
 
 void frmSearch::fitColumns() {
-    // Each column as wide as its caption and the rows read so far, within reason; the
-    // widths the user left last time (read next) win over these.
+    // Each column as wide as its caption and the first rows (a batch, as the rows are
+    // read), within reason; the widths the user left last time (read next) win over these.
     QTableView* view = DataGrid->view();
+    view->horizontalHeader()->setResizeContentsPrecision(Adodc1->BatchSize());
     const int widest = view->fontMetrics().averageCharWidth() * kWidestColumnChars;
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         view->resizeColumnToContents(i);
