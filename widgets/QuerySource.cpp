@@ -715,9 +715,11 @@ QString QuerySource::pagedSelect() const {
         .arg(m_order.sortKey, m_order.base);
 }
 
-QString QuerySource::pagedOrder(bool forward) const {
+QString QuerySource::pagedOrder(bool forward, bool scan) const {
     const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    QStringList parts{m_order.sortKey + dir};
+    // The same order through an expression that no index holds: the rows are then read
+    // in table order, not each one fetched as the index is walked.
+    QStringList parts{(scan ? QStringLiteral("(%1 || '')").arg(m_order.sortKey) : m_order.sortKey) + dir};
     for (const QString& k : m_order.keys) parts << k + dir;
     // Keys that repeat: every column settles the order, so that pages read by position
     // meet; rows alike in every column may trade places unseen.
@@ -932,6 +934,10 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         textFromDb(m_conn->Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
     QVariantList values;
     QString where;
+    // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
+    // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
+    // of the index is the faster.
+    const bool scanBeatsIndex = d.engine() == DbEngine::PostgreSQL;
     if (anywhere) {
         where = m_order.sortKey + QStringLiteral(" LIKE ? ESCAPE '\\'");
         values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
@@ -943,8 +949,9 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         where = m_order.sortKey + QStringLiteral(" < ?");
         values << lowered + QString::fromUcs4(U"\U0010FFFF");
     }
-    QSqlQuery q = m_conn->Query(
-        pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) + QStringLiteral(" LIMIT 1"), values);
+    QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
+                                    pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
+                                values);
     QVector<Row> found;
     bool ended = false;
     QString error;

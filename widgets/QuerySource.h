@@ -192,7 +192,7 @@ private:
     bool canPage(int col) const;
     void openPaged(int count);
     QString pagedSelect() const;
-    QString pagedOrder(bool forward) const;
+    QString pagedOrder(bool forward, bool scan = false) const;
     // Rows past (forward) or before the anchor in the present order; inclusive: the rows
     // of the anchor's keys too.
     QString beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
