@@ -12,5 +12,8 @@ Benchmark productFormBenchmark();
 Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
+Benchmark stockByStoreBenchmark();
+Benchmark postingsBenchmark();
+Benchmark journalVoucherBenchmark();
 
 }  // namespace bench

@@ -6,8 +6,9 @@
 #include "core/Maincode.h"
 #include "db/Connection.h"
 #include "formprint/FormPrintJob.h"
+#include "formprint/PrintSource.h"
 #include "formprint/PrintedPage.h"
-#include "printing/JournalVoucherSource.h"
+#include "popups/JournalVoucherSource.h"
 #include "schema/CompanySchema.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ int printOne(formprint::PrintSource& source, BatchSink& batch) {
 int printBatch(Connection& conn, int vouchers, formprint::PageSink& out) {
     BatchSink batch(out);
     for (int v = 0; v < vouchers; ++v) {
-        printing::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
+        popups::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
         printOne(source, batch);
     }
     out.finish();
@@ -112,7 +113,26 @@ private:
     QVector<formprint::PrintSlots> rows;
 };
 
-int printRead(QVector<ReadSource>& sources, formprint::PageSink& out) {
+// The same voucher with a description line under every other row, printed in the
+// account name column: 15 lines, still one page.
+constexpr formprint::SlotRef kVoucherRowSlots[] = {formprint::textSlot(11), formprint::textSlot(12),
+                                                   formprint::numberSlot(1), formprint::numberSlot(2)};
+constexpr int kDescriptionSlot[] = {12};
+
+class DescribedSource : public ReadSource {
+public:
+    explicit DescribedSource(const ReadSource& read) : ReadSource(read) {}
+    std::optional<formprint::DescriptionLines> descriptionLines() const override {
+        return formprint::DescriptionLines{kVoucherRowSlots, kDescriptionSlot};
+    }
+    QStringList rowDescriptions(int row) const override {
+        if (row % 2 == 0) return {};
+        return {QStringLiteral("รายละเอียดค่าใช้จ่าย ใบสำคัญจ่ายเลขที่ %1").arg(row)};
+    }
+};
+
+template <class Source>
+int printRead(QVector<Source>& sources, formprint::PageSink& out) {
     BatchSink batch(out);
     for (ReadSource& s : sources) printOne(s, batch);
     out.finish();
@@ -171,7 +191,7 @@ Result run(BenchDatabase& db, Size size) {
     QVector<ReadSource> read;
     const double reading = msOf([&] {
         for (int v = 0; v < vouchers; ++v) {
-            printing::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
+            popups::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
             read.append(ReadSource(source));
         }
     });
@@ -182,6 +202,15 @@ Result run(BenchDatabase& db, Size size) {
         pages = printRead(read, sink);
     });
     require(pages == vouchers, QStringLiteral("the batch PDF from read vouchers has %1 pages").arg(pages));
+    QVector<DescribedSource> described(read.begin(), read.end());
+    const double describedMs = fastestMsOf([&] {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        formprint::PainterSink sink(&writer);
+        pages = printRead(described, sink);
+    });
+    require(pages == vouchers, QStringLiteral("the described batch PDF has %1 pages").arg(pages));
+    const int plainLines = kLinesPerVoucher, describedLines = kLinesPerVoucher + kLinesPerVoucher / 2;
     const QString barePdf = db.tempPath() + QStringLiteral("/bare.pdf");
     const double bare = fastestMsOf([&] { drawStringsBare(recorded.pages, barePdf); });
     gs_apppath = savedAppPath;
@@ -201,6 +230,10 @@ Result run(BenchDatabase& db, Size size) {
     const QString bareName = QStringLiteral("QPainter strings bare to PDF");
     r.figures.append({QStringLiteral("vouchers (already read) to PDF"), engine, {{bareName, bare}}});
     r.figures.append({QStringLiteral("vouchers read and printed to PDF"), withReads, {{bareName, bare}}});
+    // Per printed line: the described batch's time scaled to the plain batch's line count.
+    r.figures.append({QStringLiteral("vouchers with description lines to PDF, per printed line"),
+                      describedMs * plainLines / describedLines,
+                      {{QStringLiteral("vouchers (already read) to PDF"), engine}}});
     r.figures.append({QStringLiteral("vouchers read and laid out (no PDF)"), layout, {{bareName, bare}}});
     r.figures.append({QStringLiteral("vouchers read from the journal"), reading, {}});
     return r;

@@ -19,8 +19,19 @@ using namespace bench;
 namespace {
 
 QVector<Benchmark> allBenchmarks() {
-    return {backupBenchmark(),          searchBenchmark(), masterFormBenchmark(), productFormBenchmark(),
-            chartOfAccountsBenchmark(), reportBenchmark(), formPrintBenchmark()};
+    // One line each, so that a new benchmark is a line of its own.
+    QVector<Benchmark> all;
+    all << backupBenchmark();
+    all << searchBenchmark();
+    all << masterFormBenchmark();
+    all << productFormBenchmark();
+    all << chartOfAccountsBenchmark();
+    all << reportBenchmark();
+    all << formPrintBenchmark();
+    all << stockByStoreBenchmark();
+    all << postingsBenchmark();
+    all << journalVoucherBenchmark();
+    return all;
 }
 
 void out(const QString& line) {

@@ -262,6 +262,29 @@ int Connection::Execute(const QString& sql, const QVariantList& params) {
     return q.numRowsAffected();
 }
 
+QSqlQuery Connection::Prepare(const QString& sql) {
+    m_lastErrorCode.clear();
+    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql)) {
+        m_lastErrorCode = q.lastError().nativeErrorCode();
+        fail(QString(), q.lastError().text(), sql);
+    }
+    return q;
+}
+
+int Connection::ExecutePrepared(QSqlQuery& statement, const QVariantList& params) {
+    const Dialect& d = dialect();
+    for (int i = 0; i < params.size(); ++i) statement.bindValue(i, d.toParam(params[i]));
+    if (!statement.exec()) {
+        m_lastErrorCode = statement.lastError().nativeErrorCode();
+        fail(QString(), statement.lastError().text(), statement.lastQuery());
+    }
+    return statement.numRowsAffected();
+}
+
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery q = Query(sql, params);
     return q.next() ? q.value(0) : QVariant();

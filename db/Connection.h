@@ -59,6 +59,11 @@ public:
     int Execute(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null value when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    // A statement prepared once and run for many rows (the lines of a document): each
+    // run binds its '?' values as Execute does and returns the rows affected. Throw
+    // SvError on failure.
+    QSqlQuery Prepare(const QString& sql);
+    int ExecutePrepared(QSqlQuery& statement, const QVariantList& params);
     // A prepared and executed forward query; throws SvError on failure.
     QSqlQuery Query(const QString& sql, const QVariantList& params = {});
 

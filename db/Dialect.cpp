@@ -373,6 +373,18 @@ public:
     QString primaryKeySql() const override {
         return QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
     }
+    // A key cannot be altered in place: the table is made again under the scratch name
+    // and renamed. The views reading it are left as they are and read the new table.
+    QStringList replacePrimaryKeySql(const QString& table, const QStringList&, const QString& scratch,
+                                     const QString& createSql, const QStringList& columns) const override {
+        const QString list = columns.join(QStringLiteral(", "));
+        return {createSql,
+                QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(scratch, list, table),
+                QStringLiteral("DROP TABLE %1").arg(table),
+                QStringLiteral("PRAGMA legacy_alter_table = ON"),
+                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(scratch, table),
+                QStringLiteral("PRAGMA legacy_alter_table = OFF")};
+    }
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
@@ -483,6 +495,16 @@ public:
             " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey)"
             " WHERE i.indisprimary AND i.indrelid = to_regclass(lower(CAST(? AS TEXT)))"
             " ORDER BY array_position(i.indkey, a.attnum)");
+    }
+    QStringList replacePrimaryKeySql(const QString& table, const QStringList& key, const QString&, const QString&,
+                                     const QStringList&) const override {
+        const QString drop = QStringLiteral(
+            "DO $$ DECLARE c text; BEGIN "
+            "SELECT conname INTO c FROM pg_constraint WHERE conrelid = to_regclass(lower('%1')) AND contype = 'p'; "
+            "IF c IS NOT NULL THEN EXECUTE format('ALTER TABLE %I DROP CONSTRAINT %I', lower('%1'), c); END IF; "
+            "END $$");
+        return {QString(drop).replace(QStringLiteral("%1"), table),
+                QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(table, key.join(QStringLiteral(", ")))};
     }
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }

@@ -82,6 +82,10 @@ public:
     virtual QString columnExistsSql() const = 0;
     // SQL with one parameter (a table name) returning its primary-key columns in key order.
     virtual QString primaryKeySql() const = 0;
+    // Statements that give an existing table the primary key of createSql, its CREATE
+    // TABLE text under the name scratch, keeping its rows (columns: those carried over).
+    virtual QStringList replacePrimaryKeySql(const QString& table, const QStringList& key, const QString& scratch,
+                                             const QString& createSql, const QStringList& columns) const = 0;
     // Removes every row of a table as fast as the engine allows.
     virtual QString truncateSql(const QString& table) const = 0;
     // Run right after the outermost BEGIN: every later read of the transaction sees one

@@ -15,6 +15,21 @@ QPrinter& currentPrinter() {
     return printer;
 }
 
+namespace {
+PrinterChooser& installedChooser() {
+    static PrinterChooser chooser;
+    return chooser;
+}
+}  // namespace
+
+void setPrinterChooser(PrinterChooser chooser) { installedChooser() = std::move(chooser); }
+
+bool runPrinterChooser(QWidget* preview, const std::function<void()>& printNow) {
+    if (!installedChooser()) return false;
+    installedChooser()(preview, printNow);
+    return true;
+}
+
 bool chooseCurrentPrinter(QWidget* parent) {
     QPrintDialog dialog(&currentPrinter(), parent);
     return dialog.exec() == QDialog::Accepted;

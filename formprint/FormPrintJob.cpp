@@ -6,6 +6,7 @@
 #include "core/mUtil.h"
 #include "formprint/FieldFormat.h"
 #include "formprint/PaperSizes.h"
+#include "formprint/PrintLookups.h"
 #include "formprint/TextFit.h"
 
 #include <QDir>
@@ -167,10 +168,40 @@ void FormPrintJob::printDetailRows() {
     m_detailPos = m_pos - 1;
     if (!m_source) return;
     while (m_rowNo < m_source->rowCount()) {
-        m_source->fillRow(m_rowNo++, m_slots);
-        if (checkPrintFT()) walkHeader();
-        walkDetail();
+        const int row = m_rowNo++;
+        const std::optional<DescriptionLines> described = m_source->descriptionLines();
+        if (!described) {
+            m_source->fillRow(row, m_slots);
+            printDetailLine();
+            continue;
+        }
+        for (int slot : described->textSlots) m_slots.t.at(slot).clear();
+        m_source->fillRow(row, m_slots);
+        QStringList cells = m_source->rowDescriptions(row);
+        cells = cells.mid(0, described->textSlots.size());
+        // Keep the row and its lines together: break before the row when they do not fit
+        // in what is left of a page that already holds lines.
+        const int lines = 1 + countRowDescriptions(cells);
+        if (m_pageLine > 0 && m_pageLine + lines > m_rowsPerPage) {
+            nextPage();
+            m_pos = m_headerPos;
+            walkHeader();
+        }
+        printDetailLine();
+        for (const SlotRef& slot : described->rowSlots) setSlot(m_slots, slot, QVariant());
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            for (int slot : described->textSlots) m_slots.t.at(slot).clear();
+            const QString text = cells[i].trimmed();
+            if (text.isEmpty()) continue;
+            m_slots.t.at(described->textSlots[i]) = text;
+            printDetailLine();
+        }
     }
+}
+
+void FormPrintJob::printDetailLine() {
+    if (checkPrintFT()) walkHeader();
+    walkDetail();
 }
 
 void FormPrintJob::walkHeader() {

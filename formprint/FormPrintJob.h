@@ -76,6 +76,7 @@ private:
     void walkDetail();
     void walkFooter();
     void printDetailRows();
+    void printDetailLine();
     bool checkPrintFT();
     void nextPage();
     QString marker(const QString& line) const;

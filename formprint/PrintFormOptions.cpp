@@ -29,8 +29,14 @@ const char* const kOptionColumns[][2] = {
     {"FormPreview_DecForm", "FormName_DecForm"},   {"FormPreview_TaxForm", "FormName_TaxForm"},
     {"FormPreview_BillForm", "FormName_BillForm"}};
 
+TemplateChooser& installedChooser() {
+    static TemplateChooser chooser;
+    return chooser;
+}
+
 std::optional<QString> chooseTemplate(int kind, const QStringList& files, const QString& current) {
     if (gfnTemplateChooserHook) return gfnTemplateChooserHook(kind, files, current);
+    if (installedChooser()) return installedChooser()(kind, files, current);
     bool ok = false;
     const QString chosen =
         QInputDialog::getItem(QApplication::activeWindow(), QStringLiteral("เลือกฟอร์มที่จะพิมพ์"), QStringLiteral("ชื่อฟอร์ม"),
@@ -40,6 +46,8 @@ std::optional<QString> chooseTemplate(int kind, const QStringList& files, const 
 }
 
 }  // namespace
+
+void setTemplateChooser(TemplateChooser chooser) { installedChooser() = std::move(chooser); }
 
 QString printFormId(int kind) {
     if (kind < 0 || kind >= int(std::size(kFormIds))) return QString();

@@ -23,6 +23,8 @@ using TemplateChooser =
     std::function<std::optional<QString>(int kind, const QStringList& files, const QString& current)>;
 // A test answers the chooser instead of the user.
 extern TemplateChooser gfnTemplateChooserHook;
+// The program's own chooser, installed once at start; without one a plain list asks.
+void setTemplateChooser(TemplateChooser chooser);
 
 class cPrintForm {
 public:

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "formprint/FormPrintJob.h"
+#include "widgets/Matrixpad.h"
 
 #include <QSqlQuery>
 
@@ -30,6 +31,33 @@ int countRowDescriptions(const QStringList& cells) {
 }
 
 bool isOverMaxRow(int lines, const QString& templateFile) { return lines >= FormPrintJob::rowsPerPageOf(templateFile); }
+
+QStringList gridRowCells(const Matrixpad& grid, int row, std::span<const int> columns) {
+    QStringList cells;
+    for (int c : columns) cells << grid.TextMatrix(row, c);
+    return cells;
+}
+
+int countRowDescriptions(const Matrixpad& grid, int row, std::span<const int> columns) {
+    return countRowDescriptions(gridRowCells(grid, row, columns));
+}
+
+int filledRows(const Matrixpad& grid, int column) {
+    int row = 1;
+    while (row < grid.Rows() && !grid.TextMatrix(row, column).isEmpty()) ++row;
+    return row - 1;
+}
+
+int printedLines(const Matrixpad& grid, int column, std::span<const int> descriptionColumns) {
+    const int rows = filledRows(grid, column);
+    int lines = rows;
+    for (int row = 1; row <= rows; ++row) lines += countRowDescriptions(grid, row, descriptionColumns);
+    return lines;
+}
+
+bool isOverMaxRow(const Matrixpad& grid, int column, const QString& templateFile) {
+    return isOverMaxRow(filledRows(grid, column), templateFile);
+}
 
 void fillSendAddress(Connection& conn, const QString& customerId, PrintSlots& v) {
     QSqlQuery q = conn.Query(

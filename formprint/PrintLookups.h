@@ -7,7 +7,10 @@
 
 #include <QStringList>
 
+#include <span>
+
 class Connection;
+class Matrixpad;
 
 namespace formprint {
 
@@ -16,6 +19,17 @@ int countRowDescriptions(const QStringList& cells);
 // True when a document of `lines` lines reaches the template's rows per page (always for
 // a template without one): such a document prints without a preview.
 bool isOverMaxRow(int lines, const QString& templateFile);
+
+// The same read from a document form's grid: the cells of data row `row` in the given
+// columns (its description columns), and the filled rows of a grid, counted from row 1
+// up to the first whose `column` cell is empty (blanks count as filled).
+QStringList gridRowCells(const Matrixpad& grid, int row, std::span<const int> columns);
+int countRowDescriptions(const Matrixpad& grid, int row, std::span<const int> columns);
+int filledRows(const Matrixpad& grid, int column);
+// The lines a grid's document prints: its filled rows by `column`, each with its
+// description lines in `descriptionColumns` (none when those are not printed).
+int printedLines(const Matrixpad& grid, int column, std::span<const int> descriptionColumns);
+bool isOverMaxRow(const Matrixpad& grid, int column, const QString& templateFile);
 
 // T50 to T52 the delivery address lines and T53 the contact of the customer; the slots
 // stay as they are when there is no such customer.

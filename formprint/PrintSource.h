@@ -3,8 +3,23 @@
 // small source per document kind. The engine asks for the header once per run, for each
 // detail row in turn and for the footer; a source writes slots and never draws.
 #include "formprint/PrintSlots.h"
+#include "formprint/SlotMap.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <span>
 
 namespace formprint {
+
+// How a source prints description lines under its detail rows: each description cell of
+// a row that holds more than blanks prints as one more pass over the detail section,
+// with the row's own slots emptied and the cell's text, trimmed, in the description slot
+// of its position. A row and its lines are kept on one page when they fit on one.
+struct DescriptionLines {
+    std::span<const SlotRef> rowSlots;  // the slots fillRow fills
+    std::span<const int> textSlots;     // a text slot per description cell position
+};
 
 class PrintSource {
 public:
@@ -19,6 +34,13 @@ public:
         Q_UNUSED(values);
     }
     virtual void fillFooter(PrintSlots& values) { Q_UNUSED(values); }
+    // Whether the rows print their description lines; asked again for every row.
+    virtual std::optional<DescriptionLines> descriptionLines() const { return std::nullopt; }
+    // The description cells of a row, in position order.
+    virtual QStringList rowDescriptions(int row) const {
+        Q_UNUSED(row);
+        return {};
+    }
 };
 
 // The sections a document print code (a template file's extension) has procedures for.

@@ -1,9 +1,13 @@
 #include "formprint/PrintedPage.h"
 
+#include "core/PlainGlyphs.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 
 #include <cmath>
 #include <optional>
@@ -21,20 +25,24 @@ QFont fontInTwips(const FontStyle& style) {
     return f;
 }
 
-void renderPage(QPainter& painter, const PrintedPage& page) {
+void renderPage(QPainter& painter, const PrintedPage& page, PlainGlyphs* plain) {
     std::optional<FontStyle> current;
+    QFont font;
     double ascent = 0;
     for (const PageOp& op : page.ops) {
         switch (op.kind) {
             case PageOp::Kind::Text: {
                 if (!current || !(*current == op.font)) {
-                    const QFont font = fontInTwips(op.font);
+                    font = fontInTwips(op.font);
                     painter.setFont(font);
-                    ascent = QFontMetricsF(font).ascent();
+                    ascent = plain ? plain->rawFont(font).ascent() : QFontMetricsF(font).ascent();
                     current = op.font;
                 }
                 painter.setPen(op.color);
-                painter.drawText(op.from + QPointF(0, ascent), op.text);
+                if (plain)
+                    plain->draw(painter, font, op.from + QPointF(0, ascent), op.text);
+                else
+                    painter.drawText(op.from + QPointF(0, ascent), op.text);
                 break;
             }
             case PageOp::Kind::Line: {
@@ -68,7 +76,11 @@ QImage renderPageImage(const PrintedPage& page, double dotsPerInch) {
     return image;
 }
 
-PainterSink::PainterSink(QPagedPaintDevice* device) : m_device(device) {}
+PainterSink::PainterSink(QPagedPaintDevice* device) : m_device(device) {
+    const auto* printer = dynamic_cast<const QPrinter*>(device);
+    if (dynamic_cast<const QPdfWriter*>(device) || (printer && printer->outputFormat() == QPrinter::PdfFormat))
+        m_plain = std::make_unique<PlainGlyphs>();
+}
 
 PainterSink::~PainterSink() { finish(); }
 
@@ -89,7 +101,7 @@ void PainterSink::addPage(const PrintedPage& page) {
     m_painter->resetTransform();
     // No margins: the paper's corner is the origin of the template.
     m_painter->scale(m_device->logicalDpiX() / kTwipsPerInch, m_device->logicalDpiY() / kTwipsPerInch);
-    renderPage(*m_painter, page);
+    renderPage(*m_painter, page, m_plain.get());
 }
 
 void PainterSink::finish() {

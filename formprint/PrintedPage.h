@@ -10,6 +10,9 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
+class PlainGlyphs;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -48,8 +51,9 @@ struct PrintedPage {
     QVector<PageOp> ops;
 };
 
-// Draws the page's commands on a painter whose unit is the twip.
-void renderPage(QPainter& painter, const PrintedPage& page);
+// Draws the page's commands on a painter whose unit is the twip. With `plain`, texts go
+// down as unshaped glyphs (a PDF's text layer then keeps every Thai mark).
+void renderPage(QPainter& painter, const PrintedPage& page, PlainGlyphs* plain = nullptr);
 // The page drawn on an image of the given resolution, white paper.
 QImage renderPageImage(const PrintedPage& page, double dotsPerInch);
 
@@ -68,7 +72,8 @@ public:
     QVector<PrintedPage> pages;
 };
 
-// Paints the pages on a printer or PDF writer, each page at its own size.
+// Paints the pages on a printer or PDF writer, each page at its own size; a PDF (a PDF
+// writer, or a printer writing a PDF file) takes its texts as unshaped glyphs.
 class PainterSink : public PageSink {
 public:
     explicit PainterSink(QPagedPaintDevice* device);
@@ -81,6 +86,7 @@ public:
 private:
     QPagedPaintDevice* m_device;
     QPainter* m_painter = nullptr;
+    std::unique_ptr<PlainGlyphs> m_plain;
     bool m_ok = true;
 };
 

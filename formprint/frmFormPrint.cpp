@@ -156,7 +156,7 @@ void frmFormPrint::done(int result) {
 void frmFormPrint::mnuFile_Click(int index) {
     switch (index) {
         case 0:
-            chooseCurrentPrinter(this);
+            if (!runPrinterChooser(this, [this] { mnuFile_Click(1); })) chooseCurrentPrinter(this);
             break;
         case 1:
             if (MsgBox(QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."),

@@ -44,6 +44,13 @@ QString KeyedRows::compare(const char* op) const {
         .arg(m_keys.join(QStringLiteral(", ")), QLatin1String(op), marks.join(QStringLiteral(", ")));
 }
 
+// "WHERE condition" with the fixed filter added; empty when neither is given.
+QString KeyedRows::where(const QString& condition) const {
+    if (m_filter.isEmpty()) return condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition;
+    if (condition.isEmpty()) return QStringLiteral("WHERE (%1)").arg(m_filter);
+    return QStringLiteral("WHERE (%1) AND %2").arg(m_filter, condition);
+}
+
 std::unique_ptr<Recordset> KeyedRows::open(Connection& conn, const QString& tail, const QVariantList& params) const {
     auto rs = std::make_unique<Recordset>();
     rs->Open(QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(), m_table, tail), conn, params);
@@ -55,21 +62,21 @@ std::unique_ptr<Recordset> KeyedRows::read(Connection& conn, Step step, const QV
     QString tail;
     QVariantList params;
     if (m_keys.isEmpty()) {
-        auto rs = open(conn, QStringLiteral("LIMIT 1"), {});
+        auto rs = open(conn, where(QString()) + QStringLiteral(" LIMIT 1"), {});
         return rs->RecordCount() > 0 ? std::move(rs) : nullptr;
     }
     switch (step) {
         case Step::First:
-            tail = QStringLiteral("ORDER BY %1").arg(keyOrder());
+            tail = where(QString()) + QStringLiteral(" ORDER BY %1").arg(keyOrder());
             break;
         case Step::Last:
-            tail = QStringLiteral("ORDER BY %1").arg(keyOrder(true));
+            tail = where(QString()) + QStringLiteral(" ORDER BY %1").arg(keyOrder(true));
             break;
         case Step::After:
         case Step::Before:
             if (key.size() != m_keys.size()) return read(conn, step == Step::After ? Step::First : Step::Last);
-            tail = QStringLiteral("WHERE %1 ORDER BY %2")
-                       .arg(compare(step == Step::After ? ">" : "<"), keyOrder(step == Step::Before));
+            tail = where(compare(step == Step::After ? ">" : "<")) +
+                   QStringLiteral(" ORDER BY %1").arg(keyOrder(step == Step::Before));
             params = key;
             break;
     }
@@ -87,14 +94,14 @@ std::unique_ptr<Recordset> KeyedRows::readWhere(Connection& conn, const QStringL
                                                 const QVariantList& values) const {
     if (columns.isEmpty() || columns.size() != values.size()) return nullptr;
     const schema::Table* t = schema::Registry::instance().table(m_table);
-    QStringList where;
+    QStringList equal;
     for (const QString& c : columns) {
         const QString name = c.trimmed();
         if (!t->column(name)) refuse(QStringLiteral("table %1 has no column \"%2\"").arg(m_table, name));
-        where << name + QStringLiteral(" = ?");
+        equal << name + QStringLiteral(" = ?");
     }
     auto rs =
-        open(conn, QStringLiteral("WHERE %1 ORDER BY %2 LIMIT 1").arg(where.join(QStringLiteral(" AND ")), keyOrder()),
+        open(conn, where(equal.join(QStringLiteral(" AND "))) + QStringLiteral(" ORDER BY %1 LIMIT 1").arg(keyOrder()),
              values);
     if (rs->RecordCount() < 1) return nullptr;
     return rs;
@@ -105,9 +112,11 @@ std::unique_ptr<Recordset> KeyedRows::empty(Connection& conn) const {
 }
 
 bool KeyedRows::any(Connection& conn) const {
-    if (m_keys.isEmpty()) return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_table)).toLongLong() > 0;
-    const QVariant v =
-        conn.Scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(m_keys[0], m_table, keyOrder()));
+    if (m_keys.isEmpty())
+        return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(m_table, where(QString()))).toLongLong() >
+               0;
+    const QVariant v = conn.Scalar(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4 LIMIT 1")
+                                       .arg(m_keys[0], m_table, where(QString()), keyOrder()));
     return v.isValid();
 }
 

@@ -22,6 +22,11 @@ public:
     // one row (First and Last alike).
     KeyedRows(QString table, QStringList keyColumns, const QStringList& columns, bool keyless = false);
 
+    // A fixed condition every read keeps to ("COALESCE(postgl, 0) = 0": the rows a form
+    // may show); program text, never a value from outside. Empty: every row.
+    void setFilter(const QString& condition) { m_filter = condition; }
+    const QString& filter() const { return m_filter; }
+
     const QString& table() const { return m_table; }
     const QStringList& keyColumns() const { return m_keys; }
     const QStringList& columns() const { return m_columns; }  // the key columns first
@@ -48,8 +53,10 @@ public:
 private:
     std::unique_ptr<Recordset> open(Connection& conn, const QString& tail, const QVariantList& params) const;
     QString compare(const char* op) const;
+    QString where(const QString& condition) const;
 
     QString m_table;
     QStringList m_keys;
     QStringList m_columns;
+    QString m_filter;
 };

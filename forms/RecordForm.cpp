@@ -88,6 +88,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     setProperty("mdiPlacement", QStringLiteral("fit"));
     // The table, its key and the extra columns must be known: refused here, not at load.
     m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, m_d.extraColumns, m_d.singleRow);
+    m_rows->setFilter(m_d.rowFilter);
     m_d.keyColumns = m_rows->keyColumns();
     if (m_d.singleRow && !m_d.singleRowDeletes) m_d.canDelete = false;
 
@@ -248,6 +249,7 @@ void RecordForm::Form_Load() {
         for (const FieldBinding& b : m_bindings) columns << b.column;
         columns << m_d.extraColumns;
         m_rows = std::make_unique<KeyedRows>(m_d.table, m_d.keyColumns, columns, m_d.singleRow);
+        m_rows->setFilter(m_d.rowFilter);
         m_rs = m_rows->empty(*m_conn);
         m_posKey.clear();
         if (QWidget* main = getMdimain()) setWindowIcon(main->windowIcon());
@@ -570,10 +572,11 @@ bool RecordForm::us_save() {
             return false;
         }
         autoNumber = m_isAddNew && m_autoNumber && m_runing;
+        const bool ownNumber = m_isAddNew && TakesOwnNumber();
 
         // The validation table: the key first, then the form's own rules.
         RecordChecks rules;
-        if (QWidget* key = KeyBox(); key && !autoNumber) {
+        if (QWidget* key = KeyBox(); key && !autoNumber && !ownNumber) {
             RecordCheck keyGiven;
             keyGiven.holds = [this] { return !KeyText().trimmed().isEmpty(); };
             keyGiven.message = m_d.emptyKeyMessage;
@@ -588,7 +591,7 @@ bool RecordForm::us_save() {
         if (!AcceptRecord()) return false;
 
         // A typed key must be free: always for a new record, for a stored one when changed.
-        if (!autoNumber && KeyBox() && (m_isAddNew || KeyChanged()) && keyTaken(KeyValuesOnForm())) {
+        if (!autoNumber && !ownNumber && KeyBox() && (m_isAddNew || KeyChanged()) && keyTaken(KeyValuesOnForm())) {
             MsgBox(m_d.duplicateKeyMessage.arg(KeyText()), MsgStyle::Information, kAppTitle);
             KeyBox()->setFocus(Qt::OtherFocusReason);
             return false;
@@ -636,6 +639,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             // key changed now would leave its references pointing at nothing.
             if (codeChanged && m_d.locksInUse() && isCodeInUse(*m_conn, *m_d.code, m_loadedKey)) throw KeyInUse{};
             if (autoNumber) TakeNumber();
+            if (isNew && TakesOwnNumber()) TakeOwnNumber(*m_conn);
             std::unique_ptr<Recordset> added = isNew ? m_rows->empty(*m_conn) : nullptr;
             Recordset& rs = isNew ? *added : *m_rs;
             if (isNew) rs.AddNew();
@@ -651,12 +655,15 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             inUse = true;
         } catch (const SaveAbort& abort) {
             numbersTaken = abort.numbersTaken;
+        } catch (const SaveRefused&) {
+            // told by the hook
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
             failureStep = failureStepOf(e, failureStep);
         }
     }
+    AfterFailedSave();
     if (!failure.isEmpty()) us_show_error(failureStep, failure);
     RecoverRecord(isNew, oldKey);
     if (inUse) {
@@ -863,7 +870,7 @@ QString RecordForm::InUseMessage(const QString& keyText) const {
 // ---- find, refresh and moving ------------------------------------------------------------------
 
 void RecordForm::cmdFind_click() {
-    if (!m_loaded || m_d.singleRow || !m_d.lookup()) return;
+    if (!m_loaded || m_d.singleRow || (!m_d.lookup() && !m_d.findSearch)) return;
     try {
         if (!m_rows->any(*m_conn)) {
             MsgBox(kNoDataToFind, MsgStyle::Information, kAppTitle);

@@ -123,6 +123,7 @@ public:
     bool IsAddNew() const { return m_isAddNew; }
     bool IsChanged() const { return m_changed; }
     QString LoadedKey() const { return m_loadedKey; }  // key of the record last shown
+    QVariantList LoadedKeyValues() const { return m_loadedKeyValues; }
     // The stored row last shown or written (one row; none before the first).
     Recordset* records() const { return m_rs.get(); }
     // Shows the stored record with the key, after the unsaved-changes question; false
@@ -180,6 +181,18 @@ protected:
     virtual bool AcceptDelete() { return true; }
     // At the end of add new (defaults that depend on the new key).
     virtual void AfterAddNew() {}
+    // A new record whose number the form takes itself in the save's transaction: the
+    // empty and taken key checks are then the form's own (in AcceptRecord and
+    // TakeOwnNumber). TakeOwnNumber runs in the transaction before the header is moved;
+    // a failure it throws rolls the save back.
+    virtual bool TakesOwnNumber() const { return false; }
+    virtual void TakeOwnNumber(Connection& conn) { Q_UNUSED(conn); }
+    // After a save that wrote nothing (rolled back or refused by the database), before
+    // the failure is told: what the form gives back to the screen (a number it took).
+    virtual void AfterFailedSave() {}
+    // Thrown by a write hook that has told the user why the save stops: the save rolls
+    // back without a further message.
+    struct SaveRefused {};
     // The control that takes the focus when the key box is locked; by default the first
     // bound control that is not a key column.
     virtual QWidget* FirstField() const;

@@ -18,6 +18,9 @@ struct RecordFormDescriptor {
     QString table;             // the header table the form reads and writes
     QStringList keyColumns;    // its key; the first is the key box's column. Empty: the schema's key
     QStringList extraColumns;  // columns read and written by the form's own hooks, not bound
+    // A fixed condition on the rows the form shows, moves through and finds (program
+    // text: "COALESCE(postgl, 0) = 0"); empty: every row of the table.
+    QString rowFilter;
 
     // The kind of the codes the form keeps: its catalogue entry gives the search window,
     // the in-use lock (none without an in-use view: no lock and no "Ref." label), the
@@ -25,7 +28,8 @@ struct RecordFormDescriptor {
     std::optional<CodeKind> code;
     QString findKeyField;  // field the search returns; empty: the first key column
     // The form's own search window when it offers more than the look-up boxes of the kind
-    // (every account, not only the detail accounts); none: the catalogue's search.
+    // (every account, not only the detail accounts), or of a form without a code kind (a
+    // document found by book and number); none: the catalogue's search.
     std::optional<CodeSearch> findSearch;
 
     // The window whose menu row holds the rights, for a form that has no menu row of its

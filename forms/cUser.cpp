@@ -105,8 +105,9 @@ QString cUser::fGetMenuType(const QString& menuId) {
     return i < 0 ? QString() : menuId.mid(i + 1).trimmed();
 }
 
-bool cUser::fSetMenuPermission(QWidget* objForm, Connection& oConnection) const {
+bool cUser::fSetMenuPermission(QWidget* objForm, Connection& oConnection, const Progress& progress) const {
     const QList<QAction*> items = menuItems(objForm);
+    if (progress.start) progress.start(int(items.size()));
     bool ok = true;
     // The user's rights rows by menu id; a NULL permission stays a null value.
     QHash<QString, QVariant> rights;
@@ -132,6 +133,7 @@ bool cUser::fSetMenuPermission(QWidget* objForm, Connection& oConnection) const 
 
     QStringList nullIds;
     for (QAction* a : items) {
+        if (progress.step) progress.step();
         if (a->isSeparator()) continue;
         const QString tag = tagOf(a);
         const auto it = tag.isEmpty() ? rights.cend() : rights.constFind(idKey(tag));

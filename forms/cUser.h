@@ -3,6 +3,7 @@
 // user holds per menu id, and the history row of this log-in.
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,7 +57,13 @@ public:
     // user's rights are read in one query. A rights row whose permission is NULL hides
     // its item and is reported; a query that cannot run hides every item and is
     // reported. Both reports go under "fSetMenuPermission"; the result is then false.
-    bool fSetMenuPermission(QWidget* objForm, Connection& oConnection) const;
+    // `progress`, when given, is told the number of items and then each item in turn
+    // (a wait window's meter).
+    struct Progress {
+        std::function<void(int items)> start;
+        std::function<void()> step;
+    };
+    bool fSetMenuPermission(QWidget* objForm, Connection& oConnection, const Progress& progress = {}) const;
 
     // Reads the name, tag and caption of every menu item that is not a separator;
     // changes nothing and answers true.

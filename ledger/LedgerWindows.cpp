@@ -8,6 +8,7 @@
 #include "ledger/frm_Gl_Pattern_SYS.h"
 #include "ledger/frm_Gl_Pattern_USER.h"
 #include "ledger/frm_Gl_Period.h"
+#include "ledger/frm_Gl_Trans.h"
 
 namespace {
 template <typename Form>
@@ -24,4 +25,5 @@ void registerLedgerWindows() {
     add<frm_Gl_Book>("frm_Gl_Book");
     add<frm_Gl_Period>("frm_Gl_Period");
     add<frm_Gl_Beginterm>("frm_Gl_Beginterm");
+    add<frm_Gl_Trans>("frm_Gl_Trans");
 }

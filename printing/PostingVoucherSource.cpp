@@ -4,7 +4,7 @@
 #include "db/DbValue.h"
 #include "formprint/AmountWords.h"
 #include "formprint/PaymentSlots.h"
-#include "printing/HeaderBlocks.h"
+#include "popups/HeaderBlocks.h"
 
 namespace printing {
 
@@ -63,7 +63,7 @@ PostingVoucherSource::PostingVoucherSource(Connection& conn, PostingVoucher vouc
 
 void PostingVoucherSource::fillHeader(PrintSlots& v) {
     const PostingVoucher& d = m_voucher;
-    fillCompanyBlock(m_conn, v);
+    popups::fillCompanyBlock(m_conn, v);
     v.d[1] = d.docDate;
     v.t[8] = d.docNo;
     v.t[9] = d.personName;

@@ -306,8 +306,25 @@ void ReportDialog::addNew(const Pair& pair) {
     }
 }
 
+namespace {
+ReportDialog::ExportFileChooser& exportFileChooser() {
+    static ReportDialog::ExportFileChooser chooser;
+    return chooser;
+}
+}  // namespace
+
+void ReportDialog::setExportFileChooser(ExportFileChooser chooser) { exportFileChooser() = std::move(chooser); }
+
 void ReportDialog::chooseExportFile() {
     opOutput[2]->setChecked(true);
+    if (exportFileChooser()) {
+        exportFileChooser()(this, [this](ExportKind kind, const QString& path) {
+            cbFileType->setCurrentIndex(int(kind));
+            txtfilename->setText(path);
+            cmdPrint_Click();
+        });
+        return;
+    }
     QString fileName = txtfilename->text(), title;
     QString filter = QStringLiteral(
         "Portable Document Format (*.PDF)|*.PDF|Rich Text Format (*.RTF)|*.RTF|Excel Workbook (*.XLSX)|*.XLSX|Text "

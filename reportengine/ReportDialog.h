@@ -77,6 +77,13 @@ public:
     explicit ReportDialog(const DialogDecl& declared, QWidget* parent = nullptr);
     ~ReportDialog() override;
 
+    // The program's export-file window, installed once at start: given the dialog and
+    // its run of an export (type and path as typed), it asks for both and runs it, as
+    // often as the user asks. Without one, a save-file dialog asks for the path.
+    using ExportRun = std::function<void(ExportKind kind, const QString& path)>;
+    using ExportFileChooser = std::function<void(QWidget* dialog, const ExportRun& run)>;
+    static void setExportFileChooser(ExportFileChooser chooser);
+
     // Runs the report with the chosen output. Any failure is reported (error window
     // and error log); the dialog stays open.
     void cmdPrint_Click();

@@ -1,17 +1,16 @@
 #include "reportengine/ReportOutput.h"
 
+#include "core/PlainGlyphs.h"
 #include "core/SvError.h"
 #include "reportengine/ReportFormat.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
 
@@ -41,55 +40,26 @@ public:
         font.setHintingPreference(QFont::PreferNoHinting);
         return *m_fonts.insert(k, font);
     }
-    const QRawFont& raw(const TextFont& f) {
-        const QFont& qf = font(f);
-        const QString k = qf.key();
-        auto it = m_raw.find(k);
-        if (it != m_raw.end()) return *it;
-        return *m_raw.insert(k, QRawFont::fromFont(qf));
-    }
+    PlainGlyphs& plain() { return m_plain; }
 
 private:
     const ReportDocument& m_doc;
     QHash<QString, QFont> m_fonts;
-    QHash<QString, QRawFont> m_raw;
+    PlainGlyphs m_plain;
 };
 
-// One line of text as the font's own glyphs for its characters, unshaped: every glyph
-// then maps back to its character, so a PDF reader extracts Thai marks as written
-// (shaped mark variants have no character of their own in the font).
-double drawPlainLine(QPainter& p, const QRawFont& raw, double x, double baseline, QStringView text) {
-    QVector<quint32> glyphs = raw.glyphIndexesForString(text.toString());
-    QVector<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    QVector<QPointF> pos(glyphs.size());
-    double cx = x;
-    for (int i = 0; i < glyphs.size(); ++i) {
-        pos[i] = QPointF(cx, baseline);
-        cx += advances[i].x();
-    }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(pos);
-    p.drawGlyphRun(QPointF(0, 0), run);
-    return cx - x;
-}
-
-double plainWidth(const QRawFont& raw, QStringView text) {
-    double w = 0;
-    for (const QPointF& a : raw.advancesForGlyphIndexes(raw.glyphIndexesForString(text.toString()))) w += a.x();
-    return w;
-}
-
+// The PDF's text: glyphs unshaped, so a reader extracts the Thai marks as written.
 void drawPlainText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString& text) {
-    const QRawFont& raw = fonts.raw(op.font);
+    const QFont& font = fonts.font(op.font);
+    PlainGlyphs& plain = fonts.plain();
+    const double ascent = plain.rawFont(font).ascent();
     auto place = [&](double y, QStringView line) {
         double x = op.rect.left();
         if (op.align != Align::Left) {
-            const double w = plainWidth(raw, line);
+            const double w = plain.width(font, line);
             x = op.align == Align::Right ? op.rect.right() - w : op.rect.left() + (op.rect.width() - w) / 2;
         }
-        drawPlainLine(p, raw, x, y + raw.ascent(), line);
+        plain.draw(p, font, QPointF(x, y + ascent), line);
     };
     if (!op.wrap) {
         place(op.rect.top(), text);

@@ -70,7 +70,10 @@ void defineBankTables(Builder& b) {
         .integer("rowitem")
         .def("1")
         .varchar("emprec", 10)
-        .key({"apprecord", "docno", "rowitem"});
+        .varchar("doctype", 10)  // document kind within the source module
+        .notNull()
+        .def("''")
+        .key({"apprecord", "doctype", "docno", "rowitem"});
 
     // Deposits of received cheques into a bank book.
     b.table("tb_chq_depositchq")

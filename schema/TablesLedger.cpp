@@ -167,7 +167,12 @@ void defineLedgerTables(Builder& b) {
         .smallint("commitpost")
         .varchar("docno_ref", 20)
         .varchar("app_rec", 10)  // SAL, PUR, AR, AP, CHQ, SYS
-        .key({"bookid", "docno_ref"});
+        .notNull()
+        .def("''")
+        .varchar("doctype", 10)  // document kind within the source module
+        .notNull()
+        .def("''")
+        .key({"app_rec", "doctype", "docno_ref", "bookid"});
 
     b.table("tb_gl_transsub2plm")
         .varchar("branchid", 6)
@@ -181,7 +186,13 @@ void defineLedgerTables(Builder& b) {
         .smallint("drcr")  // 1 debit, 2 credit
         .smallint("rowitem")
         .varchar("docno_ref", 20)
-        .key({"bookid", "rowitem", "docno_ref"});
+        .varchar("app_rec", 10)  // source module and document kind, as the header
+        .notNull()
+        .def("''")
+        .varchar("doctype", 10)
+        .notNull()
+        .def("''")
+        .key({"app_rec", "doctype", "docno_ref", "bookid", "rowitem"});
 
     // Net posted movement (debit minus credit) per period of the open year.
     {
@@ -277,6 +288,9 @@ void defineLedgerTables(Builder& b) {
         .integer("rowitem")
         .def("1")
         .varchar("emprec", 10)
+        .varchar("doctype", 10)  // document kind within the source module
+        .notNull()
+        .def("''")
         .key({"taxno", "personid", "statustax"});
 }
 

@@ -113,7 +113,13 @@ void defineSystemTables(Builder& b) {
         .varchar("feeeffact", 1)  // "Y" the fee is charged to the bank book
         .integer("rowitem")
         .def("1")
-        .key({"docno_ref", "rowitem"});
+        .varchar("apprecord", 10)  // source module and document kind of the row
+        .notNull()
+        .def("''")
+        .varchar("doctype", 10)
+        .notNull()
+        .def("''")
+        .key({"apprecord", "doctype", "docno_ref", "rowitem"});
 
     // ---- Company settings -------------------------------------------------------------
 

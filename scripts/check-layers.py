@@ -8,8 +8,8 @@ import os
 import re
 import sys
 
-LAYERS = [["core"], ["db"], ["schema"], ["widgets"], ["control"], ["forms"], ["formprint"], ["reportengine"], ["upkeep"],
-          ["masters", "ledger", "trading", "stock", "debts", "bank", "printing", "reports", "tools"],
+LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["widgets"], ["control"], ["forms"], ["formprint"], ["reportengine"],
+          ["upkeep"], ["popups"], ["masters", "ledger", "trading", "stock", "debts", "bank", "printing", "reports", "tools"],
           ["sumvera", "storvane"]]
 RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 SPECIAL = {"bench": len(LAYERS), "tests": len(LAYERS)}

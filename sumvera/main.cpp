@@ -3,6 +3,7 @@
 #include "ledger/LedgerWindows.h"
 #include "masters/MasterWindows.h"
 #include "masters/SettingsWindows.h"
+#include "popups/PopupWindows.h"
 #include "reports/ReportWindows.h"
 #include "sumvera/frm_Sys_Login.h"
 #include "upkeep/HousekeepingWindows.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     registerSettingsWindows();
     registerHousekeepingWindows();
     registerReportWindows();
+    registerPopupWindows();
 
     // The database manager starts the program for the company chosen there.
     QCommandLineParser args;

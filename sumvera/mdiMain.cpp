@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/clsDatabase.h"
 #include "forms/cUser.h"
+#include "popups/frm_Sys_Wait.h"
 #include "sumvera/frm_Sys_DefaultDate.h"
 #include "upkeep/HousekeepingWindows.h"
 #include "widgets/frmAbout.h"
@@ -283,7 +284,11 @@ void mdiMain::addArray(const QString& array, QMenu* menu) {
 
 void mdiMain::applyRights() {
     if (gobjUser) {
-        gobjUser->fSetMenuPermission(this, gobjConnection());
+        // The wait window stands while the rights are applied, and goes even on a failure.
+        frm_Sys_Wait wait;
+        wait.show();
+        gobjUser->fSetMenuPermission(this, gobjConnection(),
+                                     {[&wait](int items) { wait.setCount(items); }, [&wait] { wait.advance(); }});
         return;
     }
     // Nobody logged in holds no rights.

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "schema/CompanySchema.h"
+#include "upkeep/PostingSourceKeys.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -153,6 +154,7 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
         for (const QString& sql : reg.prepareStatements(d)) conn.Execute(sql);
 
         for (const NewColumn& n : kV4Columns) addColumn(conn, reg, n);
+        addPostingSourceKeys(conn, reg);
 
         for (const char* view : kV4Views) {
             const QString name = QString::fromLatin1(view);

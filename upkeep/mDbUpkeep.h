@@ -13,7 +13,8 @@ class Connection;
 // Brings the database to structure version "4.0" in one transaction: the columns
 // IsHeadOffice (default 'Y', NULL set to 'Y') and BranchID of tb_sys_constant,
 // tb_ap_person and tb_ar_person, the address views v_sal_aaddress_ar and
-// v_pur_aaddress_ap with those columns, the search indexes and in-use views of
+// v_pur_aaddress_ap with those columns, the source columns and keys of the posting
+// tables (addPostingSourceKeys), the search indexes and in-use views of
 // updateSearchIndexes, then VersionID "4.0". Every step looks before it
 // changes, so a second run changes nothing. True after the commit; a failure leaves the
 // database as it was and is reported under "uf_verify_db_v4".

@@ -93,15 +93,6 @@ protected:
     QTemporaryDir dir;
 };
 
-// The text with the Thai marks above and below the letters taken out: the PDF writer
-// gives the shaped forms of some marks (a tone mark lowered onto a letter without an
-// upper vowel) only a private-use character, so text extraction loses them.
-QString withoutMarks(QString s) {
-    s.replace(QChar(0x0E33), QStringLiteral("\u0E4D\u0E32"));
-    s.remove(QRegularExpression(QStringLiteral("[\u0E31\u0E34-\u0E3A\u0E47-\u0E4E\uF700-\uF71F\\s]")));
-    return s;
-}
-
 void press(QWidget& w, int key) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&w, &e);
@@ -170,7 +161,38 @@ TEST_F(FormPrintOutputTest, PdfPagesTakeTheTemplatePaperAndHoldTheTexts) {
     const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (const QString& s : {QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("รายการที่ 5"),
                              QStringLiteral("5,000.00"), QStringLiteral("หน้า 2"), QStringLiteral("ต่อหน้าถัดไป")})
-        EXPECT_TRUE(withoutMarks(text).contains(withoutMarks(s))) << s.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+// Thai with tone marks over short letters, over upper vowels and beside sara am, read back
+// from the PDF file and from the current printer writing a PDF.
+TEST_F(FormPrintOutputTest, PdfTextKeepsTheThaiToneMarks) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    class Words : public PrintSource {
+    public:
+        QString name() const override { return QStringLiteral("Words"); }
+        void fillHeader(PrintSlots& v) override { v.t[1] = QStringLiteral("(ห้าร้อยบาทถ้วน)"); }
+        int rowCount() const override { return int(words.size()); }
+        void fillRow(int row, PrintSlots& v) override {
+            v.t[11] = words[row];
+            v.n[1] = Decimal(500);
+        }
+        const QStringList words = {QStringLiteral("ที่"), QStringLiteral("น้ำ"), QStringLiteral("ค่าใช้จ่ายเบ็ดเตล็ด"),
+                                   QStringLiteral("ญี่ปุ่น ก๊าซ ปั๊ม")};
+    } source;
+    FormPrintJob job(writeTemplate(QStringLiteral("THAI.VOU"), QStringLiteral("A4"), 10), &source);
+    const QString file = dir.path() + QStringLiteral("/thai.pdf");
+    ASSERT_TRUE(printToPdf(job, file));
+    const QString printed = dir.path() + QStringLiteral("/printed.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(printed);
+    ASSERT_TRUE(printToPrinter(job));
+    currentPrinter().setOutputFileName(QString());
+    for (const QString& pdf : {file, printed}) {
+        const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        for (const QString& s : QStringList{QStringLiteral("(ห้าร้อยบาทถ้วน)")} + source.words)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(FormPrintOutputTest, PrintingGoesToTheCurrentPrinter) {

@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "formprint/PrintLookups.h"
 #include "support/CompanyDbFixture.h"
+#include "widgets/Matrixpad.h"
 
 #include <QFile>
 
@@ -88,6 +89,51 @@ TEST(PrintLookupsFileTest, RowsPerPageAndOverflow) {
     EXPECT_EQ(
         countRowDescriptions({QStringLiteral("a"), QString(), QStringLiteral("b"), QStringLiteral("   "), QString()}),
         2);
+}
+
+// The grid forms, on a document form's grid: rows up to the first empty cell of the key
+// column, and the description cells of a row.
+TEST(PrintLookupsGridTest, ReadTheFormsGrid) {
+    ensureApplication();
+    QTemporaryDir dir;
+    QFile f(dir.path() + QStringLiteral("/TEN.VOU"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Cp874::fromUnicode(QStringLiteral("title\r\n[HEADER]\r\n.PAPERSIZE A4,10,100\r\n[FOOTER]\r\n")));
+    f.close();
+    Matrixpad grid;
+    grid.setRows(13);
+    grid.setCols(16);
+    const int descriptions[] = {10, 11, 12, 13, 14};
+    const auto fill = [&](int rows) {
+        grid.ClearCells();
+        for (int r = 1; r <= rows; ++r) grid.setTextMatrix(r, 2, QStringLiteral("5100-%1").arg(r));
+    };
+    fill(10);
+    EXPECT_EQ(filledRows(grid, 2), 10);
+    EXPECT_TRUE(isOverMaxRow(grid, 2, f.fileName()));
+    fill(9);
+    EXPECT_FALSE(isOverMaxRow(grid, 2, f.fileName()));
+    // An empty cell in row 4 ends the count whatever follows; blanks count as filled.
+    fill(12);
+    grid.setTextMatrix(4, 2, QString());
+    grid.setTextMatrix(2, 2, QStringLiteral("  "));
+    EXPECT_EQ(filledRows(grid, 2), 3);
+    EXPECT_FALSE(isOverMaxRow(grid, 2, f.fileName()));
+    // Every row filled: the count stops at the grid's last row.
+    fill(12);
+    EXPECT_EQ(filledRows(grid, 2), 12);
+    // Description cells: the 10th and 12th filled, the 13th only blanks.
+    grid.setTextMatrix(3, 10, QStringLiteral("สีขาว"));
+    grid.setTextMatrix(3, 12, QStringLiteral("ขนาด 2 นิ้ว"));
+    grid.setTextMatrix(3, 13, QStringLiteral("   "));
+    EXPECT_EQ(countRowDescriptions(grid, 3, descriptions), 2);
+    EXPECT_EQ(gridRowCells(grid, 3, descriptions),
+              (QStringList{QStringLiteral("สีขาว"), QString(), QStringLiteral("ขนาด 2 นิ้ว"), QStringLiteral("   "),
+                           QString()}));
+    EXPECT_EQ(countRowDescriptions(grid, 4, descriptions), 0);
+    // The lines the document prints: rows and their description lines.
+    EXPECT_EQ(printedLines(grid, 2, descriptions), 14);
+    EXPECT_EQ(printedLines(grid, 2, {}), 12);
 }
 
 }  // namespace

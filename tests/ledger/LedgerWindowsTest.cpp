@@ -41,7 +41,8 @@ TEST(LedgerWindows, EachFormOpensFromItsMenuItemWithItsRightsKey) {
     } forms[] = {{"frm_Gl_Accchart", "114_S1"},
                  {"frm_Gl_Book", "113_S1"},
                  {"frm_Gl_Period", "A03_S1"},
-                 {"frm_Gl_Beginterm", "A01_S1"}};
+                 {"frm_Gl_Beginterm", "A01_S1"},
+                 {"frm_Gl_Trans", "A05_S1"}};
     for (const auto& f : forms) {
         SCOPED_TRACE(f.window);
         const WindowFactory factory = windowFactory(QString::fromLatin1(f.window));

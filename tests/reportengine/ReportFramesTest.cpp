@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -234,6 +235,24 @@ TEST_P(ReportDialogTest, ExportsToTheChosenFileAndReportsFailures) {
     EXPECT_FALSE(d->lastRunDone());
     EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("ShowReport : ")));
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Err in ShowReport"))) << errorLog().toStdString();
+}
+
+TEST_P(ReportDialogTest, AnInstalledExportWindowRunsTheExportAsOftenAsAsked) {
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("codes.x.txt"));
+    QWidget* owner = nullptr;
+    ReportDialog::setExportFileChooser([&](QWidget* dialog, const ReportDialog::ExportRun& run) {
+        owner = dialog;
+        run(ExportKind::Text, base);
+        run(ExportKind::Pdf, base);
+    });
+    d->cmdExportFile->click();
+    ReportDialog::setExportFileChooser(nullptr);
+    EXPECT_EQ(owner, d);
+    EXPECT_TRUE(d->opOutput[2]->isChecked());
+    EXPECT_TRUE(QFile::exists(QDir(tempPath()).filePath(QStringLiteral("codes.TXT"))));
+    EXPECT_TRUE(QFile::exists(QDir(tempPath()).filePath(QStringLiteral("codes.PDF"))));
+    EXPECT_EQ(d->cbFileType->currentIndex(), 0);
+    EXPECT_EQ(d->txtfilename->text(), base);
 }
 
 TEST_P(ReportDialogTest, OptionsGoIntoTheParametersAndAreRemembered) {

@@ -149,13 +149,14 @@ struct KeyCase {
 
 TEST_P(LedgerSchema, KeysRefuseOnlyRealDuplicates) {
     const std::vector<KeyCase> cases = {
-        {"staged voucher: one document number in two books from two modules",
-         "INSERT INTO tb_gl_trans2plm (bookid, docno, docno_ref, app_rec, post_yn, commitpost) "
-         "VALUES (?, ?, ?, ?, 0, 0)",
-         {{{"JV", "D001", "D001", "SAL"}, true},
-          {{"AR", "D001", "D001", "AR"}, true},
-          {{"JV", "D001", "D001", "AR"}, false},
-          {{"jv", "d001", "d001", "SAL"}, false}}},
+        {"staged voucher: one document number per book and source",
+         "INSERT INTO tb_gl_trans2plm (bookid, docno, docno_ref, app_rec, doctype, post_yn, commitpost) "
+         "VALUES (?, ?, ?, ?, ?, 0, 0)",
+         {{{"JV", "D001", "D001", "SAL", "SC"}, true},
+          {{"AR", "D001", "D001", "AR", "RC"}, true},
+          {{"JV", "D001", "D001", "AR", "RC"}, true},
+          {{"JV", "D001", "D001", "SAL", "SD"}, true},
+          {{"jv", "d001", "d001", "sal", "sc"}, false}}},
         {"staged lines: one row number per book and document",
          "INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, rowitem, drcr, amount) "
          "VALUES (?, ?, ?, ?, 1, 10)",

@@ -429,7 +429,11 @@ TEST_P(MainWindowTest, RightsLetters) {
         separator->setSeparator(true);
         separator->setProperty(kMenuTagProperty, QStringLiteral("303_S1"));
         separator->setVisible(false);
-        EXPECT_TRUE(u.fSetMenuPermission(&menuHolder, gobjConnection()));
+        // A wait window's meter is told the items and advances once per item.
+        int items = -1, steps = 0;
+        EXPECT_TRUE(u.fSetMenuPermission(&menuHolder, gobjConnection(), {[&](int n) { items = n; }, [&] { ++steps; }}));
+        EXPECT_EQ(items, 3);
+        EXPECT_EQ(steps, 3);
         EXPECT_EQ(item->isVisible(), c.menu);
         EXPECT_FALSE(untagged->isVisible());
         EXPECT_FALSE(separator->isVisible());

@@ -2,11 +2,11 @@
 // A letter (document print code LT) to one customer or supplier: the company block, the
 // person's id, name and address, and the letter's text. A letter has only a header.
 #include "formprint/PrintSource.h"
-#include "printing/HeaderBlocks.h"
+#include "popups/HeaderBlocks.h"
 
 class Connection;
 
-namespace printing {
+namespace popups {
 
 class LetterSource : public formprint::PrintSource {
 public:
@@ -23,4 +23,4 @@ private:
     QString m_text;
 };
 
-}  // namespace printing
+}  // namespace popups

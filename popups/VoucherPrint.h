@@ -1,12 +1,14 @@
 #pragma once
 // Printing a saved journal voucher on the template its journal book names: to the
 // preview window, to the current printer or to a PDF file.
+#include <QDate>
 #include <QString>
+#include <QVector>
 
 class Connection;
 class QWidget;
 
-namespace printing {
+namespace popups {
 
 enum class PrintTarget { Preview, Printer, Pdf };
 
@@ -19,4 +21,20 @@ QString bookFormName(Connection& conn, const QString& bookId);
 bool printJournalVoucher(Connection& conn, const QString& bookId, const QString& docNo, PrintTarget target,
                          const QString& pdfPath = QString(), QWidget* parent = nullptr, bool* printed = nullptr);
 
-}  // namespace printing
+// The vouchers of the journal printed in bulk: a book (empty: every book), a range of
+// document numbers and of dates; an empty or invalid bound is open.
+struct VoucherSelection {
+    QString bookId;
+    QString docNoFrom;
+    QString docNoTo;
+    QDate dateFrom;
+    QDate dateTo;
+};
+struct VoucherKey {
+    QString bookId;
+    QString docNo;
+};
+// The selected vouchers by document number (books interleaved); throws SvError.
+QVector<VoucherKey> selectedVouchers(Connection& conn, const VoucherSelection& selection);
+
+}  // namespace popups

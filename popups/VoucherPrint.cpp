@@ -1,4 +1,4 @@
-#include "printing/VoucherPrint.h"
+#include "popups/VoucherPrint.h"
 
 #include "core/MsgBox.h"
 #include "db/Connection.h"
@@ -6,11 +6,35 @@
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "formprint/frmFormPrint.h"
-#include "printing/JournalVoucherSource.h"
+#include "popups/JournalVoucherSource.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
 
-namespace printing {
+namespace popups {
+
+QVector<VoucherKey> selectedVouchers(Connection& conn, const VoucherSelection& s) {
+    QStringList where;
+    QVariantList values;
+    const auto bound = [&](bool given, const char* test, const QVariant& value) {
+        if (!given) return;
+        where << QString::fromLatin1(test);
+        values << value;
+    };
+    bound(!s.bookId.isEmpty(), "bookid = ?", s.bookId);
+    bound(s.dateFrom.isValid(), "docdate >= ?", s.dateFrom);
+    bound(s.dateTo.isValid(), "docdate <= ?", s.dateTo);
+    bound(!s.docNoFrom.isEmpty(), "docno >= ?", s.docNoFrom);
+    bound(!s.docNoTo.isEmpty(), "docno <= ?", s.docNoTo);
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT bookid, docno FROM tb_gl_trans %1 ORDER BY docno, bookid")
+            .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))),
+        values);
+    QVector<VoucherKey> keys;
+    while (q.next()) keys.append({textFromDb(q.value(0)), textFromDb(q.value(1))});
+    return keys;
+}
 
 QString bookFormName(Connection& conn, const QString& bookId) {
     try {
@@ -60,4 +84,4 @@ bool printJournalVoucher(Connection& conn, const QString& bookId, const QString&
     return false;
 }
 
-}  // namespace printing
+}  // namespace popups

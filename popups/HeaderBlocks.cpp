@@ -1,4 +1,4 @@
-#include "printing/HeaderBlocks.h"
+#include "popups/HeaderBlocks.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace printing {
+namespace popups {
 
 void fillCompanyBlock(Connection& conn, formprint::PrintSlots& v) {
     const formprint::CompanyValues c = formprint::companyValues(conn);
@@ -47,4 +47,4 @@ void fillPersonBlock(Connection& conn, PersonSide side, const QString& personId,
     }
 }
 
-}  // namespace printing
+}  // namespace popups

@@ -2,28 +2,36 @@
 // pay-to name, tax invoices and payment of the document behind it, its totals in words,
 // and the voucher template of the demo data folder to PDF, printer and preview; letters.
 #include "core/Maincode.h"
+#include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "formprint/CurrentPrinter.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "formprint/frmFormPrint.h"
-#include "printing/JournalVoucherSource.h"
-#include "printing/LetterSource.h"
-#include "printing/VoucherPrint.h"
+#include "popups/JournalVoucherSource.h"
+#include "popups/LetterSource.h"
+#include "popups/VoucherPrint.h"
+#include "popups/frm_Sys_PrintLetter.h"
+#include "popups/frm_Sys_PrintVoucher.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace formprint;
-using namespace printing;
+using namespace popups;
 
 namespace {
 
@@ -161,11 +169,9 @@ protected:
             QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
-    // Text extraction loses the Thai marks that the fonts draw with shaped forms of
-    // their own (see the engine's output test); compare without marks and blanks.
+    // Line breaks and spacing differ in extracted text; the characters, Thai marks included, do not.
     static QString plain(QString s) {
-        s.replace(QChar(0x0E33), QStringLiteral("\u0E4D\u0E32"));
-        s.remove(QRegularExpression(QStringLiteral("[\u0E31\u0E34-\u0E3A\u0E47-\u0E4E\uF700-\uF71F\\s]")));
+        s.remove(QRegularExpression(QStringLiteral("\\s")));
         return s;
     }
 
@@ -362,6 +368,120 @@ TEST_P(JournalVoucherPrintTest, LettersPrintThePersonsAddress) {
         EXPECT_TRUE(text.contains(plain(QStringLiteral("บริษัท ลูกค้าดี จำกัด")))) << name;
         EXPECT_TRUE(text.contains(plain(QStringLiteral("ขอแจ้งย้ายสำนักงาน")))) << name;
     }
+}
+
+TEST_P(JournalVoucherPrintTest, BulkPrintingGoesVoucherByVoucherAndStopsAtABookWithoutItsTemplate) {
+    openShared();
+    voucher("GL", QStringLiteral("JV6901-002"), QDate(2026, 1, 21), QStringLiteral("ค่าไฟฟ้า"), "500",
+            {{"5210-01", "500", "0"}, {"1110-01", "0", "500"}});
+    exec("UPDATE tb_gl_trans SET bookid = 'NF' WHERE docno = 'JV6901-002'");
+    exec("UPDATE tb_gl_transsub SET bookid = 'NF' WHERE docno = 'JV6901-002'");
+    const QString out = tempPath() + QStringLiteral("/bulk.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(out);
+    frm_Sys_PrintVoucher w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("PRINT VOUCHER"));
+    // Every voucher by number: the third one's book names no template.
+    msgAnswer = MsgAnswer::Yes;
+    EXPECT_EQ(w.cmdPrint_Click(), 2);
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."),
+                                    QStringLiteral("โปรดระบุชื่อฟอร์มที่จะพิมพ์.."), QStringLiteral("สิ้นสุดการพิมพ์...")}));
+    EXPECT_TRUE(w.cmdPrint->isEnabled() && w.cmdClose->isEnabled());
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        EXPECT_TRUE(plain(pdfText(out)).contains(plain(QStringLiteral("จ่ายค่าน้ำประปา"))));
+    }
+    // A book and a date range; a selection without vouchers; No to the paper question.
+    const struct {
+        popups::VoucherSelection selection;
+        MsgAnswer answer;
+        int printed;
+        QStringList prompts;
+    } cases[] = {
+        {{QStringLiteral("JV"), QString(), QString(), QDate(2026, 1, 16), QDate()},
+         MsgAnswer::Yes,
+         1,
+         {QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), QStringLiteral("สิ้นสุดการพิมพ์...")}},
+        {{QString(), QStringLiteral("X"), QString(), QDate(), QDate()},
+         MsgAnswer::Yes,
+         0,
+         {QStringLiteral("ไม่พบข้อมูลตามที่ระบุ..")}},
+        {{QStringLiteral("JV"), QString(), QStringLiteral("IV6901-001"), QDate(), QDate()},
+         MsgAnswer::No,
+         0,
+         {QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย..")}},
+    };
+    w.setSelection({QStringLiteral("JV"), QString(), QString(), QDate(), QDate()});
+    EXPECT_EQ(w.lblBookName->text(), QStringLiteral("สมุดรายวันทั่วไป"));
+    for (const auto& c : cases) {
+        prompts.clear();
+        msgAnswer = c.answer;
+        w.setSelection(c.selection);
+        EXPECT_EQ(w.selection().dateFrom, c.selection.dateFrom);
+        EXPECT_EQ(w.cmdPrint_Click(), c.printed);
+        EXPECT_EQ(prompts, c.prompts);
+    }
+    currentPrinter().setOutputFileName(QString());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.value(0).toStdString();
+}
+
+TEST_P(JournalVoucherPrintTest, LetterWindowPrintsTheRangeOrTheTickedPersonsAndRemembersItsChoices) {
+    openShared();
+    exec("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('C1''2', NULL, 'ร้านสอง')");
+    for (const char* app : {"frm_Sys_PrintLetterAR", "frm_Sys_PrintLetterAP"})
+        for (const char* key : {"FORMNAME", "PRINTER", "ORIENTATION", "DESC"})
+            SaveSetting(QString::fromLatin1(app), QStringLiteral("PARAM"), QString::fromLatin1(key), QString());
+    const QString out = tempPath() + QStringLiteral("/letters.pdf");
+    currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    currentPrinter().setOutputFileName(out);
+    msgAnswer = MsgAnswer::Yes;
+    {
+        frm_Sys_PrintLetter w(PersonSide::Customer);
+        EXPECT_EQ(w.objectName(), QStringLiteral("frm_Sys_PrintLetterAR"));
+        EXPECT_EQ(w.cboFormName->currentText(), QStringLiteral("ENVELOPE.LT"));  // the first template
+        w.cmdShow_Click();
+        ASSERT_EQ(w.ListView1->topLevelItemCount(), 2);
+        EXPECT_EQ(w.ListView1->topLevelItem(0)->text(1), QStringLiteral("บริษัท ลูกค้าดี จำกัด"));
+        EXPECT_EQ(w.ListView1->topLevelItem(1)->text(1), QStringLiteral("ร้านสอง"));
+        EXPECT_TRUE(w.cmdPrint[1]->isEnabled());
+        // Nothing ticked: the paper question, then nothing printed.
+        EXPECT_EQ(w.printTicked(), 0);
+        w.switchSelection();
+        w.ListView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        w.txtDescription->setText(QStringLiteral("ขอแจ้งย้ายสำนักงาน"));
+        w.cboOrientation->setCurrentIndex(1);
+        EXPECT_EQ(w.printTicked(), 1);
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QString text = plain(pdfText(out));
+            EXPECT_TRUE(text.contains(plain(QStringLiteral("ร้านสอง"))));
+            EXPECT_TRUE(text.contains(plain(QStringLiteral("ขอแจ้งย้ายสำนักงาน"))));
+        }
+        // The whole range, as the boxes stand.
+        w.setRange(QStringLiteral("C0"), QStringLiteral("C001"));
+        EXPECT_EQ(w.printRange(), 1);
+        w.setRange(QStringLiteral("D"), QString());
+        EXPECT_EQ(w.printRange(), 0);
+        w.cboFormName->setCurrentIndex(1);
+        w.cmdClose->click();
+    }
+    EXPECT_EQ(prompts,
+              (QStringList{QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."),
+                           QStringLiteral("ไม่พบข้อมูล หรือมีปัญหาในการพิมพ์ .."),
+                           QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), QStringLiteral("สิ้นสุดการพิมพ์ .."),
+                           QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), QStringLiteral("สิ้นสุดการพิมพ์ .."),
+                           QStringLiteral("ไม่พบข้อมูล หรือมีปัญหาในการพิมพ์ ..")}));
+    EXPECT_EQ(currentPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    currentPrinter().setPageOrientation(QPageLayout::Portrait);
+    currentPrinter().setOutputFileName(QString());
+    // Opened again: the template, orientation and remark chosen last.
+    frm_Sys_PrintLetter again(PersonSide::Customer);
+    EXPECT_EQ(again.cboFormName->currentText(), QStringLiteral("NOTICE.LT"));
+    EXPECT_EQ(again.cboOrientation->currentIndex(), 1);
+    EXPECT_EQ(again.txtDescription->text(), QStringLiteral("ขอแจ้งย้ายสำนักงาน"));
+    // The supplier window keeps its own choices.
+    frm_Sys_PrintLetter suppliers(PersonSide::Supplier);
+    EXPECT_EQ(suppliers.cboOrientation->currentIndex(), 0);
+    EXPECT_TRUE(suppliers.txtDescription->text().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.value(0).toStdString();
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherPrintTest);

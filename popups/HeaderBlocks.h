@@ -5,7 +5,7 @@
 
 class Connection;
 
-namespace printing {
+namespace popups {
 
 // T1 name, T2 address, T3 telephone, T4 fax, T5 tax id, T6 "TEL. " T3 "   FAX. " T4,
 // T7 T2 " " T6.
@@ -17,4 +17,4 @@ enum class PersonSide { Customer, Supplier };
 void fillPersonBlock(Connection& conn, PersonSide side, const QString& personId, formprint::PrintSlots& values,
                      bool withT155 = false);
 
-}  // namespace printing
+}  // namespace popups

@@ -9,7 +9,7 @@
 
 class Connection;
 
-namespace printing {
+namespace popups {
 
 class JournalVoucherSource : public formprint::PrintSource {
 public:
@@ -38,4 +38,4 @@ private:
     QVector<QSqlRecord> m_rows;
 };
 
-}  // namespace printing
+}  // namespace popups

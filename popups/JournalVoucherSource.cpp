@@ -1,4 +1,4 @@
-#include "printing/JournalVoucherSource.h"
+#include "popups/JournalVoucherSource.h"
 
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
@@ -6,13 +6,13 @@
 #include "formprint/AmountWords.h"
 #include "formprint/PaymentSlots.h"
 #include "formprint/SlotMap.h"
-#include "printing/HeaderBlocks.h"
+#include "popups/HeaderBlocks.h"
 
 #include <QSqlQuery>
 
 #include <optional>
 
-namespace printing {
+namespace popups {
 
 using namespace formprint;
 
@@ -114,4 +114,4 @@ void JournalVoucherSource::detailTax(Connection& conn, const QString& docNo, Pri
     if (!v.d[3].isEmpty()) v.d[3].chop(1);
 }
 
-}  // namespace printing
+}  // namespace popups

@@ -1,11 +1,11 @@
-#include "printing/LetterSource.h"
+#include "popups/LetterSource.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
 
 #include <QSqlQuery>
 
-namespace printing {
+namespace popups {
 
 LetterSource::LetterSource(Connection& conn, PersonSide side, const QString& personId, const QString& text)
     : m_conn(conn), m_side(side), m_personId(personId), m_text(text) {}
@@ -33,4 +33,4 @@ void LetterSource::fillHeader(formprint::PrintSlots& v) {
     v.t[17] = v.t[12] + QLatin1Char(' ') + v.t[13] + QLatin1Char(' ') + v.t[16];
 }
 
-}  // namespace printing
+}  // namespace popups

@@ -1,0 +1,246 @@
+// The journal voucher form saving, showing again and deleting one voucher of 200 ledger
+// lines (small: 60) with rows on every tab (transfers and cheques both ways, purchase and
+// sales tax), each against the bare engine inserting the same rows in one transaction.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/mUtil.h"
+#include "db/DbValue.h"
+#include "forms/AccountGridLines.h"
+#include "forms/LineGrid.h"
+#include "ledger/frm_Gl_Trans.h"
+#include "schema/CompanySchema.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/mFormUtil.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+using T = frm_Gl_Trans;
+constexpr int kTabRows = 10;
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral(
+        "INSERT INTO tb_gl_book (bookid, bookname, runyn, prefix, docno) VALUES ('JV', 'journal', 1, 'JV', '0001')"));
+    for (const char* acc : {"1100", "2100"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, 'a', 1, 0)"),
+                     {QLatin1String(acc)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bank')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('SL', 'branch')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                       "VALUES ('SA1', 'book', 'S', 'BBL', 'SL')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S01', 'supplier')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', 'customer')"));
+    tx.commit();
+}
+
+DocumentLines ledgerLines(int count) {
+    const LineDescriptor d = ledgerLineDescriptor(count);
+    DocumentLines lines;
+    for (int i = 0; i < count; ++i) {
+        DocumentLine l = blankLine(d);
+        const bool debit = i % 2 == 0;
+        l.setText(AccountGridLines::accno, debit ? QStringLiteral("1100") : QStringLiteral("2100"));
+        l.setAmount(debit ? AccountGridLines::amountdr : AccountGridLines::amountcr, Decimal(125) + Decimal(i / 2));
+        l.setText(AccountGridLines::depid, QStringLiteral("-"));
+        l.setText(AccountGridLines::projectid, QStringLiteral("-"));
+        l.setText(AccountGridLines::desc_1, QStringLiteral("line %1").arg(i + 1));
+        lines << l;
+    }
+    return lines;
+}
+
+// Rows of each tab, by the tab's grid.
+DocumentLines tabLines(const LineGrid* grid) {
+    const QString name = grid->grid->objectName();
+    DocumentLines lines;
+    for (int i = 0; i < kTabRows; ++i) {
+        DocumentLine l = blankLine(grid->descriptor());
+        const QString no = QStringLiteral("%1").arg(100000 + i);
+        if (name.startsWith(QLatin1String("Grd_Tf"))) {
+            l.setText(T::tfBook, QStringLiteral("SA1"));
+            l.setAmount(T::tfAmount, Decimal(1000));
+            l.setAmount(T::tfFee, Decimal(15));
+        } else if (name == QLatin1String("Grd_ChqIn")) {
+            l.setText(T::ciBank, QStringLiteral("BBL"));
+            l.setText(T::ciBranch, QStringLiteral("SL"));
+            l.setText(T::ciKind, QStringLiteral("N"));
+            l.setText(T::ciChqno, no);
+            l.setDate(T::ciDate, QDate(2024, 3, 20));
+            l.setAmount(T::ciAmount, Decimal(500));
+            l.setAmount(T::ciPaid, Decimal(500));
+        } else if (name == QLatin1String("Grd_ChqOut")) {
+            l.setText(T::coBook, QStringLiteral("SA1"));
+            l.setText(T::coKind, QStringLiteral("N"));
+            l.setText(T::coChqno, no);
+            l.setDate(T::coDate, QDate(2024, 3, 20));
+            l.setAmount(T::coAmount, Decimal(700));
+            l.setAmount(T::coPaid, Decimal(700));
+            l.setText(T::coAccType, QStringLiteral("S"));
+            l.setText(T::coBank, QStringLiteral("BBL"));
+            l.setText(T::coBranch, QStringLiteral("SL"));
+        } else {
+            l.setText(T::txNo, QStringLiteral("T") + no);
+            l.setDate(T::txDate, QDate(2024, 3, 15));
+            l.setText(T::txEffect, QStringLiteral("+"));
+            l.setText(T::txPerson, name == QLatin1String("grd_VatPur") ? QStringLiteral("S01") : QStringLiteral("C01"));
+            l.setText(T::txDescription, QStringLiteral("tax"));
+            l.setAmount(T::txBase, Decimal(1000));
+            l.setAmount(T::txRate, Decimal(7));
+            l.setAmount(T::txVat, Decimal(70));
+        }
+        lines << l;
+    }
+    return lines;
+}
+
+// The same rows as the engine alone inserts them, in one transaction: the header, the
+// lines, and tabRows transfers, cheques and tax rows.
+void bareInsert(Connection& conn, const DocumentLines& lines, int tabRows) {
+    Transaction tx(conn);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
+                       "VALUES ('GL', 'JV', 'B-1', ?, 'bare', 0, 0)"),
+        {QDate(2024, 3, 15)});
+    QSqlQuery q(conn.database());
+    require(q.prepare(QStringLiteral(
+                "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                "amountdr, amountcr, desc_1, rowitem) VALUES ('GL', 'JV', 'B-1', ?, '-', '-', ?, ?, ?, ?)")),
+            q.lastError().text());
+    int row = 0;
+    for (const DocumentLine& l : lines) {
+        q.addBindValue(l.text(AccountGridLines::accno));
+        q.addBindValue(QVariant::fromValue(l.amount(AccountGridLines::amountdr)));
+        q.addBindValue(QVariant::fromValue(l.amount(AccountGridLines::amountcr)));
+        q.addBindValue(l.text(AccountGridLines::desc_1));
+        q.addBindValue(++row);
+        require(q.exec(), q.lastError().text());
+    }
+    for (int i = 0; i < tabRows; ++i) {
+        conn.Execute(
+            QStringLiteral(
+                "INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, amount, "
+                "amount_Cenvention, flagstatus, feeeffact, rowitem) VALUES ('B-1', ?, 'SA1', 1000, 15, ?, 'Y', ?)"),
+            {QDate(2024, 3, 15), i % 2 ? QStringLiteral("+") : QStringLiteral("-"), i + 1});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, "
+                           "bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqpayment, inout, status, "
+                           "rowitem) VALUES ('GL', 'B-1', ?, '-', 'SA1', 'BBL', 'SL', ?, ?, 'W', 500, 500, ?, 'N', ?)"),
+            {QDate(2024, 3, 15), QStringLiteral("B%1").arg(i), QDate(2024, 3, 20),
+             i % 2 ? QStringLiteral("I") : QStringLiteral("O"), i + 1});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, "
+                           "description, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, rowitem) "
+                           "VALUES ('GL', ?, ?, 'B-1', '+', ?, 'tax', 3, 2024, 7, 1000, 70, 1070, ?, ?)"),
+            {QStringLiteral("TB%1").arg(i), QDate(2024, 3, 15), i % 2 ? QStringLiteral("S01") : QStringLiteral("C01"),
+             i % 2 ? QStringLiteral("P") : QStringLiteral("S"), i + 1});
+    }
+    tx.commit();
+}
+
+void bareDelete(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docno = 'B-1'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'B-1'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_Sys_TransferMoney WHERE docno_ref = 'B-1'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequetrans WHERE docno = 'B-1'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax WHERE docno_ref = 'B-1'"));
+    tx.commit();
+}
+
+int rowsOf(Connection& conn, const char* table, const char* column) {
+    return int(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'JV0001'")
+                                         .arg(QLatin1String(table), QLatin1String(column)))));
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int count = size == Size::Full ? 200 : 60;  // more than the grid's 50 rows
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillMasters(conn);
+    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    gd_defaultdate = QDate(2024, 3, 15);
+    const auto previous = gfnMsgBoxHook;
+    gfnMsgBoxHook = [previous](const QString& prompt, MsgStyle buttons, const QString& title) {
+        return prompt == uf_get_msgtext(0) ? MsgAnswer::Yes : previous(prompt, buttons, title);
+    };
+
+    auto f = std::make_unique<T>();
+    f->show();
+    QApplication::processEvents();
+    f->setRights(UserRights{true, true, true, true});
+    require(f->IsLoaded(), QStringLiteral("the voucher form did not load"));
+    const DocumentLines lines = ledgerLines(count);
+    f->txtBookID->setText(QStringLiteral("JV"));
+    f->txtDescription->setText(QStringLiteral("benchmark"));
+    f->lineSet(0).editor->setLines(lines);
+    int tabRows = 0;
+    for (int s = 1; s < f->lineSetCount(); ++s) {
+        auto* grid = dynamic_cast<LineGrid*>(f->lineSet(s).editor);
+        require(grid, QStringLiteral("a tab without its grid"));
+        grid->setLines(tabLines(grid));
+        tabRows += kTabRows;
+    }
+    Result r;
+    Stopwatch t;
+    f->cmdSave->click();
+    const double save = t.lap();
+    require(rowsOf(conn, "tb_gl_transsub", "docno") == count, QStringLiteral("the save did not store every line"));
+    require(rowsOf(conn, "tb_Sys_TransferMoney", "docno_ref") == (tabRows ? 2 * kTabRows : 0),
+            QStringLiteral("the save did not store the transfers"));
+    t.lap();
+    require(f->showKey({QStringLiteral("JV"), QStringLiteral("JV0001")}), QStringLiteral("the voucher did not show"));
+    const double reload = t.lap();
+    require(f->lines(0).size() == count, QStringLiteral("the voucher showed %1 lines").arg(f->lines(0).size()));
+    t.lap();
+    f->cmdDelete->click();
+    const double remove = t.lap();
+    require(rowsOf(conn, "tb_gl_trans", "docno") == 0 && rowsOf(conn, "tb_gl_transsub", "docno") == 0 &&
+                rowsOf(conn, "tb_chq_chequetrans", "docno") == 0,
+            QStringLiteral("the delete left rows of the voucher"));
+    f.reset();
+    gfnMsgBoxHook = previous;
+
+    double bare = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = msOf([&] { bareInsert(conn, lines, tabRows / 3); });
+        bare = i == 0 ? ms : std::min(bare, ms);
+        bareDelete(conn);
+    }
+    r.notes << QStringLiteral("%1 ledger lines, %2 rows on the tabs").arg(count).arg(tabRows);
+    const Baseline inserts{QStringLiteral("bare INSERTs of the same rows"), bare};
+    r.figures << Figure{QStringLiteral("save"), save, {inserts}}
+              << Figure{QStringLiteral("show again"), reload, {inserts}}
+              << Figure{QStringLiteral("delete"), remove, {inserts}};
+    gobjConnection().Close();
+    return r;
+}
+
+}  // namespace
+
+Benchmark journalVoucherBenchmark() {
+    return {QStringLiteral("journal-voucher"),
+            QStringLiteral("the journal voucher form saving, showing and deleting a voucher of 200 lines (small: 60) "
+                           "with rows on every tab, against bare INSERTs of the same rows"),
+            run};
+}
+
+}  // namespace bench

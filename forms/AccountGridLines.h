@@ -1,0 +1,31 @@
+#pragma once
+// The account amount grid as the editor of a document's ledger lines: the lines of the
+// descriptor ledgerLineDescriptor() (account, its name, debit, credit, department,
+// project, five description lines) shown in and read from the grid. The description
+// column of the grid holds the five lines one under the other.
+#include "forms/LineGrid.h"
+
+class AccountAmountGrid;
+
+// accno, accname (shown only), amountdr, amountcr, depid, projectid, desc_1 to desc_5.
+LineDescriptor ledgerLineDescriptor(int rows);
+
+class AccountGridLines : public LineEditor {
+public:
+    enum Column { accno, accname, amountdr, amountcr, depid, projectid, desc_1 };
+    static constexpr int kDescLines = 5;
+
+    // A stored document with more lines than the grid's rows makes the grid grow to hold
+    // them all; an emptied grid goes back to its rows.
+    explicit AccountGridLines(AccountAmountGrid* grid);
+
+    DocumentLines lines() const override;
+    void setLines(const DocumentLines& lines) override;
+    int invalidRow() const override;
+    void goToRow(int row, int column) override;
+    void commit() override;
+
+private:
+    AccountAmountGrid* m_grid;
+    int m_rows;  // data rows of the grid as built
+};

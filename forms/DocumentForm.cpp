@@ -1,0 +1,162 @@
+#include "forms/DocumentForm.h"
+
+#include "core/MsgBox.h"
+#include "core/mUtil.h"
+#include "forms/LineGrid.h"
+#include "widgets/RecordToolbar.h"
+
+#include <QBoxLayout>
+#include <QSet>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+const QString kSaveFirst = QStringLiteral("โปรดทำการบันทึกข้อมูลการทำการพิมพ์..");
+
+}  // namespace
+
+DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent)
+    : RecordForm(std::move(descriptor), parent) {
+    cmdPrintForm = new QToolButton(ssToolsBar);
+    cmdPrintForm->setObjectName(QStringLiteral("cmdPrintForm"));
+    cmdPrintForm->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView, nullptr, this));
+    cmdPrintForm->setToolTip(QStringLiteral("พิมพ์ฟอร์ม"));
+    cmdPrintForm->setAutoRaise(true);
+    cmdPrintForm->setFocusPolicy(Qt::NoFocus);
+    // After refresh, as the strip shows the document buttons.
+    if (auto* strip = qobject_cast<QBoxLayout*>(ssToolsBar->layout()))
+        strip->insertWidget(strip->indexOf(cmdRefresh) + 1, cmdPrintForm);
+    connect(cmdPrintForm, &QToolButton::clicked, this, &DocumentForm::cmdPrintForm_Click);
+}
+
+int DocumentForm::addLineSet(DocumentLineSet set) {
+    m_sets << std::move(set);
+    return int(m_sets.size()) - 1;
+}
+
+DocumentLines DocumentForm::lines(int set) const { return m_sets[set].editor->lines(); }
+
+// The second line (from 1) whose unique columns repeat an earlier line's; 0 when none.
+int DocumentForm::repeatedLine(const DocumentLineSet& s) const {
+    if (s.uniqueColumns.isEmpty()) return 0;
+    const DocumentLines lines = s.editor->lines();
+    QSet<QString> seen;
+    for (int r = 0; r < lines.size(); ++r) {
+        QStringList key;
+        bool given = false;
+        for (int c : s.uniqueColumns) {
+            const QString v = lines[r].text(c).trimmed().toUpper();
+            given = given || !v.isEmpty();
+            key << v;
+        }
+        if (!given) continue;
+        const QString joined = key.join(QChar(0x1f));
+        if (seen.contains(joined)) return r + 1;
+        seen.insert(joined);
+    }
+    return 0;
+}
+
+void DocumentForm::MoveDb2FM(Recordset& rs) {
+    RecordForm::MoveDb2FM(rs);
+    const QVariantList key = LoadedKeyValues();
+    // A list that cannot be read is told and left empty; the others still show. Such a
+    // document is not saved (its stored rows would be replaced by the empty list).
+    m_unreadList.clear();
+    for (const DocumentLineSet& s : m_sets) {
+        DocumentLines lines;
+        try {
+            lines = s.table ? loadLines(conn(), s.lines, *s.table, key) : s.load(conn(), key);
+        } catch (const std::exception& e) {
+            us_show_error(s.loadName.isEmpty() ? s.name : s.loadName, e);
+            if (m_unreadList.isEmpty()) m_unreadList = s.rowsName;
+        }
+        s.editor->setLines(lines);
+    }
+}
+
+void DocumentForm::ClearData() {
+    RecordForm::ClearData();
+    m_unreadList.clear();
+    for (const DocumentLineSet& s : m_sets) s.editor->setLines({});
+}
+
+bool DocumentForm::AcceptRecord() {
+    if (!m_unreadList.isEmpty()) {
+        MsgBox(QStringLiteral("อ่าน%1ไม่สำเร็จ ไม่อนุญาติให้ทำการบันทึกข้อมูล ..").arg(m_unreadList), MsgStyle::Information,
+               kAppTitle);
+        return false;
+    }
+    for (const DocumentLineSet& s : m_sets) s.editor->commit();
+    for (const DocumentLineSet& s : m_sets) {
+        if (const int row = s.editor->invalidRow()) {
+            MsgBox(QStringLiteral("%1 ลำดับที่ %2 ข้อมูลไม่ถูกต้อง โปรดระบุใหม่ ").arg(s.rowsName).arg(row),
+                   MsgStyle::Information, kAppTitle);
+            s.editor->goToRow(row, 0);
+            return false;
+        }
+        if (const int row = repeatedLine(s)) {
+            MsgBox(QStringLiteral("%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(s.rowsName).arg(row), MsgStyle::Information,
+                   kAppTitle);
+            s.editor->goToRow(row, s.uniqueColumns.value(0));
+            return false;
+        }
+        const auto [row, column] = incompleteLine(s.lines, s.editor->lines());
+        if (row > 0) {
+            MsgBox(QStringLiteral("%1 ลำดับที่ %2 ไม่มีการบันทึก %3")
+                       .arg(s.rowsName)
+                       .arg(row)
+                       .arg(s.lines.columns[column].caption),
+                   MsgStyle::Information, kAppTitle);
+            s.editor->goToRow(row, column);
+            return false;
+        }
+    }
+    return AcceptDocument();
+}
+
+void DocumentForm::moveDetails2DB(RecordWrite& write) {
+    const LinesWrite w{write.conn, write.isNew, write.oldKey, write.newKey};
+    for (const DocumentLineSet& s : m_sets) {
+        if (s.storedWith >= 0) continue;
+        try {
+            const DocumentLines lines = s.editor->lines();
+            if (s.table)
+                saveLines(write.conn, s.lines, *s.table, write.isNew ? QVariantList() : write.oldKey, write.newKey,
+                          lines);
+            else
+                s.write(w, lines);
+        } catch (const WriteStepError&) {
+            throw;
+        } catch (const SvError& e) {
+            throw WriteStepError(e.number(), e.description(), s.name);
+        } catch (const std::exception& e) {
+            throw WriteStepError(SvError::InvalidCall, QString::fromUtf8(e.what()), s.name);
+        }
+    }
+}
+
+void DocumentForm::deleteDetails(RecordWrite& write) {
+    for (int i = int(m_sets.size()) - 1; i >= 0; --i) {
+        const DocumentLineSet& s = m_sets[i];
+        if (s.storedWith >= 0) continue;
+        if (s.table)
+            deleteLines(write.conn, *s.table, write.oldKey);
+        else
+            s.remove(write.conn, write.oldKey);
+    }
+}
+
+void DocumentForm::cmdPrintForm_Click() {
+    if (!IsLoaded()) return;
+    if (IsAddNew() || LoadedKeyValues().isEmpty()) {
+        MsgBox(kSaveFirst, MsgStyle::Information, kAppTitle);
+        return;
+    }
+    try {
+        PrintDocument(LoadedKeyValues());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdPrint_Click"), e);
+    }
+}

@@ -1,0 +1,201 @@
+#include "forms/DocumentLines.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QSqlQuery>
+
+int LineDescriptor::index(const QString& column) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (!columns[i].column.isEmpty() && columns[i].column.compare(column, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString DocumentLine::text(int c) const { return c >= 0 && c < values.size() ? values[c].toString() : QString(); }
+
+Decimal DocumentLine::amount(int c) const {
+    if (c < 0 || c >= values.size() || !values[c].canConvert<Decimal>()) return Decimal();
+    return values[c].value<Decimal>();
+}
+
+QDate DocumentLine::date(int c) const { return c >= 0 && c < values.size() ? values[c].toDate() : QDate(); }
+
+bool DocumentLine::isBlank(const LineDescriptor& d) const {
+    for (int c = 0; c < d.columns.size() && c < values.size(); ++c) {
+        const LineColumn& col = d.columns[c];
+        if (col.column.isEmpty()) continue;
+        switch (col.kind) {
+            case LineKind::Amount:
+                if (!amount(c).isZero()) return false;
+                break;
+            case LineKind::Date:
+                if (date(c).isValid()) return false;
+                break;
+            default:
+                if (!text(c).trimmed().isEmpty()) return false;
+        }
+    }
+    return true;
+}
+
+DocumentLine blankLine(const LineDescriptor& d) {
+    DocumentLine l(int(d.columns.size()));
+    for (int c = 0; c < d.columns.size(); ++c) {
+        switch (d.columns[c].kind) {
+            case LineKind::Amount:
+                l.setAmount(c, Decimal());
+                break;
+            case LineKind::Date:
+                l.setDate(c, QDate());
+                break;
+            default:
+                l.setText(c, QString());
+        }
+    }
+    return l;
+}
+
+Decimal sumOf(const DocumentLines& lines, int column) {
+    Decimal total;
+    for (const DocumentLine& l : lines) total += l.amount(column);
+    return total;
+}
+
+QPair<int, int> incompleteLine(const LineDescriptor& d, const DocumentLines& lines) {
+    for (int r = 0; r < lines.size(); ++r) {
+        if (lines[r].isBlank(d)) continue;
+        for (int c = 0; c < d.columns.size(); ++c) {
+            const LineColumn& col = d.columns[c];
+            if (!col.required) continue;
+            const bool missing = col.kind == LineKind::Amount ? lines[r].amount(c).isZero()
+                                 : col.kind == LineKind::Date ? !lines[r].date(c).isValid()
+                                                              : lines[r].text(c).trimmed().isEmpty();
+            if (missing) return {r + 1, c};
+        }
+    }
+    return {0, -1};
+}
+
+namespace {
+
+QString keyWhere(const LineTable& t, const QString& alias = QString()) {
+    QStringList parts;
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    for (const QString& k : t.keyColumns) parts << prefix + k + QStringLiteral(" = ?");
+    for (const auto& f : t.fixed) parts << prefix + f.first + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QVariantList keyParams(const LineTable& t, const QVariantList& key) {
+    QVariantList params = key;
+    for (const auto& f : t.fixed) params << f.second;
+    return params;
+}
+
+}  // namespace
+
+DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key) {
+    QStringList select;
+    QStringList joins;
+    QVector<int> fieldOf(d.columns.size(), -1);
+    int field = 0;
+    for (int c = 0; c < d.columns.size(); ++c) {
+        const LineColumn& col = d.columns[c];
+        if (!col.column.isEmpty()) {
+            select << QStringLiteral("t.") + col.column;
+            fieldOf[c] = field++;
+        } else if (col.nameOf >= 0 && d.columns[col.nameOf].code) {
+            const CodeLookup& lk = codeLookup(*d.columns[col.nameOf].code);
+            if (lk.nameColumn.isEmpty()) continue;
+            const QString alias = QStringLiteral("n%1").arg(c);
+            joins << QStringLiteral("LEFT OUTER JOIN %1 %2 ON %2.%3 = t.%4")
+                         .arg(lk.table, alias, lk.keyColumn, d.columns[col.nameOf].column);
+            select << alias + QLatin1Char('.') + lk.nameColumn;
+            fieldOf[c] = field++;
+        }
+    }
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
+                                 .arg(select.join(QStringLiteral(", ")), t.table, joins.join(QLatin1Char(' ')),
+                                      keyWhere(t, QStringLiteral("t")), t.rowColumn),
+                             keyParams(t, key));
+    DocumentLines lines;
+    while (q.next()) {
+        DocumentLine l = blankLine(d);
+        for (int c = 0; c < d.columns.size(); ++c) {
+            if (fieldOf[c] < 0) continue;
+            const QVariant v = q.value(fieldOf[c]);
+            switch (d.columns[c].kind) {
+                case LineKind::Amount:
+                    l.setAmount(c, decimalFromDb(v));
+                    break;
+                case LineKind::Date: {
+                    const QDate day = dateFromDb(v);
+                    l.setDate(c, day == gobjKeelwork().EmptyDate() ? QDate() : day);
+                    break;
+                }
+                default:
+                    l.setText(c, textFromDb(v).trimmed());
+            }
+        }
+        lines << l;
+    }
+    return lines;
+}
+
+void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key) {
+    conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, keyWhere(t)), keyParams(t, key));
+}
+
+void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,
+               const QVariantList& newKey, const DocumentLines& lines) {
+    if (!oldKey.isEmpty()) deleteLines(conn, t, oldKey);
+    QStringList columns = t.keyColumns;
+    for (const auto& f : t.fixed) columns << f.first;
+    QVector<int> stored;
+    for (int c = 0; c < d.columns.size(); ++c)
+        if (!d.columns[c].column.isEmpty()) {
+            columns << d.columns[c].column;
+            stored << c;
+        }
+    columns << t.rowColumn;
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(t.table, columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    QSqlQuery insert = conn.Prepare(sql);
+    int row = 0;
+    for (const DocumentLine& l : lines) {
+        if (l.isBlank(d)) continue;
+        QVariantList values = newKey;
+        for (const auto& f : t.fixed) values << f.second;
+        for (int c : stored) {
+            const LineColumn& col = d.columns[c];
+            switch (col.kind) {
+                case LineKind::Amount:
+                    values << QVariant::fromValue(l.amount(c));
+                    break;
+                case LineKind::Date: {
+                    const QDate day = l.date(c);
+                    values << (day.isValid() ? day : gobjKeelwork().EmptyDate());
+                    break;
+                }
+                default: {
+                    QString v = l.text(c).trimmed();
+                    if (v.isEmpty())
+                        for (const auto& e : t.emptyAs)
+                            if (e.first.compare(col.column, Qt::CaseInsensitive) == 0) v = e.second;
+                    values << v;
+                }
+            }
+        }
+        values << ++row;
+        conn.ExecutePrepared(insert, values);
+    }
+}
+
+QString showLineAmount(const Decimal& value, int places) {
+    if (value.isZero()) return QString();
+    int shown = places;
+    while (shown < Decimal::kScale && value.rounded(shown) != value) ++shown;
+    return value.format(shown);
+}

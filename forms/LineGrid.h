@@ -1,0 +1,91 @@
+#pragma once
+// What shows and edits a document's line list, and the generic one: an editable grid laid
+// out from a line descriptor, with the row commands above it and the totals of its summed
+// columns beside them. The grid holds the lines as typed values: a cell left is read into
+// its line (a code's name filled from the catalogue, an amount shown with its places and
+// never rounded), and what the form reads is that list. A cell whose text is no value of
+// its kind is kept as typed and named by invalidRow(), so a save can refuse it.
+#include "forms/DocumentLines.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Matrixpad;
+class QHBoxLayout;
+class QPushButton;
+class TallyField;
+
+// A view of one line list of a document.
+class LineEditor {
+public:
+    virtual ~LineEditor() = default;
+    // The lines in grid order (line n is grid row n; blank lines in between are kept).
+    virtual DocumentLines lines() const = 0;
+    // Replaces every line; the totals follow.
+    virtual void setLines(const DocumentLines& lines) = 0;
+    // The first row whose cell text is no value of its column's kind; 0 when none.
+    virtual int invalidRow() const = 0;
+    // Makes the row's cell current and gives the grid the focus.
+    virtual void goToRow(int row, int column) = 0;
+    // Ends a cell still being typed and reads it into the lines.
+    virtual void commit() = 0;
+};
+
+class LineGrid : public QWidget, public LineEditor {
+    Q_OBJECT
+public:
+    // The grid is named gridName; column n of the descriptor is grid column n + 1.
+    LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* parent = nullptr);
+
+    const LineDescriptor& descriptor() const { return m_d; }
+
+    DocumentLines lines() const override;
+    void setLines(const DocumentLines& lines) override;
+    int invalidRow() const override;
+    void goToRow(int row, int column) override;
+    void commit() override;
+
+    // The total of a summed column (descriptor index); 0 for another column.
+    Decimal total(int column) const;
+    // The total box of a summed column; nullptr for another column.
+    TallyField* totalBox(int column) const;
+
+    // Sets one value of a line as the user would (the name of a code filled, totals
+    // recomputed); row from 1.
+    void setValue(int row, int column, const QVariant& value);
+
+    Matrixpad* grid;
+    QPushButton* cmdInsertRow;
+    QPushButton* cmdDelRow;
+    QPushButton* cmdCopyRow;
+    QPushButton* cmdCutRow;
+    QPushButton* cmdPasteRow;
+    QPushButton* cmdDeletText;
+    // Where a form adds its own controls of the tab (a check box, a status list).
+    QHBoxLayout* tools;
+
+signals:
+    // The user changed the lines (typed, picked, a row command).
+    void changed();
+    // A code cell of the row changed (descriptor column): the form may fill more of the line.
+    void codeChanged(int row, int column);
+
+private:
+    void setUpGrid();
+    void showLine(int row);
+    void readRow(int row);
+    void readAll();
+    void onCellLeave();
+    void onFind();
+    void onAdd();
+    void onKeyDown(int& keyCode, int shift);
+    void fillNames(int row, int column);
+    void calcTotals();
+    void edited();
+
+    LineDescriptor m_d;
+    DocumentLines m_lines;  // one per grid row
+    QVector<TallyField*> m_totals;
+    int m_filling = 0;
+};

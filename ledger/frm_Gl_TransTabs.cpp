@@ -1,0 +1,344 @@
+// The voucher's transfer, cheque and tax tabs, read and stored through the posting
+// writers under the voucher's source: module GL, kind JV and the voucher's number. Both
+// directions of a pair of tabs are one writer's rows, written together by the second tab.
+#include "control/Inkfield.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "forms/LineGrid.h"
+#include "forms/cUser.h"
+#include "ledger/frm_Gl_Trans.h"
+#include "postings/ChequeWriter.h"
+#include "postings/TaxRowWriter.h"
+#include "postings/TransferWriter.h"
+#include "widgets/DateBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+using namespace postings;
+
+namespace {
+
+const QString kVoucherKind = QStringLiteral("JV");
+const QStringList kChequeStates = {QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("R")};
+
+PostingSource voucherSource(const QVariant& docno) {
+    return PostingSource{module::Ledger, kVoucherKind, docno.toString().trimmed(), QString()};
+}
+
+// Names of a bank book: its own, its bank's and its branch's.
+struct BookNames {
+    QString name, bank, branch;
+};
+
+BookNames bookNames(Connection& conn, const QString& book) {
+    BookNames n;
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT k.acc_name, b.BankName, r.bankbranchname FROM tb_sys_bankbook k "
+                       "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
+                       "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid WHERE k.acc_id = ?"),
+        {book});
+    if (q.next()) n = {textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2))};
+    return n;
+}
+
+// Names of codes, each read once per list shown.
+class Names {
+public:
+    explicit Names(Connection& conn) : m_conn(conn) {}
+    QString of(const QString& table, const QString& key, const QString& name, const QString& code) {
+        if (code.isEmpty()) return QString();
+        const QString k = table + QChar(0x1f) + code;
+        auto it = m_names.find(k);
+        if (it == m_names.end())
+            it =
+                m_names.insert(k, textFromDb(m_conn.Scalar(
+                                      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, table, key), {code})));
+        return *it;
+    }
+    BookNames book(const QString& code) {
+        auto it = m_books.find(code);
+        if (it == m_books.end()) it = m_books.insert(code, bookNames(m_conn, code));
+        return *it;
+    }
+
+private:
+    Connection& m_conn;
+    QHash<QString, QString> m_names;
+    QHash<QString, BookNames> m_books;
+};
+
+}  // namespace
+
+void frm_Gl_Trans::declarePostingTabs() {
+    // Old rows go with the number they were stored under when the number changes.
+    auto removeOld = [](const LinesWrite& w, auto&& remove) {
+        if (!w.isNew && w.oldKey.value(1).toString().trimmed() != w.newKey.value(1).toString().trimmed())
+            remove(voucherSource(w.oldKey.value(1)));
+    };
+
+    // ---- transfers --------------------------------------------------------------------------
+    auto loadTransfers = [this](MoneyFlow flow) {
+        return [this, flow](Connection& c, const QVariantList& key) {
+            DocumentLines lines;
+            const LineGrid* grid = flow == MoneyFlow::In ? Grd_TfIn : Grd_TfOut;
+            bool first = true;
+            Names names(c);
+            for (const TransferRow& t : TransferWriter(c).find(voucherSource(key.value(1)))) {
+                if (t.flow != flow) continue;
+                DocumentLine l = blankLine(grid->descriptor());
+                const BookNames n = names.book(t.bankBook);
+                l.setText(tfBook, t.bankBook);
+                l.setText(tfBookName, n.name);
+                l.setText(tfBank, n.bank);
+                l.setText(tfBranch, n.branch);
+                l.setAmount(tfAmount, t.amount);
+                l.setAmount(tfFee, t.fee);
+                lines << l;
+                // The fee box of the received tab reads "charged", that of the paid tab the opposite.
+                if (first)
+                    (flow == MoneyFlow::In ? chkPayFeeIN : chkPayFeeOut)
+                        ->setChecked(t.feeCharged == (flow == MoneyFlow::In));
+                first = false;
+            }
+            return lines;
+        };
+    };
+    DocumentLineSet tfIn;
+    tfIn.name = QStringLiteral("us_MoveTFin2DB");
+    tfIn.loadName = QStringLiteral("us_MoveTFin2FM");
+    tfIn.rowsName = QStringLiteral("รายการเงินโอน(รับ)");
+    tfIn.lines = Grd_TfIn->descriptor();
+    tfIn.editor = Grd_TfIn;
+    tfIn.load = loadTransfers(MoneyFlow::In);
+    tfIn.storedWith = lineSetCount() + 1;  // by the next list
+    const int tfInSet = addLineSet(tfIn);
+
+    DocumentLineSet tfOut;
+    tfOut.name = QStringLiteral("us_MoveTFout2DB");
+    tfOut.loadName = QStringLiteral("us_MoveTFout2FM");
+    tfOut.rowsName = QStringLiteral("รายการเงินโอน(จ่าย)");
+    tfOut.lines = Grd_TfOut->descriptor();
+    tfOut.editor = Grd_TfOut;
+    tfOut.load = loadTransfers(MoneyFlow::Out);
+    tfOut.write = [this, tfInSet, removeOld](const LinesWrite& w, const DocumentLines& out) {
+        QVector<TransferRow> rows;
+        const QDate date = txtDocdate->Date();
+        auto add = [&](const DocumentLines& lines, MoneyFlow flow, bool charged) {
+            for (const DocumentLine& l : lines) {
+                if (l.isBlank(Grd_TfIn->descriptor())) continue;
+                rows << TransferRow{date, l.text(tfBook), l.amount(tfAmount), l.amount(tfFee), flow, charged};
+            }
+        };
+        add(lines(tfInSet), MoneyFlow::In, chkPayFeeIN->isChecked());
+        add(out, MoneyFlow::Out, !chkPayFeeOut->isChecked());
+        TransferWriter writer(w.conn);
+        removeOld(w, [&](const PostingSource& s) { writer.remove(s); });
+        writer.write(voucherSource(w.newKey.value(1)), rows);
+    };
+    tfOut.remove = [](Connection& c, const QVariantList& key) {
+        TransferWriter(c).remove(voucherSource(key.value(1)));
+    };
+    addLineSet(tfOut);
+
+    // ---- cheques ----------------------------------------------------------------------------
+    auto loadCheques = [this](ChequeDirection direction) {
+        return [this, direction](Connection& c, const QVariantList& key) {
+            const bool in = direction == ChequeDirection::Received;
+            const LineGrid* grid = in ? Grd_ChqIn : Grd_ChqOut;
+            DocumentLines lines;
+            bool first = true;
+            Names names(c);
+            for (const ChequeRow& q : ChequeWriter(c).find(voucherSource(key.value(1)))) {
+                if (q.direction != direction) continue;
+                DocumentLine l = blankLine(grid->descriptor());
+                const QDate chqdate = q.chqdate == gobjKeelwork().EmptyDate() ? QDate() : q.chqdate;
+                if (in) {
+                    l.setText(ciBank, q.bankid);
+                    l.setText(ciBankName, names.of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
+                                                   QStringLiteral("BankName"), q.bankid));
+                    l.setText(ciBranch, q.bankBranchid);
+                    l.setText(ciBranchName,
+                              names.of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
+                                       QStringLiteral("bankbranchname"), q.bankBranchid));
+                    l.setText(ciKind, q.status);
+                    l.setText(ciChqno, q.chqno);
+                    l.setDate(ciDate, chqdate);
+                    l.setAmount(ciAmount, q.amount);
+                    l.setAmount(ciRemain, q.remain);
+                    l.setAmount(ciPaid, q.payment);
+                } else {
+                    l.setText(coBook, q.bankBook);
+                    l.setText(coBookName, names.book(q.bankBook).name);
+                    l.setText(coKind, q.status);
+                    l.setText(coChqno, q.chqno);
+                    l.setDate(coDate, chqdate);
+                    l.setAmount(coAmount, q.amount);
+                    l.setAmount(coRemain, q.remain);
+                    l.setAmount(coPaid, q.payment);
+                    l.setText(coAccType, q.accType);
+                    l.setText(coBank, q.bankid);
+                    l.setText(coBranch, q.bankBranchid);
+                }
+                lines << l;
+                if (first)
+                    (in ? cboStatusChqIn : cboStatusChqOut)
+                        ->setCurrentIndex(std::max(0, int(kChequeStates.indexOf(q.chqstatus))));
+                first = false;
+            }
+            return lines;
+        };
+    };
+    DocumentLineSet chqIn;
+    chqIn.name = QStringLiteral("us_MoveChqIN2DB");
+    chqIn.loadName = QStringLiteral("us_MoveChqIN2FM");
+    chqIn.rowsName = QStringLiteral("รายการเช็ครับ");
+    chqIn.lines = Grd_ChqIn->descriptor();
+    chqIn.editor = Grd_ChqIn;
+    chqIn.load = loadCheques(ChequeDirection::Received);
+    chqIn.uniqueColumns = {ciChqno, ciBank};
+    chqIn.storedWith = lineSetCount() + 1;  // by the next list
+    const int chqInSet = addLineSet(chqIn);
+
+    DocumentLineSet chqOut;
+    chqOut.name = QStringLiteral("us_MoveChqOUT2DB");
+    chqOut.loadName = QStringLiteral("us_MoveChqOUT2FM");
+    chqOut.rowsName = QStringLiteral("รายการเช็คจ่าย");
+    chqOut.lines = Grd_ChqOut->descriptor();
+    chqOut.editor = Grd_ChqOut;
+    chqOut.load = loadCheques(ChequeDirection::Issued);
+    chqOut.uniqueColumns = {coChqno, coBank};
+    chqOut.write = [this, chqInSet, removeOld](const LinesWrite& w, const DocumentLines& out) {
+        QVector<ChequeRow> rows;
+        const QDate date = txtDocdate->Date();
+        const QString emp = gobjUser ? gobjUser->EmpID() : QString();
+        const QString description = txtDescription->text().trimmed();
+        for (const DocumentLine& l : lines(chqInSet)) {
+            if (l.isBlank(Grd_ChqIn->descriptor())) continue;
+            ChequeRow q;
+            q.direction = ChequeDirection::Received;
+            q.docdate = date;
+            q.personid = QStringLiteral("-");
+            q.bankid = l.text(ciBank);
+            q.bankBranchid = l.text(ciBranch);
+            q.chqno = l.text(ciChqno);
+            q.chqdate = l.date(ciDate).isValid() ? l.date(ciDate) : gobjKeelwork().EmptyDate();
+            q.chqstatus = kChequeStates.value(cboStatusChqIn->currentIndex());
+            q.amount = l.amount(ciAmount);
+            q.remain = l.amount(ciRemain);
+            q.payment = l.amount(ciPaid);
+            q.description = description;
+            q.status = l.text(ciKind).isEmpty() ? QStringLiteral("N") : l.text(ciKind);
+            q.emprec = emp;
+            rows << q;
+        }
+        for (const DocumentLine& l : out) {
+            if (l.isBlank(Grd_ChqOut->descriptor())) continue;
+            ChequeRow q;
+            q.direction = ChequeDirection::Issued;
+            q.docdate = date;
+            q.personid = QStringLiteral("-");
+            q.bankBook = l.text(coBook);
+            q.accType = l.text(coAccType);
+            q.bankid = l.text(coBank);
+            q.bankBranchid = l.text(coBranch);
+            q.chqno = l.text(coChqno);
+            q.chqdate = l.date(coDate).isValid() ? l.date(coDate) : gobjKeelwork().EmptyDate();
+            q.chqstatus = kChequeStates.value(cboStatusChqOut->currentIndex());
+            q.amount = l.amount(coAmount);
+            q.remain = l.amount(coRemain);
+            q.payment = l.amount(coPaid);
+            q.description = description;
+            q.status = l.text(coKind).isEmpty() ? QStringLiteral("N") : l.text(coKind);
+            q.depositchq = QString();
+            q.emprec = emp;
+            rows << q;
+        }
+        ChequeWriter writer(w.conn);
+        removeOld(w, [&](const PostingSource& s) { writer.remove(s); });
+        writer.write(voucherSource(w.newKey.value(1)), rows);
+    };
+    chqOut.remove = [](Connection& c, const QVariantList& key) { ChequeWriter(c).remove(voucherSource(key.value(1))); };
+    addLineSet(chqOut);
+
+    // ---- tax rows -----------------------------------------------------------------------------
+    auto loadTax = [this](TaxSide side) {
+        return [this, side](Connection& c, const QVariantList& key) {
+            const bool purchase = side == TaxSide::Purchase;
+            const LineGrid* grid = purchase ? grd_VatPur : grd_VatSal;
+            const CodeLookup& person = codeLookup(purchase ? CodeKind::Supplier : CodeKind::Customer);
+            DocumentLines lines;
+            Names names(c);
+            for (const TaxRow& t : TaxRowWriter(c).find(voucherSource(key.value(1)))) {
+                if (t.side != side) continue;
+                DocumentLine l = blankLine(grid->descriptor());
+                l.setText(txNo, t.taxno);
+                l.setDate(txDate, t.taxdate == gobjKeelwork().EmptyDate() ? QDate() : t.taxdate);
+                l.setText(txEffect, t.effect.isEmpty() ? QStringLiteral("+") : t.effect);
+                l.setText(txPerson, t.personid);
+                l.setText(txPersonName, names.of(person.table, person.keyColumn, person.nameColumn, t.personid));
+                l.setText(txDescription, t.description);
+                l.setAmount(txBase, t.amount);
+                l.setAmount(txRate, t.vatRate);
+                l.setAmount(txVat, t.vat);
+                lines << l;
+            }
+            return lines;
+        };
+    };
+    DocumentLineSet vatPur;
+    vatPur.name = QStringLiteral("us_MoveVatPur2DB");
+    vatPur.loadName = QStringLiteral("us_MoveVatPur2FM");
+    vatPur.rowsName = QStringLiteral("รายการภาษีซื้อ");
+    vatPur.lines = grd_VatPur->descriptor();
+    vatPur.editor = grd_VatPur;
+    vatPur.load = loadTax(TaxSide::Purchase);
+    vatPur.uniqueColumns = {txNo, txPerson};
+    vatPur.storedWith = lineSetCount() + 1;  // by the next list
+    const int vatPurSet = addLineSet(vatPur);
+
+    DocumentLineSet vatSal;
+    vatSal.name = QStringLiteral("us_MoveVatSale2DB");
+    vatSal.loadName = QStringLiteral("us_MoveVatSale2FM");
+    vatSal.rowsName = QStringLiteral("รายการภาษีขาย");
+    vatSal.lines = grd_VatSal->descriptor();
+    vatSal.editor = grd_VatSal;
+    vatSal.load = loadTax(TaxSide::Sales);
+    vatSal.uniqueColumns = {txNo, txPerson};
+    vatSal.write = [this, vatPurSet, removeOld](const LinesWrite& w, const DocumentLines& sales) {
+        QVector<TaxRow> rows;
+        const QString emp = gobjUser ? gobjUser->EmpID() : QString();
+        auto add = [&](const DocumentLines& lines, TaxSide side) {
+            for (const DocumentLine& l : lines) {
+                if (l.isBlank(grd_VatPur->descriptor())) continue;
+                TaxRow t;
+                t.taxno = l.text(txNo);
+                t.taxdate = l.date(txDate).isValid() ? l.date(txDate) : gobjKeelwork().EmptyDate();
+                t.effect =
+                    l.text(txEffect).trimmed() == QLatin1String("-") || l.text(txEffect).trimmed() == QLatin1String("_")
+                        ? QStringLiteral("-")
+                        : QStringLiteral("+");
+                t.personid = l.text(txPerson);
+                t.description = l.text(txDescription);
+                t.vatRate = l.amount(txRate);
+                t.amount = l.amount(txBase);
+                t.vat = l.amount(txVat);
+                t.total = t.amount + t.vat;
+                t.side = side;
+                t.emprec = emp;
+                rows << t;
+            }
+        };
+        add(lines(vatPurSet), TaxSide::Purchase);
+        add(sales, TaxSide::Sales);
+        TaxRowWriter writer(w.conn);
+        removeOld(w, [&](const PostingSource& s) { writer.remove(s); });
+        writer.write(voucherSource(w.newKey.value(1)), rows);
+    };
+    vatSal.remove = [](Connection& c, const QVariantList& key) { TaxRowWriter(c).remove(voucherSource(key.value(1))); };
+    addLineSet(vatSal);
+}

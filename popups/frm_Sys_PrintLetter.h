@@ -1,0 +1,71 @@
+#pragma once
+// Address letters to suppliers or customers: one sheet per person of a code range, or
+// per ticked person of the listed range, on an "LT" template of the FormPrint folder,
+// printed straight to the chosen printer. The choices are remembered per user.
+#include "popups/HeaderBlocks.h"
+
+#include <QDialog>
+#include <QVector>
+
+class Connection;
+class Inkfield;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace popups {
+
+struct LetterPerson {
+    QString personId;
+    QString personName;  // title prefix, a blank and the name, leading blanks removed
+};
+// The persons of the side whose codes lie in the range (an empty bound is open), by code.
+QVector<LetterPerson> letterPersons(Connection& conn, PersonSide side, const QString& from, const QString& to);
+// The template files of the letters, by name.
+QStringList letterTemplates();
+
+}  // namespace popups
+
+class frm_Sys_PrintLetter : public QDialog {
+    Q_OBJECT
+public:
+    explicit frm_Sys_PrintLetter(popups::PersonSide side, QWidget* parent = nullptr);
+
+    void setRange(const QString& from, const QString& to);
+    // Lists the range, every row unticked.
+    void cmdShow_Click();
+    // A letter for every person of the range as it stands now; the letters printed.
+    int printRange();
+    // A letter for every ticked row of the list; the letters printed.
+    int printTicked();
+    void selectAll(bool ticked);
+    void switchSelection();
+
+    QLabel* Label1;
+    Inkfield* txtPersonid[2];
+    QComboBox* cboFormName;
+    QComboBox* cboPrinter;
+    QComboBox* cboOrientation;
+    QLineEdit* txtDescription;
+    QPushButton* cmdShow;
+    QPushButton* cmdPrint[2];
+    QPushButton* cmdClose;
+    QTreeWidget* ListView1;
+    QPushButton* cmdSelectAll;
+    QPushButton* cmdDeselect;
+    QPushButton* cmdSwithSelect;
+    QLabel* lblShowprint;
+
+    void done(int result) override;
+
+private:
+    // Checks the template, switches printer and orientation; false when it cannot print.
+    bool readyToPrint();
+    bool printOne(const QString& personId);
+    void finish(int printed);
+    void remember();
+
+    popups::PersonSide m_side;
+};

@@ -1,0 +1,108 @@
+#include "postings/ChequeWriter.h"
+
+#include "db/DbValue.h"
+#include "postings/PostingSql.h"
+
+#include <QSqlQuery>
+
+namespace postings {
+
+using namespace detail;
+
+namespace {
+
+// The source's rows; rows stored before the kind was kept ('') belong to their number.
+const QString kWhere = QStringLiteral(" WHERE apprecord = ? AND doctype IN (?, '') AND docno = ?");
+
+QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
+QString inoutOf(ChequeDirection d) { return d == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I"); }
+
+}  // namespace
+
+void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    remove(source);
+    const QString insert = QStringLiteral(
+        "INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, bankid, "
+        "bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, description, paydesc, inout, "
+        "depositchq, status, rowitem, emprec, doctype) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int row = 0;
+    for (const ChequeRow& r : rows) {
+        m_conn.Execute(insert, {source.module,
+                                source.docno,
+                                dateParam(r.docdate),
+                                r.personid,
+                                r.bankBook,
+                                r.accType,
+                                r.bankid,
+                                r.bankBranchid,
+                                r.chqno,
+                                dateParam(r.chqdate),
+                                r.chqstatus,
+                                money(r.amount),
+                                money(r.remain),
+                                money(r.payment),
+                                r.description,
+                                r.paydesc,
+                                inoutOf(r.direction),
+                                r.depositchq,
+                                r.status,
+                                ++row,
+                                r.emprec,
+                                source.kind});
+    }
+}
+
+QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
+    requireSource(source);
+    QSqlQuery q = m_conn.Query(
+        QStringLiteral("SELECT inout, docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, "
+                       "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec "
+                       "FROM tb_chq_chequetrans") +
+            kWhere + QStringLiteral(" ORDER BY rowitem"),
+        keyOf(source));
+    QVector<ChequeRow> rows;
+    while (q.next()) {
+        ChequeRow r;
+        r.direction =
+            textFromDb(q.value(0)) == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;
+        r.docdate = dateFromDb(q.value(1));
+        r.personid = textFromDb(q.value(2));
+        r.bankBook = textFromDb(q.value(3));
+        r.accType = textFromDb(q.value(4));
+        r.bankid = textFromDb(q.value(5));
+        r.bankBranchid = textFromDb(q.value(6));
+        r.chqno = textFromDb(q.value(7));
+        r.chqdate = dateFromDb(q.value(8));
+        r.chqstatus = textFromDb(q.value(9));
+        r.amount = decimalFromDb(q.value(10));
+        r.remain = decimalFromDb(q.value(11));
+        r.payment = decimalFromDb(q.value(12));
+        r.description = textFromDb(q.value(13));
+        r.paydesc = textFromDb(q.value(14));
+        r.depositchq = textFromDb(q.value(15));
+        r.status = textFromDb(q.value(16));
+        r.emprec = textFromDb(q.value(17));
+        rows << r;
+    }
+    return rows;
+}
+
+void ChequeWriter::remove(const PostingSource& source) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequetrans") + kWhere, keyOf(source));
+}
+
+void ChequeWriter::remove(const PostingSource& source, ChequeDirection direction) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    QVariantList params = keyOf(source);
+    params << inoutOf(direction);
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequetrans") + kWhere + QStringLiteral(" AND inout = ?"),
+                   params);
+}
+
+}  // namespace postings

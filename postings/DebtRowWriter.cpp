@@ -1,0 +1,106 @@
+#include "postings/DebtRowWriter.h"
+
+#include "db/DbValue.h"
+#include "postings/PostingSql.h"
+
+#include <QSqlQuery>
+
+namespace postings {
+
+using namespace detail;
+
+namespace {
+
+QString tableOf(DebtParty party, DebtRecord record) {
+    if (party == DebtParty::Customer)
+        return record == DebtRecord::Creation ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ar_adjustar");
+    return record == DebtRecord::Creation ? QStringLiteral("tb_ap_createap") : QStringLiteral("tb_ap_adjustap");
+}
+
+// The columns every one of the four tables has, in the order the row is bound.
+const QString kCommon = QStringLiteral(
+    "docdate, taxno, taxdate, taxmonth, taxyear, personid, description, duedate, credit_term, product_type, "
+    "taxtype, taxtype_percent, taxtype_value, vattype, total, calvat, vatrate, discount, discount_percent, "
+    "afterdiscount, basevat, amountvat, doc_effact, emprec");
+
+}  // namespace
+
+void DebtRowWriter::write(const PostingSource& source, const DebtRow& r) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    remove(source, r.party, r.record);
+    QString columns = QStringLiteral("apprecord, docno, postgl, ") + kCommon;
+    QVariantList values{source.module, source.docno, 0};
+    values << dateParam(r.docdate) << r.taxno << dateParam(r.taxdate) << monthOr(r.taxMonth, r.taxdate)
+           << yearOr(r.taxYear, r.taxdate) << r.personid << r.description << dateParam(r.duedate) << r.creditTerm
+           << r.productType << r.taxType << money(r.taxTypePercent) << money(r.taxTypeValue) << r.vatType
+           << money(r.total) << money(r.calvat) << money(r.vatRate) << money(r.discount) << money(r.discountPercent)
+           << money(r.afterDiscount) << money(r.baseVat) << money(r.amountVat) << r.docEffect << r.emprec;
+    if (r.record == DebtRecord::Creation) {
+        columns += QStringLiteral(", sendno");
+        values << r.sendno;
+    } else {
+        columns += QStringLiteral(", sendno_ref, taxno_ref");
+        values << r.sendnoRef << r.taxnoRef;
+    }
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(tableOf(r.party, r.record), columns, marks.join(QStringLiteral(", "))),
+                   values);
+}
+
+std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, DebtParty party, DebtRecord record) {
+    requireSource(source);
+    const QString extra =
+        record == DebtRecord::Creation ? QStringLiteral(", sendno") : QStringLiteral(", sendno_ref, taxno_ref");
+    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1%2 FROM %3 WHERE apprecord = ? AND docno = ?")
+                                   .arg(kCommon, extra, tableOf(party, record)),
+                               {source.module, source.docno});
+    if (!q.next()) return std::nullopt;
+    DebtRow r;
+    r.party = party;
+    r.record = record;
+    int i = 0;
+    auto next = [&] { return q.value(i++); };
+    r.docdate = dateFromDb(next());
+    r.taxno = textFromDb(next());
+    r.taxdate = dateFromDb(next());
+    r.taxMonth = int(toInteger(next()));
+    r.taxYear = int(toInteger(next()));
+    r.personid = textFromDb(next());
+    r.description = textFromDb(next());
+    r.duedate = dateFromDb(next());
+    r.creditTerm = int(toInteger(next()));
+    r.productType = int(toInteger(next()));
+    r.taxType = int(toInteger(next()));
+    r.taxTypePercent = decimalFromDb(next());
+    r.taxTypeValue = decimalFromDb(next());
+    r.vatType = int(toInteger(next()));
+    r.total = decimalFromDb(next());
+    r.calvat = decimalFromDb(next());
+    r.vatRate = decimalFromDb(next());
+    r.discount = decimalFromDb(next());
+    r.discountPercent = decimalFromDb(next());
+    r.afterDiscount = decimalFromDb(next());
+    r.baseVat = decimalFromDb(next());
+    r.amountVat = decimalFromDb(next());
+    r.docEffect = textFromDb(next());
+    r.emprec = textFromDb(next());
+    if (record == DebtRecord::Creation) {
+        r.sendno = textFromDb(next());
+    } else {
+        r.sendnoRef = textFromDb(next());
+        r.taxnoRef = textFromDb(next());
+    }
+    return r;
+}
+
+void DebtRowWriter::remove(const PostingSource& source, DebtParty party, DebtRecord record) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(tableOf(party, record)),
+                   {source.module, source.docno});
+}
+
+}  // namespace postings

@@ -1,0 +1,65 @@
+#pragma once
+// The receivable or payable record of a document: a row of tb_ar_createar,
+// tb_ar_adjustar, tb_ap_createap or tb_ap_adjustap stored under the source's module
+// (apprecord) and number. Runs inside the caller's transaction.
+#include "core/Decimal.h"
+#include "postings/PostingSource.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+namespace postings {
+
+enum class DebtParty { Customer, Supplier };     // tb_ar_* or tb_ap_*
+enum class DebtRecord { Creation, Adjustment };  // *_create* or *_adjust*
+
+struct DebtRow {
+    DebtParty party = DebtParty::Customer;
+    DebtRecord record = DebtRecord::Creation;
+    QDate docdate;
+    QString sendno;     // creation records
+    QString sendnoRef;  // adjustment records
+    QString taxnoRef;   // adjustment records
+    QString taxno;
+    QDate taxdate;
+    int taxMonth = 0;  // 0: the month of taxdate
+    int taxYear = 0;   // 0: the year of taxdate
+    QString personid;
+    QString description;
+    QDate duedate;
+    int creditTerm = 0;
+    int productType = 0;
+    int taxType = 0;
+    Decimal taxTypePercent;
+    Decimal taxTypeValue;
+    int vatType = 0;
+    Decimal total;
+    Decimal calvat;
+    Decimal vatRate;
+    Decimal discount;
+    Decimal discountPercent;
+    Decimal afterDiscount;
+    Decimal baseVat;
+    Decimal amountVat;
+    QString docEffect = QStringLiteral("+");  // doc_effact: "+" raises the debt, "-" lowers it
+    QString emprec;
+    friend bool operator==(const DebtRow&, const DebtRow&) = default;
+};
+
+class DebtRowWriter {
+public:
+    explicit DebtRowWriter(Connection& conn) : m_conn(conn) {}
+    // Replaces the source's record in the row's table.
+    void write(const PostingSource& source, const DebtRow& row);
+    std::optional<DebtRow> find(const PostingSource& source, DebtParty party, DebtRecord record);
+    void remove(const PostingSource& source, DebtParty party, DebtRecord record);
+
+private:
+    Connection& m_conn;
+};
+
+}  // namespace postings

@@ -1,0 +1,38 @@
+#pragma once
+// The document a posting row belongs to. Every writer of this folder writes, finds and
+// removes its rows by the whole source, never by the number alone, so that one document
+// can never touch the rows of another module or kind that happens to share its number.
+#include <QString>
+
+namespace postings {
+
+// Module codes stored as the rows' source (apprecord, app_rec).
+namespace module {
+inline const QString Sales = QStringLiteral("SAL");
+inline const QString Purchase = QStringLiteral("PUR");
+inline const QString Receivable = QStringLiteral("AR");
+inline const QString Payable = QStringLiteral("AP");
+inline const QString Cheque = QStringLiteral("CHQ");
+inline const QString Ledger = QStringLiteral("GL");
+}  // namespace module
+
+struct PostingSource {
+    QString module;  // "SAL", "PUR", "AR", "AP", "CHQ", "GL" ...
+    QString kind;    // the document kind within the module ("SC", "SD", "PR" ...)
+    QString docno;   // the document's number
+    QString book;    // journal book of a staged voucher; empty: every book of the source
+
+    // The same document under another number (a document saved under a new number
+    // removes its rows under the old one).
+    PostingSource withDocno(const QString& number) const {
+        PostingSource s = *this;
+        s.docno = number;
+        return s;
+    }
+    friend bool operator==(const PostingSource&, const PostingSource&) = default;
+};
+
+// Fails with SvError InvalidCall unless module, kind and number are all given.
+void requireSource(const PostingSource& source);
+
+}  // namespace postings

@@ -1,0 +1,104 @@
+#include "postings/StagedVoucherWriter.h"
+
+#include "db/DbValue.h"
+#include "postings/PostingSql.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace postings {
+
+using namespace detail;
+
+namespace {
+
+// The source's rows through the key, in its book when it names one. Rows stored before
+// the source was kept ('') belong to their number.
+QString where(const PostingSource& s, QVariantList& params) {
+    QString w = QStringLiteral(" WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ?");
+    params = {s.module, s.kind, s.docno};
+    if (!s.book.isEmpty()) {
+        w += QStringLiteral(" AND bookid = ?");
+        params << s.book;
+    }
+    return w;
+}
+
+QString notNullText(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
+}  // namespace
+
+void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    if (source.book.trimmed().isEmpty()) throw std::invalid_argument("a staged voucher needs its book");
+    PostingSource everyBook = source;
+    everyBook.book.clear();
+    remove(everyBook);
+
+    const VoucherTotals totals = totalsOf(voucher.lines);
+    m_conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                       "totalbalance, post_yn, recdate, commitpost, docno_ref, app_rec, doctype) "
+                       "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)"),
+        {voucher.branchid, dateParam(voucher.docdate), source.book, notNullText(voucher.docno), voucher.description,
+         money(totals.debit), QDateTime::currentDateTime(), source.docno, source.module, source.kind});
+    const QString insert = QStringLiteral(
+        "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, rowitem, "
+        "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int row = 0;
+    for (const VoucherLine& l : voucher.lines) {
+        if (!l.debit.isZero() && !l.credit.isZero())
+            throw std::invalid_argument("a voucher line holds its amount on one side only");
+        const bool credit = !l.credit.isZero();
+        m_conn.Execute(insert, {voucher.branchid, source.book, notNullText(voucher.docno), l.accno, l.accname,
+                                money(credit ? l.credit : l.debit), dateParam(voucher.docdate), credit ? 2 : 1, ++row,
+                                source.docno, source.module, source.kind});
+    }
+}
+
+QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
+    requireSource(source);
+    QVariantList params;
+    QSqlQuery h = m_conn.Query(QStringLiteral("SELECT bookid, branchid, docdate, docno, description "
+                                              "FROM tb_gl_trans2plm") +
+                                   where(source, params) + QStringLiteral(" ORDER BY bookid"),
+                               params);
+    QVector<StagedVoucher> vouchers;
+    while (h.next()) {
+        StagedVoucher v;
+        v.book = textFromDb(h.value(0));
+        v.branchid = textFromDb(h.value(1));
+        v.docdate = dateFromDb(h.value(2));
+        v.docno = textFromDb(h.value(3));
+        v.description = textFromDb(h.value(4));
+        vouchers << v;
+    }
+    for (StagedVoucher& v : vouchers) {
+        PostingSource inBook = source;
+        inBook.book = v.book;
+        QSqlQuery q = m_conn.Query(QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm") +
+                                       where(inBook, params) + QStringLiteral(" ORDER BY rowitem"),
+                                   params);
+        while (q.next()) {
+            VoucherLine l;
+            l.accno = textFromDb(q.value(0));
+            l.accname = textFromDb(q.value(1));
+            (toInteger(q.value(3)) == 2 ? l.credit : l.debit) = decimalFromDb(q.value(2));
+            v.lines << l;
+        }
+    }
+    return vouchers;
+}
+
+void StagedVoucherWriter::remove(const PostingSource& source) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    QVariantList params;
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params);
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params);
+}
+
+}  // namespace postings

@@ -1,0 +1,43 @@
+#pragma once
+// The voucher a document stages for the ledger: a header in tb_gl_trans2plm and its
+// lines in tb_gl_transsub2plm, stored under the source's book and number with its module
+// (app_rec) and kind (doctype). Runs inside the caller's transaction.
+#include "core/Decimal.h"
+#include "postings/PostingSource.h"
+#include "postings/VoucherLine.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+class Connection;
+
+namespace postings {
+
+struct StagedVoucher {
+    QString book;  // the journal book; filled by find, taken from the source on write
+    QString branchid;
+    QDate docdate;
+    QString docno;  // the voucher's own number in its book
+    QString description;
+    VoucherLines lines;  // each line on one side; an amount of 0 is stored as a debit
+    friend bool operator==(const StagedVoucher&, const StagedVoucher&) = default;
+};
+
+class StagedVoucherWriter {
+public:
+    explicit StagedVoucherWriter(Connection& conn) : m_conn(conn) {}
+    // Replaces every staged voucher of the source (in any book) by this one, staged in
+    // the source's book, which must be given.
+    void write(const PostingSource& source, const StagedVoucher& voucher);
+    // The source's staged vouchers: in its book when it names one, else in every book,
+    // ordered by book.
+    QVector<StagedVoucher> find(const PostingSource& source);
+    // Removes them: in the source's book when it names one, else in every book.
+    void remove(const PostingSource& source);
+
+private:
+    Connection& m_conn;
+};
+
+}  // namespace postings

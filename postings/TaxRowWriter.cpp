@@ -1,0 +1,91 @@
+#include "postings/TaxRowWriter.h"
+
+#include "db/DbValue.h"
+#include "postings/PostingSql.h"
+
+#include <QSqlQuery>
+
+namespace postings {
+
+using namespace detail;
+
+namespace {
+
+// The source's rows; rows stored before the kind was kept ('') belong to their number.
+const QString kWhere = QStringLiteral(" WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?");
+
+QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
+
+}  // namespace
+
+void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& rows) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    remove(source);
+    const QString insert = QStringLiteral(
+        "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
+        "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, rowitem, "
+        "emprec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    int row = 0;
+    for (const TaxRow& r : rows) {
+        m_conn.Execute(insert, {source.module,
+                                r.taxno,
+                                dateParam(r.taxdate),
+                                source.docno,
+                                r.effect,
+                                r.personid,
+                                r.description,
+                                r.productType,
+                                r.vatType,
+                                monthOr(r.taxMonth, r.taxdate),
+                                yearOr(r.taxYear, r.taxdate),
+                                money(r.vatRate),
+                                money(r.amount),
+                                money(r.vat),
+                                money(r.total),
+                                r.side == TaxSide::Purchase ? QStringLiteral("P") : QStringLiteral("S"),
+                                r.cancelled ? 1 : 0,
+                                ++row,
+                                r.emprec,
+                                source.kind});
+    }
+}
+
+QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
+    requireSource(source);
+    QSqlQuery q = m_conn.Query(
+        QStringLiteral("SELECT taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
+                       "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec FROM tb_vat_doctax") +
+            kWhere + QStringLiteral(" ORDER BY rowitem"),
+        keyOf(source));
+    QVector<TaxRow> rows;
+    while (q.next()) {
+        TaxRow r;
+        r.taxno = textFromDb(q.value(0));
+        r.taxdate = dateFromDb(q.value(1));
+        r.effect = textFromDb(q.value(2));
+        r.personid = textFromDb(q.value(3));
+        r.description = textFromDb(q.value(4));
+        r.productType = int(toInteger(q.value(5)));
+        r.vatType = int(toInteger(q.value(6)));
+        r.taxMonth = int(toInteger(q.value(7)));
+        r.taxYear = int(toInteger(q.value(8)));
+        r.vatRate = decimalFromDb(q.value(9));
+        r.amount = decimalFromDb(q.value(10));
+        r.vat = decimalFromDb(q.value(11));
+        r.total = decimalFromDb(q.value(12));
+        r.side = textFromDb(q.value(13)) == QLatin1String("P") ? TaxSide::Purchase : TaxSide::Sales;
+        r.cancelled = toInteger(q.value(14)) != 0;
+        r.emprec = textFromDb(q.value(15));
+        rows << r;
+    }
+    return rows;
+}
+
+void TaxRowWriter::remove(const PostingSource& source) {
+    requireSource(source);
+    requireTransaction(m_conn);
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax") + kWhere, keyOf(source));
+}
+
+}  // namespace postings

@@ -1,0 +1,50 @@
+#pragma once
+// The tax rows of a document in tb_vat_doctax, stored with the document's number as
+// docno_ref and its module (apprecord) and kind (doctype). Runs inside the caller's
+// transaction.
+#include "core/Decimal.h"
+#include "postings/PostingSource.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+class Connection;
+
+namespace postings {
+
+enum class TaxSide { Purchase, Sales };  // statustax "P" or "S"
+
+struct TaxRow {
+    QString taxno;
+    QDate taxdate;
+    QString effect = QStringLiteral("+");  // "+" or "-"
+    QString personid;
+    QString description;
+    int productType = 0;
+    int vatType = 0;
+    int taxMonth = 0;  // 0: the month of taxdate
+    int taxYear = 0;   // 0: the year of taxdate
+    Decimal vatRate;
+    Decimal amount;
+    Decimal vat;
+    Decimal total;
+    TaxSide side = TaxSide::Sales;
+    bool cancelled = false;
+    QString emprec;
+    friend bool operator==(const TaxRow&, const TaxRow&) = default;
+};
+
+class TaxRowWriter {
+public:
+    explicit TaxRowWriter(Connection& conn) : m_conn(conn) {}
+    // Replaces the source's tax rows by these (numbered 1, 2, 3 ... as rowitem).
+    void write(const PostingSource& source, const QVector<TaxRow>& rows);
+    QVector<TaxRow> find(const PostingSource& source);
+    void remove(const PostingSource& source);
+
+private:
+    Connection& m_conn;
+};
+
+}  // namespace postings

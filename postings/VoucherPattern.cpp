@@ -1,0 +1,301 @@
+#include "postings/VoucherPattern.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSqlQuery>
+
+namespace postings {
+
+namespace {
+
+using R = PatternRowRule;
+constexpr auto Pat = AccountFrom::Pattern;
+constexpr auto Per = AccountFrom::Person;
+constexpr auto Lines = AccountFrom::ProductLines;
+constexpr auto Dr = Side::Debit;
+constexpr auto Cr = Side::Credit;
+
+// Payable creation and increase: after-discount and VAT debited, the grand total credited
+// to the first of rows 3 and 4 with an account, else to the supplier.
+QVector<R> payableCreation(RowWhen firstRow) {
+    return {R{Pat, AmountOf::AfterDiscount, Dr, firstRow}, R{Pat, AmountOf::Vat, Dr, RowWhen::VatRule},
+            R{Pat, AmountOf::GrandTotal, Cr, RowWhen::FirstAccount},
+            R{Pat, AmountOf::GrandTotal, Cr, RowWhen::FirstAccount},
+            R{Per, AmountOf::GrandTotal, Cr, RowWhen::Fallback}};
+}
+
+// Payable decrease: the grand total debited to the first of rows 1 and 2 with an account,
+// else to the supplier; after-discount and VAT credited.
+QVector<R> payableDecrease(RowWhen fourthRow) {
+    return {R{Pat, AmountOf::GrandTotal, Dr, RowWhen::FirstAccount},
+            R{Pat, AmountOf::GrandTotal, Dr, RowWhen::FirstAccount},
+            R{Per, AmountOf::GrandTotal, Dr, RowWhen::Fallback}, R{Pat, AmountOf::AfterDiscount, Cr, fourthRow},
+            R{Pat, AmountOf::Vat, Cr, RowWhen::VatRule}};
+}
+
+// Pattern accounts debited, the person credited.
+const QVector<R> kPersonCredited = {R{Pat, AmountOf::AfterDiscount, Dr, RowWhen::Always},
+                                    R{Pat, AmountOf::Vat, Dr, RowWhen::VatRule},
+                                    R{Per, AmountOf::AfterDiscountPlusVat, Cr, RowWhen::Always}};
+// The person debited, pattern accounts credited.
+const QVector<R> kPersonDebited = {R{Per, AmountOf::AfterDiscountPlusVat, Dr, RowWhen::Always},
+                                   R{Pat, AmountOf::AfterDiscount, Cr, RowWhen::Always},
+                                   R{Pat, AmountOf::Vat, Cr, RowWhen::VatRule}};
+// Credit sale and sale increase: the customer owes the grand total, the discount is
+// debited, the lines credited per product account, the VAT credited.
+const QVector<R> kCreditSale = {
+    R{Per, AmountOf::GrandTotal, Dr, RowWhen::Always}, R{Pat, AmountOf::Discount, Dr, RowWhen::AmountAbove0},
+    R{Lines, AmountOf::Lines, Cr, RowWhen::Always}, R{Pat, AmountOf::Vat, Cr, RowWhen::AmountAbove0}};
+
+// Credit purchase and purchase increase: the lines debited per product account, the VAT
+// debited, the supplier owed the grand total, the discount credited.
+const QVector<R> kCreditPurchase = {
+    R{Lines, AmountOf::Lines, Dr, RowWhen::Always}, R{Pat, AmountOf::Vat, Dr, RowWhen::AmountAbove0},
+    R{Per, AmountOf::GrandTotal, Cr, RowWhen::Always}, R{Pat, AmountOf::Discount, Cr, RowWhen::AmountAbove0}};
+
+const QHash<QString, PatternLayout>& layouts() {
+    static const QHash<QString, PatternLayout> table = [] {
+        QHash<QString, PatternLayout> t;
+        auto add = [&t](std::initializer_list<const char*> ids, PersonKind person, const QVector<R>& rows) {
+            for (const char* id : ids) t.insert(QString::fromLatin1(id), PatternLayout{person, rows});
+        };
+        const auto S = PersonKind::Supplier;
+        const auto C = PersonKind::Customer;
+        add({"$AP01"}, S, payableCreation(RowWhen::AccountSet));
+        add({"$AP02", "$AP03", "$AP05", "$AP06", "$AP07", "$AP08"}, S, payableCreation(RowWhen::Always));
+        add({"$AP04"}, S, kPersonCredited);
+        add({"$AP09"}, S, payableDecrease(RowWhen::AccountSet));
+        add({"$AP10", "$AP11", "$AP13", "$AP14", "$AP15", "$AP16"}, S, payableDecrease(RowWhen::Always));
+        add({"$AP12"}, S, kPersonDebited);
+        add({"$AR01", "$AR02"}, C, kPersonDebited);
+        add({"$AR03", "$AR04"}, C, kPersonCredited);
+        add({"$SAL02", "$SAL03", "$SAL06", "$SAL07"}, C, kCreditSale);
+        add({"$PUR02", "$PUR03", "$PUR06", "$PUR07"}, S, kCreditPurchase);
+        return t;
+    }();
+    return table;
+}
+
+Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
+    switch (a) {
+        case AmountOf::AfterDiscount:
+            return d.afterDiscount;
+        case AmountOf::Vat:
+            return d.vat;
+        case AmountOf::AfterDiscountPlusVat:
+            return d.afterDiscount + d.vat;
+        case AmountOf::GrandTotal:
+            return d.grandTotal;
+        case AmountOf::Discount:
+            return d.discount;
+        case AmountOf::Lines:
+            break;
+    }
+    return Decimal();
+}
+
+VoucherLine lineOf(const Account& account, Side side, Decimal amount) {
+    VoucherLine l;
+    l.accno = account.accno;
+    l.accname = account.accname;
+    (side == Side::Debit ? l.debit : l.credit) = amount;
+    return l;
+}
+
+}  // namespace
+
+const PatternLayout* patternLayout(const QString& patternid) {
+    const auto& t = layouts();
+    const auto it = t.constFind(patternid);
+    return it == t.constEnd() ? nullptr : &it.value();
+}
+
+VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
+                         const Account& person) {
+    VoucherLines lines;
+    bool firstTaken = false;
+    for (int p = 0; p < rows.size() && p < layout.rows.size(); ++p) {
+        const PatternRowRule& rule = layout.rows[p];
+        const Account& own = rows[p];
+        if (rule.account == AccountFrom::ProductLines) {
+            QMap<QString, DocumentAmounts::ProductAmount> byAccount;
+            for (const auto& l : amounts.productLines) {
+                auto& sum = byAccount[l.accno];
+                sum.accno = l.accno;
+                if (l.accname > sum.accname) sum.accname = l.accname;
+                sum.amount += l.amount;
+            }
+            for (const auto& sum : byAccount) lines << lineOf({sum.accno, sum.accname}, rule.side, sum.amount);
+            continue;
+        }
+        const Decimal amount = amountOf(rule.amount, amounts);
+        bool write = false;
+        switch (rule.when) {
+            case RowWhen::Always:
+                write = true;
+                break;
+            case RowWhen::AccountSet:
+                write = !own.accno.isEmpty();
+                break;
+            case RowWhen::VatRule:
+                write = !own.accno.isEmpty() && !amounts.vat.isZero();
+                break;
+            case RowWhen::FirstAccount:
+                write = !own.accno.isEmpty() && !firstTaken;
+                firstTaken = firstTaken || write;
+                break;
+            case RowWhen::Fallback:
+                write = !firstTaken;
+                break;
+            case RowWhen::AmountAbove0:
+                write = amount > Decimal();
+                break;
+        }
+        if (write) lines << lineOf(rule.account == AccountFrom::Person ? person : own, rule.side, amount);
+    }
+    return lines;
+}
+
+// ---- user templates ------------------------------------------------------------------------
+
+namespace {
+
+struct Variable {
+    const char* varid;
+    Decimal (*amount)(const DocumentAmounts&);  // nullptr: a line the user fills
+};
+
+const Variable kVariables[] = {
+    {"C1", [](const DocumentAmounts& d) { return d.total; }},
+    {"C2", [](const DocumentAmounts& d) { return d.discount; }},
+    {"C3", [](const DocumentAmounts& d) { return d.afterDiscount; }},
+    {"C4", [](const DocumentAmounts& d) { return d.vat; }},
+    {"C5", [](const DocumentAmounts& d) { return d.withholding; }},
+    {"C6", [](const DocumentAmounts& d) { return d.grandTotal; }},
+    {"C7", [](const DocumentAmounts& d) { return d.grandTotal - d.withholding; }},
+    {"C8", nullptr},
+};
+
+const Variable* variable(const QString& varid) {
+    for (const Variable& v : kVariables)
+        if (varid == QLatin1String(v.varid)) return &v;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Decimal> templateVariable(const QString& varid, const DocumentAmounts& amounts) {
+    const Variable* v = variable(varid);
+    if (!v || !v->amount) return std::nullopt;
+    return v->amount(amounts);
+}
+
+bool isPlaceholderVariable(const QString& varid) {
+    const Variable* v = variable(varid);
+    return v && !v->amount;
+}
+
+VoucherLines fillTemplate(const QVector<TemplateRow>& rows, const DocumentAmounts& amounts) {
+    VoucherLines lines;
+    for (const TemplateRow& r : rows) {
+        const Decimal amount = templateVariable(r.varid, amounts).value_or(Decimal());
+        const QString side = r.drcr.toUpper();
+        const Account account{r.accno, r.accname};
+        if (side == QLatin1String("DR") && !amount.isZero()) {
+            lines << lineOf(account, Side::Debit, amount);
+        } else if (side == QLatin1String("CR") && !amount.isZero()) {
+            lines << lineOf(account, Side::Credit, amount);
+        } else if (isPlaceholderVariable(r.varid)) {
+            VoucherLine l = lineOf(account, Side::Debit, Decimal());
+            l.placeholder = true;
+            lines << l;
+        }
+    }
+    return lines;
+}
+
+// ---- reading patterns and templates --------------------------------------------------------
+
+std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString& patternid) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT h.branchid, h.bookid, h.description, s.accno, c.accname "
+                                            "FROM tb_gl_pattern_voucher h "
+                                            "INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid "
+                                            "LEFT OUTER JOIN tb_gl_accchart c ON s.accno = c.accno "
+                                            "WHERE h.patternid = ? ORDER BY s.rowitem"),
+                             {patternid});
+    std::optional<StoredPattern> p;
+    while (q.next()) {
+        if (!p) {
+            p.emplace();
+            p->branchid = textFromDb(q.value(0));
+            p->bookid = textFromDb(q.value(1));
+            p->description = textFromDb(q.value(2));
+        }
+        p->rows << Account{textFromDb(q.value(3)), textFromDb(q.value(4))};
+    }
+    return p;
+}
+
+Account personAccount(Connection& conn, PersonKind kind, const QString& personCode) {
+    const QString table =
+        kind == PersonKind::Supplier ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person");
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT p.acc_no, c.accname FROM %1 p "
+                                            "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_no = c.accno WHERE p.id = ?")
+                                 .arg(table),
+                             {personCode});
+    if (personCode.isEmpty() || !q.next()) return Account{QStringLiteral("-"), QStringLiteral("-")};
+    return Account{textFromDb(q.value(0)), textFromDb(q.value(1))};
+}
+
+std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,
+                                                  const DocumentAmounts& amounts, const QString& personCode) {
+    const std::optional<StoredPattern> p = loadVoucherPattern(conn, patternid);
+    if (!p) return std::nullopt;
+    ProposedVoucher v{p->bookid, p->branchid, p->description, {}};
+    if (const PatternLayout* layout = patternLayout(patternid)) {
+        bool needsPerson = false;
+        for (int i = 0; i < layout->rows.size() && i < p->rows.size(); ++i)
+            needsPerson = needsPerson || layout->rows[i].account == AccountFrom::Person;
+        const Account person = needsPerson ? personAccount(conn, layout->person, personCode) : Account{};
+        v.lines = fillPattern(*layout, p->rows, amounts, person);
+    }
+    return v;
+}
+
+std::optional<StoredTemplate> loadUserTemplate(Connection& conn, const QString& tempid) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT h.branchid, h.bookid, h.description, s.accno, s.accname, s.drcr, "
+                                            "s.varid, s.rowitem FROM tb_gl_template h "
+                                            "LEFT OUTER JOIN tb_gl_template_sub s ON h.tempid = s.tempid "
+                                            "WHERE h.tempid = ? ORDER BY s.rowitem"),
+                             {tempid});
+    std::optional<StoredTemplate> t;
+    while (q.next()) {
+        if (!t) {
+            t.emplace();
+            t->branchid = textFromDb(q.value(0));
+            t->bookid = textFromDb(q.value(1));
+            t->description = textFromDb(q.value(2));
+        }
+        if (q.value(7).isNull()) continue;  // a template without rows
+        t->rows << TemplateRow{textFromDb(q.value(3)), textFromDb(q.value(4)), textFromDb(q.value(5)),
+                               textFromDb(q.value(6))};
+    }
+    return t;
+}
+
+std::optional<ProposedVoucher> proposeFromTemplate(Connection& conn, const QString& tempid,
+                                                   const DocumentAmounts& amounts) {
+    const std::optional<StoredTemplate> t = loadUserTemplate(conn, tempid);
+    if (!t) return std::nullopt;
+    return ProposedVoucher{t->bookid, t->branchid, t->description, fillTemplate(t->rows, amounts)};
+}
+
+QString withPersonName(const QString& description, const QString& personName) {
+    QString s = description;
+    return s.replace(QStringLiteral("@PER_NAME"), personName, Qt::CaseInsensitive);
+}
+
+}  // namespace postings

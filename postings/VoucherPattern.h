@@ -1,0 +1,136 @@
+#pragma once
+// The voucher a document proposes from a system voucher pattern or from a user
+// template. Which document amount fills which pattern row, on which side and with which
+// account is data: one rule table per pattern id, keyed by the row's position in the
+// pattern; a user template says the same per row through its amount variable. One fill
+// function turns the rules into fixed-point voucher lines; the forms only show them.
+#include "core/Decimal.h"
+#include "postings/VoucherLine.h"
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+class Connection;
+
+namespace postings {
+
+// The totals of a document that pattern rows and template variables take.
+struct DocumentAmounts {
+    Decimal total;          // before discount
+    Decimal discount;       // trade discount
+    Decimal afterDiscount;  // after discount
+    Decimal vat;
+    Decimal withholding;  // withholding tax deducted or suffered
+    Decimal grandTotal;   // owed by or to the person
+    // The document's lines as ledger amounts per product account, for the rows that
+    // post the lines (one voucher line per account, in account order).
+    struct ProductAmount {
+        QString accno;
+        QString accname;
+        Decimal amount;
+    };
+    QVector<ProductAmount> productLines;
+};
+
+struct Account {
+    QString accno;
+    QString accname;
+    friend bool operator==(const Account&, const Account&) = default;
+};
+
+enum class PersonKind { Customer, Supplier };
+
+// ---- the rule tables ---------------------------------------------------------------------
+
+enum class AccountFrom { Pattern, Person, ProductLines };
+enum class AmountOf { AfterDiscount, Vat, AfterDiscountPlusVat, GrandTotal, Discount, Lines };
+enum class Side { Debit, Credit };
+enum class RowWhen {
+    Always,        // whatever the account and the amount (0 shows as 0.00)
+    AccountSet,    // the pattern row has an account
+    VatRule,       // the pattern row has an account and the VAT is not 0
+    FirstAccount,  // the row has an account and no earlier first-choice row was written
+    Fallback,      // no first-choice row was written before it
+    AmountAbove0,  // the amount is above 0
+};
+
+struct PatternRowRule {
+    AccountFrom account;
+    AmountOf amount;
+    Side side;
+    RowWhen when;
+};
+
+struct PatternLayout {
+    PersonKind person;
+    QVector<PatternRowRule> rows;  // by position: rows[0] is the pattern's first row
+};
+
+// The layout of a pattern id, compared exactly; nullptr for an id that fills no rows.
+const PatternLayout* patternLayout(const QString& patternid);
+
+// The lines of a pattern's rows (accounts in rowitem order) for a document. The person's
+// account is asked only when a row uses it.
+VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
+                         const Account& person);
+
+// ---- user templates --------------------------------------------------------------------------
+
+struct TemplateRow {
+    QString accno;
+    QString accname;  // as stored with the row
+    QString drcr;     // "DR" or "CR", any letter case
+    QString varid;    // "C1" to "C8", exact
+};
+
+// The amount of a template variable; nullopt for "C8" (a line the user fills) and for
+// an id that is no variable (its row is left out).
+std::optional<Decimal> templateVariable(const QString& varid, const DocumentAmounts& amounts);
+bool isPlaceholderVariable(const QString& varid);
+
+VoucherLines fillTemplate(const QVector<TemplateRow>& rows, const DocumentAmounts& amounts);
+
+// ---- reading patterns and templates ---------------------------------------------------------
+
+// What a pattern or template proposes: its book, branch and description, and the lines.
+struct ProposedVoucher {
+    QString bookid;
+    QString branchid;
+    QString description;  // as stored; see withPersonName
+    VoucherLines lines;
+};
+
+// The pattern's header and rows; nullopt for an unknown id or a pattern without rows.
+struct StoredPattern {
+    QString bookid;
+    QString branchid;
+    QString description;
+    QVector<Account> rows;
+};
+std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString& patternid);
+
+// The person's ledger account and its name from the chart: "-", "-" for a code that no
+// person has (an empty code included); empty texts for a person without an account.
+Account personAccount(Connection& conn, PersonKind kind, const QString& personCode);
+
+// The proposal of a system pattern; nullopt when the pattern is unknown or has no rows.
+std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,
+                                                  const DocumentAmounts& amounts, const QString& personCode);
+
+struct StoredTemplate {
+    QString bookid;
+    QString branchid;
+    QString description;
+    QVector<TemplateRow> rows;
+};
+// nullopt for an unknown id; a template without rows has no rows.
+std::optional<StoredTemplate> loadUserTemplate(Connection& conn, const QString& tempid);
+std::optional<ProposedVoucher> proposeFromTemplate(Connection& conn, const QString& tempid,
+                                                   const DocumentAmounts& amounts);
+
+// The description with every "@PER_NAME" (any letter case) replaced by the name.
+QString withPersonName(const QString& description, const QString& personName);
+
+}  // namespace postings

@@ -1,0 +1,142 @@
+// A document's lines stored and read back by the document base on both engines: written
+// under the new key numbered from 1 with blank lines left out, the old key's lines
+// replaced, empty codes written as the table wants them, amounts exact, an empty date
+// kept as none, and code names read by join; a fixed filter on the rows a form moves
+// through.
+#include "db/Recordset.h"
+#include "forms/DocumentLines.h"
+#include "forms/KeyedRows.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+class DocumentLinesTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        schema::createSchema(conn);
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1100', 'cash', 1, 0)"));
+    }
+
+    // Account, its name, debit, credit, department.
+    static LineDescriptor descriptor() {
+        LineDescriptor d;
+        LineColumn acc;
+        acc.column = QStringLiteral("accno");
+        acc.kind = LineKind::Code;
+        acc.code = CodeKind::Account;
+        LineColumn name;
+        name.nameOf = 0;
+        LineColumn dr;
+        dr.column = QStringLiteral("amountdr");
+        dr.kind = LineKind::Amount;
+        LineColumn cr = dr;
+        cr.column = QStringLiteral("amountcr");
+        LineColumn dep;
+        dep.column = QStringLiteral("depid");
+        d.columns = {acc, name, dr, cr, dep};
+        return d;
+    }
+
+    static DocumentLine line(const char* acc, const char* dr, const char* dep = "") {
+        DocumentLine l = blankLine(descriptor());
+        l.setText(0, QLatin1String(acc));
+        l.setAmount(2, Decimal::parse(QString::fromLatin1(dr)).value());
+        l.setText(4, QLatin1String(dep));
+        return l;
+    }
+
+    static LineTable table() {
+        LineTable t;
+        t.table = QStringLiteral("tb_gl_transsub");
+        t.keyColumns = {QStringLiteral("bookid"), QStringLiteral("docno")};
+        t.fixed = {{QStringLiteral("apprecord"), QStringLiteral("GL")}};
+        t.emptyAs = {{QStringLiteral("depid"), QStringLiteral("-")}};
+        return t;
+    }
+
+    QStringList stored() {
+        QStringList rows;
+        QSqlQuery q = conn.Query(QStringLiteral(
+            "SELECT docno, rowitem, accno, amountdr, depid FROM tb_gl_transsub ORDER BY docno, rowitem"));
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             decimalFromDb(q.value(3)).toString(4), q.value(4).toString());
+        return rows;
+    }
+};
+
+TEST_P(DocumentLinesTest, SavedUnderTheNewKeyAndReadBack) {
+    const LineDescriptor d = descriptor();
+    const DocumentLines first = {line("1100", "10.0001", "D1"), blankLine(d), line("9999", "2")};
+    saveLines(conn, d, table(), {}, {QStringLiteral("JV"), QStringLiteral("A")}, first);
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("A|1|1100|10.0001|D1"), QStringLiteral("A|2|9999|2.0000|-")}));
+
+    // A changed number replaces the lines under the old one.
+    saveLines(conn, d, table(), {QStringLiteral("JV"), QStringLiteral("A")},
+              {QStringLiteral("JV"), QStringLiteral("B")}, {line("1100", "3")});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("B|1|1100|3.0000|-")});
+
+    const DocumentLines read = loadLines(conn, d, table(), {QStringLiteral("JV"), QStringLiteral("B")});
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].text(1), QStringLiteral("cash"));
+    EXPECT_EQ(read[0].amount(2), Decimal(3));
+    EXPECT_EQ(read[0].text(4), QStringLiteral("-"));
+    EXPECT_EQ(sumOf(read, 2), Decimal(3));
+
+    // Rows of another source under the key are not the list's.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, rowitem) "
+                       "VALUES ('SAL', 'JV', 'B', '1100', 9)"));
+    EXPECT_EQ(loadLines(conn, d, table(), {QStringLiteral("JV"), QStringLiteral("B")}).size(), 1);
+    deleteLines(conn, table(), {QStringLiteral("JV"), QStringLiteral("B")});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("B|9|1100|0.0000|")});
+}
+
+TEST(DocumentLineValues, RequiredColumnsAndShownAmounts) {
+    LineDescriptor d;
+    LineColumn no;
+    no.column = QStringLiteral("chqno");
+    no.required = true;
+    LineColumn amount;
+    amount.column = QStringLiteral("amount");
+    amount.kind = LineKind::Amount;
+    d.columns = {no, amount};
+    DocumentLine withAmount = blankLine(d);
+    withAmount.setAmount(1, Decimal(5));
+    DocumentLine complete = withAmount;
+    complete.setText(0, QStringLiteral("C-1"));
+    EXPECT_EQ(incompleteLine(d, {complete, blankLine(d), withAmount}), (QPair<int, int>{3, 0}));
+    EXPECT_EQ(incompleteLine(d, {complete, blankLine(d)}), (QPair<int, int>{0, -1}));
+
+    EXPECT_EQ(showLineAmount(Decimal::parse(u"1234.5").value(), 2), QStringLiteral("1,234.50"));
+    EXPECT_EQ(showLineAmount(Decimal::parse(u"0.125").value(), 2), QStringLiteral("0.125"));
+    EXPECT_EQ(showLineAmount(Decimal::parse(u"-3.0001").value(), 2), QStringLiteral("-3.0001"));
+    EXPECT_EQ(showLineAmount(Decimal(), 2), QString());
+}
+
+// A filter keeps the moves and the finds to the rows a form may show.
+TEST_P(DocumentLinesTest, FilteredRowsInKeyOrder) {
+    for (const auto& [no, posted] : {std::pair{"A", 0}, {"B", 1}, {"C", 0}})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (bookid, docno, postgl) VALUES ('JV', ?, ?)"),
+                     {QLatin1String(no), posted});
+    KeyedRows rows(QStringLiteral("tb_gl_trans"), {}, {QStringLiteral("postgl")});
+    rows.setFilter(QStringLiteral("COALESCE(postgl, 0) = 0"));
+    auto docno = [](const std::unique_ptr<Recordset>& rs) {
+        return rs ? textFromDb(rs->Value(QStringLiteral("docno"))) : QString();
+    };
+    EXPECT_EQ(docno(rows.read(conn, KeyedRows::Step::After, {QStringLiteral("JV"), QStringLiteral("A")})),
+              QStringLiteral("C"));
+    EXPECT_EQ(docno(rows.read(conn, KeyedRows::Step::Last)), QStringLiteral("C"));
+    EXPECT_EQ(rows.readKey(conn, {QStringLiteral("JV"), QStringLiteral("B")}), nullptr);
+    EXPECT_TRUE(rows.any(conn));
+}
+
+INSTANTIATE_DB_TEST(DocumentLinesTest);
+
+}  // namespace

@@ -1,0 +1,536 @@
+// Journal vouchers through the real form: the save's refusals (unbalanced, a line without a
+// detail account), numbers from the book for two workstations, the tabs kept through the
+// posting writers in both directions, a failing writer that leaves nothing of the voucher,
+// posted vouchers left alone, the delete of one voucher with its rows, and printing the
+// saved voucher.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "forms/AccountAmountGrid.h"
+#include "forms/LineGrid.h"
+#include "ledger/PatternFormFixture.h"
+#include "ledger/frm_Gl_Trans.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+using T = frm_Gl_Trans;
+using G = AccountAmountGrid;
+}  // namespace
+
+class JournalVoucherTest : public PatternFormTest {
+protected:
+    JournalVoucherTest() : PatternFormTest(QStringLiteral("A05_S1")) {}
+
+    void SetUp() override {
+        PatternFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        gd_defaultdate = QDate(2024, 3, 15);
+        conn.Execute(
+            QStringLiteral("UPDATE tb_gl_book SET runyn = 1, prefix = 'JV', docno = '0001' WHERE bookid = 'JV'"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1000', ?, 1, 1)"),
+            {u8("สินทรัพย์")});  // a control account
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', ?)"), {u8("กรุงเทพ")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('SL', ?)"),
+                     {u8("สีลม")});
+        for (const char* book : {"SA1", "SA2"})
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                               "VALUES (?, ?, 'S', 'BBL', 'SL')"),
+                {QLatin1String(book), u8("ออมทรัพย์ ") + QLatin1String(book)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S01', ?)"), {u8("ผู้ขาย")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', ?)"), {u8("ลูกค้า")});
+        printed.clear();
+        T::printVoucher = [this](QWidget*, const QString& book, const QString& docno) {
+            printed << book + "/" + docno;
+        };
+    }
+
+    void TearDown() override {
+        T::printVoucher = nullptr;
+        PatternFormTest::TearDown();
+    }
+
+    T* open() { return openForm<T>(); }
+
+    // A voucher on the form: book JV, the date, and lines "accno|debit|credit".
+    void enter(T* f, const QStringList& lines) {
+        type(f->txtBookID, QStringLiteral("JV"));
+        f->txtDescription->setText(QStringLiteral("voucher"));
+        int r = 1;
+        for (const QString& l : lines) {
+            Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
+            if (!l.section('|', 0, 0).isEmpty()) typeCell(g, r, G::colAccno, l.section('|', 0, 0));
+            if (!l.section('|', 1, 1).isEmpty()) typeCell(g, r, G::colDebit, l.section('|', 1, 1));
+            if (!l.section('|', 2, 2).isEmpty()) typeCell(g, r, G::colCredit, l.section('|', 2, 2));
+            ++r;
+        }
+    }
+
+    // Types a line's cells of a tab (descriptor columns; empty text: left alone).
+    static void typeLine(LineGrid* grid, int row, std::initializer_list<std::pair<int, const char*>> cells) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(grid->parentWidget()->parentWidget())) tabs->setCurrentWidget(grid);
+        for (const auto& [column, text] : cells) typeCell(grid->grid, row, column + 1, u8(text));
+    }
+
+    QString counter() {
+        return conn.Scalar(QStringLiteral("SELECT docno FROM tb_gl_book WHERE bookid = 'JV'")).toString();
+    }
+
+    // "book|docno|source|total|postgl" of every voucher.
+    QStringList vouchers() {
+        QStringList rows;
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT bookid, docno, apprecord, total, postgl FROM tb_gl_trans ORDER BY docno"));
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             decimalFromDb(q.value(3)).toString(2), q.value(4).toString());
+        return rows;
+    }
+
+    // "docno|accno|dep|project|dr|cr|row" of every stored line.
+    QStringList storedLines() {
+        QStringList rows;
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT docno, accno, depid, projectid, amountdr, amountcr, rowitem, "
+                                      "apprecord FROM tb_gl_transsub ORDER BY docno, rowitem"));
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                             decimalFromDb(q.value(4)).toString(2), decimalFromDb(q.value(5)).toString(2),
+                             q.value(6).toString(), q.value(7).toString());
+        return rows;
+    }
+
+    int count(const QString& table) {
+        return int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+    }
+
+    QStringList printed;
+};
+
+// Each refusal shows its message, writes nothing, leaves the typed voucher on the form and
+// the book's counter where it was.
+TEST_P(JournalVoucherTest, RefusedVouchersWriteNothing) {
+    struct Case {
+        const char* name;
+        QStringList lines;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unbalanced", {"1100|1000|", "2100||999.99"}, "ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."},
+        {"unbalanced below a cent", {"1100|10.0001|", "2100||10"}, "ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."},
+        {"amount without account", {"1100|100|", "|5|", "2100||100"}, "รายการบัญชี ลำดับที่ 2 ไม่พบ รหัสผังบัญชี [] โปรดระบุใหม่ "},
+        {"unknown account",
+         {"1100|100|", "9999|5|", "2100||105"},
+         "รายการบัญชี ลำดับที่ 2 ไม่พบ รหัสผังบัญชี [9999] โปรดระบุใหม่ "},
+        {"control account", {"1000|100|", "2100||100"}, "รายการบัญชี ลำดับที่ 1 ไม่พบ รหัสผังบัญชี [1000] โปรดระบุใหม่ "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* f = open();
+        enter(f, c.lines);
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+        EXPECT_TRUE(vouchers().isEmpty());
+        EXPECT_TRUE(storedLines().isEmpty());
+        EXPECT_EQ(counter(), QStringLiteral("0001"));
+        EXPECT_EQ(f->grd_Post2gl->lines().size(), c.lines.size());
+        EXPECT_TRUE(f->IsAddNew());
+        answers = {MsgAnswer::No};
+    }
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// Two workstations propose the same number; each save takes the book's counter in its
+// transaction, so the second is stored under the next number and the counter moves twice.
+TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+
+    // The other workstation, on its own connection, stores a voucher of the book meanwhile.
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
+        ASSERT_EQ(other.Execute(
+                      QStringLiteral("UPDATE tb_gl_book SET docno = '0002' WHERE bookid = 'JV' AND docno = '0001'")),
+                  1);
+        other.Execute(QStringLiteral(
+            "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('GL', 'JV', 'JV0001', 0)"));
+        tx.commit();
+    }
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_EQ(vouchers(),
+              (QStringList{QStringLiteral("JV|JV0001|GL|0.00|0"), QStringLiteral("JV|JV0002|GL|100.00|0")}));
+    EXPECT_EQ(counter(), QStringLiteral("0003"));
+
+    // A number typed over the proposal is kept; the counter still moves on.
+    enter(f, {QStringLiteral("1100|7|"), QStringLiteral("2100||7")});
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0003"));
+    f->txtDocno->setText(QStringLiteral("X-1"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(counter(), QStringLiteral("0004"));
+    EXPECT_EQ(storedLines(), (QStringList{QStringLiteral("JV0002|1100|-|-|100.00|0.00|1|GL"),
+                                          QStringLiteral("JV0002|2100|-|-|0.00|100.00|2|GL"),
+                                          QStringLiteral("X-1|1100|-|-|7.00|0.00|1|GL"),
+                                          QStringLiteral("X-1|2100|-|-|0.00|7.00|2|GL")}));
+    // Two windows both shown the proposal JV0004: each save takes its own number.
+    auto second = std::make_unique<T>();
+    second->show();
+    QApplication::processEvents();
+    enter(f, {QStringLiteral("1100|1|"), QStringLiteral("2100||1")});
+    enter(second.get(), {QStringLiteral("1100|2|"), QStringLiteral("2100||2")});
+    EXPECT_EQ(second->txtDocno->text(), QStringLiteral("JV0004"));
+    second->cmdSave->click();
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(vouchers().mid(2),
+              (QStringList{QStringLiteral("JV|JV0004|GL|2.00|0"), QStringLiteral("JV|JV0005|GL|1.00|0"),
+                           QStringLiteral("JV|X-1|GL|7.00|0")}));
+    second.reset();
+
+    // A number stored in another book is taken.
+    enter(f, {QStringLiteral("1100|7|"), QStringLiteral("2100||7")});
+    f->txtDocno->setText(QStringLiteral("X-1"));
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("เลขที่เอกสาร X-1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..")});
+    answers = {MsgAnswer::No};
+}
+
+// A voucher posted by another workstation after it was shown can be neither changed nor
+// deleted here; posted vouchers are not reached by the moves; the print hands over the
+// voucher as stored.
+TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    f->cmdSave->click();
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('GL', 'PV', 'P-9', 1)"));
+    f->cmdLast->click();
+    EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("JV0001")}));
+    f->txtDescription->setText(QStringLiteral("typed, not stored"));
+    f->cmdPrintForm->click();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("JV/JV0001")});
+
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..")});
+    f->cmdDelete->click();
+    EXPECT_EQ(shownTexts().last(), u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."));
+    EXPECT_EQ(vouchers(), (QStringList{QStringLiteral("JV|JV0001|GL|100.00|1"), QStringLiteral("PV|P-9|GL|0.00|1")}));
+    EXPECT_EQ(storedLines().size(), 2);
+    answers = {MsgAnswer::No};
+    f->cmdRefresh->click();
+    EXPECT_TRUE(f->IsAddNew());  // nothing unposted left to show
+
+    // A voucher one of whose tabs cannot be read is not saved over its stored rows.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'JV0001'"));
+    conn.Execute(isPg() ? QStringLiteral("DROP TABLE tb_vat_doctax CASCADE")
+                        : QStringLiteral("DROP TABLE tb_vat_doctax"));
+    f->cmdFirst->click();
+    EXPECT_EQ(errors.value(0), QStringLiteral("us_MoveVatPur2FM"));
+    errors.clear();
+    errorTexts.clear();
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("อ่านรายการภาษีซื้อไม่สำเร็จ ไม่อนุญาติให้ทำการบันทึกข้อมูล ..")});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
+    answers = {MsgAnswer::No};
+    f->cmdRefresh->click();
+
+    // A new voucher prints only once saved.
+    shown.clear();
+    f->cmdPrintForm->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("โปรดทำการบันทึกข้อมูลการทำการพิมพ์..")});
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// A percentage pattern spreads the amount asked for, the last line of a side taking what
+// the rounding leaves; the book proposes its number.
+TEST_P(JournalVoucherTest, PatternFillsBookAndLines) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_pattern (patternid, patternname, allowcate, bookid, description) "
+                       "VALUES ('P3', 'n', 1, 'JV', 'split')"));
+    int n = 0;
+    for (const auto& [acc, dr, cr] :
+         {std::tuple{"1100", "100", "0"}, {"2100", "0", "33.3333"}, {"4100", "0", "66.6667"}})
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_pattern_sub (patternid, accno, depid, projectid, amountdr, amountcr, "
+                           "rowitem) VALUES ('P3', ?, '-', '-', ?, ?, ?)"),
+            {QLatin1String(acc), QLatin1String(dr), QLatin1String(cr), ++n});
+    T::amountPrompt = [] { return QStringLiteral("1,000"); };
+    auto* f = open();
+    type(f->txtpattern, QStringLiteral("P3"));
+    T::amountPrompt = nullptr;
+    EXPECT_EQ(f->txtBookID->Text(), QStringLiteral("JV"));
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("split"));
+    EXPECT_EQ(gridRows(f->grd_Post2gl->grd_Post2gl),
+              (QStringList{u8("1100|เงินสด|1,000.00||"), u8("2100|เจ้าหนี้การค้า||333.33|"), u8("4100|รายได้||666.67|")}));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|1000.00|0")});
+}
+
+// Transfers and cheques both ways (the same cheque number issued and received) and tax
+// rows of both kinds are stored with the voucher and shown again; a delete removes the
+// voucher's rows and leaves those another module stored under the same number.
+TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    typeLine(f->Grd_TfOut, 1, {{T::tfBook, "SA1"}, {T::tfAmount, "1000"}, {T::tfFee, "15"}});
+    f->chkPayFeeOut->setChecked(true);
+    typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA2"}, {T::tfAmount, "2,500.5"}, {T::tfFee, "0.125"}});
+    typeLine(
+        f->Grd_ChqOut, 1,
+        {{T::coBook, "SA1"}, {T::coChqno, "C-1"}, {T::coDate, "20/03/2567"}, {T::coAmount, "700"}, {T::coPaid, "700"}});
+    f->cboStatusChqOut->setCurrentIndex(1);
+    typeLine(f->Grd_ChqIn, 1,
+             {{T::ciBank, "BBL"}, {T::ciBranch, "SL"}, {T::ciChqno, "C-1"}, {T::ciAmount, "500"}, {T::ciPaid, "500"}});
+    typeLine(f->grd_VatPur, 1,
+             {{T::txNo, "T1"}, {T::txDate, "15/03/2024"}, {T::txPerson, "S01"}, {T::txBase, "1000"}, {T::txRate, "7"}});
+    typeLine(f->grd_VatSal, 1, {{T::txNo, "T1"}, {T::txPerson, "C01"}, {T::txBase, "200"}, {T::txVat, "14"}});
+    EXPECT_EQ(f->Grd_TfIn->lines().value(0).text(T::tfBank), u8("กรุงเทพ"));
+    EXPECT_EQ(f->Grd_ChqOut->lines().value(0).text(T::coBank), QStringLiteral("BBL"));
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).amount(T::txVat), Decimal(70));
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).text(T::txDescription), u8("ซื้อสินค้าจาก ผู้ขาย"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "SELECT docno_ref, acc_bookid, flagstatus, feeeffact, apprecord FROM tb_Sys_TransferMoney "
+                  "ORDER BY flagstatus")),
+              (QStringList{QStringLiteral("JV0001|SA2|+|N|GL"), QStringLiteral("JV0001|SA1|-|N|GL")}));
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "SELECT docno, inout, chqno, bankid, COALESCE(acc_id, ''), chqstatus, status FROM tb_chq_chequetrans "
+                  "ORDER BY inout")),
+              (QStringList{QStringLiteral("JV0001|I|C-1|BBL||W|N"), QStringLiteral("JV0001|O|C-1|BBL|SA1|P|N")}));
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("SELECT docno_ref, taxno, personid, statustax, taxmonth, taxyear FROM tb_vat_doctax "
+                              "ORDER BY statustax")),
+        (QStringList{QStringLiteral("JV0001|T1|S01|P|3|2024"), QStringLiteral("JV0001|T1|C01|S|1|1900")}));
+
+    f->cmdLast->click();
+    EXPECT_EQ(f->Grd_TfOut->lines().value(0).amount(T::tfFee), Decimal(15));
+    EXPECT_TRUE(f->chkPayFeeOut->isChecked());
+    EXPECT_FALSE(f->chkPayFeeIN->isChecked());
+    EXPECT_EQ(f->Grd_TfIn->lines().value(0).amount(T::tfAmount), Decimal::parse(u"2500.5").value());
+    EXPECT_EQ(f->Grd_TfIn->lines().value(0).text(T::tfBookName), u8("ออมทรัพย์ SA2"));
+    EXPECT_EQ(f->Grd_ChqOut->lines().value(0).date(T::coDate), QDate(2024, 3, 20));
+    EXPECT_EQ(f->cboStatusChqOut->currentIndex(), 1);
+    EXPECT_EQ(f->Grd_ChqIn->lines().value(0).text(T::ciBranchName), u8("สีลม"));
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).text(T::txPersonName), u8("ผู้ขาย"));
+    EXPECT_EQ(f->grd_VatSal->total(T::txVat), Decimal(14));
+    EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfAmount + 1), QStringLiteral("2,500.50"));
+    EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfFee + 1), QStringLiteral("0.125"));  // shown unrounded
+
+    // A delete that fails on the lines leaves the voucher and every tab's rows as they were.
+    if (isPg()) {
+        conn.Execute(
+            QStringLiteral("CREATE FUNCTION keep_lines() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           "'lines kept'; END $$ LANGUAGE plpgsql"));
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER keep_lines BEFORE DELETE ON tb_gl_transsub FOR EACH ROW "
+                           "EXECUTE FUNCTION keep_lines()"));
+    } else {
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER keep_lines BEFORE DELETE ON tb_gl_transsub "
+                           "BEGIN SELECT RAISE(ABORT, 'lines kept'); END"));
+    }
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("CmdDelete_Click")});
+    EXPECT_EQ(count(QStringLiteral("tb_chq_chequetrans")) + count(QStringLiteral("tb_vat_doctax")) +
+                  count(QStringLiteral("tb_Sys_TransferMoney")),
+              6);
+    EXPECT_EQ(vouchers().size(), 1);
+    conn.Execute(QStringLiteral("DROP TRIGGER keep_lines") +
+                 (isPg() ? QStringLiteral(" ON tb_gl_transsub") : QString()));
+    errors.clear();
+    errorTexts.clear();
+
+    // Another module's transfer under the same number is not the voucher's.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_Sys_TransferMoney (docno_ref, acc_bookid, amount, flagstatus, rowitem, "
+                       "apprecord, doctype) VALUES ('JV0001', 'SA1', 5, '+', 1, 'SAL', 'SC')"));
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_TRUE(vouchers().isEmpty());
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tb_chq_chequetrans")) + count(QStringLiteral("tb_vat_doctax")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord FROM tb_Sys_TransferMoney")), QStringList{QStringLiteral("SAL")});
+}
+
+// A cheque the register refuses rolls back the whole voucher: no header, lines, transfers
+// or tax rows, the counter where it was, and the typed voucher still on the form.
+TEST_P(JournalVoucherTest, FailingChequeWriterLeavesNothing) {
+    if (isPg()) {
+        conn.Execute(
+            QStringLiteral("CREATE FUNCTION refuse_cheque() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           "'cheque refused'; END $$ LANGUAGE plpgsql"));
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER refuse_cheque BEFORE INSERT ON tb_chq_chequetrans FOR EACH ROW "
+                           "EXECUTE FUNCTION refuse_cheque()"));
+    } else {
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER refuse_cheque BEFORE INSERT ON tb_chq_chequetrans "
+                           "BEGIN SELECT RAISE(ABORT, 'cheque refused'); END"));
+    }
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA2"}, {T::tfAmount, "100"}});
+    typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, "C-9"}, {T::ciAmount, "100"}});
+    typeLine(f->grd_VatSal, 1, {{T::txNo, "T9"}, {T::txPerson, "C01"}, {T::txBase, "100"}});
+    f->cmdSave->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("us_MoveChqOUT2DB")});
+    EXPECT_TRUE(vouchers().isEmpty());
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tb_Sys_TransferMoney")) + count(QStringLiteral("tb_vat_doctax")), 0);
+    EXPECT_EQ(counter(), QStringLiteral("0001"));
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+    EXPECT_EQ(f->grd_Post2gl->lines().size(), 2);
+    EXPECT_EQ(f->Grd_ChqIn->lines().value(0).text(T::ciChqno), QStringLiteral("C-9"));
+    answers = {MsgAnswer::No};
+}
+
+// Two lines of a tab with the same cheque number and bank, a received cheque already
+// deposited elsewhere and an issued cheque another document holds are refused before
+// anything is written.
+TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, depositchq, "
+                       "rowitem) VALUES ('CHQ', 'D-1', 'BBL', 'C-5', 'I', 'Y', 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, status, rowitem) "
+                       "VALUES ('CHQ', 'D-2', 'BBL', 'C-7', 'O', 'N', 1)"));
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* message;
+        const char* issued = nullptr;  // an issued cheque as well
+    };
+    const Case cases[] = {{"C-1", "C-1", "รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ "},
+                          {"C-1", "C-5", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."},
+                          {"C-1", "C-2", "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\nC-7/BBL", "C-7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        auto* f = open();
+        enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+        typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, c.first}, {T::ciAmount, "1"}});
+        typeLine(f->Grd_ChqIn, 2, {{T::ciBank, "BBL"}, {T::ciChqno, c.second}, {T::ciAmount, "1"}});
+        if (c.issued) typeLine(f->Grd_ChqOut, 1, {{T::coBook, "SA1"}, {T::coChqno, c.issued}, {T::coAmount, "1"}});
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+        EXPECT_TRUE(vouchers().isEmpty());
+        answers = {MsgAnswer::No};
+    }
+}
+
+// A voucher a module moved into the journal is shown but not changed here; its delete
+// removes the journal's rows and leaves the module's postings under the number alone.
+TEST_P(JournalVoucherTest, ModuleVouchersAreShownNotChanged) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) "
+                       "VALUES ('SAL', 'PV', 'S-1', '2024-03-15', 0)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) "
+                       "VALUES ('SAL', 'PV', 'S-1', '1100', 5, 0, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, rowitem) "
+                       "VALUES ('SAL', 'S-1', 'BBL', 'C-3', 'I', 1)"));
+    auto* f = open();
+    f->cmdFirst->click();
+    EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("SAL"));
+    EXPECT_EQ(f->grd_Post2gl->lines().size(), 1);
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ SAL")});
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_TRUE(vouchers().isEmpty());
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tb_chq_chequetrans")), 1);
+}
+
+// Found by book and number, changed (lines renumbered, the counter left alone), copied
+// under another number with its tabs, and moved through in book and number order.
+TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
+    auto* f = open();
+    for (const char* amount : {"100", "200"}) {
+        enter(f, {QStringLiteral("1100|%1|").arg(QLatin1String(amount)),
+                  QStringLiteral("2100||%1").arg(QLatin1String(amount))});
+        typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA1"}, {T::tfAmount, amount}});
+        f->cmdSave->click();
+    }
+    ASSERT_TRUE(shown.empty()) << shownList();
+    pickInSearch(1, QStringLiteral("JV0001"));
+    f->cmdFind->click();
+    EXPECT_EQ(searchTitles, QStringList{u8("ค้นหา รายการรายวัน...")});
+    EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("JV0001")}));
+    EXPECT_EQ(f->Grd_TfIn->lines().value(0).amount(T::tfAmount), Decimal(100));
+
+    // A line inserted at the top: the lines are written again from 1.
+    f->SSTab1->setCurrentIndex(T::TabLedger);
+    f->grd_Post2gl->grd_Post2gl->GotoCell(1, G::colAccno);
+    f->grd_Post2gl->cmdInsertRow->click();
+    typeCell(f->grd_Post2gl->grd_Post2gl, 1, G::colAccno, QStringLiteral("4100"));
+    typeCell(f->grd_Post2gl->grd_Post2gl, 1, G::colCredit, QStringLiteral("0.5"));
+    typeCell(f->grd_Post2gl->grd_Post2gl, 2, G::colDebit, QStringLiteral("100.5"));
+    EXPECT_TRUE(f->IsChanged());
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(storedLines().mid(0, 3), (QStringList{QStringLiteral("JV0001|4100|-|-|0.00|0.50|1|GL"),
+                                                    QStringLiteral("JV0001|1100|-|-|100.50|0.00|2|GL"),
+                                                    QStringLiteral("JV0001|2100|-|-|0.00|100.00|3|GL")}));
+    EXPECT_EQ(counter(), QStringLiteral("0003"));
+
+    f->cmdFirst->click();
+    press(Qt::Key_F12);
+    EXPECT_TRUE(f->lblCopyMode->isVisible());
+    f->txtDocno->setText(QStringLiteral("C-1"));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("SELECT docno_ref, amount FROM tb_Sys_TransferMoney WHERE docno_ref = 'C-1'")).size(), 1);
+    EXPECT_EQ(storedLines().filter(QStringLiteral("C-1|")).size(), 3);
+
+    f->cmdFirst->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("C-1"));
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+    f->cmdLast->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0002"));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+INSTANTIATE_DB_TEST(JournalVoucherTest);
+
+TEST(JournalVoucherCounter, NextCounterKeepsItsWidth) {
+    const std::pair<const char*, const char*> cases[] = {{"0005", "0006"}, {"0099", "0100"}, {"9999", "10000"},
+                                                         {"A12", "001"},   {"", "1"},        {"12AB", "0013"}};
+    for (const auto& [from, to] : cases) EXPECT_EQ(T::nextCounter(QLatin1String(from)), QLatin1String(to)) << from;
+}

@@ -1,0 +1,367 @@
+#include "postings/ChequeWriter.h"
+#include "postings/DebtRowWriter.h"
+#include "postings/DocumentPostings.h"
+#include "postings/StagedVoucherWriter.h"
+#include "postings/StockMovementWriter.h"
+#include "postings/TaxRowWriter.h"
+#include "postings/TransferWriter.h"
+#include "support/CompanyDbFixture.h"
+
+#include <functional>
+#include <optional>
+
+using namespace postings;
+
+namespace {
+
+Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+// Everything one document posts. Amounts and texts change with the version, so that a
+// document saved again is told from the first save.
+struct Postings {
+    StockMovement stock;
+    StagedVoucher voucher;
+    QVector<TaxRow> tax;
+    QVector<ChequeRow> cheques;
+    QVector<TransferRow> transfers;
+    std::optional<DebtRow> debt;
+    friend bool operator==(const Postings&, const Postings&) = default;
+};
+
+Postings samplePostings(const PostingSource& s, int version, bool withDebt) {
+    const QString tag = s.module + s.kind + QString::number(version);
+    const QDate date(2024, 3, version);
+    Postings p;
+    p.stock.docdate = date;
+    p.stock.personid = QStringLiteral("P1");
+    p.stock.description = QStringLiteral("เอกสาร ") + tag;
+    p.stock.effect = s.module == module::Purchase ? StockEffect::In : StockEffect::Out;
+    p.stock.emprec = QStringLiteral("E1");
+    for (int i = 1; i <= version + 1; ++i)
+        p.stock.lines << StockLine{QStringLiteral("PR%1").arg(i), tag,        QStringLiteral("S1"),
+                                   QStringLiteral("U1"),          Decimal(i), money("12.3456"),
+                                   money("12.3456") * Decimal(i)};
+
+    p.voucher.book = s.book;
+    p.voucher.branchid = QStringLiteral("00000");
+    p.voucher.docdate = date;
+    p.voucher.docno = QStringLiteral("JV-") + tag;
+    p.voucher.description = tag;
+    const Decimal amount = money("1070.01") * Decimal(version);
+    p.voucher.lines = {VoucherLine{QStringLiteral("1100"), QStringLiteral("เงินสด"), amount, {}, {}, {}, {}, false},
+                       VoucherLine{QStringLiteral("4100"), QStringLiteral("ขาย"), {}, amount, {}, {}, {}, false}};
+
+    TaxRow t;
+    t.taxno = QStringLiteral("T-") + tag;
+    t.taxdate = date;
+    t.personid = QStringLiteral("P1");
+    t.description = tag;
+    t.taxMonth = 3;
+    t.taxYear = 2024;
+    t.vatRate = Decimal(7);
+    t.amount = money("1000.01") * Decimal(version);
+    t.vat = money("70.0007");
+    t.total = t.amount + t.vat;
+    t.side = s.module == module::Purchase ? TaxSide::Purchase : TaxSide::Sales;
+    t.emprec = QStringLiteral("E1");
+    p.tax << t;
+
+    for (int i = 1; i <= version; ++i) {
+        ChequeRow c;
+        c.direction = i % 2 ? ChequeDirection::Received : ChequeDirection::Issued;
+        c.docdate = date;
+        c.personid = QStringLiteral("P1");
+        c.bankid = QStringLiteral("BBL");
+        c.chqno = QStringLiteral("C%1-").arg(i) + tag;
+        c.chqdate = date.addDays(30);
+        c.amount = c.remain = money("500.5") * Decimal(i);
+        c.description = tag;
+        p.cheques << c;
+        p.transfers << TransferRow{date,
+                                   QStringLiteral("B-01"),
+                                   money("250.25") * Decimal(i),
+                                   Decimal(30),
+                                   c.direction == ChequeDirection::Issued ? MoneyFlow::Out : MoneyFlow::In,
+                                   i == 1};
+    }
+    if (withDebt) {
+        DebtRow d;
+        d.party = s.module == module::Purchase ? DebtParty::Supplier : DebtParty::Customer;
+        d.record = DebtRecord::Creation;
+        d.docdate = date;
+        d.sendno = tag;
+        d.taxno = t.taxno;
+        d.taxdate = date;
+        d.taxMonth = 3;
+        d.taxYear = 2024;
+        d.personid = QStringLiteral("P1");
+        d.duedate = date.addDays(30);
+        d.creditTerm = 30;
+        d.total = d.afterDiscount = d.baseVat = t.amount;
+        d.amountVat = t.vat;
+        d.vatRate = Decimal(7);
+        p.debt = d;
+    }
+    return p;
+}
+
+// Stock movement, staged voucher, tax rows, cheques, transfers and debt record, in the
+// order a document's save writes them.
+const char* const kWriterTables[] = {"tb_ic_warehouse_sub", "tb_gl_transsub2plm",   "tb_vat_doctax",
+                                     "tb_chq_chequetrans",  "tb_Sys_TransferMoney", "tb_ar_createar"};
+
+class PostingWritersTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+    }
+
+    void save(const PostingSource& s, const Postings& p) {
+        StockMovementWriter(conn).write(s, p.stock);
+        StagedVoucherWriter(conn).write(s, p.voucher);
+        TaxRowWriter(conn).write(s, p.tax);
+        ChequeWriter(conn).write(s, p.cheques);
+        TransferWriter(conn).write(s, p.transfers);
+        if (p.debt) DebtRowWriter(conn).write(s, *p.debt);
+    }
+
+    void remove(const PostingSource& s, const Postings& p) {
+        PostingKinds all{true, true, true, true, true, std::nullopt, DebtRecord::Creation};
+        if (p.debt) {
+            all.debtParty = p.debt->party;
+            all.debtRecord = p.debt->record;
+        }
+        removeDocumentPostings(conn, s, all);
+    }
+
+    // What is stored for the source, in the shape of the sample (an empty shape when
+    // nothing is stored).
+    Postings stored(const PostingSource& s, const Postings& shape) {
+        Postings p;
+        p.stock = StockMovementWriter(conn).find(s).value_or(StockMovement{});
+        const QVector<StagedVoucher> vouchers = StagedVoucherWriter(conn).find(s);
+        EXPECT_LE(vouchers.size(), 1);
+        if (!vouchers.isEmpty()) p.voucher = vouchers.first();
+        p.tax = TaxRowWriter(conn).find(s);
+        p.cheques = ChequeWriter(conn).find(s);
+        p.transfers = TransferWriter(conn).find(s);
+        if (shape.debt) p.debt = DebtRowWriter(conn).find(s, shape.debt->party, shape.debt->record);
+        return p;
+    }
+
+    QStringList snapshot() {
+        QStringList all;
+        for (const char* t :
+             {"tb_ar_bill", "tb_ic_warehouse", "tb_ic_warehouse_sub", "tb_gl_trans2plm", "tb_gl_transsub2plm",
+              "tb_vat_doctax", "tb_chq_chequetrans", "tb_Sys_TransferMoney", "tb_ar_createar"}) {
+            QStringList rows = rowsOf(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+            rows.sort();
+            for (const QString& r : rows) all << QLatin1String(t) + QLatin1Char(':') + r;
+        }
+        return all;
+    }
+
+    void failInsertsInto(const QString& table) {
+        if (isPg()) {
+            conn.Execute(
+                QStringLiteral("CREATE OR REPLACE FUNCTION test_fail() RETURNS trigger AS "
+                               "$$ BEGIN RAISE EXCEPTION 'injected'; END $$ LANGUAGE plpgsql"));
+            conn.Execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE INSERT ON %1 FOR EACH ROW "
+                                        "EXECUTE FUNCTION test_fail()")
+                             .arg(table));
+        } else {
+            conn.Execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE INSERT ON %1 "
+                                        "BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                             .arg(table));
+        }
+    }
+    void stopFailing(const QString& table) {
+        conn.Execute(isPg() ? QStringLiteral("DROP TRIGGER test_fail ON %1").arg(table)
+                            : QStringLiteral("DROP TRIGGER test_fail"));
+    }
+};
+
+TEST_P(PostingWritersTest, DocumentsSharingANumberKeepTheirOwnRows) {
+    // A cash sale, a credit sale of the same module and a cash purchase, all numbered 0001
+    // in the same book.
+    const PostingSource cashSale{module::Sales, QStringLiteral("SC"), QStringLiteral("0001"), QStringLiteral("JV")};
+    const PostingSource creditSale{module::Sales, QStringLiteral("SD"), QStringLiteral("0001"), QStringLiteral("JV")};
+    const PostingSource cashPurchase{module::Purchase, QStringLiteral("PC"), QStringLiteral("0001"),
+                                     QStringLiteral("JV")};
+    const struct {
+        PostingSource source;
+        bool debt;
+    } documents[] = {{cashSale, false}, {creditSale, true}, {cashPurchase, true}};
+
+    const struct {
+        const char* what;
+        std::function<std::optional<Postings>(const PostingSource&, bool)> act;  // what the document then holds
+    } actions[] = {
+        {"saved again",
+         [&](const PostingSource& s, bool debt) {
+             const Postings p = samplePostings(s, 2, debt);
+             save(s, p);
+             return std::optional<Postings>(p);
+         }},
+        {"deleted",
+         [&](const PostingSource& s, bool debt) {
+             remove(s, samplePostings(s, 1, debt));
+             return std::optional<Postings>();
+         }},
+    };
+
+    for (const auto& action : actions) {
+        for (const auto& acted : documents) {
+            SCOPED_TRACE(std::string(action.what) + " " + acted.source.kind.toStdString());
+            {
+                Transaction tx(conn);
+                for (const auto& d : documents) save(d.source, samplePostings(d.source, 1, d.debt));
+                tx.commit();
+            }
+            std::optional<Postings> now;
+            {
+                Transaction tx(conn);
+                now = action.act(acted.source, acted.debt);
+                tx.commit();
+            }
+            for (const auto& d : documents) {
+                SCOPED_TRACE(d.source.kind.toStdString());
+                const Postings first = samplePostings(d.source, 1, d.debt);
+                const Postings expected = d.source == acted.source ? now.value_or(Postings{}) : first;
+                EXPECT_TRUE(stored(d.source, first) == expected);
+            }
+        }
+    }
+}
+
+TEST_P(PostingWritersTest, AFailureInAnyWriterLeavesTheWholeDocumentAsItWas) {
+    const PostingSource s{module::Sales, QStringLiteral("SD"), QStringLiteral("0002"), QStringLiteral("JV")};
+    auto saveDocument = [&](int version) {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("DELETE FROM tb_ar_bill WHERE docno = ?"), {s.docno});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, description, amount) VALUES (?, ?, ?)"),
+                     {s.docno, QStringLiteral("v%1").arg(version), QVariant::fromValue(Decimal(version))});
+        save(s, samplePostings(s, version, true));
+        tx.commit();
+    };
+    saveDocument(1);
+    const QStringList before = snapshot();
+
+    QStringList failures;
+    for (const char* t : kWriterTables) failures << QString::fromLatin1(t);
+    failures << QString();  // every writer succeeds; the save fails after them
+    for (const QString& table : failures) {
+        SCOPED_TRACE(table.isEmpty() ? std::string("after the writers") : table.toStdString());
+        if (!table.isEmpty()) failInsertsInto(table);
+        bool failed = false;
+        try {
+            Transaction tx(conn);
+            conn.Execute(QStringLiteral("UPDATE tb_ar_bill SET description = 'v2' WHERE docno = ?"), {s.docno});
+            save(s, samplePostings(s, 2, true));
+            if (table.isEmpty()) throw std::runtime_error("the number cannot be advanced");
+            tx.commit();
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(snapshot(), before);
+        if (!table.isEmpty()) stopFailing(table);
+    }
+    // With nothing failing, the same save goes through.
+    saveDocument(2);
+    EXPECT_TRUE(stored(s, samplePostings(s, 2, true)) == samplePostings(s, 2, true));
+}
+
+TEST_P(PostingWritersTest, WritersRefuseToWorkOutsideATransactionOrWithoutASource) {
+    const PostingSource s{module::Sales, QStringLiteral("SC"), QStringLiteral("0003"), QStringLiteral("JV")};
+    const Postings p = samplePostings(s, 1, true);
+    const std::function<void(const PostingSource&)> writes[] = {
+        [&](const PostingSource& x) { StockMovementWriter(conn).write(x, p.stock); },
+        [&](const PostingSource& x) { StagedVoucherWriter(conn).write(x, p.voucher); },
+        [&](const PostingSource& x) { TaxRowWriter(conn).write(x, p.tax); },
+        [&](const PostingSource& x) { ChequeWriter(conn).write(x, p.cheques); },
+        [&](const PostingSource& x) { TransferWriter(conn).write(x, p.transfers); },
+        [&](const PostingSource& x) { DebtRowWriter(conn).write(x, *p.debt); },
+        [&](const PostingSource& x) { StagedVoucherWriter(conn).remove(x); },
+        [&](const PostingSource& x) { TaxRowWriter(conn).remove(x); },
+    };
+    const QStringList before = snapshot();
+    for (const auto& write : writes) {
+        EXPECT_THROW(write(s), std::logic_error);
+        Transaction tx(conn);
+        for (QString PostingSource::*field : {&PostingSource::module, &PostingSource::kind, &PostingSource::docno}) {
+            PostingSource partial = s;
+            (partial.*field).clear();
+            EXPECT_THROW(write(partial), std::invalid_argument);
+        }
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(PostingWritersTest, StockMovementOfGoodsAndOfServices) {
+    const PostingSource s{module::Sales, QStringLiteral("SR"), QStringLiteral("R'01"), QString()};
+    StockMovement m = samplePostings(s, 1, false).stock;
+    m.description = QStringLiteral("คืน 'ของ'");
+    m.lines.insert(1, StockLine{QStringLiteral("X"), QStringLiteral("   "), {}, {}, Decimal(9), {}, {}});
+    StockMovementWriter w(conn);
+    Transaction tx(conn);
+    w.write(s, m);
+    // The blank line is passed over and uses no line number.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT rowitem, productid FROM tb_ic_warehouse_sub WHERE docno = ? "
+                                    "ORDER BY rowitem"),
+                     {s.docno}),
+              (QStringList{QStringLiteral("1|PR1"), QStringLiteral("2|PR2")}));
+    m.lines.removeAt(1);
+    EXPECT_TRUE(w.find(s) == m);
+    // Saved again under a new number: the old number's movement goes.
+    const PostingSource renumbered = s.withDocno(QStringLiteral("R02"));
+    w.remove(s);
+    w.write(renumbered, m);
+    EXPECT_FALSE(w.find(s));
+    EXPECT_TRUE(w.find(renumbered) == m);
+    // A movement without a date is stored on the empty date.
+    m.docdate = QDate();
+    w.write(renumbered, m);
+    EXPECT_EQ(w.find(renumbered)->docdate, QDate(1900, 1, 1));
+    // Saved as a document of services: no movement at all.
+    m.effect = StockEffect::None;
+    w.write(renumbered, m);
+    EXPECT_FALSE(w.find(renumbered));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_warehouse_sub")).toInt(), 0);
+    tx.commit();
+}
+
+TEST_P(PostingWritersTest, StagedVoucherIsFoundAndRemovedInItsBook) {
+    const PostingSource s{module::Receivable, QStringLiteral("RC"), QStringLiteral("0004"), QStringLiteral("JV")};
+    StagedVoucherWriter w(conn);
+    Transaction tx(conn);
+    StagedVoucher v = samplePostings(s, 1, false).voucher;
+    w.write(s, v);
+    // The same document saved into another book moves its voucher there.
+    PostingSource other = s;
+    other.book = QStringLiteral("RV");
+    v.book = other.book;
+    w.write(other, v);
+    PostingSource anyBook = s;
+    anyBook.book.clear();
+    EXPECT_EQ(w.find(anyBook), QVector<StagedVoucher>{v});
+    EXPECT_TRUE(w.find(s).isEmpty());
+    w.remove(s);  // another book: nothing goes
+    EXPECT_EQ(w.find(other), QVector<StagedVoucher>{v});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT totalbalance FROM tb_gl_trans2plm")).size(), 1);
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT totalbalance FROM tb_gl_trans2plm"))), money("1070.01"));
+    w.remove(anyBook);
+    EXPECT_TRUE(w.find(anyBook).isEmpty());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm")).toInt(), 0);
+    // A line with an amount on both sides is refused.
+    v.lines.first().credit = Decimal(1);
+    EXPECT_THROW(w.write(s, v), std::invalid_argument);
+    tx.commit();
+}
+
+INSTANTIATE_DB_TEST(PostingWritersTest);
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "postings/TransferFee.h"
+#include "postings/VoucherPattern.h"
+#include "support/CompanyDbFixture.h"
+
+using namespace postings;
+
+namespace {
+
+Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+// A line as "account debit credit", amounts with two places.
+QStringList texts(const VoucherLines& lines) {
+    QStringList out;
+    for (const VoucherLine& l : lines)
+        out << QStringLiteral("%1 %2 %3").arg(l.accno, l.debit.toString(2), l.credit.toString(2));
+    return out;
+}
+
+DocumentAmounts amountsOf(const char* afterDiscount, const char* vat, const char* grandTotal,
+                          const char* discount = "0") {
+    DocumentAmounts a;
+    a.afterDiscount = money(afterDiscount);
+    a.vat = money(vat);
+    a.grandTotal = money(grandTotal);
+    a.discount = money(discount);
+    a.total = a.afterDiscount + a.discount;
+    a.withholding = money("30");
+    // Three lines on two product accounts, in no order.
+    a.productLines = {{QStringLiteral("4120"), QStringLiteral("ขายบริการ"), money("600")},
+                      {QStringLiteral("4110"), QStringLiteral("ขายสินค้า"), money("150.25")},
+                      {QStringLiteral("4110"), QStringLiteral("ขายสินค้า"), money("249.75")}};
+    return a;
+}
+
+class VoucherPatternTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        // The person P1 is a customer on 1130 and a supplier on 2110.
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no) VALUES ('P1', 'ลูกค้า', '1130')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, acc_no) VALUES ('P1', 'ผู้ขาย', '2110')"));
+    }
+
+    void setPatternRows(const QString& id, const QString& accounts) {
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = ?"), {id});
+        const QStringList rows = accounts.split(QLatin1Char('|'));
+        for (int i = 0; i < rows.size(); ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno, drcr) "
+                                        "VALUES (?, ?, ?, 'D')"),
+                         {id, (i + 1) * 10, rows[i]});
+    }
+};
+
+TEST_P(VoucherPatternTest, EveryPatternOfANewCompanyFillsItsLines) {
+    const char* const all = "X1|X2|X3|X4|X5";
+    const DocumentAmounts vat = amountsOf("1000", "70", "1070");
+    const DocumentAmounts noVat = amountsOf("1000", "0", "1000");
+    const DocumentAmounts sale = amountsOf("1000", "70", "1020", "50");
+    const struct {
+        const char* id;
+        const char* accounts;  // the pattern's rows in order; "" a row without an account
+        const DocumentAmounts& amounts;
+        QStringList lines;
+    } cases[] = {
+        // Payable creation: debits from rows 1 and 2, the credit on row 3, 4, or the supplier.
+        {"$AP01", all, vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "X3 0.00 1070.00"}},
+        {"$AP01", "|X2|X3|X4|X5", vat, {"X2 70.00 0.00", "X3 0.00 1070.00"}},
+        {"$AP01", "X1|X2|X3|X4|X5|X6", vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "X3 0.00 1070.00"}},
+        {"$AP02", "|X2|X3|X4|X5", vat, {" 1000.00 0.00", "X2 70.00 0.00", "X3 0.00 1070.00"}},
+        {"$AP03", "X1|X2|||X5", vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "2110 0.00 1070.00"}},
+        {"$AP05", "X1|X2||X4|X5", vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "X4 0.00 1070.00"}},
+        {"$AP06", all, noVat, {"X1 1000.00 0.00", "X3 0.00 1000.00"}},
+        {"$AP07", "X1||X3|X4|X5", vat, {"X1 1000.00 0.00", "X3 0.00 1070.00"}},
+        {"$AP08", "X1|X2|||", vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "2110 0.00 1070.00"}},
+        {"$AP08", "X1|X2||", vat, {"X1 1000.00 0.00", "X2 70.00 0.00"}},
+        // Three rows: pattern accounts debited, the person credited, or the other way.
+        {"$AP04", all, vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "2110 0.00 1070.00"}},
+        {"$AP04", "X1|X2", vat, {"X1 1000.00 0.00", "X2 70.00 0.00"}},
+        {"$AR03", "|X2|X3", noVat, {" 1000.00 0.00", "1130 0.00 1000.00"}},
+        {"$AR04", all, vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "1130 0.00 1070.00"}},
+        {"$AP12", all, vat, {"2110 1070.00 0.00", "X2 0.00 1000.00", "X3 0.00 70.00"}},
+        {"$AR01", all, vat, {"1130 1070.00 0.00", "X2 0.00 1000.00", "X3 0.00 70.00"}},
+        {"$AR02", "X1|X2|", vat, {"1130 1070.00 0.00", "X2 0.00 1000.00"}},
+        // Payable decrease: the debit on row 1, 2 or the supplier; credits from rows 4 and 5.
+        {"$AP09", all, vat, {"X1 1070.00 0.00", "X4 0.00 1000.00", "X5 0.00 70.00"}},
+        {"$AP09", "X1|X2|X3||X5", vat, {"X1 1070.00 0.00", "X5 0.00 70.00"}},
+        {"$AP10", "|X2|X3||X5", vat, {"X2 1070.00 0.00", " 0.00 1000.00", "X5 0.00 70.00"}},
+        {"$AP11", "||X3|X4|X5", vat, {"2110 1070.00 0.00", "X4 0.00 1000.00", "X5 0.00 70.00"}},
+        {"$AP13", all, noVat, {"X1 1000.00 0.00", "X4 0.00 1000.00"}},
+        {"$AP14", "|X2|X3|X4", vat, {"X2 1070.00 0.00", "X4 0.00 1000.00"}},
+        {"$AP15", "||", vat, {"2110 1070.00 0.00"}},
+        {"$AP16", "X1|X2|X3|X4|", vat, {"X1 1070.00 0.00", "X4 0.00 1000.00"}},
+        // Credit sale and sale increase: customer, discount, lines per product account, VAT.
+        {"$SAL02",
+         all,
+         sale,
+         {"1130 1020.00 0.00", "X2 50.00 0.00", "4110 0.00 400.00", "4120 0.00 600.00", "X4 0.00 70.00"}},
+        {"$SAL03", all, vat, {"1130 1070.00 0.00", "4110 0.00 400.00", "4120 0.00 600.00", "X4 0.00 70.00"}},
+        {"$SAL06", "X1|X2", sale, {"1130 1020.00 0.00", "X2 50.00 0.00"}},
+        {"$SAL07", all, noVat, {"1130 1000.00 0.00", "4110 0.00 400.00", "4120 0.00 600.00"}},
+        // Patterns whose rows their own documents fill: nothing here.
+        {"$SAL01", all, vat, {}},
+        {"$SAL04", all, vat, {}},
+        {"$SAL05", all, vat, {}},
+        {"$SAL08", all, vat, {}},
+        {"$SAL09", all, vat, {}},
+        {"$PUR01", all, vat, {}},
+        // Credit purchase and purchase increase: lines per product account, VAT, supplier, discount.
+        {"$PUR02", all, vat, {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00", "2110 0.00 1070.00"}},
+        {"$PUR03", "X1|X2", noVat, {"4110 400.00 0.00", "4120 600.00 0.00"}},
+        {"$PUR04", all, vat, {}},
+        {"$PUR05", all, vat, {}},
+        {"$PUR06",
+         all,
+         sale,
+         {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00", "2110 0.00 1020.00", "X4 0.00 50.00"}},
+        {"$PUR07", "X1|X2|X3", sale, {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00", "2110 0.00 1020.00"}},
+        {"$PUR08", all, vat, {}},
+        {"$PUR09", all, vat, {}},
+        {"$CQ01", all, vat, {}},
+        {"$CQ02", all, vat, {}},
+        {"$CQ03", all, vat, {}},
+        {"$CQ04", all, vat, {}},
+        {"$CQ05", all, vat, {}},
+        {"$CQ06", all, vat, {}},
+        {"$CQ07", all, vat, {}},
+        {"$CQ08", all, vat, {}},
+        {"$CQ09", all, vat, {}},
+    };
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00000', "
+                       "description = 'บันทึก @per_name'"));
+    QSet<QString> covered;
+    for (const auto& c : cases) {
+        const QString id = QString::fromLatin1(c.id);
+        SCOPED_TRACE(std::string(c.id) + " " + c.accounts);
+        covered << id;
+        setPatternRows(id, QString::fromLatin1(c.accounts));
+        const std::optional<ProposedVoucher> v = proposeFromPattern(conn, id, c.amounts, QStringLiteral("P1"));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->bookid, QStringLiteral("JV"));
+        EXPECT_EQ(v->branchid, QStringLiteral("00000"));
+        EXPECT_EQ(withPersonName(v->description, QStringLiteral("ลูกค้า")), QStringLiteral("บันทึก ลูกค้า"));
+        EXPECT_EQ(texts(v->lines), c.lines);
+    }
+    const QStringList ids = rowsOf(QStringLiteral("SELECT patternid FROM tb_gl_pattern_voucher"));
+    EXPECT_EQ(ids.size(), 47);
+    for (const QString& id : ids) EXPECT_TRUE(covered.contains(id)) << id.toStdString();
+}
+
+TEST_P(VoucherPatternTest, PatternsReadTheChartAndThePerson) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname) VALUES ('X1', 'ซื้อ, สินค้า')"));
+    setPatternRows(QStringLiteral("$AP04"), QStringLiteral("X1|X2|X3"));
+    const DocumentAmounts a = amountsOf("1000", "70", "1070");
+    // The account's name comes from the chart (none for an account not in it); a person
+    // that does not exist gives "-".
+    const std::optional<ProposedVoucher> v = proposeFromPattern(conn, QStringLiteral("$AP04"), a, QStringLiteral("NO"));
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->lines.size(), 3);
+    EXPECT_EQ(v->lines[0].accname, QStringLiteral("ซื้อ, สินค้า"));
+    EXPECT_EQ(v->lines[1].accname, QString());
+    EXPECT_EQ(v->lines[2].accno + v->lines[2].accname, QStringLiteral("--"));
+    // An id differing only in letter case fills nothing; a pattern without rows is none.
+    EXPECT_EQ(patternLayout(QStringLiteral("$ap04")), nullptr);
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$AP04'"));
+    EXPECT_FALSE(proposeFromPattern(conn, QStringLiteral("$AP04"), a, QStringLiteral("P1")));
+    EXPECT_FALSE(proposeFromPattern(conn, QStringLiteral("$NONE"), a, QStringLiteral("P1")));
+}
+
+TEST_P(VoucherPatternTest, UserTemplatesFillFromTheirVariables) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_template (tempid, bookid, branchid, description) "
+                       "VALUES ('T1', 'PV', '00000', 'จ่าย @PER_NAME'), ('T0', 'JV', '', '')"));
+    const struct {
+        const char* accno;
+        const char* drcr;
+        const char* varid;
+    } rows[] = {
+        {"5100", "DR", "C1"}, {"5200", "cr", "C2"}, {"5300", "Dr", "C3"}, {"1150", "DR", "C4"},
+        {"2130", "CR", "C5"}, {"2110", "CR", "C6"}, {"1110", "CR", "C7"}, {"9999", "XX", "C8"},
+        {"8888", "DR", "c1"}, {"7777", "DR", "C9"}, {"6666", "ZZ", "C1"},
+    };
+    int item = 0;
+    for (const auto& r : rows)
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_template_sub (tempid, accno, accname, drcr, varid, rowitem) "
+                                    "VALUES ('T1', ?, ?, ?, ?, ?)"),
+                     {QString::fromLatin1(r.accno), QStringLiteral("ชื่อ ") + QLatin1String(r.accno),
+                      QString::fromLatin1(r.drcr), QString::fromLatin1(r.varid), ++item});
+    DocumentAmounts a = amountsOf("1000", "70", "1070");
+    a.discount = Decimal();  // a variable worth 0 leaves its row out
+    a.total = money("1000");
+    a.withholding = money("-30");  // a negative amount stays on its own side
+    const std::optional<ProposedVoucher> v = proposeFromTemplate(conn, QStringLiteral("T1"), a);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->bookid, QStringLiteral("PV"));
+    EXPECT_EQ(withPersonName(v->description, QStringLiteral("ก")), QStringLiteral("จ่าย ก"));
+    EXPECT_EQ(texts(v->lines),
+              (QStringList{"5100 1000.00 0.00", "5300 1000.00 0.00", "1150 70.00 0.00", "2130 0.00 -30.00",
+                           "2110 0.00 1070.00", "1110 0.00 1100.00", "9999 0.00 0.00"}));
+    EXPECT_TRUE(v->lines.last().placeholder);
+    EXPECT_EQ(v->lines.first().accname, QStringLiteral("ชื่อ 5100"));
+    // A template without rows gives its header and no lines; an unknown one gives none.
+    const std::optional<ProposedVoucher> empty = proposeFromTemplate(conn, QStringLiteral("T0"), a);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->bookid, QStringLiteral("JV"));
+    EXPECT_TRUE(empty->lines.isEmpty());
+    EXPECT_FALSE(proposeFromTemplate(conn, QStringLiteral("T2"), a));
+}
+
+INSTANTIATE_DB_TEST(VoucherPatternTest);
+
+TEST(TransferFee, TwentyAndTenForEveryStartedTenThousand) {
+    const struct {
+        const char* amount;
+        const char* fee;
+    } cases[] = {
+        {"0", "0"},        {"0.3", "20"},      {"0.5", "20"},         {"1", "30"},           {"10000", "30"},
+        {"10000.5", "30"}, {"10000.51", "40"}, {"10001.5", "40"},     {"20000", "40"},       {"20001", "50"},
+        {"25000", "50"},   {"100000", "120"},  {"32750000", "32770"}, {"50000000", "50020"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(proposedTransferFee(money(c.amount)), money(c.fee)) << c.amount;
+}
+
+TEST(PersonName, EveryMarkerInAnyCaseIsReplaced) {
+    EXPECT_EQ(withPersonName(QStringLiteral("@PER_NAME / @per_name / @Per_Name"), QStringLiteral("ก")),
+              QStringLiteral("ก / ก / ก"));
+    EXPECT_EQ(withPersonName(QStringLiteral("ขาย"), QStringLiteral("ก")), QStringLiteral("ขาย"));
+}
+
+}  // namespace

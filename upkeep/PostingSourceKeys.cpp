@@ -1,0 +1,67 @@
+#include "upkeep/PostingSourceKeys.h"
+
+#include "core/SvError.h"
+#include "db/Connection.h"
+
+namespace {
+
+struct SourceColumns {
+    const char* table;
+    const char* columns[2];
+};
+
+// Rows stored before these columns hold '' in them.
+const SourceColumns kSourceColumns[] = {
+    {"tb_Sys_TransferMoney", {"apprecord", "doctype"}},
+    {"tb_chq_chequetrans", {"doctype", nullptr}},
+    {"tb_vat_doctax", {"doctype", nullptr}},
+    {"tb_gl_trans2plm", {"app_rec", "doctype"}},
+    {"tb_gl_transsub2plm", {"app_rec", "doctype"}},
+};
+
+// The column's clause of a CREATE TABLE, as the registry writes it for this engine.
+QString columnClause(const schema::Registry& reg, const Dialect& d, const schema::Column& c) {
+    schema::Table t;
+    t.name = QStringLiteral("t");
+    t.columns << c;
+    const QString sql = reg.createTableSql(t, d);
+    const int open = sql.indexOf(QLatin1Char('('));
+    const int close = sql.lastIndexOf(QLatin1Char(')'));
+    return sql.mid(open + 1, close - open - 1).trimmed();
+}
+
+bool sameKey(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+void addPostingSourceKeys(Connection& conn, const schema::Registry& reg) {
+    const Dialect& d = conn.dialect();
+    for (const SourceColumns& s : kSourceColumns) {
+        const QString name = QString::fromLatin1(s.table);
+        const schema::Table* t = reg.table(name);
+        if (!t) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบโครงสร้างตาราง %1").arg(name));
+        for (const char* column : s.columns) {
+            if (!column) continue;
+            const schema::Column* c = t->column(QString::fromLatin1(column));
+            if (!c) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคอลัมน์ %1.%2").arg(name, column));
+            if (conn.Scalar(d.columnExistsSql(), {t->name, c->name}).toLongLong() == 0)
+                conn.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t->name, columnClause(reg, d, *c)));
+            else
+                conn.Execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 IS NULL").arg(t->name, c->name));
+        }
+        if (sameKey(conn.PrimaryKey(t->name), t->key)) continue;
+        schema::Table scratch = *t;
+        scratch.name = t->name + QStringLiteral("_rekey");
+        QStringList carried;
+        for (const schema::Column& c : t->columns)
+            if (conn.Scalar(d.columnExistsSql(), {t->name, c.name}).toLongLong() > 0) carried << c.name;
+        for (const QString& sql :
+             d.replacePrimaryKeySql(t->name, t->key, scratch.name, reg.createTableSql(scratch, d), carried))
+            conn.Execute(sql);
+    }
+}
