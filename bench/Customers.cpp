@@ -54,6 +54,8 @@ void createCustomerTable(Connection& conn) {
     require(table, QStringLiteral("tb_ar_person is not declared"));
     for (const QString& sql : all.prepareStatements(conn.dialect())) conn.Execute(sql);
     for (const QString& sql : all.createTableStatements(*table, conn.dialect())) conn.Execute(sql);
+    for (const schema::SearchIndex& i : all.searchIndexes())
+        if (i.table == table->name) conn.Execute(all.createIndexSql(i, conn.dialect()));
 }
 
 void fillCustomers(Connection& conn, int from, int to) {
@@ -73,6 +75,8 @@ void fillCustomers(Connection& conn, int from, int to) {
         require(rest.exec(), rest.lastError().text());
     }
     tx.commit();
+    // The planner's statistics, as a database in use keeps them (autovacuum on PostgreSQL).
+    conn.Execute(QStringLiteral("ANALYZE tb_ar_person"));
 }
 
 }  // namespace bench

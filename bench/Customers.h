@@ -13,7 +13,8 @@ QString customerKey(int n);
 QString customerName(int n);
 // tb_ar_person as the schema declares it, alone.
 void createCustomerTable(Connection& conn);
-// Customers from .. to - 1, in one transaction through one prepared insert of many rows.
+// Customers from .. to - 1, in one transaction through one prepared insert of many rows,
+// then the table analysed.
 void fillCustomers(Connection& conn, int from, int to);
 
 }  // namespace bench

@@ -1,6 +1,6 @@
 // The search window over the customer table: filling the window, finding as the user
-// types, sorting and the reading of the rest in idle time, against the engine reading
-// or finding the same rows itself.
+// types, sorting and moving to the last row, against the engine reading or finding the
+// same rows itself.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
@@ -65,29 +65,32 @@ Result run(BenchDatabase& db, Size size) {
     const QString last = customerKey(rows - 1);
     const QString part = customerName(rows * 3 / 4).mid(10, 5);  // inside a name
 
-    double shown = 0, foundEarly = 0, foundNone = 0, foundHeld = 0, sorted = 0, idle = 0, foundPart = 0;
+    double shown = 0, foundEarly = 0, foundNone = 0, foundHeld = 0, sorted = 0, toLast = 0, foundPart = 0;
     int readWhenShown = 0;
     QString countText, atEarly, atNone, atHeld, atPart;
     Stopwatch total;
     gfnSearchWindowHook = [&](frmSearch& w) {
         shown = total.lap();
-        readWhenShown = w.Adodc1->FetchedCount();
+        readWhenShown = w.Adodc1->BatchSize();
         countText = w.lblRecordCount->text();
         w.chkSection->setChecked(false);
         Stopwatch t;
         w.txtFind->setText(early);
         foundEarly = t.lap();
         atEarly = currentId(w);
-        w.txtFind->setText(none);  // no row: every row is read first
+        w.txtFind->setText(none);
         foundNone = t.lap();
         atNone = currentId(w);
-        w.txtFind->setText(last);  // every row held
+        w.txtFind->setText(last);  // the last row
         foundHeld = t.lap();
         atHeld = currentId(w);
         w.DataGrid_HeadClick(1);
         sorted = t.lap();
-        while (!w.Adodc1->IsComplete()) QCoreApplication::processEvents();
-        idle = t.lap();
+        w.Adodc1->MoveLast();
+        toLast = t.lap();
+        require(w.Adodc1->CurrentRow() == rows - 1, QStringLiteral("the last row is not the last"));
+        w.Adodc1->MoveFirst();
+        t.lap();
         w.chkSection->setChecked(true);
         w.txtFind->setText(part);
         foundPart = t.lap();
@@ -113,7 +116,14 @@ Result run(BenchDatabase& db, Size size) {
     const double bareAll = bareRead(conn, byKey);
     const double bareSeek = bareRead(
         conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE id >= ? ORDER BY id LIMIT 1").arg(kColumns), {last});
-    const double bareByName = bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY name").arg(kColumns));
+    const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
+    const double bareByName = bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2, id LIMIT %3")
+                                                 .arg(kColumns, nameKey)
+                                                 .arg(readWhenShown));
+    const double bareLastPage =
+        bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2 DESC, id DESC LIMIT %3")
+                           .arg(kColumns, nameKey)
+                           .arg(readWhenShown));
     const double barePart = bareRead(
         conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE name LIKE ? ORDER BY name LIMIT 1").arg(kColumns),
         {QLatin1Char('%') + part + QLatin1Char('%')});
@@ -124,15 +134,15 @@ Result run(BenchDatabase& db, Size size) {
                         shown,
                         {{QStringLiteral("count and read as many rows"), bareFirst}}}
               << Figure{QStringLiteral("find typed: match in the first rows"), foundEarly, {{seek, bareSeek}}}
-              << Figure{QStringLiteral("find typed: no match, rows still unread"), foundNone, {{readAll, bareAll}}}
-              << Figure{QStringLiteral("find typed: every row held"), foundHeld, {{seek, bareSeek}}}
+              << Figure{QStringLiteral("find typed: no match"), foundNone, {{seek, bareSeek}, {readAll, bareAll}}}
+              << Figure{QStringLiteral("find typed: the last row"), foundHeld, {{seek, bareSeek}}}
               << Figure{QStringLiteral("sort by another column"),
                         sorted,
-                        {{QStringLiteral("read every row by name"), bareByName}}}
-              << Figure{QStringLiteral("rest read in idle time"), idle, {{readAll, bareAll}}}
-              << Figure{QStringLiteral("part of a name, every row held"),
-                        foundPart,
-                        {{QStringLiteral("find it with LIKE"), barePart}}};
+                        {{QStringLiteral("read the first page by name"), bareByName}}}
+              << Figure{QStringLiteral("move to the last row"),
+                        toLast,
+                        {{QStringLiteral("read the last page by name"), bareLastPage}}}
+              << Figure{QStringLiteral("part of a name"), foundPart, {{QStringLiteral("find it with LIKE"), barePart}}};
     return r;
 }
 

@@ -421,6 +421,10 @@ public:
     }
     QString currentDateTimeDefault() const override { return QStringLiteral("(datetime('now', 'localtime'))"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("length(%1)").arg(expr); }
+    // LOWER() gives a value without collation: compared byte by byte, UTF-8 in code point order.
+    QString textSortKey(const QString& expr) const override {
+        return QStringLiteral("COALESCE(LOWER(CAST(%1 AS TEXT)), '')").arg(expr);
+    }
     void prepareConnection(QSqlDatabase& db) const override {
         if (!sqliteexact::registerFunctions(db))
             throw SvError(-2147217900, QStringLiteral("the exact SUM() could not be set up on the SQLite connection"),
@@ -535,6 +539,9 @@ public:
     QString identityNumberingSql(const QString&, const QString&, bool) const override { return QString(); }
     QString currentDateTimeDefault() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("char_length(%1)").arg(expr); }
+    QString textSortKey(const QString& expr) const override {
+        return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"C\")").arg(expr);
+    }
     // standard_conforming_strings comes with the connect options (see Connection);
     // a connection without it is refused.
     void prepareConnection(QSqlDatabase& db) const override {

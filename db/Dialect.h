@@ -143,6 +143,10 @@ public:
     virtual QString currentDateTimeDefault() const = 0;
     // Length in characters of a text expression.
     virtual QString textLength(const QString& expr) const = 0;
+    // The case-blind sort key of a text expression: lower case, NULL as empty text,
+    // ordered by code point on either engine. An index on the same key of a column serves
+    // ordering and range conditions written with it.
+    virtual QString textSortKey(const QString& expr) const = 0;
     // Readies a connection just opened; throws SvError when it cannot. SQLite gets its
     // exact SUM(); a PostgreSQL one must run with standard_conforming_strings on (the
     // connection asks for it among its connect options).

@@ -23,6 +23,7 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
         conn.Execute(r.createViewSql(v, d));
         step();
     }
+    for (const SearchIndex& i : r.searchIndexes()) conn.Execute(r.createIndexSql(i, d));
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {kStructureVersion});
     tx.commit();

@@ -6,7 +6,7 @@
 
 namespace schema {
 
-// Creates every table and view of the registry and records the structure version, in
+// Creates every table, view and index of the registry and records the structure version, in
 // one transaction. Throws SvError on failure (nothing is left behind).
 void createSchema(Connection& conn, const std::function<void(int percent)>& progress = {});
 

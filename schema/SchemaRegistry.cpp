@@ -103,9 +103,15 @@ void Builder::view(const QString& name, const QString& select) {
     views << View{name, [select](const Dialect&) { return select; }};
 }
 
+void Builder::searchIndex(const QString& name, const QString& table, const QString& column,
+                          const QStringList& keyColumns) {
+    searchIndexes << SearchIndex{name, table, column, keyColumns};
+}
+
 // ---- Registry --------------------------------------------------------------------------
 
-Registry::Registry(Builder&& b) : m_tables(std::move(b.tables)), m_views(std::move(b.views)) {}
+Registry::Registry(Builder&& b)
+    : m_tables(std::move(b.tables)), m_views(std::move(b.views)), m_searchIndexes(std::move(b.searchIndexes)) {}
 
 const Registry& Registry::instance() {
     static const Registry registry = [] {
@@ -118,6 +124,7 @@ const Registry& Registry::instance() {
         defineDebtTables(b);
         defineInventoryTables(b);
         defineViews(b);
+        defineSearchIndexes(b);
         return Registry(std::move(b));
     }();
     return registry;
@@ -176,12 +183,20 @@ QString Registry::createViewSql(const View& v, const Dialect& d) const {
     return QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.name, v.select(d));
 }
 
+QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
+    QStringList parts{d.textSortKey(i.column)};
+    parts << i.keyColumns;
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(i.name, i.table, parts.join(QStringLiteral(", ")));
+}
+
 QStringList Registry::prepareStatements(const Dialect& d) const { return d.columnTypeSetupSql(); }
 
 QStringList Registry::createStatements(const Dialect& d) const {
     QStringList out = prepareStatements(d);
     for (const Table& t : m_tables) out << createTableStatements(t, d);
     for (const View& v : m_views) out << createViewSql(v, d);
+    for (const SearchIndex& i : m_searchIndexes) out << createIndexSql(i, d);
     return out;
 }
 

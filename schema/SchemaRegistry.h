@@ -48,7 +48,16 @@ struct View {
     std::function<QString(const Dialect&)> select;
 };
 
-// Fluent declaration of tables and views.
+// An index that serves the search window's case-blind order and find on a text column:
+// the column's sort key (Dialect::textSortKey), then the columns that tell its rows apart.
+struct SearchIndex {
+    QString name;
+    QString table;
+    QString column;
+    QStringList keyColumns;
+};
+
+// Fluent declaration of tables, views and indexes.
 class Builder {
 public:
     class TableBuilder {
@@ -82,9 +91,11 @@ public:
     void view(const QString& name, std::function<QString(const Dialect&)> select);
     // A view whose text is the same on both engines.
     void view(const QString& name, const QString& select);
+    void searchIndex(const QString& name, const QString& table, const QString& column, const QStringList& keyColumns);
 
     QVector<Table> tables;
     QVector<View> views;
+    QVector<SearchIndex> searchIndexes;
 };
 
 class Registry {
@@ -93,6 +104,7 @@ public:
 
     const QVector<Table>& tables() const { return m_tables; }
     const QVector<View>& views() const { return m_views; }
+    const QVector<SearchIndex>& searchIndexes() const { return m_searchIndexes; }
     const Table* table(const QString& name) const;  // case-blind
     const View* view(const QString& name) const;    // case-blind
 
@@ -102,6 +114,8 @@ public:
     // The table and what it needs beside it (SQLite numbering triggers).
     QStringList createTableStatements(const Table& t, const Dialect& d) const;
     QString createViewSql(const View& v, const Dialect& d) const;
+    // CREATE INDEX IF NOT EXISTS: a second run changes nothing.
+    QString createIndexSql(const SearchIndex& i, const Dialect& d) const;
     // Statements run once per database before the tables (extensions and the like).
     QStringList prepareStatements(const Dialect& d) const;
 
@@ -110,6 +124,7 @@ public:
 private:
     QVector<Table> m_tables;
     QVector<View> m_views;
+    QVector<SearchIndex> m_searchIndexes;
 };
 
 // The code, name and Thai address columns that customers, suppliers and company
@@ -125,6 +140,8 @@ void definePurchaseTables(Builder& b);
 void defineDebtTables(Builder& b);
 void defineInventoryTables(Builder& b);
 void defineViews(Builder& b);
+// The indexes of the search window's order on customers, suppliers and products.
+void defineSearchIndexes(Builder& b);
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);
 

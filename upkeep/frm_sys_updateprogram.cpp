@@ -21,6 +21,8 @@ const QVector<frm_sys_updateprogram::Patch>& frm_sys_updateprogram::patches() {
          [](Connection& c) { return updateSp13(c); }},
         {QStringLiteral("SP14"), QStringLiteral("สถานะการใช้ใบวางบิล ลูกหนี้/เจ้าหนี้"),
          [](Connection& c) { return updateSp14(c); }},
+        {QStringLiteral("IDX1"), QStringLiteral("ดัชนีค้นหาลูกหนี้ เจ้าหนี้ สินค้า และการใช้งานรหัสบัญชี/สินค้า"),
+         [](Connection& c) { return updateSearchIndexes(c); }},
     };
     return list;
 }

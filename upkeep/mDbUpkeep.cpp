@@ -109,6 +109,40 @@ const schema::Table& registryTable(const Registry& reg, const QString& name) {
     return *t;
 }
 
+// The in-use views that later releases widened: made again from the registry.
+const char* const kRefreshedUsedViews[] = {"v_used_tb_gl_accchart", "v_used_tb_ic_product"};
+
+// The text the database keeps of a view; empty when it has none.
+QString storedViewText(Connection& conn, const QString& name) {
+    if (!conn.ViewExists(name)) return QString();
+    if (conn.dialect().engine() == DbEngine::PostgreSQL)
+        return conn.Scalar(QStringLiteral("SELECT pg_get_viewdef(CAST(? AS regclass))"), {name.toLower()}).toString();
+    return conn
+        .Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)"), {name})
+        .toString();
+}
+
+// The view as stored reads every table that the registry's text reads.
+bool readsTheSameTables(const QString& stored, const QString& wanted) {
+    static const QRegularExpression table(QStringLiteral("\\btb_\\w+"), QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> have;
+    for (auto m = table.globalMatch(stored); m.hasNext();) have << m.next().captured().toLower();
+    for (auto m = table.globalMatch(wanted); m.hasNext();)
+        if (!have.contains(m.next().captured().toLower())) return false;
+    return true;
+}
+
+void addSearchIndexes(Connection& conn, const Registry& reg) {
+    const Dialect& d = conn.dialect();
+    for (const schema::SearchIndex& i : reg.searchIndexes()) conn.Execute(reg.createIndexSql(i, d));
+    for (const char* view : kRefreshedUsedViews) {
+        const QString name = QString::fromLatin1(view);
+        if (!reg.view(name)) continue;
+        const QString wanted = registryView(reg, name).select(d);
+        if (!readsTheSameTables(storedViewText(conn, name), wanted)) replaceView(conn, reg, name, wanted);
+    }
+}
+
 }  // namespace
 
 // ---- structure upgrade -----------------------------------------------------------------------
@@ -129,6 +163,7 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
                 current = current && columnExists(conn, name, QString::fromLatin1(column));
             if (!current) replaceView(conn, reg, name, registryView(reg, name).select(d));
         }
+        addSearchIndexes(conn, reg);
 
         const QString version = schema::kStructureVersion;
         const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
@@ -147,6 +182,18 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
 }
 
 bool uf_verify_db_v4() { return uf_verify_db_v4(gobjConnection()); }
+
+bool updateSearchIndexes(Connection& conn, const Registry& reg) {
+    try {
+        Transaction tx(conn);
+        addSearchIndexes(conn, reg);
+        tx.commit();
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("updateSearchIndexes"), e);
+    }
+    return false;
+}
 
 // ---- data patches ------------------------------------------------------------------------------
 

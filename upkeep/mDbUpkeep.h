@@ -14,11 +14,19 @@ class Connection;
 // IsHeadOffice (default 'Y', NULL set to 'Y') and BranchID of tb_sys_constant,
 // tb_ap_person and tb_ar_person, the address views v_sal_aaddress_ar and
 // v_pur_aaddress_ap with those columns, the source columns and keys of the posting
-// tables (addPostingSourceKeys), then VersionID "4.0". Every step looks before it
+// tables (addPostingSourceKeys), the search indexes and in-use views of
+// updateSearchIndexes, then VersionID "4.0". Every step looks before it
 // changes, so a second run changes nothing. True after the commit; a failure leaves the
 // database as it was and is reported under "uf_verify_db_v4".
 bool uf_verify_db_v4();
 bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+
+// The registry's search indexes (customers, suppliers and products by code and by name,
+// case-blind) created where missing, and the in-use views of accounts and products made
+// again from the registry, in one transaction; the structure upgrade runs it too. True
+// after the commit; a failure leaves the database as it was and is reported under
+// "updateSearchIndexes".
+bool updateSearchIndexes(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 
 // ---- data patches of the update window (each one transaction, true after the commit;
 // failures reported under the patch's name) -------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -89,6 +90,43 @@ QString trimmedNumber(const Decimal& d) {
     return s;
 }
 
+QString quotedName(QString name) {
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A letter with a case outside ASCII: the engines' LOWER() may leave it as it is.
+bool hasCasedNonAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0x7f && c.toLower() != c.toUpper()) return true;
+    return false;
+}
+
+QString likeEscaped(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// e1 op ? OR (e1 = ? AND (e2 op ? OR ...)), the last one compared by lastOp; the values
+// for its marks are added to `values`.
+QString keyChain(const QStringList& exprs, const QVariantList& anchor, const QString& op, const QString& lastOp,
+                 QVariantList& values) {
+    QString chain = exprs.last() + lastOp;
+    QVariantList chainValues{anchor.last()};
+    for (int i = int(exprs.size()) - 2; i >= 0; --i) {
+        chain = QStringLiteral("%1%2 OR (%1 = ? AND (%3))").arg(exprs[i], op, chain);
+        QVariantList v{anchor[i], anchor[i]};
+        v << chainValues;
+        chainValues = v;
+    }
+    values << chainValues;
+    return chain;
+}
+
 bool isIntegerType(int id) {
     switch (id) {
         case QMetaType::Int:
@@ -156,7 +194,15 @@ QString QuerySource::countSql() const {
     const QString text = cleanSql(m_sql);
     const QString cut = cutOrderBy(text);
     const QString inner = limits.match(text.mid(cut.size())).hasMatch() ? text : cut;
-    return QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) sv_count").arg(inner);
+    return countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_count").arg(inner));
+}
+
+QString QuerySource::countOf(const QString& select) const {
+    // SQLite leaves out a join that cannot change the rows (a view's look-up of a name) only
+    // from a query that is no aggregate: the rows are counted outside it.
+    if (m_conn && m_conn->dialect().engine() == DbEngine::SQLite)
+        return QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT -1) sv_counted").arg(select);
+    return QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(select);
 }
 
 void QuerySource::Refresh() { open(false); }
@@ -188,6 +234,14 @@ void QuerySource::open(bool firstRowsOnly) {
         }
         m_countedBase = base;
         m_counted = count;
+    }
+    if (!m_order.sortKey.isEmpty() && m_sql == m_pagedSql && count >= 0) {
+        try {
+            openPaged(count);
+            return;
+        } catch (const SvError&) {
+            // The rows are read in order from one query instead.
+        }
     }
 
     QVector<Row> rows;
@@ -222,6 +276,8 @@ void QuerySource::open(bool firstRowsOnly) {
 
     const bool sameColumns = fields == m_fields;
     beginResetModel();
+    m_paged = false;
+    m_sortKeys.clear();
     m_rows = std::move(rows);
     m_fields = fields;
     m_types = types;
@@ -261,6 +317,10 @@ void QuerySource::Close() {
     m_eof = false;
     m_open = false;
     m_counted = -1;
+    m_paged = false;
+    m_sortKeys.clear();
+    m_order = PageOrder();
+    m_pagedSql.clear();
     if (had) endResetModel();
 }
 
@@ -385,6 +445,11 @@ bool QuerySource::fetchRows(int count) {
 }
 
 bool QuerySource::EnsureRow(int row) {
+    if (m_paged) {
+        if (row < 0 || row >= m_rows.size()) return false;
+        ensurePage(row);
+        return true;
+    }
     while (row >= m_rows.size() && hasMore())
         fetchRows(std::max(m_batch, std::min(row - int(m_rows.size()) + 1, kSeekRows)));
     return row >= 0 && row < m_rows.size();
@@ -483,6 +548,7 @@ void QuerySource::MoveFirst() {
 }
 
 void QuerySource::MoveLast() {
+    if (m_paged && !m_rows.isEmpty()) ensurePage(m_rows.size() - 1);
     FetchAll();
     moveTo(m_rows.size() - 1, false);
 }
@@ -506,10 +572,12 @@ void QuerySource::MovePrevious() {
                       QStringLiteral("Either BOF or EOF is True, or the current record "
                                      "has been deleted."),
                       QStringLiteral("QuerySource"));
-    if (IsEOF())
+    if (IsEOF()) {
         MoveLast();
-    else
+    } else {
+        if (m_paged && m_pos > 0) ensurePage(m_pos - 1);
         moveTo(m_pos - 1, false);
+    }
 }
 
 QVariant QuerySource::Value(int col) const {
@@ -523,7 +591,7 @@ QVariant QuerySource::Value(int col) const {
                       QStringLiteral("Item cannot be found in the collection "
                                      "corresponding to the requested name or ordinal."),
                       QStringLiteral("QuerySource"));
-    return m_rows[m_pos][col];
+    return rowAt(m_pos).value(col);
 }
 
 QVariant QuerySource::Value(const QString& name) const {
@@ -538,12 +606,19 @@ QVariant QuerySource::Value(const QString& name) const {
 
 QVariant QuerySource::ValueAt(int row, int col) const {
     if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_fields.size()) return QVariant();
-    return m_rows[row][col];
+    return rowAt(row).value(col);
 }
 
 int QuerySource::FindRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
     if (col < 0 || col >= m_fields.size()) return -1;
     int i = std::max(from, 0);
+    if (m_paged) {
+        for (; i < m_rows.size(); ++i) {
+            if (!isRead(i)) ensureRows(i, std::min<int>(i + kSeekRows, m_rows.size()));
+            if (test(rowAt(i).value(col))) return i;
+        }
+        return -1;
+    }
     for (;;) {
         for (; i < m_rows.size(); ++i)
             if (test(m_rows[i][col])) return i;
@@ -559,6 +634,31 @@ void QuerySource::Sort(int col, bool ascending) {
     // The text before our own sort, or the query's own text without its ORDER BY. The
     // clauses added start on a new line, after any comment that ends the text.
     const QString base = !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : cutOrderBy(m_sql);
+    if (canPage(col)) {
+        PageOrder order;
+        order.column = col;
+        order.ascending = ascending;
+        order.base = base;
+        order.sortKey = m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + quotedName(m_fields[col]));
+        for (const QString& k : m_keyFields)
+            order.keys << QStringLiteral("sv_sort.") + quotedName(m_fields[FieldIndex(k)]);
+        m_order = order;
+        m_pagedSql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort%2").arg(base, pagedOrder(true));
+        m_sortBase = base;
+        m_sortedSql = m_pagedSql;
+        setRecordSource(m_pagedSql);
+        m_sorting = true;
+        try {
+            Refresh();
+            m_sorting = false;
+            return;
+        } catch (const SvError&) {
+            // Sorted as any other column below.
+        }
+        m_sorting = false;
+        m_order = PageOrder();
+        m_pagedSql.clear();
+    }
     const QString direction = ascending ? QStringLiteral(" ASC ") : QStringLiteral(" DESC ");
     const QString byPosition = base + QStringLiteral("\nORDER BY %1").arg(col + 1) + direction;
     QString sql = byPosition;
@@ -595,6 +695,294 @@ void QuerySource::Sort(int col, bool ascending) {
         }
     }
     m_sorting = false;
+}
+
+// ---- paging --------------------------------------------------------------------------
+
+bool QuerySource::canPage(int col) const {
+    if (!m_conn || m_keyFields.isEmpty() || FieldType(col) != adVarChar) return false;
+    auto once = [this](const QString& name) {
+        return !name.isEmpty() && std::count_if(m_fields.cbegin(), m_fields.cend(), [&](const QString& f) {
+                                      return f.compare(name, Qt::CaseInsensitive) == 0;
+                                  }) == 1;
+    };
+    if (!once(m_fields.value(col))) return false;
+    return std::all_of(m_keyFields.cbegin(), m_keyFields.cend(), once);
+}
+
+QString QuerySource::pagedSelect() const {
+    return QStringLiteral("SELECT sv_sort.*, %1 AS sv_sortkey FROM (\n%2\n) sv_sort")
+        .arg(m_order.sortKey, m_order.base);
+}
+
+QString QuerySource::pagedOrder(bool forward, bool scan) const {
+    const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    // The same order through an expression that no index holds: the rows are then read
+    // in table order, not each one fetched as the index is walked.
+    QStringList parts{(scan ? QStringLiteral("(%1 || '')").arg(m_order.sortKey) : m_order.sortKey) + dir};
+    for (const QString& k : m_order.keys) parts << k + dir;
+    // Keys that repeat: every column settles the order, so that pages read by position
+    // meet; rows alike in every column may trade places unseen.
+    if (!m_keysUnique)
+        for (const QString& f : m_fields) parts << QStringLiteral("sv_sort.") + quotedName(f) + dir;
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                            bool inclusive) const {
+    const bool greater = forward == m_order.ascending;
+    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+    QStringList exprs{m_order.sortKey};
+    exprs << m_order.keys;
+    QVariantList anchor{sortKey};
+    anchor << keys;
+    // key >= a AND (key > a OR (key = a AND ...)): the first part bounds an index range,
+    // the rest tells the ties apart.
+    values << sortKey;
+    const QString chain = keyChain(exprs, anchor, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
+    return QStringLiteral("%1%2= ? AND (%3)")
+        .arg(m_order.sortKey, greater ? QStringLiteral(" >") : QStringLiteral(" <"), chain);
+}
+
+bool QuerySource::sameKeys(const Row& read, int anchor) const {
+    if (textFromDb(read.value(m_fields.size())) != textFromDb(m_sortKeys[anchor])) return false;
+    for (int c : m_order.keyCols) {
+        const QVariant a = read.value(c);
+        const QVariant b = m_rows[anchor].value(c);
+        if (a.isNull() != b.isNull()) return false;
+        // Keys compare case-blind in the database.
+        if (!a.isNull() && textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) != 0) return false;
+    }
+    return true;
+}
+
+QVariantList QuerySource::rowKeys(int row) const {
+    QVariantList keys;
+    for (int c : m_order.keyCols) keys << m_rows[row].value(c);
+    return keys;
+}
+
+void QuerySource::openPaged(int count) {
+    m_keysUnique = true;
+    QSqlQuery q = m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch));
+    const QSqlRecord rec = q.record();
+    QStringList fields;
+    for (int i = 0; i + 1 < rec.count(); ++i) fields << rec.fieldName(i);
+    QVector<Row> first;
+    bool ended = false;
+    QString error;
+    readInto(q, first, m_batch, ended, error);
+    if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+    QVector<int> types = judgeTypes(q, first);
+    q.finish();
+    types.resize(fields.size());
+    QVector<int> keyCols;
+    for (const QString& k : m_keyFields) {
+        const int c = fields.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(k)),
+                                                        QRegularExpression::CaseInsensitiveOption));
+        if (c < 0) throw SvError(ItemNotFound, QStringLiteral("no key field %1").arg(k), QStringLiteral("QuerySource"));
+        keyCols << c;
+    }
+    // A count that the rows belie (rows gone since) gives way to the rows.
+    if (first.size() < m_batch) count = first.size();
+
+    const bool sameColumns = fields == m_fields;
+    beginResetModel();
+    m_rows = QVector<Row>(count);
+    m_sortKeys = QVector<QVariant>(count);
+    for (int i = 0; i < first.size() && i < count; ++i) {
+        m_sortKeys[i] = first[i].last();
+        first[i].removeLast();
+        m_rows[i] = std::move(first[i]);
+    }
+    m_fields = fields;
+    m_types = types;
+    if (!sameColumns) {
+        m_captions = fields;
+        m_display = QVector<CellDisplay>(fields.size(), DisplayValue);
+    }
+    m_order.keyCols = keyCols;
+    m_runSql = m_sql;
+    m_open = true;
+    m_paged = true;
+    m_pageFailed = false;
+    m_keysUnique = true;
+    m_preview = false;
+    m_count = count;
+    m_pos = count > 0 ? 0 : -1;
+    m_eof = false;
+    endResetModel();
+    if (!sameColumns) emit ColumnsBuilt();
+    emit CurrentRowChanged(CurrentRow());
+}
+
+void QuerySource::ensurePage(int row) {
+    const int from = row / m_batch * m_batch;
+    ensureRows(from, std::min<int>(from + m_batch, m_rows.size()));
+}
+
+void QuerySource::ensureRows(int from, int to) {
+    from = std::max(from, 0);
+    to = std::min<int>(to, m_rows.size());
+    for (int i = from; i < to;) {
+        if (isRead(i)) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < to && !isRead(j)) ++j;
+        readGap(i, j);
+        i = j;
+    }
+}
+
+void QuerySource::readGap(int from, int to) {
+    const int n = to - from;
+    QVector<Row> rows;
+    bool backward = false;
+    QString error;
+    auto read = [&](const QString& sql, const QVariantList& values, int limit) {
+        rows.clear();
+        QSqlQuery q = m_conn->Query(sql, values);
+        bool ended = false;
+        readInto(q, rows, limit, ended, error);
+        q.finish();
+    };
+    try {
+        // By key from the row next to the gap, that row included: two rows with its keys
+        // mean the keys do not tell the rows apart, and every page is read by position.
+        int anchor = -1;
+        if (m_keysUnique && from > 0 && m_sortKeys[from - 1].isValid())
+            anchor = from - 1;
+        else if (m_keysUnique && to < m_rows.size() && m_sortKeys[to].isValid())
+            anchor = to;
+        if (anchor >= 0) {
+            backward = anchor == to;
+            QVariantList values;
+            read(pagedSelect() + QStringLiteral(" WHERE ") +
+                     beyond(!backward, values, m_sortKeys[anchor], rowKeys(anchor), true) + pagedOrder(!backward) +
+                     QStringLiteral(" LIMIT %1").arg(n + 2),
+                 values, n + 2);
+            int lead = 0;
+            while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
+            if (lead > 1) {
+                // The rows read so far may follow another order among the repeated keys:
+                // read again in the full order as they are needed.
+                m_keysUnique = false;
+                rows.clear();
+                for (int i = 0; i < m_rows.size(); ++i) {
+                    m_rows[i] = Row();
+                    m_sortKeys[i] = QVariant();
+                }
+                if (!m_rows.isEmpty())
+                    emit dataChanged(index(0, 0), index(m_rows.size() - 1, std::max(0, int(m_fields.size()) - 1)));
+            } else {
+                rows.remove(0, lead);
+                if (rows.size() > n) rows.resize(n);
+            }
+        }
+        // Far from every row read, or a key that could not place the rows (a null): by
+        // position, which the index walks.
+        if (error.isEmpty() && rows.size() < n) {
+            // From whichever end is nearer.
+            const int fromEnd = int(m_rows.size()) - to;
+            backward = fromEnd < from;
+            read(pagedSelect() + pagedOrder(!backward) +
+                     QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(backward ? fromEnd : from),
+                 {}, n);
+        }
+    } catch (const SvError& e) {
+        error = e.description();
+    }
+    if (!error.isEmpty() && !m_pageFailed) {
+        // Reported once; the rows that could not be read stay empty.
+        m_pageFailed = true;
+        us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), error);
+        emit FetchFailed(error);
+    }
+    const int cols = m_fields.size();
+    for (int k = 0; k < n; ++k) {
+        const int at = backward ? to - 1 - k : from + k;
+        if (k < rows.size()) {
+            Row r = std::move(rows[k]);
+            m_sortKeys[at] = r.value(cols);
+            r.resize(cols);
+            m_rows[at] = std::move(r);
+        } else {
+            m_rows[at] = Row(cols);  // gone since the count, or not readable
+        }
+    }
+}
+
+const QuerySource::Row& QuerySource::rowAt(int row) const {
+    static const Row none;
+    if (row < 0 || row >= m_rows.size()) return none;
+    if (m_paged && !isRead(row)) const_cast<QuerySource*>(this)->ensurePage(row);
+    return m_rows[row];
+}
+
+int QuerySource::FindText(int col, const QString& text, bool anywhere) {
+    const auto test = [text, anywhere](const QVariant& v) {
+        if (v.isNull()) return false;
+        const QString s = textFromDb(v);
+        return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
+    };
+    if (!m_paged || col != m_order.column || hasCasedNonAscii(text)) return FindRow(col, test, 0);
+
+    const Dialect& d = m_conn->dialect();
+    const QString lowered =
+        textFromDb(m_conn->Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
+    QVariantList values;
+    QString where;
+    // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
+    // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
+    // of the index is the faster.
+    const bool scanBeatsIndex = d.engine() == DbEngine::PostgreSQL;
+    if (anywhere) {
+        where = m_order.sortKey + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
+    } else if (m_order.ascending) {
+        // Texts that start alike sit together in code point order, from the text itself.
+        where = m_order.sortKey + QStringLiteral(" >= ?");
+        values << lowered;
+    } else {
+        where = m_order.sortKey + QStringLiteral(" < ?");
+        values << lowered + QString::fromUcs4(U"\U0010FFFF");
+    }
+    QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
+                                    pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
+                                values);
+    QVector<Row> found;
+    bool ended = false;
+    QString error;
+    readInto(q, found, 1, ended, error);
+    q.finish();
+    if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+    if (found.isEmpty()) return -1;
+    Row row = found.first();
+    const QVariant sortKey = row.value(m_fields.size());
+    if (!anywhere && !textFromDb(sortKey).startsWith(lowered)) return -1;
+    row.resize(m_fields.size());
+    QVariantList keys;
+    for (int c : m_order.keyCols) keys << row.value(c);
+
+    // Its place: the rows before it, counted on the index: those of a lower sort key, then
+    // those of the same key before it.
+    const QString from = QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE ").arg(m_order.base);
+    const QString lower = m_order.ascending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    int at = static_cast<int>(toInteger(m_conn->Scalar(countOf(from + m_order.sortKey + lower), {sortKey})));
+    if (!m_order.keys.isEmpty()) {
+        QVariantList tieValues{sortKey};
+        const QString chain = keyChain(m_order.keys, keys, lower, lower, tieValues);
+        at += static_cast<int>(toInteger(
+            m_conn->Scalar(countOf(from + m_order.sortKey + QStringLiteral(" = ? AND (%1)").arg(chain)), tieValues)));
+    }
+    if (at >= m_rows.size()) return FindRow(col, test, 0);  // rows added since the count
+    if (!isRead(at)) {
+        m_sortKeys[at] = sortKey;
+        m_rows[at] = std::move(row);
+    }
+    return at;
 }
 
 // ---- display ---------------------------------------------------------------------------
@@ -652,7 +1040,7 @@ QVariant QuerySource::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return DisplayText(index.column(), m_rows[index.row()][index.column()]);
+            return DisplayText(index.column(), rowAt(index.row()).value(index.column()));
         case Qt::TextAlignmentRole: {
             const int t = FieldType(index.column());
             if (t == adInteger || t == adNumeric || t == adDouble)

@@ -4,6 +4,13 @@
 // Refresh, more when the view scrolls (canFetchMore/fetchMore), when a find or a move
 // needs them, and the rest in idle time, so a long list shows at once and the query is
 // not held open for long. Sorting runs the query again with ORDER BY the column.
+//
+// With key fields set (fields whose values tell the rows apart), a sort by a text column
+// pages instead: the row count is known, and the rows are read a page at a time as they
+// are shown or moved to, by key from a neighbouring page (WHERE key > ? ORDER BY key
+// LIMIT n) or, far from any page read, by position. The order is the case-blind sort key
+// of the dialect, then the key fields, so an index on that key serves every page and
+// FindText finds a row and its position with two indexed queries.
 #include <QAbstractTableModel>
 #include <QSqlQuery>
 #include <QString>
@@ -58,6 +65,15 @@ public:
     // Rows read per step: the first batch at Refresh, and each fetchMore.
     int BatchSize() const { return m_batch; }
     void setBatchSize(int rows) { m_batch = rows > 0 ? rows : 1; }
+    // The fields that tell the rows apart (names as the query gives them, case-blind);
+    // empty: no paging.
+    QStringList KeyFields() const { return m_keyFields; }
+    void setKeyFields(const QStringList& fields) { m_keyFields = fields; }
+    // The rows are read by pages of the sorted order.
+    bool IsPaged() const { return m_paged; }
+    // The row's values have been read.
+    bool IsRowRead(int row) const { return row >= 0 && row < m_rows.size() && !m_rows[row].isEmpty(); }
+
     // Reading the rest of the rows in idle time after Refresh (on by default).
     bool FetchInBackground() const { return m_background; }
     void setFetchInBackground(bool on);
@@ -103,6 +119,11 @@ public:
     // The first row from `from` on (that row included) whose value in the column meets
     // the test, reading further rows as needed; -1 when none does.
     int FindRow(int col, const std::function<bool(const QVariant&)>& test, int from = 0);
+
+    // The first row in the present order, from the top, whose text in the column starts
+    // with `text` (with `anywhere`: holds it), case-blind, every character taken as it
+    // is; -1 when none does. A paged source sorted by the column asks the database.
+    int FindText(int col, const QString& text, bool anywhere);
 
     // Runs the query again sorted by the column: its own ORDER BY clause is replaced by
     // ORDER BY the column (text case-blind, through its lowered value). The first row
@@ -156,6 +177,37 @@ private:
     static QVector<int> judgeTypes(const QSqlQuery& q, const QVector<Row>& rows);
     void moveTo(int pos, bool eof);
     QString countSql() const;
+    // SELECT COUNT(*) of the rows of a SELECT.
+    QString countOf(const QString& select) const;
+
+    // ---- paging ----
+    struct PageOrder {
+        int column = -1;
+        bool ascending = true;
+        QString base;      // the query text without its order
+        QString sortKey;   // the column's sort key, on sv_sort
+        QStringList keys;  // the key fields, on sv_sort
+        QVector<int> keyCols;
+    };
+    bool canPage(int col) const;
+    void openPaged(int count);
+    QString pagedSelect() const;
+    QString pagedOrder(bool forward, bool scan = false) const;
+    // Rows past (forward) or before the anchor in the present order; inclusive: the rows
+    // of the anchor's keys too.
+    QString beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                   bool inclusive = false) const;
+    // A read row (its sort key last) has the keys of the row at `anchor`.
+    bool sameKeys(const Row& read, int anchor) const;
+    QVariantList rowKeys(int row) const;
+    bool isRead(int row) const { return !m_rows[row].isEmpty(); }
+    // Reads the rows of [from, to) not read yet; a failure is reported once and leaves
+    // empty values.
+    void ensureRows(int from, int to);
+    void ensurePage(int row);
+    void readGap(int from, int to);
+    // The row, read first when it is not; an empty row outside the rows.
+    const Row& rowAt(int row) const;
 
     Connection* m_conn = nullptr;
     QString m_sql;
@@ -180,4 +232,11 @@ private:
     int m_batch = 200;
     bool m_background = true;
     QTimer* m_timer = nullptr;
+    QStringList m_keyFields;
+    PageOrder m_order;
+    QString m_pagedSql;  // the text of the paged sort
+    bool m_paged = false;
+    QVector<QVariant> m_sortKeys;  // each read row's sort key (paged)
+    bool m_pageFailed = false;
+    bool m_keysUnique = true;  // no two rows were seen with the same keys
 };

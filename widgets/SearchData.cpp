@@ -75,6 +75,8 @@ QString SearchData(const QString& sql, const QString& keyField, const QString& d
         step([&] {
             w.Adodc1->setConnection(&gobjConnection());
             w.Adodc1->setRecordSource(sql);
+            // Its key fields tell the rows apart: the sorted rows are read by pages.
+            w.Adodc1->setKeyFields(keyField.split(QLatin1Char(',')));
             // The window sorts it again as it opens: its first rows are enough now.
             w.Adodc1->RefreshFirstRows();
         });

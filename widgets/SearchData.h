@@ -6,7 +6,8 @@
 // Runs the query (a complete SELECT from inside the program) on the shared connection
 // into the search window and returns the key field of the row the user chose: one field
 // name, or several joined by commas with no blanks ("apprecord,docno"), whose values come
-// back joined by commas (a null value as an empty element). Returns the default value
+// back joined by commas (a null value as an empty element); the key field's values tell
+// the query's rows apart, so the window reads them a page at a time by key. Returns the default value
 // when the query gives no row (after the message "ไม่มีข้อมูลให้ค้นหา..") or nothing is
 // chosen. The caption list is the column headings joined by commas, a bar, then field
 // names; the search kind chooses the window title, which names the per-user settings of

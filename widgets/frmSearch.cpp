@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,9 +212,10 @@ void frmSearch::Form_Activate() {
 }
 
 void frmSearch::fitColumns() {
-    // Each column as wide as its caption and the rows read so far, within reason; the
-    // widths the user left last time (read next) win over these.
+    // Each column as wide as its caption and the first rows (a batch, as the rows are
+    // read), within reason; the widths the user left last time (read next) win over these.
     QTableView* view = DataGrid->view();
+    view->horizontalHeader()->setResizeContentsPrecision(Adodc1->BatchSize());
     const int widest = view->fontMetrics().averageCharWidth() * kWidestColumnChars;
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         view->resizeColumnToContents(i);
@@ -400,13 +402,9 @@ void frmSearch::mSearch() {
             case QuerySource::adVarChar: {
                 // The text matches literally, case-blind: from the start, or anywhere with the
                 // part-search box ticked.
-                const bool anywhere = chkSection->checkState() == Qt::Checked;
-                test = [text, anywhere](const QVariant& v) {
-                    if (v.isNull()) return false;
-                    const QString s = textFromDb(v);
-                    return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
-                };
-                break;
+                const int row = Adodc1->FindText(col, text, chkSection->checkState() == Qt::Checked);
+                showFound(row);
+                return;
             }
             case QuerySource::adNumeric:
             case QuerySource::adDouble:
@@ -437,15 +435,18 @@ void frmSearch::mSearch() {
                 };
                 break;
         }
-        const int row = Adodc1->FindRow(col, test, 0);
-        if (row >= 0)
-            Adodc1->setCurrentRow(row);
-        else
-            Adodc1->setCurrentRow(Adodc1->FetchedCount());  // past the last row
-        cmdNext->setEnabled(row >= 0);
+        showFound(Adodc1->FindRow(col, test, 0));
     } catch (const std::exception& e) {
         reportError(QStringLiteral("mSearch"), failureText(e));
     }
+}
+
+void frmSearch::showFound(int row) {
+    if (row >= 0)
+        Adodc1->setCurrentRow(row);
+    else
+        Adodc1->setCurrentRow(Adodc1->FetchedCount());  // past the last row
+    cmdNext->setEnabled(row >= 0);
 }
 
 // ---- buttons and keys ------------------------------------------------------------------

@@ -90,6 +90,8 @@ private:
     void cbofind_Click();
     void txtFind_Change();
     void mSearch();
+    // Makes the found row current (none: past the last row).
+    void showFound(int row);
     QString uf_get_date_columns();
     void DataGrid_InitColumnProps();
     // Reports a failure; the window becomes active again afterwards, as it does when

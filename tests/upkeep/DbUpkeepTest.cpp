@@ -492,3 +492,75 @@ TEST_P(PatchTest, UpdateWindowRunsTheTickedPatches) {
 INSTANTIATE_DB_TEST(PatchTest);
 
 }  // namespace
+
+// ---- search indexes and the in-use views of accounts and products -------------------------
+
+class SearchIndexTest : public DbUpkeepTest {
+protected:
+    QStringList searchIndexNames() {
+        QStringList names;
+        for (const schema::SearchIndex& i : schema::Registry::instance().searchIndexes()) names << i.name;
+        return names;
+    }
+    bool indexExists(const QString& name) {
+        const QString sql =
+            isPg() ? QStringLiteral(
+                         "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                         "AND indexname = ?")
+                   : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+        return conn.Scalar(sql, {name}).toLongLong() > 0;
+    }
+    // The plan the engine makes for the search window's page and find queries by name.
+    QString planOf(const QString& select) {
+        if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = off"));  // a few rows only
+        QStringList lines =
+            rowsOf((isPg() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + select);
+        if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+        return lines.join(QLatin1Char('\n'));
+    }
+};
+
+TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
+    for (const QString& name : searchIndexNames()) EXPECT_TRUE(indexExists(name)) << name.toStdString();
+    const QString key = conn.dialect().textSortKey(QStringLiteral("sv_sort.\"name\""));
+    const QString from = QStringLiteral("FROM (select id,prefixname,name,taxno from v_ar_sperson ) sv_sort ");
+    const struct {
+        const char* what;
+        QString sql;
+    } queries[] = {
+        {"a page by key", QStringLiteral("SELECT sv_sort.* %1WHERE %2 >= 'c' AND (%2 > 'c' OR (%2 = 'c' AND "
+                                         "(sv_sort.\"id\" > 'c'))) ORDER BY %2 ASC, sv_sort.\"id\" ASC LIMIT 200")
+                              .arg(from, key)},
+        {"the rows before a match", QStringLiteral("SELECT 1 %1WHERE %2 < 'c'").arg(from, key)},
+    };
+    for (const auto& q : queries) {
+        const QString plan = planOf(q.sql);
+        EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_person_sortname"))) << q.what << "\n" << plan.toStdString();
+    }
+}
+
+TEST_P(SearchIndexTest, TheUpgradeAddsTheIndexesAndRefreshesOldInUseViews) {
+    for (const QString& name : searchIndexNames()) conn.Execute(QStringLiteral("DROP INDEX %1").arg(name));
+    // The in-use views as an older release made them: fewer places.
+    conn.Execute(QStringLiteral("DROP VIEW v_used_tb_ic_product"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_used_tb_ic_product AS SELECT productid AS ID FROM tb_ic_beginterm_sub"));
+    conn.Execute(QStringLiteral("DROP VIEW v_used_tb_gl_accchart"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_used_tb_gl_accchart AS SELECT accno AS ID FROM tb_gl_transsub"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_remain (productid) VALUES ('P1')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, acc_dr) VALUES ('P2', '1100')"));
+
+    ASSERT_TRUE(updateSearchIndexes(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    for (const QString& name : searchIndexNames()) EXPECT_TRUE(indexExists(name)) << name.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT ID FROM v_used_tb_ic_product")), QStringList{QStringLiteral("P1")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT ID FROM v_used_tb_gl_accchart WHERE ID = '1100'")),
+              QStringList{QStringLiteral("1100")});
+
+    // Nothing is left to do a second time; the structure upgrade runs the same step.
+    const QStringList before = snapshot();
+    ASSERT_TRUE(updateSearchIndexes(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_DB_TEST(SearchIndexTest);

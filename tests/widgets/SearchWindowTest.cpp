@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTableView>
@@ -695,6 +696,195 @@ TEST(QuerySourceText, OrderByIsCutOnlyAtTheTopLevel) {
     for (const auto& c : cases)
         EXPECT_EQ(QuerySource::cutOrderBy(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expect)) << c.sql;
 }
+
+// ---- a long list, read by pages ------------------------------------------------------------
+
+class PagedSearchTest : public SearchWindowTest {
+protected:
+    static constexpr int kRows = 3000;
+    // Names that start alike in many ways: Thai (one with a leading vowel), letter case,
+    // characters a LIKE pattern would take as wildcards, a letter with a case beyond ASCII.
+    void SetUp() override {
+        SearchWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const char* const stems[] = {"บริษัท ไทยพาณิชย์", "เจริญ", "ABC",    "abc",  "aBc Co", "50% Off",
+                                     "A_B",           "A1B",  "O'Neil", "Über", "über",   "x"};
+        Transaction t(conn);
+        for (int i = 0; i < kRows; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
+                         {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')),
+                          QString::fromUtf8(stems[i % std::size(stems)]) + QStringLiteral(" %1").arg(i * 7 % kRows)});
+        t.commit();
+        total = kRows + int(std::size(kPeople));
+    }
+    // The ids in the order of the case-blind sort key of a column, the id breaking ties.
+    QStringList idsBySortKey(const QString& column, bool ascending) {
+        const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        return rowsOf(QStringLiteral("SELECT id FROM tb_ar_person ORDER BY %1%2, id%2")
+                          .arg(conn.dialect().textSortKey(column), dir));
+    }
+    QStringList rowsOf(const QString& sql) {
+        QStringList out;
+        QSqlQuery q = conn.Query(sql);
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+    int total = 0;
+};
+
+TEST_P(PagedSearchTest, AFindNearTheEndSelectsTheRowScrollsToItAndReadsOnlyItsPage) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    ASSERT_EQ(byName.size(), total);
+    const int target = total - 20;
+    const QString targetId = byName[target];
+    const QString targetName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {targetId}).toString();
+    struct Seen {
+        bool paged = false;
+        int count = 0, row = -1, selected = -1, scroll = 0;
+        bool visible = false, neighboursRead = false, middleRead = true;
+        QStringList neighbours;
+        QString countText;
+    } seen;
+    const QString result = search(
+        [&](frmSearch& w) {
+            w.show();
+            QApplication::processEvents();
+            w.DataGrid_HeadClick(1);
+            w.txtFind->setText(targetName.toUpper());
+            QApplication::processEvents();
+            QuerySource& a = *w.Adodc1;
+            QTableView* view = w.DataGrid->view();
+            seen.paged = a.IsPaged();
+            seen.count = a.rowCount();
+            seen.countText = w.lblRecordCount->text();
+            seen.row = a.CurrentRow();
+            seen.selected = view->selectionModel()->isRowSelected(seen.row, QModelIndex())
+                                ? view->selectionModel()->currentIndex().row()
+                                : -1;
+            seen.scroll = view->verticalScrollBar()->value();
+            seen.visible = view->viewport()->rect().intersects(view->visualRect(a.index(seen.row, 1)));
+            seen.neighboursRead = a.IsRowRead(seen.row - 1) && a.IsRowRead(seen.row + 1);
+            seen.middleRead = a.IsRowRead(total / 2);
+            for (int r = seen.row - 1; r <= seen.row + 1; ++r) seen.neighbours << textFromDb(a.ValueAt(r, 0));
+            w.cmdOk->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(seen.paged);
+    EXPECT_EQ(seen.count, total);
+    EXPECT_EQ(seen.countText, QStringLiteral("ALL DATA : ") + Decimal(total).format(0));
+    EXPECT_EQ(seen.row, target);
+    EXPECT_EQ(seen.selected, target);
+    EXPECT_GT(seen.scroll, 0);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.neighboursRead);
+    EXPECT_FALSE(seen.middleRead);
+    EXPECT_EQ(seen.neighbours, byName.mid(target - 1, 3));
+    EXPECT_EQ(result, targetId);
+}
+
+TEST_P(PagedSearchTest, MovingAndSortingTheOtherWayReadTheRowsTheyReach) {
+    const QStringList byIdDown = idsBySortKey(QStringLiteral("id"), false);
+    QStringList firstAndLast, found;
+    QString afterLast;
+    search(
+        [&](frmSearch& w) {
+            QuerySource& a = *w.Adodc1;
+            w.DataGrid_HeadClick(0);
+            w.cmdSort[1]->click();
+            firstAndLast << textFromDb(a.Value(QStringLiteral("id")));
+            a.MoveLast();
+            firstAndLast << textFromDb(a.Value(QStringLiteral("id")));
+            a.MovePrevious();
+            firstAndLast << textFromDb(a.Value(QStringLiteral("id")));
+            w.cmdNext->click();
+            w.cmdNext->click();  // past the last row: back to the first
+            afterLast = textFromDb(a.Value(QStringLiteral("id")));
+            for (const char* text : {"p0", "P02999", "c00", "zz"}) {
+                w.txtFind->setText(QString::fromLatin1(text));
+                found << (a.CurrentRow() < 0 ? kNone : QString::number(a.CurrentRow()));
+            }
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(firstAndLast, (QStringList{byIdDown.first(), byIdDown.last(), byIdDown[total - 2]}));
+    EXPECT_EQ(afterLast, byIdDown.first());
+    // Descending, the first row that starts with the text is its last one going up.
+    EXPECT_EQ(found, (QStringList{QString::number(byIdDown.indexOf(QStringLiteral("P02999"))),
+                                  QString::number(byIdDown.indexOf(QStringLiteral("P02999"))),
+                                  QString::number(byIdDown.indexOf(QStringLiteral("C009"))), kNone}));
+}
+
+TEST_P(PagedSearchTest, AFindByTheDatabaseGivesTheRowThatReadingEveryRowGives) {
+    const char* const texts[] = {"บริษัท ไทย", "ไทย", "เจริญ 1", "abc", "ABC 1", "aBc co", "50%",    "0% o", "%",
+                                 "A_B",      "A_",  "_",      "a1b", "o'n",   "über",   "ÜBER 2", "x 29", "zzz"};
+    QuerySource a;
+    a.setConnection(&conn);
+    a.setFetchInBackground(false);
+    a.setKeyFields({QStringLiteral("ID")});
+    a.setRecordSource(QStringLiteral("SELECT id, name FROM tb_ar_person"));
+    a.Refresh();
+    for (bool ascending : {true, false}) {
+        a.Sort(1, ascending);
+        ASSERT_TRUE(a.IsPaged());
+        for (const char* t : texts) {
+            for (bool anywhere : {false, true}) {
+                const QString text = QString::fromUtf8(t);
+                SCOPED_TRACE((text + (anywhere ? QStringLiteral(" anywhere") : QString()) +
+                              (ascending ? QString() : QStringLiteral(" descending")))
+                                 .toStdString());
+                const int read = a.FindRow(1, [&](const QVariant& v) {
+                    const QString s = textFromDb(v);
+                    return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
+                });
+                EXPECT_EQ(a.FindText(1, text, anywhere), read);
+            }
+        }
+    }
+}
+
+TEST_P(PagedSearchTest, KeyFieldsThatHoldNullsStillGiveEveryRowInOrder) {
+    QuerySource a;
+    a.setConnection(&conn);
+    a.setFetchInBackground(false);
+    a.setKeyFields({QStringLiteral("credit")});  // NULL in most rows
+    a.setRecordSource(QStringLiteral("SELECT id, name, credit FROM tb_ar_person"));
+    a.Refresh();
+    a.Sort(1, true);
+    ASSERT_TRUE(a.IsPaged());
+    a.setCurrentRow(total - 1);
+    a.MovePrevious();
+    a.setCurrentRow(total / 2);
+    QStringList ids;
+    for (int r = 0; r < total; ++r) ids << textFromDb(a.ValueAt(r, 0));
+    EXPECT_EQ(ids, idsBySortKey(QStringLiteral("name"), true));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PagedSearchTest, KeyFieldsThatRepeatLoseNoRowAndRepeatNone) {
+    QuerySource a;
+    a.setConnection(&conn);
+    a.setFetchInBackground(false);
+    a.setKeyFields({QStringLiteral("code")});
+    a.setRecordSource(QStringLiteral("SELECT id, 'same' AS label, 'K' AS code FROM tb_ar_person"));
+    a.Refresh();
+    a.Sort(1, true);
+    ASSERT_TRUE(a.IsPaged());
+    a.setCurrentRow(total / 2);  // read by position, then its neighbours by key
+    QStringList ids;
+    for (int r = 0; r < total; ++r) ids << textFromDb(a.ValueAt(r, 0));
+    ids.sort();
+    QStringList all = rowsOf(QStringLiteral("SELECT id FROM tb_ar_person"));
+    all.sort();
+    EXPECT_EQ(ids, all);
+    EXPECT_EQ(a.FindText(1, QStringLiteral("SA"), false), 0);
+}
+
+INSTANTIATE_DB_TEST(PagedSearchTest);
 
 class DataGridTest : public SearchWindowTest {
 protected:

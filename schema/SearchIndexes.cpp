@@ -1,0 +1,26 @@
+#include "schema/SchemaRegistry.h"
+
+namespace schema {
+
+void defineSearchIndexes(Builder& b) {
+    // The code and the name of each, ordered case-blind, the code breaking ties.
+    const struct {
+        const char* table;
+        const char* key;
+        const char* name;
+        const char* prefix;
+    } masters[] = {
+        {"tb_ar_person", "id", "name", "ix_ar_person"},
+        {"tb_ap_person", "id", "name", "ix_ap_person"},
+        {"tb_ic_product", "productid", "productname", "ix_ic_product"},
+    };
+    for (const auto& m : masters) {
+        const QString table = QString::fromLatin1(m.table);
+        const QString key = QString::fromLatin1(m.key);
+        const QString prefix = QString::fromLatin1(m.prefix);
+        b.searchIndex(prefix + QStringLiteral("_sortkey"), table, key, {key});
+        b.searchIndex(prefix + QStringLiteral("_sortname"), table, QString::fromLatin1(m.name), {key});
+    }
+}
+
+}  // namespace schema
