@@ -367,6 +367,9 @@ public:
     QString viewExistsSql() const override {
         return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)");
     }
+    QString indexExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(?)");
+    }
     QString columnExistsSql() const override {
         return QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
     }
@@ -486,6 +489,11 @@ public:
         return QStringLiteral(
             "SELECT COUNT(*) FROM information_schema.views WHERE table_schema = current_schema()"
             " AND lower(table_name) = lower(CAST(? AS TEXT))");
+    }
+    QString indexExistsSql() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema()"
+            " AND lower(indexname) = lower(CAST(? AS TEXT))");
     }
     QString columnExistsSql() const override {
         return QStringLiteral(

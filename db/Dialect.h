@@ -77,6 +77,7 @@ public:
     // count above zero when a table, or a view, of that name exists.
     virtual QString tableExistsSql() const = 0;
     virtual QString viewExistsSql() const = 0;
+    virtual QString indexExistsSql() const = 0;
     // SQL with two parameters (a table name, a column name, both compared case-blind)
     // that returns a count above zero when the table has that column.
     virtual QString columnExistsSql() const = 0;

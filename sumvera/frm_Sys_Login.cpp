@@ -94,7 +94,13 @@ void frm_Sys_Login::cboDataGroup_Click() {
 }
 
 bool frm_Sys_Login::acceptDbversion() {
-    if (uf_get_dbversion() == schema::kStructureVersion) return true;
+    bool current = false;
+    try {
+        current = structureIsCurrent(gobjConnection());
+    } catch (const std::exception&) {
+        // A structure that cannot be read is offered the upgrade, which reports what fails.
+    }
+    if (current) return true;
     const MsgAnswer answer = MsgBox(QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion +
                                         QStringLiteral(" ต้องปรับปรุงโครงสร้างฐานข้อมูลก่อนใช้งาน\n"
                                                        "โปรดสำรองข้อมูลก่อนทำการปรับปรุง\n\n"

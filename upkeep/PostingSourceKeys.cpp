@@ -65,3 +65,16 @@ void addPostingSourceKeys(Connection& conn, const schema::Registry& reg) {
             conn.Execute(sql);
     }
 }
+
+bool postingSourceKeysPresent(Connection& conn, const schema::Registry& reg) {
+    const Dialect& d = conn.dialect();
+    for (const SourceColumns& s : kSourceColumns) {
+        const schema::Table* t = reg.table(QString::fromLatin1(s.table));
+        if (!t) return false;
+        for (const char* column : s.columns)
+            if (column && conn.Scalar(d.columnExistsSql(), {t->name, QString::fromLatin1(column)}).toLongLong() == 0)
+                return false;
+        if (!sameKey(conn.PrimaryKey(t->name), t->key)) return false;
+    }
+    return true;
+}

@@ -9,3 +9,6 @@
 class Connection;
 
 void addPostingSourceKeys(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+
+// True when every posting table already has its source columns and key.
+bool postingSourceKeysPresent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());

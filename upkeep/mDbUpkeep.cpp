@@ -183,6 +183,15 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
 
 bool uf_verify_db_v4() { return uf_verify_db_v4(gobjConnection()); }
 
+bool structureIsCurrent(Connection& conn, const Registry& reg) {
+    if (uf_get_dbversion(conn) != schema::kStructureVersion) return false;
+    for (const NewColumn& n : kV4Columns)
+        if (!columnExists(conn, QString::fromLatin1(n.table), QString::fromLatin1(n.column))) return false;
+    for (const schema::SearchIndex& i : reg.searchIndexes())
+        if (conn.Scalar(conn.dialect().indexExistsSql(), {i.name}).toLongLong() == 0) return false;
+    return postingSourceKeysPresent(conn, reg);
+}
+
 bool updateSearchIndexes(Connection& conn, const Registry& reg) {
     try {
         Transaction tx(conn);

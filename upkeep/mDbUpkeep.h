@@ -19,6 +19,9 @@ class Connection;
 // changes, so a second run changes nothing. True after the commit; a failure leaves the
 // database as it was and is reported under "uf_verify_db_v4".
 bool uf_verify_db_v4();
+// True when the database is at structure version "4.0" and already has everything the
+// upgrade brings, so a database of an earlier build of this version is still upgraded.
+bool structureIsCurrent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 
 // The registry's search indexes (customers, suppliers and products by code and by name,

@@ -9,6 +9,7 @@
 #include "sumvera/mdiMain.h"
 #include "support/CompanyDbFixture.h"
 #include "support/TestDataGroup.h"
+#include "upkeep/mDbUpkeep.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -301,6 +302,30 @@ TEST_P(LoginWindowTest, OlderStructureIsUpgradedOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(gobjUser);
     EXPECT_EQ(gobjUser->UserID(), QStringLiteral("ADMIN"));
     EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// A database of an earlier build of this version lacks what a later upgrade step brings.
+TEST_P(LoginWindowTest, CurrentVersionMissingAnUpgradeStepIsUpgraded) {
+    conn.Execute(QStringLiteral("DROP INDEX ix_ar_person_sortname"));
+    frm_Sys_Login w;
+    w.show();
+    msgAnswer = MsgAnswer::Yes;
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    ASSERT_FALSE(prompts.isEmpty());
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("สำรองข้อมูล"))) << prompts[0].toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(conn.Scalar(conn.dialect().indexExistsSql(), {QStringLiteral("ix_ar_person_sortname")}).toLongLong(), 0);
+    EXPECT_TRUE(structureIsCurrent(conn));
+    ASSERT_TRUE(gobjUser);
+
+    // Current now: the next log-in asks nothing.
+    prompts.clear();
+    gobjUser.reset();
+    frm_Sys_Login again;
+    again.show();
+    logIn(again, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gobjUser);
 }
 
 TEST_P(LoginWindowTest, CancelEndsTheProgram) {
