@@ -428,6 +428,7 @@ public:
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("COALESCE(LOWER(CAST(%1 AS TEXT)), '')").arg(expr);
     }
+    QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     void prepareConnection(QSqlDatabase& db) const override {
         if (!sqliteexact::registerFunctions(db))
             throw SvError(-2147217900, QStringLiteral("the exact SUM() could not be set up on the SQLite connection"),
@@ -549,6 +550,9 @@ public:
     QString textLength(const QString& expr) const override { return QStringLiteral("char_length(%1)").arg(expr); }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"C\")").arg(expr);
+    }
+    QString sortKeyIndexSuffix(const QStringList& columns) const override {
+        return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }
     // standard_conforming_strings comes with the connect options (see Connection);
     // a connection without it is refused.

@@ -148,6 +148,10 @@ public:
     // ordered by code point on either engine. An index on the same key of a column serves
     // ordering and range conditions written with it.
     virtual QString textSortKey(const QString& expr) const = 0;
+    // What follows the key list of a CREATE INDEX on such a key so that counts over a
+    // range of it read the index alone (PostgreSQL reads an expression index alone only
+    // when it also carries the columns the expression reads).
+    virtual QString sortKeyIndexSuffix(const QStringList& columns) const = 0;
     // Readies a connection just opened; throws SvError when it cannot. SQLite gets its
     // exact SUM(); a PostgreSQL one must run with standard_conforming_strings on (the
     // connection asks for it among its connect options).

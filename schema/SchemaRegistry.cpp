@@ -186,8 +186,10 @@ QString Registry::createViewSql(const View& v, const Dialect& d) const {
 QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
     QStringList parts{d.textSortKey(i.column)};
     parts << i.keyColumns;
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(i.name, i.table, parts.join(QStringLiteral(", ")));
+    QStringList carried;
+    if (!i.keyColumns.contains(i.column, Qt::CaseInsensitive)) carried << i.column;
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
+        .arg(i.name, i.table, parts.join(QStringLiteral(", ")), d.sortKeyIndexSuffix(carried));
 }
 
 QStringList Registry::prepareStatements(const Dialect& d) const { return d.columnTypeSetupSql(); }
