@@ -350,8 +350,8 @@ void frm_Gl_Trans::buildTabs() {
         connect(cmdChqRef[i], &QPushButton::clicked, this, [this, i] { cmdChqRef_Click(i); });
         connect(cmdIsChqRef[i], &QPushButton::clicked, this, [this, i] { cmdIsChqRef_Click(i); });
     }
-    wireChequeAmounts(Grd_ChqIn, ciAmount, ciKind, ciRemain, ciPaid);
-    wireChequeAmounts(Grd_ChqOut, coAmount, coKind, coRemain, coPaid);
+    wireChequeRows(Grd_ChqIn, ciAmount, ciKind, ciRemain, ciPaid);
+    wireChequeRows(Grd_ChqOut, coAmount, coKind, coRemain, coPaid);
 
     // The description aid of the tax tabs keeps its state per user.
     auto aid = [this](LineGrid* grid, const char* name, const char* tip, const char* section) {
@@ -869,22 +869,44 @@ void frm_Gl_Trans::fillChequeBook(int row) {
         Grd_ChqOut->setValue(row, coKind, QStringLiteral("N"));
 }
 
-// The amount of a new cheque, typed or changed, is also its remaining and used amount; a
-// referred cheque ("R") keeps both.
-void frm_Gl_Trans::wireChequeAmounts(LineGrid* grid, int amount, int kind, int remain, int paid) {
-    auto entered = std::make_shared<Decimal>();
-    connect(grid->grid, &Matrixpad::CellEnter, this,
-            [grid, amount, entered] { *entered = grid->lines().value(grid->grid->Row() - 1).amount(amount); });
+// A cheque row follows its codes and its amount. A bank, branch or bank book changed empties
+// the row to the right of its name (the cheque belongs to that bank). The amount of a new
+// cheque, typed or changed, is also its remaining and used amount; a referred cheque ("R")
+// keeps both. Each is compared with the row as it was when its cell was entered.
+void frm_Gl_Trans::wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid) {
+    struct Entered {
+        int row = 0;
+        DocumentLine line;
+        bool clearing = false;
+    };
+    auto entered = std::make_shared<Entered>();
+    auto remember = [grid, entered] {
+        entered->row = grid->grid->Row();
+        entered->line = grid->lines().value(entered->row - 1);
+    };
+    connect(grid->grid, &Matrixpad::CellEnter, this, remember);
+    // Before the form fills the rest of the row from the code.
+    connect(grid, &LineGrid::codeChanged, this, [this, grid, entered, remember](int row, int column) {
+        if (IsFilling() || entered->clearing || row != entered->row ||
+            grid->lines().value(row - 1).text(column) == entered->line.text(column))
+            return;
+        const DocumentLine blank = blankLine(grid->descriptor());
+        entered->clearing = true;
+        for (int c = int(blank.values.size()) - 1; c >= column + 2; --c) grid->setValue(row, c, blank.values[c]);
+        entered->clearing = false;
+        remember();
+    });
     // After the grid has read the cell into its line.
-    connect(grid->grid, &Matrixpad::CellLeave, this, [this, grid, amount, kind, remain, paid, entered] {
+    connect(grid->grid, &Matrixpad::CellLeave, this, [this, grid, amount, kind, remain, paid, entered, remember] {
         const int row = grid->grid->Row();
-        if (IsFilling() || row < 1 || grid->grid->Col() - 1 != amount) return;
+        if (IsFilling() || row < 1 || row != entered->row) return;
         const DocumentLine l = grid->lines().value(row - 1);
-        if (l.amount(amount) == *entered) return;
-        *entered = l.amount(amount);
-        if (l.text(kind) != QLatin1String("N")) return;
+        const bool newAmount = grid->grid->Col() - 1 == amount && l.amount(amount) != entered->line.amount(amount);
+        remember();
+        if (!newAmount || l.text(kind) != QLatin1String("N")) return;
         grid->setValue(row, remain, QVariant::fromValue(l.amount(amount)));
         grid->setValue(row, paid, QVariant::fromValue(l.amount(amount)));
+        remember();
     });
 }
 

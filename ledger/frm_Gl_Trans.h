@@ -157,7 +157,7 @@ private:
     void fillTaxPerson(LineGrid* grid, int row);
     QString source() const;
     bool chequesFree(const QString& deleteOrEdit);
-    void wireChequeAmounts(LineGrid* grid, int amount, int kind, int remain, int paid);
+    void wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid);
 
     LookupBox* m_book;
     LookupBox* m_pattern;

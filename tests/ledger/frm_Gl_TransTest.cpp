@@ -531,7 +531,8 @@ TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
 }
 
 // The cheque tabs: a bank book or branch found makes the row a new cheque whose typed amount
-// is also its remaining and used amount (a row not yet a cheque keeps its amount alone);
+// is also its remaining and used amount (a row not yet a cheque keeps its amount alone),
+// and another bank empties the rest of the row;
 // the trail button opens the trail of the current row's cheque, received or issued, and
 // empty on a row without a cheque; the reference button only says it is not there.
 TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
@@ -547,6 +548,7 @@ TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, rowitem) "
                        "VALUES ('CL1', 'OP', 'CQ1', 'BBL', 700, 1)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('KTB', ?)"), {u8("กรุงไทย")});
     auto* f = open();
     typeLine(f->Grd_ChqOut, 1, {{T::coBook, "SA1"}, {T::coChqno, "CQ1"}, {T::coAmount, "700"}});
     typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciAmount, "80"}});
@@ -602,6 +604,14 @@ TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
         EXPECT_EQ(trailOf(t.button), t.expected);
     }
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+
+    // The same code again keeps the row; another bank empties it right of the bank's name.
+    typeLine(f->Grd_ChqOut, 1, {{T::coBook, "SA1"}});
+    EXPECT_EQ(f->Grd_ChqOut->grid->TextMatrix(1, T::coPaid + 1), QStringLiteral("700.00"));
+    typeLine(f->Grd_ChqIn, 2, {{T::ciBank, "KTB"}});
+    EXPECT_EQ(gridRows(f->Grd_ChqIn->grid).value(1), u8("KTB|กรุงไทย|||"));
+    EXPECT_EQ(f->Grd_ChqIn->lines().value(1).text(T::ciChqno), QString());
+    EXPECT_EQ(f->Grd_ChqIn->total(T::ciPaid), Decimal());
 
     const QStringList before = gridRows(f->Grd_ChqIn->grid);
     shown.clear();
