@@ -1,7 +1,7 @@
 // The keys of the ledger batch windows through their real widgets: F7 in every date box
 // opens the calendar, entering a date box selects its text, Enter moves on everywhere, and
 // the transfer dialog alone closes with Esc and Ctrl+X and moves the focus with Down and Up
-// (a list keeps its arrows).
+// (a list keeps its arrows), its frame in the main window closing with it.
 #include "ledger/frm_Gl_Cal.h"
 #include "ledger/frm_Gl_CancelPost.h"
 #include "ledger/frm_Gl_CloseYear.h"
@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -137,6 +140,20 @@ TEST_P(LedgerRunKeysTest, EachWindowTakesItsKeys) {
     EXPECT_EQ(dlg.ListView1->currentItem(), dlg.ListView1->topLevelItem(1));
     press(Qt::Key_X, Qt::ControlModifier);
     EXPECT_FALSE(dlg.isVisible());
+
+    // In the main window the frame goes with the window.
+    QMdiArea area;
+    area.show();
+    auto* inner = new frm_Gl_Transfer2Trans;
+    inner->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(inner);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    area.setActiveSubWindow(frame);
+    focus(inner->cmdExit);
+    press(Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!frame || !frame->isVisible());
 }
 
 INSTANTIATE_DB_TEST(LedgerRunKeysTest);
