@@ -9,7 +9,9 @@
 #include "widgets/CSMeter.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
+#include "widgets/mFormUtil.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -19,7 +21,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -165,7 +170,9 @@ bool ListExportPage::cmdSave_Click() {
 
 // ---- window frame -----------------------------------------------------------------------
 
-LedgerRunWindow::LedgerRunWindow(QWidget* parent) : QWidget(parent) {}
+LedgerRunWindow::LedgerRunWindow(QWidget* parent, Keys keys) : QWidget(parent), m_keys(keys) {
+    qApp->installEventFilter(this);
+}
 
 LedgerRunWindow::Busy::Busy(LedgerRunWindow* w) : m_w(w) {
     m_w->m_running = true;
@@ -191,6 +198,53 @@ void LedgerRunWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+    // Closed from inside (exit, Esc): the window frame around it goes too.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        QPointer<QMdiSubWindow> frame(sub);
+        QTimer::singleShot(0, sub, [frame] {
+            if (frame && frame->isVisible()) frame->close();
+        });
+    }
+}
+
+// Only the first delivery of a key stroke, not its way up through the parents.
+bool LedgerRunWindow::firstDelivery(QWidget* w) const {
+    if (QWidget* focus = QApplication::focusWidget()) return w == focus;
+    return w == (focusWidget() ? focusWidget() : this);
+}
+
+bool LedgerRunWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !isAncestorOf(w)) return false;
+    auto* date = qobject_cast<DateBox*>(w);
+    if (type == QEvent::FocusIn) {
+        if (date) {
+            // After the click that gave the focus has placed the cursor.
+            QPointer<DateBox> box(date);
+            QTimer::singleShot(0, date, [box] {
+                if (box && box->hasFocus()) box->selectAll();
+            });
+        }
+        return false;
+    }
+    if (!firstDelivery(w)) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (date && key->key() == Qt::Key_F7 && !key->modifiers()) {
+        date->ShowCalendar();
+        date->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (m_keys != Keys::Shortcuts) return false;
+    const bool ctrl = key->modifiers() == Qt::ControlModifier;
+    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if ((ctrl && key->key() == Qt::Key_X) || (!ctrl && key->key() == Qt::Key_Escape) ||
+        (!ctrl && arrow && !qobject_cast<QAbstractItemView*>(w))) {
+        us_handle_shortcut_keys(this, key);
+        return true;
+    }
+    return false;
 }
 
 bool LedgerRunWindow::reportRun(const LedgerRun& run, const QString& procedure) {

@@ -1,7 +1,7 @@
 #pragma once
 // The parts the ledger batch windows share: the date, book and number range fields with
 // their calendar and look-ups, the progress strip of a run (step text and meter), and the
-// frame of a batch window (Enter moves on as Tab, closing refused while a run goes).
+// frame of a batch window (its keys, closing refused while a run goes).
 #include "ledger/LedgerRun.h"
 #include "ledger/LedgerRuns.h"
 
@@ -78,9 +78,17 @@ private:
 class LedgerRunWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit LedgerRunWindow(QWidget* parent = nullptr);
+    // The window sees keys before its controls. Every window: Enter moves on as Tab; in a
+    // date box F7 opens the calendar and entering the box selects its whole text. With
+    // the shared shortcuts as well: Esc and Ctrl+X close the window, Down and Up move the
+    // focus on and back (except in a list, whose rows they move through).
+    enum class Keys { EnterMovesOn, Shortcuts };
+    explicit LedgerRunWindow(QWidget* parent = nullptr, Keys keys = Keys::EnterMovesOn);
 
     bool isRunning() const { return m_running; }
+
+    // The exit button; Ctrl+X of the shared shortcuts.
+    Q_INVOKABLE void cmdExit_Click() { close(); }
 
 protected:
     // Marks the window busy (its buttons disabled by the caller) for the scope of a run.
@@ -95,10 +103,14 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Reports a run that did not commit; true when it did.
     bool reportRun(const LedgerRun& run, const QString& procedure);
 
 private:
+    bool firstDelivery(QWidget* w) const;
+
+    Keys m_keys;
     bool m_running = false;
 };
 

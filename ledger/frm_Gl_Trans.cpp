@@ -19,6 +19,7 @@
 #include "forms/mMasterForm.h"
 #include "forms/mPeriod.h"
 #include "popups/VoucherPrint.h"
+#include "popups/frm_Sys_IsChqRef.h"
 #include "popups/frm_Sys_RowDescription.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -38,6 +39,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -326,6 +329,30 @@ void frm_Gl_Trans::buildTabs() {
     Grd_ChqIn->tools->insertWidget(Grd_ChqIn->tools->count() - 2, cboStatusChqIn);
     tab(Grd_ChqIn, QStringLiteral("    เช็ครับ    "));
 
+    // Each cheque tab: what the kind column means, the reference and trail buttons.
+    LineGrid* const chequeTabs[2] = {Grd_ChqOut, Grd_ChqIn};
+    for (int i = 0; i < 2; ++i) {
+        LineGrid* g = chequeTabs[i];
+        auto* comment = new QLabel(QStringLiteral(" T => (N) เช็คใหม่, (R) อ้างอิงเช็ค"), g);
+        comment->setObjectName(QStringLiteral("lblComment%1").arg(i + 2));
+        auto button = [g, i](const char* name, const char* tip) {
+            auto* b = new QPushButton(QString::fromUtf8(tip), g);
+            b->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i));
+            b->setToolTip(QString::fromUtf8(tip));
+            b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current row
+            return b;
+        };
+        cmdChqRef[i] = button("cmdChqRef", "อ้างอิงเช็ค");
+        cmdIsChqRef[i] = button("cmdIsChqRef", "เส้นทางเอกสาร");
+        int at = g->tools->indexOf(i == 0 ? cboStatusChqOut : cboStatusChqIn) + 1;
+        for (QWidget* w : std::initializer_list<QWidget*>{cmdChqRef[i], cmdIsChqRef[i], comment})
+            g->tools->insertWidget(at++, w);
+        connect(cmdChqRef[i], &QPushButton::clicked, this, [this, i] { cmdChqRef_Click(i); });
+        connect(cmdIsChqRef[i], &QPushButton::clicked, this, [this, i] { cmdIsChqRef_Click(i); });
+    }
+    wireChequeRows(Grd_ChqIn, ciAmount, ciKind, ciRemain, ciPaid);
+    wireChequeRows(Grd_ChqOut, coAmount, coKind, coRemain, coPaid);
+
     // The description aid of the tax tabs keeps its state per user.
     auto aid = [this](LineGrid* grid, const char* name, const char* tip, const char* section) {
         auto* c = new QCheckBox(QStringLiteral("เพิ่มคำอธิบาย"), grid);
@@ -354,6 +381,12 @@ void frm_Gl_Trans::buildTabs() {
     connect(Grd_TfOut, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfOut, row); });
     connect(Grd_TfIn, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfIn, row); });
     connect(Grd_ChqOut, &LineGrid::codeChanged, this, [this](int row, int) { fillChequeBook(row); });
+    // A branch found makes the received row a new cheque.
+    connect(Grd_ChqIn, &LineGrid::codeChanged, this, [this](int row, int column) {
+        const DocumentLine l = Grd_ChqIn->lines().value(row - 1);
+        if (column == ciBranch && !l.text(ciBranchName).isEmpty() && l.text(ciKind).isEmpty())
+            Grd_ChqIn->setValue(row, ciKind, QStringLiteral("N"));
+    });
     // A cheque typed here is a new one.
     for (auto [grid, no, kind] : {std::tuple{Grd_ChqIn, int(ciChqno), int(ciKind)}, {Grd_ChqOut, coChqno, coKind}})
         connect(grid, &LineGrid::changed, this, [grid = grid, no = no, kind = kind] {
@@ -830,6 +863,65 @@ void frm_Gl_Trans::fillChequeBook(int row) {
     Grd_ChqOut->setValue(row, coAccType, type);
     Grd_ChqOut->setValue(row, coBank, bank);
     Grd_ChqOut->setValue(row, coBranch, branch);
+    // A bank book found makes the row a new cheque.
+    if (!Grd_ChqOut->lines().value(row - 1).text(coBookName).isEmpty() &&
+        Grd_ChqOut->lines().value(row - 1).text(coKind).isEmpty())
+        Grd_ChqOut->setValue(row, coKind, QStringLiteral("N"));
+}
+
+// A cheque row follows its codes and its amount. A bank, branch or bank book changed empties
+// the row to the right of its name (the cheque belongs to that bank). The amount of a new
+// cheque, typed or changed, is also its remaining and used amount; a referred cheque ("R")
+// keeps both. Each is compared with the row as it was when its cell was entered.
+void frm_Gl_Trans::wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid) {
+    struct Entered {
+        int row = 0;
+        DocumentLine line;
+        bool clearing = false;
+    };
+    auto entered = std::make_shared<Entered>();
+    auto remember = [grid, entered] {
+        entered->row = grid->grid->Row();
+        entered->line = grid->lines().value(entered->row - 1);
+    };
+    connect(grid->grid, &Matrixpad::CellEnter, this, remember);
+    // Before the form fills the rest of the row from the code.
+    connect(grid, &LineGrid::codeChanged, this, [this, grid, entered, remember](int row, int column) {
+        if (IsFilling() || entered->clearing || row != entered->row ||
+            grid->lines().value(row - 1).text(column) == entered->line.text(column))
+            return;
+        const DocumentLine blank = blankLine(grid->descriptor());
+        entered->clearing = true;
+        for (int c = int(blank.values.size()) - 1; c >= column + 2; --c) grid->setValue(row, c, blank.values[c]);
+        entered->clearing = false;
+        remember();
+    });
+    // After the grid has read the cell into its line.
+    connect(grid->grid, &Matrixpad::CellLeave, this, [this, grid, amount, kind, remain, paid, entered, remember] {
+        const int row = grid->grid->Row();
+        if (IsFilling() || row < 1 || row != entered->row) return;
+        const DocumentLine l = grid->lines().value(row - 1);
+        const bool newAmount = grid->grid->Col() - 1 == amount && l.amount(amount) != entered->line.amount(amount);
+        remember();
+        if (!newAmount || l.text(kind) != QLatin1String("N")) return;
+        grid->setValue(row, remain, QVariant::fromValue(l.amount(amount)));
+        grid->setValue(row, paid, QVariant::fromValue(l.amount(amount)));
+        remember();
+    });
+}
+
+// ---- cheque buttons -------------------------------------------------------------------------
+
+void frm_Gl_Trans::cmdChqRef_Click(int) { MsgBox(QStringLiteral("NOT COMPLETE..")); }
+
+void frm_Gl_Trans::cmdIsChqRef_Click(int index) {
+    const bool issued = index == 0;
+    LineGrid* g = issued ? Grd_ChqOut : Grd_ChqIn;
+    g->commit();  // a cell still being typed counts
+    const int row = g->grid->Row();
+    const QString chqNo = row >= 1 ? g->grid->TextMatrix(row, (issued ? int(coChqno) : int(ciChqno)) + 1) : QString();
+    const QString bank = row >= 1 ? g->grid->TextMatrix(row, (issued ? int(coBank) : int(ciBank)) + 1) : QString();
+    frm_Sys_IsChqRef::open(chqNo, bank, issued ? popups::ChequeSide::Issued : popups::ChequeSide::Received, this);
 }
 
 // ---- keys and print -----------------------------------------------------------------------------

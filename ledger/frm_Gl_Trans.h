@@ -91,6 +91,10 @@ public:
     QCheckBox* chkPayFeeIN;
     QComboBox* cboStatusChqOut;
     QComboBox* cboStatusChqIn;
+    // The buttons of the cheque tabs, index 0 on the issued tab and 1 on the received tab:
+    // the cheque reference and the trail of the current row's cheque.
+    QPushButton* cmdChqRef[2];
+    QPushButton* cmdIsChqRef[2];
     QCheckBox* chkPur;   // a supplier picked on the purchase tax tab describes the row
     QCheckBox* chkSale;  // likewise a customer on the sales tax tab
 
@@ -117,6 +121,10 @@ public:
 
 public slots:
     void cmdRowDesc_Click();
+    void cmdChqRef_Click(int index);
+    // The documents that moved the cheque of the current row (index 0 issued, 1 received);
+    // a row without a cheque number opens the trail empty.
+    void cmdIsChqRef_Click(int index);
     // The voucher's lines from the journal pattern in txtpattern.
     void fillFromPattern();
 
@@ -149,6 +157,7 @@ private:
     void fillTaxPerson(LineGrid* grid, int row);
     QString source() const;
     bool chequesFree(const QString& deleteOrEdit);
+    void wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid);
 
     LookupBox* m_book;
     LookupBox* m_pattern;

@@ -19,7 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(parent) {
+frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(parent, Keys::Shortcuts) {
     setObjectName(QStringLiteral("frm_Gl_Transfer2Trans"));
     setWindowTitle(QStringLiteral("โอนรายวันเข้าระบบบัญชี"));
     if (QWidget* mdi = getMdimain()) setWindowIcon(mdi->windowIcon());

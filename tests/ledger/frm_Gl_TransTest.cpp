@@ -9,14 +9,17 @@
 #include "forms/LineGrid.h"
 #include "ledger/PatternFormFixture.h"
 #include "ledger/frm_Gl_Trans.h"
+#include "popups/frm_Sys_IsChqRef.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -525,6 +528,97 @@ TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
     f->cmdLast->click();
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0002"));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// The cheque tabs: a bank book or branch found makes the row a new cheque whose typed amount
+// is also its remaining and used amount (a row not yet a cheque keeps its amount alone),
+// and another bank empties the rest of the row;
+// the trail button opens the trail of the current row's cheque, received or issued, and
+// empty on a row without a cheque; the reference button only says it is not there.
+TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositchq (docno, docdate, acc_id) VALUES ('DP1', ?, 'SA1')"),
+                 {QDate(2024, 3, 16)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_depositchq_sub (docno, chqno, bankid, amount, rowitem) "
+                       "VALUES ('DP1', 'CQ1', 'BBL', 500, 1)"));
+    conn.Execute(
+        QStringLiteral(
+            "INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id) VALUES ('CL1', 'OP', ?, 'SA1')"),
+        {QDate(2024, 3, 17)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, amount, rowitem) "
+                       "VALUES ('CL1', 'OP', 'CQ1', 'BBL', 700, 1)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('KTB', ?)"), {u8("กรุงไทย")});
+    auto* f = open();
+    typeLine(f->Grd_ChqOut, 1, {{T::coBook, "SA1"}, {T::coChqno, "CQ1"}, {T::coAmount, "700"}});
+    typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciAmount, "80"}});
+    typeLine(f->Grd_ChqIn, 2, {{T::ciBank, "BBL"}, {T::ciBranch, "SL"}, {T::ciChqno, "CQ1"}, {T::ciAmount, "1000"}});
+    typeLine(f->Grd_ChqIn, 3, {{T::ciBank, "BBL"}});
+
+    struct Amounts {
+        LineGrid* grid;
+        int row, kind, remain, paid;
+        const char *kindText, *remainText, *paidText;
+    };
+    const Amounts amounts[] = {{f->Grd_ChqOut, 1, T::coKind, T::coRemain, T::coPaid, "N", "700.00", "700.00"},
+                               {f->Grd_ChqIn, 1, T::ciKind, T::ciRemain, T::ciPaid, "", "", ""},
+                               {f->Grd_ChqIn, 2, T::ciKind, T::ciRemain, T::ciPaid, "N", "1,000.00", "1,000.00"}};
+    for (const Amounts& a : amounts) {
+        SCOPED_TRACE(a.row);
+        EXPECT_EQ(a.grid->grid->TextMatrix(a.row, a.kind + 1), QLatin1String(a.kindText));
+        EXPECT_EQ(a.grid->grid->TextMatrix(a.row, a.remain + 1), QLatin1String(a.remainText));
+        EXPECT_EQ(a.grid->grid->TextMatrix(a.row, a.paid + 1), QLatin1String(a.paidText));
+    }
+    EXPECT_EQ(f->Grd_ChqIn->total(T::ciPaid), Decimal(1000));
+    EXPECT_EQ(f->Grd_ChqOut->total(T::coPaid), Decimal(700));
+
+    // "title|first document|count" of the trail window the click opens, closed at once.
+    auto trailOf = [](QPushButton* button) {
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<frm_Sys_IsChqRef*>(w); d && d->isVisible()) {
+                    seen = d->windowTitle() + u'|' + d->Matrixpad1->TextMatrix(1, 2) + u'|' + d->lblAmount->text();
+                    d->close();
+                }
+        });
+        button->click();
+        return seen;
+    };
+    const QString caption = u8("เส้นทางเอกสาร (เช็คผ่าน/เช็คคืน) : ");
+    struct Trail {
+        LineGrid* grid;
+        int row;
+        QPushButton* button;
+        QString expected;
+    };
+    const Trail trails[] = {
+        {f->Grd_ChqOut, 1, f->cmdIsChqRef[0], caption + u8("CQ1|CL1|จำนวนเอกสาร     1    รายการ")},
+        {f->Grd_ChqIn, 2, f->cmdIsChqRef[1], caption + u8("CQ1|DP1|จำนวนเอกสาร     1    รายการ")},
+        {f->Grd_ChqIn, 3, f->cmdIsChqRef[1], caption + u8("||จำนวนเอกสาร     0    รายการ")},
+    };
+    for (const Trail& t : trails) {
+        SCOPED_TRACE(t.row);
+        f->SSTab1->setCurrentWidget(t.grid);
+        t.grid->grid->GotoCell(t.row, T::ciBank + 1);
+        EXPECT_EQ(trailOf(t.button), t.expected);
+    }
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+
+    // The same code again keeps the row; another bank empties it right of the bank's name.
+    typeLine(f->Grd_ChqOut, 1, {{T::coBook, "SA1"}});
+    EXPECT_EQ(f->Grd_ChqOut->grid->TextMatrix(1, T::coPaid + 1), QStringLiteral("700.00"));
+    typeLine(f->Grd_ChqIn, 2, {{T::ciBank, "KTB"}});
+    EXPECT_EQ(gridRows(f->Grd_ChqIn->grid).value(1), u8("KTB|กรุงไทย|||"));
+    EXPECT_EQ(f->Grd_ChqIn->lines().value(1).text(T::ciChqno), QString());
+    EXPECT_EQ(f->Grd_ChqIn->total(T::ciPaid), Decimal());
+
+    const QStringList before = gridRows(f->Grd_ChqIn->grid);
+    shown.clear();
+    for (QPushButton* b : f->cmdChqRef) b->click();
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("NOT COMPLETE.."), QStringLiteral("NOT COMPLETE..")}));
+    EXPECT_EQ(gridRows(f->Grd_ChqIn->grid), before);
+    answers = {MsgAnswer::No};
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherTest);

@@ -1,0 +1,159 @@
+// The keys of the ledger batch windows through their real widgets: F7 in every date box
+// opens the calendar, entering a date box selects its text, Enter moves on everywhere, and
+// the transfer dialog alone closes with Esc and Ctrl+X and moves the focus with Down and Up
+// (a list keeps its arrows), its frame in the main window closing with it.
+#include "ledger/frm_Gl_Cal.h"
+#include "ledger/frm_Gl_CancelPost.h"
+#include "ledger/frm_Gl_CloseYear.h"
+#include "ledger/frm_Gl_Post.h"
+#include "ledger/frm_Gl_Transfer2Trans.h"
+#include "ledger/frm_Gl_VerifyData.h"
+#include "support/CompanyDbFixture.h"
+#include "widgets/CSCalendar.h"
+#include "widgets/DateBox.h"
+#include "widgets/frmCalendar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+class LedgerRunKeysTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openShared();
+        gfnCalendarWindowHook = [this](frmCalendar& w) {
+            ++calendars;
+            w.CSCalendar1->setSelectedDate(QDate(2024, 3, 20));
+            w.cmdAction[0]->click();
+        };
+    }
+
+    void TearDown() override {
+        gfnCalendarWindowHook = nullptr;
+        CompanyDbTest::TearDown();
+    }
+
+    // A key stroke as the user gives it: to the control with the focus.
+    static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(target, &e);
+        QApplication::processEvents();
+    }
+
+    static void focus(QWidget* w) {
+        w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+
+    int calendars = 0;
+};
+
+TEST_P(LedgerRunKeysTest, EachWindowTakesItsKeys) {
+    struct Window {
+        const char* name;
+        std::function<LedgerRunWindow*()> make;
+        std::function<QVector<DateBox*>(LedgerRunWindow*)> dates;
+        bool shortcuts;
+    };
+    const auto ranged = [](LedgerRunWindow* w) {
+        auto* r = w->findChild<VoucherRangeFields*>();
+        return QVector<DateBox*>{r->txtDocdate[0], r->txtDocdate[1]};
+    };
+    const Window windows[] = {
+        {"transfer", [] { return new frm_Gl_Transfer2Trans; },
+         [](LedgerRunWindow* w) {
+             auto* t = static_cast<frm_Gl_Transfer2Trans*>(w);
+             return QVector<DateBox*>{t->txtDocdate[0], t->txtDocdate[1]};
+         },
+         true},
+        {"post", [] { return new frm_Gl_Post; }, ranged, false},
+        {"cancel", [] { return new frm_Gl_CancelPost; }, ranged, false},
+        {"verify", [] { return new frm_Gl_VerifyData; }, ranged, false},
+        {"accumulate", [] { return new frm_Gl_Cal; },
+         [](LedgerRunWindow* w) {
+             auto* c = static_cast<frm_Gl_Cal*>(w);
+             return QVector<DateBox*>{c->txtBDate[0], c->txtNDate[1]};
+         },
+         false},
+        {"close year", [] { return new frm_Gl_CloseYear; }, [](LedgerRunWindow*) { return QVector<DateBox*>{}; },
+         false},
+    };
+    for (const Window& win : windows) {
+        SCOPED_TRACE(win.name);
+        std::unique_ptr<LedgerRunWindow> w(win.make());
+        w->show();
+        w->activateWindow();
+        QApplication::processEvents();
+        const QVector<DateBox*> dates = win.dates(w.get());
+        for (DateBox* box : dates) {
+            box->setText(QString());
+            focus(box);
+            calendars = 0;
+            press(Qt::Key_F7);
+            EXPECT_EQ(calendars, 1);
+            EXPECT_EQ(box->Date(), QDate(2024, 3, 20));
+            EXPECT_TRUE(box->hasFocus());
+            // Entering the box again selects the whole date.
+            focus(w->findChild<QPushButton*>());
+            focus(box);
+            EXPECT_EQ(box->selectedText(), box->text());
+            EXPECT_FALSE(box->selectedText().isEmpty());
+            // Enter moves on.
+            press(Qt::Key_Return);
+            EXPECT_FALSE(box->hasFocus());
+        }
+        if (!dates.isEmpty()) {
+            focus(dates[0]);
+            press(Qt::Key_Down);
+            EXPECT_EQ(dates[0]->hasFocus(), !win.shortcuts);
+            if (win.shortcuts) {
+                press(Qt::Key_Up);
+                EXPECT_TRUE(dates[0]->hasFocus());
+            }
+        }
+        focus(w->findChild<QPushButton*>());
+        press(Qt::Key_Escape);
+        EXPECT_EQ(w->isVisible(), !win.shortcuts);
+    }
+
+    // The transfer dialog: Ctrl+X closes it too; the module list keeps its arrows.
+    frm_Gl_Transfer2Trans dlg;
+    dlg.show();
+    dlg.activateWindow();
+    QApplication::processEvents();
+    focus(dlg.ListView1);
+    dlg.ListView1->setCurrentItem(dlg.ListView1->topLevelItem(0));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(dlg.ListView1->hasFocus());
+    EXPECT_EQ(dlg.ListView1->currentItem(), dlg.ListView1->topLevelItem(1));
+    press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(dlg.isVisible());
+
+    // In the main window the frame goes with the window.
+    QMdiArea area;
+    area.show();
+    auto* inner = new frm_Gl_Transfer2Trans;
+    inner->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(inner);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    area.setActiveSubWindow(frame);
+    focus(inner->cmdExit);
+    press(Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!frame || !frame->isVisible());
+}
+
+INSTANTIATE_DB_TEST(LedgerRunKeysTest);
