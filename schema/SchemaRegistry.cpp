@@ -108,6 +108,10 @@ void Builder::searchIndex(const QString& name, const QString& table, const QStri
     searchIndexes << SearchIndex{name, table, column, keyColumns};
 }
 
+void Builder::index(const QString& name, const QString& table, const QStringList& columns) {
+    searchIndexes << SearchIndex{name, table, QString(), columns};
+}
+
 // ---- Registry --------------------------------------------------------------------------
 
 Registry::Registry(Builder&& b)
@@ -184,10 +188,11 @@ QString Registry::createViewSql(const View& v, const Dialect& d) const {
 }
 
 QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
-    QStringList parts{d.textSortKey(i.column)};
+    QStringList parts;
+    if (!i.column.isEmpty()) parts << d.textSortKey(i.column);
     parts << i.keyColumns;
     QStringList carried;
-    if (!i.keyColumns.contains(i.column, Qt::CaseInsensitive)) carried << i.column;
+    if (!i.column.isEmpty() && !i.keyColumns.contains(i.column, Qt::CaseInsensitive)) carried << i.column;
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
         .arg(i.name, i.table, parts.join(QStringLiteral(", ")), d.sortKeyIndexSuffix(carried));
 }

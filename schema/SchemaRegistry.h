@@ -50,6 +50,7 @@ struct View {
 
 // An index that serves the search window's case-blind order and find on a text column:
 // the column's sort key (Dialect::textSortKey), then the columns that tell its rows apart.
+// With no column it is a plain index on those columns (rows found by a reference).
 struct SearchIndex {
     QString name;
     QString table;
@@ -92,6 +93,7 @@ public:
     // A view whose text is the same on both engines.
     void view(const QString& name, const QString& select);
     void searchIndex(const QString& name, const QString& table, const QString& column, const QStringList& keyColumns);
+    void index(const QString& name, const QString& table, const QStringList& columns);
 
     QVector<Table> tables;
     QVector<View> views;
@@ -140,7 +142,8 @@ void definePurchaseTables(Builder& b);
 void defineDebtTables(Builder& b);
 void defineInventoryTables(Builder& b);
 void defineViews(Builder& b);
-// The indexes of the search window's order on customers, suppliers and products.
+// The indexes of the search window's order on customers, suppliers and products, and
+// those that find a document's posting rows and a product's stock movements.
 void defineSearchIndexes(Builder& b);
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);

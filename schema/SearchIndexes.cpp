@@ -21,6 +21,17 @@ void defineSearchIndexes(Builder& b) {
         b.searchIndex(prefix + QStringLiteral("_sortkey"), table, key, {key});
         b.searchIndex(prefix + QStringLiteral("_sortname"), table, QString::fromLatin1(m.name), {key});
     }
+
+    // A document's tax rows by the number they refer to (their key leads with the tax number).
+    b.index(QStringLiteral("ix_vat_doctax_docref"), QStringLiteral("tb_vat_doctax"),
+            {QStringLiteral("docno_ref"), QStringLiteral("apprecord")});
+    // A product's movements in every stock source (stock by store, the in-use check).
+    for (const char* lines : {"tb_ic_beginterm_sub", "tb_ic_warehouse_sub", "tb_ic_transdraw_sub", "tb_ic_trans_sub",
+                              "tb_ic_adjuststock_sub", "tb_ic_transfer_sub"}) {
+        const QString table = QString::fromLatin1(lines);
+        b.index(QStringLiteral("ix_") + table.mid(3) + QStringLiteral("_product"), table,
+                {QStringLiteral("productid")});
+    }
 }
 
 }  // namespace schema

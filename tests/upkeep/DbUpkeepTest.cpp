@@ -539,6 +539,23 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
     }
 }
 
+// A document's tax rows and a product's movements are found without reading the table.
+TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
+    const struct {
+        const char* index;
+        const char* sql;
+    } queries[] = {
+        {"ix_vat_doctax_docref",
+         "SELECT * FROM tb_vat_doctax WHERE apprecord = 'GL' AND doctype IN ('JV', '') AND docno_ref = 'V1'"},
+        {"ix_ic_warehouse_sub_product", "SELECT storeid, amount FROM tb_ic_warehouse_sub WHERE productid = 'P1'"},
+        {"ix_ic_transfer_sub_product", "SELECT stockin, qty FROM tb_ic_transfer_sub WHERE productid = 'P1'"},
+    };
+    for (const auto& q : queries) {
+        const QString plan = planOf(QString::fromLatin1(q.sql));
+        EXPECT_TRUE(plan.contains(QString::fromLatin1(q.index))) << q.index << "\n" << plan.toStdString();
+    }
+}
+
 TEST_P(SearchIndexTest, TheUpgradeAddsTheIndexesAndRefreshesOldInUseViews) {
     for (const QString& name : searchIndexNames()) conn.Execute(QStringLiteral("DROP INDEX %1").arg(name));
     // The in-use views as an older release made them: fewer places.
