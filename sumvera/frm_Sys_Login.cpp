@@ -101,10 +101,14 @@ bool frm_Sys_Login::acceptDbversion() {
         // A structure that cannot be read is offered the upgrade, which reports what fails.
     }
     if (current) return true;
-    const MsgAnswer answer = MsgBox(QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion +
-                                        QStringLiteral(" ต้องปรับปรุงโครงสร้างฐานข้อมูลก่อนใช้งาน\n"
-                                                       "โปรดสำรองข้อมูลก่อนทำการปรับปรุง\n\n"
-                                                       "ต้องการปรับปรุงโครงสร้างฐานข้อมูลเดี๋ยวนี้หรือไม่?"),
+    // Another version, or this version without a later upgrade step.
+    const QString what =
+        uf_get_dbversion() == schema::kStructureVersion
+            ? QStringLiteral("โครงสร้างฐานข้อมูลรุ่น ") + schema::kStructureVersion + QStringLiteral(" ยังปรับปรุงไม่ครบ")
+            : QStringLiteral("โครงสร้างฐานข้อมูลไม่ใช่รุ่น ") + schema::kStructureVersion;
+    const MsgAnswer answer = MsgBox(what + QStringLiteral(" ต้องปรับปรุงโครงสร้างฐานข้อมูลก่อนใช้งาน\n"
+                                                          "โปรดสำรองข้อมูลก่อนทำการปรับปรุง\n\n"
+                                                          "ต้องการปรับปรุงโครงสร้างฐานข้อมูลเดี๋ยวนี้หรือไม่?"),
                                     MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2);
     if (answer != MsgAnswer::Yes) return false;
     if (!uf_verify_db_v4(gobjConnection())) return false;

@@ -313,6 +313,8 @@ TEST_P(LoginWindowTest, CurrentVersionMissingAnUpgradeStepIsUpgraded) {
     logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
     ASSERT_FALSE(prompts.isEmpty());
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("สำรองข้อมูล"))) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("โครงสร้างฐานข้อมูลรุ่น 4.0 ยังปรับปรุงไม่ครบ")))
+        << prompts[0].toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(conn.Scalar(conn.dialect().indexExistsSql(), {QStringLiteral("ix_ar_person_sortname")}).toLongLong(), 0);
     EXPECT_TRUE(structureIsCurrent(conn));
