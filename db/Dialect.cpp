@@ -421,6 +421,9 @@ public:
     }
     QString currentDateTimeDefault() const override { return QStringLiteral("(datetime('now', 'localtime'))"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("length(%1)").arg(expr); }
+    QString netSum(const QString& debit, const QString& credit) const override {
+        return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
+    }
     void prepareConnection(QSqlDatabase& db) const override {
         if (!sqliteexact::registerFunctions(db))
             throw SvError(-2147217900, QStringLiteral("the exact SUM() could not be set up on the SQLite connection"),
@@ -535,6 +538,9 @@ public:
     QString identityNumberingSql(const QString&, const QString&, bool) const override { return QString(); }
     QString currentDateTimeDefault() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("char_length(%1)").arg(expr); }
+    QString netSum(const QString& debit, const QString& credit) const override {
+        return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
+    }
     // standard_conforming_strings comes with the connect options (see Connection);
     // a connection without it is refused.
     void prepareConnection(QSqlDatabase& db) const override {

@@ -167,7 +167,6 @@ void addApprox(SumState* s, double x) {
 }
 
 void add(SumState* s, int type, sqlite3_value* v, int sign) {
-    s->count += sign;
     Int128 scaled = 0;
     bool whole = false, exact = true;
     sqlite3_int64 n = 0;
@@ -221,12 +220,30 @@ void step(sqlite3_context* ctx, sqlite3_value* v, int sign) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
+    state.count += sign;
     add(&state, type, v, sign);
     storeState(ctx, state);
 }
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], 1); }
 void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], -1); }
+
+// netsum(debit, credit): the exact sum of debit less credit, NULL counting as zero; every
+// row counts, so only an empty group gives NULL. The credit is negated before it is added,
+// which no rounding can touch.
+void netStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    SumState state;
+    if (!loadState(ctx, &state, sizeof state)) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    ++state.count;
+    for (int i = 0; i < 2; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type != SQLITE_NULL) add(&state, type, argv[i], i == 0 ? 1 : -1);
+    }
+    storeState(ctx, state);
+}
 
 void result(sqlite3_context* ctx) {
     SumState state;
@@ -279,8 +296,10 @@ QVariant param(std::int64_t raw, int scale) {
 bool registerFunctions(QSqlDatabase& db) {
     sqlite3* h = handleOf(db);
     if (!h) return false;
-    return sqlite3_create_window_function(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                          sumStep, sumFinal, sumValue, sumInverse, nullptr) == SQLITE_OK;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    return sqlite3_create_window_function(h, "sum", 1, flags, nullptr, sumStep, sumFinal, sumValue, sumInverse,
+                                          nullptr) == SQLITE_OK &&
+           sqlite3_create_function(h, "netsum", 2, flags, nullptr, nullptr, netStep, sumFinal) == SQLITE_OK;
 }
 
 }  // namespace sqliteexact
