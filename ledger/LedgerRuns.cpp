@@ -156,12 +156,14 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     // The keys of the staged lines, kept for the run: the staged tables have no key on book
     // and number.
     const Dialect& d = conn.dialect();
+    // The module is part of the key, so that a line finds its module in the key alone; a
+    // voucher staged by two modules still stops the run at its second journal header.
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_staged_keys (bookid %1 NOT NULL, docno %2 NOT NULL, "
-                                "apprecord %3, PRIMARY KEY (bookid, docno))")
+                                "apprecord %3 NOT NULL, PRIMARY KEY (bookid, docno, apprecord))")
                      .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20),
                           d.columnType(ColumnType::VarChar, 10)));
     conn.Execute(
-        QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno) SELECT DISTINCT bookid, docno "
+        QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT bookid, docno, '' "
                        "FROM tb_gl_transsub2plm WHERE bookid IS NOT NULL AND docno IS NOT NULL"));
     conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
     conn.Execute(
@@ -300,14 +302,10 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                       QStringLiteral("tb_gl_trans.docno"),
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
     if (verify) {
+        // The flagged vouchers, by book and number, kept for the run, found in one grouped
+        // pass over the lines of the ranges: those with a line on an account the chart
+        // lacks (kind 1) and the unbalanced ones (kind 2).
         run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
-        for (QStringList row : linesOnMissingAccounts(conn, r, true)) {
-            row.removeAt(3);  // the account is not shown here
-            result.problems << row;
-        }
-        // The flagged vouchers, by book and number, kept for the run: the unbalanced ones,
-        // listed after the lines on missing accounts, and those lines' vouchers.
-        run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
         const Dialect& d = conn.dialect();
         conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_flagged (bookid %1 NOT NULL, docno %2 NOT NULL, "
                                     "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
@@ -315,19 +313,38 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
         const SqlCondition h =
             voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
                              {QStringLiteral(" h.bookid IS NOT NULL AND h.docno IS NOT NULL "), {}});
-        const QString lines =
-            QStringLiteral(" FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno");
-        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT h.bookid, h.docno, 2") +
-                         lines + whereOf(h) +
-                         QStringLiteral(" GROUP BY h.bookid, h.docno "
-                                        "HAVING COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0)"),
+        // A line's account is looked up in the chart by joining it (the key of the chart).
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked AS SELECT bookid, docno, missing, "
+                                    "unbalanced FROM (SELECT h.bookid AS bookid, h.docno AS docno, MAX(CASE WHEN "
+                                    "l.accno IS NOT NULL AND c.accno IS NULL THEN 1 ELSE 0 END) AS missing, CASE WHEN "
+                                    "COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0) THEN 1 ELSE 0 END "
+                                    "AS unbalanced FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid "
+                                    "AND l.docno = h.docno LEFT JOIN tb_gl_accchart c ON c.accno = l.accno") +
+                         whereOf(h) +
+                         QStringLiteral(" GROUP BY h.bookid, h.docno) g WHERE missing = 1 OR unbalanced = 1"),
                      h.values);
-        const SqlCondition missing = andAlso(h, kMissingAccount);
-        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT DISTINCT h.bookid, "
-                                    "h.docno, 1") +
-                         lines + whereOf(missing),
-                     missing.values);
+        conn.Execute(
+            QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT bookid, docno, 1 FROM "
+                           "tmp_gl_checked WHERE missing = 1"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT bookid, docno, 2 FROM "
+                           "tmp_gl_checked WHERE unbalanced = 1"));
+        conn.Execute(QStringLiteral("DROP TABLE tmp_gl_checked"));
         conn.Execute(QStringLiteral("ANALYZE tmp_gl_flagged"));
+        // The lines on missing accounts of the flagged vouchers (the account is not shown),
+        // then the unbalanced vouchers.
+        for (QStringList row : readRows(
+                 conn,
+                 QStringLiteral("SELECT DISTINCT h.docdate, h.docno, h.bookid, l.accno, h.description FROM "
+                                "tmp_gl_flagged f JOIN tb_gl_trans h ON h.bookid = f.bookid AND h.docno = f.docno "
+                                "JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno WHERE f.kind = 1 "
+                                "AND") +
+                     kMissingAccount + QStringLiteral("ORDER BY h.docno, l.accno"),
+                 {})) {
+            row.removeAt(3);
+            result.problems << row;
+        }
+        run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
         result.problems += readRows(conn,
                                     QStringLiteral("SELECT h.docdate, h.docno, h.bookid, h.description FROM "
                                                    "tmp_gl_flagged f JOIN tb_gl_trans h ON h.bookid = f.bookid AND "
