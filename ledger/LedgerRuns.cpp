@@ -511,7 +511,7 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
         QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT accno, COALESCE(depid, '-') AS depid, "
                        "COALESCE(projectid, '-') AS projectid, %2 FROM %3 "
                        "GROUP BY accno, COALESCE(depid, '-'), COALESCE(projectid, '-')")
-            .arg(kSums, periodList(from, to, QStringLiteral("SUM(CASE WHEN n = %1 THEN amount END) AS p%1")), kWork));
+            .arg(kSums, periodList(from, to, QStringLiteral("SUM(amount) FILTER (WHERE n = %1) AS p%1")), kWork));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kSums));
     // Every account, department and project of the chart's accounts with movement gets a
@@ -524,7 +524,11 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
                      .arg(periodColumns(), zeros(), kSums));
 
     run.step(QStringLiteral("คำนวนยอดสะสม"));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1").arg(periodList(from, to, QStringLiteral("period%1 = 0"))));
+    // Each row is written once: the rows without movement are cleared, the others set.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE NOT EXISTS (SELECT 1 FROM %2 g WHERE "
+                                "tb_gl_accum.accno = g.accno AND tb_gl_accum.depid = g.depid AND "
+                                "tb_gl_accum.projectid = g.projectid)")
+                     .arg(periodList(from, to, QStringLiteral("period%1 = 0")), kSums));
     conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
                                 "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
                      .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), kSums));
