@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sqlite3.h>
 #include <system_error>
@@ -99,6 +100,15 @@ bool parseScaled(const char* p, const char* end, Int128* out, bool* whole = null
 // The shortest text that reads back as the double, as a scaled count.
 bool doubleScaled(double d, Int128* out) {
     if (!std::isfinite(d)) return false;
+    // An amount of up to four places below 10^11: n / 10^4 that reads back as the double
+    // is its shortest text, as no other such amount lies within the double's rounding.
+    if (std::fabs(d) < 1e11) {
+        const double n = std::nearbyint(d * 1e4);
+        if (n / 1e4 == d) {
+            *out = Int128(static_cast<std::int64_t>(n)) * pow10(kScale - 4);
+            return true;
+        }
+    }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
     return r.ec == std::errc() && parseScaled(buf, r.ptr, out);
