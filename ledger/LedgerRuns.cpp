@@ -503,6 +503,7 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
                                 "GROUP BY l.accno, l.depid, l.projectid, v.n")
                      .arg(kWork, kVouchers, d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr"))));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kVouchers));
+    conn.Execute(QStringLiteral("ANALYZE %1").arg(kWork));
 
     // The periods side by side per account, department and project; lines without
     // department or project count as "-".
@@ -524,11 +525,7 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
                      .arg(periodColumns(), zeros(), kSums));
 
     run.step(QStringLiteral("คำนวนยอดสะสม"));
-    // Each row is written once: the rows without movement are cleared, the others set.
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE NOT EXISTS (SELECT 1 FROM %2 g WHERE "
-                                "tb_gl_accum.accno = g.accno AND tb_gl_accum.depid = g.depid AND "
-                                "tb_gl_accum.projectid = g.projectid)")
-                     .arg(periodList(from, to, QStringLiteral("period%1 = 0")), kSums));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1").arg(periodList(from, to, QStringLiteral("period%1 = 0"))));
     conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
                                 "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
                      .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), kSums));
