@@ -81,6 +81,24 @@ QDateTime toDatetime(const QVariant& value) {
 
 QDate dateFromDb(const QVariant& value) {
     if (value.typeId() == QMetaType::QDate) return value.toDate();
+    if (value.typeId() == QMetaType::QString) {
+        // "yyyy-MM-dd", as dates are stored, read without going through a time of day.
+        const QString text = value.toString();
+        if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+            int parts[3] = {0, 0, 0};
+            bool digits = true;
+            for (int i = 0, part = 0; i < 10 && digits; ++i) {
+                if (i == 4 || i == 7) {
+                    ++part;
+                    continue;
+                }
+                const char16_t c = text[i].unicode();
+                digits = c >= u'0' && c <= u'9';
+                parts[part] = parts[part] * 10 + (c - u'0');
+            }
+            if (digits) return QDate(parts[0], parts[1], parts[2]);
+        }
+    }
     return toDatetime(value).date();
 }
 

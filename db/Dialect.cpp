@@ -429,6 +429,9 @@ public:
         return QStringLiteral("COALESCE(LOWER(CAST(%1 AS TEXT)), '')").arg(expr);
     }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
+    QString netSum(const QString& debit, const QString& credit) const override {
+        return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
+    }
     void prepareConnection(QSqlDatabase& db) const override {
         if (!sqliteexact::registerFunctions(db))
             throw SvError(-2147217900, QStringLiteral("the exact SUM() could not be set up on the SQLite connection"),
@@ -553,6 +556,9 @@ public:
     }
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
+    }
+    QString netSum(const QString& debit, const QString& credit) const override {
+        return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
     }
     // standard_conforming_strings comes with the connect options (see Connection);
     // a connection without it is refused.

@@ -152,6 +152,9 @@ public:
     // range of it read the index alone (PostgreSQL reads an expression index alone only
     // when it also carries the columns the expression reads).
     virtual QString sortKeyIndexSuffix(const QStringList& columns) const = 0;
+    // The exact aggregate of debit less credit over a group, a NULL on either side counting
+    // as zero (NULL for an empty group only).
+    virtual QString netSum(const QString& debit, const QString& credit) const = 0;
     // Readies a connection just opened; throws SvError when it cannot. SQLite gets its
     // exact SUM(); a PostgreSQL one must run with standard_conforming_strings on (the
     // connection asks for it among its connect options).

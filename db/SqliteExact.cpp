@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sqlite3.h>
 #include <system_error>
@@ -99,6 +100,15 @@ bool parseScaled(const char* p, const char* end, Int128* out, bool* whole = null
 // The shortest text that reads back as the double, as a scaled count.
 bool doubleScaled(double d, Int128* out) {
     if (!std::isfinite(d)) return false;
+    // An amount of up to four places below 10^11: n / 10^4 that reads back as the double
+    // is its shortest text, as no other such amount lies within the double's rounding.
+    if (std::fabs(d) < 1e11) {
+        const double n = std::nearbyint(d * 1e4);
+        if (n / 1e4 == d) {
+            *out = Int128(static_cast<std::int64_t>(n)) * pow10(kScale - 4);
+            return true;
+        }
+    }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
     return r.ec == std::errc() && parseScaled(buf, r.ptr, out);
@@ -167,7 +177,6 @@ void addApprox(SumState* s, double x) {
 }
 
 void add(SumState* s, int type, sqlite3_value* v, int sign) {
-    s->count += sign;
     Int128 scaled = 0;
     bool whole = false, exact = true;
     sqlite3_int64 n = 0;
@@ -221,12 +230,30 @@ void step(sqlite3_context* ctx, sqlite3_value* v, int sign) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
+    state.count += sign;
     add(&state, type, v, sign);
     storeState(ctx, state);
 }
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], 1); }
 void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { step(ctx, argv[0], -1); }
+
+// netsum(debit, credit): the exact sum of debit less credit, NULL counting as zero; every
+// row counts, so only an empty group gives NULL. The credit is negated before it is added,
+// which no rounding can touch.
+void netStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    SumState state;
+    if (!loadState(ctx, &state, sizeof state)) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    ++state.count;
+    for (int i = 0; i < 2; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type != SQLITE_NULL) add(&state, type, argv[i], i == 0 ? 1 : -1);
+    }
+    storeState(ctx, state);
+}
 
 void result(sqlite3_context* ctx) {
     SumState state;
@@ -279,8 +306,10 @@ QVariant param(std::int64_t raw, int scale) {
 bool registerFunctions(QSqlDatabase& db) {
     sqlite3* h = handleOf(db);
     if (!h) return false;
-    return sqlite3_create_window_function(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                          sumStep, sumFinal, sumValue, sumInverse, nullptr) == SQLITE_OK;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    return sqlite3_create_window_function(h, "sum", 1, flags, nullptr, sumStep, sumFinal, sumValue, sumInverse,
+                                          nullptr) == SQLITE_OK &&
+           sqlite3_create_function(h, "netsum", 2, flags, nullptr, nullptr, netStep, sumFinal) == SQLITE_OK;
 }
 
 }  // namespace sqliteexact

@@ -2,7 +2,8 @@
 // Exact decimal values on SQLite. A value is kept as an integer when it is whole, as a
 // real when the nearest double reads back as the same decimal, and otherwise as its
 // decimal text in a blob, which numeric column affinity leaves alone. SUM() on the
-// connection is replaced by an exact aggregate over all three forms.
+// connection is replaced by an exact aggregate over all three forms, and netsum(debit,
+// credit) sums debit less credit as exactly.
 #include <QVariant>
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace sqliteexact {
 
 // The value to bind for a fixed-point number of `scale` places whose raw count is `raw`.
 QVariant param(std::int64_t raw, int scale);
-// Registers the exact SUM() on the connection; false when it is not an open SQLite one.
+// Registers the exact SUM() and netsum() on the connection; false when it is not an open SQLite one.
 bool registerFunctions(QSqlDatabase& db);
 
 }  // namespace sqliteexact

@@ -156,12 +156,14 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     // The keys of the staged lines, kept for the run: the staged tables have no key on book
     // and number.
     const Dialect& d = conn.dialect();
+    // The module is part of the key, so that a line finds its module in the key alone; a
+    // voucher staged by two modules still stops the run at its second journal header.
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_staged_keys (bookid %1 NOT NULL, docno %2 NOT NULL, "
-                                "apprecord %3, PRIMARY KEY (bookid, docno))")
+                                "apprecord %3 NOT NULL, PRIMARY KEY (bookid, docno, apprecord))")
                      .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20),
                           d.columnType(ColumnType::VarChar, 10)));
     conn.Execute(
-        QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno) SELECT DISTINCT bookid, docno "
+        QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT bookid, docno, '' "
                        "FROM tb_gl_transsub2plm WHERE bookid IS NOT NULL AND docno IS NOT NULL"));
     conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
     conn.Execute(
@@ -300,14 +302,10 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                       QStringLiteral("tb_gl_trans.docno"),
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
     if (verify) {
+        // The flagged vouchers, by book and number, kept for the run, found in one grouped
+        // pass over the lines of the ranges: those with a line on an account the chart
+        // lacks (kind 1) and the unbalanced ones (kind 2).
         run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
-        for (QStringList row : linesOnMissingAccounts(conn, r, true)) {
-            row.removeAt(3);  // the account is not shown here
-            result.problems << row;
-        }
-        // The flagged vouchers, by book and number, kept for the run: the unbalanced ones,
-        // listed after the lines on missing accounts, and those lines' vouchers.
-        run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
         const Dialect& d = conn.dialect();
         conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_flagged (bookid %1 NOT NULL, docno %2 NOT NULL, "
                                     "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
@@ -315,19 +313,38 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
         const SqlCondition h =
             voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
                              {QStringLiteral(" h.bookid IS NOT NULL AND h.docno IS NOT NULL "), {}});
-        const QString lines =
-            QStringLiteral(" FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno");
-        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT h.bookid, h.docno, 2") +
-                         lines + whereOf(h) +
-                         QStringLiteral(" GROUP BY h.bookid, h.docno "
-                                        "HAVING COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0)"),
+        // A line's account is looked up in the chart by joining it (the key of the chart).
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked AS SELECT bookid, docno, missing, "
+                                    "unbalanced FROM (SELECT h.bookid AS bookid, h.docno AS docno, MAX(CASE WHEN "
+                                    "l.accno IS NOT NULL AND c.accno IS NULL THEN 1 ELSE 0 END) AS missing, CASE WHEN "
+                                    "COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0) THEN 1 ELSE 0 END "
+                                    "AS unbalanced FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid "
+                                    "AND l.docno = h.docno LEFT JOIN tb_gl_accchart c ON c.accno = l.accno") +
+                         whereOf(h) +
+                         QStringLiteral(" GROUP BY h.bookid, h.docno) g WHERE missing = 1 OR unbalanced = 1"),
                      h.values);
-        const SqlCondition missing = andAlso(h, kMissingAccount);
-        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT DISTINCT h.bookid, "
-                                    "h.docno, 1") +
-                         lines + whereOf(missing),
-                     missing.values);
+        conn.Execute(
+            QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT bookid, docno, 1 FROM "
+                           "tmp_gl_checked WHERE missing = 1"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT bookid, docno, 2 FROM "
+                           "tmp_gl_checked WHERE unbalanced = 1"));
+        conn.Execute(QStringLiteral("DROP TABLE tmp_gl_checked"));
         conn.Execute(QStringLiteral("ANALYZE tmp_gl_flagged"));
+        // The lines on missing accounts of the flagged vouchers (the account is not shown),
+        // then the unbalanced vouchers.
+        for (QStringList row : readRows(
+                 conn,
+                 QStringLiteral("SELECT DISTINCT h.docdate, h.docno, h.bookid, l.accno, h.description FROM "
+                                "tmp_gl_flagged f JOIN tb_gl_trans h ON h.bookid = f.bookid AND h.docno = f.docno "
+                                "JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno WHERE f.kind = 1 "
+                                "AND") +
+                     kMissingAccount + QStringLiteral("ORDER BY h.docno, l.accno"),
+                 {})) {
+            row.removeAt(3);
+            result.problems << row;
+        }
+        run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
         result.problems += readRows(conn,
                                     QStringLiteral("SELECT h.docdate, h.docno, h.bookid, h.description FROM "
                                                    "tmp_gl_flagged f JOIN tb_gl_trans h ON h.bookid = f.bookid AND "
@@ -438,7 +455,9 @@ void mendAccumRows(Connection& conn) {
                      .arg(periodColumns(), zeros()));
 }
 
+const QString kVouchers = QStringLiteral("tmp_gl_accum_vouchers");
 const QString kWork = QStringLiteral("tmp_gl_accum_run");
+const QString kSums = QStringLiteral("tmp_gl_accum_sums");
 
 }  // namespace
 
@@ -455,55 +474,62 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
     }
     mendAccumRows(conn);
 
-    // One grouped pass over the posted lines of the whole range: each line meets its period
-    // in a small table of the range's periods, and sums per account, department, project
-    // and period.
+    // The posted vouchers of the range with their period, found once per voucher from the
+    // bound period dates (the first period holding the date); a voucher outside them all
+    // stays out.
     run.step(QStringLiteral("คำนวนยอดสะสม งวดที่ [%1-%2]").arg(from).arg(to));
     const Dialect& d = conn.dialect();
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_periods (n INTEGER NOT NULL PRIMARY KEY, bdate %1, "
-                                "ndate %1)")
-                     .arg(d.columnType(ColumnType::DateTime)));
-    for (int i = 0; i < spans.size(); ++i)
-        conn.Execute(QStringLiteral("INSERT INTO tmp_gl_periods (n, bdate, ndate) VALUES (?, ?, ?)"),
-                     {from + i, spans[i].begin, spans[i].end});
-    conn.Execute(QStringLiteral("ANALYZE tmp_gl_periods"));
-    // The period table is joined last (SQLite keeps a CROSS JOIN's order), so the lines are
-    // read once; made as a table of its own, the grouping may run in parallel on PostgreSQL.
+    QString period = QStringLiteral("CASE");
+    QVariantList dates;
+    for (int i = 0; i < spans.size(); ++i) {
+        period += QStringLiteral(" WHEN docdate >= ? AND docdate <= ? THEN %1").arg(from + i);
+        dates << spans[i].begin << spans[i].end;
+    }
+    period += QStringLiteral(" END");
+    // The period is part of the key, so that finding a line's voucher reads the key alone.
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, n INTEGER NOT "
+                                "NULL, PRIMARY KEY (bookid, docno, n))")
+                     .arg(kVouchers, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, n) SELECT bookid, docno, %2 FROM tb_gl_trans "
+                                "WHERE postgl = 1 AND bookid IS NOT NULL AND docno IS NOT NULL AND (%2) IS NOT NULL")
+                     .arg(kVouchers, period),
+                 dates + dates);
+    conn.Execute(QStringLiteral("ANALYZE %1").arg(kVouchers));
+    // One grouped pass over the lines: debit less credit summed exactly per account,
+    // department, project and period (the lines read once, each finding its voucher by key).
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT l.accno AS accno, l.depid AS depid, "
-                                "l.projectid AS projectid, p.n AS n, "
-                                "SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)) AS amount "
-                                "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
-                                "CROSS JOIN tmp_gl_periods p WHERE h.postgl = 1 "
-                                "AND h.docdate >= (SELECT MIN(bdate) FROM tmp_gl_periods) "
-                                "AND h.docdate <= (SELECT MAX(ndate) FROM tmp_gl_periods) "
-                                "AND h.docdate >= p.bdate AND h.docdate <= p.ndate "
-                                "GROUP BY l.accno, l.depid, l.projectid, p.n")
-                     .arg(kWork));
-    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_periods"));
-
+                                "l.projectid AS projectid, v.n AS n, %3 AS amount "
+                                "FROM tb_gl_transsub l CROSS JOIN %2 v WHERE v.bookid = l.bookid AND v.docno = l.docno "
+                                "GROUP BY l.accno, l.depid, l.projectid, v.n")
+                     .arg(kWork, kVouchers, d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr"))));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kVouchers));
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kWork));
-    // Lines without department or project count as "-"; every account, department and
-    // project of the chart's accounts with movement gets a row of its own.
+
+    // The periods side by side per account, department and project; lines without
+    // department or project count as "-".
     run.step(QStringLiteral("คำนวนยอดสะสม"));
-    conn.Execute(QStringLiteral("UPDATE %1 SET depid = '-' WHERE depid IS NULL").arg(kWork));
-    conn.Execute(QStringLiteral("UPDATE %1 SET projectid = '-' WHERE projectid IS NULL").arg(kWork));
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT accno, COALESCE(depid, '-') AS depid, "
+                       "COALESCE(projectid, '-') AS projectid, %2 FROM %3 "
+                       "GROUP BY accno, COALESCE(depid, '-'), COALESCE(projectid, '-')")
+            .arg(kSums, periodList(from, to, QStringLiteral("SUM(amount) FILTER (WHERE n = %1) AS p%1")), kWork));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+    conn.Execute(QStringLiteral("ANALYZE %1").arg(kSums));
+    // Every account, department and project of the chart's accounts with movement gets a
+    // row of its own.
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
-                                "SELECT DISTINCT t.accno, t.depid, t.projectid, %2 FROM %3 t "
+                                "SELECT t.accno, t.depid, t.projectid, %2 FROM %3 t "
                                 "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = t.accno) "
                                 "AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE a.accno = t.accno "
                                 "AND a.depid = t.depid AND a.projectid = t.projectid)")
-                     .arg(periodColumns(), zeros(), kWork));
+                     .arg(periodColumns(), zeros(), kSums));
 
     run.step(QStringLiteral("คำนวนยอดสะสม"));
     conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1").arg(periodList(from, to, QStringLiteral("period%1 = 0"))));
-    conn.Execute(
-        QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT accno, depid, projectid, %2 FROM %3 "
-                       "GROUP BY accno, depid, projectid) g WHERE tb_gl_accum.accno = g.accno "
-                       "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
-            .arg(periodList(from, to, QStringLiteral("period%1 = g.p%1")),
-                 periodList(from, to, QStringLiteral("COALESCE(SUM(CASE WHEN n = %1 THEN amount END), 0) AS p%1")),
-                 kWork));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
+                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
+                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), kSums));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kSums));
 
     // Control accounts: their row without department and project holds the sums of their
     // children, level by level from the bottom; their other rows hold nothing.

@@ -370,3 +370,19 @@ TEST_P(ConnectionDb, OpensOnADataGroup) {
 }
 
 INSTANTIATE_DB_TEST(ConnectionDb);
+
+// A stored date's text read back as a date; a text that is no calendar date gives none.
+TEST(DbValueText, DatesReadFromTheirStoredText) {
+    const struct {
+        const char* text;
+        QDate want;
+    } cases[] = {{"2024-02-29", {2024, 2, 29}},
+                 {"2023-02-29", {}},
+                 {"2024-13-01", {}},
+                 {" 2024-02-29 ", {2024, 2, 29}},
+                 {"2024-03-01 13:45:10", {2024, 3, 1}},
+                 {"2024-03-01T13:45:10", {2024, 3, 1}},
+                 {"20x4-03-01", {}},
+                 {"", {}}};
+    for (const auto& c : cases) EXPECT_EQ(dateFromDb(QVariant(QString::fromLatin1(c.text))), c.want) << c.text;
+}

@@ -140,6 +140,27 @@ TEST_P(ExactMoney, SumsAreExact) {
     }
 }
 
+// Debit less credit summed in SQL is exact too, a NULL on either side counting as zero.
+TEST_P(ExactMoney, NetSumsAreExact) {
+    const struct {
+        int id;
+        const char *debit, *credit;
+    } rows[] = {{1, "0.3", "0.1"}, {2, nullptr, "0.2"}, {3, "0.7", nullptr}, {4, "1000000000000.0001", "0.0002"}};
+    for (const auto& r : rows)
+        conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, amount, qty) VALUES (?, ?, ?)"),
+                     {r.id, r.debit ? QVariant::fromValue(dec(r.debit)) : QVariant(),
+                      r.credit ? QVariant::fromValue(dec(r.credit)) : QVariant()});
+    const QString net = conn.dialect().netSum(QStringLiteral("amount"), QStringLiteral("qty"));
+    const auto netOf = [&](const QString& where) {
+        return conn.Scalar(QStringLiteral("SELECT %1 FROM tb_exact WHERE %2").arg(net, where));
+    };
+    EXPECT_EQ(decimalFromDb(netOf(QStringLiteral("id <= 2"))), Decimal());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_exact WHERE id <= 2 HAVING %1 = 0").arg(net)).toInt(),
+              2);
+    EXPECT_EQ(decimalFromDb(netOf(QStringLiteral("id >= 3"))), dec("1000000000000.6999"));
+    EXPECT_TRUE(netOf(QStringLiteral("id > 100")).isNull());
+}
+
 // A sum past what an amount can hold is exact in SQL, and reading it into an amount is
 // refused with an overflow rather than changed.
 TEST_P(ExactMoney, ASumPastTheColumnIsRefusedNotChanged) {

@@ -72,7 +72,11 @@ protected:
         voucher("JV002", {2024, 2, 5}, 1, {{"5100", "D1", "-", "30.25", "0"}, {"1120", "-", "-", "0", "30.25"}});
         voucher("JV003", {2024, 2, 20}, 0, {{"5100", "-", "-", "10", "0"}, {"1110", "-", "-", "0", "10"}});
         voucher("JV004", {2024, 3, 1}, 1,
-                {{"1110", "D2", "P1", "0.1", "0"}, {"4100", "D2", "P1", "0", "0.3"}, {"5100", "D2", "-", "0.2", "0"}});
+                {{"1110", "D2", "P1", "0.1", "0"},
+                 {"4100", "D2", "P1", "0", "0.3"},
+                 {"5100", "D2", "-", "0.2", "0"},
+                 {"1120", "D2", "P1", "0.3", "0.1"},  // both sides on one line: nets to nothing below
+                 {"1120", "D2", "P1", "0", "0.2"}});
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
                            "VALUES ('1110', '-', '-', 500, 0, 0), ('3100', '-', '-', 0, 500, 0)"));
@@ -192,6 +196,10 @@ TEST_P(LedgerRunsTest, AccumulatedPeriodsEqualThePostedLines) {
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(actual.size(), 7u);  // the department and project lines have rows of their own
     EXPECT_TRUE(total.isZero());   // the trial balance of the periods balances
+    // 0.3 less 0.1 less 0.2 is nothing, not the remainder of binary fractions.
+    EXPECT_EQ(
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum WHERE accno = '1120' AND period3 <> 0")).toInt(),
+        0);
 
     // Control accounts hold their children's sums, level by level.
     const QString row =
