@@ -11,10 +11,7 @@ using namespace detail;
 
 namespace {
 
-// The source's rows; rows stored before the kind was kept ('') belong to their number.
-const QString kWhere = QStringLiteral(" WHERE apprecord = ? AND doctype IN (?, '') AND docno = ?");
-
-QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
+const SourceRows kRows(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docno"));
 QString inoutOf(ChequeDirection d) { return d == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I"); }
 
 }  // namespace
@@ -56,13 +53,11 @@ void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& 
 }
 
 QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
-    requireSource(source);
-    QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT inout, docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, "
-                       "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec "
-                       "FROM tb_chq_chequetrans") +
-            kWhere + QStringLiteral(" ORDER BY rowitem"),
-        keyOf(source));
+    QSqlQuery q = kRows.select(
+        m_conn,
+        QStringLiteral("inout, docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, "
+                       "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec"),
+        source);
     QVector<ChequeRow> rows;
     while (q.next()) {
         ChequeRow r;
@@ -90,19 +85,10 @@ QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
     return rows;
 }
 
-void ChequeWriter::remove(const PostingSource& source) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequetrans") + kWhere, keyOf(source));
-}
+void ChequeWriter::remove(const PostingSource& source) { kRows.remove(m_conn, source); }
 
 void ChequeWriter::remove(const PostingSource& source, ChequeDirection direction) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    QVariantList params = keyOf(source);
-    params << inoutOf(direction);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequetrans") + kWhere + QStringLiteral(" AND inout = ?"),
-                   params);
+    kRows.remove(m_conn, source, QStringLiteral(" AND inout = ?"), {inoutOf(direction)});
 }
 
 }  // namespace postings

@@ -11,10 +11,7 @@ using namespace detail;
 
 namespace {
 
-// The source's rows; rows stored before the kind was kept ('') belong to their number.
-const QString kWhere = QStringLiteral(" WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?");
-
-QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
+const SourceRows kRows(QStringLiteral("tb_vat_doctax"), QStringLiteral("docno_ref"));
 
 }  // namespace
 
@@ -52,12 +49,11 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
 }
 
 QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
-    requireSource(source);
-    QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
-                       "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec FROM tb_vat_doctax") +
-            kWhere + QStringLiteral(" ORDER BY rowitem"),
-        keyOf(source));
+    QSqlQuery q = kRows.select(
+        m_conn,
+        QStringLiteral("taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
+                       "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec"),
+        source);
     QVector<TaxRow> rows;
     while (q.next()) {
         TaxRow r;
@@ -82,10 +78,6 @@ QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
     return rows;
 }
 
-void TaxRowWriter::remove(const PostingSource& source) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax") + kWhere, keyOf(source));
-}
+void TaxRowWriter::remove(const PostingSource& source) { kRows.remove(m_conn, source); }
 
 }  // namespace postings

@@ -11,11 +11,8 @@ using namespace detail;
 
 namespace {
 
-// The source's rows, found through the key; rows stored before the source was kept (''
-// in both columns) belong to their number.
-const QString kWhere = QStringLiteral(" WHERE apprecord IN (?, '') AND doctype IN (?, '') AND docno_ref = ?");
-
-QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
+const SourceRows kRows(QStringLiteral("tb_Sys_TransferMoney"), QStringLiteral("docno_ref"),
+                       SourceRows::Module::MayBeBlank);
 
 }  // namespace
 
@@ -36,11 +33,8 @@ void TransferWriter::write(const PostingSource& source, const QVector<TransferRo
 }
 
 QVector<TransferRow> TransferWriter::find(const PostingSource& source) {
-    requireSource(source);
-    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT docdate_ref, acc_bookid, amount, amount_Cenvention, "
-                                              "flagstatus, feeeffact FROM tb_Sys_TransferMoney") +
-                                   kWhere + QStringLiteral(" ORDER BY rowitem"),
-                               keyOf(source));
+    QSqlQuery q = kRows.select(
+        m_conn, QStringLiteral("docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact"), source);
     QVector<TransferRow> rows;
     while (q.next()) {
         TransferRow r;
@@ -55,10 +49,6 @@ QVector<TransferRow> TransferWriter::find(const PostingSource& source) {
     return rows;
 }
 
-void TransferWriter::remove(const PostingSource& source) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_Sys_TransferMoney") + kWhere, keyOf(source));
-}
+void TransferWriter::remove(const PostingSource& source) { kRows.remove(m_conn, source); }
 
 }  // namespace postings
