@@ -75,6 +75,17 @@ private:
     QHash<QString, BookNames> m_books;
 };
 
+// Where a cheque tab keeps the fields both directions have.
+struct ChequeColumns {
+    int bank, branch, kind, chqno, date, amount, remain, paid;
+};
+constexpr ChequeColumns kChequesIn{frm_Gl_Trans::ciBank,   frm_Gl_Trans::ciBranch, frm_Gl_Trans::ciKind,
+                                   frm_Gl_Trans::ciChqno,  frm_Gl_Trans::ciDate,   frm_Gl_Trans::ciAmount,
+                                   frm_Gl_Trans::ciRemain, frm_Gl_Trans::ciPaid};
+constexpr ChequeColumns kChequesOut{frm_Gl_Trans::coBank,   frm_Gl_Trans::coBranch, frm_Gl_Trans::coKind,
+                                    frm_Gl_Trans::coChqno,  frm_Gl_Trans::coDate,   frm_Gl_Trans::coAmount,
+                                    frm_Gl_Trans::coRemain, frm_Gl_Trans::coPaid};
+
 // One tab of a pair stored by one writer.
 struct TabSet {
     QString name, loadName, rowsName;
@@ -183,33 +194,25 @@ void frm_Gl_Trans::declarePostingTabs() {
             for (const ChequeRow& q : ChequeWriter(c).find(voucherSource(key.value(1)))) {
                 if (q.direction != direction) continue;
                 DocumentLine l = blankLine(grid->descriptor());
-                const QDate chqdate = q.chqdate == gobjKeelwork().EmptyDate() ? QDate() : q.chqdate;
+                const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+                l.setText(col.bank, q.bankid);
+                l.setText(col.branch, q.bankBranchid);
+                l.setText(col.kind, q.status);
+                l.setText(col.chqno, q.chqno);
+                l.setDate(col.date, q.chqdate == gobjKeelwork().EmptyDate() ? QDate() : q.chqdate);
+                l.setAmount(col.amount, q.amount);
+                l.setAmount(col.remain, q.remain);
+                l.setAmount(col.paid, q.payment);
                 if (in) {
-                    l.setText(ciBank, q.bankid);
                     l.setText(ciBankName, names.of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
                                                    QStringLiteral("BankName"), q.bankid));
-                    l.setText(ciBranch, q.bankBranchid);
                     l.setText(ciBranchName,
                               names.of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
                                        QStringLiteral("bankbranchname"), q.bankBranchid));
-                    l.setText(ciKind, q.status);
-                    l.setText(ciChqno, q.chqno);
-                    l.setDate(ciDate, chqdate);
-                    l.setAmount(ciAmount, q.amount);
-                    l.setAmount(ciRemain, q.remain);
-                    l.setAmount(ciPaid, q.payment);
                 } else {
                     l.setText(coBook, q.bankBook);
                     l.setText(coBookName, names.book(q.bankBook).name);
-                    l.setText(coKind, q.status);
-                    l.setText(coChqno, q.chqno);
-                    l.setDate(coDate, chqdate);
-                    l.setAmount(coAmount, q.amount);
-                    l.setAmount(coRemain, q.remain);
-                    l.setAmount(coPaid, q.payment);
                     l.setText(coAccType, q.accType);
-                    l.setText(coBank, q.bankid);
-                    l.setText(coBranch, q.bankBranchid);
                 }
                 lines << l;
                 if (first)
@@ -238,47 +241,38 @@ void frm_Gl_Trans::declarePostingTabs() {
                     const QDate date = txtDocdate->Date();
                     const QString emp = gobjUser ? gobjUser->EmpID() : QString();
                     const QString description = txtDescription->text().trimmed();
-                    for (const DocumentLine& l : in) {
-                        if (l.isBlank(Grd_ChqIn->descriptor())) continue;
-                        ChequeRow q;
-                        q.direction = ChequeDirection::Received;
-                        q.docdate = date;
-                        q.personid = QStringLiteral("-");
-                        q.bankid = l.text(ciBank);
-                        q.bankBranchid = l.text(ciBranch);
-                        q.chqno = l.text(ciChqno);
-                        q.chqdate = l.date(ciDate).isValid() ? l.date(ciDate) : gobjKeelwork().EmptyDate();
-                        q.chqstatus = kChequeStates.value(cboStatusChqIn->currentIndex());
-                        q.amount = l.amount(ciAmount);
-                        q.remain = l.amount(ciRemain);
-                        q.payment = l.amount(ciPaid);
-                        q.description = description;
-                        q.status = l.text(ciKind).isEmpty() ? QStringLiteral("N") : l.text(ciKind);
-                        q.emprec = emp;
-                        rows << q;
-                    }
-                    for (const DocumentLine& l : out) {
-                        if (l.isBlank(Grd_ChqOut->descriptor())) continue;
-                        ChequeRow q;
-                        q.direction = ChequeDirection::Issued;
-                        q.docdate = date;
-                        q.personid = QStringLiteral("-");
-                        q.bankBook = l.text(coBook);
-                        q.accType = l.text(coAccType);
-                        q.bankid = l.text(coBank);
-                        q.bankBranchid = l.text(coBranch);
-                        q.chqno = l.text(coChqno);
-                        q.chqdate = l.date(coDate).isValid() ? l.date(coDate) : gobjKeelwork().EmptyDate();
-                        q.chqstatus = kChequeStates.value(cboStatusChqOut->currentIndex());
-                        q.amount = l.amount(coAmount);
-                        q.remain = l.amount(coRemain);
-                        q.payment = l.amount(coPaid);
-                        q.description = description;
-                        q.status = l.text(coKind).isEmpty() ? QStringLiteral("N") : l.text(coKind);
-                        q.depositchq = QString();
-                        q.emprec = emp;
-                        rows << q;
-                    }
+                    auto add = [&](const DocumentLines& lines, ChequeDirection direction) {
+                        const bool in = direction == ChequeDirection::Received;
+                        const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+                        const QString state =
+                            kChequeStates.value((in ? cboStatusChqIn : cboStatusChqOut)->currentIndex());
+                        for (const DocumentLine& l : lines) {
+                            if (l.isBlank((in ? Grd_ChqIn : Grd_ChqOut)->descriptor())) continue;
+                            ChequeRow q;
+                            q.direction = direction;
+                            q.docdate = date;
+                            q.personid = QStringLiteral("-");
+                            if (!in) {
+                                q.bankBook = l.text(coBook);
+                                q.accType = l.text(coAccType);
+                                q.depositchq = QString();  // issued cheques are never deposited
+                            }
+                            q.bankid = l.text(col.bank);
+                            q.bankBranchid = l.text(col.branch);
+                            q.chqno = l.text(col.chqno);
+                            q.chqdate = l.date(col.date).isValid() ? l.date(col.date) : gobjKeelwork().EmptyDate();
+                            q.chqstatus = state;
+                            q.amount = l.amount(col.amount);
+                            q.remain = l.amount(col.remain);
+                            q.payment = l.amount(col.paid);
+                            q.description = description;
+                            q.status = l.text(col.kind).isEmpty() ? QStringLiteral("N") : l.text(col.kind);
+                            q.emprec = emp;
+                            rows << q;
+                        }
+                    };
+                    add(in, ChequeDirection::Received);
+                    add(out, ChequeDirection::Issued);
                     return rows;
                 });
 
