@@ -17,39 +17,35 @@ QString inoutOf(ChequeDirection d) { return d == ChequeDirection::Issued ? QStri
 }  // namespace
 
 void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    remove(source);
     const QString insert = QStringLiteral(
         "INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, bankid, "
         "bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, description, paydesc, inout, "
         "depositchq, status, rowitem, emprec, doctype) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int row = 0;
-    for (const ChequeRow& r : rows) {
-        m_conn.Execute(insert, {source.module,
-                                source.docno,
-                                dateParam(r.docdate),
-                                r.personid,
-                                r.bankBook,
-                                r.accType,
-                                r.bankid,
-                                r.bankBranchid,
-                                r.chqno,
-                                dateParam(r.chqdate),
-                                r.chqstatus,
-                                money(r.amount),
-                                money(r.remain),
-                                money(r.payment),
-                                r.description,
-                                r.paydesc,
-                                inoutOf(r.direction),
-                                r.depositchq,
-                                r.status,
-                                ++row,
-                                r.emprec,
-                                source.kind});
-    }
+    kRows.replace(m_conn, source, insert, rows, [&](const ChequeRow& r, int n) -> QVariantList {
+        return {source.module,
+                source.docno,
+                dateParam(r.docdate),
+                r.personid,
+                r.bankBook,
+                r.accType,
+                r.bankid,
+                r.bankBranchid,
+                r.chqno,
+                dateParam(r.chqdate),
+                r.chqstatus,
+                money(r.amount),
+                money(r.remain),
+                money(r.payment),
+                r.description,
+                r.paydesc,
+                inoutOf(r.direction),
+                r.depositchq,
+                r.status,
+                n,
+                r.emprec,
+                source.kind};
+    });
 }
 
 QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {

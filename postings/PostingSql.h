@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <stdexcept>
 
@@ -38,6 +39,15 @@ public:
     // with its parameters `more`.
     void remove(Connection& conn, const PostingSource& source, const QString& andWhere = QString(),
                 const QVariantList& more = {}) const;
+    // Replaces the source's rows by `rows` inside the caller's transaction, each bound to
+    // `insert` by paramsOf(row, its number from 1).
+    template <class Row, class ParamsOf>
+    void replace(Connection& conn, const PostingSource& source, const QString& insert, const QVector<Row>& rows,
+                 ParamsOf paramsOf) const {
+        remove(conn, source);
+        int n = 0;
+        for (const Row& r : rows) conn.Execute(insert, paramsOf(r, ++n));
+    }
 
 private:
     QString m_table;

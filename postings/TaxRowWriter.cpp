@@ -16,36 +16,32 @@ const SourceRows kRows(QStringLiteral("tb_vat_doctax"), QStringLiteral("docno_re
 }  // namespace
 
 void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& rows) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    remove(source);
     const QString insert = QStringLiteral(
         "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
         "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, rowitem, "
         "emprec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int row = 0;
-    for (const TaxRow& r : rows) {
-        m_conn.Execute(insert, {source.module,
-                                r.taxno,
-                                dateParam(r.taxdate),
-                                source.docno,
-                                r.effect,
-                                r.personid,
-                                r.description,
-                                r.productType,
-                                r.vatType,
-                                monthOr(r.taxMonth, r.taxdate),
-                                yearOr(r.taxYear, r.taxdate),
-                                money(r.vatRate),
-                                money(r.amount),
-                                money(r.vat),
-                                money(r.total),
-                                r.side == TaxSide::Purchase ? QStringLiteral("P") : QStringLiteral("S"),
-                                r.cancelled ? 1 : 0,
-                                ++row,
-                                r.emprec,
-                                source.kind});
-    }
+    kRows.replace(m_conn, source, insert, rows, [&](const TaxRow& r, int n) -> QVariantList {
+        return {source.module,
+                r.taxno,
+                dateParam(r.taxdate),
+                source.docno,
+                r.effect,
+                r.personid,
+                r.description,
+                r.productType,
+                r.vatType,
+                monthOr(r.taxMonth, r.taxdate),
+                yearOr(r.taxYear, r.taxdate),
+                money(r.vatRate),
+                money(r.amount),
+                money(r.vat),
+                money(r.total),
+                r.side == TaxSide::Purchase ? QStringLiteral("P") : QStringLiteral("S"),
+                r.cancelled ? 1 : 0,
+                n,
+                r.emprec,
+                source.kind};
+    });
 }
 
 QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {

@@ -17,19 +17,21 @@ const SourceRows kRows(QStringLiteral("tb_Sys_TransferMoney"), QStringLiteral("d
 }  // namespace
 
 void TransferWriter::write(const PostingSource& source, const QVector<TransferRow>& rows) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    remove(source);
     const QString insert = QStringLiteral(
         "INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, amount, amount_Cenvention, "
         "flagstatus, feeeffact, rowitem, apprecord, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int row = 0;
-    for (const TransferRow& r : rows) {
-        m_conn.Execute(insert,
-                       {source.docno, dateParam(r.docdate), r.bankBook, money(r.amount), money(r.fee),
-                        r.flow == MoneyFlow::Out ? QStringLiteral("-") : QStringLiteral("+"),
-                        r.feeCharged ? QStringLiteral("Y") : QStringLiteral("N"), ++row, source.module, source.kind});
-    }
+    kRows.replace(m_conn, source, insert, rows, [&](const TransferRow& r, int n) -> QVariantList {
+        return {source.docno,
+                dateParam(r.docdate),
+                r.bankBook,
+                money(r.amount),
+                money(r.fee),
+                r.flow == MoneyFlow::Out ? QStringLiteral("-") : QStringLiteral("+"),
+                r.feeCharged ? QStringLiteral("Y") : QStringLiteral("N"),
+                n,
+                source.module,
+                source.kind};
+    });
 }
 
 QVector<TransferRow> TransferWriter::find(const PostingSource& source) {
