@@ -24,13 +24,6 @@ std::optional<Decimal> cellAmount(const QString& text) {
     return Decimal::parse(t);
 }
 
-QPushButton* rowCommand(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current cell
-    return b;
-}
-
 struct Filling {
     explicit Filling(int& n) : n(n) { ++n; }
     ~Filling() { --n; }
@@ -50,16 +43,8 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
     root->setContentsMargins(0, 0, 0, 0);
 
     auto* commands = new QHBoxLayout;
-    cmdInsertRow = rowCommand(this, "cmdInsertRow", QStringLiteral("แทรกบรรทัด"));
-    cmdDelRow = rowCommand(this, "cmdDelRow", QStringLiteral("ลบบรรทัด"));
-    cmdCopyRow = rowCommand(this, "cmdCopyRow", QStringLiteral("คัดลอก"));
-    cmdCutRow = rowCommand(this, "cmdCutRow", QStringLiteral("ตัด"));
-    cmdPasteRow = rowCommand(this, "cmdPasteRow", QStringLiteral("วาง"));
-    cmdDeletText = rowCommand(this, "cmdDeletText", QStringLiteral("ลบ"));
-    for (QPushButton* b : {cmdInsertRow, cmdDelRow, cmdCopyRow, cmdCutRow, cmdPasteRow, cmdDeletText}) {
-        commands->addWidget(b);
-        b->setVisible(!options.readOnly);
-    }
+    makeRowCommands(this, commands);
+    for (QPushButton* b : rowCommands()) b->setVisible(!options.readOnly);
     commands->addStretch();
     root->addLayout(commands);
 
@@ -72,7 +57,7 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
     auto* totals = new QHBoxLayout;
     totals->addStretch();
     if (options.balanceCommand && !options.readOnly) {
-        cmdBalance = rowCommand(this, "cmdBalance", QStringLiteral("สมดุลย์"));
+        cmdBalance = gridCommand(this, "cmdBalance", QStringLiteral("สมดุลย์"));
         totals->addWidget(cmdBalance);
         connect(cmdBalance, &QPushButton::clicked, this, &AccountAmountGrid::balance);
     }
@@ -91,19 +76,13 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
     setUpGrid();
 
     // Copying changes no amount; the other commands recompute the totals.
-    connect(cmdInsertRow, &QPushButton::clicked, this, [this] {
-        grd_Post2gl->InsertRow();
-        numberRows();
-        edited();
-    });
-    connect(cmdCopyRow, &QPushButton::clicked, this, [this] { grd_Post2gl->CopyRow(); });
-    const std::pair<QPushButton*, void (Matrixpad::*)()> recomputing[] = {{cmdDelRow, &Matrixpad::DeleteRow},
-                                                                          {cmdCutRow, &Matrixpad::CutRow},
-                                                                          {cmdPasteRow, &Matrixpad::PasteRow},
-                                                                          {cmdDeletText, &Matrixpad::DeleteText}};
-    for (const auto& [button, op] : recomputing)
-        connect(button, &QPushButton::clicked, this, [this, op = op] {
-            (grd_Post2gl->*op)();
+    connectRowCommands(
+        this, grd_Post2gl,
+        [this] {
+            numberRows();
+            edited();
+        },
+        [this] {
             numberRows();
             calcTotals();
             edited();

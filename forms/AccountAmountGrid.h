@@ -13,6 +13,7 @@
 // With the balance command, its button or F9 in an amount cell puts the difference of the
 // totals on the first free row.
 #include "core/Decimal.h"
+#include "forms/GridRowCommands.h"
 
 #include <QVector>
 #include <QWidget>
@@ -32,7 +33,7 @@ struct AccountLine {
     int row = 0;  // grid row it was read from (from 1); 0 for a line not from the grid
 };
 
-class AccountAmountGrid : public QWidget {
+class AccountAmountGrid : public QWidget, public GridRowCommands {
     Q_OBJECT
 public:
     enum Column { colAccno = 1, colAccname, colDebit, colCredit, colDepid, colProjectid, colDescription };
@@ -74,12 +75,6 @@ public:
     Matrixpad* grd_Post2gl;
     TallyField* txtSumDr;
     TallyField* txtSumCr;
-    QPushButton* cmdInsertRow;
-    QPushButton* cmdDelRow;
-    QPushButton* cmdCopyRow;
-    QPushButton* cmdCutRow;
-    QPushButton* cmdPasteRow;
-    QPushButton* cmdDeletText;
     QPushButton* cmdBalance = nullptr;  // only with the balance command
 
     // A cell's amount text as it is shown: "#,##0.00" (more places when it has them),

@@ -16,13 +16,6 @@ namespace {
 constexpr int kF7 = 118;
 constexpr int kF8 = 119;
 
-QPushButton* rowCommand(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current cell
-    return b;
-}
-
 struct Filling {
     explicit Filling(int& n) : n(n) { ++n; }
     ~Filling() { --n; }
@@ -69,14 +62,7 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
     root->setContentsMargins(0, 0, 0, 0);
 
     tools = new QHBoxLayout;
-    cmdInsertRow = rowCommand(this, "cmdInsertRow", QStringLiteral("แทรกบรรทัด"));
-    cmdDelRow = rowCommand(this, "cmdDelRow", QStringLiteral("ลบบรรทัด"));
-    cmdCopyRow = rowCommand(this, "cmdCopyRow", QStringLiteral("คัดลอก"));
-    cmdCutRow = rowCommand(this, "cmdCutRow", QStringLiteral("ตัด"));
-    cmdPasteRow = rowCommand(this, "cmdPasteRow", QStringLiteral("วาง"));
-    cmdDeletText = rowCommand(this, "cmdDeletText", QStringLiteral("ลบ"));
-    for (QPushButton* b : {cmdInsertRow, cmdDelRow, cmdCopyRow, cmdCutRow, cmdPasteRow, cmdDeletText})
-        tools->addWidget(b);
+    makeRowCommands(this, tools);
     tools->addStretch();
     m_totals.resize(m_d.columns.size());
     for (int c = 0; c < m_d.columns.size(); ++c) {
@@ -99,22 +85,11 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
     m_lines = DocumentLines(m_d.rows, blankLine(m_d));
     setUpGrid();
 
-    connect(cmdInsertRow, &QPushButton::clicked, this, [this] {
-        grid->InsertRow();
+    const auto reread = [this] {
         readAll();
         edited();
-    });
-    connect(cmdCopyRow, &QPushButton::clicked, this, [this] { grid->CopyRow(); });
-    const std::pair<QPushButton*, void (Matrixpad::*)()> changing[] = {{cmdDelRow, &Matrixpad::DeleteRow},
-                                                                       {cmdCutRow, &Matrixpad::CutRow},
-                                                                       {cmdPasteRow, &Matrixpad::PasteRow},
-                                                                       {cmdDeletText, &Matrixpad::DeleteText}};
-    for (const auto& [button, op] : changing)
-        connect(button, &QPushButton::clicked, this, [this, op = op] {
-            (grid->*op)();
-            readAll();
-            edited();
-        });
+    };
+    connectRowCommands(this, grid, reread, reread);
     connect(grid, &Matrixpad::CellLeave, this, &LineGrid::onCellLeave);
     connect(grid, &Matrixpad::CellFindClick, this, &LineGrid::onFind);
     connect(grid, &Matrixpad::CellAddClick, this, &LineGrid::onAdd);

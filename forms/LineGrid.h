@@ -6,6 +6,7 @@
 // never rounded), and what the form reads is that list. A cell whose text is no value of
 // its kind is kept as typed and named by invalidRow(), so a save can refuse it.
 #include "forms/DocumentLines.h"
+#include "forms/GridRowCommands.h"
 
 #include <QWidget>
 
@@ -32,7 +33,7 @@ public:
     virtual void commit() = 0;
 };
 
-class LineGrid : public QWidget, public LineEditor {
+class LineGrid : public QWidget, public LineEditor, public GridRowCommands {
     Q_OBJECT
 public:
     // The grid is named gridName; column n of the descriptor is grid column n + 1.
@@ -56,12 +57,6 @@ public:
     void setValue(int row, int column, const QVariant& value);
 
     Matrixpad* grid;
-    QPushButton* cmdInsertRow;
-    QPushButton* cmdDelRow;
-    QPushButton* cmdCopyRow;
-    QPushButton* cmdCutRow;
-    QPushButton* cmdPasteRow;
-    QPushButton* cmdDeletText;
     // Where a form adds its own controls of the tab (a check box, a status list).
     QHBoxLayout* tools;
 

@@ -184,6 +184,31 @@ LedgerRunWindow::Busy::~Busy() {
     m_w->m_running = false;
 }
 
+QHBoxLayout* LedgerRunWindow::startExitRow(QPushButton*& start, QPushButton*& exit, std::function<void()> onStart,
+                                           QLayout* left, const char* exitName) {
+    start = new QPushButton(QStringLiteral("เริ่มต้น"), this);
+    start->setObjectName(QStringLiteral("cmdStart"));
+    exit = new QPushButton(QStringLiteral("ปิด"), this);
+    exit->setObjectName(QLatin1String(exitName));
+    auto* row = new QHBoxLayout;
+    if (left) row->addLayout(left);
+    row->addStretch();
+    row->addWidget(start);
+    row->addWidget(exit);
+    connect(start, &QPushButton::clicked, this, std::move(onStart));
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    return row;
+}
+
+void LedgerRunWindow::runLocked(LedgerRun& run, RunStrip* strip, std::initializer_list<QPushButton*> buttons,
+                                const std::function<void()>& body) {
+    Busy busy(this);
+    for (QPushButton* b : buttons) b->setEnabled(false);
+    run.run(body);
+    for (QPushButton* b : buttons) b->setEnabled(true);
+    strip->setVisible(false);
+}
+
 void LedgerRunWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();

@@ -7,8 +7,13 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <initializer_list>
+
 class CSMeter;
 class DateBox;
+class QHBoxLayout;
+class QLayout;
 class Inkfield;
 class QLabel;
 class QLineEdit;
@@ -100,6 +105,15 @@ protected:
     private:
         LedgerRunWindow* m_w;
     };
+
+    // The start and exit buttons, named cmdStart and `exitName`, in a row after `left`
+    // (none: null); start calls onStart, exit closes the window.
+    QHBoxLayout* startExitRow(QPushButton*& start, QPushButton*& exit, std::function<void()> onStart,
+                              QLayout* left = nullptr, const char* exitName = "cmdExit");
+    // Runs body under run with the window busy and the buttons disabled; the strip is
+    // hidden after.
+    void runLocked(LedgerRun& run, RunStrip* strip, std::initializer_list<QPushButton*> buttons,
+                   const std::function<void()>& body);
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

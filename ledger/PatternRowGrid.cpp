@@ -22,13 +22,6 @@ constexpr int kF7 = 118;
 constexpr int kF8 = 119;
 constexpr int kEscape = 27;
 
-QPushButton* rowButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current cell
-    return b;
-}
-
 }  // namespace
 
 PatternRowGrid::PatternRowGrid(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode) {
@@ -36,12 +29,13 @@ PatternRowGrid::PatternRowGrid(Mode mode, QWidget* parent) : QWidget(parent), m_
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
-    cmdInsertRow = rowButton(this, "cmdInsertRow", QStringLiteral("แทรกบรรทัด"));
-    cmdDelRow = rowButton(this, "cmdDelRow", QStringLiteral("ลบบรรทัด"));
-    cmdDeletText = rowButton(this, "cmdDeletText", QStringLiteral("ลบ"));
-    cmdCutRow = rowButton(this, "cmdCutRow", QStringLiteral("ตัด"));
-    cmdCopyRow = rowButton(this, "cmdCopyRow", QStringLiteral("คัดลอก"));
-    cmdPasteRow = rowButton(this, "cmdPasteRow", QStringLiteral("วาง"));
+    // The grids of the layouts show the clearing command before cutting and copying.
+    cmdInsertRow = gridCommand(this, "cmdInsertRow", QStringLiteral("แทรกบรรทัด"));
+    cmdDelRow = gridCommand(this, "cmdDelRow", QStringLiteral("ลบบรรทัด"));
+    cmdDeletText = gridCommand(this, "cmdDeletText", QStringLiteral("ลบ"));
+    cmdCutRow = gridCommand(this, "cmdCutRow", QStringLiteral("ตัด"));
+    cmdCopyRow = gridCommand(this, "cmdCopyRow", QStringLiteral("คัดลอก"));
+    cmdPasteRow = gridCommand(this, "cmdPasteRow", QStringLiteral("วาง"));
     for (QPushButton* b : {cmdInsertRow, cmdDelRow, cmdDeletText, cmdCutRow, cmdCopyRow, cmdPasteRow})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -59,12 +53,8 @@ PatternRowGrid::PatternRowGrid(Mode mode, QWidget* parent) : QWidget(parent), m_
 
     // Each row button is the grid's own operation on the current row; none counts as an edit.
     Matrixpad* g = Matrixpad1;
-    connect(cmdInsertRow, &QPushButton::clicked, g, [g] { g->InsertRow(); });
-    connect(cmdDelRow, &QPushButton::clicked, g, [g] { g->DeleteRow(); });
-    connect(cmdDeletText, &QPushButton::clicked, g, [g] { g->DeleteText(); });
-    connect(cmdCutRow, &QPushButton::clicked, g, [g] { g->CutRow(); });
-    connect(cmdCopyRow, &QPushButton::clicked, g, [g] { g->CopyRow(); });
-    connect(cmdPasteRow, &QPushButton::clicked, g, [g] { g->PasteRow(); });
+    connectRowCommands(
+        this, g, [] {}, [] {});
 
     connect(g, &Matrixpad::GridKeyDown, this, &PatternRowGrid::gridKeyDown);
     connect(g, &Matrixpad::CellTextChanged, this, &PatternRowGrid::cellTextChanged);

@@ -4,6 +4,8 @@
 // the account can be set). It sets the grid up, fills it from a row query, fills the name
 // columns, accepts the side and variable as typed on either keyboard layout, runs the
 // code cells' find and add-new, and holds the six row buttons.
+#include "forms/GridRowCommands.h"
+
 #include <QVariantList>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ class Matrixpad;
 class ProgressPanel;
 class QPushButton;
 
-class PatternRowGrid : public QWidget {
+class PatternRowGrid : public QWidget, public GridRowCommands {
     Q_OBJECT
 public:
     enum class Mode { Template, System };
@@ -26,12 +28,6 @@ public:
 
     Mode mode() const { return m_mode; }
     Matrixpad* Matrixpad1;
-    QPushButton* cmdInsertRow;
-    QPushButton* cmdDelRow;
-    QPushButton* cmdDeletText;
-    QPushButton* cmdCutRow;
-    QPushButton* cmdCopyRow;
-    QPushButton* cmdPasteRow;
     ProgressPanel* ss_progressbar;  // shown while the rows load
 
     // Captions, widths, alignment, editable and code columns; row 1, column 1 current.

@@ -32,20 +32,12 @@ frm_Gl_Cal::frm_Gl_Cal(QWidget* parent) : LedgerRunWindow(parent) {
     }
     strip = new RunStrip(this);
     strip->lblProcess->setText(QStringLiteral("คำนวนยอดสะสม"));
-    cmdStart = new QPushButton(QStringLiteral("เริ่มต้น"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdClose);
+    auto* buttons = startExitRow(
+        cmdStart, cmdClose, [this] { cmdStart_Click(); }, nullptr, "cmdClose");
     auto* box = new QVBoxLayout(this);
     box->addLayout(grid);
     box->addWidget(strip);
     box->addLayout(buttons);
-    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     us_center_form_mdi(this);
     const int month = QDate::currentDate().month() - 1;
     for (int i = 0; i < 2; ++i) {
@@ -75,16 +67,8 @@ void frm_Gl_Cal::cmdStart_Click() {
         return;
     }
     LedgerRun run(gobjConnection(), QStringLiteral("gl_accumulate"), 9, strip->progress());
-    {
-        Busy busy(this);
-        cmdStart->setEnabled(false);
-        cmdClose->setEnabled(false);
-        run.run([&] { accumulatePeriods(run, from, to); });
-        cmdStart->setEnabled(true);
-        cmdClose->setEnabled(true);
-        strip->setVisible(false);
-        strip->lblProcess->clear();
-    }
+    runLocked(run, strip, {cmdStart, cmdClose}, [&] { accumulatePeriods(run, from, to); });
+    strip->lblProcess->clear();
     if (!reportRun(run, QStringLiteral("cmdStart_Click"))) return;
     MsgBox(QStringLiteral("สิ้นสุด การคำนวนยอดสะสม.."), MsgStyle::Information);
 }

@@ -31,14 +31,7 @@ frm_Gl_CancelPost::frm_Gl_CancelPost(QWidget* parent) : LedgerRunWindow(parent) 
         }
     });
     strip = new RunStrip(this);
-    cmdStart = new QPushButton(QStringLiteral("เริ่มต้น"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdExit = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdExit);
+    auto* buttons = startExitRow(cmdStart, cmdExit, [this] { cmdStart_Click(); });
     auto* box = new QVBoxLayout(this);
     box->addWidget(ranges);
     box->addWidget(new QLabel(QStringLiteral("สาเหตุยกเลิก"), this));
@@ -46,8 +39,6 @@ frm_Gl_CancelPost::frm_Gl_CancelPost(QWidget* parent) : LedgerRunWindow(parent) 
     box->addWidget(new QLabel(QStringLiteral("หมายเหตุ : Ctrl + Enter  ขึ้นบรรทัดใหม่"), this));
     box->addWidget(strip);
     box->addLayout(buttons);
-    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     us_center_form_mdi(this);
 }
 
@@ -74,15 +65,8 @@ void frm_Gl_CancelPost::cmdStart_Click() {
         return;
     int n = 0;
     LedgerRun run(gobjConnection(), QStringLiteral("gl_cancelpost"), 6, strip->progress());
-    {
-        Busy busy(this);
-        cmdStart->setEnabled(false);
-        cmdExit->setEnabled(false);
-        run.run([&] { n = cancelPosting(run, ranges->ranges(), txtDescCancel->toPlainText()); });
-        cmdStart->setEnabled(true);
-        cmdExit->setEnabled(true);
-        strip->setVisible(false);
-    }
+    runLocked(run, strip, {cmdStart, cmdExit},
+              [&] { n = cancelPosting(run, ranges->ranges(), txtDescCancel->toPlainText()); });
     if (run.outcome() == RunOutcome::Refused && run.message() == noPostedVouchersText()) {
         MsgBox(run.message(), MsgStyle::Information);
         return;

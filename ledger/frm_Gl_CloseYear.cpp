@@ -38,10 +38,7 @@ frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
     txtBackup = new QLineEdit(this);
     txtBackup->setObjectName(QStringLiteral("txtBackup"));
     strip = new RunStrip(this);
-    cmdStart = new QPushButton(QStringLiteral("เริ่มต้น"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdExit = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    auto* buttons = startExitRow(cmdStart, cmdExit, [this] { cmdStart_Click(); });
 
     auto* notes = new QVBoxLayout;
     for (const char* line : {".: การประมวลผลสิ้นปี !!!", "เป็นการเตรียมความพร้อมในการบัญทึกบัญชีในปีถัดไป โดยโปรแกรม",
@@ -58,10 +55,6 @@ frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
     grid->addWidget(new QLabel(QStringLiteral("แฟ้มสำรองข้อมูล"), this), 2, 0);
     grid->addWidget(txtBackup, 2, 1, 1, 2);
     grid->addWidget(chkPeriod, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdExit);
     auto* box = new QVBoxLayout(this);
     box->addLayout(notes);
     box->addLayout(grid);
@@ -75,8 +68,6 @@ frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
         if (key == 118) txtAccno_cmdFindClick();
         if (key == 119) openMenuWindow(QStringLiteral("frm_Gl_Accchart"));
     });
-    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     us_center_form_mdi(this);
 
     const int year = uf_get_glyear();
@@ -137,15 +128,7 @@ void frm_Gl_CloseYear::cmdStart_Click() {
     o.backupPath = txtBackup->text().trimmed();
 
     LedgerRun run(conn, QStringLiteral("gl_closeyear"), 6, strip->progress());
-    {
-        Busy busy(this);
-        cmdStart->setEnabled(false);
-        cmdExit->setEnabled(false);
-        run.run([&] { closeYear(run, o); });
-        cmdStart->setEnabled(true);
-        cmdExit->setEnabled(true);
-        strip->setVisible(false);
-    }
+    runLocked(run, strip, {cmdStart, cmdExit}, [&] { closeYear(run, o); });
     if (!reportRun(run, QStringLiteral("uf_closeyear"))) {
         MsgBox(QStringLiteral("ERROR :\r\nมีปัญหาในการประมวลผลสิ้นปี!"), MsgStyle::Exclamation);
         return;

@@ -40,15 +40,8 @@ frm_Gl_Post::frm_Gl_Post(QWidget* parent) : LedgerRunWindow(parent) {
         counts->addWidget(new QLabel(QStringLiteral("รายการ"), this));
     }
     strip = new RunStrip(this);
-    cmdStart = new QPushButton(QStringLiteral("เริ่มต้น"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdExit = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addLayout(counts);
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdExit);
+    auto* buttons = startExitRow(
+        cmdStart, cmdExit, [this] { cmdStart_Click(); }, counts);
     auto* box = new QVBoxLayout(this);
     box->addWidget(new QLabel(QStringLiteral("ผ่านรายการแยกประเภท"), this));
     box->addWidget(ranges);
@@ -56,8 +49,6 @@ frm_Gl_Post::frm_Gl_Post(QWidget* parent) : LedgerRunWindow(parent) {
     box->addWidget(SSTab2, 1);
     box->addWidget(strip);
     box->addLayout(buttons);
-    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void frm_Gl_Post::cmdStart_Click() {
@@ -68,15 +59,7 @@ void frm_Gl_Post::cmdStart_Click() {
     const bool verify = chkVerifyData->isChecked();
     PostResult result;
     LedgerRun run(gobjConnection(), QStringLiteral("gl_post"), 4, strip->progress());
-    {
-        Busy busy(this);
-        cmdStart->setEnabled(false);
-        cmdExit->setEnabled(false);
-        run.run([&] { result = postVouchers(run, ranges->ranges(), verify); });
-        cmdStart->setEnabled(true);
-        cmdExit->setEnabled(true);
-        strip->setVisible(false);
-    }
+    runLocked(run, strip, {cmdStart, cmdExit}, [&] { result = postVouchers(run, ranges->ranges(), verify); });
     if (!reportRun(run, QStringLiteral("cmdStart_Click"))) return;
     page[0]->setRows(result.passed);
     if (verify) page[1]->setRows(result.problems);

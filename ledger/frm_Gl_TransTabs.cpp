@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
+#include <functional>
+#include <type_traits>
+
 using namespace postings;
 
 namespace {
@@ -72,13 +75,57 @@ private:
     QHash<QString, BookNames> m_books;
 };
 
+// Where a cheque tab keeps the fields both directions have.
+struct ChequeColumns {
+    int bank, branch, kind, chqno, date, amount, remain, paid;
+};
+constexpr ChequeColumns kChequesIn{frm_Gl_Trans::ciBank,   frm_Gl_Trans::ciBranch, frm_Gl_Trans::ciKind,
+                                   frm_Gl_Trans::ciChqno,  frm_Gl_Trans::ciDate,   frm_Gl_Trans::ciAmount,
+                                   frm_Gl_Trans::ciRemain, frm_Gl_Trans::ciPaid};
+constexpr ChequeColumns kChequesOut{frm_Gl_Trans::coBank,   frm_Gl_Trans::coBranch, frm_Gl_Trans::coKind,
+                                    frm_Gl_Trans::coChqno,  frm_Gl_Trans::coDate,   frm_Gl_Trans::coAmount,
+                                    frm_Gl_Trans::coRemain, frm_Gl_Trans::coPaid};
+
+// One tab of a pair stored by one writer.
+struct TabSet {
+    QString name, loadName, rowsName;
+    LineGrid* grid;
+    std::function<DocumentLines(Connection&, const QVariantList&)> load;
+    QVector<int> uniqueColumns;
+};
+
+DocumentLineSet tabLineSet(const TabSet& t, int storedWith) {
+    DocumentLineSet set;
+    set.name = t.name;
+    set.loadName = t.loadName;
+    set.rowsName = t.rowsName;
+    set.lines = t.grid->descriptor();
+    set.editor = t.grid;
+    set.load = t.load;
+    set.uniqueColumns = t.uniqueColumns;
+    set.storedWith = storedWith;
+    return set;
+}
+
 }  // namespace
 
 void frm_Gl_Trans::declarePostingTabs() {
+    // A pair of tabs whose rows one writer stores: the first list is written by the second
+    // tab, together with its own rows. `rowsOf` makes the writer's rows of both lists.
     // Old rows go with the number they were stored under when the number changes.
-    auto removeOld = [](const LinesWrite& w, auto&& remove) {
-        if (!w.isNew && w.oldKey.value(1).toString().trimmed() != w.newKey.value(1).toString().trimmed())
-            remove(voucherSource(w.oldKey.value(1)));
+    auto declarePair = [this]<class Writer, class RowsOf>(std::type_identity<Writer>, const TabSet& first,
+                                                          const TabSet& second, RowsOf rowsOf) {
+        const int firstSet = addLineSet(tabLineSet(first, lineSetCount() + 1));  // by the next list
+        DocumentLineSet set = tabLineSet(second, -1);
+        set.write = [this, firstSet, rowsOf](const LinesWrite& w, const DocumentLines& secondLines) {
+            const auto rows = rowsOf(lines(firstSet), secondLines);
+            Writer writer(w.conn);
+            if (!w.isNew && w.oldKey.value(1).toString().trimmed() != w.newKey.value(1).toString().trimmed())
+                writer.remove(voucherSource(w.oldKey.value(1)));
+            writer.write(voucherSource(w.newKey.value(1)), rows);
+        };
+        set.remove = [](Connection& c, const QVariantList& key) { Writer(c).remove(voucherSource(key.value(1))); };
+        addLineSet(set);
     };
 
     // ---- transfers --------------------------------------------------------------------------
@@ -108,42 +155,33 @@ void frm_Gl_Trans::declarePostingTabs() {
             return lines;
         };
     };
-    DocumentLineSet tfIn;
-    tfIn.name = QStringLiteral("us_MoveTFin2DB");
-    tfIn.loadName = QStringLiteral("us_MoveTFin2FM");
-    tfIn.rowsName = QStringLiteral("รายการเงินโอน(รับ)");
-    tfIn.lines = Grd_TfIn->descriptor();
-    tfIn.editor = Grd_TfIn;
-    tfIn.load = loadTransfers(MoneyFlow::In);
-    tfIn.storedWith = lineSetCount() + 1;  // by the next list
-    const int tfInSet = addLineSet(tfIn);
-
-    DocumentLineSet tfOut;
-    tfOut.name = QStringLiteral("us_MoveTFout2DB");
-    tfOut.loadName = QStringLiteral("us_MoveTFout2FM");
-    tfOut.rowsName = QStringLiteral("รายการเงินโอน(จ่าย)");
-    tfOut.lines = Grd_TfOut->descriptor();
-    tfOut.editor = Grd_TfOut;
-    tfOut.load = loadTransfers(MoneyFlow::Out);
-    tfOut.write = [this, tfInSet, removeOld](const LinesWrite& w, const DocumentLines& out) {
-        QVector<TransferRow> rows;
-        const QDate date = txtDocdate->Date();
-        auto add = [&](const DocumentLines& lines, MoneyFlow flow, bool charged) {
-            for (const DocumentLine& l : lines) {
-                if (l.isBlank(Grd_TfIn->descriptor())) continue;
-                rows << TransferRow{date, l.text(tfBook), l.amount(tfAmount), l.amount(tfFee), flow, charged};
-            }
-        };
-        add(lines(tfInSet), MoneyFlow::In, chkPayFeeIN->isChecked());
-        add(out, MoneyFlow::Out, !chkPayFeeOut->isChecked());
-        TransferWriter writer(w.conn);
-        removeOld(w, [&](const PostingSource& s) { writer.remove(s); });
-        writer.write(voucherSource(w.newKey.value(1)), rows);
-    };
-    tfOut.remove = [](Connection& c, const QVariantList& key) {
-        TransferWriter(c).remove(voucherSource(key.value(1)));
-    };
-    addLineSet(tfOut);
+    declarePair(std::type_identity<TransferWriter>(),
+                {QStringLiteral("us_MoveTFin2DB"),
+                 QStringLiteral("us_MoveTFin2FM"),
+                 QStringLiteral("รายการเงินโอน(รับ)"),
+                 Grd_TfIn,
+                 loadTransfers(MoneyFlow::In),
+                 {}},
+                {QStringLiteral("us_MoveTFout2DB"),
+                 QStringLiteral("us_MoveTFout2FM"),
+                 QStringLiteral("รายการเงินโอน(จ่าย)"),
+                 Grd_TfOut,
+                 loadTransfers(MoneyFlow::Out),
+                 {}},
+                [this](const DocumentLines& in, const DocumentLines& out) {
+                    QVector<TransferRow> rows;
+                    const QDate date = txtDocdate->Date();
+                    auto add = [&](const DocumentLines& lines, MoneyFlow flow, bool charged) {
+                        for (const DocumentLine& l : lines) {
+                            if (l.isBlank(Grd_TfIn->descriptor())) continue;
+                            rows << TransferRow{date, l.text(tfBook), l.amount(tfAmount), l.amount(tfFee),
+                                                flow, charged};
+                        }
+                    };
+                    add(in, MoneyFlow::In, chkPayFeeIN->isChecked());
+                    add(out, MoneyFlow::Out, !chkPayFeeOut->isChecked());
+                    return rows;
+                });
 
     // ---- cheques ----------------------------------------------------------------------------
     auto loadCheques = [this](ChequeDirection direction) {
@@ -156,33 +194,25 @@ void frm_Gl_Trans::declarePostingTabs() {
             for (const ChequeRow& q : ChequeWriter(c).find(voucherSource(key.value(1)))) {
                 if (q.direction != direction) continue;
                 DocumentLine l = blankLine(grid->descriptor());
-                const QDate chqdate = q.chqdate == gobjKeelwork().EmptyDate() ? QDate() : q.chqdate;
+                const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+                l.setText(col.bank, q.bankid);
+                l.setText(col.branch, q.bankBranchid);
+                l.setText(col.kind, q.status);
+                l.setText(col.chqno, q.chqno);
+                l.setDate(col.date, q.chqdate == gobjKeelwork().EmptyDate() ? QDate() : q.chqdate);
+                l.setAmount(col.amount, q.amount);
+                l.setAmount(col.remain, q.remain);
+                l.setAmount(col.paid, q.payment);
                 if (in) {
-                    l.setText(ciBank, q.bankid);
                     l.setText(ciBankName, names.of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
                                                    QStringLiteral("BankName"), q.bankid));
-                    l.setText(ciBranch, q.bankBranchid);
                     l.setText(ciBranchName,
                               names.of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
                                        QStringLiteral("bankbranchname"), q.bankBranchid));
-                    l.setText(ciKind, q.status);
-                    l.setText(ciChqno, q.chqno);
-                    l.setDate(ciDate, chqdate);
-                    l.setAmount(ciAmount, q.amount);
-                    l.setAmount(ciRemain, q.remain);
-                    l.setAmount(ciPaid, q.payment);
                 } else {
                     l.setText(coBook, q.bankBook);
                     l.setText(coBookName, names.book(q.bankBook).name);
-                    l.setText(coKind, q.status);
-                    l.setText(coChqno, q.chqno);
-                    l.setDate(coDate, chqdate);
-                    l.setAmount(coAmount, q.amount);
-                    l.setAmount(coRemain, q.remain);
-                    l.setAmount(coPaid, q.payment);
                     l.setText(coAccType, q.accType);
-                    l.setText(coBank, q.bankid);
-                    l.setText(coBranch, q.bankBranchid);
                 }
                 lines << l;
                 if (first)
@@ -193,77 +223,58 @@ void frm_Gl_Trans::declarePostingTabs() {
             return lines;
         };
     };
-    DocumentLineSet chqIn;
-    chqIn.name = QStringLiteral("us_MoveChqIN2DB");
-    chqIn.loadName = QStringLiteral("us_MoveChqIN2FM");
-    chqIn.rowsName = QStringLiteral("รายการเช็ครับ");
-    chqIn.lines = Grd_ChqIn->descriptor();
-    chqIn.editor = Grd_ChqIn;
-    chqIn.load = loadCheques(ChequeDirection::Received);
-    chqIn.uniqueColumns = {ciChqno, ciBank};
-    chqIn.storedWith = lineSetCount() + 1;  // by the next list
-    const int chqInSet = addLineSet(chqIn);
-
-    DocumentLineSet chqOut;
-    chqOut.name = QStringLiteral("us_MoveChqOUT2DB");
-    chqOut.loadName = QStringLiteral("us_MoveChqOUT2FM");
-    chqOut.rowsName = QStringLiteral("รายการเช็คจ่าย");
-    chqOut.lines = Grd_ChqOut->descriptor();
-    chqOut.editor = Grd_ChqOut;
-    chqOut.load = loadCheques(ChequeDirection::Issued);
-    chqOut.uniqueColumns = {coChqno, coBank};
-    chqOut.write = [this, chqInSet, removeOld](const LinesWrite& w, const DocumentLines& out) {
-        QVector<ChequeRow> rows;
-        const QDate date = txtDocdate->Date();
-        const QString emp = gobjUser ? gobjUser->EmpID() : QString();
-        const QString description = txtDescription->text().trimmed();
-        for (const DocumentLine& l : lines(chqInSet)) {
-            if (l.isBlank(Grd_ChqIn->descriptor())) continue;
-            ChequeRow q;
-            q.direction = ChequeDirection::Received;
-            q.docdate = date;
-            q.personid = QStringLiteral("-");
-            q.bankid = l.text(ciBank);
-            q.bankBranchid = l.text(ciBranch);
-            q.chqno = l.text(ciChqno);
-            q.chqdate = l.date(ciDate).isValid() ? l.date(ciDate) : gobjKeelwork().EmptyDate();
-            q.chqstatus = kChequeStates.value(cboStatusChqIn->currentIndex());
-            q.amount = l.amount(ciAmount);
-            q.remain = l.amount(ciRemain);
-            q.payment = l.amount(ciPaid);
-            q.description = description;
-            q.status = l.text(ciKind).isEmpty() ? QStringLiteral("N") : l.text(ciKind);
-            q.emprec = emp;
-            rows << q;
-        }
-        for (const DocumentLine& l : out) {
-            if (l.isBlank(Grd_ChqOut->descriptor())) continue;
-            ChequeRow q;
-            q.direction = ChequeDirection::Issued;
-            q.docdate = date;
-            q.personid = QStringLiteral("-");
-            q.bankBook = l.text(coBook);
-            q.accType = l.text(coAccType);
-            q.bankid = l.text(coBank);
-            q.bankBranchid = l.text(coBranch);
-            q.chqno = l.text(coChqno);
-            q.chqdate = l.date(coDate).isValid() ? l.date(coDate) : gobjKeelwork().EmptyDate();
-            q.chqstatus = kChequeStates.value(cboStatusChqOut->currentIndex());
-            q.amount = l.amount(coAmount);
-            q.remain = l.amount(coRemain);
-            q.payment = l.amount(coPaid);
-            q.description = description;
-            q.status = l.text(coKind).isEmpty() ? QStringLiteral("N") : l.text(coKind);
-            q.depositchq = QString();
-            q.emprec = emp;
-            rows << q;
-        }
-        ChequeWriter writer(w.conn);
-        removeOld(w, [&](const PostingSource& s) { writer.remove(s); });
-        writer.write(voucherSource(w.newKey.value(1)), rows);
-    };
-    chqOut.remove = [](Connection& c, const QVariantList& key) { ChequeWriter(c).remove(voucherSource(key.value(1))); };
-    addLineSet(chqOut);
+    declarePair(std::type_identity<ChequeWriter>(),
+                {QStringLiteral("us_MoveChqIN2DB"),
+                 QStringLiteral("us_MoveChqIN2FM"),
+                 QStringLiteral("รายการเช็ครับ"),
+                 Grd_ChqIn,
+                 loadCheques(ChequeDirection::Received),
+                 {ciChqno, ciBank}},
+                {QStringLiteral("us_MoveChqOUT2DB"),
+                 QStringLiteral("us_MoveChqOUT2FM"),
+                 QStringLiteral("รายการเช็คจ่าย"),
+                 Grd_ChqOut,
+                 loadCheques(ChequeDirection::Issued),
+                 {coChqno, coBank}},
+                [this](const DocumentLines& in, const DocumentLines& out) {
+                    QVector<ChequeRow> rows;
+                    const QDate date = txtDocdate->Date();
+                    const QString emp = gobjUser ? gobjUser->EmpID() : QString();
+                    const QString description = txtDescription->text().trimmed();
+                    auto add = [&](const DocumentLines& lines, ChequeDirection direction) {
+                        const bool in = direction == ChequeDirection::Received;
+                        const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+                        const QString state =
+                            kChequeStates.value((in ? cboStatusChqIn : cboStatusChqOut)->currentIndex());
+                        for (const DocumentLine& l : lines) {
+                            if (l.isBlank((in ? Grd_ChqIn : Grd_ChqOut)->descriptor())) continue;
+                            ChequeRow q;
+                            q.direction = direction;
+                            q.docdate = date;
+                            q.personid = QStringLiteral("-");
+                            if (!in) {
+                                q.bankBook = l.text(coBook);
+                                q.accType = l.text(coAccType);
+                                q.depositchq = QString();  // issued cheques are never deposited
+                            }
+                            q.bankid = l.text(col.bank);
+                            q.bankBranchid = l.text(col.branch);
+                            q.chqno = l.text(col.chqno);
+                            q.chqdate = l.date(col.date).isValid() ? l.date(col.date) : gobjKeelwork().EmptyDate();
+                            q.chqstatus = state;
+                            q.amount = l.amount(col.amount);
+                            q.remain = l.amount(col.remain);
+                            q.payment = l.amount(col.paid);
+                            q.description = description;
+                            q.status = l.text(col.kind).isEmpty() ? QStringLiteral("N") : l.text(col.kind);
+                            q.emprec = emp;
+                            rows << q;
+                        }
+                    };
+                    add(in, ChequeDirection::Received);
+                    add(out, ChequeDirection::Issued);
+                    return rows;
+                });
 
     // ---- tax rows -----------------------------------------------------------------------------
     auto loadTax = [this](TaxSide side) {
@@ -290,55 +301,45 @@ void frm_Gl_Trans::declarePostingTabs() {
             return lines;
         };
     };
-    DocumentLineSet vatPur;
-    vatPur.name = QStringLiteral("us_MoveVatPur2DB");
-    vatPur.loadName = QStringLiteral("us_MoveVatPur2FM");
-    vatPur.rowsName = QStringLiteral("รายการภาษีซื้อ");
-    vatPur.lines = grd_VatPur->descriptor();
-    vatPur.editor = grd_VatPur;
-    vatPur.load = loadTax(TaxSide::Purchase);
-    vatPur.uniqueColumns = {txNo, txPerson};
-    vatPur.storedWith = lineSetCount() + 1;  // by the next list
-    const int vatPurSet = addLineSet(vatPur);
-
-    DocumentLineSet vatSal;
-    vatSal.name = QStringLiteral("us_MoveVatSale2DB");
-    vatSal.loadName = QStringLiteral("us_MoveVatSale2FM");
-    vatSal.rowsName = QStringLiteral("รายการภาษีขาย");
-    vatSal.lines = grd_VatSal->descriptor();
-    vatSal.editor = grd_VatSal;
-    vatSal.load = loadTax(TaxSide::Sales);
-    vatSal.uniqueColumns = {txNo, txPerson};
-    vatSal.write = [this, vatPurSet, removeOld](const LinesWrite& w, const DocumentLines& sales) {
-        QVector<TaxRow> rows;
-        const QString emp = gobjUser ? gobjUser->EmpID() : QString();
-        auto add = [&](const DocumentLines& lines, TaxSide side) {
-            for (const DocumentLine& l : lines) {
-                if (l.isBlank(grd_VatPur->descriptor())) continue;
-                TaxRow t;
-                t.taxno = l.text(txNo);
-                t.taxdate = l.date(txDate).isValid() ? l.date(txDate) : gobjKeelwork().EmptyDate();
-                t.effect =
-                    l.text(txEffect).trimmed() == QLatin1String("-") || l.text(txEffect).trimmed() == QLatin1String("_")
-                        ? QStringLiteral("-")
-                        : QStringLiteral("+");
-                t.personid = l.text(txPerson);
-                t.description = l.text(txDescription);
-                t.vatRate = l.amount(txRate);
-                t.amount = l.amount(txBase);
-                t.vat = l.amount(txVat);
-                t.total = t.amount + t.vat;
-                t.side = side;
-                t.emprec = emp;
-                rows << t;
-            }
-        };
-        add(lines(vatPurSet), TaxSide::Purchase);
-        add(sales, TaxSide::Sales);
-        TaxRowWriter writer(w.conn);
-        removeOld(w, [&](const PostingSource& s) { writer.remove(s); });
-        writer.write(voucherSource(w.newKey.value(1)), rows);
-    };
-    vatSal.remove = [](Connection& c, const QVariantList& key) { TaxRowWriter(c).remove(voucherSource(key.value(1))); };
-    addLineSet(vatSal);
+    declarePair(std::type_identity<TaxRowWriter>(),
+                {QStringLiteral("us_MoveVatPur2DB"),
+                 QStringLiteral("us_MoveVatPur2FM"),
+                 QStringLiteral("รายการภาษีซื้อ"),
+                 grd_VatPur,
+                 loadTax(TaxSide::Purchase),
+                 {txNo, txPerson}},
+                {QStringLiteral("us_MoveVatSale2DB"),
+                 QStringLiteral("us_MoveVatSale2FM"),
+                 QStringLiteral("รายการภาษีขาย"),
+                 grd_VatSal,
+                 loadTax(TaxSide::Sales),
+                 {txNo, txPerson}},
+                [this](const DocumentLines& purchases, const DocumentLines& sales) {
+                    QVector<TaxRow> rows;
+                    const QString emp = gobjUser ? gobjUser->EmpID() : QString();
+                    auto add = [&](const DocumentLines& lines, TaxSide side) {
+                        for (const DocumentLine& l : lines) {
+                            if (l.isBlank(grd_VatPur->descriptor())) continue;
+                            TaxRow t;
+                            t.taxno = l.text(txNo);
+                            t.taxdate = l.date(txDate).isValid() ? l.date(txDate) : gobjKeelwork().EmptyDate();
+                            t.effect = l.text(txEffect).trimmed() == QLatin1String("-") ||
+                                               l.text(txEffect).trimmed() == QLatin1String("_")
+                                           ? QStringLiteral("-")
+                                           : QStringLiteral("+");
+                            t.personid = l.text(txPerson);
+                            t.description = l.text(txDescription);
+                            t.vatRate = l.amount(txRate);
+                            t.amount = l.amount(txBase);
+                            t.vat = l.amount(txVat);
+                            t.total = t.amount + t.vat;
+                            t.side = side;
+                            t.emprec = emp;
+                            rows << t;
+                        }
+                    };
+                    add(purchases, TaxSide::Purchase);
+                    add(sales, TaxSide::Sales);
+                    return rows;
+                });
 }

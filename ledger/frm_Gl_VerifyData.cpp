@@ -63,38 +63,21 @@ frm_Gl_VerifyData::frm_Gl_VerifyData(QWidget* parent) : LedgerRunWindow(parent) 
     page[2]->list->setObjectName(QStringLiteral("lstBfNoBalance"));
     page[3]->list->setObjectName(QStringLiteral("lstUsedParentAcc"));
     strip = new RunStrip(this);
-    cmdStart = new QPushButton(QStringLiteral("เริ่มต้น"), this);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdExit = new QPushButton(QStringLiteral("ปิด"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addLayout(summary);
-    buttons->addStretch();
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdExit);
+    auto* buttons = startExitRow(
+        cmdStart, cmdExit, [this] { cmdStart_Click(); }, summary);
     auto* box = new QVBoxLayout(this);
     box->addWidget(new QLabel(QStringLiteral("ตรวจสอบรายการรายวัน"), this));
     box->addWidget(ranges);
     box->addWidget(SSTab1, 1);
     box->addWidget(strip);
     box->addLayout(buttons);
-    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void frm_Gl_VerifyData::cmdStart_Click() {
     if (isRunning()) return;
     VerifyResult v;
     LedgerRun run(gobjConnection(), QStringLiteral("gl_verify"), 4, strip->progress());
-    {
-        Busy busy(this);
-        cmdStart->setEnabled(false);
-        cmdExit->setEnabled(false);
-        run.run([&] { v = verifyLedger(run, ranges->ranges()); });
-        cmdStart->setEnabled(true);
-        cmdExit->setEnabled(true);
-        strip->setVisible(false);
-    }
+    runLocked(run, strip, {cmdStart, cmdExit}, [&] { v = verifyLedger(run, ranges->ranges()); });
     if (!reportRun(run, QStringLiteral("cmdStart_Click"))) return;
     const RunRows* lists[4] = {&v.missingAccounts, &v.unbalanced, &v.opening, &v.controlAccounts};
     for (int i = 0; i < 4; ++i) {

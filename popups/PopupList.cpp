@@ -5,7 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace popups {
 
@@ -72,6 +76,31 @@ protected:
 void enterActsAsTab(QDialog* dialog) {
     auto* filter = new EnterAsTab(dialog);
     for (QWidget* w : dialog->findChildren<QWidget*>()) w->installEventFilter(filter);
+}
+
+QHBoxLayout* okCloseRow(QDialog* dialog, QPushButton* ok, QPushButton* close) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(close);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}
+
+void layOutTrailDialog(QDialog* dialog, Matrixpad* list, QLabel*& count, QPushButton*& show, QPushButton*& close) {
+    count = new QLabel(documentCountText(0), dialog);
+    show = new QPushButton(QStringLiteral("แสดง"), dialog);
+    show->setEnabled(false);
+    close = new QPushButton(QStringLiteral("ปิด"), dialog);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(count);
+    bottom->addStretch();
+    bottom->addWidget(show);
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(list);
+    layout->addLayout(bottom);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 }  // namespace popups

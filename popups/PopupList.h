@@ -11,6 +11,9 @@
 
 class Matrixpad;
 class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 
 namespace popups {
 
@@ -36,5 +39,12 @@ QString documentCountText(int n);
 
 // Enter moves the focus on as Tab does, in every field of the dialog.
 void enterActsAsTab(QDialog* dialog);
+
+// A dialog's OK and Close buttons in a row at its right; Close rejects.
+QHBoxLayout* okCloseRow(QDialog* dialog, QPushButton* ok, QPushButton* close);
+
+// A trail window: its list over the document count and the show and close buttons made
+// here (show off until there is something to show; close rejects).
+void layOutTrailDialog(QDialog* dialog, Matrixpad* list, QLabel*& count, QPushButton*& show, QPushButton*& close);
 
 }  // namespace popups

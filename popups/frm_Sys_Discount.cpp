@@ -34,10 +34,7 @@ frm_Sys_Discount::frm_Sys_Discount(QWidget* parent) : QDialog(parent) {
     cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     for (QPushButton* b : {cmdOk, cmdClose}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdClose);
+    auto* buttons = popups::okCloseRow(this, cmdOk, cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);
@@ -55,7 +52,6 @@ frm_Sys_Discount::frm_Sys_Discount(QWidget* parent) : QDialog(parent) {
     connect(txtDiscount, &TallyField::Change, this,
             [this] { txtAfterDiscount->setValue(txtTotal->Value() - txtDiscount->Value()); });
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     popups::enterActsAsTab(this);
     us_center_form_screen(this);
 }

@@ -29,14 +29,10 @@ frm_Sys_Exportfile::frm_Sys_Exportfile(ExportRun run, QWidget* parent) : QDialog
     grid->addWidget(new QLabel(QStringLiteral("ที่อยู่"), this), 1, 0);
     grid->addWidget(txtfilename, 1, 1);
     grid->addWidget(cmdBrowseFile, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdClose);
+    auto* buttons = popups::okCloseRow(this, cmdOk, cmdClose);
     grid->addLayout(buttons, 2, 0, 1, 3);
     connect(cmdBrowseFile, &QPushButton::clicked, this, &frm_Sys_Exportfile::cmdBrowseFile_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frm_Sys_Exportfile::cmdOk_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     popups::enterActsAsTab(this);
     us_center_form_screen(this);
 }

@@ -29,20 +29,8 @@ frm_Sys_IsDocRef::frm_Sys_IsDocRef(QWidget* parent) : QDialog(parent) {
                 {QStringLiteral("อธิบาย"), 5430, Matrixpad::AlignLeft},
                 {QStringLiteral("จำนวนเงิน"), 1605}},
                kShownRows);
-    lblAmount = new QLabel(documentCountText(0), this);
-    cmdShow = new QPushButton(QStringLiteral("แสดง"), this);
-    cmdShow->setEnabled(false);
-    cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblAmount);
-    bottom->addStretch();
-    bottom->addWidget(cmdShow);
-    bottom->addWidget(cmdClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Matrixpad1);
-    layout->addLayout(bottom);
+    layOutTrailDialog(this, Matrixpad1, lblAmount, cmdShow, cmdClose);
     connect(cmdShow, &QPushButton::clicked, this, &frm_Sys_IsDocRef::us_move2fm);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     us_center_form_mdi(this);
 }
 

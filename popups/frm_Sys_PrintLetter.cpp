@@ -259,8 +259,7 @@ void frm_Sys_PrintLetter::finish(int printed) {
            MsgStyle::Information, kAppTitle);
 }
 
-int frm_Sys_PrintLetter::printTicked() {
-    if (!readyToPrint()) return 0;
+int frm_Sys_PrintLetter::printLetters(const QVector<LetterPerson>& persons) {
     if (MsgBox(QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), MsgStyle::YesNo + MsgStyle::Information,
                kAppTitle) != MsgAnswer::Yes) {
         lblShowprint->hide();
@@ -269,11 +268,10 @@ int frm_Sys_PrintLetter::printTicked() {
     lblShowprint->show();
     int printed = 0;
     try {
-        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-            if (item->checkState(0) != Qt::Checked) continue;
-            lblShowprint->setText(QStringLiteral("PRINTING : ") + item->text(0) + QStringLiteral("  ") + item->text(1));
-            if (printOne(item->text(0))) ++printed;
+        for (const LetterPerson& p : persons) {
+            QApplication::processEvents();
+            lblShowprint->setText(QStringLiteral("PRINTING : ") + p.personId + QStringLiteral("  ") + p.personName);
+            if (printOne(p.personId)) ++printed;
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdPrint_Click"), e);
@@ -284,32 +282,31 @@ int frm_Sys_PrintLetter::printTicked() {
     return printed;
 }
 
+int frm_Sys_PrintLetter::printTicked() {
+    if (!readyToPrint()) return 0;
+    QVector<LetterPerson> ticked;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked) ticked << LetterPerson{item->text(0), item->text(1)};
+    }
+    return printLetters(ticked);
+}
+
 int frm_Sys_PrintLetter::printRange() {
     if (!readyToPrint()) return 0;
-    int printed = 0;
+    QVector<LetterPerson> persons;
     try {
-        const QVector<LetterPerson> persons =
-            letterPersons(gobjConnection(), m_side, txtPersonid[0]->Text(), txtPersonid[1]->Text());
-        if (!persons.isEmpty()) {
-            if (MsgBox(QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."),
-                       MsgStyle::YesNo + MsgStyle::Information, kAppTitle) != MsgAnswer::Yes) {
-                lblShowprint->hide();
-                return 0;
-            }
-            lblShowprint->show();
-            for (const LetterPerson& p : persons) {
-                QApplication::processEvents();
-                lblShowprint->setText(QStringLiteral("PRINTING : ") + p.personId + QStringLiteral("  ") + p.personName);
-                if (printOne(p.personId)) ++printed;
-            }
-        }
+        persons = letterPersons(gobjConnection(), m_side, txtPersonid[0]->Text(), txtPersonid[1]->Text());
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdPrint_Click"), e);
         lblShowprint->hide();
-        return printed;
+        return 0;
     }
-    finish(printed);
-    return printed;
+    if (persons.isEmpty()) {
+        finish(0);
+        return 0;
+    }
+    return printLetters(persons);
 }
 
 void frm_Sys_PrintLetter::remember() {

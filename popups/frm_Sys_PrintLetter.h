@@ -65,6 +65,9 @@ private:
     bool readyToPrint();
     bool printOne(const QString& personId);
     void finish(int printed);
+    // Asks for the printer to be made ready, then prints the persons' letters showing who
+    // is printed; the count printed. A failure is reported and ends the run.
+    int printLetters(const QVector<popups::LetterPerson>& persons);
     void remember();
 
     popups::PersonSide m_side;

@@ -2,6 +2,7 @@
 
 #include "core/mForm.h"
 #include "formprint/CurrentPrinter.h"
+#include "popups/PopupList.h"
 #include "popups/PrinterChoice.h"
 
 #include <QApplication>
@@ -31,10 +32,7 @@ frm_Sys_PrinterSelect::frm_Sys_PrinterSelect(std::function<void()> printNow, QWi
     grid->addWidget(cboPrinter, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Port"), this), 1, 0);
     grid->addWidget(cboPort, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdClose);
+    auto* buttons = popups::okCloseRow(this, cmdOk, cmdClose);
     grid->addLayout(buttons, 2, 0, 1, 2);
 
     cboPrinter->addItems(printers.isEmpty() ? installedPrinters() : printers);
@@ -50,7 +48,6 @@ frm_Sys_PrinterSelect::frm_Sys_PrinterSelect(std::function<void()> printNow, QWi
     cboPrinter_Click();
     connect(cboPrinter, &QComboBox::activated, this, &frm_Sys_PrinterSelect::cboPrinter_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frm_Sys_PrinterSelect::cmdOk_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     us_center_form_screen(this);
 }
 

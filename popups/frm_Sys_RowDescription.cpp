@@ -27,15 +27,11 @@ frm_Sys_RowDescription::frm_Sys_RowDescription(QWidget* parent) : QDialog(parent
     cmdOk = new QPushButton(QStringLiteral("ตกลง"), this);
     cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
     for (QPushButton* b : {cmdOk, cmdClose}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdClose);
+    auto* buttons = popups::okCloseRow(this, cmdOk, cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     popups::enterActsAsTab(this);
     us_center_form_mdi(this);
 }

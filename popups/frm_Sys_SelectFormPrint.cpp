@@ -26,15 +26,11 @@ frm_Sys_SelectFormPrint::frm_Sys_SelectFormPrint(QWidget* parent) : QDialog(pare
     (new QVBoxLayout(frame))->addWidget(cboFormName);
     cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdClose);
+    auto* buttons = popups::okCloseRow(this, cmdOk, cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);
     connect(cmdOk, &QPushButton::clicked, this, &frm_Sys_SelectFormPrint::cmdOk_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     popups::enterActsAsTab(this);
     us_center_form_screen(this);
 }

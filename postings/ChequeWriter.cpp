@@ -11,58 +11,49 @@ using namespace detail;
 
 namespace {
 
-// The source's rows; rows stored before the kind was kept ('') belong to their number.
-const QString kWhere = QStringLiteral(" WHERE apprecord = ? AND doctype IN (?, '') AND docno = ?");
-
-QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
+const SourceRows kRows(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docno"));
 QString inoutOf(ChequeDirection d) { return d == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I"); }
 
 }  // namespace
 
 void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    remove(source);
     const QString insert = QStringLiteral(
         "INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, bankid, "
         "bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, description, paydesc, inout, "
         "depositchq, status, rowitem, emprec, doctype) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int row = 0;
-    for (const ChequeRow& r : rows) {
-        m_conn.Execute(insert, {source.module,
-                                source.docno,
-                                dateParam(r.docdate),
-                                r.personid,
-                                r.bankBook,
-                                r.accType,
-                                r.bankid,
-                                r.bankBranchid,
-                                r.chqno,
-                                dateParam(r.chqdate),
-                                r.chqstatus,
-                                money(r.amount),
-                                money(r.remain),
-                                money(r.payment),
-                                r.description,
-                                r.paydesc,
-                                inoutOf(r.direction),
-                                r.depositchq,
-                                r.status,
-                                ++row,
-                                r.emprec,
-                                source.kind});
-    }
+    kRows.replace(m_conn, source, insert, rows, [&](const ChequeRow& r, int n) -> QVariantList {
+        return {source.module,
+                source.docno,
+                dateParam(r.docdate),
+                r.personid,
+                r.bankBook,
+                r.accType,
+                r.bankid,
+                r.bankBranchid,
+                r.chqno,
+                dateParam(r.chqdate),
+                r.chqstatus,
+                money(r.amount),
+                money(r.remain),
+                money(r.payment),
+                r.description,
+                r.paydesc,
+                inoutOf(r.direction),
+                r.depositchq,
+                r.status,
+                n,
+                r.emprec,
+                source.kind};
+    });
 }
 
 QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
-    requireSource(source);
-    QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT inout, docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, "
-                       "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec "
-                       "FROM tb_chq_chequetrans") +
-            kWhere + QStringLiteral(" ORDER BY rowitem"),
-        keyOf(source));
+    QSqlQuery q = kRows.select(
+        m_conn,
+        QStringLiteral("inout, docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, "
+                       "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec"),
+        source);
     QVector<ChequeRow> rows;
     while (q.next()) {
         ChequeRow r;
@@ -90,19 +81,10 @@ QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
     return rows;
 }
 
-void ChequeWriter::remove(const PostingSource& source) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequetrans") + kWhere, keyOf(source));
-}
+void ChequeWriter::remove(const PostingSource& source) { kRows.remove(m_conn, source); }
 
 void ChequeWriter::remove(const PostingSource& source, ChequeDirection direction) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    QVariantList params = keyOf(source);
-    params << inoutOf(direction);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequetrans") + kWhere + QStringLiteral(" AND inout = ?"),
-                   params);
+    kRows.remove(m_conn, source, QStringLiteral(" AND inout = ?"), {inoutOf(direction)});
 }
 
 }  // namespace postings

@@ -2,10 +2,13 @@
 // Helpers shared by the writers (not part of the folder's interface).
 #include "core/Decimal.h"
 #include "db/Connection.h"
+#include "postings/PostingSource.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <stdexcept>
 
@@ -21,5 +24,34 @@ inline void requireTransaction(Connection& conn) {
     if (conn.TransactionLevel() == 0) throw std::logic_error("postings are written inside the document's transaction");
 }
 inline int yearOr(int year, const QDate& d) { return year != 0 ? year : (d.isValid() ? d.year() : 0); }
+
+// The rows a table keeps for a source, found by module, kind and number; rows stored
+// before the kind was kept ('') belong to their number, and with Module::MayBeBlank so do
+// rows stored before the module was kept.
+class SourceRows {
+public:
+    enum class Module { Kept, MayBeBlank };
+    SourceRows(const QString& table, const QString& numberColumn, Module module = Module::Kept);
+
+    // The columns of the source's rows in stored order.
+    QSqlQuery select(Connection& conn, const QString& columns, const PostingSource& source) const;
+    // Removes the source's rows inside the caller's transaction; `andWhere` narrows them
+    // with its parameters `more`.
+    void remove(Connection& conn, const PostingSource& source, const QString& andWhere = QString(),
+                const QVariantList& more = {}) const;
+    // Replaces the source's rows by `rows` inside the caller's transaction, each bound to
+    // `insert` by paramsOf(row, its number from 1).
+    template <class Row, class ParamsOf>
+    void replace(Connection& conn, const PostingSource& source, const QString& insert, const QVector<Row>& rows,
+                 ParamsOf paramsOf) const {
+        remove(conn, source);
+        int n = 0;
+        for (const Row& r : rows) conn.Execute(insert, paramsOf(r, ++n));
+    }
+
+private:
+    QString m_table;
+    QString m_where;
+};
 
 }  // namespace postings::detail

@@ -11,53 +11,45 @@ using namespace detail;
 
 namespace {
 
-// The source's rows; rows stored before the kind was kept ('') belong to their number.
-const QString kWhere = QStringLiteral(" WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?");
-
-QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
+const SourceRows kRows(QStringLiteral("tb_vat_doctax"), QStringLiteral("docno_ref"));
 
 }  // namespace
 
 void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& rows) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    remove(source);
     const QString insert = QStringLiteral(
         "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
         "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, rowitem, "
         "emprec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int row = 0;
-    for (const TaxRow& r : rows) {
-        m_conn.Execute(insert, {source.module,
-                                r.taxno,
-                                dateParam(r.taxdate),
-                                source.docno,
-                                r.effect,
-                                r.personid,
-                                r.description,
-                                r.productType,
-                                r.vatType,
-                                monthOr(r.taxMonth, r.taxdate),
-                                yearOr(r.taxYear, r.taxdate),
-                                money(r.vatRate),
-                                money(r.amount),
-                                money(r.vat),
-                                money(r.total),
-                                r.side == TaxSide::Purchase ? QStringLiteral("P") : QStringLiteral("S"),
-                                r.cancelled ? 1 : 0,
-                                ++row,
-                                r.emprec,
-                                source.kind});
-    }
+    kRows.replace(m_conn, source, insert, rows, [&](const TaxRow& r, int n) -> QVariantList {
+        return {source.module,
+                r.taxno,
+                dateParam(r.taxdate),
+                source.docno,
+                r.effect,
+                r.personid,
+                r.description,
+                r.productType,
+                r.vatType,
+                monthOr(r.taxMonth, r.taxdate),
+                yearOr(r.taxYear, r.taxdate),
+                money(r.vatRate),
+                money(r.amount),
+                money(r.vat),
+                money(r.total),
+                r.side == TaxSide::Purchase ? QStringLiteral("P") : QStringLiteral("S"),
+                r.cancelled ? 1 : 0,
+                n,
+                r.emprec,
+                source.kind};
+    });
 }
 
 QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
-    requireSource(source);
-    QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
-                       "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec FROM tb_vat_doctax") +
-            kWhere + QStringLiteral(" ORDER BY rowitem"),
-        keyOf(source));
+    QSqlQuery q = kRows.select(
+        m_conn,
+        QStringLiteral("taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
+                       "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec"),
+        source);
     QVector<TaxRow> rows;
     while (q.next()) {
         TaxRow r;
@@ -82,10 +74,6 @@ QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
     return rows;
 }
 
-void TaxRowWriter::remove(const PostingSource& source) {
-    requireSource(source);
-    requireTransaction(m_conn);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax") + kWhere, keyOf(source));
-}
+void TaxRowWriter::remove(const PostingSource& source) { kRows.remove(m_conn, source); }
 
 }  // namespace postings

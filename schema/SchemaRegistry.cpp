@@ -172,6 +172,10 @@ QString Registry::createTableSql(const Table& t, const Dialect& d) const {
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
 }
 
+QString Registry::addColumnSql(const QString& table, const Column& c, const Dialect& d) const {
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, columnSql(c, d));
+}
+
 QStringList Registry::createTableStatements(const Table& t, const Dialect& d) const {
     QStringList out{createTableSql(t, d)};
     for (const Column& c : t.columns) {

@@ -113,6 +113,8 @@ public:
     // Statements that create every table and view on an empty database.
     QStringList createStatements(const Dialect& d) const;
     QString createTableSql(const Table& t, const Dialect& d) const;
+    // ALTER TABLE adding c to the table, declared as in the table's CREATE TABLE.
+    QString addColumnSql(const QString& table, const Column& c, const Dialect& d) const;
     // The table and what it needs beside it (SQLite numbering triggers).
     QStringList createTableStatements(const Table& t, const Dialect& d) const;
     QString createViewSql(const View& v, const Dialect& d) const;

@@ -19,17 +19,6 @@ const SourceColumns kSourceColumns[] = {
     {"tb_gl_transsub2plm", {"app_rec", "doctype"}},
 };
 
-// The column's clause of a CREATE TABLE, as the registry writes it for this engine.
-QString columnClause(const schema::Registry& reg, const Dialect& d, const schema::Column& c) {
-    schema::Table t;
-    t.name = QStringLiteral("t");
-    t.columns << c;
-    const QString sql = reg.createTableSql(t, d);
-    const int open = sql.indexOf(QLatin1Char('('));
-    const int close = sql.lastIndexOf(QLatin1Char(')'));
-    return sql.mid(open + 1, close - open - 1).trimmed();
-}
-
 bool sameKey(const QStringList& a, const QStringList& b) {
     if (a.size() != b.size()) return false;
     for (int i = 0; i < a.size(); ++i)
@@ -50,7 +39,7 @@ void addPostingSourceKeys(Connection& conn, const schema::Registry& reg) {
             const schema::Column* c = t->column(QString::fromLatin1(column));
             if (!c) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคอลัมน์ %1.%2").arg(name, column));
             if (conn.Scalar(d.columnExistsSql(), {t->name, c->name}).toLongLong() == 0)
-                conn.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t->name, columnClause(reg, d, *c)));
+                conn.Execute(reg.addColumnSql(t->name, *c, d));
             else
                 conn.Execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 IS NULL").arg(t->name, c->name));
         }

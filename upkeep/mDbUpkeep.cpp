@@ -39,17 +39,6 @@ bool columnExists(Connection& conn, const QString& table, const QString& column)
     return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
 }
 
-// The column's clause of a CREATE TABLE, as the registry writes it for this engine.
-QString columnClause(const Registry& reg, const Dialect& d, const schema::Column& c) {
-    schema::Table t;
-    t.name = QStringLiteral("t");
-    t.columns << c;
-    const QString sql = reg.createTableSql(t, d);
-    const int open = sql.indexOf(QLatin1Char('('));
-    const int close = sql.lastIndexOf(QLatin1Char(')'));
-    return sql.mid(open + 1, close - open - 1).trimmed();
-}
-
 void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
     const QString table = QString::fromLatin1(n.table);
     const QString name = QString::fromLatin1(n.column);
@@ -63,8 +52,7 @@ void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
     }
     c.notNull = false;
     if (n.defaultValue) c.defaultValue = QString::fromLatin1(n.defaultValue);
-    if (!columnExists(conn, table, name))
-        conn.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, columnClause(reg, conn.dialect(), c)));
+    if (!columnExists(conn, table, name)) conn.Execute(reg.addColumnSql(table, c, conn.dialect()));
     if (n.defaultValue)
         conn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, name, c.defaultValue));
 }

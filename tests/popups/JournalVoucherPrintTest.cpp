@@ -14,6 +14,7 @@
 #include "popups/frm_Sys_PrintLetter.h"
 #include "popups/frm_Sys_PrintVoucher.h"
 #include "support/CompanyDbFixture.h"
+#include "support/FilledSource.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,24 +136,10 @@ protected:
     }
 
     // Header, rows and footer of a voucher as the engine asks for them.
-    struct Filled {
-        PrintSlots header;
-        QVector<PrintSlots> rows;
-        PrintSlots footer;
-    };
+    using Filled = FilledSource;
     Filled fill(const QString& docNo) {
         JournalVoucherSource s(conn, QStringLiteral("JV"), docNo);
-        Filled f;
-        f.header.clear();
-        s.fillHeader(f.header);
-        PrintSlots v = f.header;
-        for (int i = 0; i < s.rowCount(); ++i) {
-            s.fillRow(i, v);
-            f.rows << v;
-        }
-        s.fillFooter(v);
-        f.footer = v;
-        return f;
+        return fillSource(s);
     }
 
     static QString pdfText(const QString& pdf) {

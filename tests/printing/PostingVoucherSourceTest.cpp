@@ -2,6 +2,7 @@
 // fields by the kind of form, ledger lines, totals in words and the payment tab.
 #include "printing/PostingVoucherSource.h"
 #include "support/CompanyDbFixture.h"
+#include "support/FilledSource.h"
 
 using namespace formprint;
 using namespace printing;
@@ -36,23 +37,10 @@ protected:
         return d;
     }
 
-    struct Filled {
-        PrintSlots header;
-        QVector<PrintSlots> rows;
-        PrintSlots footer;
-    };
+    using Filled = FilledSource;
     Filled fill(const PostingVoucher& d) {
         PostingVoucherSource s(conn, d);
-        Filled f;
-        s.fillHeader(f.header);
-        PrintSlots v = f.header;
-        for (int i = 0; i < s.rowCount(); ++i) {
-            s.fillRow(i, v);
-            f.rows << v;
-        }
-        s.fillFooter(v);
-        f.footer = v;
-        return f;
+        return fillSource(s);
     }
 };
 
