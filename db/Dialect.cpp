@@ -18,6 +18,17 @@
 
 namespace {
 
+// "?, ?, ?" for n values (at least one, so that IN () is never written).
+QString placeholders(int n) {
+    QStringList marks;
+    for (int i = 0; i < std::max(n, 1); ++i) marks << QStringLiteral("CAST(? AS TEXT)");
+    return marks.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+namespace {
+
 [[noreturn]] void pgFail(const QString& text) { throw SvError(-2147217900, text.trimmed(), QStringLiteral("PGSQL")); }
 
 // The connection's own libpq handle (Qt hands it out under the struct's name).
@@ -370,6 +381,16 @@ public:
     QString indexExistsSql() const override {
         return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(?)");
     }
+    QString columnsPresentSql(int n) const override {
+        return QStringLiteral(
+                   "SELECT COUNT(*) FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' "
+                   "AND lower(m.name) || '.' || lower(p.name) IN (%1)")
+            .arg(placeholders(n));
+    }
+    QString indexesPresentSql(int n) const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) IN (%1)")
+            .arg(placeholders(n));
+    }
     QString columnExistsSql() const override {
         return QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
     }
@@ -498,6 +519,20 @@ public:
         return QStringLiteral(
             "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema()"
             " AND lower(indexname) = lower(CAST(? AS TEXT))");
+    }
+    // The catalogue itself: information_schema is slow to read column by column.
+    QString columnsPresentSql(int n) const override {
+        return QStringLiteral(
+                   "SELECT COUNT(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                   "JOIN pg_namespace s ON s.oid = c.relnamespace WHERE s.nspname = current_schema() "
+                   "AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped "
+                   "AND lower(c.relname) || '.' || lower(a.attname) IN (%1)")
+            .arg(placeholders(n));
+    }
+    QString indexesPresentSql(int n) const override {
+        return QStringLiteral(
+                   "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) IN (%1)")
+            .arg(placeholders(n));
     }
     QString columnExistsSql() const override {
         return QStringLiteral(

@@ -78,6 +78,10 @@ public:
     virtual QString tableExistsSql() const = 0;
     virtual QString viewExistsSql() const = 0;
     virtual QString indexExistsSql() const = 0;
+    // SQL with n parameters ("table.column", and index names, each lower case) counting
+    // how many of them exist, in one statement.
+    virtual QString columnsPresentSql(int n) const = 0;
+    virtual QString indexesPresentSql(int n) const = 0;
     // SQL with two parameters (a table name, a column name, both compared case-blind)
     // that returns a count above zero when the table has that column.
     virtual QString columnExistsSql() const = 0;

@@ -55,15 +55,10 @@ void addPostingSourceKeys(Connection& conn, const schema::Registry& reg) {
     }
 }
 
-bool postingSourceKeysPresent(Connection& conn, const schema::Registry& reg) {
-    const Dialect& d = conn.dialect();
-    for (const SourceColumns& s : kSourceColumns) {
-        const schema::Table* t = reg.table(QString::fromLatin1(s.table));
-        if (!t) return false;
+QStringList postingSourceColumns() {
+    QStringList out;
+    for (const SourceColumns& s : kSourceColumns)
         for (const char* column : s.columns)
-            if (column && conn.Scalar(d.columnExistsSql(), {t->name, QString::fromLatin1(column)}).toLongLong() == 0)
-                return false;
-        if (!sameKey(conn.PrimaryKey(t->name), t->key)) return false;
-    }
-    return true;
+            if (column) out << QString::fromLatin1(s.table).toLower() + QLatin1Char('.') + QString::fromLatin1(column);
+    return out;
 }

@@ -10,5 +10,6 @@ class Connection;
 
 void addPostingSourceKeys(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 
-// True when every posting table already has its source columns and key.
-bool postingSourceKeysPresent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+// The source columns the step adds, as "table.column" in lower case. The step adds them
+// and the keys that hold them in one transaction, so the columns tell whether it ran.
+QStringList postingSourceColumns();

@@ -173,11 +173,16 @@ bool uf_verify_db_v4() { return uf_verify_db_v4(gobjConnection()); }
 
 bool structureIsCurrent(Connection& conn, const Registry& reg) {
     if (uf_get_dbversion(conn) != schema::kStructureVersion) return false;
+    // Two statements whatever the number of steps: this runs at every log-in.
+    QVariantList columns;
     for (const NewColumn& n : kV4Columns)
-        if (!columnExists(conn, QString::fromLatin1(n.table), QString::fromLatin1(n.column))) return false;
-    for (const schema::SearchIndex& i : reg.searchIndexes())
-        if (conn.Scalar(conn.dialect().indexExistsSql(), {i.name}).toLongLong() == 0) return false;
-    return postingSourceKeysPresent(conn, reg);
+        columns << QString::fromLatin1(n.table).toLower() + QLatin1Char('.') + QString::fromLatin1(n.column).toLower();
+    for (const QString& c : postingSourceColumns()) columns << c;
+    QVariantList indexes;
+    for (const schema::SearchIndex& i : reg.searchIndexes()) indexes << i.name.toLower();
+    const Dialect& d = conn.dialect();
+    return conn.Scalar(d.columnsPresentSql(columns.size()), columns).toLongLong() == columns.size() &&
+           conn.Scalar(d.indexesPresentSql(indexes.size()), indexes).toLongLong() == indexes.size();
 }
 
 bool updateSearchIndexes(Connection& conn, const Registry& reg) {
