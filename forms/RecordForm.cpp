@@ -202,6 +202,14 @@ void RecordForm::EndRow(bool grows) {
     m_grid->setRowStretch(m_gridRows, m_growingRows ? 0 : 1);
 }
 
+QLineEdit* RecordForm::AddTextField(const QString& caption, const QString& objectName, const QString& column) {
+    auto* box = new QLineEdit(m_body);
+    box->setObjectName(objectName);
+    AddField(caption, box);
+    Bind(column, box);
+    return box;
+}
+
 void RecordForm::Bind(const QString& column, QWidget* control) {
     const schema::Table* t = schema::Registry::instance().table(m_d.table);
     if (!t || !t->column(column))

@@ -37,6 +37,7 @@ class Connection;
 class QGridLayout;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QToolButton;
 class KeyedRows;
 class RecordToolbar;
@@ -117,6 +118,8 @@ public:
     // as its limit and a width to match. The binding of the first key column makes the
     // control the key box.
     void Bind(const QString& column, QWidget* control);
+    // A text box of the body under its object name, captioned and bound to a column.
+    QLineEdit* AddTextField(const QString& caption, const QString& objectName, const QString& column);
     const QVector<FieldBinding>& Bindings() const { return m_bindings; }
     // State, for the form's own code and for tests.
     bool IsLoaded() const { return m_loaded; }

@@ -47,20 +47,13 @@ RecordFormDescriptor frm_Gl_Accchart::Descriptor() {
 }
 
 frm_Gl_Accchart::frm_Gl_Accchart(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtAccno = new QLineEdit(Body());
-    txtAccno->setObjectName(QStringLiteral("txtAccno"));
-    AddField(QStringLiteral("รหัสผังบัญชี"), txtAccno);
-    Bind(QStringLiteral("accno"), txtAccno);
+    txtAccno = AddTextField(QStringLiteral("รหัสผังบัญชี"), QStringLiteral("txtAccno"), QStringLiteral("accno"));
 
-    txtAccname = new QLineEdit(Body());
-    txtAccname->setObjectName(QStringLiteral("txtAccname"));
-    AddField(QStringLiteral("ชื่อผังบัญชี (Thai)"), txtAccname);
-    Bind(QStringLiteral("accname"), txtAccname);
+    txtAccname =
+        AddTextField(QStringLiteral("ชื่อผังบัญชี (Thai)"), QStringLiteral("txtAccname"), QStringLiteral("accname"));
 
-    txtaccname_eng = new QLineEdit(Body());
-    txtaccname_eng->setObjectName(QStringLiteral("txtaccname_eng"));
-    AddField(QStringLiteral("ชื่อผังบัญชี (Eng)"), txtaccname_eng);
-    Bind(QStringLiteral("accname_eng"), txtaccname_eng);
+    txtaccname_eng =
+        AddTextField(QStringLiteral("ชื่อผังบัญชี (Eng)"), QStringLiteral("txtaccname_eng"), QStringLiteral("accname_eng"));
 
     m_parent = new LookupBox(Body(), QStringLiteral("txtparent"), QStringLiteral("lblparentname"),
                              CodeKind::ControlAccount, [this] { MarkChanged(); });

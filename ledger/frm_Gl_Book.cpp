@@ -35,20 +35,14 @@ frm_Gl_Book::frm_Gl_Book(QWidget* parent) : RecordForm(Descriptor(), parent) {
         return chooseFile(owner, title, folder, filter);
     };
 
-    txtBookID = new QLineEdit(Body());
-    txtBookID->setObjectName(QStringLiteral("txtBookID"));
-    AddField(QStringLiteral("รหัสสมุดบัญชี"), txtBookID);
-    Bind(QStringLiteral("bookid"), txtBookID);
+    txtBookID = AddTextField(QStringLiteral("รหัสสมุดบัญชี"), QStringLiteral("txtBookID"), QStringLiteral("bookid"));
 
     chkRunning_yn = new QCheckBox(QStringLiteral("เลขที่เอกสารอัตโนมัติ"), Body());
     chkRunning_yn->setObjectName(QStringLiteral("chkRunning_yn"));
     AddRow(chkRunning_yn);
     Bind(QStringLiteral("runyn"), chkRunning_yn);
 
-    txtBookName = new QLineEdit(Body());
-    txtBookName->setObjectName(QStringLiteral("txtBookName"));
-    AddField(QStringLiteral("ชื่อสมุดบัญชี"), txtBookName);
-    Bind(QStringLiteral("bookname"), txtBookName);
+    txtBookName = AddTextField(QStringLiteral("ชื่อสมุดบัญชี"), QStringLiteral("txtBookName"), QStringLiteral("bookname"));
 
     auto* form = new QHBoxLayout;
     txtFormName = new QLineEdit(Body());

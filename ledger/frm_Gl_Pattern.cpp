@@ -38,15 +38,11 @@ RecordFormDescriptor frm_Gl_Pattern::Descriptor() {
 }
 
 frm_Gl_Pattern::frm_Gl_Pattern(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtPatternID = new QLineEdit(Body());
-    txtPatternID->setObjectName(QStringLiteral("txtPatternID"));
-    AddField(QStringLiteral("รหัสรูปแบบ"), txtPatternID);
-    Bind(QStringLiteral("patternid"), txtPatternID);
+    txtPatternID =
+        AddTextField(QStringLiteral("รหัสรูปแบบ"), QStringLiteral("txtPatternID"), QStringLiteral("patternid"));
 
-    txtPatternName = new QLineEdit(Body());
-    txtPatternName->setObjectName(QStringLiteral("txtPatternName"));
-    AddField(QStringLiteral("ชื่อรูปแบบ"), txtPatternName);
-    Bind(QStringLiteral("patternname"), txtPatternName);
+    txtPatternName =
+        AddTextField(QStringLiteral("ชื่อรูปแบบ"), QStringLiteral("txtPatternName"), QStringLiteral("patternname"));
 
     m_book = new LookupBox(Body(), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book,
                            [this] { MarkChanged(); });
@@ -54,10 +50,8 @@ frm_Gl_Pattern::frm_Gl_Pattern(QWidget* parent) : RecordForm(Descriptor(), paren
     AddField(QStringLiteral("รหัสสมุดรายวัน"), m_book->row());
     Bind(QStringLiteral("bookid"), txtBookID);
 
-    txtDescription = new QLineEdit(Body());
-    txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    AddField(QStringLiteral("อธิบาย"), txtDescription);
-    Bind(QStringLiteral("description"), txtDescription);
+    txtDescription =
+        AddTextField(QStringLiteral("อธิบาย"), QStringLiteral("txtDescription"), QStringLiteral("description"));
     txtDescription->installEventFilter(this);
 
     chkAllowcate = new QCheckBox(QStringLiteral("จัดสรรตามเปอร์เซ็นต์"), Body());

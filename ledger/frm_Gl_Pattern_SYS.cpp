@@ -35,15 +35,11 @@ RecordFormDescriptor frm_Gl_Pattern_SYS::Descriptor() {
 }
 
 frm_Gl_Pattern_SYS::frm_Gl_Pattern_SYS(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtPatternID = new QLineEdit(Body());
-    txtPatternID->setObjectName(QStringLiteral("txtPatternID"));
-    AddField(QStringLiteral("รหัสรูปแบบ"), txtPatternID);
-    Bind(QStringLiteral("patternid"), txtPatternID);
+    txtPatternID =
+        AddTextField(QStringLiteral("รหัสรูปแบบ"), QStringLiteral("txtPatternID"), QStringLiteral("patternid"));
 
-    txtPatternName = new QLineEdit(Body());
-    txtPatternName->setObjectName(QStringLiteral("txtPatternName"));
-    AddField(QStringLiteral("ชื่อรูปแบบ"), txtPatternName);
-    Bind(QStringLiteral("patternname"), txtPatternName);
+    txtPatternName =
+        AddTextField(QStringLiteral("ชื่อรูปแบบ"), QStringLiteral("txtPatternName"), QStringLiteral("patternname"));
 
     m_branch = new LookupBox(Body(), QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"), CodeKind::Branch,
                              [this] { MarkChanged(); });

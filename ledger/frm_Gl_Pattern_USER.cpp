@@ -29,15 +29,9 @@ RecordFormDescriptor frm_Gl_Pattern_USER::Descriptor() {
 }
 
 frm_Gl_Pattern_USER::frm_Gl_Pattern_USER(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtTempID = new QLineEdit(Body());
-    txtTempID->setObjectName(QStringLiteral("txtTempID"));
-    AddField(QStringLiteral("รหัสรูปแบบ"), txtTempID);
-    Bind(QStringLiteral("tempid"), txtTempID);
+    txtTempID = AddTextField(QStringLiteral("รหัสรูปแบบ"), QStringLiteral("txtTempID"), QStringLiteral("tempid"));
 
-    txttempname = new QLineEdit(Body());
-    txttempname->setObjectName(QStringLiteral("txttempname"));
-    AddField(QStringLiteral("ชื่อรูปแบบ"), txttempname);
-    Bind(QStringLiteral("tempname"), txttempname);
+    txttempname = AddTextField(QStringLiteral("ชื่อรูปแบบ"), QStringLiteral("txttempname"), QStringLiteral("tempname"));
 
     m_branch = new LookupBox(Body(), QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"), CodeKind::Branch,
                              [this] { MarkChanged(); });

@@ -220,10 +220,8 @@ frm_Gl_Trans::frm_Gl_Trans(QWidget* parent) : DocumentForm(Descriptor(), parent)
     AddField(QStringLiteral("วันที่เอกสาร"), txtDocdate);
     Bind(QStringLiteral("docdate"), txtDocdate);
 
-    txtdocno_ref = new QLineEdit(Body());
-    txtdocno_ref->setObjectName(QStringLiteral("txtdocno_ref"));
-    AddField(QStringLiteral("เลขที่อ้างอิง"), txtdocno_ref);
-    Bind(QStringLiteral("docno_ref"), txtdocno_ref);
+    txtdocno_ref =
+        AddTextField(QStringLiteral("เลขที่อ้างอิง"), QStringLiteral("txtdocno_ref"), QStringLiteral("docno_ref"));
 
     txtDocdate_Ref = new DateBox(Body());
     txtDocdate_Ref->setObjectName(QStringLiteral("txtDocdate_Ref"));
@@ -238,10 +236,8 @@ frm_Gl_Trans::frm_Gl_Trans(QWidget* parent) : DocumentForm(Descriptor(), parent)
     Bind(QStringLiteral("docno"), txtDocno);
     connect(txtBookID, &Inkfield::Change, this, &frm_Gl_Trans::onBookChanged);
 
-    txtDescription = new QLineEdit(Body());
-    txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    AddField(QStringLiteral("อธิบาย"), txtDescription);
-    Bind(QStringLiteral("description"), txtDescription);
+    txtDescription =
+        AddTextField(QStringLiteral("อธิบาย"), QStringLiteral("txtDescription"), QStringLiteral("description"));
 
     m_pattern = new LookupBox(Body(), QStringLiteral("txtpattern"), QStringLiteral("lblPatternName"),
                               CodeKind::JournalPattern, [this] { MarkChanged(); });

@@ -90,15 +90,9 @@ QString frm_Sys_Bank::chequelayoutFile(int number) {
 }
 
 frm_Sys_Bank::frm_Sys_Bank(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtbankid = new QLineEdit(Body());
-    txtbankid->setObjectName(QStringLiteral("txtbankid"));
-    AddField(QStringLiteral("รหัสธนาคาร"), txtbankid);
-    Bind(QStringLiteral("bankid"), txtbankid);
+    txtbankid = AddTextField(QStringLiteral("รหัสธนาคาร"), QStringLiteral("txtbankid"), QStringLiteral("bankid"));
 
-    txtBankName = new QLineEdit(Body());
-    txtBankName->setObjectName(QStringLiteral("txtBankName"));
-    AddField(QStringLiteral("ชื่อธนาคาร"), txtBankName);
-    Bind(QStringLiteral("bankname"), txtBankName);
+    txtBankName = AddTextField(QStringLiteral("ชื่อธนาคาร"), QStringLiteral("txtBankName"), QStringLiteral("bankname"));
 
     // Moved by the form's own hooks: its position is the stored number.
     cboChequeID = new QComboBox(Body());

@@ -18,13 +18,9 @@ RecordFormDescriptor frm_Sys_BankBranch::Descriptor() {
 }
 
 frm_Sys_BankBranch::frm_Sys_BankBranch(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtBankBranchID = new QLineEdit(Body());
-    txtBankBranchID->setObjectName(QStringLiteral("txtBankBranchID"));
-    AddField(QStringLiteral("รหัสสาขาธนาคาร"), txtBankBranchID);
-    Bind(QStringLiteral("bankbranchid"), txtBankBranchID);
+    txtBankBranchID = AddTextField(QStringLiteral("รหัสสาขาธนาคาร"), QStringLiteral("txtBankBranchID"),
+                                   QStringLiteral("bankbranchid"));
 
-    txtbankbranchname = new QLineEdit(Body());
-    txtbankbranchname->setObjectName(QStringLiteral("txtbankbranchname"));
-    AddField(QStringLiteral("ชื่อสาขาธนาคาร"), txtbankbranchname);
-    Bind(QStringLiteral("bankbranchname"), txtbankbranchname);
+    txtbankbranchname = AddTextField(QStringLiteral("ชื่อสาขาธนาคาร"), QStringLiteral("txtbankbranchname"),
+                                     QStringLiteral("bankbranchname"));
 }

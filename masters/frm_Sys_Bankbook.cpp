@@ -26,15 +26,10 @@ RecordFormDescriptor frm_Sys_Bankbook::Descriptor() {
 }
 
 frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtacc_id = new QLineEdit(Body());
-    txtacc_id->setObjectName(QStringLiteral("txtacc_id"));
-    AddField(QStringLiteral("เลขที่สมุดเงินฝาก"), txtacc_id);
-    Bind(QStringLiteral("acc_id"), txtacc_id);
+    txtacc_id = AddTextField(QStringLiteral("เลขที่สมุดเงินฝาก"), QStringLiteral("txtacc_id"), QStringLiteral("acc_id"));
 
-    txtacc_name = new QLineEdit(Body());
-    txtacc_name->setObjectName(QStringLiteral("txtacc_name"));
-    AddField(QStringLiteral("ชื่อเจ้าของบัญชี"), txtacc_name);
-    Bind(QStringLiteral("acc_name"), txtacc_name);
+    txtacc_name =
+        AddTextField(QStringLiteral("ชื่อเจ้าของบัญชี"), QStringLiteral("txtacc_name"), QStringLiteral("acc_name"));
 
     txtacc_type = AddLookup(QStringLiteral("ประเภทเงินฝาก"), QStringLiteral("acc_type"), QStringLiteral("txtacc_type"),
                             QStringLiteral("lblacc_type_name"), CodeKind::DepositType);

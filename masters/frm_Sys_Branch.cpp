@@ -19,14 +19,9 @@ RecordFormDescriptor frm_Sys_Branch::Descriptor() {
 }
 
 frm_Sys_Branch::frm_Sys_Branch(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtBranchID = new QLineEdit(Body());
-    txtBranchID->setObjectName(QStringLiteral("txtBranchID"));
-    AddField(QStringLiteral("รหัสสาขา"), txtBranchID);
-    Bind(QStringLiteral("branchid"), txtBranchID);
+    txtBranchID = AddTextField(QStringLiteral("รหัสสาขา"), QStringLiteral("txtBranchID"), QStringLiteral("branchid"));
 
-    txtbranchname = new QLineEdit(Body());
-    txtbranchname->setObjectName(QStringLiteral("txtbranchname"));
-    AddField(QStringLiteral("ชื่อสาขา"), txtbranchname);
-    Bind(QStringLiteral("branchname"), txtbranchname);
+    txtbranchname =
+        AddTextField(QStringLiteral("ชื่อสาขา"), QStringLiteral("txtbranchname"), QStringLiteral("branchname"));
     txtbranchname->setMaxLength(100);  // the column holds 200; the box takes 100
 }

@@ -18,15 +18,9 @@ RecordFormDescriptor frm_Sys_Prefix::Descriptor() {
 }
 
 frm_Sys_Prefix::frm_Sys_Prefix(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtID = new QLineEdit(Body());
-    txtID->setObjectName(QStringLiteral("txtID"));
-    AddField(QStringLiteral("รหัสคำนำหน้า"), txtID);
-    Bind(QStringLiteral("prefixid"), txtID);
+    txtID = AddTextField(QStringLiteral("รหัสคำนำหน้า"), QStringLiteral("txtID"), QStringLiteral("prefixid"));
 
-    txtName = new QLineEdit(Body());
-    txtName->setObjectName(QStringLiteral("txtName"));
-    AddField(QStringLiteral("ชื่อคำนำหน้า"), txtName);
-    Bind(QStringLiteral("prefixname"), txtName);
+    txtName = AddTextField(QStringLiteral("ชื่อคำนำหน้า"), QStringLiteral("txtName"), QStringLiteral("prefixname"));
 }
 
 void frm_Sys_Prefix::ClearData() {

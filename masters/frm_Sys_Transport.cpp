@@ -48,15 +48,11 @@ RecordFormDescriptor frm_Sys_Transport::Descriptor() {
 }
 
 frm_Sys_Transport::frm_Sys_Transport(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtTransportID = new QLineEdit(Body());
-    txtTransportID->setObjectName(QStringLiteral("txtTransportID"));
-    AddField(QStringLiteral("รหัสการขนส่ง"), txtTransportID);
-    Bind(QStringLiteral("transportid"), txtTransportID);
+    txtTransportID =
+        AddTextField(QStringLiteral("รหัสการขนส่ง"), QStringLiteral("txtTransportID"), QStringLiteral("transportid"));
 
-    txtTransportName = new QLineEdit(Body());
-    txtTransportName->setObjectName(QStringLiteral("txtTransportName"));
-    AddField(QStringLiteral("ชื่อการขนส่ง"), txtTransportName);
-    Bind(QStringLiteral("transportname"), txtTransportName);
+    txtTransportName =
+        AddTextField(QStringLiteral("ชื่อการขนส่ง"), QStringLiteral("txtTransportName"), QStringLiteral("transportname"));
 
     lblRates = new QLabel(QStringLiteral("อัตราค่าขนส่ง"), Body());
     lblRates->setObjectName(QStringLiteral("lblRates"));

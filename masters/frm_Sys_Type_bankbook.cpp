@@ -18,13 +18,8 @@ RecordFormDescriptor frm_Sys_Type_bankbook::Descriptor() {
 }
 
 frm_Sys_Type_bankbook::frm_Sys_Type_bankbook(QWidget* parent) : RecordForm(Descriptor(), parent) {
-    txtTypeID = new QLineEdit(Body());
-    txtTypeID->setObjectName(QStringLiteral("txtTypeID"));
-    AddField(QStringLiteral("รหัสประเภทเงินฝาก"), txtTypeID);
-    Bind(QStringLiteral("typeid"), txtTypeID);
+    txtTypeID = AddTextField(QStringLiteral("รหัสประเภทเงินฝาก"), QStringLiteral("txtTypeID"), QStringLiteral("typeid"));
 
-    txtTypeName = new QLineEdit(Body());
-    txtTypeName->setObjectName(QStringLiteral("txtTypeName"));
-    AddField(QStringLiteral("ชื่อประเภทเงินฝาก"), txtTypeName);
-    Bind(QStringLiteral("typename"), txtTypeName);
+    txtTypeName =
+        AddTextField(QStringLiteral("ชื่อประเภทเงินฝาก"), QStringLiteral("txtTypeName"), QStringLiteral("typename"));
 }

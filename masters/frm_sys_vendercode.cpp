@@ -36,10 +36,8 @@ frm_sys_vendercode::frm_sys_vendercode(QWidget* parent) : RecordForm(Descriptor(
     AddField(QStringLiteral("รหัสลูกค้า"), customerBox->row());
     Bind(QStringLiteral("personid"), txtPersonid);
 
-    txtVenderCode = new QLineEdit(Body());
-    txtVenderCode->setObjectName(QStringLiteral("txtVenderCode"));
-    AddField(QStringLiteral("VENDER CODE"), txtVenderCode);
-    Bind(QStringLiteral("vendercode"), txtVenderCode);
+    txtVenderCode =
+        AddTextField(QStringLiteral("VENDER CODE"), QStringLiteral("txtVenderCode"), QStringLiteral("vendercode"));
     setTabOrder(txtPersonid->Text1(), txtVenderCode);
 }
 
