@@ -13,6 +13,7 @@
 #include "forms/MenuRegistry.h"
 #include "forms/cRuning.h"
 #include "forms/cUser.h"
+#include "forms/mMasterForm.h"
 #include "schema/SchemaRegistry.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
@@ -208,6 +209,14 @@ QLineEdit* RecordForm::AddTextField(const QString& caption, const QString& objec
     AddField(caption, box);
     Bind(column, box);
     return box;
+}
+
+LookupBox* RecordForm::AddLookupField(const QString& caption, const QString& boxName, const QString& labelName,
+                                      CodeKind kind, const QString& column) {
+    auto* lookup = new LookupBox(m_body, boxName, labelName, kind, [this] { MarkChanged(); });
+    AddField(caption, lookup->row());
+    Bind(column, lookup->box());
+    return lookup;
 }
 
 void RecordForm::Bind(const QString& column, QWidget* control) {

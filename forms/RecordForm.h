@@ -38,6 +38,7 @@ class QGridLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class LookupBox;
 class QToolButton;
 class KeyedRows;
 class RecordToolbar;
@@ -120,6 +121,10 @@ public:
     void Bind(const QString& column, QWidget* control);
     // A text box of the body under its object name, captioned and bound to a column.
     QLineEdit* AddTextField(const QString& caption, const QString& objectName, const QString& column);
+    // A look-up box of a code kind with its name label, captioned and bound to a column;
+    // a code picked marks the record changed.
+    LookupBox* AddLookupField(const QString& caption, const QString& boxName, const QString& labelName, CodeKind kind,
+                              const QString& column);
     const QVector<FieldBinding>& Bindings() const { return m_bindings; }
     // State, for the form's own code and for tests.
     bool IsLoaded() const { return m_loaded; }

@@ -44,11 +44,9 @@ frm_Gl_Pattern::frm_Gl_Pattern(QWidget* parent) : RecordForm(Descriptor(), paren
     txtPatternName =
         AddTextField(QStringLiteral("ชื่อรูปแบบ"), QStringLiteral("txtPatternName"), QStringLiteral("patternname"));
 
-    m_book = new LookupBox(Body(), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book,
-                           [this] { MarkChanged(); });
+    m_book = AddLookupField(QStringLiteral("รหัสสมุดรายวัน"), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"),
+                            CodeKind::Book, QStringLiteral("bookid"));
     txtBookID = m_book->box();
-    AddField(QStringLiteral("รหัสสมุดรายวัน"), m_book->row());
-    Bind(QStringLiteral("bookid"), txtBookID);
 
     txtDescription =
         AddTextField(QStringLiteral("อธิบาย"), QStringLiteral("txtDescription"), QStringLiteral("description"));

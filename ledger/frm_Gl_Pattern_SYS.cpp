@@ -41,17 +41,13 @@ frm_Gl_Pattern_SYS::frm_Gl_Pattern_SYS(QWidget* parent) : RecordForm(Descriptor(
     txtPatternName =
         AddTextField(QStringLiteral("ชื่อรูปแบบ"), QStringLiteral("txtPatternName"), QStringLiteral("patternname"));
 
-    m_branch = new LookupBox(Body(), QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"), CodeKind::Branch,
-                             [this] { MarkChanged(); });
+    m_branch = AddLookupField(QStringLiteral("รหัสสาขา"), QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"),
+                              CodeKind::Branch, QStringLiteral("branchid"));
     txtBranchID = m_branch->box();
-    AddField(QStringLiteral("รหัสสาขา"), m_branch->row());
-    Bind(QStringLiteral("branchid"), txtBranchID);
 
-    m_book = new LookupBox(Body(), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book,
-                           [this] { MarkChanged(); });
+    m_book = AddLookupField(QStringLiteral("รหัสสมุดรายวัน"), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"),
+                            CodeKind::Book, QStringLiteral("bookid"));
     txtBookID = m_book->box();
-    AddField(QStringLiteral("รหัสสมุดรายวัน"), m_book->row());
-    Bind(QStringLiteral("bookid"), txtBookID);
 
     auto* description = new QHBoxLayout;
     description->setContentsMargins(0, 0, 0, 0);

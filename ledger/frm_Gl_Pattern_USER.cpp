@@ -33,17 +33,13 @@ frm_Gl_Pattern_USER::frm_Gl_Pattern_USER(QWidget* parent) : RecordForm(Descripto
 
     txttempname = AddTextField(QStringLiteral("ชื่อรูปแบบ"), QStringLiteral("txttempname"), QStringLiteral("tempname"));
 
-    m_branch = new LookupBox(Body(), QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"), CodeKind::Branch,
-                             [this] { MarkChanged(); });
+    m_branch = AddLookupField(QStringLiteral("รหัสสาขา"), QStringLiteral("txtBranchID"), QStringLiteral("lblbranchname"),
+                              CodeKind::Branch, QStringLiteral("branchid"));
     txtBranchID = m_branch->box();
-    AddField(QStringLiteral("รหัสสาขา"), m_branch->row());
-    Bind(QStringLiteral("branchid"), txtBranchID);
 
-    m_book = new LookupBox(Body(), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book,
-                           [this] { MarkChanged(); });
+    m_book = AddLookupField(QStringLiteral("รหัสสมุด"), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"),
+                            CodeKind::Book, QStringLiteral("bookid"));
     txtBookID = m_book->box();
-    AddField(QStringLiteral("รหัสสมุด"), m_book->row());
-    Bind(QStringLiteral("bookid"), txtBookID);
 
     auto* description = new QHBoxLayout;
     txtDescription = new QLineEdit(Body());

@@ -228,22 +228,18 @@ frm_Gl_Trans::frm_Gl_Trans(QWidget* parent) : DocumentForm(Descriptor(), parent)
     AddField(QStringLiteral("วันที่อ้างอิง"), txtDocdate_Ref);
     Bind(QStringLiteral("docdate_ref"), txtDocdate_Ref);
 
-    m_book = new LookupBox(Body(), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book,
-                           [this] { MarkChanged(); });
+    m_book = AddLookupField(QStringLiteral("รหัสสมุดรายวัน"), QStringLiteral("txtBookID"), QStringLiteral("lblBookName"),
+                            CodeKind::Book, QStringLiteral("bookid"));
     txtBookID = m_book->box();
-    AddField(QStringLiteral("รหัสสมุดรายวัน"), m_book->row());
-    Bind(QStringLiteral("bookid"), txtBookID);
     Bind(QStringLiteral("docno"), txtDocno);
     connect(txtBookID, &Inkfield::Change, this, &frm_Gl_Trans::onBookChanged);
 
     txtDescription =
         AddTextField(QStringLiteral("อธิบาย"), QStringLiteral("txtDescription"), QStringLiteral("description"));
 
-    m_pattern = new LookupBox(Body(), QStringLiteral("txtpattern"), QStringLiteral("lblPatternName"),
-                              CodeKind::JournalPattern, [this] { MarkChanged(); });
+    m_pattern = AddLookupField(QStringLiteral("รหัสรูปแบบ"), QStringLiteral("txtpattern"),
+                               QStringLiteral("lblPatternName"), CodeKind::JournalPattern, QStringLiteral("patterngl"));
     txtpattern = m_pattern->box();
-    AddField(QStringLiteral("รหัสรูปแบบ"), m_pattern->row());
-    Bind(QStringLiteral("patterngl"), txtpattern);
     connect(txtpattern, &Inkfield::Change, this, &frm_Gl_Trans::fillFromPattern);
 
     txtapprecord = new QLineEdit(Body());

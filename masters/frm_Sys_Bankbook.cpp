@@ -57,9 +57,7 @@ frm_Sys_Bankbook::frm_Sys_Bankbook(QWidget* parent) : RecordForm(Descriptor(), p
 Inkfield* frm_Sys_Bankbook::AddLookup(const QString& caption, const QString& column, const QString& boxName,
                                       const QString& labelName, CodeKind kind) {
     // A code picked with the mouse is still a change of the record.
-    auto* lookup = new LookupBox(Body(), boxName, labelName, kind, [this] { MarkChanged(); });
-    AddField(caption, lookup->row());
-    Bind(column, lookup->box());  // the column's width limits what may be typed
+    LookupBox* lookup = AddLookupField(caption, boxName, labelName, kind, column);  // the column limits the box
     m_lookups.insert(lookup->box(), lookup);
     return lookup->box();
 }
