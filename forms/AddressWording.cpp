@@ -52,7 +52,7 @@ bool AddressWording::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-AddressBoxes addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page) {
+AddressWording* addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page, AddressControls& a) {
     auto box = [&](const char* name, const char* column) {
         auto* b = new QLineEdit(frame);
         b->setObjectName(QLatin1String(name));
@@ -64,25 +64,24 @@ AddressBoxes addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page)
         l->setObjectName(QLatin1String(name));
         return l;
     };
-    AddressBoxes a;
-    a.address = box("txtAddress", "address");
-    page->addRow(QStringLiteral("ที่อยู่"), a.address);
-    a.moo = box("txtMoo", "moo");
-    page->addRow(QStringLiteral("หมู่ที่"), a.moo);
-    a.soi = box("txtSoi", "soi");
-    page->addRow(QStringLiteral("ซอย"), a.soi);
-    a.road = box("txtRoad", "road");
-    page->addRow(QStringLiteral("ถนน"), a.road);
-    a.tumbon = caption(QStringLiteral("ตำบล/แขวง"), "labTumbon");
-    a.district = box("txtDistrict", "district");
-    page->addRow(a.tumbon, a.district);
-    a.aumper = caption(QStringLiteral("อำเภอ/เขต"), "labAumper");
-    a.zone = box("txtZone", "zone");
-    page->addRow(a.aumper, a.zone);
-    a.wording = new AddressWording(a.tumbon, a.aumper, &form);
-    a.province = box("txtProvince", "province");
-    page->addRow(QStringLiteral("จังหวัด"), a.province);
-    a.postcode = box("txtPostcode", "postcode");
-    page->addRow(QStringLiteral("รหัสไปรษณีย์"), a.postcode);
-    return a;
+    a.txtAddress = box("txtAddress", "address");
+    page->addRow(QStringLiteral("ที่อยู่"), a.txtAddress);
+    a.txtMoo = box("txtMoo", "moo");
+    page->addRow(QStringLiteral("หมู่ที่"), a.txtMoo);
+    a.txtSoi = box("txtSoi", "soi");
+    page->addRow(QStringLiteral("ซอย"), a.txtSoi);
+    a.txtRoad = box("txtRoad", "road");
+    page->addRow(QStringLiteral("ถนน"), a.txtRoad);
+    a.labTumbon = caption(QStringLiteral("ตำบล/แขวง"), "labTumbon");
+    a.txtDistrict = box("txtDistrict", "district");
+    page->addRow(a.labTumbon, a.txtDistrict);
+    a.labAumper = caption(QStringLiteral("อำเภอ/เขต"), "labAumper");
+    a.txtZone = box("txtZone", "zone");
+    page->addRow(a.labAumper, a.txtZone);
+    auto* wording = new AddressWording(a.labTumbon, a.labAumper, &form);
+    a.txtProvince = box("txtProvince", "province");
+    page->addRow(QStringLiteral("จังหวัด"), a.txtProvince);
+    a.txtPostcode = box("txtPostcode", "postcode");
+    page->addRow(QStringLiteral("รหัสไปรษณีย์"), a.txtPostcode);
+    return wording;
 }

@@ -32,19 +32,19 @@ private:
     QLabel* m_aumper;
 };
 
-// The address rows of a person form (address, moo, soi, road, sub-district, district,
-// province, postcode) added to a page and bound to their columns, with the wording switch.
-struct AddressBoxes {
-    QLineEdit* address;
-    QLineEdit* moo;
-    QLineEdit* soi;
-    QLineEdit* road;
-    QLabel* tumbon;
-    QLineEdit* district;
-    QLabel* aumper;
-    QLineEdit* zone;
-    QLineEdit* province;
-    QLineEdit* postcode;
-    AddressWording* wording;
+// The address controls of a person form; the forms take them as their own members.
+struct AddressControls {
+    QLineEdit* txtAddress = nullptr;
+    QLineEdit* txtMoo = nullptr;
+    QLineEdit* txtSoi = nullptr;
+    QLineEdit* txtRoad = nullptr;
+    QLabel* labTumbon = nullptr;  // "ตำบล" or "แขวง": the kind of sub-district stored
+    QLineEdit* txtDistrict = nullptr;
+    QLabel* labAumper = nullptr;  // "อำเภอ" or "เขต": the kind of district stored
+    QLineEdit* txtZone = nullptr;
+    QLineEdit* txtProvince = nullptr;
+    QLineEdit* txtPostcode = nullptr;
 };
-AddressBoxes addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page);
+// The address rows (address, moo, soi, road, sub-district, district, province, postcode)
+// added to a page and bound to their columns into `into`; returns the wording switch.
+AddressWording* addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page, AddressControls& into);

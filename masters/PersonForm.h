@@ -4,6 +4,7 @@
 // data on the first page; person type, tax number, head office or branch, credit limit
 // and days, the person's ledger account, delivery address, remark and (customers) the
 // sale price level on the second.
+#include "forms/AddressWording.h"
 #include "forms/RecordForm.h"
 
 class Inkfield;
@@ -17,7 +18,7 @@ class TallyField;
 
 enum class PersonKind { Customer, Supplier };
 
-class PersonForm : public RecordForm {
+class PersonForm : public RecordForm, public AddressControls {
     Q_OBJECT
 public:
     explicit PersonForm(PersonKind kind, QWidget* parent = nullptr);
@@ -35,16 +36,7 @@ public:
     Inkfield* txtPrefixID;
     QLabel* lblPrefix;
     QLineEdit* txtName;
-    QLineEdit* txtAddress;
-    QLineEdit* txtMoo;
-    QLineEdit* txtSoi;
-    QLineEdit* txtRoad;
-    QLabel* labTumbon;  // "ตำบล" or "แขวง": the kind of sub-district stored
-    QLineEdit* txtDistrict;
-    QLabel* labAumper;  // "อำเภอ" or "เขต": the kind of district stored
-    QLineEdit* txtZone;
-    QLineEdit* txtProvince;
-    QLineEdit* txtPostcode;
+    // The address controls come with AddressControls.
     QLineEdit* txtCountry;
     QLineEdit* txtTelephone;
     QLineEdit* txtFax;

@@ -77,18 +77,7 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
 
     txtName = textBox(Frame1, "txtName");
     field(page0, QStringLiteral("ชื่อ - นามสกุล"), txtName, "name");
-    const AddressBoxes address = addAddressRows(*this, Frame1, page0);
-    txtAddress = address.address;
-    txtMoo = address.moo;
-    txtSoi = address.soi;
-    txtRoad = address.road;
-    labTumbon = address.tumbon;
-    txtDistrict = address.district;
-    labAumper = address.aumper;
-    txtZone = address.zone;
-    txtProvince = address.province;
-    txtPostcode = address.postcode;
-    m_wording = address.wording;
+    m_wording = addAddressRows(*this, Frame1, page0, *this);
     txtTelephone = textBox(Frame1, "txtTelephone");
     field(page0, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
     txtFax = textBox(Frame1, "txtFax");

@@ -2,6 +2,7 @@
 // Employees and salespeople (tb_sys_person): code, name prefix, name, a Thai postal
 // address in parts, contact numbers, tax, ID-card and social-security numbers, employee
 // type and commission rate, on two pages, kept on the record-form base.
+#include "forms/AddressWording.h"
 #include "forms/RecordForm.h"
 
 class Inkfield;
@@ -12,7 +13,7 @@ class QLineEdit;
 class QTabWidget;
 class TallyField;
 
-class frm_Sys_Person : public RecordForm {
+class frm_Sys_Person : public RecordForm, public AddressControls {
     Q_OBJECT
 public:
     explicit frm_Sys_Person(QWidget* parent = nullptr);
@@ -26,16 +27,7 @@ public:
     Inkfield* txtPrefixID;  // name prefix code
     QLabel* lblPrefix;      // the prefix's name
     QLineEdit* txtName;
-    QLineEdit* txtAddress;
-    QLineEdit* txtMoo;
-    QLineEdit* txtSoi;
-    QLineEdit* txtRoad;
-    QLabel* labTumbon;  // "ตำบล" or "แขวง": the kind of sub-district stored
-    QLineEdit* txtDistrict;
-    QLabel* labAumper;  // "อำเภอ" or "เขต": the kind of district stored
-    QLineEdit* txtZone;
-    QLineEdit* txtProvince;
-    QLineEdit* txtPostcode;
+    // The address controls come with AddressControls.
     QLineEdit* txtTelephone;
     QLineEdit* txtFax;
     QLineEdit* txtCountry;
