@@ -1,5 +1,7 @@
 #include "bench/Bench.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QUuid>
 
@@ -81,5 +83,14 @@ double fastestMsOf(const std::function<void()>& call) {
 }
 
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+double userPause(const std::function<bool()>& done) {
+    Stopwatch t;
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    require(done(), QStringLiteral("the idle-time work did not end within a minute"));
+    return t.lap();
+}
 
 }  // namespace bench

@@ -101,6 +101,10 @@ private:
 // "100,000".
 QString count(qint64 n);
 
+// The program's idle-time work, done as it is while the user looks at a window or moves
+// to the next key, until done() holds; the milliseconds it took.
+double userPause(const std::function<bool()>& done);
+
 // A form timed step by step on a table of `rows` against the same steps on a small
 // table, and against the engine alone where engineSteps is given. The small table is
 // filled and the shared connection open before the call; the first small run only warms

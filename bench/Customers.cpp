@@ -75,8 +75,10 @@ void fillCustomers(Connection& conn, int from, int to) {
         require(rest.exec(), rest.lastError().text());
     }
     tx.commit();
-    // The planner's statistics, as a database in use keeps them (autovacuum on PostgreSQL).
-    conn.Execute(QStringLiteral("ANALYZE tb_ar_person"));
+    // The table as a database in use keeps it: the planner's statistics, and on PostgreSQL
+    // the visibility map that autovacuum sets after inserts (index-only scans rely on it).
+    conn.Execute(d.engine() == DbEngine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE tb_ar_person")
+                                                    : QStringLiteral("ANALYZE tb_ar_person"));
 }
 
 }  // namespace bench

@@ -7,6 +7,7 @@
 #include "bench/Customers.h"
 #include "masters/PersonForm.h"
 #include "schema/CompanySchema.h"
+#include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ const QString kColumns = QStringLiteral("id, name, telephone, province");
 
 struct Steps {
     double open = 0, last = 0, first = 0, next = 0, findKey = 0, findName = 0, save = 0;  // next: one move
+    double findIdle = 0;  // both finds: the search window's work in idle time
 };
 
 // The steps through the form's toolbar on a table of `rows` customers, each one checked.
@@ -58,10 +60,15 @@ Steps formSteps(Connection& conn, int rows) {
     shows(moves, "next");
 
     // Find through the search window: the column chosen by its heading, the text typed
-    // into its find box, OK.
+    // into its find box, OK. The user looks at the window before each action: the work the
+    // window does in idle time meanwhile is timed apart.
     auto find = [&](int column, const QString& text) {
-        gfnSearchWindowHook = [column, text](frmSearch& w) {
+        double idle = 0;
+        gfnSearchWindowHook = [&](frmSearch& w) {
+            auto look = [&] { idle += userPause([&] { return w.Adodc1->IsComplete(); }); };
+            look();
             w.DataGrid_HeadClick(column);
+            look();
             w.txtFind->setText(text);
             w.cmdOk->click();
         };
@@ -69,7 +76,8 @@ Steps formSteps(Connection& conn, int rows) {
         f->cmdFind->click();
         const double ms = step.lap();
         gfnSearchWindowHook = nullptr;
-        return ms;
+        s.findIdle += idle;
+        return ms - idle;
     };
     const int byKey = rows / 2;
     s.findKey = find(0, customerKey(byKey));
@@ -115,6 +123,7 @@ Steps engineSteps(Connection& conn, int rows) {
     // The form's save has renamed that customer.
     const QVariant name = conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {key});
     s.findName = fastestMsOf([&] { row(QStringLiteral("WHERE name = ?"), {name}); });
+    s.findIdle = fastestMsOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); });
     s.save = fastestMsOf([&] {
         Transaction tx(conn);
         QSqlQuery q(conn.database());
@@ -151,6 +160,7 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next},
                  {QStringLiteral("find by key (search window)"), &Steps::findKey},
                  {QStringLiteral("find by name (search window)"), &Steps::findName},
+                 {QStringLiteral("  both finds: work in idle time"), &Steps::findIdle},
                  {QStringLiteral("save one record"), &Steps::save}};
     const Result r = runFormSteps(b, rows);
     gobjConnection().Close();

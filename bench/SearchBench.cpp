@@ -1,6 +1,7 @@
 // The search window over the customer table: filling the window, finding as the user
 // types, sorting and moving to the last row, against the engine reading or finding the
-// same rows itself.
+// same rows itself. The user looks at the window after it opens and after a sort: the
+// window's work in idle time meanwhile is timed apart.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
@@ -66,12 +67,15 @@ Result run(BenchDatabase& db, Size size) {
     const QString part = customerName(rows * 3 / 4).mid(10, 5);  // inside a name
 
     double shown = 0, foundEarly = 0, foundNone = 0, foundHeld = 0, sorted = 0, toLast = 0, foundPart = 0;
+    double idleShown = 0, idleSorted = 0;  // the window's work in idle time while the user looks
     int readWhenShown = 0;
     QString countText, atEarly, atNone, atHeld, atPart;
     Stopwatch total;
     gfnSearchWindowHook = [&](frmSearch& w) {
         shown = total.lap();
         readWhenShown = w.Adodc1->BatchSize();
+        auto look = [&] { return userPause([&] { return w.Adodc1->IsComplete(); }); };
+        idleShown = look();
         countText = w.lblRecordCount->text();
         w.chkSection->setChecked(false);
         Stopwatch t;
@@ -86,6 +90,8 @@ Result run(BenchDatabase& db, Size size) {
         atHeld = currentId(w);
         w.DataGrid_HeadClick(1);
         sorted = t.lap();
+        idleSorted = look();
+        t.lap();
         w.Adodc1->MoveLast();
         toLast = t.lap();
         require(w.Adodc1->CurrentRow() == rows - 1, QStringLiteral("the last row is not the last"));
@@ -111,8 +117,8 @@ Result run(BenchDatabase& db, Size size) {
 
     // The engine alone, on the same rows.
     const QString byKey = sql + QStringLiteral(" ORDER BY id");
-    const double bareFirst = fastestMsOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); }) +
-                             bareRead(conn, byKey, {}, readWhenShown);
+    const double bareCount = fastestMsOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); });
+    const double bareFirst = bareRead(conn, byKey, {}, readWhenShown);
     const double bareAll = bareRead(conn, byKey);
     const double bareSeek = bareRead(
         conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE id >= ? ORDER BY id LIMIT 1").arg(kColumns), {last});
@@ -130,15 +136,21 @@ Result run(BenchDatabase& db, Size size) {
 
     const QString readAll = QStringLiteral("read every row");
     const QString seek = QStringLiteral("find one row by key");
-    r.figures << Figure{QStringLiteral("window shown (count, query, first %1 rows)").arg(readWhenShown),
+    r.figures << Figure{QStringLiteral("window shown (query, first %1 rows)").arg(readWhenShown),
                         shown,
-                        {{QStringLiteral("count and read as many rows"), bareFirst}}}
+                        {{QStringLiteral("read as many rows"), bareFirst}}}
+              << Figure{QStringLiteral("  then in idle time: marks and count"),
+                        idleShown,
+                        {{QStringLiteral("count the rows"), bareCount}}}
               << Figure{QStringLiteral("find typed: match in the first rows"), foundEarly, {{seek, bareSeek}}}
               << Figure{QStringLiteral("find typed: no match"), foundNone, {{seek, bareSeek}, {readAll, bareAll}}}
               << Figure{QStringLiteral("find typed: the last row"), foundHeld, {{seek, bareSeek}}}
               << Figure{QStringLiteral("sort by another column"),
                         sorted,
                         {{QStringLiteral("read the first page by name"), bareByName}}}
+              << Figure{QStringLiteral("  then in idle time: marks and count"),
+                        idleSorted,
+                        {{QStringLiteral("count the rows"), bareCount}}}
               << Figure{QStringLiteral("move to the last row"),
                         toLast,
                         {{QStringLiteral("read the last page by name"), bareLastPage}}}

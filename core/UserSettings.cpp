@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariant>
 
 namespace {
@@ -11,9 +12,23 @@ QString keyPath(const QString& section, const QString& key) { return section + Q
 QSettings::Format kFormat = QSettings::NativeFormat;
 const QString kOrganization = QStringLiteral("Sumvera");
 
+// Writes of several values run here, one after another, so that closing a window does not
+// wait for the file to reach the disk. Every other call waits for them first.
+QThreadPool& writer() {
+    static QThreadPool* pool = [] {
+        static QThreadPool p;
+        p.setMaxThreadCount(1);
+        return &p;
+    }();
+    return *pool;
+}
+
+void waitForWrites() { writer().waitForDone(); }
+
 }  // namespace
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& def) {
+    waitForWrites();
     QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
     const QVariant v = s.value(keyPath(section, key));
     if (!v.isValid()) return def;
@@ -23,11 +38,30 @@ QString GetSetting(const QString& appName, const QString& section, const QString
 }
 
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {
+    waitForWrites();
     QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
     s.setValue(keyPath(section, key), value);
 }
 
+void SaveSettings(const QString& appName, const QList<SettingValue>& values) {
+    waitForWrites();
+    QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
+    QList<SettingValue> changed;
+    for (const SettingValue& v : values) {
+        const QVariant stored = s.value(keyPath(v.section, v.key));
+        if (!stored.isValid() || stored.metaType().id() != QMetaType::QString || stored.toString() != v.value)
+            changed << v;
+    }
+    if (changed.isEmpty()) return;
+    // The file is named now: the settings folder may be another one by the time it is written.
+    writer().start([file = s.fileName(), changed] {
+        QSettings w(file, kFormat);
+        for (const SettingValue& v : changed) w.setValue(keyPath(v.section, v.key), v.value);
+    });
+}
+
 void DeleteSetting(const QString& appName, const QString& section, const QString& key) {
+    waitForWrites();
     QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
     s.remove(key.isEmpty() ? section : keyPath(section, key));
 }

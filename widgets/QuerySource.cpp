@@ -8,6 +8,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -27,6 +29,8 @@ constexpr int kBackgroundSliceMs = 8;
 constexpr int kSeekRows = 2000;
 // Times a held query is run again after another statement cut it off.
 constexpr int kMaxRestarts = 3;
+// Rows from one mark of a sorted list to the next.
+constexpr int kMarkRows = 1000;
 
 const QRegularExpression& isoDateRx() {
     static const QRegularExpression rx(
@@ -155,7 +159,23 @@ QuerySource::QuerySource(QObject* parent) : QAbstractTableModel(parent) {
     connect(m_timer, &QTimer::timeout, this, &QuerySource::backgroundStep);
 }
 
-QuerySource::~QuerySource() { endQuery(); }
+QuerySource::~QuerySource() {
+    endQuery();
+    releaseRows();
+}
+
+void QuerySource::releaseRows() {
+    m_walkStatement.reset();
+    // A long list is freed in idle time: the window goes on at once.
+    constexpr int kFreeLater = 5000;
+    if (m_rows.size() >= kFreeLater && QCoreApplication::instance()) {
+        auto held =
+            std::make_shared<std::pair<QVector<Row>, QVector<QVariant>>>(std::move(m_rows), std::move(m_sortKeys));
+        QTimer::singleShot(0, QCoreApplication::instance(), [held] { held->first.clear(); });
+    }
+    m_rows.clear();
+    m_sortKeys.clear();
+}
 
 void QuerySource::setConnection(Connection* conn) {
     if (conn != m_conn) Close();
@@ -221,11 +241,23 @@ void QuerySource::open(bool firstRowsOnly) {
     m_preview = false;
     const QString sql = cleanSql(m_sql);
 
-    // The count runs first, while no other statement of ours is open.
-    // A sort of the rows just counted orders the same rows: their count stands.
+    // A sort by pages counts its rows as it lays its marks.
+    if (!m_order.sortKey.isEmpty() && m_sql == m_pagedSql) {
+        try {
+            openPaged();
+            return;
+        } catch (const SvError&) {
+            // The rows are read in order from one query instead.
+        }
+    }
+
+    // The count runs first, while no other statement of ours is open; a sort of the rows
+    // just counted orders the same rows, and their count stands. A query about to be sorted
+    // again is not counted: its first rows tell whether there are more, and the count waits
+    // until it is asked for.
     const QString base = !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : cutOrderBy(m_sql);
-    const bool recount = !m_sorting || base != m_countedBase || m_counted < 0;
-    int count = recount ? -1 : m_counted;
+    const bool recount = !firstRowsOnly && (!m_sorting || base != m_countedBase || m_counted < 0);
+    int count = recount || firstRowsOnly ? -1 : m_counted;
     if (recount) {
         try {
             count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
@@ -235,37 +267,29 @@ void QuerySource::open(bool firstRowsOnly) {
         m_countedBase = base;
         m_counted = count;
     }
-    if (!m_order.sortKey.isEmpty() && m_sql == m_pagedSql && count >= 0) {
-        try {
-            openPaged(count);
-            return;
-        } catch (const SvError&) {
-            // The rows are read in order from one query instead.
-        }
-    }
 
     QVector<Row> rows;
     QStringList fields;
     QVector<int> types;
     bool ended = false;
     std::unique_ptr<QSqlQuery> query;
-    // Only the first rows: the server stops after them, and nothing is left to drain
-    // when the query is run again sorted.
-    bool preview = firstRowsOnly && count > m_batch;
-    if (preview) {
-        try {
-            query = std::make_unique<QSqlQuery>(
-                m_conn->Query(QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql).arg(m_batch)));
-        } catch (const SvError&) {
-            preview = false;
-        }
-    }
+    // Only the first rows and one more: the server stops after them, and nothing is left
+    // to drain when the query is run again sorted.
+    bool preview = firstRowsOnly;
     try {
+        if (preview) {
+            try {
+                query = std::make_unique<QSqlQuery>(m_conn->Query(
+                    QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql).arg(m_batch + 1)));
+            } catch (const SvError&) {
+                preview = false;
+            }
+        }
         if (!query) query = std::make_unique<QSqlQuery>(m_conn->Query(sql));
         const QSqlRecord rec = query->record();
         for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
         QString error;
-        readInto(*query, rows, m_batch, ended, error);
+        readInto(*query, rows, preview ? m_batch + 1 : m_batch, ended, error);
         if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
         types = judgeTypes(*query, rows);
     } catch (...) {
@@ -273,11 +297,21 @@ void QuerySource::open(bool firstRowsOnly) {
         Close();
         throw;
     }
+    if (preview) {
+        if (rows.size() > m_batch) {
+            rows.removeLast();  // more rows follow
+        } else {
+            preview = false;  // every row is here
+            ended = true;
+        }
+    }
 
     const bool sameColumns = fields == m_fields;
     beginResetModel();
+    releaseRows();
     m_paged = false;
-    m_sortKeys.clear();
+    m_marks.clear();
+    m_walkDone = true;
     m_rows = std::move(rows);
     m_fields = fields;
     m_types = types;
@@ -290,12 +324,12 @@ void QuerySource::open(bool firstRowsOnly) {
     m_restarts = 0;
     if (ended || preview) query.reset();
     m_query = std::move(query);
-    m_preview = preview && m_rows.size() < count;
+    m_preview = preview;
     m_count = ended && !preview ? m_rows.size() : count;
     m_pos = m_rows.isEmpty() ? -1 : 0;
     m_eof = false;
     endResetModel();
-    if (m_count < 0) FetchAll();
+    if (m_count < 0 && !m_preview) FetchAll();
     if (!sameColumns) emit ColumnsBuilt();
     emit CurrentRowChanged(CurrentRow());
     if (!m_preview) scheduleBackground();
@@ -307,7 +341,7 @@ void QuerySource::Close() {
     m_preview = false;
     const bool had = !m_rows.isEmpty() || !m_fields.isEmpty();
     if (had) beginResetModel();
-    m_rows.clear();
+    releaseRows();
     m_fields.clear();
     m_types.clear();
     m_captions.clear();
@@ -319,6 +353,8 @@ void QuerySource::Close() {
     m_counted = -1;
     m_paged = false;
     m_sortKeys.clear();
+    m_marks.clear();
+    m_walkDone = true;
     m_order = PageOrder();
     m_pagedSql.clear();
     if (had) endResetModel();
@@ -446,7 +482,7 @@ bool QuerySource::fetchRows(int count) {
 
 bool QuerySource::EnsureRow(int row) {
     if (m_paged) {
-        if (row < 0 || row >= m_rows.size()) return false;
+        if (row < 0 || !walkTo(row)) return false;
         ensurePage(row);
         return true;
     }
@@ -456,13 +492,33 @@ bool QuerySource::EnsureRow(int row) {
 }
 
 void QuerySource::FetchAll() {
+    if (m_paged) {
+        finishWalk();
+        return;
+    }
     while (hasMore()) fetchRows(kSeekRows);
 }
 
 int QuerySource::RecordCount() {
+    if (m_paged) {
+        finishWalk();
+        return m_rows.size();
+    }
+    if (m_count < 0 && m_preview) {
+        // Only the first rows were read: the database counts the rest.
+        try {
+            m_count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
+            m_countedBase = cutOrderBy(m_sql);
+            m_counted = m_count;
+        } catch (const SvError&) {
+            m_count = -1;
+        }
+    }
     if (m_count < 0) FetchAll();
     return m_count;
 }
+
+bool QuerySource::IsCountKnown() const { return m_paged ? m_countAnnounced : m_count >= 0; }
 
 void QuerySource::scheduleBackground() {
     if (m_background && hasMore()) m_timer->start();
@@ -471,7 +527,11 @@ void QuerySource::scheduleBackground() {
 void QuerySource::backgroundStep() {
     QElapsedTimer t;
     t.start();
-    while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
+    if (m_paged) {
+        while (t.elapsed() < kBackgroundSliceMs && walkStep()) {}
+        publishPlaced();
+    } else
+        while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
     scheduleBackground();
 }
 
@@ -548,8 +608,8 @@ void QuerySource::MoveFirst() {
 }
 
 void QuerySource::MoveLast() {
-    if (m_paged && !m_rows.isEmpty()) ensurePage(m_rows.size() - 1);
     FetchAll();
+    if (m_paged && !m_rows.isEmpty()) ensurePage(m_rows.size() - 1);
     moveTo(m_rows.size() - 1, false);
 }
 
@@ -613,7 +673,7 @@ int QuerySource::FindRow(int col, const std::function<bool(const QVariant&)>& te
     if (col < 0 || col >= m_fields.size()) return -1;
     int i = std::max(from, 0);
     if (m_paged) {
-        for (; i < m_rows.size(); ++i) {
+        for (; walkTo(i); ++i) {
             if (!isRead(i)) ensureRows(i, std::min<int>(i + kSeekRows, m_rows.size()));
             if (test(rowAt(i).value(col))) return i;
         }
@@ -762,16 +822,17 @@ QVariantList QuerySource::rowKeys(int row) const {
     return keys;
 }
 
-void QuerySource::openPaged(int count) {
+void QuerySource::openPaged() {
     m_keysUnique = true;
-    QSqlQuery q = m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch));
+    // One row past the first page tells whether there are more.
+    QSqlQuery q = m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1));
     const QSqlRecord rec = q.record();
     QStringList fields;
     for (int i = 0; i + 1 < rec.count(); ++i) fields << rec.fieldName(i);
     QVector<Row> first;
     bool ended = false;
     QString error;
-    readInto(q, first, m_batch, ended, error);
+    readInto(q, first, m_batch + 1, ended, error);
     if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
     QVector<int> types = judgeTypes(q, first);
     q.finish();
@@ -783,14 +844,14 @@ void QuerySource::openPaged(int count) {
         if (c < 0) throw SvError(ItemNotFound, QStringLiteral("no key field %1").arg(k), QStringLiteral("QuerySource"));
         keyCols << c;
     }
-    // A count that the rows belie (rows gone since) gives way to the rows.
-    if (first.size() < m_batch) count = first.size();
 
     const bool sameColumns = fields == m_fields;
     beginResetModel();
+    releaseRows();
+    const int count = first.size();
     m_rows = QVector<Row>(count);
     m_sortKeys = QVector<QVariant>(count);
-    for (int i = 0; i < first.size() && i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         m_sortKeys[i] = first[i].last();
         first[i].removeLast();
         m_rows[i] = std::move(first[i]);
@@ -808,12 +869,236 @@ void QuerySource::openPaged(int count) {
     m_pageFailed = false;
     m_keysUnique = true;
     m_preview = false;
+    m_marks.clear();
+    m_walkDone = count <= m_batch;
+    m_placed = count;
+    m_countAnnounced = false;
+    if (!m_walkDone)
+        m_marks << Mark{0, m_sortKeys[0], rowKeys(0), textFromDb(m_sortKeys[1]) != textFromDb(m_sortKeys[0])};
     m_count = count;
     m_pos = count > 0 ? 0 : -1;
     m_eof = false;
     endResetModel();
     if (!sameColumns) emit ColumnsBuilt();
     emit CurrentRowChanged(CurrentRow());
+    // Marks need keys that tell every row apart: a first page whose keys hold a null or
+    // repeat shows that they do not.
+    bool nulls = false, repeats = false;
+    for (int i = 0; !m_walkDone && !nulls && !repeats && i < count; ++i) {
+        const QVariantList keys = rowKeys(i);
+        nulls = std::any_of(keys.cbegin(), keys.cend(), [](const QVariant& v) { return v.isNull(); });
+        repeats = i > 0 && sameKeys(Row(m_rows[i]) << m_sortKeys[i], i - 1);
+    }
+    if (repeats) keysRepeat();
+    if (nulls || repeats) countInstead();
+    publishPlaced();
+    scheduleBackground();
+}
+
+QString QuerySource::walkSelect() const {
+    return QStringLiteral("SELECT %1 AS sv_sortkey, %2 FROM (\n%3\n) sv_sort")
+        .arg(m_order.sortKey, m_order.keys.join(QStringLiteral(", ")), m_order.base);
+}
+
+QString QuerySource::keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const {
+    values << sortKey;
+    return m_order.sortKey + (forward == m_order.ascending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+}
+
+QString QuerySource::tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                                bool inclusive) const {
+    const bool greater = forward == m_order.ascending;
+    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+    values << sortKey;
+    const QString chain = keyChain(m_order.keys, keys, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
+    return QStringLiteral("%1 = ? AND (%2)").arg(m_order.sortKey, chain);
+}
+
+int QuerySource::countWhere(const QStringList& wheres, const QVariantList& values) const {
+    QStringList counts;
+    for (const QString& w : wheres)
+        counts << QStringLiteral("(%1)").arg(
+            countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w)));
+    return static_cast<int>(
+        toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
+}
+
+bool QuerySource::walkStep() {
+    if (!m_paged || m_walkDone) return false;
+    if (m_marks.isEmpty()) {
+        // Keys found repeating since: the rows are counted.
+        countInstead();
+        return false;
+    }
+    const Mark last = m_marks.last();
+    try {
+        // The rows past the mark: those of its sort key, then those of a greater one, each
+        // an index range. The rows on both sides of the next mark's place come back: alike,
+        // they cannot be told apart.
+        int ties = 0;
+        if (!last.lastOfKey) {
+            QVariantList values;
+            ties = countWhere({tiesBeyond(true, values, last.sortKey, last.keys)}, values);
+        }
+        QVariantList values;
+        int skip = kMarkRows - 2 - ties;
+        QSqlQuery* step = nullptr;
+        QSqlQuery chained;
+        if (skip >= 0) {
+            // The same statement every step: prepared once for the order.
+            if (!m_walkStatement) {
+                QVariantList none;
+                m_walkStatement = std::make_unique<QSqlQuery>(
+                    m_conn->Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
+                                    pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
+            }
+            m_conn->ExecutePrepared(*m_walkStatement, {last.sortKey, skip});
+            step = m_walkStatement.get();
+        } else {
+            QVariantList values;
+            const QString where = beyond(true, values, last.sortKey, last.keys);
+            chained = m_conn->Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
+                                        QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
+                                    values);
+            step = &chained;
+        }
+        QSqlQuery& q = *step;
+        QVector<Row> rows;
+        bool ended = false;
+        QString error;
+        readInto(q, rows, 3, ended, error);
+        q.finish();
+        if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+        auto alike = [](const Row& a, const Row& b) {
+            for (int c = 0; c < a.size(); ++c) {
+                if (a[c].isNull() || b[c].isNull()) return a[c].isNull() == b[c].isNull();
+                if (textFromDb(a[c]).compare(textFromDb(b[c]), c == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))
+                    return false;
+            }
+            return true;
+        };
+        if (rows.size() >= 2) {
+            const Row& mark = rows[1];
+            const bool hasNull = std::any_of(mark.cbegin(), mark.cend(), [](const QVariant& v) { return v.isNull(); });
+            if (hasNull || alike(rows[0], mark) || (rows.size() == 3 && alike(mark, rows[2]))) {
+                if (!hasNull) keysRepeat();
+                countInstead();
+                return false;
+            }
+            const bool lastOfKey = rows.size() == 3 && textFromDb(rows[2][0]) != textFromDb(mark[0]);
+            m_marks << Mark{last.pos + kMarkRows, mark[0], mark.mid(1), lastOfKey};
+            m_placed = std::max(m_placed, last.pos + kMarkRows + 1);
+            return true;
+        }
+        // The last rows: fewer than a mark's step.
+        QVariantList restValues;
+        const int rest = countWhere({keyBeyond(true, restValues, last.sortKey)}, restValues);
+        m_placed = last.pos + 1 + ties + rest;
+    } catch (const SvError& e) {
+        // The rows placed so far stay; the failure is reported once.
+        if (!m_pageFailed) {
+            m_pageFailed = true;
+            us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), e.description());
+            emit FetchFailed(e.description());
+        }
+    }
+    m_walkDone = true;
+    return false;
+}
+
+void QuerySource::publishPlaced() {
+    if (!m_paged) return;
+    setRowTotal(m_placed);
+    if (m_walkDone && !m_countAnnounced) {
+        m_countAnnounced = true;
+        m_count = m_rows.size();
+        emit RecordCountKnown(m_count);
+    }
+}
+
+bool QuerySource::walkTo(int row) {
+    publishPlaced();
+    if (row >= m_rows.size()) {
+        while (row >= m_placed && walkStep()) {}
+        publishPlaced();
+    }
+    return row >= 0 && row < m_rows.size();
+}
+
+void QuerySource::finishWalk() {
+    while (walkStep()) {}
+    publishPlaced();
+}
+
+void QuerySource::keysRepeat() {
+    // The rows read so far may follow another order among the repeated keys: they are read
+    // again in the full order as they are needed.
+    m_keysUnique = false;
+    m_marks.clear();
+    m_walkStatement.reset();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        m_rows[i] = Row();
+        m_sortKeys[i] = QVariant();
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, std::max(0, int(m_fields.size()) - 1)));
+}
+
+void QuerySource::countInstead() {
+    m_marks.clear();
+    int count = m_rows.size();
+    try {
+        count = static_cast<int>(toInteger(m_conn->Scalar(countOf(m_order.base))));
+    } catch (const SvError& e) {
+        if (!m_pageFailed) {
+            m_pageFailed = true;
+            us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), e.description());
+            emit FetchFailed(e.description());
+        }
+    }
+    m_walkDone = true;
+    m_placed = count;
+}
+
+void QuerySource::setRowTotal(int n) {
+    n = std::max(n, 0);
+    const int had = m_rows.size();
+    if (n > had) {
+        beginInsertRows(QModelIndex(), had, n - 1);
+        m_rows.resize(n);
+        m_sortKeys.resize(n);
+        m_count = n;
+        endInsertRows();
+    } else if (n < had) {
+        beginRemoveRows(QModelIndex(), n, had - 1);
+        m_rows.resize(n);
+        m_sortKeys.resize(n);
+        m_count = n;
+        if (m_pos >= n) {
+            m_pos = -1;
+            m_eof = n > 0;
+        }
+        endRemoveRows();
+    }
+}
+
+bool QuerySource::sortsBefore(const QVariant& a, const QVariant& b) const {
+    // Sort keys compare by their bytes on both engines, as their UTF-8 bytes do here.
+    const QByteArray x = textFromDb(a).toUtf8();
+    const QByteArray y = textFromDb(b).toUtf8();
+    return m_order.ascending ? x < y : y < x;
+}
+
+const QuerySource::Mark* QuerySource::markBefore(const QVariant& sortKey) const {
+    const auto it = std::partition_point(m_marks.cbegin(), m_marks.cend(),
+                                         [&](const Mark& m) { return sortsBefore(m.sortKey, sortKey); });
+    return it == m_marks.cbegin() ? nullptr : &*(it - 1);
+}
+
+const QuerySource::Mark* QuerySource::markAtOrBefore(int row) const {
+    const auto it =
+        std::partition_point(m_marks.cbegin(), m_marks.cend(), [row](const Mark& m) { return m.pos <= row; });
+    return it == m_marks.cbegin() ? nullptr : &*(it - 1);
 }
 
 void QuerySource::ensurePage(int row) {
@@ -866,27 +1151,31 @@ void QuerySource::readGap(int from, int to) {
             int lead = 0;
             while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
             if (lead > 1) {
-                // The rows read so far may follow another order among the repeated keys:
-                // read again in the full order as they are needed.
-                m_keysUnique = false;
+                // Marks cannot place such rows: they are counted instead, out of this read.
                 rows.clear();
-                for (int i = 0; i < m_rows.size(); ++i) {
-                    m_rows[i] = Row();
-                    m_sortKeys[i] = QVariant();
-                }
-                if (!m_rows.isEmpty())
-                    emit dataChanged(index(0, 0), index(m_rows.size() - 1, std::max(0, int(m_fields.size()) - 1)));
+                keysRepeat();
+                if (!m_walkDone) scheduleBackground();
             } else {
                 rows.remove(0, lead);
                 if (rows.size() > n) rows.resize(n);
             }
         }
-        // Far from every row read, or a key that could not place the rows (a null): by
-        // position, which the index walks.
+        // Far from every row read: from the mark before it.
+        if (error.isEmpty() && rows.size() < n && m_keysUnique) {
+            if (const Mark* m = markAtOrBefore(from)) {
+                backward = false;
+                QVariantList values;
+                read(pagedSelect() + QStringLiteral(" WHERE ") + beyond(true, values, m->sortKey, m->keys, true) +
+                         pagedOrder(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(from - m->pos),
+                     values, n);
+            }
+        }
+        // A key that could not place the rows (a null), or no mark: by position, which the
+        // index walks.
         if (error.isEmpty() && rows.size() < n) {
-            // From whichever end is nearer.
+            // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
-            backward = fromEnd < from;
+            backward = m_countAnnounced && fromEnd < from;
             read(pagedSelect() + pagedOrder(!backward) +
                      QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(backward ? fromEnd : from),
                  {}, n);
@@ -966,18 +1255,44 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     QVariantList keys;
     for (int c : m_order.keyCols) keys << row.value(c);
 
-    // Its place: the rows before it, counted on the index: those of a lower sort key, then
-    // those of the same key before it.
+    // Its place: the rows before it, counted on the index from the mark before it, with the
+    // marks laid past it first; without marks, every row before it.
+    while (m_keysUnique && !m_walkDone && !m_marks.isEmpty() && !sortsBefore(sortKey, m_marks.last().sortKey))
+        walkStep();
+    publishPlaced();
     const QString from = QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE ").arg(m_order.base);
-    const QString lower = m_order.ascending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
-    int at = static_cast<int>(toInteger(m_conn->Scalar(countOf(from + m_order.sortKey + lower), {sortKey})));
-    if (!m_order.keys.isEmpty()) {
-        QVariantList tieValues{sortKey};
-        const QString chain = keyChain(m_order.keys, keys, lower, lower, tieValues);
-        at += static_cast<int>(toInteger(
-            m_conn->Scalar(countOf(from + m_order.sortKey + QStringLiteral(" = ? AND (%1)").arg(chain)), tieValues)));
+    int at = 0;
+    if (m_keysUnique && !m_marks.isEmpty()) {
+        // Each part an index range: the mark and the rows of its sort key after it, those of
+        // a sort key between, and those of the row's sort key before it.
+        QVariantList values;
+        QStringList parts;
+        if (const Mark* m = markBefore(sortKey)) {
+            at = m->pos;
+            if (m->lastOfKey)
+                at += 1;
+            else
+                parts << tiesBeyond(true, values, m->sortKey, m->keys, true);
+            // The values follow the text: each part is made in turn.
+            const QString after = keyBeyond(true, values, m->sortKey);
+            parts << after + QStringLiteral(" AND ") + keyBeyond(false, values, sortKey);
+        } else {
+            parts << keyBeyond(false, values, sortKey);
+        }
+        parts << tiesBeyond(false, values, sortKey, keys);
+        at += countWhere(parts, values);
+    } else {
+        finishWalk();
+        const QString lower = m_order.ascending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+        at = static_cast<int>(toInteger(m_conn->Scalar(countOf(from + m_order.sortKey + lower), {sortKey})));
+        if (!m_order.keys.isEmpty()) {
+            QVariantList tieValues{sortKey};
+            const QString chain = keyChain(m_order.keys, keys, lower, lower, tieValues);
+            at += static_cast<int>(toInteger(m_conn->Scalar(
+                countOf(from + m_order.sortKey + QStringLiteral(" = ? AND (%1)").arg(chain)), tieValues)));
+        }
     }
-    if (at >= m_rows.size()) return FindRow(col, test, 0);  // rows added since the count
+    if (!walkTo(at)) return FindRow(col, test, 0);  // rows added since the count
     if (!isRead(at)) {
         m_sortKeys[at] = sortKey;
         m_rows[at] = std::move(row);
@@ -1061,5 +1376,11 @@ QVariant QuerySource::headerData(int section, Qt::Orientation orientation, int r
 bool QuerySource::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && hasMore(); }
 
 void QuerySource::fetchMore(const QModelIndex& parent) {
-    if (!parent.isValid()) fetchRows(m_batch);
+    if (parent.isValid()) return;
+    if (m_paged) {
+        walkStep();
+        publishPlaced();
+    } else {
+        fetchRows(m_batch);
+    }
 }

@@ -6,11 +6,13 @@
 // not held open for long. Sorting runs the query again with ORDER BY the column.
 //
 // With key fields set (fields whose values tell the rows apart), a sort by a text column
-// pages instead: the row count is known, and the rows are read a page at a time as they
-// are shown or moved to, by key from a neighbouring page (WHERE key > ? ORDER BY key
-// LIMIT n) or, far from any page read, by position. The order is the case-blind sort key
-// of the dialect, then the key fields, so an index on that key serves every page and
-// FindText finds a row and its position with two indexed queries.
+// pages instead: the rows are read a page at a time as they are shown or moved to, by key
+// from a neighbouring row or from a mark (WHERE key >= ? ORDER BY key LIMIT n OFFSET k).
+// A mark is every thousandth row of the order with its place; the marks are laid in idle
+// time, or as far as a move or a find needs them, and the last one gives the count. The
+// order is the case-blind sort key of the dialect, then the key fields, so an index on
+// that key serves every page, and FindText places a row by counting from the mark before
+// it: each step reads about a thousand index entries however long the list is.
 #include <QAbstractTableModel>
 #include <QSqlQuery>
 #include <QString>
@@ -89,6 +91,8 @@ public:
     // ---- rows ----------------------------------------------------------------------
     // Every row of the query, counted by the database when not all have been read.
     int RecordCount();
+    // The count is known without asking the database again.
+    bool IsCountKnown() const;
     int FetchedCount() const { return m_rows.size(); }
     bool IsComplete() const { return !hasMore(); }
     // Reads rows until the row exists; false when the query has fewer rows.
@@ -160,11 +164,13 @@ signals:
     void ColumnsBuilt();
     // Reading further rows failed; the rows read so far stay and the error was reported.
     void FetchFailed(const QString& description);
+    // The count of the rows became known (a sorted list counts its rows in idle time).
+    void RecordCountKnown(int count);
 
 private:
     using Row = QVector<QVariant>;
     void open(bool firstRowsOnly);
-    bool hasMore() const { return m_query || m_preview; }
+    bool hasMore() const { return m_query || m_preview || (m_paged && !m_countAnnounced); }
     // Runs the query in full after its first rows only were read.
     bool promote();
     void failFetch(const QString& error);
@@ -172,6 +178,8 @@ private:
     bool fetchRows(int count);
     bool readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error);
     void endQuery();
+    // Drops every row; a long list is freed in idle time.
+    void releaseRows();
     void scheduleBackground();
     void backgroundStep();
     static QVector<int> judgeTypes(const QSqlQuery& q, const QVector<Row>& rows);
@@ -189,8 +197,43 @@ private:
         QStringList keys;  // the key fields, on sv_sort
         QVector<int> keyCols;
     };
+    // A row of the order and its place: the rows before it in the order.
+    struct Mark {
+        int pos = 0;
+        QVariant sortKey;
+        QVariantList keys;
+        bool lastOfKey = false;  // the next row has another sort key
+    };
     bool canPage(int col) const;
-    void openPaged(int count);
+    void openPaged();
+    // Lays the next mark, or counts the last rows; false once every row is placed.
+    bool walkStep();
+    // The rows placed by the marks become rows of the model; the count is announced once
+    // every row is placed.
+    void publishPlaced();
+    // Rows of a greater sort key in the present order (forward), or of a lesser one.
+    QString keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const;
+    // Rows of the same sort key past the keys (forward), or before them.
+    QString tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                       bool inclusive = false) const;
+    // The rows meeting each condition, added up.
+    int countWhere(const QStringList& wheres, const QVariantList& values) const;
+    // Lays marks until the row exists; false when the query has fewer rows.
+    bool walkTo(int row);
+    void finishWalk();
+    // Keys that repeat: the rows are read again in the order of every column.
+    void keysRepeat();
+    // Marks cannot place the rows (keys that repeat or hold nulls): the rows are counted
+    // and read by position.
+    void countInstead();
+    // The number of rows becomes n, read rows kept.
+    void setRowTotal(int n);
+    QString walkSelect() const;
+    // The last mark before a sort key in the present order; nullptr when none is.
+    const Mark* markBefore(const QVariant& sortKey) const;
+    // The last mark at or before a row; nullptr when none is.
+    const Mark* markAtOrBefore(int row) const;
+    bool sortsBefore(const QVariant& a, const QVariant& b) const;
     QString pagedSelect() const;
     QString pagedOrder(bool forward, bool scan = false) const;
     // Rows past (forward) or before the anchor in the present order; inclusive: the rows
@@ -238,5 +281,10 @@ private:
     bool m_paged = false;
     QVector<QVariant> m_sortKeys;  // each read row's sort key (paged)
     bool m_pageFailed = false;
-    bool m_keysUnique = true;  // no two rows were seen with the same keys
+    bool m_keysUnique = true;                    // no two rows were seen with the same keys
+    QVector<Mark> m_marks;                       // every kMarkRows-th row of the order, from the first
+    bool m_walkDone = true;                      // every row is placed: the rows are counted
+    int m_placed = 0;                            // rows placed by the marks
+    std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
+    bool m_countAnnounced = true;
 };

@@ -142,6 +142,8 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent) {
     connect(DataGrid, &RecordGrid::HeadClick, this, &frmSearch::DataGrid_HeadClick);
     connect(DataGrid, &RecordGrid::DblClick, this, &frmSearch::cmdOk_Click);
     connect(DataGrid, &RecordGrid::InitColumnProps, this, &frmSearch::DataGrid_InitColumnProps);
+    // A sorted list counts its rows in idle time.
+    connect(Adodc1, &QuerySource::RecordCountKnown, this, &frmSearch::showRecordCount);
 
     // The window sees keys before its controls.
     for (QWidget* w :
@@ -207,8 +209,14 @@ void frmSearch::Form_Activate() {
             txtFind->selectAll();
         });
     }
-    attempt([&] { lblRecordCount->setText(QStringLiteral("ALL DATA : ") + Decimal(Adodc1->RecordCount()).format(0)); });
+    attempt([&] {
+        if (Adodc1->IsCountKnown()) showRecordCount(Adodc1->RecordCount());
+    });
     m_inActivate = false;
+}
+
+void frmSearch::showRecordCount(int count) {
+    lblRecordCount->setText(QStringLiteral("ALL DATA : ") + Decimal(count).format(0));
 }
 
 void frmSearch::fitColumns() {
@@ -234,17 +242,18 @@ void frmSearch::Form_Unload() {
                 f();
             } catch (...) {}
         };
+        // Gathered first and written in one go; a value that cannot be had is passed over.
+        QList<SettingValue> values;
         for (int i = 0; i < DataGrid->Cols(); ++i)
             attempt([&] {
-                SaveSetting(kAppTitle, section, QStringLiteral("Width%1").arg(i),
-                            QString::number(DataGrid->ColumnWidth(i)));
+                values << SettingValue{section, QStringLiteral("Width%1").arg(i),
+                                       QString::number(DataGrid->ColumnWidth(i))};
             });
-        attempt([&] { SaveSetting(kAppTitle, kSearchSection, QStringLiteral("Section"), checkValueOf(chkSection)); });
-        attempt([&] { SaveSetting(kAppTitle, kSearchSection, QStringLiteral("Remember"), checkValueOf(chkRemember)); });
-        attempt([&] {
-            SaveSetting(kAppTitle, section, QStringLiteral("DefCol"), QString::number(cbofind->currentIndex()));
-        });
-        attempt([&] { SaveSetting(kAppTitle, section, QStringLiteral("DefValue"), txtFind->text()); });
+        values << SettingValue{kSearchSection, QStringLiteral("Section"), checkValueOf(chkSection)}
+               << SettingValue{kSearchSection, QStringLiteral("Remember"), checkValueOf(chkRemember)}
+               << SettingValue{section, QStringLiteral("DefCol"), QString::number(cbofind->currentIndex())}
+               << SettingValue{section, QStringLiteral("DefValue"), txtFind->text()};
+        attempt([&] { SaveSettings(kAppTitle, values); });
     }
     Adodc1->Close();
     if (isVisible()) QDialog::reject();

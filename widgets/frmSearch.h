@@ -87,6 +87,7 @@ protected:
 private:
     void ChangeCaptionOnGrid();
     void fitColumns();
+    void showRecordCount(int count);
     void cbofind_Click();
     void txtFind_Change();
     void mSearch();

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,32 @@ TEST_F(MaincodeTest, SettingsRoundTripInTheUsersOwnFile) {
     DeleteSetting(kAppTitle, QStringLiteral("Setting"));
     EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Setting"), QStringLiteral("L"), QStringLiteral("d")),
               QStringLiteral("d"));
+}
+
+TEST_F(MaincodeTest, SeveralSettingsAreWrittenOnceAndOnlyWhenChanged) {
+    const QString file = m_settings.path() + QStringLiteral("/Sumvera/") + kAppTitle + QStringLiteral(".conf");
+    const QList<SettingValue> values{{QStringLiteral("Search"), QStringLiteral("Width0"), QStringLiteral("120")},
+                                     {QStringLiteral("ค้นหา"), QStringLiteral("DefValue"), QStringLiteral("ab, c")}};
+    SaveSettings(kAppTitle, values);
+    // A read waits for the write.
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("ค้นหา"), QStringLiteral("DefValue")), QStringLiteral("ab, c"));
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Width0")), QStringLiteral("120"));
+
+    // The same values again: the file is left as it is.
+    const QDateTime written = QFileInfo(file).lastModified();
+    QThread::msleep(20);  // a write now would show in the file's time
+    SaveSettings(kAppTitle, values);
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Width0")), QStringLiteral("120"));
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+
+    // The settings folder named at the call is the one written, though it changes before
+    // the write ends.
+    QTemporaryDir other;
+    SaveSettings(kAppTitle, {{QStringLiteral("Search"), QStringLiteral("Width0"), QStringLiteral("80")}});
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, other.path());
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Width0")), QString());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    EXPECT_EQ(GetSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Width0")), QStringLiteral("80"));
 }
 
 // ---- short-date check ------------------------------------------------------------

@@ -884,6 +884,54 @@ TEST_P(PagedSearchTest, KeyFieldsThatRepeatLoseNoRowAndRepeatNone) {
     EXPECT_EQ(a.FindText(1, QStringLiteral("SA"), false), 0);
 }
 
+TEST_P(PagedSearchTest, TheRowsAreCountedInIdleTimeAndEachKeepsItsPlace) {
+    QuerySource a;
+    a.setConnection(&conn);
+    a.setKeyFields({QStringLiteral("ID")});
+    a.setRecordSource(QStringLiteral("SELECT id, name FROM tb_ar_person"));
+    QVector<int> announced;
+    QObject::connect(&a, &QuerySource::RecordCountKnown, [&](int n) { announced << n; });
+    a.RefreshFirstRows();
+    EXPECT_FALSE(a.IsCountKnown());
+    a.Sort(1, false);
+    ASSERT_TRUE(a.IsPaged());
+    EXPECT_FALSE(a.IsCountKnown());
+    EXPECT_LT(a.rowCount(), total);
+    QElapsedTimer limit;
+    limit.start();
+    while (!a.IsComplete() && limit.elapsed() < 30000) QCoreApplication::processEvents();
+    ASSERT_TRUE(a.IsCountKnown());
+    EXPECT_EQ(announced, QVector<int>{total});
+    EXPECT_EQ(a.rowCount(), total);
+    // Rows far from each other and on both sides of the marks, the last one first.
+    const QStringList expected = idsBySortKey(QStringLiteral("name"), false);
+    for (int r : {total - 1, 1000, 999, 2001, 0, total / 2, 1001, total - 2})
+        EXPECT_EQ(textFromDb(a.ValueAt(r, 0)), expected[r]) << r;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(PagedSearchTest, KeysThatRepeatOnlyPastTheFirstRowsLoseNoRowAndRepeatNone) {
+    QuerySource a;
+    a.setConnection(&conn);
+    a.setFetchInBackground(false);
+    a.setKeyFields({QStringLiteral("code")});
+    // The keys tell the first 1,500 rows apart and repeat after them.
+    a.setRecordSource(
+        QStringLiteral("SELECT id, 'same' AS label, CASE WHEN id < 'P01500' THEN id ELSE 'Z' END "
+                       "AS code FROM tb_ar_person"));
+    a.Refresh();
+    a.Sort(1, true);
+    ASSERT_TRUE(a.IsPaged());
+    EXPECT_EQ(a.RecordCount(), total);
+    QStringList ids;
+    for (int r = 0; r < total; ++r) ids << textFromDb(a.ValueAt(r, 0));
+    ids.sort();
+    QStringList all = rowsOf(QStringLiteral("SELECT id FROM tb_ar_person"));
+    all.sort();
+    EXPECT_EQ(ids, all);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_DB_TEST(PagedSearchTest);
 
 class DataGridTest : public SearchWindowTest {
