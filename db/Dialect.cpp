@@ -507,13 +507,14 @@ public:
     QString currentDateTime() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString tableExistsSql() const override {
         return QStringLiteral(
-            "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()"
-            " AND table_type = 'BASE TABLE' AND lower(table_name) = lower(CAST(? AS TEXT))");
+            "SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+            " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')"
+            " AND c.relname = lower(CAST(? AS TEXT))");
     }
     QString viewExistsSql() const override {
         return QStringLiteral(
-            "SELECT COUNT(*) FROM information_schema.views WHERE table_schema = current_schema()"
-            " AND lower(table_name) = lower(CAST(? AS TEXT))");
+            "SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+            " WHERE n.nspname = current_schema() AND c.relkind = 'v' AND c.relname = lower(CAST(? AS TEXT))");
     }
     QString indexExistsSql() const override {
         return QStringLiteral(

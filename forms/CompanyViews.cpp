@@ -82,8 +82,12 @@ bool isCodeInUse(Connection& conn, CodeKind kind, const QString& code, const Reg
         const QString view = codeLookup(kind).inUseView;
         if (view.isEmpty()) return false;
         ensureViewGroup(conn, reg, view);
+        // The codes compare case-blind by their columns' type, and each use is an index range;
+        // the first use found is enough.
         const QVariant count = conn.Scalar(
-            QStringLiteral("SELECT COUNT(ID) AS c_rowcount FROM %1 WHERE UPPER(ID) = UPPER(?)").arg(view), {code});
+            QStringLiteral("SELECT COUNT(*) AS c_rowcount FROM (SELECT 1 FROM %1 WHERE ID = ? LIMIT 1) sv_used")
+                .arg(view),
+            {code});
         return toInteger(count) > 0;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_is_used"), e);

@@ -13,6 +13,7 @@
 #include "forms/MenuRegistry.h"
 #include "forms/cRuning.h"
 #include "forms/cUser.h"
+#include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "schema/SchemaRegistry.h"
 #include "widgets/Matrixpad.h"
@@ -449,6 +450,7 @@ void RecordForm::clearData() {
 // Shows the form's row (m_rs): the steps around the form's MoveDb2FM.
 void RecordForm::ShowRecord() {
     FillGuard filling(this);
+    const NameMemo names;
     try {
         m_isAddNew = false;
         m_changed = false;

@@ -7,6 +7,7 @@
 #include "widgets/SearchData.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -68,13 +69,35 @@ bool existsIn(const CodeLookup& e, const QString& code) {
     return toInteger(gobjConnection().Scalar(sql, {codeKey(code)})) > 0;
 }
 
+struct Memo {
+    int depth = 0;
+    QHash<QString, QString> names;  // by kind, title and code
+};
+
+Memo& memo() {
+    static Memo m;
+    return m;
+}
+
 }  // namespace
+
+NameMemo::NameMemo() { ++memo().depth; }
+
+NameMemo::~NameMemo() {
+    if (--memo().depth == 0) memo().names.clear();
+}
 
 QString codeName(CodeKind kind, const QString& code, bool titled) {
     QString result;
+    const QString key = QStringLiteral("%1|%2|").arg(int(kind)).arg(int(titled)) + code;
+    if (memo().depth > 0) {
+        const auto it = memo().names.constFind(key);
+        if (it != memo().names.cend()) return *it;
+    }
     try {
         const QString sql = nameSql(codeLookup(kind), titled);
         if (!sql.isEmpty()) result = readName(sql, {codeKey(code)});
+        if (memo().depth > 0) memo().names.insert(key, result);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_GetName_Err"), e);
     }

@@ -14,6 +14,16 @@
 // is reported under "uf_GetName_Err" and gives empty text.
 QString codeName(CodeKind kind, const QString& code, bool titled = false);
 
+// While one lives, codeName reads each name once: a record shown asks for the name of one
+// unit or account in several boxes.
+class NameMemo {
+public:
+    NameMemo();
+    ~NameMemo();
+    NameMemo(const NameMemo&) = delete;
+    NameMemo& operator=(const NameMemo&) = delete;
+};
+
 // True when the code exists in the kind's table; True without a query for a code that
 // is blank after trimming. A failed query is reported under "uf_getidexists_Err" and
 // answers False, so that a save that depends on the check stops.

@@ -109,6 +109,12 @@ void Builder::searchIndex(const QString& name, const QString& table, const QStri
 }
 
 void Builder::index(const QString& name, const QString& table, const QStringList& columns) {
+    // Two uses may ask for one index (a table that refers to two masters' codes).
+    for (const SearchIndex& i : searchIndexes)
+        if (i.name.compare(name, Qt::CaseInsensitive) == 0) {
+            Q_ASSERT(i.table == table && i.keyColumns == columns);
+            return;
+        }
     searchIndexes << SearchIndex{name, table, QString(), columns};
 }
 

@@ -25,13 +25,8 @@ void defineSearchIndexes(Builder& b) {
     // A document's tax rows by the number they refer to (their key leads with the tax number).
     b.index(QStringLiteral("ix_vat_doctax_docref"), QStringLiteral("tb_vat_doctax"),
             {QStringLiteral("docno_ref"), QStringLiteral("apprecord")});
-    // A product's movements in every stock source (stock by store, the in-use check).
-    for (const char* lines : {"tb_ic_beginterm_sub", "tb_ic_warehouse_sub", "tb_ic_transdraw_sub", "tb_ic_trans_sub",
-                              "tb_ic_adjuststock_sub", "tb_ic_transfer_sub"}) {
-        const QString table = QString::fromLatin1(lines);
-        b.index(QStringLiteral("ix_") + table.mid(3) + QStringLiteral("_product"), table,
-                {QStringLiteral("productid")});
-    }
+    // A product's movements in every stock source are indexed with the product's in-use
+    // view (stock by store reads them too).
 }
 
 }  // namespace schema

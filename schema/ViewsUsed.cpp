@@ -12,10 +12,25 @@ struct Use {
     const char* table;
 };
 
-void usedView(Builder& b, const char* name, std::initializer_list<Use> uses) {
+// Indexed: each use gets an index on its column, so that the check of one code reads an
+// index range in every table (the masters that documents refer to by the thousand).
+enum class Lookup { Scan, Indexed };
+
+void usedView(Builder& b, const char* name, std::initializer_list<Use> uses, Lookup lookup = Lookup::Scan) {
     QStringList parts;
-    for (const Use& u : uses)
-        parts << QStringLiteral("SELECT %1 AS ID FROM %2").arg(QLatin1String(u.column), QLatin1String(u.table));
+    for (const Use& u : uses) {
+        const QString column = QLatin1String(u.column);
+        const QString table = QLatin1String(u.table);
+        parts << QStringLiteral("SELECT %1 AS ID FROM %2").arg(column, table);
+        if (lookup == Lookup::Indexed) {
+            const QString c = column.toLower();
+            const QString suffix = c == QLatin1String("productid") || c == QLatin1String("proid")
+                                       ? QStringLiteral("product")
+                                   : c == QLatin1String("personid") ? QStringLiteral("person")
+                                                                    : c;
+            b.index(QStringLiteral("ix_%1_%2").arg(table.mid(3), suffix), table, {column});
+        }
+    }
     b.view(QLatin1String(name), parts.join(QStringLiteral("\nUNION ALL\n")));
 }
 
@@ -125,7 +140,8 @@ void defineUsedViews(Builder& b) {
               // stock cards and cost layers, rebuilt from the documents but read by reports
               {"PROID", "tb_ic_stockcard"},
               {"PROID", "tb_ic_stockcardavg"},
-              {"PROID", "tb_ic_calstock"}});
+              {"PROID", "tb_ic_calstock"}},
+             Lookup::Indexed);
 
     // ---- Customers and suppliers (the tax register, stock movements and cheques count a
     // code for both kinds of person) ----
@@ -143,7 +159,8 @@ void defineUsedViews(Builder& b) {
               {"personid", "tb_pur_purchase_return"},
               {"personid", "tb_vat_doctax"},
               {"personid", "tb_ic_warehouse"},
-              {"personid", "tb_chq_chequetrans"}});
+              {"personid", "tb_chq_chequetrans"}},
+             Lookup::Indexed);
     usedView(b, "v_used_tb_ar_person",
              {{"personid", "tb_ar_beginterm"},
               {"personid", "tb_ar_bill"},
@@ -161,7 +178,8 @@ void defineUsedViews(Builder& b) {
               {"personid", "tb_sys_vendercode"},
               {"personid", "tb_vat_doctax"},
               {"personid", "tb_ic_warehouse"},
-              {"personid", "tb_chq_chequetrans"}});
+              {"personid", "tb_chq_chequetrans"}},
+             Lookup::Indexed);
 
     // ---- Ledger set-up ----
     // Every column that keeps an account number (the chart form guards the parents itself).
