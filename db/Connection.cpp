@@ -13,6 +13,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <utility>
+
 namespace {
 
 // Failure number of a database error, as the classic provider reported it.
@@ -212,6 +214,8 @@ bool Connection::Open(const QString& connectionText) {
 
 void Connection::Close() {
     m_mark.reset();
+    m_reusable.clear();
+    ++m_generation;
     if (m_db.isValid() && m_db.isOpen()) {
         if (m_level > 0) {
             QSqlQuery q(m_db);
@@ -247,7 +251,22 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params) {
     return q;
 }
 
+namespace {
+// CREATE, DROP or ALTER: kept statements may read what it changes.
+bool changesStructure(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i, 6);
+    return head.startsWith(u"CREATE", Qt::CaseInsensitive) || head.startsWith(u"DROP", Qt::CaseInsensitive) ||
+           head.startsWith(u"ALTER", Qt::CaseInsensitive);
+}
+}  // namespace
+
 QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
+    if (!m_reusable.empty() && changesStructure(sql)) {
+        m_reusable.clear();
+        ++m_generation;
+    }
     QSqlQuery q = prepare(sql, params);
     const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
     if (!ok) {
@@ -286,8 +305,77 @@ int Connection::ExecutePrepared(QSqlQuery& statement, const QVariantList& params
 }
 
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params) {
+    if (!params.isEmpty()) {  // a text with parameters is likely to run again
+        ReusedQuery q = QueryReused(sql, params);
+        return q->next() ? q->value(0) : QVariant();
+    }
     QSqlQuery q = Query(sql, params);
     return q.next() ? q.value(0) : QVariant();
+}
+
+// ---- statements kept prepared ----
+
+namespace {
+constexpr int kReusableTexts = 96;      // beyond: the kept statements are dropped and begun again
+constexpr size_t kReusablePerText = 2;  // a text read inside a read of itself
+}  // namespace
+
+std::unique_ptr<QSqlQuery> Connection::newStatement(const QString& sql) {
+    m_lastErrorCode.clear();
+    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
+    auto q = std::make_unique<QSqlQuery>(m_db);
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q->prepare(sql)) {
+        m_lastErrorCode = q->lastError().nativeErrorCode();
+        fail(QString(), q->lastError().text(), sql);
+    }
+    return q;
+}
+
+bool Connection::run(QSqlQuery& q, const QVariantList& params) {
+    const Dialect& d = dialect();
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, d.toParam(params[i]));
+    return q.exec();
+}
+
+ReusedQuery Connection::QueryReused(const QString& sql, const QVariantList& params) {
+    std::unique_ptr<QSqlQuery> q;
+    auto it = m_reusable.find(sql);
+    if (it != m_reusable.end() && !it->second.empty()) {
+        q = std::move(it->second.back());
+        it->second.pop_back();
+        m_lastErrorCode.clear();
+        // A kept statement may have gone stale (a view made again with other columns):
+        // it is dropped and the text prepared afresh.
+        if (!run(*q, params)) q.reset();
+    }
+    if (!q) {
+        q = newStatement(sql);
+        if (!run(*q, params)) {
+            m_lastErrorCode = q->lastError().nativeErrorCode();
+            fail(QString(), q->lastError().text(), sql);
+        }
+    }
+    return ReusedQuery(this, sql, std::move(q), m_generation);
+}
+
+void Connection::giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation) {
+    if (generation != m_generation || !IsOpen()) return;
+    query->finish();
+    if (!m_reusable.contains(sql) && m_reusable.size() >= size_t(kReusableTexts)) m_reusable.clear();
+    std::vector<std::unique_ptr<QSqlQuery>>& kept = m_reusable[sql];
+    if (kept.size() < kReusablePerText) kept.push_back(std::move(query));
+}
+
+ReusedQuery::ReusedQuery(ReusedQuery&& other) noexcept
+    : m_conn(std::exchange(other.m_conn, nullptr)),
+      m_sql(std::move(other.m_sql)),
+      m_query(std::move(other.m_query)),
+      m_generation(other.m_generation) {}
+
+ReusedQuery::~ReusedQuery() {
+    if (m_conn && m_query) m_conn->giveBack(m_sql, std::move(m_query), m_generation);
 }
 
 bool Connection::TableExists(const QString& name) {

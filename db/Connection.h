@@ -3,6 +3,7 @@
 // connection text, running SQL with bound parameters, with nested transactions.
 #include "db/Dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -10,6 +11,32 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
+
+class Connection;
+
+// A statement that comes again and again (a record's loads, a name by its code, the check
+// of a code in use), kept prepared on its connection: the server plans it once and it
+// costs one round trip a run. Held while its rows are read; it goes back to the
+// connection when the holder is destroyed.
+class ReusedQuery {
+public:
+    ReusedQuery(ReusedQuery&& other) noexcept;
+    ReusedQuery& operator=(ReusedQuery&&) = delete;
+    ReusedQuery(const ReusedQuery&) = delete;
+    ~ReusedQuery();
+    QSqlQuery& operator*() { return *m_query; }
+    QSqlQuery* operator->() { return m_query.get(); }
+
+private:
+    friend class Connection;
+    ReusedQuery(Connection* conn, const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation)
+        : m_conn(conn), m_sql(sql), m_query(std::move(query)), m_generation(generation) {}
+    Connection* m_conn;
+    QString m_sql;
+    std::unique_ptr<QSqlQuery> m_query;
+    quint64 m_generation;
+};
 
 // The parts of a connection text "Provider=...;Data Source=...;Initial Catalog=...;
 // User Id=...;Password=...;". Values holding ';', '"' or outer blanks are written in
@@ -66,6 +93,9 @@ public:
     int ExecutePrepared(QSqlQuery& statement, const QVariantList& params);
     // A prepared and executed forward query; throws SvError on failure.
     QSqlQuery Query(const QString& sql, const QVariantList& params = {});
+    // The same on a statement kept prepared for the next run of the same text (see
+    // ReusedQuery); for texts that differ only by their parameters. Throws SvError.
+    ReusedQuery QueryReused(const QString& sql, const QVariantList& params);
 
     bool TableExists(const QString& name);
     bool ViewExists(const QString& name);
@@ -97,6 +127,10 @@ public:
 private:
     QSqlQuery prepare(const QString& sql, const QVariantList& params);
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
+    std::unique_ptr<QSqlQuery> newStatement(const QString& sql);
+    bool run(QSqlQuery& q, const QVariantList& params);
+    friend class ReusedQuery;
+    void giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation);
 
     QString m_name;
     QSqlDatabase m_db;
@@ -105,6 +139,9 @@ private:
     QString m_lastErrorCode;
     std::unique_ptr<UseMark> m_mark;
     int m_level = 0;
+    // Statements kept prepared, by text; a new generation drops those given out before.
+    std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_reusable;
+    quint64 m_generation = 0;
 };
 
 // Scope of one transaction: rolls back on leaving unless commit() was called.

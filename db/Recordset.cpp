@@ -69,17 +69,25 @@ void Recordset::Open(const QString& sql, Connection& conn, const QVariantList& p
 }
 
 void Recordset::load(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = m_conn->Query(sql, params);
-    const QSqlRecord rec = q.record();
-    m_fields.clear();
-    for (int i = 0; i < rec.count(); ++i) m_fields << rec.fieldName(i);
-    m_rows.clear();
-    while (q.next()) {
-        Row r;
-        r.values.reserve(m_fields.size());
-        for (int i = 0; i < m_fields.size(); ++i) r.values << q.value(i);
-        r.original = r.values;
-        m_rows << r;
+    const auto read = [&](QSqlQuery& q) {
+        const QSqlRecord rec = q.record();
+        m_fields.clear();
+        for (int i = 0; i < rec.count(); ++i) m_fields << rec.fieldName(i);
+        m_rows.clear();
+        while (q.next()) {
+            Row r;
+            r.values.reserve(m_fields.size());
+            for (int i = 0; i < m_fields.size(); ++i) r.values << q.value(i);
+            r.original = r.values;
+            m_rows << r;
+        }
+    };
+    if (params.isEmpty()) {
+        QSqlQuery q = m_conn->Query(sql, params);
+        read(q);
+    } else {  // one record by its key, again and again
+        ReusedQuery q = m_conn->QueryReused(sql, params);
+        read(*q);
     }
     m_pos = m_rows.isEmpty() ? -1 : 0;
     m_mode = adEditNone;
@@ -213,10 +221,10 @@ QString Recordset::keyWhere(QVariantList& params, const Row& row) const {
 bool Recordset::rereadRow(Row& row) {
     QVariantList params;
     const QString where = keyWhere(params, row);
-    QSqlQuery q = m_conn->Query(
+    ReusedQuery q = m_conn->QueryReused(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_fields.join(QStringLiteral(", ")), m_table, where), params);
-    if (!q.next()) return false;
-    for (int i = 0; i < m_fields.size(); ++i) row.values[i] = q.value(i);
+    if (!q->next()) return false;
+    for (int i = 0; i < m_fields.size(); ++i) row.values[i] = q->value(i);
     row.original = row.values;
     return true;
 }

@@ -57,10 +57,10 @@ QString nameSql(const CodeLookup& e, bool titled) {
 }
 
 QString readName(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = gobjConnection().Query(sql, params);
-    const int column = q.record().indexOf(QStringLiteral("FullName"));  // case-blind
+    ReusedQuery q = gobjConnection().QueryReused(sql, params);
+    const int column = q->record().indexOf(QStringLiteral("FullName"));  // case-blind
     if (column < 0) throw SvError(3265, QStringLiteral("Item cannot be found: the query returns no FullName"));
-    return q.next() ? textFromDb(q.value(column)).trimmed() : QString();
+    return q->next() ? textFromDb(q->value(column)).trimmed() : QString();
 }
 
 bool existsIn(const CodeLookup& e, const QString& code) {

@@ -367,15 +367,15 @@ void frm_Ic_Product::defaultUnitChanged() {
 // The detail row; without one the boxes keep 0 and the base unit.
 void frm_Ic_Product::us_Move_ProductDetail2FM(const QString& productId) {
     try {
-        QSqlQuery q =
-            conn().Query(QStringLiteral("SELECT pur_min_qty,pur_max_qty,pur_unit,sale_price_level1,sale_price_level2,"
-                                        "sale_price_level3,sale_unit FROM tb_ic_product_detail WHERE productid = ?"),
-                         {productId});
-        if (!q.next()) return;
+        ReusedQuery q = conn().QueryReused(
+            QStringLiteral("SELECT pur_min_qty,pur_max_qty,pur_unit,sale_price_level1,sale_price_level2,"
+                           "sale_price_level3,sale_unit FROM tb_ic_product_detail WHERE productid = ?"),
+            {productId});
+        if (!q->next()) return;
         // Read whole before the boxes change: their names are looked up on the same connection.
         QVariantList v;
-        for (int i = 0; i < 7; ++i) v << q.value(i);
-        q.finish();
+        for (int i = 0; i < 7; ++i) v << q->value(i);
+        q->finish();
         txtpur_min_qty->setValue(decimalFromDb(v[0]));
         txtpur_max_qty->setValue(decimalFromDb(v[1]));
         txtpur_unit->setText(textFromDb(v[2]));
@@ -391,16 +391,16 @@ void frm_Ic_Product::us_Move_ProductDetail2FM(const QString& productId) {
 void frm_Ic_Product::us_Move_MoreUnit2FM(const QString& productId) {
     Matrixpad& g = *Matrixpad1;
     try {
-        QSqlQuery q = conn().Query(
+        ReusedQuery q = conn().QueryReused(
             QStringLiteral(
                 "SELECT tb_ic_moreunit.unitid,tb_ic_unit.unitname,tb_ic_moreunit.ratio "
                 "FROM tb_ic_moreunit LEFT OUTER JOIN tb_ic_unit ON tb_ic_moreunit.unitid = tb_ic_unit.unitid "
                 "WHERE tb_ic_moreunit.productid = ? ORDER BY tb_ic_moreunit.ratio_level"),
             {productId});
         QVector<QStringList> rows;
-        while (q.next())
-            rows.append({textFromDb(q.value(0)), textFromDb(q.value(1)), showRatio(decimalFromDb(q.value(2)))});
-        q.finish();
+        while (q->next())
+            rows.append({textFromDb(q->value(0)), textFromDb(q->value(1)), showRatio(decimalFromDb(q->value(2)))});
+        q->finish();
         g.Clear();
         for (int r = 1; r <= rows.size(); ++r) {
             if (r >= g.Rows()) {
@@ -431,21 +431,21 @@ void frm_Ic_Product::us_Move_ProductHistory2FM(const QString& productId) {
         for (const Source& s : sources) {
             const QString h = QLatin1String(s.header);
             const QString l = QLatin1String(s.lines);
-            QSqlQuery q =
-                conn().Query(QStringLiteral("SELECT %2.quantity,%1.docdate,%2.priceperunit FROM %2 "
-                                            "INNER JOIN %1 ON %2.doctype = %1.doctype AND %2.docno = %1.docno "
-                                            "WHERE %2.productid = ? ORDER BY %1.docdate DESC LIMIT 1")
-                                 .arg(h, l),
-                             {productId});
-            if (!q.next()) {
+            ReusedQuery q =
+                conn().QueryReused(QStringLiteral("SELECT %2.quantity,%1.docdate,%2.priceperunit FROM %2 "
+                                                  "INNER JOIN %1 ON %2.doctype = %1.doctype AND %2.docno = %1.docno "
+                                                  "WHERE %2.productid = ? ORDER BY %1.docdate DESC LIMIT 1")
+                                       .arg(h, l),
+                                   {productId});
+            if (!q->next()) {
                 s.qty->setValue(Decimal());
                 s.price->setValue(Decimal());
                 s.day->setText(kNoDate);
                 continue;
             }
-            s.qty->setValue(decimalFromDb(q.value(0)));
-            s.price->setValue(decimalFromDb(q.value(2)));
-            const QString day = gobjKeelwork().Date2Str(q.value(1));
+            s.qty->setValue(decimalFromDb(q->value(0)));
+            s.price->setValue(decimalFromDb(q->value(2)));
+            const QString day = gobjKeelwork().Date2Str(q->value(1));
             s.day->setText(day.isEmpty() ? kNoDate : day);
         }
     } catch (const std::exception& e) {
@@ -456,13 +456,13 @@ void frm_Ic_Product::us_Move_ProductHistory2FM(const QString& productId) {
 void frm_Ic_Product::us_MoveDesc2FM(const QString& productId) {
     Matrixpad& g = *GrdDescription;
     try {
-        QSqlQuery q = conn().Query(
+        ReusedQuery q = conn().QueryReused(
             QStringLiteral("SELECT desc_1,desc_2,desc_3,desc_4,desc_5 FROM tb_ic_productdesc WHERE productid = ?"),
             {productId});
         QStringList lines;
-        if (q.next())
-            for (int k = 0; k < kDescriptionLines; ++k) lines << textFromDb(q.value(k));
-        q.finish();
+        if (q->next())
+            for (int k = 0; k < kDescriptionLines; ++k) lines << textFromDb(q->value(k));
+        q->finish();
         g.Clear();
         for (int k = 1; k <= lines.size(); ++k) g.setTextMatrix(k, 1, lines[k - 1]);
     } catch (const std::exception& e) {

@@ -316,6 +316,41 @@ TEST_P(ConnectionDb, FailuresThrowWithTheStatement) {
     EXPECT_THROW(conn.Execute(QStringLiteral("SELECT 1")), SvError);
 }
 
+// Statements kept prepared for the next run of their text: each run reads its own
+// parameters, a read inside a read of the same text leaves the outer one whole, and a view
+// made again by another workstation with other columns is read as it now is.
+TEST_P(ConnectionDb, KeptStatementsReadWhatEachRunAsks) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_k (k INTEGER PRIMARY KEY, v VARCHAR(10))"));
+    for (int k = 1; k <= 3; ++k) conn.Execute(QStringLiteral("INSERT INTO tb_k VALUES (?, ?)"), {k, QString(k, 'v')});
+    conn.Execute(QStringLiteral("CREATE VIEW v_k AS SELECT k, v FROM tb_k"));
+    const QString byKey = QStringLiteral("SELECT v FROM v_k WHERE k = ?");
+    for (int run = 0; run < 8; ++run)  // past the runs after which a server plans it once for all
+        EXPECT_EQ(conn.Scalar(byKey, {run % 3 + 1}).toString(), QString(run % 3 + 1, 'v')) << run;
+    EXPECT_TRUE(conn.Scalar(byKey, {9}).isNull());
+
+    // (A PostgreSQL connection reads one result at a time: its readers read whole first.)
+    const QString from = QStringLiteral("SELECT k FROM tb_k WHERE k >= ? ORDER BY k");
+    QList<int> outer, inner;
+    if (!isPg()) {
+        ReusedQuery q = conn.QueryReused(from, {1});
+        while (q->next()) {
+            outer << q->value(0).toInt();
+            ReusedQuery r = conn.QueryReused(from, {3});
+            while (r->next()) inner << r->value(0).toInt();
+        }
+        EXPECT_EQ(outer, (QList<int>{1, 2, 3}));
+        EXPECT_EQ(inner, (QList<int>{3, 3, 3}));
+    }
+
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    other.Execute(QStringLiteral("DROP VIEW v_k"));
+    other.Execute(QStringLiteral("CREATE VIEW v_k AS SELECT k, k * 10 AS v FROM tb_k"));
+    EXPECT_EQ(conn.Scalar(byKey, {2}).toInt(), 20);
+    other.Execute(QStringLiteral("DROP VIEW v_k"));
+    EXPECT_THROW(conn.Scalar(byKey, {2}), SvError);
+}
+
 TEST_P(ConnectionDb, StructureVersion) {
     EXPECT_EQ(uf_get_dbversion(conn), QString());  // no table
     conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID VARCHAR(50))"));
