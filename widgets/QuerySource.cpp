@@ -791,11 +791,22 @@ QString QuerySource::pagedOrder(bool forward, bool scan) const {
 QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
                             bool inclusive) const {
     const bool greater = forward == m_order.ascending;
-    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     QStringList exprs{m_order.sortKey};
     exprs << m_order.keys;
     QVariantList anchor{sortKey};
     anchor << keys;
+    if (m_conn->dialect().engine() == DbEngine::PostgreSQL && exprs.size() > 1) {
+        // (key, k1, ...) > (a, b, ...): one range of the index on the same columns, which
+        // the planner estimates by its first column (the OR below it takes for a few rows,
+        // and then sorts every row of the range instead of reading the index in order).
+        QStringList marks;
+        for (qsizetype i = 0; i < exprs.size(); ++i) marks << QStringLiteral("?");
+        values << anchor;
+        return QStringLiteral("(%1) %2%3 (%4)")
+            .arg(exprs.join(QStringLiteral(", ")), greater ? QStringLiteral(">") : QStringLiteral("<"),
+                 inclusive ? QStringLiteral("=") : QString(), marks.join(QStringLiteral(", ")));
+    }
+    const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     // key >= a AND (key > a OR (key = a AND ...)): the first part bounds an index range,
     // the rest tells the ties apart.
     values << sortKey;

@@ -38,6 +38,7 @@ namespace {
 const QString kSearchSection = QStringLiteral("Search");
 const QString kNotFound = QStringLiteral("ไม่พบข้อมูล ที่ต้องการ");
 constexpr int kWidestColumnChars = 60;  // a fitted column grows no wider than this
+constexpr int kFitRowsAtLeast = 25;     // rows measured to fit a column, when fewer are on view
 
 // A stored check-box value: a whole number 0, 1 or 2 (grey).
 Qt::CheckState checkStateOf(const QString& text) {
@@ -220,10 +221,12 @@ void frmSearch::showRecordCount(int count) {
 }
 
 void frmSearch::fitColumns() {
-    // Each column as wide as its caption and the first rows (a batch, as the rows are
-    // read), within reason; the widths the user left last time (read next) win over these.
+    // Each column as wide as its caption and the rows of the first screenful, within
+    // reason; the widths the user left last time (read next) win over these.
     QTableView* view = DataGrid->view();
-    view->horizontalHeader()->setResizeContentsPrecision(Adodc1->BatchSize());
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    const int onView = std::max(kFitRowsAtLeast, view->height() / rowHeight + 1);
+    view->horizontalHeader()->setResizeContentsPrecision(std::min(Adodc1->BatchSize(), onView));
     const int widest = view->fontMetrics().averageCharWidth() * kWidestColumnChars;
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         view->resizeColumnToContents(i);

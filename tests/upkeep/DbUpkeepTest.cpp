@@ -528,9 +528,12 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
         const char* what;
         QString sql;
     } queries[] = {
-        {"a page by key", QStringLiteral("SELECT sv_sort.* %1WHERE %2 >= 'c' AND (%2 > 'c' OR (%2 = 'c' AND "
-                                         "(sv_sort.\"id\" > 'c'))) ORDER BY %2 ASC, sv_sort.\"id\" ASC LIMIT 200")
-                              .arg(from, key)},
+        {"a page by key",
+         QStringLiteral("SELECT sv_sort.* %1WHERE %3 ORDER BY %2 ASC, sv_sort.\"id\" ASC LIMIT 200")
+             .arg(from, key,
+                  isPg()
+                      ? QStringLiteral("(%1, sv_sort.\"id\") > ('c', 'c')").arg(key)
+                      : QStringLiteral("%1 >= 'c' AND (%1 > 'c' OR (%1 = 'c' AND (sv_sort.\"id\" > 'c')))").arg(key))},
         {"the rows before a match", QStringLiteral("SELECT 1 %1WHERE %2 < 'c'").arg(from, key)},
     };
     for (const auto& q : queries) {
