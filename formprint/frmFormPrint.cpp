@@ -5,6 +5,7 @@
 #include "formprint/CurrentPrinter.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
+#include "widgets/StandardIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,18 +51,17 @@ frmFormPrint::frmFormPrint(FormPrintJob& job, QWidget* parent) : QDialog(parent)
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QStyle* s = style();
-    actPrint = Toolbar1->addAction(s->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("พิมพ์.."));
-    actSetup = Toolbar1->addAction(s->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("เลือกเครื่องพิมพ์"));
-    actPdf = Toolbar1->addAction(s->standardIcon(QStyle::SP_DriveFDIcon), QStringLiteral("บันทึก PDF"));
-    actClose = Toolbar1->addAction(s->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("ปิดหน้าจอ"));
+    actPrint = Toolbar1->addAction(standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("พิมพ์.."));
+    actSetup = Toolbar1->addAction(standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("เลือกเครื่องพิมพ์"));
+    actPdf = Toolbar1->addAction(standardIcon(QStyle::SP_DriveFDIcon), QStringLiteral("บันทึก PDF"));
+    actClose = Toolbar1->addAction(standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("ปิดหน้าจอ"));
     Toolbar1->addSeparator();
-    actFirst = Toolbar1->addAction(s->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("หน้าแรก"));
-    actPrevious = Toolbar1->addAction(s->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("หน้าก่อน"));
+    actFirst = Toolbar1->addAction(standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("หน้าแรก"));
+    actPrevious = Toolbar1->addAction(standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("หน้าก่อน"));
     lblPage = new QLabel(Toolbar1);
     Toolbar1->addWidget(lblPage);
-    actNext = Toolbar1->addAction(s->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("หน้าถัดไป"));
-    actLast = Toolbar1->addAction(s->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("หน้าสุดท้าย"));
+    actNext = Toolbar1->addAction(standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("หน้าถัดไป"));
+    actLast = Toolbar1->addAction(standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("หน้าสุดท้าย"));
     Toolbar1->addSeparator();
     actZoomOut = Toolbar1->addAction(QStringLiteral("ย่อ -"));
     actZoomIn = Toolbar1->addAction(QStringLiteral("ขยาย +"));

@@ -4,6 +4,7 @@
 #include "core/mUtil.h"
 #include "forms/LineGrid.h"
 #include "widgets/RecordToolbar.h"
+#include "widgets/StandardIcon.h"
 
 #include <QBoxLayout>
 #include <QSet>
@@ -20,7 +21,7 @@ DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent)
     : RecordForm(std::move(descriptor), parent) {
     cmdPrintForm = new QToolButton(ssToolsBar);
     cmdPrintForm->setObjectName(QStringLiteral("cmdPrintForm"));
-    cmdPrintForm->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView, nullptr, this));
+    cmdPrintForm->setIcon(standardIcon(QStyle::SP_FileDialogDetailedView));
     cmdPrintForm->setToolTip(QStringLiteral("พิมพ์ฟอร์ม"));
     cmdPrintForm->setAutoRaise(true);
     cmdPrintForm->setFocusPolicy(Qt::NoFocus);

@@ -9,6 +9,7 @@
 #include "storvane/mManager.h"
 #include "upkeep/frm_Sys_BackUp.h"
 #include "upkeep/frm_Sys_Restore.h"
+#include "widgets/StandardIcon.h"
 
 #include <QAction>
 #include <QDialog>
@@ -50,7 +51,7 @@ frm_Mgr_Main::frm_Mgr_Main(const QString& dataFolder, const QString& managerUser
     setCentralWidget(tvwDatabase);
 
     auto action = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-        auto* a = new QAction(style()->standardIcon(icon), text, this);
+        auto* a = new QAction(standardIcon(icon), text, this);
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };

@@ -6,6 +6,7 @@
 #include "core/cKeelwork.h"
 #include "core/mForm.h"
 #include "widgets/DateBox.h"
+#include "widgets/StandardIcon.h"
 #include "widgets/frmCalendar.h"
 
 #include <QAction>
@@ -51,9 +52,9 @@ frm_Sys_DefaultDate::frm_Sys_DefaultDate(QWidget* parent) : QDialog(parent) {
     cmdDate->setToolTip(QStringLiteral("ปฏิทิน"));
     chkShowThis = new QCheckBox(QStringLiteral("ไม่แสดงฟอร์มนี้ในครั้งถัดไป"), this);
     chkShowThis->setObjectName(QStringLiteral("chkShowThis"));
-    cmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("บันทึก"), this);
+    cmdSave = new QPushButton(standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("บันทึก"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("ปิด"), this);
+    cmdClose = new QPushButton(standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("ปิด"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
 
     auto* dateRow = new QHBoxLayout;

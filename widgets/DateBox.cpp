@@ -2,6 +2,7 @@
 
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
+#include "widgets/StandardIcon.h"
 #include "widgets/frmCalendar.h"
 
 #include <QAction>
@@ -13,9 +14,7 @@
 namespace {
 
 // A small calendar sheet for the button, when the icon theme has none.
-QIcon calendarIcon() {
-    QIcon themed = QIcon::fromTheme(QStringLiteral("x-office-calendar"));
-    if (!themed.isNull()) return themed;
+QIcon drawnCalendar() {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -36,7 +35,7 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     // Digits permitted rather than required, so that leaving a half-typed box still
     // finishes the edit and the check below runs.
     setInputMask(QStringLiteral("00/00/0000;_"));
-    m_calendar = addAction(calendarIcon(), QLineEdit::TrailingPosition);
+    m_calendar = addAction(themeIcon(QStringLiteral("x-office-calendar"), drawnCalendar), QLineEdit::TrailingPosition);
     m_calendar->setObjectName(QStringLiteral("cmdCalendar"));
     m_calendar->setToolTip(QStringLiteral("ปฏิทิน"));
     connect(m_calendar, &QAction::triggered, this, &DateBox::ShowCalendar);

@@ -1,5 +1,7 @@
 #include "widgets/RecordToolbar.h"
 
+#include "widgets/StandardIcon.h"
+
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -14,7 +16,7 @@ RecordToolbar::RecordToolbar(QWidget* parent) : QWidget(parent) {
                     void (RecordToolbar::*signal)()) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon, nullptr, this));
+        b->setIcon(standardIcon(icon));
         b->setToolTip(QString::fromUtf8(tip));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);

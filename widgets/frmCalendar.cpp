@@ -5,6 +5,7 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "widgets/CSCalendar.h"
+#include "widgets/StandardIcon.h"
 #include "widgets/mFormUtil.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent) {
 
     cmdDec = new QPushButton(this);
     cmdDec->setObjectName(QStringLiteral("cmdDec"));
-    cmdDec->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    cmdDec->setIcon(standardIcon(QStyle::SP_ArrowLeft));
     cmdDec->setToolTip(QStringLiteral("ปีก่อนหน้า"));
     cmdDec->setAccessibleName(QStringLiteral("ปีก่อนหน้า"));
     cmdDec->setAutoDefault(false);
@@ -96,7 +97,7 @@ frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent) {
 
     cmdInc = new QPushButton(this);
     cmdInc->setObjectName(QStringLiteral("cmdInc"));
-    cmdInc->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    cmdInc->setIcon(standardIcon(QStyle::SP_ArrowRight));
     cmdInc->setToolTip(QStringLiteral("ปีถัดหน้า"));
     cmdInc->setAccessibleName(QStringLiteral("ปีถัดหน้า"));
     cmdInc->setAutoDefault(false);

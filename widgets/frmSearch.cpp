@@ -9,6 +9,7 @@
 #include "db/DbValue.h"
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
+#include "widgets/StandardIcon.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,7 +75,7 @@ QString failureText(const std::exception& e) {
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& text, const QString& tip, QStyle::StandardPixmap icon) {
-    auto* b = new QPushButton(parent->style()->standardIcon(icon), text, parent);
+    auto* b = new QPushButton(standardIcon(icon), text, parent);
     b->setToolTip(tip);
     b->setAutoDefault(false);
     b->setDefault(false);
