@@ -523,9 +523,9 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
         dates << spans[i].begin << spans[i].end;
     }
     period += QStringLiteral(" END");
-    // The period is part of the key, so that reading the vouchers in key order reads the key alone.
+    // No key: the table is only read through, each voucher finding its lines by the journal's key.
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, n INTEGER NOT "
-                                "NULL, PRIMARY KEY (bookid, docno, n))")
+                                "NULL)")
                      .arg(kVouchers, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
     conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, n) SELECT bookid, docno, %2 FROM tb_gl_trans "
                                 "WHERE postgl = 1 AND bookid IS NOT NULL AND docno IS NOT NULL AND (%2) IS NOT NULL")
@@ -534,7 +534,7 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kVouchers));
     // One grouped pass over the lines: debit less credit summed exactly per account,
     // department and project, the periods side by side. The CROSS JOIN keeps SQLite reading
-    // the vouchers in the order of their key and each one's lines by the journal's key.
+    // the vouchers once and each one's lines by the journal's key.
     conn.Execute(
         QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT l.accno AS accno, l.depid AS depid, "
                        "l.projectid AS projectid, %3 FROM %2 v CROSS JOIN tb_gl_transsub l "
@@ -545,30 +545,46 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
                                 QStringLiteral(" FILTER (WHERE v.n = %1) AS p%1"))));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kVouchers));
 
-    // Lines without department or project count as "-" (a few rows to merge, whose
-    // department and project differ in case no more).
+    // Lines without department or project count as "-": when there are any, the few rows
+    // are merged into a second table (whose department and project differ in case no more).
     run.step(QStringLiteral("คำนวนยอดสะสม"));
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT accno, COALESCE(depid, '-') AS depid, "
-                                "COALESCE(projectid, '-') AS projectid, %2 FROM %3 "
-                                "GROUP BY accno, COALESCE(depid, '-'), COALESCE(projectid, '-')")
-                     .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
-    conn.Execute(QStringLiteral("ANALYZE %1").arg(kSums));
-    // Every account, department and project of the chart's accounts with movement gets a
-    // row of its own.
+    QString sums = kWork;
+    if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE depid IS NULL OR projectid IS NULL "
+                                   "LIMIT 1) x")
+                        .arg(kWork))
+            .toLongLong() > 0) {
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT accno, COALESCE(depid, '-') AS depid, "
+                                    "COALESCE(projectid, '-') AS projectid, %2 FROM %3 "
+                                    "GROUP BY accno, COALESCE(depid, '-'), COALESCE(projectid, '-')")
+                         .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
+        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+        sums = kSums;
+    }
+    // Each balance row is written once: the rows with movement get their sums, the other
+    // rows of the range nothing (those holding nothing already are left alone), then every
+    // account, department and project of the chart's accounts with movement and no row yet
+    // gets a row of its own.
+    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    QStringList held;
+    for (int n = from; n <= to; ++n) held << QStringLiteral("period%1 IS NULL OR period%1 <> 0").arg(n);
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE (%2) AND NOT EXISTS (SELECT 1 FROM %3 g WHERE "
+                       "g.accno = tb_gl_accum.accno AND g.depid = tb_gl_accum.depid AND "
+                       "g.projectid = tb_gl_accum.projectid)")
+            .arg(periodList(from, to, QStringLiteral("period%1 = 0")), held.join(QStringLiteral(" OR ")), sums));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
+                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
+                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), sums));
+    QStringList values;
+    for (int n = 1; n <= 12; ++n)
+        values << (n >= from && n <= to ? QStringLiteral("COALESCE(t.p%1, 0)").arg(n) : QStringLiteral("0"));
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
                                 "SELECT t.accno, t.depid, t.projectid, %2 FROM %3 t "
                                 "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = t.accno) "
                                 "AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE a.accno = t.accno "
                                 "AND a.depid = t.depid AND a.projectid = t.projectid)")
-                     .arg(periodColumns(), zeros(), kSums));
-
-    run.step(QStringLiteral("คำนวนยอดสะสม"));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1").arg(periodList(from, to, QStringLiteral("period%1 = 0"))));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
-                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
-                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), kSums));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kSums));
+                     .arg(periodColumns(), values.join(QStringLiteral(", ")), sums));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
 
     // Control accounts: their row without department and project holds the sums of their
     // children, level by level from the bottom; their other rows hold nothing.
