@@ -92,8 +92,12 @@ public:
     virtual QStringList replacePrimaryKeySql(const QString& table, const QStringList& key, const QString& scratch,
                                              const QString& createSql, const QStringList& columns) const = 0;
     // Run right after the outermost BEGIN of a batch run: lets its grouping and sorting of
-    // many rows work in memory until the transaction ends. Empty when the engine needs nothing.
+    // many rows work in memory, or in several threads, until the run ends. Empty when the
+    // engine needs nothing.
     virtual QString largeWorkSql() const = 0;
+    // Run when such a run ends, committed or not: the connection's own setting again.
+    // Empty when the setting ends with the transaction.
+    virtual QString largeWorkEndSql() const = 0;
     // Removes every row of a table as fast as the engine allows.
     virtual QString truncateSql(const QString& table) const = 0;
     // Run right after the outermost BEGIN: every later read of the transaction sees one

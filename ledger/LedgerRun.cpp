@@ -48,6 +48,19 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
         if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
         const QString largeWork = m_conn.dialect().largeWorkSql();
         if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
+        // The setting goes back when the run ends, however it ends.
+        struct EndLargeWork {
+            Connection& conn;
+            ~EndLargeWork() {
+                const QString sql = conn.dialect().largeWorkEndSql();
+                if (sql.isEmpty()) return;
+                try {
+                    conn.Execute(sql);
+                } catch (const std::exception&) {
+                    // A connection that failed keeps the setting; it harms nothing.
+                }
+            }
+        } endLargeWork{m_conn};
         body();
         step(QStringLiteral("บันทึกข้อมูล..."));
         tx.commit();

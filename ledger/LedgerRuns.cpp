@@ -151,27 +151,24 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                              .arg(posted)
                              .arg(o.postedAgreed));
 
-    // Staged headers without lines, and journal lines without a header, by book and number.
+    // Staged headers without lines, and journal lines without a header, by book and number
+    // (the staged lines are found by their index on book and number).
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-    // The keys of the staged lines, kept for the run: the staged tables have no key on book
-    // and number.
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm l "
+                       "WHERE l.bookid = tb_gl_trans2plm.bookid AND l.docno = tb_gl_trans2plm.docno)"));
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_transsub WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j "
+                       "WHERE j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno)"));
+    // The keys of the staged vouchers to copy, kept for the run: the staged headers have no
+    // key on book and number. The module is part of the key, so that a line finds its
+    // module in the key alone; a voucher staged by two modules still stops the run at its
+    // second journal header.
     const Dialect& d = conn.dialect();
-    // The module is part of the key, so that a line finds its module in the key alone; a
-    // voucher staged by two modules still stops the run at its second journal header.
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_staged_keys (bookid %1 NOT NULL, docno %2 NOT NULL, "
                                 "apprecord %3 NOT NULL, PRIMARY KEY (bookid, docno, apprecord))")
                      .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20),
                           d.columnType(ColumnType::VarChar, 10)));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT bookid, docno, '' "
-                       "FROM tb_gl_transsub2plm WHERE bookid IS NOT NULL AND docno IS NOT NULL"));
-    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
-    conn.Execute(
-        QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tmp_gl_staged_keys k "
-                       "WHERE k.bookid = tb_gl_trans2plm.bookid AND k.docno = tb_gl_trans2plm.docno)"));
-    conn.Execute(
-        QStringLiteral("DELETE FROM tb_gl_transsub WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j "
-                       "WHERE j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno)"));
 
     const QDate today = QDate::currentDate();
     const auto captionOf = [](const QString& m) {
@@ -181,7 +178,6 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     };
     // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
     // are noted by book and number; then the noted vouchers' lines are copied at once.
-    conn.Execute(QStringLiteral("DELETE FROM tmp_gl_staged_keys"));
     for (const QString& m : o.modules) {
         run.step(captionOf(m));
         const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
@@ -197,7 +193,8 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     }
     run.step(QStringLiteral("โอนรายการ..."));
     // Statistics of the scratch table, so the engine joins it by hashing or by its key; the
-    // CROSS JOIN keeps SQLite reading the lines once and finding each in the table's key.
+    // CROSS JOIN keeps SQLite reading the keys in order and finding each voucher's lines by
+    // their index, so the lines reach the journal in the order of its key.
     conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
@@ -205,7 +202,7 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                        "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
                        "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
                        "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, '', '', '', '', '', l.rowitem "
-                       "FROM tb_gl_transsub2plm l CROSS JOIN tmp_gl_staged_keys k "
+                       "FROM tmp_gl_staged_keys k CROSS JOIN tb_gl_transsub2plm l "
                        "WHERE k.bookid = l.bookid AND k.docno = l.docno"));
     for (const QString& m : o.modules) {
         run.step(captionOf(m));
@@ -228,20 +225,94 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
 
 namespace {
 
-RunRows linesOnAccounts(Connection& conn, const VoucherRanges& r, const QString& accountTest, bool distinct) {
+// Kinds of the vouchers noted in kFlagged.
+const QString kFlagged = QStringLiteral("tmp_gl_flagged");
+enum FlagKind { kMissingKind = 1, kUnbalancedKind = 2, kControlKind = 3 };
+
+// The vouchers of the ranges with a line on an account the chart lacks, those whose debits
+// and credits differ and, when asked, those with a line on a control account, noted by book,
+// number and kind in a keyed scratch table; one grouped pass over their lines, each line's
+// account looked up in the chart by joining it (the key of the chart).
+void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
+    const Dialect& d = conn.dialect();
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
+                                "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
+                     .arg(kFlagged, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    const SqlCondition h =
+        voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
+                         {QStringLiteral(" h.bookid IS NOT NULL AND h.docno IS NOT NULL "), {}});
+    const QString controlFlag =
+        control ? QStringLiteral("MAX(CASE WHEN c.flag = 1 THEN 1 ELSE 0 END)") : QStringLiteral("0");
+    // Made first and filled by INSERT: PostgreSQL prepares no CREATE TABLE ... AS with parameters.
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked (bookid %1, docno %2, missing INTEGER, "
+                                "unbalanced INTEGER, control INTEGER)")
+                     .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    conn.Execute(QStringLiteral("INSERT INTO tmp_gl_checked (bookid, docno, missing, unbalanced, control) SELECT "
+                                "bookid, docno, missing, unbalanced, control FROM (SELECT h.bookid AS bookid, "
+                                "h.docno AS docno, MAX(CASE WHEN l.accno IS NOT NULL AND c.accno IS NULL THEN 1 ELSE "
+                                "0 END) AS missing, CASE WHEN %1 <> 0 THEN 1 ELSE 0 END AS unbalanced, %2 AS control "
+                                "FROM tb_gl_trans h "
+                                "JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno "
+                                "LEFT JOIN tb_gl_accchart c ON c.accno = l.accno")
+                         .arg(d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")), controlFlag) +
+                     whereOf(h) +
+                     QStringLiteral(" GROUP BY h.bookid, h.docno) g WHERE missing = 1 OR unbalanced = 1 OR "
+                                    "control = 1"),
+                 h.values);
+    const struct {
+        const char* column;
+        FlagKind kind;
+    } kinds[] = {{"missing", kMissingKind}, {"unbalanced", kUnbalancedKind}, {"control", kControlKind}};
+    for (const auto& k : kinds)
+        conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, kind) SELECT bookid, docno, %2 FROM "
+                                    "tmp_gl_checked WHERE %3 = 1")
+                         .arg(kFlagged)
+                         .arg(int(k.kind))
+                         .arg(QLatin1String(k.column)));
+    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_checked"));
+    conn.Execute(QStringLiteral("ANALYZE %1").arg(kFlagged));
+}
+
+// The journal and its lines (aliases h and l), of the vouchers flagged with a kind when one
+// is given: the CROSS JOIN keeps SQLite reading the few flagged vouchers first, however few
+// its statistics make them.
+QString journalLinesOf(int flagged) {
+    if (flagged == 0)
+        return QStringLiteral("tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno");
+    return QStringLiteral(
+               "%1 f CROSS JOIN tb_gl_trans h CROSS JOIN tb_gl_transsub l WHERE f.kind = %2 AND "
+               "h.bookid = f.bookid AND h.docno = f.docno AND l.bookid = h.bookid AND l.docno = h.docno")
+        .arg(kFlagged)
+        .arg(flagged);
+}
+
+RunRows linesOnAccounts(Connection& conn, const VoucherRanges& r, const QString& accountTest, bool distinct,
+                        int flagged = 0) {
     const SqlCondition c = voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"),
                                             QStringLiteral("h.docno"), {accountTest, {}});
-    return readRows(
-        conn,
-        QStringLiteral("SELECT %1h.docdate, h.docno, h.bookid, l.accno, h.description "
-                       "FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno")
-                .arg(distinct ? QStringLiteral("DISTINCT ") : QString()) +
-            whereOf(c) + QStringLiteral(" ORDER BY h.docno, l.accno"),
-        c.values);
+    const QString from = journalLinesOf(flagged);
+    return readRows(conn,
+                    QStringLiteral("SELECT %1h.docdate, h.docno, h.bookid, l.accno, h.description FROM ")
+                            .arg(distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                        from + (flagged == 0 ? whereOf(c) : QStringLiteral(" AND ") + c.text) +
+                        QStringLiteral(" ORDER BY h.docno, l.accno"),
+                    c.values);
 }
 
 const QString kMissingAccount =
     QStringLiteral(" l.accno IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = l.accno) ");
+const QString kControlAccount = QStringLiteral(" l.accno IN (SELECT accno FROM tb_gl_accchart WHERE flag = 1) ");
+
+// The flagged unbalanced vouchers: date, number, book, description.
+RunRows flaggedUnbalanced(Connection& conn) {
+    return readRows(conn,
+                    QStringLiteral("SELECT h.docdate, h.docno, h.bookid, h.description FROM %1 f CROSS JOIN "
+                                   "tb_gl_trans h WHERE h.bookid = f.bookid AND h.docno = f.docno AND f.kind = %2 "
+                                   "ORDER BY h.docdate, h.docno")
+                        .arg(kFlagged)
+                        .arg(int(kUnbalancedKind)),
+                    {});
+}
 
 }  // namespace
 
@@ -250,8 +321,7 @@ RunRows linesOnMissingAccounts(Connection& conn, const VoucherRanges& r, bool di
 }
 
 RunRows linesOnControlAccounts(Connection& conn, const VoucherRanges& r) {
-    return linesOnAccounts(conn, r, QStringLiteral(" l.accno IN (SELECT accno FROM tb_gl_accchart WHERE flag = 1) "),
-                           false);
+    return linesOnAccounts(conn, r, kControlAccount, false);
 }
 
 RunRows unbalancedVouchers(Connection& conn, const VoucherRanges& r) {
@@ -281,14 +351,17 @@ VerifyResult verifyLedger(LedgerRun& run, const VoucherRanges& r) {
     VerifyResult v;
     Connection& conn = run.conn();
     run.setSteps(4);
+    // The vouchers at fault are found in one pass; the lists read only them.
     run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
-    v.missingAccounts = linesOnMissingAccounts(conn, r);
+    flagVouchers(conn, r, true);
+    v.missingAccounts = linesOnAccounts(conn, r, kMissingAccount, false, kMissingKind);
     run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
-    v.unbalanced = unbalancedVouchers(conn, r);
+    v.unbalanced = flaggedUnbalanced(conn);
     run.step(QStringLiteral("กำลังตรวจสอบเอกสารยอดยกมา... "));
     v.opening = unbalancedOpening(conn);
     run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
-    v.controlAccounts = linesOnControlAccounts(conn, r);
+    v.controlAccounts = linesOnAccounts(conn, r, kControlAccount, false, kControlKind);
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kFlagged));
     return v;
 }
 
@@ -302,54 +375,18 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                       QStringLiteral("tb_gl_trans.docno"),
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
     if (verify) {
-        // The flagged vouchers, by book and number, kept for the run, found in one grouped
-        // pass over the lines of the ranges: those with a line on an account the chart
-        // lacks (kind 1) and the unbalanced ones (kind 2).
+        // The flagged vouchers, by book and number, kept for the run: those with a line on an
+        // account the chart lacks and the unbalanced ones.
         run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
-        const Dialect& d = conn.dialect();
-        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_flagged (bookid %1 NOT NULL, docno %2 NOT NULL, "
-                                    "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
-                         .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
-        const SqlCondition h =
-            voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
-                             {QStringLiteral(" h.bookid IS NOT NULL AND h.docno IS NOT NULL "), {}});
-        // A line's account is looked up in the chart by joining it (the key of the chart).
-        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked AS SELECT bookid, docno, missing, "
-                                    "unbalanced FROM (SELECT h.bookid AS bookid, h.docno AS docno, MAX(CASE WHEN "
-                                    "l.accno IS NOT NULL AND c.accno IS NULL THEN 1 ELSE 0 END) AS missing, CASE WHEN "
-                                    "COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0) THEN 1 ELSE 0 END "
-                                    "AS unbalanced FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid "
-                                    "AND l.docno = h.docno LEFT JOIN tb_gl_accchart c ON c.accno = l.accno") +
-                         whereOf(h) +
-                         QStringLiteral(" GROUP BY h.bookid, h.docno) g WHERE missing = 1 OR unbalanced = 1"),
-                     h.values);
-        conn.Execute(
-            QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT bookid, docno, 1 FROM "
-                           "tmp_gl_checked WHERE missing = 1"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tmp_gl_flagged (bookid, docno, kind) SELECT bookid, docno, 2 FROM "
-                           "tmp_gl_checked WHERE unbalanced = 1"));
-        conn.Execute(QStringLiteral("DROP TABLE tmp_gl_checked"));
-        conn.Execute(QStringLiteral("ANALYZE tmp_gl_flagged"));
+        flagVouchers(conn, r, false);
         // The lines on missing accounts of the flagged vouchers (the account is not shown),
         // then the unbalanced vouchers.
-        for (QStringList row : readRows(
-                 conn,
-                 QStringLiteral("SELECT DISTINCT h.docdate, h.docno, h.bookid, l.accno, h.description FROM "
-                                "tmp_gl_flagged f JOIN tb_gl_trans h ON h.bookid = f.bookid AND h.docno = f.docno "
-                                "JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno WHERE f.kind = 1 "
-                                "AND") +
-                     kMissingAccount + QStringLiteral("ORDER BY h.docno, l.accno"),
-                 {})) {
+        for (QStringList row : linesOnAccounts(conn, {}, kMissingAccount, true, kMissingKind)) {
             row.removeAt(3);
             result.problems << row;
         }
         run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
-        result.problems += readRows(conn,
-                                    QStringLiteral("SELECT h.docdate, h.docno, h.bookid, h.description FROM "
-                                                   "tmp_gl_flagged f JOIN tb_gl_trans h ON h.bookid = f.bookid AND "
-                                                   "h.docno = f.docno WHERE f.kind = 2 ORDER BY h.docdate, h.docno"),
-                                    {});
+        result.problems += flaggedUnbalanced(conn);
         c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tmp_gl_flagged f WHERE f.bookid = "
                                       "tb_gl_trans.bookid AND f.docno = tb_gl_trans.docno) "));
     }
@@ -486,9 +523,9 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
         dates << spans[i].begin << spans[i].end;
     }
     period += QStringLiteral(" END");
-    // The period is part of the key, so that finding a line's voucher reads the key alone.
+    // No key: the table is only read through, each voucher finding its lines by the journal's key.
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, n INTEGER NOT "
-                                "NULL, PRIMARY KEY (bookid, docno, n))")
+                                "NULL)")
                      .arg(kVouchers, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
     conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, n) SELECT bookid, docno, %2 FROM tb_gl_trans "
                                 "WHERE postgl = 1 AND bookid IS NOT NULL AND docno IS NOT NULL AND (%2) IS NOT NULL")
@@ -496,40 +533,58 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
                  dates + dates);
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kVouchers));
     // One grouped pass over the lines: debit less credit summed exactly per account,
-    // department, project and period (the lines read once, each finding its voucher by key).
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT l.accno AS accno, l.depid AS depid, "
-                                "l.projectid AS projectid, v.n AS n, %3 AS amount "
-                                "FROM tb_gl_transsub l CROSS JOIN %2 v WHERE v.bookid = l.bookid AND v.docno = l.docno "
-                                "GROUP BY l.accno, l.depid, l.projectid, v.n")
-                     .arg(kWork, kVouchers, d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr"))));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kVouchers));
-    conn.Execute(QStringLiteral("ANALYZE %1").arg(kWork));
-
-    // The periods side by side per account, department and project; lines without
-    // department or project count as "-".
-    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    // department and project, the periods side by side. The CROSS JOIN keeps SQLite reading
+    // the vouchers once and each one's lines by the journal's key.
     conn.Execute(
-        QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT accno, COALESCE(depid, '-') AS depid, "
-                       "COALESCE(projectid, '-') AS projectid, %2 FROM %3 "
-                       "GROUP BY accno, COALESCE(depid, '-'), COALESCE(projectid, '-')")
-            .arg(kSums, periodList(from, to, QStringLiteral("SUM(amount) FILTER (WHERE n = %1) AS p%1")), kWork));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
-    conn.Execute(QStringLiteral("ANALYZE %1").arg(kSums));
-    // Every account, department and project of the chart's accounts with movement gets a
-    // row of its own.
+        QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT l.accno AS accno, l.depid AS depid, "
+                       "l.projectid AS projectid, %3 FROM %2 v CROSS JOIN tb_gl_transsub l "
+                       "WHERE l.bookid = v.bookid AND l.docno = v.docno GROUP BY l.accno, l.depid, l.projectid")
+            .arg(kWork, kVouchers,
+                 periodList(from, to,
+                            d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")) +
+                                QStringLiteral(" FILTER (WHERE v.n = %1) AS p%1"))));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kVouchers));
+
+    // Lines without department or project count as "-": when there are any, the few rows
+    // are merged into a second table (whose department and project differ in case no more).
+    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    QString sums = kWork;
+    if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE depid IS NULL OR projectid IS NULL "
+                                   "LIMIT 1) x")
+                        .arg(kWork))
+            .toLongLong() > 0) {
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT accno, COALESCE(depid, '-') AS depid, "
+                                    "COALESCE(projectid, '-') AS projectid, %2 FROM %3 "
+                                    "GROUP BY accno, COALESCE(depid, '-'), COALESCE(projectid, '-')")
+                         .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
+        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+        sums = kSums;
+    }
+    // Each balance row is written once: the rows with movement get their sums, the other
+    // rows of the range nothing (those holding nothing already are left alone), then every
+    // account, department and project of the chart's accounts with movement and no row yet
+    // gets a row of its own.
+    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    QStringList held;
+    for (int n = from; n <= to; ++n) held << QStringLiteral("period%1 IS NULL OR period%1 <> 0").arg(n);
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE (%2) AND NOT EXISTS (SELECT 1 FROM %3 g WHERE "
+                       "g.accno = tb_gl_accum.accno AND g.depid = tb_gl_accum.depid AND "
+                       "g.projectid = tb_gl_accum.projectid)")
+            .arg(periodList(from, to, QStringLiteral("period%1 = 0")), held.join(QStringLiteral(" OR ")), sums));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
+                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
+                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), sums));
+    QStringList values;
+    for (int n = 1; n <= 12; ++n)
+        values << (n >= from && n <= to ? QStringLiteral("COALESCE(t.p%1, 0)").arg(n) : QStringLiteral("0"));
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
                                 "SELECT t.accno, t.depid, t.projectid, %2 FROM %3 t "
                                 "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = t.accno) "
                                 "AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE a.accno = t.accno "
                                 "AND a.depid = t.depid AND a.projectid = t.projectid)")
-                     .arg(periodColumns(), zeros(), kSums));
-
-    run.step(QStringLiteral("คำนวนยอดสะสม"));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1").arg(periodList(from, to, QStringLiteral("period%1 = 0"))));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
-                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
-                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), kSums));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kSums));
+                     .arg(periodColumns(), values.join(QStringLiteral(", ")), sums));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
 
     // Control accounts: their row without department and project holds the sums of their
     // children, level by level from the bottom; their other rows hold nothing.

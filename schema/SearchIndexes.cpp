@@ -25,6 +25,9 @@ void defineSearchIndexes(Builder& b) {
     // A document's tax rows by the number they refer to (their key leads with the tax number).
     b.index(QStringLiteral("ix_vat_doctax_docref"), QStringLiteral("tb_vat_doctax"),
             {QStringLiteral("docno_ref"), QStringLiteral("apprecord")});
+    // A staged voucher's lines by book and number (the journal transfer copies them).
+    b.index(QStringLiteral("ix_gl_transsub2plm_doc"), QStringLiteral("tb_gl_transsub2plm"),
+            {QStringLiteral("bookid"), QStringLiteral("docno")});
     // A product's movements in every stock source are indexed with the product's in-use
     // view (stock by store reads them too).
 }

@@ -211,6 +211,25 @@ TEST_P(LedgerRunsTest, AccumulatedPeriodsEqualThePostedLines) {
     EXPECT_EQ(dec(row.arg(2), {"5000"}), D("30.25"));  // the unposted voucher does not count
 }
 
+// A line without department or project counts as "-", and a department or project
+// differing only in case is the same one: one balance row each.
+TEST_P(LedgerRunsTest, AccumulationMergesLinesWithoutDepartmentAndCaseVariants) {
+    voucher("JV008", {2024, 1, 20}, 1,
+            {{"1110", "-", "-", "7", "0"}, {"1110", "-", "-", "0", "2"}, {"4100", "d1", "p1", "0", "5"}});
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_transsub SET depid = NULL, projectid = NULL WHERE docno = 'JV008' "
+                       "AND rowitem = 1"));
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+            << lastMessage.toStdString();
+        EXPECT_EQ(plainRows(QStringLiteral("SELECT accno, UPPER(depid), UPPER(projectid), period1 FROM tb_gl_accum "
+                                           "WHERE accno IN "
+                                           "('1110', '4100') AND period1 <> 0 ORDER BY accno")),
+                  (QStringList{QStringLiteral("1110|-|-|105"), QStringLiteral("4100|D1|P1|-105")}))
+            << run;
+    }
+}
+
 TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
     const struct Case {
         const char* name;
@@ -349,7 +368,8 @@ TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
     VoucherRanges r;
     r.docFrom = QStringLiteral("JV006");
     r.bookFrom = QStringLiteral("J'");
-    ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& run) { v = verifyLedger(run, r); }), RunOutcome::Done);
+    ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& run) { v = verifyLedger(run, r); }), RunOutcome::Done)
+        << lastMessage.toStdString();
     EXPECT_TRUE(v.missingAccounts.isEmpty());
     EXPECT_EQ(v.unbalanced.size(), 1);
     EXPECT_EQ(v.opening.size(), 1);
@@ -379,6 +399,17 @@ TEST_P(LedgerRunsTest, PostingWithChecksLeavesFlaggedVouchersUnposted) {
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
     ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { result = postVouchers(r, jw, false); }), RunOutcome::Done);
     EXPECT_EQ(result.posted, 1);
+
+    // Checks within ranges: the flagged vouchers of the range stay out, the others go.
+    VoucherRanges jv;
+    jv.bookFrom = jv.bookTo = QStringLiteral("JV");
+    jv.docFrom = QStringLiteral("JV004");
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { result = postVouchers(r, jv, true); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    EXPECT_EQ(result.posted, 1);
+    ASSERT_EQ(result.passed.size(), 1);
+    EXPECT_EQ(result.passed[0][1], QStringLiteral("JV004"));
+    EXPECT_EQ(result.problems.size(), 2);
 }
 
 TEST_P(LedgerRunsTest, CancellationArchivesTheVouchersWithTheReason) {

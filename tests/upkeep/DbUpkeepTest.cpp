@@ -542,7 +542,8 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
     }
 }
 
-// A document's tax rows and a product's movements are found without reading the table.
+// A document's tax rows, a product's movements and a staged voucher's lines are found
+// without reading the table.
 TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
     const struct {
         const char* index;
@@ -552,6 +553,7 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
          "SELECT * FROM tb_vat_doctax WHERE apprecord = 'GL' AND doctype IN ('JV', '') AND docno_ref = 'V1'"},
         {"ix_ic_warehouse_sub_product", "SELECT storeid, amount FROM tb_ic_warehouse_sub WHERE productid = 'P1'"},
         {"ix_ic_transfer_sub_product", "SELECT stockin, qty FROM tb_ic_transfer_sub WHERE productid = 'P1'"},
+        {"ix_gl_transsub2plm_doc", "SELECT accno, amount FROM tb_gl_transsub2plm WHERE bookid = 'B1' AND docno = 'V1'"},
     };
     for (const auto& q : queries) {
         const QString plan = planOf(QString::fromLatin1(q.sql));
