@@ -384,6 +384,14 @@ bool QuerySource::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& en
     return true;
 }
 
+// A page or the walk that could not be read, reported once until the next query.
+void QuerySource::reportPageFailure(const QString& error) {
+    if (m_pageFailed) return;
+    m_pageFailed = true;
+    us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), error);
+    emit FetchFailed(error);
+}
+
 void QuerySource::failFetch(const QString& error) {
     endQuery();
     m_preview = false;
@@ -1006,12 +1014,7 @@ bool QuerySource::walkStep() {
         const int rest = countWhere({keyBeyond(true, restValues, last.sortKey)}, restValues);
         m_placed = last.pos + 1 + ties + rest;
     } catch (const SvError& e) {
-        // The rows placed so far stay; the failure is reported once.
-        if (!m_pageFailed) {
-            m_pageFailed = true;
-            us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), e.description());
-            emit FetchFailed(e.description());
-        }
+        reportPageFailure(e.description());  // the rows placed so far stay
     }
     m_walkDone = true;
     return false;
@@ -1061,11 +1064,7 @@ void QuerySource::countInstead() {
     try {
         count = static_cast<int>(toInteger(m_conn->Scalar(countOf(m_order.base))));
     } catch (const SvError& e) {
-        if (!m_pageFailed) {
-            m_pageFailed = true;
-            us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), e.description());
-            emit FetchFailed(e.description());
-        }
+        reportPageFailure(e.description());
     }
     m_walkDone = true;
     m_placed = count;
@@ -1194,12 +1193,7 @@ void QuerySource::readGap(int from, int to) {
     } catch (const SvError& e) {
         error = e.description();
     }
-    if (!error.isEmpty() && !m_pageFailed) {
-        // Reported once; the rows that could not be read stay empty.
-        m_pageFailed = true;
-        us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), error);
-        emit FetchFailed(error);
-    }
+    if (!error.isEmpty()) reportPageFailure(error);  // the rows that could not be read stay empty
     const int cols = m_fields.size();
     for (int k = 0; k < n; ++k) {
         const int at = backward ? to - 1 - k : from + k;

@@ -226,6 +226,7 @@ private:
     // Marks cannot place the rows (keys that repeat or hold nulls): the rows are counted
     // and read by position.
     void countInstead();
+    void reportPageFailure(const QString& error);
     // The number of rows becomes n, read rows kept.
     void setRowTotal(int n);
     QString walkSelect() const;

@@ -729,6 +729,14 @@ protected:
         while (q.next()) out << q.value(0).toString();
         return out;
     }
+    // The rows of a query told apart by a key field, read in the foreground.
+    void openKeyed(QuerySource& a, const QString& key, const QString& sql) {
+        a.setConnection(&conn);
+        a.setFetchInBackground(false);
+        a.setKeyFields({key});
+        a.setRecordSource(sql);
+        a.Refresh();
+    }
     int total = 0;
 };
 
@@ -823,11 +831,7 @@ TEST_P(PagedSearchTest, AFindByTheDatabaseGivesTheRowThatReadingEveryRowGives) {
     const char* const texts[] = {"บริษัท ไทย", "ไทย", "เจริญ 1", "abc", "ABC 1", "aBc co", "50%",    "0% o", "%",
                                  "A_B",      "A_",  "_",      "a1b", "o'n",   "über",   "ÜBER 2", "x 29", "zzz"};
     QuerySource a;
-    a.setConnection(&conn);
-    a.setFetchInBackground(false);
-    a.setKeyFields({QStringLiteral("ID")});
-    a.setRecordSource(QStringLiteral("SELECT id, name FROM tb_ar_person"));
-    a.Refresh();
+    openKeyed(a, QStringLiteral("ID"), QStringLiteral("SELECT id, name FROM tb_ar_person"));
     for (bool ascending : {true, false}) {
         a.Sort(1, ascending);
         ASSERT_TRUE(a.IsPaged());
@@ -849,11 +853,8 @@ TEST_P(PagedSearchTest, AFindByTheDatabaseGivesTheRowThatReadingEveryRowGives) {
 
 TEST_P(PagedSearchTest, KeyFieldsThatHoldNullsStillGiveEveryRowInOrder) {
     QuerySource a;
-    a.setConnection(&conn);
-    a.setFetchInBackground(false);
-    a.setKeyFields({QStringLiteral("credit")});  // NULL in most rows
-    a.setRecordSource(QStringLiteral("SELECT id, name, credit FROM tb_ar_person"));
-    a.Refresh();
+    // The key field is NULL in most rows.
+    openKeyed(a, QStringLiteral("credit"), QStringLiteral("SELECT id, name, credit FROM tb_ar_person"));
     a.Sort(1, true);
     ASSERT_TRUE(a.IsPaged());
     a.setCurrentRow(total - 1);
@@ -867,11 +868,7 @@ TEST_P(PagedSearchTest, KeyFieldsThatHoldNullsStillGiveEveryRowInOrder) {
 
 TEST_P(PagedSearchTest, KeyFieldsThatRepeatLoseNoRowAndRepeatNone) {
     QuerySource a;
-    a.setConnection(&conn);
-    a.setFetchInBackground(false);
-    a.setKeyFields({QStringLiteral("code")});
-    a.setRecordSource(QStringLiteral("SELECT id, 'same' AS label, 'K' AS code FROM tb_ar_person"));
-    a.Refresh();
+    openKeyed(a, QStringLiteral("code"), QStringLiteral("SELECT id, 'same' AS label, 'K' AS code FROM tb_ar_person"));
     a.Sort(1, true);
     ASSERT_TRUE(a.IsPaged());
     a.setCurrentRow(total / 2);  // read by position, then its neighbours by key
@@ -912,14 +909,10 @@ TEST_P(PagedSearchTest, TheRowsAreCountedInIdleTimeAndEachKeepsItsPlace) {
 
 TEST_P(PagedSearchTest, KeysThatRepeatOnlyPastTheFirstRowsLoseNoRowAndRepeatNone) {
     QuerySource a;
-    a.setConnection(&conn);
-    a.setFetchInBackground(false);
-    a.setKeyFields({QStringLiteral("code")});
     // The keys tell the first 1,500 rows apart and repeat after them.
-    a.setRecordSource(
-        QStringLiteral("SELECT id, 'same' AS label, CASE WHEN id < 'P01500' THEN id ELSE 'Z' END "
-                       "AS code FROM tb_ar_person"));
-    a.Refresh();
+    openKeyed(a, QStringLiteral("code"),
+              QStringLiteral("SELECT id, 'same' AS label, CASE WHEN id < 'P01500' THEN id ELSE 'Z' END "
+                             "AS code FROM tb_ar_person"));
     a.Sort(1, true);
     ASSERT_TRUE(a.IsPaged());
     EXPECT_EQ(a.RecordCount(), total);
