@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "db/CompanyUse.h"
 #include "db/SqliteExact.h"
+#include "db/SqliteFunctions.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -455,10 +456,16 @@ public:
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
+    QString keyedValue(const QString& table, const QString& keyColumn, const QString& valueColumn, const QString& key,
+                       const QString& missing) const override {
+        return QStringLiteral("keyed_value('%1', '%2', '%3', %4, %5)").arg(table, keyColumn, valueColumn, key, missing);
+    }
     void prepareConnection(QSqlDatabase& db) const override {
-        if (!sqliteexact::registerFunctions(db))
-            throw SvError(-2147217900, QStringLiteral("the exact SUM() could not be set up on the SQLite connection"),
-                          name());
+        if (!sqliteexact::registerFunctions(db) || !sqlitefunctions::registerFunctions(db))
+            throw SvError(
+                -2147217900,
+                QStringLiteral("the exact SUM() and the other functions could not be set up on the SQLite connection"),
+                name());
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase&, const QString&, const QVector<BulkRead::Kind>&) const override {
         return nullptr;
@@ -598,6 +605,10 @@ public:
     }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);
+    }
+    // A hash join of the table does as well.
+    QString keyedValue(const QString&, const QString&, const QString&, const QString&, const QString&) const override {
+        return QString();
     }
     // standard_conforming_strings comes with the connect options (see Connection);
     // a connection without it is refused.

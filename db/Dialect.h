@@ -163,6 +163,12 @@ public:
     // The exact aggregate of debit less credit over a group, a NULL on either side counting
     // as zero (NULL for an empty group only).
     virtual QString netSum(const QString& debit, const QString& credit) const = 0;
+    // The value column of the row of a small table whose key equals `key` (case-blind),
+    // `missing` when there is none, NULL for a NULL key: a function that holds the table in
+    // memory for the statement's run. Empty when the engine has none and a join serves
+    // better. BIT_OR() is an aggregate on either engine.
+    virtual QString keyedValue(const QString& table, const QString& keyColumn, const QString& valueColumn,
+                               const QString& key, const QString& missing) const = 0;
     // Readies a connection just opened; throws SvError when it cannot. SQLite gets its
     // exact SUM(); a PostgreSQL one must run with standard_conforming_strings on (the
     // connection asks for it among its connect options).

@@ -285,13 +285,13 @@ void result(sqlite3_context* ctx) {
 void sumValue(sqlite3_context* ctx) { result(ctx); }
 void sumFinal(sqlite3_context* ctx) { result(ctx); }
 
+}  // namespace
+
 sqlite3* handleOf(QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(h.constData());
 }
-
-}  // namespace
 
 QVariant param(std::int64_t raw, int scale) {
     const std::int64_t unit = std::int64_t(pow10(scale));

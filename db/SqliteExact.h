@@ -9,11 +9,14 @@
 #include <cstdint>
 
 class QSqlDatabase;
+struct sqlite3;
 
 namespace sqliteexact {
 
 // The value to bind for a fixed-point number of `scale` places whose raw count is `raw`.
 QVariant param(std::int64_t raw, int scale);
+// The engine's handle of an open SQLite connection; nullptr for any other.
+sqlite3* handleOf(QSqlDatabase& db);
 // Registers the exact SUM() and netsum() on the connection; false when it is not an open SQLite one.
 bool registerFunctions(QSqlDatabase& db);
 

@@ -23,29 +23,49 @@ SqlCondition andAlso(SqlCondition c, const QString& text, const QVariantList& va
     return c;
 }
 
-// A stored date as the display text "dd/mm/yyyy" in the era of the settings; the empty
-// date as empty text, a value that is no date as it stands.
-QString dateText(const QVariant& v) {
+// A stored date as the display text "dd/mm/yyyy", its year `era` years on (543 in the
+// Buddhist era); the empty date as empty text, a value that is no date as it stands.
+QString dateText(const QVariant& v, int era) {
     if (v.isNull()) return QString();
     const QDate d = dateFromDb(v);
     if (!d.isValid()) return textFromDb(v);
     if (d == cKeelwork::EmptyDate()) return QString();
-    const int year = d.year() + (kw().YearLang() == kLangThai ? 543 : 0);
-    return QStringLiteral("%1/%2/%3")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(year, 4, 10, QLatin1Char('0'));
+    const int year = d.year() + era;
+    if (year < 0 || year > 9999)
+        return QStringLiteral("%1/%2/%3")
+            .arg(d.day(), 2, 10, QLatin1Char('0'))
+            .arg(d.month(), 2, 10, QLatin1Char('0'))
+            .arg(year, 4, 10, QLatin1Char('0'));
+    const auto digit = [](int n) { return QChar(u'0' + n % 10); };
+    const QChar text[10] = {digit(d.day() / 10),
+                            digit(d.day()),
+                            u'/',
+                            digit(d.month() / 10),
+                            digit(d.month()),
+                            u'/',
+                            digit(year / 1000),
+                            digit(year / 100),
+                            digit(year / 10),
+                            digit(year)};
+    return QString(text, 10);
 }
 
 // Every row of a query as display cells; the columns listed in dateColumns as dates.
 RunRows readRows(Connection& conn, const QString& sql, const QVariantList& params, QList<int> dateColumns = {0}) {
     RunRows rows;
+    const int era = kw().YearLang() == kLangThai ? 543 : 0;
     QSqlQuery q = conn.Query(sql, params);
     const int n = q.record().count();
+    QVector<bool> dated(n);
+    for (int i : dateColumns)
+        if (i < n) dated[i] = true;
     while (q.next()) {
         QStringList cells;
         cells.reserve(n);
-        for (int i = 0; i < n; ++i) cells << (dateColumns.contains(i) ? dateText(q.value(i)) : textFromDb(q.value(i)));
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            cells << (dated[i] ? dateText(v, era) : textFromDb(v));
+        }
         rows << cells;
     }
     return rows;
@@ -229,46 +249,63 @@ namespace {
 const QString kFlagged = QStringLiteral("tmp_gl_flagged");
 enum FlagKind { kMissingKind = 1, kUnbalancedKind = 2, kControlKind = 3 };
 
+// Each line's account in the chart (alias l for the line): its flag, -1 when the chart
+// lacks it, NULL for a line without one; and what joins the chart when the engine looks it
+// up by a join.
+struct ChartLookup {
+    QString join, state;
+};
+
+ChartLookup chartLookup(const Dialect& d) {
+    const QString state = d.keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"),
+                                       QStringLiteral("flag"), QStringLiteral("l.accno"), QStringLiteral("-1"));
+    if (!state.isEmpty()) return {QString(), state};
+    return {QStringLiteral(" LEFT JOIN tb_gl_accchart c ON c.accno = l.accno"),
+            QStringLiteral("CASE WHEN c.accno IS NOT NULL THEN c.flag WHEN l.accno IS NOT NULL THEN -1 END")};
+}
+
 // The vouchers of the ranges with a line on an account the chart lacks, those whose debits
 // and credits differ and, when asked, those with a line on a control account, noted by book,
-// number and kind in a keyed scratch table; one grouped pass over their lines, each line's
-// account looked up in the chart by joining it (the key of the chart).
+// number and kind in a keyed scratch table; one grouped pass over their lines, the faults of
+// a voucher's lines as bits (1 missing account, 2 control account). Without a date range the
+// lines are read alone, by their key: a line without a voucher is flagged with nothing to show.
 void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
     const Dialect& d = conn.dialect();
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
                                 "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
                      .arg(kFlagged, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
-    const SqlCondition h =
-        voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
-                         {QStringLiteral(" h.bookid IS NOT NULL AND h.docno IS NOT NULL "), {}});
-    const QString controlFlag =
-        control ? QStringLiteral("MAX(CASE WHEN c.flag = 1 THEN 1 ELSE 0 END)") : QStringLiteral("0");
+    const bool dated = !kw().GetfindDate(QStringLiteral("d"), r.dateFrom, r.dateTo, {}).isEmpty();
+    const QString v = dated ? QStringLiteral("h") : QStringLiteral("l");
+    const SqlCondition c =
+        voucherCondition(r, QStringLiteral("h.docdate"), v + QStringLiteral(".bookid"), v + QStringLiteral(".docno"));
+    const QString lines =
+        dated ? QStringLiteral("tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno")
+              : QStringLiteral("tb_gl_transsub l");
+    const ChartLookup chart = chartLookup(d);
     // Made first and filled by INSERT: PostgreSQL prepares no CREATE TABLE ... AS with parameters.
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked (bookid %1, docno %2, missing INTEGER, "
-                                "unbalanced INTEGER, control INTEGER)")
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked (bookid %1, docno %2, faults INTEGER, "
+                                "unbalanced INTEGER)")
                      .arg(d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
-    conn.Execute(QStringLiteral("INSERT INTO tmp_gl_checked (bookid, docno, missing, unbalanced, control) SELECT "
-                                "bookid, docno, missing, unbalanced, control FROM (SELECT h.bookid AS bookid, "
-                                "h.docno AS docno, MAX(CASE WHEN l.accno IS NOT NULL AND c.accno IS NULL THEN 1 ELSE "
-                                "0 END) AS missing, CASE WHEN %1 <> 0 THEN 1 ELSE 0 END AS unbalanced, %2 AS control "
-                                "FROM tb_gl_trans h "
-                                "JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno "
-                                "LEFT JOIN tb_gl_accchart c ON c.accno = l.accno")
-                         .arg(d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")), controlFlag) +
-                     whereOf(h) +
-                     QStringLiteral(" GROUP BY h.bookid, h.docno) g WHERE missing = 1 OR unbalanced = 1 OR "
-                                    "control = 1"),
-                 h.values);
+    conn.Execute(QStringLiteral("INSERT INTO tmp_gl_checked (bookid, docno, faults, unbalanced) SELECT bookid, docno, "
+                                "faults, unbalanced FROM (SELECT %1.bookid AS bookid, %1.docno AS docno, "
+                                "BIT_OR(CASE %2 WHEN -1 THEN 1 WHEN 1 THEN %3 ELSE 0 END) AS faults, "
+                                "CASE WHEN %4 <> 0 THEN 1 ELSE 0 END AS unbalanced FROM %5%6")
+                         .arg(v, chart.state, control ? QStringLiteral("2") : QStringLiteral("0"),
+                              d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")), lines, chart.join) +
+                     whereOf(c) +
+                     QStringLiteral(" GROUP BY %1.bookid, %1.docno) g WHERE faults <> 0 OR unbalanced = 1").arg(v),
+                 c.values);
     const struct {
-        const char* column;
+        const char* test;
         FlagKind kind;
-    } kinds[] = {{"missing", kMissingKind}, {"unbalanced", kUnbalancedKind}, {"control", kControlKind}};
+    } kinds[] = {
+        {"(faults & 1) <> 0", kMissingKind}, {"unbalanced = 1", kUnbalancedKind}, {"(faults & 2) <> 0", kControlKind}};
     for (const auto& k : kinds)
         conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, kind) SELECT bookid, docno, %2 FROM "
-                                    "tmp_gl_checked WHERE %3 = 1")
+                                    "tmp_gl_checked WHERE %3")
                          .arg(kFlagged)
                          .arg(int(k.kind))
-                         .arg(QLatin1String(k.column)));
+                         .arg(QLatin1String(k.test)));
     conn.Execute(QStringLiteral("DROP TABLE tmp_gl_checked"));
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kFlagged));
 }

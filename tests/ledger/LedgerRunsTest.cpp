@@ -375,6 +375,38 @@ TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
     EXPECT_EQ(v.opening.size(), 1);
 }
 
+// One voucher with a line on a missing account, one on a control account, one on an
+// account written in other case and one without an account: each kind listed once, the
+// same with a date range as without.
+TEST_P(LedgerRunsTest, VerificationTellsTheFaultsOfOneVoucherApart) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
+                       "VALUES ('A200', 'A200', '1100', 3, 1, 0)"));
+    voucher("JV008", {2024, 5, 1}, 0,
+            {{"a200", "-", "-", "5", "0"}, {"1100", "-", "-", "0", "2"}, {"8888", "-", "-", "0", "3"}});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, rowitem) VALUES ('GL', 'JV', 'JV008', NULL, '-', '-', 0, 0, 9)"));
+    VoucherRanges may;
+    may.dateFrom = QStringLiteral("01/05/2024");
+    may.dateTo = QStringLiteral("31/05/2024");
+    for (const VoucherRanges& r : {VoucherRanges{}, may}) {
+        VerifyResult v;
+        ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& run) { v = verifyLedger(run, r); }), RunOutcome::Done)
+            << lastMessage.toStdString();
+        ASSERT_EQ(v.missingAccounts.size(), 1) << r.dateFrom.toStdString();
+        EXPECT_EQ(v.missingAccounts[0].mid(1, 3), (QStringList{"JV008", "JV", "8888"}));
+        ASSERT_EQ(v.controlAccounts.size(), 1);
+        EXPECT_EQ(v.controlAccounts[0].mid(1, 3), (QStringList{"JV008", "JV", "1100"}));
+        EXPECT_TRUE(v.unbalanced.isEmpty());
+    }
+    PostResult result;
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { result = postVouchers(r, may, true); }), RunOutcome::Done);
+    EXPECT_EQ(result.posted, 0);
+    ASSERT_EQ(result.problems.size(), 1);
+    EXPECT_EQ(result.problems[0][1], QStringLiteral("JV008"));
+}
+
 TEST_P(LedgerRunsTest, PostingWithChecksLeavesFlaggedVouchersUnposted) {
     voucher("JV005", {2024, 4, 1}, 0, {{"9999", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}});
     voucher("JV006", {2024, 4, 2}, 0, {{"5100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "4"}});
