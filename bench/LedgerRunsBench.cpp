@@ -86,8 +86,9 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(lines), count(s.vouchers), count(qint64(s.controls) * (s.details + 1)))
                    .arg(filled, 0, 'f', 0);
 
-    // The bare engine: the same rows copied into the journal by one INSERT ... SELECT each,
-    // then rolled back.
+    // The bare engine: the same rows copied into the journal by one INSERT ... SELECT each
+    // and committed, as each run commits; then taken out again, untimed, and on SQLite the
+    // file compacted, so that the runs find the journal as it was.
     const double bareInsert = msOf([&] {
         conn.BeginTrans();
         conn.Execute(
@@ -97,8 +98,11 @@ Result run(BenchDatabase& db, Size size) {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
                            "postgl) SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm"));
-        conn.RollbackTrans();
+        conn.CommitTrans();
     });
+    for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
+        conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(t)));
+    if (!db.isPg()) conn.Execute(QStringLiteral("VACUUM"));
 
     // With BENCH_STEPS set in the environment, the time of every step of a run is printed.
     const auto timed = [&](const QString& name, const std::function<void(LedgerRun&)>& body) {

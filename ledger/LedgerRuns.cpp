@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "upkeep/BackupRestore.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -628,8 +629,17 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
     conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE NOT (depid = '-' AND projectid = '-') AND accno IN "
                                 "(SELECT parent FROM tb_gl_accchart WHERE parent <> '')")
                      .arg(allPeriods(QStringLiteral("period%1 = 0"))));
+    // Only the levels whose accounts have a parent hold anything to roll up.
+    QSet<qint64> childLevels;
+    {
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT DISTINCT level_acc FROM tb_gl_accchart WHERE parent <> '' "
+                                      "AND level_acc IS NOT NULL"));
+        while (q.next()) childLevels.insert(toInteger(q.value(0)));
+    }
     for (int level = 5; level >= 1; --level) {
         run.step(QStringLiteral("ปรับปรุงผังบัญชีคุม ลำดับที่ [%1]").arg(level));
+        if (!childLevels.contains(level)) continue;
         conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM tb_gl_accum a "
                                     "JOIN tb_gl_accchart c ON c.accno = a.accno WHERE c.parent <> '' AND "
                                     "c.level_acc = ? GROUP BY c.parent) g WHERE tb_gl_accum.accno = g.accno "
