@@ -202,8 +202,9 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     for (const QString& m : o.modules) {
         run.step(captionOf(m));
         const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
-                                    "j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno AND ") +
+        // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole journal.
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
+                                    "FROM tb_gl_trans j WHERE ") +
                          journal.text + QStringLiteral(")"),
                      journal.values);
         const SqlCondition staged = stagedOfModule(o, m);
@@ -470,11 +471,16 @@ int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason)
                                    ? QStringLiteral("1 = 1")
                                    : QStringLiteral("(") + archived.text + QStringLiteral(") OR ") + ofPosted;
     const QVariantList oldValues = archived.isEmpty() ? QVariantList{} : archived.values + posted.values;
+    // Lines and headers found through the archive's headers.
+    const auto dropOldArchive = [&](const QString& table) {
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE (bookid, docno) IN (SELECT a.bookid, a.docno FROM "
+                                    "tb_gl_cancel a WHERE ")
+                             .arg(table) +
+                         oldArchive + QStringLiteral(")"),
+                     oldValues);
+    };
     run.step(QStringLiteral("ยกเลิกรายการ..."));
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_cancelsub WHERE EXISTS (SELECT 1 FROM tb_gl_cancel a WHERE "
-                                "a.bookid = tb_gl_cancelsub.bookid AND a.docno = tb_gl_cancelsub.docno AND (") +
-                     oldArchive + QStringLiteral("))"),
-                 oldValues);
+    dropOldArchive(QStringLiteral("tb_gl_cancelsub"));
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
@@ -485,10 +491,7 @@ int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason)
             whereOf(posted),
         posted.values);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_cancel WHERE EXISTS (SELECT 1 FROM tb_gl_cancel a WHERE "
-                                "a.bookid = tb_gl_cancel.bookid AND a.docno = tb_gl_cancel.docno AND (") +
-                     oldArchive + QStringLiteral("))"),
-                 oldValues);
+    dropOldArchive(QStringLiteral("tb_gl_cancel"));
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
@@ -756,9 +759,8 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
                        "(SELECT accno FROM tb_gl_accchart WHERE typeid IN (4, 5))"));
 
     run.step(QStringLiteral("ลบรายการรายวัน..."));
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
-                                "j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno AND "
-                                "j.postgl = 1 AND j.docdate >= ? AND j.docdate <= ?)"),
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
+                                "FROM tb_gl_trans j WHERE j.postgl = 1 AND j.docdate >= ? AND j.docdate <= ?)"),
                  {y.begin, y.end});
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? AND docdate <= ?"),
                  {y.begin, y.end});
