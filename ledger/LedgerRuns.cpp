@@ -121,14 +121,44 @@ SqlCondition journalOfModule(const TransferOptions& o, const QString& module, co
     return transferRanges(o, j, c);
 }
 
+const QString kStagedPosted = QStringLiteral("tmp_gl_staged_posted");
+
 // Staged vouchers (alias s) of a module within the ranges; those whose book and number a
-// posted journal voucher carries left out when posted ones are skipped.
-SqlCondition stagedOfModule(const TransferOptions& o, const QString& module) {
+// posted journal voucher carries, noted in kStagedPosted when there are any, left out.
+SqlCondition stagedOfModule(const TransferOptions& o, const QString& module, bool postedNoted) {
     SqlCondition c{QStringLiteral(" s.app_rec = ? "), {module}};
-    if (o.skipPosted)
-        c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans p WHERE p.bookid = s.bookid AND "
-                                      "p.docno = s.docno AND p.postgl = 1) "));
+    if (postedNoted)
+        c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM %1 p WHERE p.bookid = s.bookid AND "
+                                      "p.docno = s.docno) ")
+                           .arg(kStagedPosted));
     return transferRanges(o, QStringLiteral("s"), c);
+}
+
+// With posted vouchers skipped, notes the staged vouchers of the modules and ranges that a
+// posted journal voucher carries the book and number of, once for the run: the run changes
+// no posted voucher then. False when there are none, as is usual.
+bool noteStagedPosted(Connection& conn, const TransferOptions& o) {
+    if (!o.skipPosted || o.modules.isEmpty()) return false;
+    const Dialect& d = conn.dialect();
+    QVariantList modules;
+    for (const QString& m : o.modules) modules << m;
+    SqlCondition c{QStringLiteral(" s.app_rec IN (%1) ")
+                       .arg(QStringList(o.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                   modules};
+    c = transferRanges(o, QStringLiteral("s"), c);
+    c = andAlso(c, QStringLiteral(" EXISTS (SELECT 1 FROM tb_gl_trans p WHERE p.bookid = s.bookid AND "
+                                  "p.docno = s.docno AND p.postgl = 1) "));
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
+                                "PRIMARY KEY (bookid, docno))")
+                     .arg(kStagedPosted, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    if (conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT s.bookid, s.docno FROM "
+                                    "tb_gl_trans2plm s")
+                             .arg(kStagedPosted) +
+                         whereOf(c),
+                     c.values) > 0)
+        return true;
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
+    return false;
 }
 
 }  // namespace
@@ -197,6 +227,7 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
             if (tm.code == m) return QStringLiteral("โอนรายการ (%1)").arg(tm.caption);
         return QStringLiteral("โอนรายการ (%1)").arg(m);
     };
+    const bool postedNoted = noteStagedPosted(conn, o);
     // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
     // are noted by book and number; then the noted vouchers' lines are copied at once.
     for (const QString& m : o.modules) {
@@ -207,7 +238,7 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                                     "FROM tb_gl_trans j WHERE ") +
                          journal.text + QStringLiteral(")"),
                      journal.values);
-        const SqlCondition staged = stagedOfModule(o, m);
+        const SqlCondition staged = stagedOfModule(o, m, postedNoted);
         conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
                                     "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
                          whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
@@ -230,7 +261,7 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
         run.step(captionOf(m));
         const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(header), header.values);
-        const SqlCondition staged = stagedOfModule(o, m);
+        const SqlCondition staged = stagedOfModule(o, m, postedNoted);
         counts[m] = conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
                            "patterngl, description, total, postgl, recdate, emprec) "
@@ -240,6 +271,7 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
             QVariantList{cKeelwork::EmptyDate(), today, o.employee} + staged.values);
     }
     conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
+    if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
     return counts;
 }
 

@@ -329,6 +329,12 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET amount = 60"));
     ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 0);
+    EXPECT_EQ(dec(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub WHERE bookid = 'SB'")), Decimal(50));
+    // Beside it, a staged voucher that no posted one carries goes in.
+    staged("SAL", "SV002", {2024, 1, 16}, {{1, "1110", "7"}, {2, "4100", "7"}});
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    EXPECT_EQ(counts.value(QStringLiteral("SAL")), 1);
+    EXPECT_EQ(dec(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub WHERE bookid = 'SB'")), Decimal(57));
     o.skipPosted = false;
     EXPECT_EQ(postedToReplace(conn, o), 1);
     const QStringList before = books();
@@ -336,8 +342,8 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     EXPECT_EQ(books(), before);
     o.postedAgreed = 1;
     ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
-    EXPECT_EQ(dec(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub WHERE bookid = 'SB'")), Decimal(60));
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT postgl FROM tb_gl_trans WHERE bookid = 'SB'")).toInt(), 0);
+    EXPECT_EQ(dec(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub WHERE bookid = 'SB'")), Decimal(67));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT MAX(postgl) FROM tb_gl_trans WHERE bookid = 'SB'")).toInt(), 0);
 
     // A staged voucher on the book and number of a manual voucher blocks every module.
     staged("PUR", "JV001", {2023, 5, 1}, {{1, "5100", "1"}, {2, "1110", "1"}}, QStringLiteral("JV"));
