@@ -208,9 +208,11 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm l "
                        "WHERE l.bookid = tb_gl_trans2plm.bookid AND l.docno = tb_gl_trans2plm.docno)"));
+    // Each voucher's lines looked for once, through the key of the lines alone.
     conn.Execute(
-        QStringLiteral("DELETE FROM tb_gl_transsub WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j "
-                       "WHERE j.bookid = tb_gl_transsub.bookid AND j.docno = tb_gl_transsub.docno)"));
+        QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT l.bookid, l.docno FROM "
+                       "tb_gl_transsub l GROUP BY l.bookid, l.docno HAVING NOT EXISTS (SELECT 1 FROM tb_gl_trans j "
+                       "WHERE j.bookid = l.bookid AND j.docno = l.docno))"));
     // The keys of the staged vouchers to copy, kept for the run: the staged headers have no
     // key on book and number. The module is part of the key, so that a line finds its
     // module in the key alone; a voucher staged by two modules still stops the run at its

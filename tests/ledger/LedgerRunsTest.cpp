@@ -313,9 +313,21 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     o.dateFrom = {2024, 1, 1};
     o.dateTo = {2024, 1, 31};
     o.employee = QStringLiteral("E01");
+    // Journal lines without their voucher and a staged voucher without lines go first.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, rowitem) VALUES ('GL', 'ZZ', 'JV001', '1110', '-', '-', 1, 0, 1), "
+                       "('GL', 'ZZ', 'JV001', '4100', '-', '-', 0, 1, 2)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
+                                "description) VALUES ('SAL', 'SB', 'SV099', 'SV099', ?, 'empty')"),
+                 {QDate(2024, 1, 20)});
+    const int lines = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'JV'")).toInt();
     QMap<QString, int> counts;
     ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 1);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'ZZ'")).toInt(), 0);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'JV'")).toInt(), lines);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE docno = 'SV099'")).toInt(), 0);
     EXPECT_EQ(plainRows(QStringLiteral(
                   "SELECT apprecord, docno, total, postgl, emprec FROM tb_gl_trans WHERE bookid = 'SB'")),
               QStringList{QStringLiteral("SAL|SV001|0|0|E01")});
