@@ -167,23 +167,57 @@ Result run(BenchDatabase& db, Size size) {
             QStringLiteral("the period balances hold %1 rows for %2 groups").arg(rows).arg(groups));
     QStringList sums;
     for (int p = 1; p <= 12; ++p) sums << QStringLiteral("SUM(a.period%1)").arg(p);
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = a.accno "
-                                            "WHERE c.flag = 0")
-                                 .arg(sums.join(QStringLiteral(", "))));
-    require(q.next(), QStringLiteral("no period balances"));
     Decimal tb;
-    for (int p = 0; p < 12; ++p) tb += decimalFromDb(q.value(p));
+    {
+        // Read whole and closed: an open read would hold off the runs below.
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = "
+                                                "a.accno WHERE c.flag = 0")
+                                     .arg(sums.join(QStringLiteral(", "))));
+        require(q.next(), QStringLiteral("no period balances"));
+        for (int p = 0; p < 12; ++p) tb += decimalFromDb(q.value(p));
+    }
     require(tb.isZero(), QStringLiteral("the trial balance of the periods is %1").arg(tb.toString()));
     r.notes << QStringLiteral("%1 vouchers posted; %2 account, department and project groups")
                    .arg(count(posted.posted), count(groups));
 
+    // One month of a full journal: verified, its posting cancelled, then transferred again
+    // (replacing the month's vouchers, now unposted), each against reading the month's lines.
+    VoucherRanges january;
+    january.dateFrom = QStringLiteral("01/01/2024");
+    january.dateTo = QStringLiteral("31/01/2024");
+    qint64 monthLines = 0;
+    const double bareMonth = fastestMsOf([&] {
+        monthLines = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l "
+                                                "WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
+                                                "h.docdate >= ? AND h.docdate <= ?"),
+                                 {QDate(2024, 1, 1), QDate(2024, 1, 31)})
+                         .toLongLong();
+    });
+    const double verifyMonth =
+        timed(QStringLiteral("verify January"), [&](LedgerRun& run) { v = verifyLedger(run, january); });
+    int cancelled = 0;
+    const double cancelMonth = timed(QStringLiteral("cancel January"), [&](LedgerRun& run) {
+        cancelled = cancelPosting(run, january, QStringLiteral("bench"));
+    });
+    TransferOptions jan = o;
+    jan.dateTo = {2024, 1, 31};
+    const double transferMonth =
+        timed(QStringLiteral("transfer January"), [&](LedgerRun& run) { counts = transferJournal(run, jan, nullptr); });
+    require(cancelled > 0 && counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == cancelled,
+            QStringLiteral("January's vouchers were not cancelled and transferred again"));
+    r.notes << QStringLiteral("January: %1 vouchers, %2 lines").arg(count(cancelled), count(monthLines));
+
     const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), bareInsert};
+    const Baseline month{QStringLiteral("bare read of January's lines"), bareMonth};
     const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), bareGroup};
     r.figures << Figure{QStringLiteral("transfer"), transfer, {insert}}
               << Figure{QStringLiteral("verify"), verify, {insert}}
               << Figure{QStringLiteral("post (with the checks)"), post, {insert}}
               << Figure{QStringLiteral("accumulate periods 1-12"), accumulate, {group}}
-              << Figure{QStringLiteral("the four runs together"), transfer + verify + post + accumulate, {insert}};
+              << Figure{QStringLiteral("the four runs together"), transfer + verify + post + accumulate, {insert}}
+              << Figure{QStringLiteral("verify January"), verifyMonth, {month}}
+              << Figure{QStringLiteral("cancel January's posting"), cancelMonth, {month}}
+              << Figure{QStringLiteral("transfer January again"), transferMonth, {month}};
     return r;
 }
 

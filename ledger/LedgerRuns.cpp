@@ -312,11 +312,13 @@ void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
                      .arg(kFlagged, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
     const bool dated = !kw().GetfindDate(QStringLiteral("d"), r.dateFrom, r.dateTo, {}).isEmpty();
     const QString v = dated ? QStringLiteral("h") : QStringLiteral("l");
+    // With a date range the vouchers of the range are read first and their lines through
+    // the key of the lines (the CROSS JOIN keeps SQLite from reading every line instead).
     const SqlCondition c =
-        voucherCondition(r, QStringLiteral("h.docdate"), v + QStringLiteral(".bookid"), v + QStringLiteral(".docno"));
+        voucherCondition(r, QStringLiteral("h.docdate"), v + QStringLiteral(".bookid"), v + QStringLiteral(".docno"),
+                         {dated ? QStringLiteral(" l.bookid = h.bookid AND l.docno = h.docno ") : QString(), {}});
     const QString lines =
-        dated ? QStringLiteral("tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno")
-              : QStringLiteral("tb_gl_transsub l");
+        dated ? QStringLiteral("tb_gl_trans h CROSS JOIN tb_gl_transsub l") : QStringLiteral("tb_gl_transsub l");
     const ChartLookup chart = chartLookup(d);
     // Made first and filled by INSERT: PostgreSQL prepares no CREATE TABLE ... AS with parameters.
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_checked (bookid %1, docno %2, faults INTEGER, "
@@ -346,29 +348,21 @@ void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
     conn.Execute(QStringLiteral("ANALYZE %1").arg(kFlagged));
 }
 
-// The journal and its lines (aliases h and l), of the vouchers flagged with a kind when one
-// is given: the CROSS JOIN keeps SQLite reading the few flagged vouchers first, however few
-// its statistics make them.
-QString journalLinesOf(int flagged) {
-    if (flagged == 0)
-        return QStringLiteral("tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno");
-    return QStringLiteral(
-               "%1 f CROSS JOIN tb_gl_trans h CROSS JOIN tb_gl_transsub l WHERE f.kind = %2 AND "
-               "h.bookid = f.bookid AND h.docno = f.docno AND l.bookid = h.bookid AND l.docno = h.docno")
-        .arg(kFlagged)
-        .arg(flagged);
-}
-
+// The lines (alias l) with their voucher (alias h) of the vouchers flagged with a kind, read
+// through the flagged ones: the CROSS JOIN keeps SQLite reading the few flagged vouchers
+// first, however few its statistics make them.
 RunRows linesOnAccounts(Connection& conn, const VoucherRanges& r, const QString& accountTest, bool distinct,
-                        int flagged = 0) {
+                        FlagKind flagged) {
     const SqlCondition c = voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"),
                                             QStringLiteral("h.docno"), {accountTest, {}});
-    const QString from = journalLinesOf(flagged);
     return readRows(conn,
-                    QStringLiteral("SELECT %1h.docdate, h.docno, h.bookid, l.accno, h.description FROM ")
-                            .arg(distinct ? QStringLiteral("DISTINCT ") : QString()) +
-                        from + (flagged == 0 ? whereOf(c) : QStringLiteral(" AND ") + c.text) +
-                        QStringLiteral(" ORDER BY h.docno, l.accno"),
+                    QStringLiteral("SELECT %1h.docdate, h.docno, h.bookid, l.accno, h.description FROM %2 f "
+                                   "CROSS JOIN tb_gl_trans h CROSS JOIN tb_gl_transsub l WHERE f.kind = %3 AND "
+                                   "h.bookid = f.bookid AND h.docno = f.docno AND l.bookid = h.bookid AND "
+                                   "l.docno = h.docno AND ")
+                            .arg(distinct ? QStringLiteral("DISTINCT ") : QString(), kFlagged)
+                            .arg(int(flagged)) +
+                        c.text + QStringLiteral(" ORDER BY h.docno, l.accno"),
                     c.values);
 }
 
@@ -388,28 +382,6 @@ RunRows flaggedUnbalanced(Connection& conn) {
 }
 
 }  // namespace
-
-RunRows linesOnMissingAccounts(Connection& conn, const VoucherRanges& r, bool distinct) {
-    return linesOnAccounts(conn, r, kMissingAccount, distinct);
-}
-
-RunRows linesOnControlAccounts(Connection& conn, const VoucherRanges& r) {
-    return linesOnAccounts(conn, r, kControlAccount, false);
-}
-
-RunRows unbalancedVouchers(Connection& conn, const VoucherRanges& r) {
-    const SqlCondition c =
-        voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"));
-    return readRows(
-        conn,
-        QStringLiteral("SELECT MAX(h.docdate) AS docdate, h.docno, h.bookid, MAX(h.description) "
-                       "FROM tb_gl_trans h JOIN tb_gl_transsub l ON l.bookid = h.bookid AND l.docno = h.docno") +
-            whereOf(c) +
-            QStringLiteral(" GROUP BY h.bookid, h.docno "
-                           "HAVING COALESCE(SUM(l.amountdr), 0) <> COALESCE(SUM(l.amountcr), 0) "
-                           "ORDER BY 1, h.docno"),
-        c.values);
-}
 
 RunRows unbalancedOpening(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
@@ -521,8 +493,9 @@ int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason)
                        "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
                        "SELECT j.apprecord, j.bookid, j.docno, l.accno, l.depid, l.projectid, l.amountdr, "
                        "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem "
-                       "FROM tb_gl_transsub l JOIN tb_gl_trans j ON l.bookid = j.bookid AND l.docno = j.docno") +
-            whereOf(posted),
+                       "FROM tb_gl_trans j CROSS JOIN tb_gl_transsub l WHERE l.bookid = j.bookid AND "
+                       "l.docno = j.docno AND ") +
+            posted.text,
         posted.values);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     dropOldArchive(QStringLiteral("tb_gl_cancel"));

@@ -70,15 +70,9 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
 
 // ---- verification -------------------------------------------------------------------
 
-// Journal lines on an account the chart lacks: date, number, book, account, description.
-RunRows linesOnMissingAccounts(Connection& conn, const VoucherRanges& r, bool distinct = false);
-// Vouchers whose debits and credits differ: date, number, book, description.
-RunRows unbalancedVouchers(Connection& conn, const VoucherRanges& r);
 // The opening balances' totals when they differ: one row "ยอดยกมาต้นปี ไม่สมดุลย์",
 // debit, credit and the difference, formatted; none when they agree or there are none.
 RunRows unbalancedOpening(Connection& conn);
-// Journal lines on a control account: date, number, book, account, description.
-RunRows linesOnControlAccounts(Connection& conn, const VoucherRanges& r);
 
 struct VerifyResult {
     RunRows missingAccounts, unbalanced, opening, controlAccounts;
