@@ -242,13 +242,21 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params) {
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) return q;  // run directly: PostgreSQL cannot prepare DDL
+    prepareOn(q, sql);
+    bind(q, params);
+    return q;
+}
+
+void Connection::prepareOn(QSqlQuery& q, const QString& sql) {
     if (!q.prepare(sql)) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
         fail(QString(), q.lastError().text(), sql);
     }
+}
+
+void Connection::bind(QSqlQuery& q, const QVariantList& params) const {
     const Dialect& d = dialect();
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, d.toParam(params[i]));
-    return q;
 }
 
 namespace {
@@ -321,21 +329,13 @@ constexpr size_t kReusablePerText = 2;  // a text read inside a read of itself
 }  // namespace
 
 std::unique_ptr<QSqlQuery> Connection::newStatement(const QString& sql) {
-    m_lastErrorCode.clear();
-    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
-    auto q = std::make_unique<QSqlQuery>(m_db);
-    q->setForwardOnly(true);
-    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q->prepare(sql)) {
-        m_lastErrorCode = q->lastError().nativeErrorCode();
-        fail(QString(), q->lastError().text(), sql);
-    }
+    auto q = std::make_unique<QSqlQuery>(prepare(sql, {}));  // set up, not yet prepared
+    prepareOn(*q, sql);
     return q;
 }
 
 bool Connection::run(QSqlQuery& q, const QVariantList& params) {
-    const Dialect& d = dialect();
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, d.toParam(params[i]));
+    bind(q, params);
     return q.exec();
 }
 

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Connection;
@@ -126,6 +127,8 @@ public:
 
 private:
     QSqlQuery prepare(const QString& sql, const QVariantList& params);
+    void prepareOn(QSqlQuery& q, const QString& sql);
+    void bind(QSqlQuery& q, const QVariantList& params) const;
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
     std::unique_ptr<QSqlQuery> newStatement(const QString& sql);
     bool run(QSqlQuery& q, const QVariantList& params);

@@ -207,6 +207,22 @@ QString QuerySource::cutOrderBy(const QString& sql) {
     return text.left(end);
 }
 
+QString QuerySource::countedBase() const {
+    return !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : cutOrderBy(m_sql);
+}
+
+int QuerySource::countRows() {
+    int count = -1;
+    try {
+        count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
+    } catch (const SvError&) {
+        // Unknown: the caller reads every row instead.
+    }
+    m_countedBase = countedBase();
+    m_counted = count;
+    return count;
+}
+
 QString QuerySource::countSql() const {
     // Counting without the order is cheaper; a clause that limits the rows must stay.
     static const QRegularExpression limits(QStringLiteral("\\b(LIMIT|OFFSET|FETCH)\\b"),
@@ -255,18 +271,9 @@ void QuerySource::open(bool firstRowsOnly) {
     // just counted orders the same rows, and their count stands. A query about to be sorted
     // again is not counted: its first rows tell whether there are more, and the count waits
     // until it is asked for.
-    const QString base = !m_sortedSql.isEmpty() && m_sql == m_sortedSql ? m_sortBase : cutOrderBy(m_sql);
-    const bool recount = !firstRowsOnly && (!m_sorting || base != m_countedBase || m_counted < 0);
+    const bool recount = !firstRowsOnly && (!m_sorting || countedBase() != m_countedBase || m_counted < 0);
     int count = recount || firstRowsOnly ? -1 : m_counted;
-    if (recount) {
-        try {
-            count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
-        } catch (const SvError&) {
-            count = -1;  // read every row instead, below
-        }
-        m_countedBase = base;
-        m_counted = count;
-    }
+    if (recount) count = countRows();  // -1: every row is read instead, below
 
     QVector<Row> rows;
     QStringList fields;
@@ -382,6 +389,15 @@ bool QuerySource::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& en
         rows.append(std::move(r));
     }
     return true;
+}
+
+QVector<QuerySource::Row> QuerySource::readPage(QSqlQuery& q, int count) {
+    QVector<Row> rows;
+    bool ended = false;
+    QString error;
+    readInto(q, rows, count, ended, error);
+    if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+    return rows;
 }
 
 // A page or the walk that could not be read, reported once until the next query.
@@ -512,16 +528,7 @@ int QuerySource::RecordCount() {
         finishWalk();
         return m_rows.size();
     }
-    if (m_count < 0 && m_preview) {
-        // Only the first rows were read: the database counts the rest.
-        try {
-            m_count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
-            m_countedBase = cutOrderBy(m_sql);
-            m_counted = m_count;
-        } catch (const SvError&) {
-            m_count = -1;
-        }
-    }
+    if (m_count < 0 && m_preview) m_count = countRows();  // only the first rows were read
     if (m_count < 0) FetchAll();
     return m_count;
 }
@@ -848,11 +855,7 @@ void QuerySource::openPaged() {
     const QSqlRecord rec = q.record();
     QStringList fields;
     for (int i = 0; i + 1 < rec.count(); ++i) fields << rec.fieldName(i);
-    QVector<Row> first;
-    bool ended = false;
-    QString error;
-    readInto(q, first, m_batch + 1, ended, error);
-    if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+    QVector<Row> first = readPage(q, m_batch + 1);
     QVector<int> types = judgeTypes(q, first);
     q.finish();
     types.resize(fields.size());
@@ -981,13 +984,8 @@ bool QuerySource::walkStep() {
                                     values);
             step = &chained;
         }
-        QSqlQuery& q = *step;
-        QVector<Row> rows;
-        bool ended = false;
-        QString error;
-        readInto(q, rows, 3, ended, error);
-        q.finish();
-        if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
+        const QVector<Row> rows = readPage(*step, 3);
+        step->finish();
         auto alike = [](const Row& a, const Row& b) {
             for (int c = 0; c < a.size(); ++c) {
                 if (a[c].isNull() || b[c].isNull()) return a[c].isNull() == b[c].isNull();
@@ -1246,12 +1244,8 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
                                     pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
                                 values);
-    QVector<Row> found;
-    bool ended = false;
-    QString error;
-    readInto(q, found, 1, ended, error);
+    const QVector<Row> found = readPage(q, 1);
     q.finish();
-    if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
     if (found.isEmpty()) return -1;
     Row row = found.first();
     const QVariant sortKey = row.value(m_fields.size());
@@ -1265,38 +1259,26 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     while (m_keysUnique && !m_walkDone && !m_marks.isEmpty() && !sortsBefore(sortKey, m_marks.last().sortKey))
         walkStep();
     publishPlaced();
-    const QString from = QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE ").arg(m_order.base);
+    if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
+    // Each part an index range: the mark and the rows of its sort key after it, those of a
+    // sort key between, and those of the row's sort key before it.
     int at = 0;
-    if (m_keysUnique && !m_marks.isEmpty()) {
-        // Each part an index range: the mark and the rows of its sort key after it, those of
-        // a sort key between, and those of the row's sort key before it.
-        QVariantList values;
-        QStringList parts;
-        if (const Mark* m = markBefore(sortKey)) {
-            at = m->pos;
-            if (m->lastOfKey)
-                at += 1;
-            else
-                parts << tiesBeyond(true, values, m->sortKey, m->keys, true);
-            // The values follow the text: each part is made in turn.
-            const QString after = keyBeyond(true, values, m->sortKey);
-            parts << after + QStringLiteral(" AND ") + keyBeyond(false, values, sortKey);
-        } else {
-            parts << keyBeyond(false, values, sortKey);
-        }
-        parts << tiesBeyond(false, values, sortKey, keys);
-        at += countWhere(parts, values);
+    QVariantList placeValues;
+    QStringList parts;
+    if (const Mark* m = m_keysUnique ? markBefore(sortKey) : nullptr) {
+        at = m->pos;
+        if (m->lastOfKey)
+            at += 1;
+        else
+            parts << tiesBeyond(true, placeValues, m->sortKey, m->keys, true);
+        // The values follow the text: each part is made in turn.
+        const QString after = keyBeyond(true, placeValues, m->sortKey);
+        parts << after + QStringLiteral(" AND ") + keyBeyond(false, placeValues, sortKey);
     } else {
-        finishWalk();
-        const QString lower = m_order.ascending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
-        at = static_cast<int>(toInteger(m_conn->Scalar(countOf(from + m_order.sortKey + lower), {sortKey})));
-        if (!m_order.keys.isEmpty()) {
-            QVariantList tieValues{sortKey};
-            const QString chain = keyChain(m_order.keys, keys, lower, lower, tieValues);
-            at += static_cast<int>(toInteger(m_conn->Scalar(
-                countOf(from + m_order.sortKey + QStringLiteral(" = ? AND (%1)").arg(chain)), tieValues)));
-        }
+        parts << keyBeyond(false, placeValues, sortKey);
     }
+    parts << tiesBeyond(false, placeValues, sortKey, keys);
+    at += countWhere(parts, placeValues);
     if (!walkTo(at)) return FindRow(col, test, 0);  // rows added since the count
     if (!isRead(at)) {
         m_sortKeys[at] = sortKey;

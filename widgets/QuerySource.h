@@ -177,6 +177,8 @@ private:
     // Reads up to `count` rows of the held query into m_rows; false once it has ended.
     bool fetchRows(int count);
     bool readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error);
+    // Up to count rows of a short query; throws SvError when they cannot be read.
+    QVector<Row> readPage(QSqlQuery& q, int count);
     void endQuery();
     // Drops every row; a long list is freed in idle time.
     void releaseRows();
@@ -185,6 +187,11 @@ private:
     static QVector<int> judgeTypes(const QSqlQuery& q, const QVector<Row>& rows);
     void moveTo(int pos, bool eof);
     QString countSql() const;
+    // The query without its order, as a count of its rows stands for it.
+    QString countedBase() const;
+    // The rows counted by the database and noted for a sort of the same rows; -1 when the
+    // count fails.
+    int countRows();
     // SELECT COUNT(*) of the rows of a SELECT.
     QString countOf(const QString& select) const;
 

@@ -737,6 +737,15 @@ protected:
         a.setRecordSource(sql);
         a.Refresh();
     }
+    // Every person of the table once, in whatever order the source shows them.
+    void expectEveryPersonOnce(QuerySource& a) {
+        QStringList ids;
+        for (int r = 0; r < total; ++r) ids << textFromDb(a.ValueAt(r, 0));
+        ids.sort();
+        QStringList all = rowsOf(QStringLiteral("SELECT id FROM tb_ar_person"));
+        all.sort();
+        EXPECT_EQ(ids, all);
+    }
     int total = 0;
 };
 
@@ -872,12 +881,7 @@ TEST_P(PagedSearchTest, KeyFieldsThatRepeatLoseNoRowAndRepeatNone) {
     a.Sort(1, true);
     ASSERT_TRUE(a.IsPaged());
     a.setCurrentRow(total / 2);  // read by position, then its neighbours by key
-    QStringList ids;
-    for (int r = 0; r < total; ++r) ids << textFromDb(a.ValueAt(r, 0));
-    ids.sort();
-    QStringList all = rowsOf(QStringLiteral("SELECT id FROM tb_ar_person"));
-    all.sort();
-    EXPECT_EQ(ids, all);
+    expectEveryPersonOnce(a);
     EXPECT_EQ(a.FindText(1, QStringLiteral("SA"), false), 0);
 }
 
@@ -916,12 +920,7 @@ TEST_P(PagedSearchTest, KeysThatRepeatOnlyPastTheFirstRowsLoseNoRowAndRepeatNone
     a.Sort(1, true);
     ASSERT_TRUE(a.IsPaged());
     EXPECT_EQ(a.RecordCount(), total);
-    QStringList ids;
-    for (int r = 0; r < total; ++r) ids << textFromDb(a.ValueAt(r, 0));
-    ids.sort();
-    QStringList all = rowsOf(QStringLiteral("SELECT id FROM tb_ar_person"));
-    all.sort();
-    EXPECT_EQ(ids, all);
+    expectEveryPersonOnce(a);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
