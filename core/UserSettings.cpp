@@ -5,6 +5,8 @@
 #include <QThreadPool>
 #include <QVariant>
 
+#include <cstdlib>
+
 namespace {
 
 QString keyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
@@ -53,6 +55,10 @@ void SaveSettings(const QString& appName, const QList<SettingValue>& values) {
             changed << v;
     }
     if (changed.isEmpty()) return;
+    // Writes still going when the program ends are finished before what they use is torn
+    // down: registered once QSettings has set itself up above, the wait runs first.
+    static const bool finishedAtExit = [] { return std::atexit(waitForWrites) == 0; }();
+    Q_UNUSED(finishedAtExit);
     // The file is named now: the settings folder may be another one by the time it is written.
     writer().start([file = s.fileName(), changed] {
         QSettings w(file, kFormat);

@@ -422,6 +422,35 @@ TEST_F(MaincodeTest, EachRunResetsTheStartValues) {
     }
 }
 
+// Run by SettingsWrittenInTheBackgroundOutliveTheProgram in a child process: saves many
+// values and leaves at once.
+TEST(SettingsWriterChild, SavesAndLeaves) {
+    const QString folder = qEnvironmentVariable("SUMVERA_TEST_SETTINGS_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "helper process of SettingsWrittenInTheBackgroundOutliveTheProgram";
+    ensureApp();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QList<SettingValue> values;
+    for (int i = 0; i < 3000; ++i)
+        values << SettingValue{QStringLiteral("Search"), QStringLiteral("Width%1").arg(i), QString::number(i)};
+    SaveSettings(kAppTitle, values);
+}
+
+TEST_F(MaincodeTest, SettingsWrittenInTheBackgroundOutliveTheProgram) {
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SUMVERA_TEST_SETTINGS_DIR"), folder.path());
+    child.setProcessEnvironment(env);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                {QStringLiteral("--gtest_filter=SettingsWriterChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().constData();
+    QSettings written(folder.path() + QStringLiteral("/Sumvera/") + kAppTitle + QStringLiteral(".conf"),
+                      QSettings::NativeFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Search/Width2999")).toString(), QStringLiteral("2999"));
+}
+
 // ---- second instance ---------------------------------------------------------------
 
 // Run by SecondInstanceIsRefused in a child process: holds the guard until stdin closes.
