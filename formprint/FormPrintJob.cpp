@@ -27,16 +27,27 @@ const QString kDetail = QStringLiteral("[DETAIL]");
 const QString kFooter = QStringLiteral("[FOOTER]");
 const QStringList kSpecialFields = {QStringLiteral("LINE_NO"), QStringLiteral("ITEM_NO"), QStringLiteral("PAGE"),
                                     QStringLiteral("DATE"), QStringLiteral("TIME")};
+// The command words a template line may start with.
+const QStringList kCommands = {QStringLiteral(".LOGO"), QStringLiteral(".STYLELINE"), QStringLiteral(".LINE"),
+                               QStringLiteral(".BOX"),  QStringLiteral(".PAPERSIZE"), QStringLiteral(".SCALEMODE"),
+                               QStringLiteral(".FONT"), QStringLiteral(".FONTCOLOR"), QStringLiteral(".PSET"),
+                               QStringLiteral(".TEXT"), QStringLiteral(".FT_")};
+constexpr char16_t kUndefinedByte = 0xFFFD;  // what the code page makes of a byte it lacks
 
-bool readLines(const QString& path, QStringList* lines) {
+enum class ReadResult { Read, Missing, TooLarge };
+
+ReadResult readLines(const QString& path, QStringList* lines) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QString text = Cp874::toUnicode(f.readAll());
+    if (!f.open(QIODevice::ReadOnly)) return ReadResult::Missing;
+    if (f.size() > FormPrintJob::kMaxTemplateBytes) return ReadResult::TooLarge;
+    const QByteArray bytes = f.read(FormPrintJob::kMaxTemplateBytes + 1);
+    if (bytes.size() > FormPrintJob::kMaxTemplateBytes) return ReadResult::TooLarge;
+    const QString text = Cp874::toUnicode(bytes);
     *lines = text.split(QLatin1Char('\n'));
     for (QString& l : *lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
     if (!lines->isEmpty() && lines->last().isEmpty()) lines->removeLast();
-    return true;
+    return ReadResult::Read;
 }
 
 QString trimLeft(const QString& s) {
@@ -110,16 +121,27 @@ void FormPrintJob::resetRun() {
 
 bool FormPrintJob::run(PageSink& output) {
     resetRun();
-    if (!readLines(m_path, &m_lines)) {
-        report(QStringLiteral("us_print_document"),
-               QStringLiteral("Error PrintForm ไม่พบไฟล์ฟอร์มที่จะพิมพ์: %1").arg(QDir::toNativeSeparators(m_path)));
-        return false;
+    const QString routine = QStringLiteral("us_print_document");
+    const QString shownPath = QDir::toNativeSeparators(m_path);
+    switch (readLines(m_path, &m_lines)) {
+        case ReadResult::Missing:
+            report(routine, QStringLiteral("Error PrintForm ไม่พบไฟล์ฟอร์มที่จะพิมพ์: %1").arg(shownPath));
+            return false;
+        case ReadResult::TooLarge:
+            report(routine, QStringLiteral("Error PrintForm ไฟล์ฟอร์ม %1 มีขนาดเกิน %2 KB จึงไม่พิมพ์")
+                                .arg(shownPath)
+                                .arg(kMaxTemplateBytes / 1024));
+            return false;
+        case ReadResult::Read:
+            break;
     }
     m_output = &output;
     m_pos = 1;  // line 1 is the title
+    bool sections = false;
     while (m_pos < m_lines.size()) {
         const int index = m_pos++;
         const QString m = marker(m_lines[index]);
+        sections = sections || m == kHeader || m == kDetail || m == kFooter;
         if (m == kHeader) {
             m_headerPos = index;
             m_headerFilled = false;
@@ -133,13 +155,24 @@ bool FormPrintJob::run(PageSink& output) {
         }
     }
     m_current = -1;
+    m_output = nullptr;
+    // A template that draws nothing would give a blank sheet: say so instead.
+    if (m_pageNo == 1 && m_page.ops.isEmpty()) {
+        report(routine, sections ? QStringLiteral("Error PrintForm ฟอร์ม %1 ไม่มีสิ่งที่จะพิมพ์").arg(m_fileName)
+                                 : QStringLiteral("Error PrintForm ฟอร์ม %1 ไม่มีส่วน [HEADER], [DETAIL] หรือ [FOOTER] "
+                                                  "จึงไม่มีสิ่งที่จะพิมพ์")
+                                       .arg(m_fileName));
+        output.finish();
+        return false;
+    }
     output.addPage(m_page);
     output.finish();
-    m_output = nullptr;
     return true;
 }
 
-QString FormPrintJob::marker(const QString& line) const { return line.trimmed().toUpper(); }
+QString FormPrintJob::marker(const QString& line) const {
+    return line.size() > kMaxLineChars ? QString() : line.trimmed().toUpper();
+}
 
 void FormPrintJob::dispatch(const QString& section) {
     const SectionProcedures procs = sectionsOfCode(m_code);
@@ -270,6 +303,19 @@ void FormPrintJob::nextPage() {
 
 void FormPrintJob::interpret(int lineIndex) {
     m_current = lineIndex;
+    const QString check = QStringLiteral("CheckProcess");
+    if (m_lines[lineIndex].size() > kMaxLineChars) {
+        report(check, QStringLiteral("บรรทัดยาว %1 ตัวอักษร เกินกว่า %2 ตัวอักษรที่รับได้ จึงไม่พิมพ์")
+                          .arg(m_lines[lineIndex].size())
+                          .arg(kMaxLineChars));
+        return;
+    }
+    if (const qsizetype bad = m_lines[lineIndex].indexOf(QChar(kUndefinedByte)); bad >= 0) {
+        report(check, QStringLiteral("มีไบต์ที่ไม่ใช่อักขระของรหัสภาษาไทย 874 (ตัวที่ %1) "
+                                     "ไฟล์ฟอร์มต้องบันทึกเป็นรหัส 874")
+                          .arg(bad + 1));
+        return;
+    }
     QString line = trimLeft(m_lines[lineIndex]);
     if (line.isEmpty()) return;
     QString kind;
@@ -277,6 +323,12 @@ void FormPrintJob::interpret(int lineIndex) {
         kind = classify(line).toUpper();
     } catch (const LineFailure& f) {
         report(QStringLiteral("CaseProperties"), f.message);
+        return;
+    }
+    // A word that reads as a command but is none (a line without a blank included).
+    const QString word = kind.isEmpty() ? line.trimmed().toUpper() : kind;
+    if (word.startsWith(QLatin1Char('.')) && !kCommands.contains(word)) {
+        report(check, QStringLiteral("ไม่รู้จักคำสั่ง %1").arg(word));
         return;
     }
     try {
@@ -381,7 +433,8 @@ QString FormPrintJob::getValue(const QString& pattern, const QString& reference)
             if (slot >= PrintSlots::kDates) throw outOfRange();
             return m_slots.d[slot] == PrintSlots::kEmptyDateMask ? QString() : m_slots.d[slot];
         }
-        return QString();
+        throw LineFailure{getValue,
+                          QStringLiteral("ไม่รู้จักช่องข้อมูล %1 (ใช้ได้ &T, &N หรือ &D ตามด้วยเลขช่อง)").arg(reference.trimmed())};
     }
     const qsizetype dot = reference.indexOf(QLatin1Char('.'));
     if (dot < 0) throw LineFailure{getValue, QStringLiteral("Invalid field reference: ") + reference};
@@ -740,6 +793,8 @@ void FormPrintJob::sizeOfPaper(const QString& arg) {
     if (c.size() < 2) throw LineFailure{routine, QStringLiteral("Invalid procedure call or argument")};
     const long long rows = roundHalfEven(leadingNumber(QStringView(arg).mid(c[0] + 1, c[1] - c[0] - 1)));
     if (rows < 0 || rows > 255) throw LineFailure{routine, QStringLiteral("Overflow")};
+    // No row fits on a page of none: every row would start a page of its own.
+    if (rows == 0) throw LineFailure{routine, QStringLiteral("จำนวนแถวต่อหน้าต้องมากกว่า 0")};
     const long long top = roundHalfEven(leadingNumber(QStringView(arg).mid(c[1] + 1)));
     if (top < -32768 || top > 32767) throw LineFailure{routine, QStringLiteral("Overflow")};
     m_rowsPerPage = int(rows);
@@ -749,7 +804,7 @@ void FormPrintJob::sizeOfPaper(const QString& arg) {
 int FormPrintJob::rowsPerPageOf(const QString& templateFile) {
     QStringList lines;
     const QString path = templateFile.contains(QLatin1Char('/')) ? templateFile : templatePath(templateFile);
-    if (!readLines(path, &lines)) return 0;
+    if (readLines(path, &lines) != ReadResult::Read) return 0;
     for (const QString& line : lines) {
         if (line.left(10).toUpper() != QLatin1String(".PAPERSIZE")) continue;
         const QStringList parts = line.split(QLatin1Char(','));

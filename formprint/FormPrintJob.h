@@ -34,6 +34,11 @@ QString templatePath(const QString& fileName);
 
 class FormPrintJob {
 public:
+    // What one template may cost: a larger file is refused as a whole, a longer line is
+    // reported and left out.
+    static constexpr qint64 kMaxTemplateBytes = 1024 * 1024;
+    static constexpr int kMaxLineChars = 4096;
+
     // `templateFile` is a file name of the FormPrint folder or a path.
     explicit FormPrintJob(const QString& templateFile, PrintSource* source = nullptr);
 
@@ -47,7 +52,8 @@ public:
         m_now = now;
     }
 
-    // One run. False when the template cannot be read (reported, nothing output).
+    // One run. False when the template cannot be read, is too large or prints nothing
+    // at all (reported, nothing output).
     bool run(PageSink& output);
 
     QString templateFile() const { return m_path; }

@@ -176,7 +176,7 @@ int uf_check_accno_complete(Matrixpad* grid, int accnoCol, int amount1Col, int a
 
 QStringList exportfileTypes() {
     return {QStringLiteral("Portable Document Format (.PDF)"), QStringLiteral("Rich Text Format (.RTF)"),
-            QStringLiteral("Excel Format (.XLS)"), QStringLiteral("Text Format (.TXT)")};
+            QStringLiteral("Excel Format (.XLSX)"), QStringLiteral("Text Format (.TXT)")};
 }
 
 void us_fill_exportfile_type(QComboBox* cbFileType) {

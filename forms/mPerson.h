@@ -61,7 +61,7 @@ int uf_check_accno_complete(Matrixpad* grid, int accnoCol, int amount1Col, int a
 
 // The export file types of the report dialogs, in list order (index 0 PDF .. 3 text).
 QStringList exportfileTypes();
-// Fills the list with the four types and selects "Excel Format (.XLS)" (index 2).
+// Fills the list with the four types and selects "Excel Format (.XLSX)" (index 2).
 void us_fill_exportfile_type(QComboBox* cbFileType);
 // The same on a report dialog's combo box named "cbFileType"; nothing when it has none.
 void us_fill_exportfile_type(QWidget* dialog);

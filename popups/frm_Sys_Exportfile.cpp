@@ -39,13 +39,13 @@ frm_Sys_Exportfile::frm_Sys_Exportfile(ExportRun run, QWidget* parent) : QDialog
 
 QStringList frm_Sys_Exportfile::fileTypes() {
     return {QStringLiteral("Portable Document Format (PDF)"), QStringLiteral("Rich Text Format (RTF)"),
-            QStringLiteral("Excel Format (XLS)"), QStringLiteral("Text Format (TXT)")};
+            QStringLiteral("Excel Format (XLSX)"), QStringLiteral("Text Format (TXT)")};
 }
 
 void frm_Sys_Exportfile::cmdBrowseFile_Click() {
     QString fileName = txtfilename->text(), title;
     QString filter = QStringLiteral(
-        "Portable Document Format (PDF)|*.pdf|Rich Text Format (RTF)|*.rtf|Excel Format (XLS)|*.xls|Text Format "
+        "Portable Document Format (PDF)|*.pdf|Rich Text Format (RTF)|*.rtf|Excel Format (XLSX)|*.xlsx|Text Format "
         "(TXT)|*.txt");
     int index = cbFileType->currentIndex() + 1, flags = 0;
     try {
@@ -63,5 +63,5 @@ void frm_Sys_Exportfile::cmdOk_Click() {
         txtfilename->setFocus();
         return;
     }
-    if (m_run) m_run(static_cast<rpt::ExportKind>(cbFileType->currentIndex()), txtfilename->text());
+    if (m_run && m_run(static_cast<rpt::ExportKind>(cbFileType->currentIndex()), txtfilename->text())) accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The export of a report to a file: the file type and path, handed to the report's own
-// run on OK. The dialog stays open, so the same report can be exported again.
+// run on OK. The dialog closes once the file is written, and stays open with what was
+// typed when the run wrote nothing.
 #include "reportengine/ReportOutput.h"
 
 #include <QDialog>
@@ -14,8 +15,9 @@ class QPushButton;
 class frm_Sys_Exportfile : public QDialog {
     Q_OBJECT
 public:
-    // Runs the report's export to the path as typed, in the chosen type.
-    using ExportRun = std::function<void(rpt::ExportKind kind, const QString& path)>;
+    // Runs the report's export to the path as typed, in the chosen type; true when the
+    // file was written.
+    using ExportRun = std::function<bool(rpt::ExportKind kind, const QString& path)>;
 
     explicit frm_Sys_Exportfile(ExportRun run, QWidget* parent = nullptr);
 

@@ -322,6 +322,7 @@ void ReportDialog::chooseExportFile() {
             cbFileType->setCurrentIndex(int(kind));
             txtfilename->setText(path);
             cmdPrint_Click();
+            return m_lastRunDone;
         });
         return;
     }

@@ -78,9 +78,9 @@ public:
     ~ReportDialog() override;
 
     // The program's export-file window, installed once at start: given the dialog and
-    // its run of an export (type and path as typed), it asks for both and runs it, as
-    // often as the user asks. Without one, a save-file dialog asks for the path.
-    using ExportRun = std::function<void(ExportKind kind, const QString& path)>;
+    // its run of an export (type and path as typed; true when the file was written), it
+    // asks for both and runs it. Without one, a save-file dialog asks for the path.
+    using ExportRun = std::function<bool(ExportKind kind, const QString& path)>;
     using ExportFileChooser = std::function<void(QWidget* dialog, const ExportRun& run)>;
     static void setExportFileChooser(ExportFileChooser chooser);
 

@@ -123,33 +123,108 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
     }
 }
 
+// A text of a line as the file outputs write it: one op, or a page number joined with
+// the caption, the slash and the page count standing next to it.
+struct Cell {
+    const DrawOp* op = nullptr;  // the first op; its font, value and format
+    QString text;
+    QRectF rect;
+    double top = 0;  // the row it reads on: its own top, or the page number's
+    Align align = Align::Left;
+    bool joined = false;
+};
+
 // Text ops of a page in reading order, gathered into lines by their top edge.
 struct Line {
     double y = 0;
-    QVector<const DrawOp*> ops;
+    QVector<Cell> ops;
     bool rule = false;
     bool twin = false;
 };
 
+// Ops this close side by side read as one text.
+constexpr double kJoinGap = 150;
+
+bool overlapsVertically(const QRectF& a, const QRectF& b) { return a.top() < b.bottom() && b.top() < a.bottom(); }
+
+// The cells of a page's text ops: a page number or count with the ops standing right
+// beside it on its row (caption, slash, count) becomes one cell ("แผ่นที่ 1 / 7"), so
+// that no file splits it over several cells, columns or lines.
+QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const DrawOp*>& ops) {
+    QVector<Cell> out;
+    QVector<bool> taken(ops.size(), false);
+    for (qsizetype seed = 0; seed < ops.size(); ++seed) {
+        if (taken[seed] || ops[seed]->page == PageSummary::None) continue;
+        QVector<qsizetype> members{seed};
+        taken[seed] = true;
+        double left = ops[seed]->rect.left(), right = ops[seed]->rect.right();
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (qsizetype k = 0; k < ops.size(); ++k) {
+                const QRectF& r = ops[k]->rect;
+                if (taken[k] || !overlapsVertically(r, ops[seed]->rect)) continue;
+                // Beside the run, touching it or overlapping its edge a little; not spanning it.
+                const double gap = qMax(r.left() - right, left - r.right());
+                if (gap > kJoinGap || gap < -kJoinGap) continue;
+                taken[k] = true;
+                members << k;
+                left = qMin(left, r.left());
+                right = qMax(right, r.right());
+                grown = true;
+            }
+        }
+        std::sort(members.begin(), members.end(),
+                  [&](qsizetype a, qsizetype b) { return ops[a]->rect.left() < ops[b]->rect.left(); });
+        Cell c;
+        c.op = ops[members.first()];
+        c.top = ops[seed]->rect.top();
+        QStringList texts;
+        for (qsizetype k : members) {
+            texts << doc.textOf(*ops[k], page).simplified();
+            c.rect = c.rect.isNull() ? ops[k]->rect : c.rect.united(ops[k]->rect);
+        }
+        c.text = texts.join(u' ');
+        c.joined = members.size() > 1;
+        c.align = c.joined ? Align::Right : c.op->align;
+        out << c;
+    }
+    for (qsizetype k = 0; k < ops.size(); ++k) {
+        if (taken[k]) continue;
+        Cell c;
+        c.op = ops[k];
+        c.top = ops[k]->rect.top();
+        c.text = doc.textOf(*ops[k], page).simplified();
+        c.rect = ops[k]->rect;
+        c.align = ops[k]->align;
+        out << c;
+    }
+    return out;
+}
+
 QVector<Line> linesOf(const ReportDocument& doc, int page, bool withPageSections) {
     std::map<long, Line> byY;
+    QVector<const DrawOp*> texts;
     for (const DrawOp& op : doc.pages[page].ops) {
         if (!withPageSections && (op.section == SectionKind::PageHeader || op.section == SectionKind::PageFooter))
             continue;
-        const long key = std::lround(op.rect.top() / 90);
-        Line& l = byY[key];
-        l.y = op.rect.top();
         if (op.kind == DrawOp::Kind::Text) {
-            if (!doc.textOf(op, page).isEmpty()) l.ops << &op;
-        } else {
-            l.rule = true;
-            l.twin = l.twin || op.kind == DrawOp::Kind::DoubleLine;
+            if (!doc.textOf(op, page).isEmpty()) texts << &op;
+            continue;
         }
+        Line& l = byY[std::lround(op.rect.top() / 90)];
+        l.y = op.rect.top();
+        l.rule = true;
+        l.twin = l.twin || op.kind == DrawOp::Kind::DoubleLine;
+    }
+    for (const Cell& c : cellsOf(doc, page, texts)) {
+        Line& l = byY[std::lround(c.top / 90)];
+        l.y = c.top;
+        l.ops << c;
     }
     QVector<Line> out;
     for (auto& [k, l] : byY) {
-        std::sort(l.ops.begin(), l.ops.end(),
-                  [](const DrawOp* a, const DrawOp* b) { return a->rect.left() < b->rect.left(); });
+        std::stable_sort(l.ops.begin(), l.ops.end(),
+                         [](const Cell& a, const Cell& b) { return a.rect.left() < b.rect.left(); });
         out << l;
     }
     return out;
@@ -272,15 +347,15 @@ QString documentText(const ReportDocument& doc) {
             }
             QString line;
             int width = 0;
-            for (const DrawOp* op : l.ops) {
-                const QString t = doc.textOf(*op, page).simplified();
+            for (const Cell& cell : l.ops) {
+                const QString& t = cell.text;
                 const int w = displayWidth(t);
-                const double left = op->rect.left() - doc.margins.left;
+                const double left = cell.rect.left() - doc.margins.left;
                 int col = int(left / kTwipsPerChar);
-                if (op->align == Align::Right)
-                    col = int((left + op->rect.width()) / kTwipsPerChar) - w;
-                else if (op->align == Align::Center)
-                    col = int((left + op->rect.width() / 2) / kTwipsPerChar) - w / 2;
+                if (cell.align == Align::Right)
+                    col = int((left + cell.rect.width()) / kTwipsPerChar) - w;
+                else if (cell.align == Align::Center)
+                    col = int((left + cell.rect.width() / 2) / kTwipsPerChar) - w / 2;
                 col = qMax(col, width + (width > 0 ? 1 : 0));
                 line += QString(col - width, u' ') + t;
                 width = col + w;
@@ -323,15 +398,16 @@ QByteArray documentRtf(const ReportDocument& doc) {
                 continue;
             }
             QString tabs, text;
-            for (const DrawOp* op : l.ops) {
-                const double left = op->rect.left() - doc.margins.left;
+            for (const Cell& cell : l.ops) {
+                const DrawOp* op = cell.op;
+                const double left = cell.rect.left() - doc.margins.left;
                 double stop = left;
                 QString kind;
-                if (op->align == Align::Right) {
-                    stop = left + op->rect.width();
+                if (cell.align == Align::Right) {
+                    stop = left + cell.rect.width();
                     kind = QStringLiteral("\\tqr");
-                } else if (op->align == Align::Center) {
-                    stop = left + op->rect.width() / 2;
+                } else if (cell.align == Align::Center) {
+                    stop = left + cell.rect.width() / 2;
                     kind = QStringLiteral("\\tqc");
                 }
                 const bool tab = stop > 0 || !kind.isEmpty();
@@ -340,7 +416,7 @@ QByteArray documentRtf(const ReportDocument& doc) {
                         QStringLiteral("{\\fs%1%2 %3}")
                             .arg(qRound(op->font.pt * 2 * doc.fontScale))
                             .arg(op->font.bold ? QStringLiteral("\\b") : QString())
-                            .arg(rtfEscape(doc.textOf(*op, page).simplified()));
+                            .arg(rtfEscape(cell.text));
             }
             r += QStringLiteral("\\pard\\plain\\f0%1 %2\\par\n").arg(tabs, text);
         }
@@ -401,12 +477,11 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
         for (const Line& l : linesOf(doc, page, page == 0)) {
             if (l.ops.isEmpty()) continue;
             int lastCol = -1;
-            for (const DrawOp* op : l.ops) {
-                if (op->page != PageSummary::None && op->section == SectionKind::PageHeader && doc.pageCount() > 1)
-                    continue;
-                int col = qMax(columnOf(op->rect.left()), lastCol + 1);
+            for (const Cell& cell : l.ops) {
+                const DrawOp* op = cell.op;
+                int col = qMax(columnOf(cell.rect.left()), lastCol + 1);
                 lastCol = col;
-                const QVariant& v = op->value;
+                const QVariant& v = cell.joined ? QVariant() : op->value;
                 const int type = v.typeId();
                 if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
                     const QDateTime dt = type == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
@@ -426,8 +501,9 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
                     err = worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), number->toString().toDouble(),
                                                  formatFor(*op, fmt));
                 } else {
-                    err = worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col),
-                                                 doc.textOf(*op, page).toUtf8().constData(), formatFor(*op, QString()));
+                    const QString text = cell.joined ? cell.text : doc.textOf(*op, page);
+                    err = worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
+                                                 formatFor(*op, QString()));
                 }
                 if (err != LXW_NO_ERROR) break;
             }

@@ -15,6 +15,8 @@
 
 namespace rpt {
 
+const QString kNothingToPrint = QStringLiteral("ไม่พบข้อมูลตามที่ระบุ..");
+
 ReportRunner::ReportRunner(const QString& reportName, const QString& profileFolder)
     : m_profile(reportName, profileFolder) {
     showViewer = [](ReportViewer& v) { v.exec(); };
@@ -104,6 +106,10 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
                               QWidget* parent, const QString& caption) {
     try {
         const ReportRows rows = ReportRows::fromQuery(conn, query);
+        if (rows.count() == 0) {
+            MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
+            return false;
+        }
         std::optional<ReportDocument> doc = build(report, rows, parent);
         if (!doc) return false;
         output(*doc, choice, parent, caption);

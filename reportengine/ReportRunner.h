@@ -22,6 +22,9 @@ class ReportViewer;
 
 enum class Output { Screen, Printer, File };
 
+// What a run whose query finds no row says instead of printing an empty page.
+extern const QString kNothingToPrint;
+
 struct OutputChoice {
     Output output = Output::Screen;
     ExportKind kind = ExportKind::Xlsx;
@@ -46,7 +49,8 @@ public:
     std::optional<ReportDocument> build(Report& report, const ReportRows& rows, QWidget* parent);
 
     // The whole run: the rows of the query, the report, the output. Failures are shown
-    // as "ShowReport : number,text" and give false; a cancelled run gives false too.
+    // as "ShowReport : number,text" and give false; a cancelled run gives false too, and
+    // so does a query without rows, after saying that nothing matched.
     bool showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
                     QWidget* parent, const QString& caption);
     // The output of a finished document.

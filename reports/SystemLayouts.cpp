@@ -2,6 +2,7 @@
 
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "forms/cUser.h"
 
 #include <QDateTime>
 
@@ -347,9 +348,9 @@ QString personTypeText(const QVariant& flagperson) {
 }
 
 QStringList permissionMarks(const QString& r) {
-    const QString x = QStringLiteral("X");
-    return {r.size() >= 1 && r[0] == u'M' ? x : QString(), r.size() >= 2 && r[1] == u'I' ? x : QString(),
-            r.size() >= 3 && r[2] == u'D' ? x : QString(), !r.isEmpty() && r.back() == u'E' ? x : QString()};
+    const UserRights rights = UserRights::fromPermission(r);
+    const auto mark = [](bool on) { return on ? QStringLiteral("X") : QString(); };
+    return {mark(rights.menu), mark(rights.insert), mark(rights.del), mark(rights.edit)};
 }
 
 QString indentedMenuName(const QString& menuType, const QString& menuName) {

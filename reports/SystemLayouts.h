@@ -20,7 +20,8 @@ std::unique_ptr<rpt::Report> makePermissionList(const rpt::ReportParams& p);
 
 // The person-type text of a flagperson value.
 QString personTypeText(const QVariant& flagperson);
-// The four marks of a rights string: menu, add, delete, edit.
+// The four marks of a rights string (menu, add, delete, edit), by the rule the rights
+// check itself applies.
 QStringList permissionMarks(const QString& rights);
 // The item name indented by its menu type.
 QString indentedMenuName(const QString& menuType, const QString& menuName);

@@ -58,11 +58,17 @@ protected:
 
     // Writes the template (lines joined by CR LF, code page 874) and runs it.
     QVector<PrintedPage> run(const QStringList& lines, const QString& name = QStringLiteral("TEST.VOU"), int rows = 0) {
+        return runBytes(Cp874::fromUnicode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), name, rows);
+    }
+    // Runs a template file of these very bytes.
+    QVector<PrintedPage> runBytes(const QByteArray& bytes, const QString& name = QStringLiteral("TEST.VOU"),
+                                  int rows = 0) {
         path = dir.path() + QLatin1Char('/') + name;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Cp874::fromUnicode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        f.write(bytes);
         f.close();
+        reported.clear();
         source = std::make_unique<FakeSource>(rows);
         job = std::make_unique<FormPrintJob>(path, source.get());
         job->setDiagnosticHandler([this](const PrintDiagnostic& d) { reported << d; });
@@ -108,10 +114,11 @@ class TemplateLineTest : public FormPrintJobTest, public ::testing::WithParamInt
 
 TEST_P(TemplateLineTest, PrintsItsValue) {
     const LineCase& c = GetParam();
-    const auto pages =
-        run({kTitle, QStringLiteral("[HEADER]"), kFont, QString::fromUtf8(c.line), QStringLiteral("[FOOTER]")});
+    const QString end = QStringLiteral("end");
+    const auto pages = run({kTitle, QStringLiteral("[HEADER]"), kFont, QString::fromUtf8(c.line),
+                            QStringLiteral("T 100,\"end\""), QStringLiteral("[FOOTER]")});
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(texts(pages[0]), c.printed) << c.line;
+    EXPECT_EQ(texts(pages[0]), c.printed + QStringList{end}) << c.line;
     EXPECT_TRUE(reported.isEmpty()) << reported.value(0).text().toStdString();
 }
 
@@ -187,6 +194,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, FailingLineTest,
                                            FailCase{".STYLELINE DOT", "Stlyline", "Overflow"},
                                            FailCase{".FONTCOLOR RED", "us_set_fontcolor", "Invalid procedure"},
                                            FailCase{".PAPERSIZE A4,300,280", "SizeOFPaper", "Overflow"},
+                                           FailCase{".PAPERSIZE A4,0,40", "SizeOFPaper", "มากกว่า 0"},
+                                           FailCase{".NOSUCHCOMMAND", "CheckProcess", "ไม่รู้จักคำสั่ง .NOSUCHCOMMAND"},
+                                           FailCase{".nosuch 1,2", "CheckProcess", "ไม่รู้จักคำสั่ง .NOSUCH"},
+                                           FailCase{"T 100,{{&Q1}}", "GetValue", "&Q1"},
+                                           FailCase{".TEXT {{&Q1,12}}", "GetValue", "&Q1"},
+                                           FailCase{"T 100,\"a\"{{&}}", "GetValue", "&"},
                                            FailCase{"N 3000,{{&N3,\"0\",999}}", "Getformat", "Invalid width"}));
 
 TEST_F(FormPrintJobTest, AlignmentPlacesTheTextAroundItsPosition) {
@@ -241,10 +254,11 @@ TEST_F(FormPrintJobTest, DrawingCommandsDrawInTheirColoursAndPen) {
 TEST_F(FormPrintJobTest, LogoFromThePictureFolder) {
     const QString saved = gs_apppath;
     gs_apppath = dir.path();
-    // No logo file: nothing drawn, nothing reported.
+    // No logo file: nothing drawn, and the run says it has nothing to print.
     auto pages = run({kTitle, QStringLiteral("[HEADER]"), QStringLiteral(".LOGO 100,200"), QStringLiteral("[FOOTER]")});
-    EXPECT_TRUE(pages[0].ops.isEmpty());
-    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_TRUE(pages.isEmpty());
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0].line, 0);
     QDir().mkpath(dir.path() + QStringLiteral("/picture"));
     QImage logo(96, 48, QImage::Format_RGB32);
     logo.fill(Qt::red);
@@ -308,8 +322,9 @@ TEST_F(FormPrintJobTest, PaperSizeSetsThePageRowsAndSpacing) {
         {".PAPERSIZE A4,25.5,100", QPageSize(QPageSize::A4), 26, 100},
     };
     for (const auto& c : cases) {
-        const auto pages =
-            run({kTitle, QStringLiteral("[HEADER]"), QString::fromLatin1(c.line), QStringLiteral("[FOOTER]")});
+        const auto pages = run({kTitle, QStringLiteral("[HEADER]"), QString::fromLatin1(c.line),
+                                QStringLiteral("T 100,\"x\""), QStringLiteral("[FOOTER]")});
+        ASSERT_EQ(pages.size(), 1) << c.line;
         EXPECT_TRUE(pages[0].pageSize.size(QPageSize::Millimeter).toSize() ==
                     c.page.size(QPageSize::Millimeter).toSize())
             << c.line;
@@ -397,7 +412,7 @@ TEST_F(FormPrintJobTest, TheCodeChoosesTheSections) {
 TEST_F(FormPrintJobTest, MarkersAndMissingSections) {
     // Line 1 is the title even when it reads like a marker.
     auto pages = run({QStringLiteral("[HEADER]"), QStringLiteral("T 100,\"never\""), QStringLiteral("[FOOTER]")});
-    EXPECT_FALSE(texts(pages[0]).contains(QStringLiteral("never")));
+    EXPECT_TRUE(pages.isEmpty());
     EXPECT_EQ(source->headerCalls, 0);
     // A header that runs to the end of the file.
     pages = run({kTitle, QStringLiteral("[HEADER]"), QStringLiteral("T 100,\"h\"")});
@@ -431,6 +446,63 @@ TEST_F(FormPrintJobTest, AFailingHeaderLineIsReportedOncePerRun) {
     for (const PrintDiagnostic& d : reported) distinct.insert(d.text());
     EXPECT_EQ(distinct.size(), 1);
     EXPECT_EQ(job->diagnostics().size(), 3);  // every failure is kept, one report is shown
+}
+
+// Templates that cannot print as they stand: refused as a whole (line 0, nothing output)
+// or reported at their line while the rest prints.
+TEST_F(FormPrintJobTest, BadTemplatesSayWhatIsWrong) {
+    const QByteArray crlf("\r\n");
+    const QByteArray title = "Bad template" + crlf;
+    const QByteArray head = title + "[HEADER]" + crlf + ".FONT \"Garuda\",LEFT,10" + crlf;
+    const QByteArray tail = "T 100,\"after\"" + crlf + "[FOOTER]" + crlf;
+    QByteArray huge = head;
+    while (huge.size() <= FormPrintJob::kMaxTemplateBytes) huge += "T 100,\"" + QByteArray(200, 'x') + "\"" + crlf;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int line;  // 0: the template is refused
+        const char* message;
+    } cases[] = {
+        {"empty", QByteArray(), 0, "ไม่มีส่วน [HEADER]"},
+        {"title only", title, 0, "ไม่มีส่วน [HEADER]"},
+        {"title and blank lines", title + crlf + "  " + crlf, 0, "ไม่มีส่วน [HEADER]"},
+        {"sections without a line", title + "[HEADER]" + crlf + "[FOOTER]" + crlf, 0, "ไม่มีสิ่งที่จะพิมพ์"},
+        {"only fields with no value", title + "[HEADER]" + crlf + "T 100,{{&T200}}" + crlf + "[FOOTER]", 0,
+         "ไม่มีสิ่งที่จะพิมพ์"},
+        {"a byte code page 874 lacks", head + "T 100,\"\xDB\xA1\"" + crlf + tail, 4, "874"},
+        {"a line saved as UTF-8", head + QString::fromUtf8("T 100,\"ไทย\"").toUtf8() + crlf + tail, 4, "874"},
+        {"a line too long", head + "T 100,\"" + QByteArray(FormPrintJob::kMaxLineChars, 'x') + "\"" + crlf + tail, 4,
+         "เกินกว่า"},
+        {"a template too large", huge + tail, 0, "KB"},
+    };
+    for (const auto& c : cases) {
+        const auto pages = runBytes(c.bytes);
+        ASSERT_FALSE(reported.isEmpty()) << c.what;
+        EXPECT_EQ(reported[0].file, QStringLiteral("TEST.VOU")) << c.what;
+        EXPECT_EQ(reported[0].line, c.line) << c.what;
+        EXPECT_TRUE(reported[0].message.contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << reported[0].message.toStdString();
+        if (c.line == 0) {
+            EXPECT_FALSE(ran) << c.what;
+            EXPECT_TRUE(pages.isEmpty()) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(ran) << c.what;
+        ASSERT_EQ(pages.size(), 1) << c.what;
+        EXPECT_EQ(texts(pages[0]), QStringList{QStringLiteral("after")}) << c.what;
+        EXPECT_TRUE(reported[0].text().contains(QStringLiteral("TEST.VOU บรรทัดที่ 4"))) << c.what;
+    }
+    EXPECT_EQ(FormPrintJob::rowsPerPageOf(path), 0);  // the large one is not read for its rows either
+}
+
+TEST_F(FormPrintJobTest, NoRowsPerPageKeepsTheRowsThatFit) {
+    QStringList t = pagedTemplate(7);
+    t[2] = QStringLiteral(".PAPERSIZE A4,0,40");
+    const auto pages = run(t, QStringLiteral("TEST.VOU"), 40);
+    EXPECT_EQ(pages.size(), 6);  // 40 rows at 7 a page
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported[0].line, 3);
+    EXPECT_EQ(reported[0].routine, QStringLiteral("SizeOFPaper"));
 }
 
 }  // namespace

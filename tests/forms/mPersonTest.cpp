@@ -73,7 +73,7 @@ TEST(ExportFileTypes, FillsTheDialogListAndSelectsExcel) {
     ASSERT_EQ(combo->count(), 4);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Portable Document Format (.PDF)"));
     EXPECT_EQ(combo->itemText(1), QStringLiteral("Rich Text Format (.RTF)"));
-    EXPECT_EQ(combo->itemText(2), QStringLiteral("Excel Format (.XLS)"));
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("Excel Format (.XLSX)"));
     EXPECT_EQ(combo->itemText(3), QStringLiteral("Text Format (.TXT)"));
     EXPECT_EQ(combo->currentIndex(), 2);
 

@@ -156,33 +156,51 @@ TEST_F(PopupWindowsTest, WaitWindowCountsItsItems) {
     EXPECT_EQ(w.CSWAIT->UserValue(), 0);
 }
 
-TEST_F(PopupWindowsTest, ExportFileHandsTypeAndPathToTheReportRun) {
+TEST_F(PopupWindowsTest, ExportFileHandsTypeAndPathToTheReportRunAndClosesOnceWritten) {
     QVector<std::pair<rpt::ExportKind, QString>> runs;
-    frm_Sys_Exportfile d([&](rpt::ExportKind kind, const QString& path) { runs.append({kind, path}); });
+    bool written = false;
+    frm_Sys_Exportfile d([&](rpt::ExportKind kind, const QString& path) {
+        runs.append({kind, path});
+        return written;
+    });
+    d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral(" แฟ้มข้อมูล.."));
     EXPECT_EQ(d.cbFileType->currentIndex(), 2);
     EXPECT_EQ(d.cbFileType->itemText(0), QStringLiteral("Portable Document Format (PDF)"));
+    // The spreadsheet type names the file it writes.
+    EXPECT_EQ(d.cbFileType->itemText(2), QStringLiteral("Excel Format (XLSX)"));
+    EXPECT_EQ(rpt::extensionOf(rpt::ExportKind::Xlsx), QStringLiteral(".XLSX"));
     d.txtfilename->setText(QStringLiteral("   "));
     d.cmdOk->click();
     EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดระบุที่อยู่..")});
     EXPECT_TRUE(runs.isEmpty());
-    // Two exports in a row without reopening; the path goes as typed.
+    // A run that wrote nothing keeps the window and the path as typed for another try.
     d.txtfilename->setText(QStringLiteral("/tmp/sales.2026.x"));
     d.cmdOk->click();
+    EXPECT_TRUE(d.isVisible());
     d.cbFileType->setCurrentIndex(3);
+    written = true;
     d.cmdOk->click();
     ASSERT_EQ(runs.size(), 2);
     EXPECT_EQ(runs[0].first, rpt::ExportKind::Xlsx);
     EXPECT_EQ(runs[1].first, rpt::ExportKind::Text);
     EXPECT_EQ(runs[1].second, QStringLiteral("/tmp/sales.2026.x"));
-    // Browse opens on the chosen type; a cancel keeps the typed path.
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    // Browse opens on the chosen type, offering the spreadsheet as .xlsx; a cancel keeps the typed path.
     int shownIndex = 0;
+    QString shownPattern;
     gfnSaveFileDialogHook = [&](const SaveFileRequest& r) {
         shownIndex = r.filterIndex;
+        shownPattern = r.filters.value(r.filterIndex - 1).pattern.trimmed();
         return SaveFileAnswer{};
     };
     d.cmdBrowseFile->click();
     EXPECT_EQ(shownIndex, 4);
+    EXPECT_EQ(shownPattern, QStringLiteral("*.txt"));
+    d.cbFileType->setCurrentIndex(2);
+    d.cmdBrowseFile->click();
+    EXPECT_EQ(shownPattern, QStringLiteral("*.xlsx"));
     EXPECT_EQ(d.txtfilename->text(), QStringLiteral("/tmp/sales.2026.x"));
     gfnSaveFileDialogHook = [](const SaveFileRequest&) {
         return SaveFileAnswer{true, QStringLiteral("/tmp/a.pdf"), 1};

@@ -216,6 +216,30 @@ TEST_P(ReportDialogTest, RunsTheRangeToTheScreenWithTheFramesHeader) {
     EXPECT_TRUE(shown.texts(0).contains(u8("จาก  รหัส ทั้งหมด ")));
 }
 
+TEST_P(ReportDialogTest, ARangeThatMatchesNothingSaysSoOnEveryOutput) {
+    d->codeBox(QStringLiteral("txtCode"), 0)->setText(QStringLiteral("D"));
+    d->codeBox(QStringLiteral("txtCode"), 1)->setText(QStringLiteral("Z"));
+    bool viewed = false, askedPrinter = false;
+    d->runner().showViewer = [&](ReportViewer&) { viewed = true; };
+    d->runner().askPrinter = [&](QPrinter&) { return askedPrinter = true; };
+    const QString file = QDir(tempPath()).filePath(QStringLiteral("none"));
+    bool written = true;
+    ReportDialog::setExportFileChooser(
+        [&](QWidget*, const ReportDialog::ExportRun& run) { written = run(ExportKind::Text, file); });
+    for (QPushButton* button : {d->cmdP2Screen, d->cmdP2Print, d->cmdExportFile}) {
+        prompts.clear();
+        button->click();
+        EXPECT_FALSE(d->lastRunDone()) << button->objectName().toStdString();
+        EXPECT_EQ(prompts, QStringList{kNothingToPrint}) << button->objectName().toStdString();
+    }
+    ReportDialog::setExportFileChooser(nullptr);
+    EXPECT_FALSE(viewed);
+    EXPECT_FALSE(askedPrinter);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".TXT")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 TEST_P(ReportDialogTest, ExportsToTheChosenFileAndReportsFailures) {
     const QString base = QDir(tempPath()).filePath(QStringLiteral("codes.txt"));
     gfnSaveFileDialogHook = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base, 1}; };  // PDF
@@ -242,8 +266,8 @@ TEST_P(ReportDialogTest, AnInstalledExportWindowRunsTheExportAsOftenAsAsked) {
     QWidget* owner = nullptr;
     ReportDialog::setExportFileChooser([&](QWidget* dialog, const ReportDialog::ExportRun& run) {
         owner = dialog;
-        run(ExportKind::Text, base);
-        run(ExportKind::Pdf, base);
+        EXPECT_TRUE(run(ExportKind::Text, base));
+        EXPECT_TRUE(run(ExportKind::Pdf, base));
     });
     d->cmdExportFile->click();
     ReportDialog::setExportFileChooser(nullptr);

@@ -1,6 +1,7 @@
 // The outputs of a report, each read back: PDF through pdftotext, the workbook through
 // its XML, RTF through its Unicode escapes, text as written.
 #include "core/SvError.h"
+#include "reportengine/ListingFrame.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
 #include "support/TestDb.h"
@@ -57,6 +58,23 @@ ReportDocument thaiDocument(int rowsCount = 3) {
         rows.append({QStringLiteral("B%1").arg(i + 1, 2, 10, QLatin1Char('0')), names[i % 3],
                      QDate(2006, 3, 5 + i % 20), amounts[i % 3]});
     ThaiReport r;
+    return ReportEngine(r, rows).run();
+}
+
+// A listing on the frame, whose page header reads "แผ่นที่ n / m".
+class CodeListing : public ListingFrame {
+public:
+    explicit CodeListing(const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Test"), u8("รายงาน รหัส"), QStringLiteral("SYS"), p) {
+        setColumns({{u8("รหัส"), QStringLiteral("txtCode"), QStringLiteral("code"), 1500}});
+    }
+};
+
+ReportDocument listingDocument(int rowsCount) {
+    ReportParams p;
+    CodeListing r(p);
+    ReportRows rows({QStringLiteral("code")});
+    for (int i = 0; i < rowsCount; ++i) rows.append({QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'))});
     return ReportEngine(r, rows).run();
 }
 
@@ -184,4 +202,28 @@ TEST_F(ReportOutputTest, ManyPagesRenderAndExportWithTheirPageNumbers) {
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(doc.pageCount()))));
     EXPECT_THROW(writePdf(doc, dir.filePath(QStringLiteral("no/such/folder/x.pdf"))), SvError);
     EXPECT_THROW(writeXlsx(doc, dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))), SvError);
+}
+
+TEST_F(ReportOutputTest, ThePageNumberIsOneTextInEveryFile) {
+    for (const int rows : {3, 150}) {
+        const ReportDocument doc = listingDocument(rows);
+        const int pages = doc.pageCount();
+        ASSERT_EQ(pages > 1, rows > 3);
+        const auto pageOf = [&](int page) { return u8("แผ่นที่ %1 / %2").arg(page).arg(pages); };
+
+        const QStringList text = documentText(doc).split(u'\f');
+        ASSERT_EQ(text.size(), pages);
+        for (int page = 0; page < pages; ++page)
+            EXPECT_EQ(text[page].count(pageOf(page + 1)), 1) << text[page].toStdString();
+
+        writeXlsx(doc, path("p.xlsx"));
+        const QStringList cells = xlsxCells(path("p.xlsx"));
+        QStringList texts;
+        for (const QString& c : cells) texts << c.section(u' ', 2);
+        EXPECT_EQ(texts.count(pageOf(1)), 1) << cells.join(u'\n').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("/")));
+        EXPECT_FALSE(texts.contains(u8("แผ่นที่")));
+
+        EXPECT_TRUE(rtfPlainText(documentRtf(doc)).contains(pageOf(pages)));
+    }
 }

@@ -361,15 +361,35 @@ TEST_P(SystemReportsTest, PermissionsPrintEachUserOnAPageOfItsOwn) {
     EXPECT_TRUE(last.contains(QStringLiteral("X")));  // may assign rights
     EXPECT_EQ(texts("txtMenuName").last().trimmed(), QString());
 
-    EXPECT_EQ(reports::permissionMarks(QStringLiteral("MIDE")), (QStringList{"X", "X", "X", "X"}));
-    EXPECT_EQ(reports::permissionMarks(QStringLiteral("M")), (QStringList{"X", "", "", ""}));
-    EXPECT_EQ(reports::permissionMarks(QStringLiteral("MI")), (QStringList{"X", "X", "", ""}));
-    EXPECT_EQ(reports::permissionMarks(QStringLiteral("IDE")), (QStringList{"", "", "", "X"}));
-    EXPECT_EQ(reports::permissionMarks(QStringLiteral("E")), (QStringList{"", "", "", "X"}));
     EXPECT_EQ(reports::indentedMenuName(QStringLiteral("S2"), QStringLiteral("a")), QString(16, u' ') + "a");
     EXPECT_EQ(reports::indentedMenuName(QStringLiteral("S1M"), QStringLiteral("a")), QString(8, u' ') + "a");
     EXPECT_EQ(reports::indentedMenuName(QStringLiteral("M"), QStringLiteral("a")), QStringLiteral("a"));
     Q_UNUSED(menus);
+}
+
+TEST_P(SystemReportsTest, PermissionMarksAreTheRightsTheUserHolds) {
+    // Each rights string given to every menu of one user; the marks under menu, add, delete, edit.
+    const struct {
+        const char* rights;
+        QStringList marks;
+    } cases[] = {{"MIED", {"X", "X", "X", "X"}}, {"MIDE", {"X", "X", "X", "X"}}, {"MDE", {"X", "", "X", "X"}},
+                 {"ME", {"X", "", "", "X"}},     {"IDE", {"", "X", "X", "X"}},   {"M", {"X", "", "", ""}},
+                 {"EM", {"", "", "", "X"}},      {"", {"", "", "", ""}}};
+    const QString user = rowsOf(QStringLiteral("SELECT userid FROM tb_sys_userpermission ORDER BY userid")).value(0);
+    ASSERT_FALSE(user.isEmpty());
+    open("Rep_Sys_Permission");
+    setRange("txtUserID", user, user);
+    for (const auto& c : cases) {
+        conn.Execute(QStringLiteral("UPDATE tb_sys_userpermission SET permission = ? WHERE userid = ?"),
+                     {QString::fromLatin1(c.rights), user});
+        preview();
+        const QStringList items{"txtMenu", "txtAddNew", "txtDelete", "txtEdit"};
+        for (int i = 0; i < items.size(); ++i) {
+            const QStringList marks = texts(items[i].toLatin1().constData());
+            ASSERT_FALSE(marks.isEmpty());
+            EXPECT_EQ(marks, QStringList(marks.size(), c.marks[i])) << c.rights << " " << items[i].toStdString();
+        }
+    }
 }
 
 TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
@@ -404,15 +424,27 @@ TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
     EXPECT_EQ(prompts.count(u8("นำข้อมูลออก เสร็จเรียบร้อย..")), 4);
 }
 
-TEST_P(SystemReportsTest, EveryReportWindowOpensUnderItsMenuName) {
-    for (const char* name : {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook",
-                             "Rep_Sys_Docruning", "Rep_Sys_Transport", "Rep_Sys_VenderCode", "Rep_Sys_BankBook",
-                             "Rep_Sys_Person", "RepList_Employee", "RepLogIn_LogOut", "Rep_Sys_Permission"}) {
-        open(name);
+TEST_P(SystemReportsTest, EveryReportWindowOpensUnderItsMenuNameAndSaysWhenNothingMatches) {
+    // The tables are empty but for users and employees, whose range is then one no code has.
+    const struct {
+        const char* name;
+        const char* pair;
+    } reports[] = {
+        {"Rep_Sys_Bank", nullptr},          {"Rep_Sys_Bankbranch", nullptr}, {"Rep_Sys_Prefix", nullptr},
+        {"Rep_Sys_Type_bankbook", nullptr}, {"Rep_Sys_Docruning", nullptr},  {"Rep_Sys_Transport", nullptr},
+        {"Rep_Sys_VenderCode", nullptr},    {"Rep_Sys_BankBook", nullptr},   {"Rep_Sys_Person", nullptr},
+        {"RepList_Employee", "txtempid"},   {"RepLogIn_LogOut", nullptr},    {"Rep_Sys_Permission", "txtUserID"}};
+    for (const auto& r : reports) {
+        open(r.name);
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(name));
-        preview();
-        EXPECT_GE(shown.pageCount(), 1) << name;
+        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(r.name));
+        if (r.pair) setRange(r.pair, QStringLiteral("ZZZZ8"), QStringLiteral("ZZZZ9"));
+        prompts.clear();
+        shown = ReportDocument();
+        dialog->cmdP2Screen->click();
+        EXPECT_FALSE(dialog->lastRunDone()) << r.name;
+        EXPECT_EQ(prompts, QStringList{kNothingToPrint}) << r.name;
+        EXPECT_EQ(shown.pageCount(), 0) << r.name;
     }
     for (const MenuItem& item : menuArray(QStringLiteral("mS1_Rep"))) {
         if (item.how == MenuHow::Child && item.window.startsWith(QLatin1String("Rep_Sys"))) {
@@ -438,6 +470,7 @@ TEST_P(SystemReportsTest, AFailedLoginHistoryRunIsReportedAndLogged) {
 
 TEST_P(SystemReportsTest, APrinterProfileChangesThePaperOfLaterRunsOfItsReportOnly) {
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('A', 'x')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('P', 'x')"));
     setProgramFolder(tempPath());
     open("Rep_Sys_Bank");
     preview();
