@@ -43,12 +43,12 @@ frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
     auto* buttons = startExitRow(cmdStart, cmdExit, [this] { cmdStart_Click(); });
 
     auto* notes = new QVBoxLayout;
-    for (const QString& line :
-         {QStringLiteral(".: การประมวลผลสิ้นปี !!!"), QStringLiteral("เป็นการเตรียมความพร้อมในการบัญทึกบัญชีในปีถัดไป โดยโปรแกรม"),
-          QStringLiteral("จะทำการลบข้อมูลรายวัน พร้อมกับเก็บยอดยกมาของแต่ละผังบัญชีให้อัตโนมัติ"),
-          QStringLiteral("เพราะฉนั้นก่อนดำเนินการใด ๆ ควรปฎิบัติดังนี้"), stepsBefore()[0].trimmed(), stepsBefore()[1].trimmed(),
-          stepsBefore()[2].trimmed()})
-        notes->addWidget(new QLabel(line, this));
+    QStringList lines{QStringLiteral(".: การประมวลผลสิ้นปี !!!"),
+                      QStringLiteral("เป็นการเตรียมความพร้อมในการบัญทึกบัญชีในปีถัดไป โดยโปรแกรม"),
+                      QStringLiteral("จะทำการลบข้อมูลรายวัน พร้อมกับเก็บยอดยกมาของแต่ละผังบัญชีให้อัตโนมัติ"),
+                      QStringLiteral("เพราะฉนั้นก่อนดำเนินการใด ๆ ควรปฎิบัติดังนี้")};
+    for (const QString& step : stepsBefore()) lines << step.trimmed();
+    for (const QString& line : lines) notes->addWidget(new QLabel(line, this));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("ปีบัญชี"), this), 0, 0);
     grid->addWidget(cboYear, 0, 1);
