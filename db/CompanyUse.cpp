@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -51,6 +52,15 @@ public:
     }
     // Takes the write lock; false when another connection holds it.
     bool lock() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    // Takes the file alone: false while another connection reads or writes it.
+    bool lockAlone() { return exec(QStringLiteral("BEGIN EXCLUSIVE")); }
+    // Takes a read lock that keeps out lockAlone(); false while another connection has it alone.
+    bool lockShared() {
+        if (!exec(QStringLiteral("BEGIN"))) return false;
+        if (exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) return true;
+        exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
     QString label() {
         if (!m_open) return QString();
         QSqlQuery q(QSqlDatabase::database(m_name, false));
@@ -150,16 +160,26 @@ private:
     std::unique_ptr<LockFile> m_file;
 };
 
-// Run names of a database no other connection can open, locked in this process.
-QSet<QString>& privateRunLocks() {
-    static QSet<QString> names;
+// Run names of a database no other connection can open, locked in this process: -1 held
+// alone, else the number of shared holders.
+QHash<QString, int>& privateRunLocks() {
+    static QHash<QString, int> names;
     return names;
 }
 
 class PrivateRunLock final : public UseMark {
 public:
-    explicit PrivateRunLock(const QString& name) : m_name(name) { privateRunLocks().insert(name); }
-    ~PrivateRunLock() override { privateRunLocks().remove(m_name); }
+    PrivateRunLock(const QString& name, RunLockMode mode) : m_name(name) {
+        int& held = privateRunLocks()[name];
+        held = mode == RunLockMode::Alone ? -1 : held + 1;
+    }
+    ~PrivateRunLock() override {
+        int& held = privateRunLocks()[m_name];
+        if (held <= 1)
+            privateRunLocks().remove(m_name);
+        else
+            --held;
+    }
 
 private:
     QString m_name;
@@ -169,11 +189,14 @@ const QString kPgRunKey = QStringLiteral("1398164786, hashtext(current_schema() 
 
 class PgRunLock final : public UseMark {
 public:
-    PgRunLock(QSqlDatabase& db, const QString& name) : m_db(db), m_name(name) {}
+    PgRunLock(QSqlDatabase& db, const QString& name, RunLockMode mode) : m_db(db), m_name(name), m_mode(mode) {}
     ~PgRunLock() override {
         if (!m_db.isOpen()) return;
         QSqlQuery q(m_db);
-        if (q.prepare(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgRunKey))) {
+        if (q.prepare(QStringLiteral("SELECT %1(%2)")
+                          .arg(m_mode == RunLockMode::Alone ? QStringLiteral("pg_advisory_unlock")
+                                                            : QStringLiteral("pg_advisory_unlock_shared"),
+                               kPgRunKey))) {
             q.bindValue(0, m_name);
             q.exec();
         }
@@ -182,14 +205,16 @@ public:
 private:
     QSqlDatabase m_db;
     QString m_name;
+    RunLockMode m_mode;
 };
 
 }  // namespace
 
-std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& name) {
+std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& name, RunLockMode mode) {
     if (isPrivate(dbPath)) {
-        if (privateRunLocks().contains(name)) return nullptr;
-        return std::make_unique<PrivateRunLock>(name);
+        const int held = privateRunLocks().value(name, 0);
+        if (held < 0 || (held > 0 && mode == RunLockMode::Alone)) return nullptr;
+        return std::make_unique<PrivateRunLock>(name, mode);
     }
     const QString folder = lockFolder(dbPath);
     if (!QDir().mkpath(folder))
@@ -197,14 +222,15 @@ std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& nam
     auto file = std::make_unique<LockFile>(folder + QStringLiteral("/run_") + name, 0);
     if (!file->isOpen())
         throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(file->path()), kSource);
-    if (!file->lock()) return nullptr;
+    if (!(mode == RunLockMode::Alone ? file->lockAlone() : file->lockShared())) return nullptr;
     return std::make_unique<SqliteRunLock>(std::move(file));
 }
 
-std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name) {
-    if (!pgScalar(db, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kPgRunKey), {name}).toBool())
-        return nullptr;
-    return std::make_unique<PgRunLock>(db, name);
+std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name, RunLockMode mode) {
+    const QString take = mode == RunLockMode::Alone ? QStringLiteral("pg_try_advisory_lock")
+                                                    : QStringLiteral("pg_try_advisory_lock_shared");
+    if (!pgScalar(db, QStringLiteral("SELECT %1(%2)").arg(take, kPgRunKey), {name}).toBool()) return nullptr;
+    return std::make_unique<PgRunLock>(db, name, mode);
 }
 
 std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error) {

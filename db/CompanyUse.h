@@ -16,6 +16,10 @@
 
 class QSqlDatabase;
 
+// How a run lock is held: by one connection alone, or by any number of connections at
+// once while none holds it alone.
+enum class RunLockMode { Alone, Shared };
+
 // A mark or a hold; destroying it gives it up.
 class UseMark {
 public:
@@ -35,11 +39,13 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, Q
 std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, QStringList* users);
 
 // A batch run of the given name kept to one connection of all workstations while the lock
-// lives; nullptr while another connection holds it. SQLite: the lock file "run_<name>" of
-// the lock folder, locked by a write transaction of its own; PostgreSQL: a session advisory
-// lock keyed by the schema and the name. Either is given up when the program ends, even by
-// a crash. Throws SvError when it cannot be told.
-std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& name);
-std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name);
+// lives (Alone), or shared by connections that keep out one holding it alone (Shared);
+// nullptr while another connection holds it in a mode that excludes this one. SQLite: the
+// lock file "run_<name>" of the lock folder, kept by an exclusive transaction of its own
+// (Alone) or by a read transaction (Shared); PostgreSQL: a session advisory lock keyed by
+// the schema and the name, exclusive or shared. Either is given up when the program ends,
+// even by a crash. Throws SvError when it cannot be told.
+std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& name, RunLockMode mode);
+std::unique_ptr<UseMark> runLockPg(QSqlDatabase& db, const QString& name, RunLockMode mode);
 
 }  // namespace companyuse

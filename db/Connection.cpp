@@ -408,9 +408,40 @@ std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users) {
     return dialect().holdAlone(m_db, m_mark.get(), users);
 }
 
-std::unique_ptr<UseMark> Connection::runLock(const QString& name) {
+namespace {
+
+class HeldRunLock final : public UseMark {
+public:
+    HeldRunLock(std::unique_ptr<UseMark> lock, std::shared_ptr<QHash<QString, int>> held, const QString& name,
+                RunLockMode mode)
+        : m_lock(std::move(lock)), m_held(std::move(held)), m_name(name) {
+        int& n = (*m_held)[name];
+        n = mode == RunLockMode::Alone ? -1 : n + 1;
+    }
+    ~HeldRunLock() override {
+        m_lock.reset();
+        int& n = (*m_held)[m_name];
+        if (n <= 1)
+            m_held->remove(m_name);
+        else
+            --n;
+    }
+
+private:
+    std::unique_ptr<UseMark> m_lock;
+    std::shared_ptr<QHash<QString, int>> m_held;
+    QString m_name;
+};
+
+}  // namespace
+
+std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mode) {
     if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
-    return dialect().runLock(m_db, name);
+    const int held = m_runLocks->value(name, 0);
+    if (held < 0 || (held > 0 && mode == RunLockMode::Alone)) return nullptr;
+    std::unique_ptr<UseMark> lock = dialect().runLock(m_db, name, mode);
+    if (!lock) return nullptr;
+    return std::make_unique<HeldRunLock>(std::move(lock), m_runLocks, name, mode);
 }
 
 void Connection::setLockTimeout(int ms) { Execute(dialect().lockTimeoutSql(ms, ConnectionTimeout)); }

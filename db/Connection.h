@@ -118,9 +118,10 @@ public:
     // workstations have it marked, their names in *users (this connection's own mark does
     // not count). Throws SvError when it cannot be told.
     std::unique_ptr<UseMark> holdAlone(QStringList* users);
-    // The lock of a batch run (Dialect::runLock); nullptr while another connection holds
-    // it. Taken before the run's transaction begins. Throws SvError when it cannot be told.
-    std::unique_ptr<UseMark> runLock(const QString& name);
+    // The lock of a batch run (Dialect::runLock); nullptr while another connection, or
+    // this one, holds it in a mode that excludes this one. Taken before the run's
+    // transaction begins. Throws SvError when it cannot be told.
+    std::unique_ptr<UseMark> runLock(const QString& name, RunLockMode mode = RunLockMode::Alone);
     // Waits at most ms for a lock another connection holds; 0 brings back the usual wait.
     // Throws SvError on failure.
     void setLockTimeout(int ms);
@@ -141,6 +142,9 @@ private:
     QString m_lastError;
     QString m_lastErrorCode;
     std::unique_ptr<UseMark> m_mark;
+    // Run locks this connection holds: -1 alone, else the number of shared holders. A
+    // PostgreSQL session never refuses itself, so the connection refuses for it.
+    std::shared_ptr<QHash<QString, int>> m_runLocks = std::make_shared<QHash<QString, int>>();
     int m_level = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
     std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_reusable;

@@ -479,8 +479,8 @@ public:
     std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const override {
         return companyuse::holdSqlite(db.databaseName(), own, users);
     }
-    std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name) const override {
-        return companyuse::runLockSqlite(db.databaseName(), name);
+    std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
+        return companyuse::runLockSqlite(db.databaseName(), name, mode);
     }
     QString lockTimeoutSql(int ms, int openedSeconds) const override {
         return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms > 0 ? ms : openedSeconds * 1000);
@@ -642,8 +642,8 @@ public:
         // The session's own mark never stands in the way of its own hold.
         return companyuse::holdPg(db, users);
     }
-    std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name) const override {
-        return companyuse::runLockPg(db, name);
+    std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
+        return companyuse::runLockPg(db, name, mode);
     }
     QString lockTimeoutSql(int ms, int) const override {
         return ms > 0 ? QStringLiteral("SET lock_timeout = %1").arg(ms) : QStringLiteral("RESET lock_timeout");

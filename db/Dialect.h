@@ -1,6 +1,8 @@
 #pragma once
 // The few places where SQLite and PostgreSQL differ. Everything else is one SQL text
 // for both engines; nothing outside this module branches on the engine.
+#include "db/CompanyUse.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,6 @@
 #include <memory>
 
 class QSqlDatabase;
-class UseMark;
 
 enum class DbEngine { SQLite, PostgreSQL };
 
@@ -125,9 +126,10 @@ public:
     // mark `own` does not count). Throws SvError when it cannot be told.
     virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, QStringList* users) const = 0;
     // Keeps a batch run of the given name (letters, digits and '_') to this connection
-    // while the lock lives: nullptr while another connection, of this workstation or
-    // another, holds it (db/CompanyUse.h). Throws SvError when it cannot be told.
-    virtual std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name) const = 0;
+    // while the lock lives (Alone), or to connections that share it (Shared): nullptr
+    // while another connection, of this workstation or another, holds it in a mode that
+    // excludes this one (db/CompanyUse.h). Throws SvError when it cannot be told.
+    virtual std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const = 0;
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
     // back the wait it was opened with (openedSeconds).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;

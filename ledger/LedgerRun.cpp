@@ -3,6 +3,7 @@
 #include "core/SvError.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
+#include "postings/JournalLock.h"
 #include "upkeep/mHousekeeping.h"
 
 #include <QSet>
@@ -19,8 +20,14 @@ QSet<QString>& runsGoing() {
 
 QString runBusyText() { return QStringLiteral("งานนี้กำลังประมวลผลอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง.."); }
 
-LedgerRun::LedgerRun(Connection& conn, const QString& name, int steps, Progress progress)
-    : m_conn(conn), m_name(name), m_steps(steps), m_progress(std::move(progress)) {}
+QString closeBusyText() {
+    return QStringLiteral(
+        "งานประมวลผลหรือการบันทึกเอกสารของระบบบัญชีกำลังทำงานอยู่ที่หน้าต่างหรือเครื่องอื่น "
+        "(การประมวลผลสิ้นปีต้องทำงานเพียงงานเดียว) โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง..");
+}
+
+LedgerRun::LedgerRun(Connection& conn, const QString& name, int steps, Progress progress, RunLockMode journal)
+    : m_conn(conn), m_name(name), m_steps(steps), m_progress(std::move(progress)), m_journal(journal) {}
 
 RunOutcome LedgerRun::run(const std::function<void()>& body) {
     m_step = 0;
@@ -40,6 +47,13 @@ RunOutcome LedgerRun::run(const std::function<void()>& body) {
         std::unique_ptr<UseMark> lock = m_conn.runLock(m_name);
         if (!lock) {
             m_message = runBusyText();
+            return m_outcome = RunOutcome::Busy;
+        }
+        std::unique_ptr<UseMark> journal = m_conn.runLock(kJournalLock, m_journal);
+        if (!journal) {
+            m_message = m_journal == RunLockMode::Alone
+                            ? closeBusyText()
+                            : QStringLiteral("กำลังประมวลผลสิ้นปีอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง..");
             return m_outcome = RunOutcome::Busy;
         }
         const bool outer = m_conn.TransactionLevel() == 0;

@@ -3,10 +3,14 @@
 // as long as it runs (Connection::runLock: a lock file beside an SQLite database, a
 // session advisory lock on PostgreSQL), so a second start of the same run, in this program
 // or at another workstation, is refused instead of waiting; within one program a run is
-// refused while any other is going. Under the lock the body runs
+// refused while any other is going. Every run also holds the journal lock
+// (postings/JournalLock.h): shared, so that runs and voucher saves go side by side, or
+// alone for the year-end close, which none of them may meet. Under the locks the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
 // the books are as they were. Between its steps the run reports its progress, and the
 // window moves its meter and lets its message loop run.
+#include "db/CompanyUse.h"
+
 #include <QString>
 
 #include <functional>
@@ -36,10 +40,12 @@ public:
     // Called before each step with its number (from 1), the number of steps and its text.
     using Progress = std::function<void(int step, int steps, const QString& text)>;
 
-    LedgerRun(Connection& conn, const QString& name, int steps, Progress progress = {});
+    LedgerRun(Connection& conn, const QString& name, int steps, Progress progress = {},
+              RunLockMode journal = RunLockMode::Shared);
 
     Connection& conn() { return m_conn; }
     const QString& name() const { return m_name; }
+    RunLockMode journalMode() const { return m_journal; }
 
     // Runs the body under the run lock in one transaction; the lock is given up after
     // the commit or the rollback.
@@ -63,9 +69,12 @@ private:
     int m_steps;
     int m_step = 0;
     Progress m_progress;
+    RunLockMode m_journal;
     RunOutcome m_outcome = RunOutcome::Done;
     QString m_message;
 };
 
 // The message of a run that is already going.
 QString runBusyText();
+// The message of a run that meets a year-end close, or of a close that meets other work.
+QString closeBusyText();

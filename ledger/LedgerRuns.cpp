@@ -4,6 +4,9 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "postings/JournalLock.h"
+#include "schema/MenuIds.h"
+#include "schema/MenuTable.h"
 #include "upkeep/BackupRestore.h"
 
 #include <QSet>
@@ -546,10 +549,12 @@ const QString kSums = QStringLiteral("tmp_gl_accum_sums");
 
 }  // namespace
 
-void accumulatePeriods(LedgerRun& run, int from, int to) {
-    Connection& conn = run.conn();
-    run.setSteps(4 + 5);
-    run.step(QStringLiteral("คำนวนยอดสะสม"));
+namespace {
+
+constexpr int kAccumulateSteps = 4 + 5;
+
+// The dates of periods from..to; refused at the first period without its dates.
+QVector<PeriodDates> periodSpans(Connection& conn, int from, int to) {
     QVector<PeriodDates> spans;
     for (int n = from; n <= to; ++n) {
         const PeriodDates s = periodSpan(conn, n);
@@ -557,6 +562,14 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
             throw RunRefusal(QStringLiteral("ไม่พบวันที่ของงวดที่ %1 โปรดกำหนดรอบบัญชีก่อน..").arg(n));
         spans << s;
     }
+    return spans;
+}
+
+// The accumulation's kAccumulateSteps steps inside a run.
+void accumulate(LedgerRun& run, int from, int to) {
+    Connection& conn = run.conn();
+    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    const QVector<PeriodDates> spans = periodSpans(conn, from, to);
     mendAccumRows(conn);
 
     // The posted vouchers of the range with their period, found once per voucher from the
@@ -660,6 +673,13 @@ void accumulatePeriods(LedgerRun& run, int from, int to) {
     }
 }
 
+}  // namespace
+
+void accumulatePeriods(LedgerRun& run, int from, int to) {
+    run.setSteps(kAccumulateSteps);
+    accumulate(run, from, to);
+}
+
 // ---- year-end close ---------------------------------------------------------------------
 
 namespace {
@@ -681,19 +701,68 @@ int unpostedInYear(Connection& conn) {
                    .toLongLong());
 }
 
-void closeYear(LedgerRun& run, const CloseYearOptions& o) {
-    Connection& conn = run.conn();
-    run.setSteps(6);
-    const YearSpan y = yearSpan(conn);
-    if (!y.begin.isValid() || !y.end.isValid())
-        throw RunRefusal(
-            QStringLiteral("ไม่พบวันที่ของงวดที่ 1 หรืองวดที่ 12 ของปีบัญชี "
-                           "โปรดกำหนดรอบบัญชีให้ครบก่อนประมวลผลสิ้นปี.."));
+namespace {
+
+QString shownYear(int year) { return QString::number(kw().Year2Default(year)); }
+QString shownDate(const QDate& d) { return kw().Date2Str(d); }
+
+// What the close needs before it changes anything: the open year itself, not closed yet
+// and after every closed one, its twelve periods one after another, the account a detail
+// account of the chart, and every voucher of the year posted. Returns the year's dates.
+YearSpan checkYearToClose(Connection& conn, const CloseYearOptions& o) {
+    const qint64 open = toInteger(conn.Scalar(QStringLiteral("SELECT MAX(glyear) FROM tb_gl_period")));
+    if (open != o.year)
+        throw RunRefusal(QStringLiteral("ปีบัญชี %1 ไม่ใช่ปีบัญชีปัจจุบัน (%2) ไม่สามารถประมวลผลสิ้นปีได้..")
+                             .arg(shownYear(o.year), open > 0 ? shownYear(int(open)) : QStringLiteral("-")));
+    const QVariant lastClosed = conn.Scalar(QStringLiteral("SELECT MAX(glyear) FROM tb_gl_accum_year"));
+    if (!lastClosed.isNull() && toInteger(lastClosed) >= o.year)
+        throw RunRefusal(QStringLiteral("ปีบัญชี %1 ประมวลผลสิ้นปีไปแล้ว ไม่สามารถประมวลผลซ้ำได้..")
+                             .arg(shownYear(int(toInteger(lastClosed)))));
+
+    const QVector<PeriodDates> spans = periodSpans(conn, 1, 12);
+    for (int i = 0; i < spans.size(); ++i) {
+        if (spans[i].end < spans[i].begin)
+            throw RunRefusal(QStringLiteral("งวดที่ %1 สิ้นสุดก่อนวันเริ่มต้น โปรดตรวจสอบรอบบัญชี..").arg(i + 1));
+        if (i > 0 && spans[i].begin != spans[i - 1].end.addDays(1))
+            throw RunRefusal(QStringLiteral("งวดที่ %1 ไม่ได้เริ่มต่อจากวันสิ้นสุดของงวดที่ %2 (%3) โปรดตรวจสอบรอบบัญชี..")
+                                 .arg(i + 1)
+                                 .arg(i)
+                                 .arg(shownDate(spans[i - 1].end)));
+    }
+    const YearSpan y{spans.first().begin, spans.last().end};
+    const QDate closed = closedThrough(conn);
+    if (closed.isValid() && y.begin <= closed)
+        throw RunRefusal(QStringLiteral("งวดที่ 1 เริ่มวันที่ %1 ซึ่งอยู่ในปีที่ประมวลผลสิ้นปีแล้ว (ถึงวันที่ %2) "
+                                        "โปรดกำหนดรอบบัญชีของปีใหม่ก่อน..")
+                             .arg(shownDate(y.begin), shownDate(closed)));
+
     const QVariant flag =
         conn.Scalar(QStringLiteral("SELECT flag FROM tb_gl_accchart WHERE accno = ?"), {o.retainedAccount});
     if (!flag.isValid()) throw RunRefusal(QStringLiteral("ไม่พบ รหัสผังบัญชี [%1]").arg(o.retainedAccount));
     if (toInteger(flag) != 0)
         throw RunRefusal(QStringLiteral("รหัสผังบัญชี [%1] เป็นบัญชีคุม โปรดระบุบัญชีย่อย..").arg(o.retainedAccount));
+
+    const int unposted = unpostedInYear(conn);
+    if (unposted > 0) throw RunRefusal(unpostedInYearText(unposted));
+    return y;
+}
+
+}  // namespace
+
+QString unpostedInYearText(int count) {
+    return QStringLiteral(
+               "ข้อมูลระบบบัญชีบางส่วน ไม่ได้ดำเนินการผ่านรายการแยกประเภท (%1 เอกสาร)\r\n"
+               "โปรดผ่านรายการ (เมนู %2) หรือลบเอกสารเหล่านั้นก่อนประมวลผลสิ้นปี..")
+        .arg(count)
+        .arg(menudecl::menuNumber(menuid::kPostLedger));
+}
+
+void closeYear(LedgerRun& run, const CloseYearOptions& o) {
+    Connection& conn = run.conn();
+    if (run.journalMode() != RunLockMode::Alone)
+        throw SvError(SvError::InvalidCall, QStringLiteral("closeYear needs the journal alone"), kSource);
+    run.setSteps(1 + kAccumulateSteps + 4 + (o.movePeriods ? 1 : 0));
+    const YearSpan y = checkYearToClose(conn, o);
 
     run.step(QStringLiteral("สำรองข้อมูล..."));
     QString error;
@@ -701,10 +770,13 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
     if (!backup.backupDatabase(conn, o.backupPath, {}, &error))
         throw RunRefusal(QStringLiteral("สำรองข้อมูลก่อนประมวลผลสิ้นปีไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") + error);
 
+    // The year's periods are accumulated here, in the close's own snapshot, so that every
+    // voucher the close deletes is in the balances it carries forward.
+    accumulate(run, 1, 12);
+
     // Every account and every opening balance gets its row of period balances, so that
     // no balance is lost from the new year.
     run.step(QStringLiteral("ปิดเข้ากำไรขาดทุนสะสม..."));
-    mendAccumRows(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
                                 "SELECT b.accno, b.depid, b.projectid, %2 FROM tb_gl_beginterm b "
                                 "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = b.accno) "
@@ -735,14 +807,17 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
 
     run.step(QStringLiteral("ปรับปรุงยอดสะสม..."));
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum_year WHERE glyear = ?"), {o.year});
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, %1) "
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, %1, "
+                                "bdate, ndate) "
                                 "SELECT ?, c.accno, COALESCE(a.depid, ''), COALESCE(a.projectid, ''), "
-                                "COALESCE(b.amountdr, 0) - ABS(COALESCE(b.amountcr, 0)), %2 "
+                                "COALESCE(b.amountdr, 0) - ABS(COALESCE(b.amountcr, 0)), %2, ?, ? "
                                 "FROM tb_gl_accchart c LEFT JOIN tb_gl_accum a ON a.accno = c.accno "
                                 "LEFT JOIN tb_gl_beginterm b ON b.accno = a.accno AND b.depid = a.depid "
                                 "AND b.projectid = a.projectid WHERE c.flag = 0")
                      .arg(periodColumns(), allPeriods(QStringLiteral("a.period%1"))),
-                 {o.year});
+                 {o.year, y.begin, y.end});
+    if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum_year WHERE glyear = ?"), {o.year})) == 0)
+        throw RunRefusal(QStringLiteral("ผังบัญชีไม่มีบัญชีย่อย ไม่สามารถประมวลผลสิ้นปีได้.."));
 
     // The new opening balances: each row's year total, summed exactly by the engine.
     run.step(QStringLiteral("ปรับปรุงยอดยกมา..."));
@@ -764,6 +839,18 @@ void closeYear(LedgerRun& run, const CloseYearOptions& o) {
     conn.Execute(
         QStringLiteral("UPDATE tb_gl_beginterm SET amountdr = 0, amountcr = 0 WHERE accno IN "
                        "(SELECT accno FROM tb_gl_accchart WHERE typeid IN (4, 5))"));
+    // The new year opens balanced or not at all.
+    {
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
+        const bool any = q.next();
+        const Decimal dr = any ? decimalFromDb(q.value(0)) : Decimal();
+        const Decimal cr = any ? decimalFromDb(q.value(1)) : Decimal();
+        if (dr != cr)
+            throw RunRefusal(
+                QStringLiteral("ยอดยกมาของปีใหม่ไม่สมดุลย์ เดบิต %1 เครดิต %2 ผลต่าง %3\r\n"
+                               "โปรดตรวจสอบรายการบัญชี (เมนู %4) และยอดยกมาต้นปีก่อนประมวลผลสิ้นปี..")
+                    .arg(dr.format(4), cr.format(4), (dr - cr).format(4), menudecl::menuNumber(menuid::kVerifyLedger)));
+    }
 
     run.step(QStringLiteral("ลบรายการรายวัน..."));
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "

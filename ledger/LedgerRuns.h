@@ -116,6 +116,15 @@ struct CloseYearOptions {
 };
 // Unposted vouchers dated within the year (the year of periods 1 to 12).
 int unpostedInYear(Connection& conn);
-// The close inside `run`. Refused when period 1 or 12 has no dates or the account is no
-// detail account of the chart. The backup is written first, inside the run.
+// The refusal of a close while the year holds that many unposted vouchers.
+QString unpostedInYearText(int count);
+// The close inside `run`, which must hold the journal lock alone. Refused, before anything
+// is written, when the year is not the open one, is closed already or does not begin
+// after the last closed year, when a period has no dates or does not begin the day after
+// the one before, when the account is no detail account of the chart, or while a voucher
+// of the year is unposted; refused after its work, with nothing kept, when the new
+// opening balances would not balance (the message names the difference). Writes the
+// backup, then accumulates the year's twelve periods itself, so that every posted voucher
+// it deletes is carried into the new opening balances; the year's balance rows record
+// that it is closed, with its first and last day.
 void closeYear(LedgerRun& run, const CloseYearOptions& o);

@@ -9,6 +9,8 @@
 #include "db/Connection.h"
 #include "forms/mLookup.h"
 #include "forms/mPeriod.h"
+#include "schema/MenuIds.h"
+#include "schema/MenuTable.h"
 #include "widgets/SearchData.h"
 
 #include <QCheckBox>
@@ -41,11 +43,12 @@ frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
     auto* buttons = startExitRow(cmdStart, cmdExit, [this] { cmdStart_Click(); });
 
     auto* notes = new QVBoxLayout;
-    for (const char* line : {".: การประมวลผลสิ้นปี !!!", "เป็นการเตรียมความพร้อมในการบัญทึกบัญชีในปีถัดไป โดยโปรแกรม",
-                             "จะทำการลบข้อมูลรายวัน พร้อมกับเก็บยอดยกมาของแต่ละผังบัญชีให้อัตโนมัติ",
-                             "เพราะฉนั้นก่อนดำเนินการใด ๆ ควรปฎิบัติดังนี้", "1. คำนวนยอดสะสม งวดที่ 1-12 (เมนู 12.11)",
-                             "2. ตรวจสอบรายการบัญชีในปีปัจจุบันให้ถูกต้อง", "3. สำรองข้อมูล (เพี่อเก็บไว้ใช้ในภายหลัง)  (เมนู 13.1.1)"})
-        notes->addWidget(new QLabel(QString::fromUtf8(line), this));
+    QStringList lines{QStringLiteral(".: การประมวลผลสิ้นปี !!!"),
+                      QStringLiteral("เป็นการเตรียมความพร้อมในการบัญทึกบัญชีในปีถัดไป โดยโปรแกรม"),
+                      QStringLiteral("จะทำการลบข้อมูลรายวัน พร้อมกับเก็บยอดยกมาของแต่ละผังบัญชีให้อัตโนมัติ"),
+                      QStringLiteral("เพราะฉนั้นก่อนดำเนินการใด ๆ ควรปฎิบัติดังนี้")};
+    for (const QString& step : stepsBefore()) lines << step.trimmed();
+    for (const QString& line : lines) notes->addWidget(new QLabel(line, this));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("ปีบัญชี"), this), 0, 0);
     grid->addWidget(cboYear, 0, 1);
@@ -73,10 +76,23 @@ frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
     const int year = uf_get_glyear();
     cboYear->setEditText(year < 2000 ? QStringLiteral("0") : QString::number(gobjKeelwork().Year2Default(year)));
     const QString folder = !gs_apppath.isEmpty() ? gs_apppath : QDir::currentPath();
-    txtBackup->setText(QDir::toNativeSeparators(
-        QDir(folder).filePath(QStringLiteral("CloseYear%1_%2.zip")
-                                  .arg(year)
-                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))))));
+    txtBackup->setText(
+        QDir::toNativeSeparators(QDir(folder).filePath(closeBackupName(year, QDateTime::currentDateTime()))));
+}
+
+QStringList frm_Gl_CloseYear::stepsBefore() {
+    return {QStringLiteral(" 1. คำนวนยอดสะสม งวดที่ 1-12 (เมนู %1)").arg(menudecl::menuNumber(menuid::kAccumulate)),
+            QStringLiteral(" 2. ตรวจสอบรายการบัญชีในปีปัจจุบันให้ถูกต้อง"),
+            QStringLiteral(" 3. สำรองข้อมูล (เพี่อเก็บไว้ใช้ในภายหลัง)  (เมนู %1)").arg(menudecl::menuNumber(menuid::kBackup))};
+}
+
+QString frm_Gl_CloseYear::closeBackupName(int year, const QDateTime& at) {
+    const cKeelwork& k = gobjKeelwork();
+    const QDate d = at.date();
+    return QStringLiteral("CloseYear%1_%2%3_%4.zip")
+        .arg(year < 2000 ? 0 : k.Year2Default(year), 4, 10, QLatin1Char('0'))
+        .arg(k.Year2Default(d.year()), 4, 10, QLatin1Char('0'))
+        .arg(d.toString(QStringLiteral("MMdd")), at.time().toString(QStringLiteral("HHmmss")));
 }
 
 void frm_Gl_CloseYear::txtAccno_cmdFindClick() {
@@ -89,10 +105,8 @@ void frm_Gl_CloseYear::txtAccno_cmdFindClick() {
 
 void frm_Gl_CloseYear::cmdStart_Click() {
     if (isRunning()) return;
-    if (MsgBox(QStringLiteral("คุณต้องการประมวลผลสิ้นปีใช่หรือไม่?\r\n\r\n[ก่อนดำเนินการ ควรปฎิบัติดังนี้]\r\n"
-                              " 1. คำนวนยอดสะสม งวดที่ 1-12 (เมนู 12.11)\r\n"
-                              " 2. ตรวจสอบรายการบัญชีในปีปัจจุบันให้ถูกต้อง\r\n"
-                              " 3. สำรองข้อมูล (เพี่อเก็บไว้ใช้ในภายหลัง)  (เมนู 13.1.1)"),
+    if (MsgBox(QStringLiteral("คุณต้องการประมวลผลสิ้นปีใช่หรือไม่?\r\n\r\n[ก่อนดำเนินการ ควรปฎิบัติดังนี้]\r\n") +
+                   stepsBefore().join(QStringLiteral("\r\n")),
                MsgStyle::YesNo + MsgStyle::Exclamation + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
         return;
     CloseYearOptions o;
@@ -120,14 +134,15 @@ void frm_Gl_CloseYear::cmdStart_Click() {
         us_show_error(QStringLiteral("uf_gl_postalltrans"), e);
         return;
     }
-    if (unposted > 0 && MsgBox(QStringLiteral("ข้อมูลระบบบัญชีบางส่วน ไม่ได้ดำเนินการผ่านรายการแยกประเภท\r\n"
-                                              "คุณต้องการประมวลผลสิ้นปีต่อหรือไม่?"),
-                               MsgStyle::YesNo + MsgStyle::Exclamation + MsgStyle::DefaultButton2) != MsgAnswer::Yes)
+    // Vouchers left unposted would stay behind in a closed year that no run counts again.
+    if (unposted > 0) {
+        MsgBox(unpostedInYearText(unposted), MsgStyle::Exclamation);
         return;
+    }
     o.movePeriods = chkPeriod->isChecked();
     o.backupPath = txtBackup->text().trimmed();
 
-    LedgerRun run(conn, QStringLiteral("gl_closeyear"), 6, strip->progress());
+    LedgerRun run(conn, QStringLiteral("gl_closeyear"), 6, strip->progress(), RunLockMode::Alone);
     runLocked(run, strip, {cmdStart, cmdExit}, [&] { closeYear(run, o); });
     if (!reportRun(run, QStringLiteral("uf_closeyear"))) {
         MsgBox(QStringLiteral("ERROR :\r\nมีปัญหาในการประมวลผลสิ้นปี!"), MsgStyle::Exclamation);

@@ -5,7 +5,10 @@
 // message names.
 #include "ledger/LedgerRunWidgets.h"
 
+#include <QStringList>
+
 class Inkfield;
+class QDateTime;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,4 +31,10 @@ public:
 
     void txtAccno_cmdFindClick();
     void cmdStart_Click();
+
+    // What to do before a close, as the window and its question list it.
+    static QStringList stepsBefore();
+    // The backup's file name for a close of the year (Christian era) at that moment, its
+    // years in the display era.
+    static QString closeBackupName(int year, const QDateTime& at);
 };

@@ -21,6 +21,7 @@
 #include "popups/VoucherPrint.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "popups/frm_Sys_RowDescription.h"
+#include "postings/JournalLock.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -554,8 +555,11 @@ void frm_Gl_Trans::TakeOwnNumber(Connection& c) {
     }
 }
 
+void frm_Gl_Trans::AfterSave() { m_journalHold.reset(); }
+
 // The number the save took goes back with the rolled-back counter.
 void frm_Gl_Trans::AfterFailedSave() {
+    m_journalHold.reset();
     if (!m_numberTakenBySave) return;
     const QSignalBlocker quiet(txtDocno);
     txtDocno->setText(m_numberBefore);
@@ -565,6 +569,7 @@ void frm_Gl_Trans::AfterFailedSave() {
 // ---- save -------------------------------------------------------------------------------------
 
 bool frm_Gl_Trans::AcceptDocument() {
+    m_journalHold.reset();
     auto stop = [](const QString& text, QWidget* focus = nullptr, MsgStyle icon = MsgStyle::Information) {
         MsgBox(text, icon, kAppTitle);
         if (focus) focus->setFocus(Qt::OtherFocusReason);
@@ -655,6 +660,11 @@ bool frm_Gl_Trans::AcceptDocument() {
     const bool numberChanged = !IsAddNew() && number != LoadedKeyValues().value(1).toString();
     if ((numberChanged || (IsAddNew() && !numberFromBook)) && numberTaken(conn(), number))
         return stop(QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..").arg(number), txtDocno);
+
+    // Held until the save ends: no year-end close meets it.
+    QString refusal;
+    m_journalHold = holdJournalForVoucher(conn(), txtDocdate->Date(), &refusal);
+    if (!m_journalHold) return stop(refusal, txtDocdate, MsgStyle::Exclamation);
     return true;
 }
 

@@ -8,9 +8,11 @@
 // balances exactly, every line with an amount names a known detail account, and the
 // whole voucher is stored, changed or deleted in one transaction. Vouchers from another
 // source are shown but not changed; a posted voucher is neither changed nor deleted.
+#include "db/CompanyUse.h"
 #include "forms/DocumentForm.h"
 
 #include <functional>
+#include <memory>
 
 class AccountAmountGrid;
 class AccountGridLines;
@@ -139,6 +141,7 @@ protected:
     bool TakesOwnNumber() const override { return true; }
     void TakeOwnNumber(Connection& conn) override;
     void AfterFailedSave() override;
+    void AfterSave() override;
     void AfterAddNew() override;
     void PrintDocument(const QVariantList& key) override;
     void Form_KeyDown(int& keyCode, int shift) override;
@@ -166,5 +169,6 @@ private:
     QString m_proposed;      // the number the book proposed to the new voucher
     QString m_numberBefore;  // the number box before the save took one
     bool m_numberTakenBySave = false;
-    bool m_gridPreview = true;  // the form sees keys while a grid has the focus (after Escape there)
+    std::unique_ptr<UseMark> m_journalHold;  // from the last check of a save until it ends
+    bool m_gridPreview = true;               // the form sees keys while a grid has the focus (after Escape there)
 };

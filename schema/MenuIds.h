@@ -25,4 +25,10 @@ inline constexpr char kPersons[] = "117_S1";
 inline constexpr char kNumbering[] = "118_S1";
 inline constexpr char kSettings[] = "119_S1";  // company settings and the maintenance tools
 
+// Group 10, accounting, and group 12, database: the items other windows' texts name.
+inline constexpr char kVerifyLedger[] = "A06_S1";
+inline constexpr char kPostLedger[] = "A07_S1";
+inline constexpr char kAccumulate[] = "A11_S1";
+inline constexpr char kBackup[] = "C01_S1";
+
 }  // namespace menuid

@@ -4,6 +4,8 @@
 // (forms/MenuItems.cpp) and the initial menu and rights rows of a new company are both
 // made from these, so each menu id is written once.
 
+#include <QString>
+
 #include <span>
 #include <vector>
 
@@ -52,6 +54,10 @@ struct GroupRow {
 std::span<const GroupRow> groupRows();
 // Every item array.
 std::vector<Array> allArrays();
+
+// The number an item's caption starts with ("10.11" of "10.11   คำนวนยอดสะสม"); empty for
+// an id no item has.
+QString menuNumber(const char* menuId);
 
 void addMasterMenus(std::vector<Array>& out);  // groups 1, 10, 11, 12 and help
 void addModuleMenus(std::vector<Array>& out);  // groups 2 to 9

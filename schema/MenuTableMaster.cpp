@@ -82,13 +82,13 @@ const Row k_mS10[] = {
     {5, "10.4   โอนรายวันเข้าระบบบัญชี", "A04_S1", Child, "frm_Gl_Transfer2Trans"},
     {6, "-"},
     {7, "10.5   รายวันทั่วไป", "A05_S1", Child, "frm_Gl_Trans"},
-    {8, "10.6   ตรวจสอบรายการรายวัน", "A06_S1", Child, "frm_Gl_VerifyData"},
-    {9, "10.7   ผ่านรายการแยกประเภท", "A07_S1", Child, "frm_Gl_Post"},
+    {8, "10.6   ตรวจสอบรายการรายวัน", menuid::kVerifyLedger, Child, "frm_Gl_VerifyData"},
+    {9, "10.7   ผ่านรายการแยกประเภท", menuid::kPostLedger, Child, "frm_Gl_Post"},
     {10, "10.8   รายวันหลังผ่านรายการ", "A08_S1", Child, "frm_Gl_Trans_P"},
     {11, "-"},
     {12, "10.9   (ยกเลิก) เอกสารผ่านรายการ", "A09_S1", Child, "frm_Gl_CancelPost"},
     {13, "10.10   รายวันยกเลิก", "A10_S1", Child, "frm_Gl_Trans_C"},
-    {14, "10.11   คำนวนยอดสะสม", "A11_S1", Child, "frm_Gl_Cal"},
+    {14, "10.11   คำนวนยอดสะสม", menuid::kAccumulate, Child, "frm_Gl_Cal"},
     {15, "-"},
     {16, "10.12   ประมวลผลสิ้นปี", "A12_S1", Child, "frm_Gl_CloseYear"},
     {17, "-"},
@@ -146,7 +146,7 @@ const Row k_mS114[] = {
 
 // 12 database
 const Row k_mS12[] = {
-    {0, "12.1   สำรองข้อมูล", "C01_S1", Modal, "frm_Sys_BackUp"},
+    {0, "12.1   สำรองข้อมูล", menuid::kBackup, Modal, "frm_Sys_BackUp"},
     {1, "12.2   เรียกคืนข้อมูล", "C02_S1", Modal, "frm_Sys_Restore"},
     {2, "-"},
     {3, "12.3   นำข้อมูลออก", "C03_S1", Modal, "frm_Sys_ExportDB"},
@@ -191,6 +191,15 @@ const GroupRow kGroups[] = {
 }  // namespace
 
 std::span<const GroupRow> groupRows() { return kGroups; }
+
+QString menuNumber(const char* menuId) {
+    const QString id = QString::fromLatin1(menuId);
+    for (const Array& a : allArrays())
+        for (const Row& r : a.rows)
+            if (r.menuId && id == QLatin1String(r.menuId))
+                return QString::fromUtf8(r.caption).trimmed().section(QLatin1Char(' '), 0, 0);
+    return QString();
+}
 
 std::vector<Array> allArrays() {
     std::vector<Array> arrays;

@@ -202,9 +202,12 @@ void defineLedgerTables(Builder& b) {
         t.key({"accno", "depid", "projectid"});
     }
     {
+        // A closed year's balances; its rows are the record that the year is closed, and
+        // carry its first and last day.
         auto t = b.table("tb_gl_accum_year");
         t.integer("glyear").varchar("accno", 15).varchar("depid", 10).varchar("projectid", 15).money("amount_bf");
         periods(t);
+        t.datetime("bdate").datetime("ndate");
         t.key({"glyear", "accno", "depid", "projectid"});
     }
 

@@ -94,8 +94,8 @@ bool BackupArchiveReader::next(QByteArrayView* line, bool* ended) {
     }
 }
 
-void writeBackupArchive(const QString& zipPath, const QString& dumpPath, const BackupProgress& progress, int from,
-                        int to) {
+void writeBackupArchive(const QString& zipPath, const QString& archiveName, const QString& dumpPath,
+                        const BackupProgress& progress, int from, int to) {
     const QFileInfo target(zipPath);
     const QString shown = QDir::toNativeSeparators(zipPath);
     auto stop = [&](const QString& why) {
@@ -111,7 +111,7 @@ void writeBackupArchive(const QString& zipPath, const QString& dumpPath, const B
     };
     zip_source_t* src = zip_source_file(za, QFile::encodeName(dumpPath).constData(), 0, -1);
     if (!src) zipFail();
-    const QByteArray entry = (target.completeBaseName() + QStringLiteral(".txt")).toUtf8();
+    const QByteArray entry = (QFileInfo(archiveName).completeBaseName() + QStringLiteral(".txt")).toUtf8();
     const zip_int64_t idx = zip_file_add(za, entry.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (idx < 0) {
         zip_source_free(src);

@@ -71,9 +71,10 @@ private:
     bool m_eof = false;
 };
 
-// Writes the archive at zipPath with the finished dump file as its entry, moving the
+// Writes the archive at zipPath with the finished dump file as its entry, named after
+// `archiveName` (the archive's final name, when zipPath is a name under way), moving the
 // progress from..to. libzip writes to a temporary file beside the target and renames it
 // over the target only when it is complete, so a failure leaves the target as it was.
 // Throws BackupStop (Failed) with the reason.
-void writeBackupArchive(const QString& zipPath, const QString& dumpPath, const BackupProgress& progress, int from,
-                        int to);
+void writeBackupArchive(const QString& zipPath, const QString& archiveName, const QString& dumpPath,
+                        const BackupProgress& progress, int from, int to);

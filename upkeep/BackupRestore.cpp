@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 using namespace dump;
@@ -30,6 +31,24 @@ constexpr int kParamsPerStatement = 8000;
 constexpr int kMaxRowsPerStatement = 500;
 
 using Stop = BackupStop;
+
+// Files of a backup under way carry this mark: the dump, the archive before it takes its
+// name, and libzip's temporary file beside that one.
+const QString kPartMark = QStringLiteral(".svpart");
+// A part not written for this long was left by a backup that ended without cleaning up
+// (a backup under way writes or touches its parts more often).
+constexpr int kLeftoverAgeSecs = 60;
+constexpr int kTouchEverySecs = 15;
+
+// The parts an interrupted backup left in the folder, and those of the older naming (a
+// hidden ".<name>.XXXXXX.dump" and libzip's "<name>.zip.XXXXXX").
+void removeLeftovers(const QDir& folder) {
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-kLeftoverAgeSecs);
+    const QStringList patterns{QStringLiteral("*") + kPartMark + QStringLiteral("*"), QStringLiteral(".*.??????.dump"),
+                               QStringLiteral("*.zip.??????")};
+    for (const QFileInfo& f : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::System))
+        if (f.lastModified() < stale) QFile::remove(f.absoluteFilePath());
+}
 
 QString inUseText(const QStringList& users) {
     return QStringLiteral("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่อง %1\nโปรดให้ทุกเครื่องออกจากโปรแกรมก่อนเรียกคืนข้อมูล..")
@@ -101,9 +120,9 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
     if (target.exists() && !target.isFile())
         return fail(Outcome::Refused, QStringLiteral("%1 ไม่ใช่แฟ้ม").arg(nativePath), error);
 
+    removeLeftovers(target.absoluteDir());
     // The dump is written beside the archive first; it goes away with this object.
-    QTemporaryFile dump(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.dump").arg(target.completeBaseName())));
+    QTemporaryFile dump(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX") + kPartMark));
     if (!dump.open())
         return fail(Outcome::Refused,
                     QStringLiteral("ไม่สามารถเขียนแฟ้มในโฟลเดอร์ %1 ได้ (%2)")
@@ -228,9 +247,30 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
         return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + QString::fromLocal8Bit(e.what()), error);
     }
 
+    // The archive is made under a part's name and takes its own only when complete; the
+    // dump, only read meanwhile, is touched so that it is not taken for a leftover.
+    QString part = dump.fileName();
+    part.insert(part.size() - kPartMark.size(), QStringLiteral(".zip"));
+    QDateTime touched = QDateTime::currentDateTime();
+    const Progress zipping = [&](int percent) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (touched.secsTo(now) >= kTouchEverySecs) {
+            dump.setFileTime(now, QFileDevice::FileModificationTime);
+            touched = now;
+        }
+        if (progress) progress(percent);
+    };
     try {
-        writeBackupArchive(zipPath, dump.fileName(), progress, 90, 100);
+        writeBackupArchive(part, target.fileName(), dump.fileName(), zipping, 90, 100);
+        std::error_code failed;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
+                                std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()),
+                                failed);
+        if (failed)
+            throw Stop{Outcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)")
+                                            .arg(nativePath, QString::fromLocal8Bit(failed.message().c_str()))};
     } catch (const Stop& s) {
+        QFile::remove(part);
         return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
     }
     if (progress) progress(100);

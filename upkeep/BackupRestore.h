@@ -37,6 +37,8 @@ public:
     // Writes every table of the registry into a new archive at zipPath (replacing a file
     // there only once the new archive is complete). Reads one snapshot of the data.
     // False with a Thai message in *error when it fails; no file is left behind then.
+    // Its files under way lie beside the archive, their names holding ".svpart"; such
+    // files not written for a minute, which an interrupted backup left, are removed first.
     bool backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error);
 
     // Checks the whole archive, holds the company alone (refused as InUse while another

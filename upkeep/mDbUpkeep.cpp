@@ -29,6 +29,7 @@ const NewColumn kV4Columns[] = {
     {"tb_sys_constant", "IsHeadOffice", 1, "'Y'"}, {"tb_sys_constant", "BranchID", 50, nullptr},
     {"tb_ap_person", "IsHeadOffice", 1, "'Y'"},    {"tb_ap_person", "BranchID", 50, nullptr},
     {"tb_ar_person", "IsHeadOffice", 1, "'Y'"},    {"tb_ar_person", "BranchID", 50, nullptr},
+    {"tb_gl_accum_year", "bdate", 0, nullptr},     {"tb_gl_accum_year", "ndate", 0, nullptr},
 };
 
 // Views that report the new columns, and the columns that show they are up to date.

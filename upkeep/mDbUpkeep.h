@@ -12,7 +12,8 @@ class Connection;
 
 // Brings the database to structure version "4.0" in one transaction: the columns
 // IsHeadOffice (default 'Y', NULL set to 'Y') and BranchID of tb_sys_constant,
-// tb_ap_person and tb_ar_person, the address views v_sal_aaddress_ar and
+// tb_ap_person and tb_ar_person, the first and last day of a closed year (bdate and
+// ndate of tb_gl_accum_year), the address views v_sal_aaddress_ar and
 // v_pur_aaddress_ap with those columns, the source columns and keys of the posting
 // tables (addPostingSourceKeys), the search indexes and in-use views of
 // updateSearchIndexes, then VersionID "4.0". Every step looks before it

@@ -3,19 +3,25 @@
 // run leaving the books as they were, runs repeated to the same tables, the transfer, the
 // posting checks, the cancel archive, the year-end close and its refusals, the run lock
 // against a second start, and the accumulation and posting windows driven by their widgets.
+#include "control/Inkfield.h"
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "ledger/LedgerRuns.h"
 #include "ledger/frm_Gl_Cal.h"
+#include "ledger/frm_Gl_CloseYear.h"
 #include "ledger/frm_Gl_Post.h"
 #include "ledger/frm_Gl_Transfer2Trans.h"
+#include "postings/JournalLock.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/DateBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +43,13 @@ Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text));
 struct Failing {
     int step;
     ~Failing() { LedgerRun::stepHook = nullptr; }
+};
+
+// Years shown in the Buddhist era while it lives.
+struct ThaiYears {
+    int was = gobjKeelwork().YearLang();
+    ThaiYears() { gobjKeelwork().setYearLang(kLangThai); }
+    ~ThaiYears() { gobjKeelwork().setYearLang(was); }
 };
 
 }  // namespace
@@ -129,8 +142,9 @@ protected:
         return all;
     }
 
-    RunOutcome runOn(Connection& c, const QString& name, const std::function<void(LedgerRun&)>& body) {
-        LedgerRun run(c, name, 1);
+    RunOutcome runOn(Connection& c, const QString& name, const std::function<void(LedgerRun&)>& body,
+                     RunLockMode journal = RunLockMode::Shared) {
+        LedgerRun run(c, name, 1, {}, journal);
         const RunOutcome o = run.run([&] { body(run); });
         lastMessage = run.message();
         return o;
@@ -154,6 +168,21 @@ protected:
     }
 
     QString backupPath() const { return QDir(tempPath()).filePath(QStringLiteral("close.zip")); }
+
+    // A year-end close on the fixture's connection, as the close window starts it.
+    RunOutcome close(int year, const QString& account = QStringLiteral("3100"), bool movePeriods = true) {
+        return runOn(
+            conn, QStringLiteral("gl_closeyear"),
+            [&](LedgerRun& r) {
+                closeYear(r, {year, account, movePeriods, backupPath()});
+            },
+            RunLockMode::Alone);
+    }
+    QStringList openings() {
+        return plainRows(
+            QStringLiteral("SELECT accno, depid, projectid, amountdr, amountcr FROM tb_gl_beginterm "
+                           "WHERE amountdr <> 0 OR amountcr <> 0 ORDER BY accno, depid, projectid"));
+    }
 
     QString lastMessage;
 };
@@ -235,6 +264,7 @@ TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
         const char* name;
         int failAt;
         std::function<void(LedgerRun&)> body;
+        RunLockMode journal = RunLockMode::Shared;
     } cases[] = {
         {"transfer", 5,
          [](LedgerRun& r) {
@@ -249,8 +279,10 @@ TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
         {"accumulate", 6, [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }},
         {"close", 5,
          [this](LedgerRun& r) {
+             r.conn().Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
              closeYear(r, {2024, QStringLiteral("3100"), true, backupPath()});
-         }},
+         },
+         RunLockMode::Alone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,13 +295,13 @@ TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
                 throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test"));
             }
         };
-        EXPECT_EQ(runOn(conn, c.name, c.body), RunOutcome::Failed);
+        EXPECT_EQ(runOn(conn, c.name, c.body, c.journal), RunOutcome::Failed);
         EXPECT_TRUE(reached);
         EXPECT_TRUE(lastMessage.contains(QStringLiteral("injected")));
         EXPECT_EQ(books(), before);
         // The same run without the failure commits.
         LedgerRun::stepHook = nullptr;
-        EXPECT_EQ(runOn(conn, c.name, c.body), RunOutcome::Done) << lastMessage.toStdString();
+        EXPECT_EQ(runOn(conn, c.name, c.body, c.journal), RunOutcome::Done) << lastMessage.toStdString();
         EXPECT_NE(books(), before);
         conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno IN ('JV001', 'JV002')"));
     }
@@ -499,61 +531,246 @@ TEST_P(LedgerRunsTest, YearEndCloseCarriesEveryBalanceAndNamesItsBackup) {
         QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
                        "VALUES ('1130', '-', '-', 70, 0, 0)"));
     conn.Execute(QStringLiteral("UPDATE tb_gl_beginterm SET amountcr = 570 WHERE accno = '3100'"));
-    ASSERT_EQ(runOn(conn, "y",
-                    [&](LedgerRun& r) {
-                        closeYear(r, {2024, QStringLiteral("3100"), true, backupPath()});
-                    }),
-              RunOutcome::Done)
-        << lastMessage.toStdString();
+
+    // An unposted voucher of the year would be stranded: refused, naming the posting menu.
+    QStringList before = books();
+    ASSERT_EQ(close(2024), RunOutcome::Refused);
+    EXPECT_TRUE(lastMessage.contains(QStringLiteral("(1 เอกสาร)"))) << lastMessage.toStdString();
+    EXPECT_TRUE(lastMessage.contains(QStringLiteral("เมนู 10.7)"))) << lastMessage.toStdString();
+    EXPECT_EQ(books(), before);
+    EXPECT_FALSE(QFileInfo::exists(backupPath()));
+
+    // Posted after the last accumulation: the close accumulates it itself.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV003'"));
+    ASSERT_EQ(close(2024), RunOutcome::Done) << lastMessage.toStdString();
     EXPECT_TRUE(QFileInfo::exists(backupPath()));
-    // Income 100.3 less expense 30.45 is a profit of 69.85 into the retained earnings.
-    EXPECT_EQ(plainRows(QStringLiteral("SELECT accno, depid, projectid, amountdr, amountcr FROM tb_gl_beginterm "
-                                       "WHERE amountdr <> 0 OR amountcr <> 0 ORDER BY accno, depid, projectid")),
-              (QStringList{QStringLiteral("1110|-|-|600|0"), QStringLiteral("1110|D2|P1|0.1|0"),
-                           QStringLiteral("1120|-|-|0|30.25"), QStringLiteral("1130|-|-|70|0"),
-                           QStringLiteral("3100|-|-|0|639.85")}));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans")), QStringList{QStringLiteral("JV003")});
+    // Income 100.3 less expense 40.45 is a profit of 59.85 into the retained earnings.
+    EXPECT_EQ(openings(), (QStringList{QStringLiteral("1110|-|-|590|0"), QStringLiteral("1110|D2|P1|0.1|0"),
+                                       QStringLiteral("1120|-|-|0|30.25"), QStringLiteral("1130|-|-|70|0"),
+                                       QStringLiteral("3100|-|-|0|629.85")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans")), QStringList());
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT glyear FROM tb_gl_period")), QStringList{QStringLiteral("2025")});
     EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT ndate FROM tb_gl_periodsub WHERE glperiod = 2"))),
               QDate(2025, 2, 28));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT SUM(gllock) FROM tb_gl_periodsub")).toInt(), 0);
+    // The closed year's rows record it, with its first and last day.
+    EXPECT_EQ(closedThrough(conn), QDate(2024, 12, 31));
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT MIN(bdate) FROM tb_gl_accum_year WHERE glyear = 2024"))),
+              QDate(2024, 1, 1));
 }
 
-TEST_P(LedgerRunsTest, CloseRefusesAYearWithoutItsFirstOrLastPeriod) {
-    const struct Case { int missing; } cases[] = {{1}, {12}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.missing);
-        const QStringList saved = rowsOf(QStringLiteral("SELECT glyear, glperiod, bdate, ndate, gllock FROM "
-                                                        "tb_gl_periodsub WHERE glperiod = ?"),
-                                         {c.missing});
-        QSqlQuery row = conn.Query(
-            QStringLiteral("SELECT bdate, ndate, gllock FROM tb_gl_periodsub WHERE glperiod = ?"), {c.missing});
-        ASSERT_TRUE(row.next());
-        const QVariantList dates{row.value(0), row.value(1), row.value(2)};
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub WHERE glperiod = ?"), {c.missing});
+// Closing twice, or a year the periods do not stand in, never adds a year's movement again.
+TEST_P(LedgerRunsTest, ACloseIsRefusedForAYearClosedOrNotOpenAndAnEmptyYearClosesUnchanged) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    const struct Step {
+        const char* what;
+        int year;
+        bool movePeriods;
+        const char* sql;  // run first
+        RunOutcome outcome;
+        const char* message;
+    } steps[] = {
+        {"not the open year", 2025, true, nullptr, RunOutcome::Refused, "ไม่ใช่ปีบัญชีปัจจุบัน"},
+        {"periods kept", 2024, false, nullptr, RunOutcome::Done, nullptr},
+        {"again", 2024, true, nullptr, RunOutcome::Refused, "ปีบัญชี 2567 ประมวลผลสิ้นปีไปแล้ว"},
+        {"the year renamed, its dates kept", 2025, true, "UPDATE tb_gl_period SET glyear = 2025", RunOutcome::Refused,
+         "อยู่ในปีที่ประมวลผลสิ้นปีแล้ว (ถึงวันที่ 31/12/2567)"},
+        {"an earlier year", 2023, true, "UPDATE tb_gl_period SET glyear = 2023", RunOutcome::Refused,
+         "ปีบัญชี 2567 ประมวลผลสิ้นปีไปแล้ว"},
+    };
+    const ThaiYears thai;
+    QStringList opened;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.sql) conn.Execute(QString::fromUtf8(s.sql));
         const QStringList before = books();
-        EXPECT_EQ(runOn(conn, "y",
-                        [&](LedgerRun& r) {
-                            closeYear(r, {2024, QStringLiteral("3100"), true, backupPath()});
-                        }),
-                  RunOutcome::Refused);
-        EXPECT_TRUE(lastMessage.contains(QStringLiteral("งวดที่ 12")));
+        QFile::remove(backupPath());
+        ASSERT_EQ(close(s.year, QStringLiteral("3100"), s.movePeriods), s.outcome) << lastMessage.toStdString();
+        if (s.message) {
+            EXPECT_TRUE(lastMessage.contains(QString::fromUtf8(s.message))) << lastMessage.toStdString();
+            EXPECT_EQ(books(), before);
+        }
+        if (s.outcome == RunOutcome::Done) opened = openings();
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("1110|-|-|590|0"), QStringLiteral("1110|D2|P1|0.1|0"),
+                                   QStringLiteral("1120|-|-|0|30.25"), QStringLiteral("3100|-|-|0|559.85")}));
+
+    // The periods moved on by hand to the next year: it closes with nothing moved, the
+    // opening balances as they were and still balanced; then it is closed in turn.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_period SET glyear = 2025"));
+    for (int n = 1; n <= 12; ++n) {
+        const QDate b(2025, n, 1);
+        conn.Execute(
+            QStringLiteral("UPDATE tb_gl_periodsub SET glyear = 2025, bdate = ?, ndate = ? WHERE glperiod = ?"),
+            {b, b.addMonths(1).addDays(-1), n});
+    }
+    ASSERT_EQ(close(2025), RunOutcome::Done) << lastMessage.toStdString();
+    EXPECT_EQ(openings(), opened);
+    EXPECT_EQ(close(2026), RunOutcome::Done) << lastMessage.toStdString();
+    EXPECT_EQ(openings(), opened);
+    EXPECT_EQ(close(2026), RunOutcome::Refused);
+    EXPECT_EQ(openings(), opened);
+}
+
+// Opening balances that would not balance are refused with the difference named, and
+// nothing is kept: a posted voucher whose sides differ, a line on a control account.
+TEST_P(LedgerRunsTest, ACloseWhoseNewOpeningsWouldNotBalanceIsRefused) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    const struct Case {
+        const char* what;
+        QVector<Line> lines;
+        const char* difference;
+    } cases[] = {
+        {"sides differ", {{"1110", "-", "-", "5", "0"}}, "ผลต่าง 5.0000"},
+        {"control account", {{"1100", "-", "-", "7.5", "0"}, {"1110", "-", "-", "0", "7.5"}}, "ผลต่าง -7.5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        voucher(QStringLiteral("JV009"), {2024, 5, 5}, 1, c.lines);
+        const QStringList before = books();
+        ASSERT_EQ(close(2024), RunOutcome::Refused) << lastMessage.toStdString();
+        EXPECT_TRUE(lastMessage.contains(QString::fromUtf8(c.difference))) << lastMessage.toStdString();
+        EXPECT_TRUE(lastMessage.contains(QStringLiteral("เมนู 10.6)"))) << lastMessage.toStdString();
+        EXPECT_EQ(books(), before);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'JV009'"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docno = 'JV009'"));
+    }
+    EXPECT_EQ(close(2024), RunOutcome::Done) << lastMessage.toStdString();
+}
+
+TEST_P(LedgerRunsTest, CloseRefusesAYearWithAPeriodMissingOrOutOfStep) {
+    const struct Case {
+        int period;
+        QDate end;  // the period's new last day; none: the period goes
+        const char* message;
+    } cases[] = {
+        {1, {}, "งวดที่ 1 "},
+        {6, {}, "งวดที่ 6 "},
+        {12, {}, "งวดที่ 12 "},
+        {6, {2024, 6, 20}, "งวดที่ 7 ไม่ได้เริ่มต่อจากวันสิ้นสุดของงวดที่ 6"},
+        {3, {2024, 2, 27}, "งวดที่ 3 สิ้นสุดก่อนวันเริ่มต้น"},
+    };
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
+        for (int n = 1; n <= 12; ++n) {
+            const QDate b(2024, n, 1);
+            if (n == c.period && !c.end.isValid()) continue;
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                        "VALUES (2024, ?, ?, ?, 0)"),
+                         {n, b, n == c.period ? c.end : b.addMonths(1).addDays(-1)});
+        }
+        const QStringList before = books();
+        EXPECT_EQ(close(2024), RunOutcome::Refused);
+        EXPECT_TRUE(lastMessage.contains(QString::fromUtf8(c.message))) << lastMessage.toStdString();
         EXPECT_EQ(books(), before);
         EXPECT_FALSE(QFileInfo::exists(backupPath()));
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                                    "VALUES (2024, ?, ?, ?, ?)"),
-                     {c.missing, dateFromDb(dates[0]), dateFromDb(dates[1]), dates[2]});
-        EXPECT_EQ(rowsOf(QStringLiteral("SELECT glyear, glperiod, bdate, ndate, gllock FROM tb_gl_periodsub "
-                                        "WHERE glperiod = ?"),
-                         {c.missing}),
-                  saved);
     }
     // A control account cannot take the year's result.
+    EXPECT_EQ(close(2024, QStringLiteral("3000")), RunOutcome::Refused);
+}
+
+// The close holds the journal alone: no ledger run and no voucher save of its year goes
+// beside it, here or at another workstation, and it waits for none of them to end.
+TEST_P(LedgerRunsTest, TheCloseAndTheOtherRunsAndVoucherSavesExcludeEachOther) {
+    Connection other;  // another workstation
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    const auto noRun = [](LedgerRun&) {};
+    QString refusal;
+    const QDate inYear(2024, 6, 1), nextYear(2025, 1, 2);
+
+    // A posting run going here: a close elsewhere is refused; a voucher save elsewhere goes.
+    RunOutcome closeThere = RunOutcome::Done;
+    bool savedThere = false;
+    ASSERT_EQ(runOn(conn, "gl_post",
+                    [&](LedgerRun&) {
+                        closeThere = runOn(other, "gl_closeyear", noRun, RunLockMode::Alone);
+                        savedThere = holdJournalForVoucher(other, inYear, &refusal) != nullptr;
+                    }),
+              RunOutcome::Done);
+    EXPECT_EQ(closeThere, RunOutcome::Busy);
+    EXPECT_TRUE(savedThere);
+
+    // A voucher save going elsewhere: the close is refused.
+    {
+        std::unique_ptr<UseMark> saving = holdJournalForVoucher(other, inYear, &refusal);
+        ASSERT_TRUE(saving);
+        EXPECT_EQ(runOn(conn, "gl_closeyear", noRun, RunLockMode::Alone), RunOutcome::Busy);
+        EXPECT_EQ(lastMessage, closeBusyText());
+    }
+
+    // A close going here: every run and every save of its year is refused, here and
+    // elsewhere; a save dated after the year goes.
+    struct Seen {
+        RunOutcome postThere, accumulateThere;
+        bool savedHere, savedThere, savedNextYear;
+        QString refusal;
+    } seen{};
+    ASSERT_EQ(runOn(
+                  conn, "gl_closeyear",
+                  [&](LedgerRun&) {
+                      seen.postThere = runOn(other, "gl_post", noRun);
+                      seen.accumulateThere = runOn(other, "gl_accumulate", noRun);
+                      seen.savedHere = holdJournalForVoucher(conn, inYear, &seen.refusal) != nullptr;
+                      seen.savedThere = holdJournalForVoucher(other, inYear, &refusal) != nullptr;
+                      seen.savedNextYear = holdJournalForVoucher(other, nextYear, &refusal) != nullptr;
+                  },
+                  RunLockMode::Alone),
+              RunOutcome::Done);
+    EXPECT_EQ(seen.postThere, RunOutcome::Busy);
+    EXPECT_EQ(seen.accumulateThere, RunOutcome::Busy);
+    EXPECT_FALSE(seen.savedHere);
+    EXPECT_FALSE(seen.savedThere);
+    EXPECT_EQ(seen.refusal, closeRunningText());
+    EXPECT_TRUE(seen.savedNextYear);
+
+    // Ended: runs go again; once the year is closed, a save dated in it is refused.
+    EXPECT_EQ(runOn(other, "gl_post", noRun), RunOutcome::Done);
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    ASSERT_EQ(close(2024), RunOutcome::Done) << lastMessage.toStdString();
+    EXPECT_FALSE(holdJournalForVoucher(other, inYear, &refusal));
+    EXPECT_EQ(refusal, closedYearText(QDate(2024, 12, 31)));
+    EXPECT_TRUE(holdJournalForVoucher(other, nextYear, &refusal));
+    // The close itself needs the journal alone.
     EXPECT_EQ(runOn(conn, "y",
                     [&](LedgerRun& r) {
-                        closeYear(r, {2024, QStringLiteral("3000"), true, backupPath()});
+                        closeYear(r, {2025, QStringLiteral("3100"), true, backupPath()});
                     }),
-              RunOutcome::Refused);
+              RunOutcome::Failed);
+}
+
+// The window names the menus that exist and its backup file the year in the display era.
+TEST_P(LedgerRunsTest, CloseWindowNamesItsMenusAndABuddhistBackupName) {
+    const ThaiYears thai;
+    EXPECT_EQ(frm_Gl_CloseYear::closeBackupName(2024, QDateTime(QDate(2026, 12, 18), QTime(9, 5, 7))),
+              QStringLiteral("CloseYear2567_25691218_090507.zip"));
+    frm_Gl_CloseYear w;
+    EXPECT_TRUE(QFileInfo(w.txtBackup->text())
+                    .fileName()
+                    .startsWith(QStringLiteral("CloseYear2567_%1").arg(QDate::currentDate().year() + 543)))
+        << w.txtBackup->text().toStdString();
+    QStringList labels;
+    for (QLabel* l : w.findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("1. คำนวนยอดสะสม งวดที่ 1-12 (เมนู 10.11)")))
+        << labels.join(u'\n').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("3. สำรองข้อมูล (เพี่อเก็บไว้ใช้ในภายหลัง)  (เมนู 12.1)")));
+    msgAnswer = MsgAnswer::No;
+    w.cmdStart->click();
+    ASSERT_FALSE(prompts.isEmpty());
+    EXPECT_TRUE(prompts.last().contains(QStringLiteral("(เมนู 10.11)\r\n")));
+    EXPECT_TRUE(prompts.last().endsWith(QStringLiteral("(เมนู 12.1)")));
+
+    // Through the window: refused while a voucher of the year is unposted, then closed.
+    msgAnswer = MsgAnswer::Yes;
+    w.txtAccno->setText(QStringLiteral("3100"));
+    w.txtBackup->setText(backupPath());
+    w.cmdStart->click();
+    EXPECT_EQ(prompts.last(), unpostedInYearText(1));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    w.cmdStart->click();
+    EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("ประมวลผลสิ้นปีเสร็จเรียบร้อย.."))) << prompts.last().toStdString();
+    EXPECT_EQ(closedThrough(conn), QDate(2024, 12, 31));
 }
 
 TEST_P(LedgerRunsTest, ASecondStartIsRefusedWhileOneHoldsTheLock) {

@@ -10,6 +10,7 @@
 #include "ledger/PatternFormFixture.h"
 #include "ledger/frm_Gl_Trans.h"
 #include "popups/frm_Sys_IsChqRef.h"
+#include "postings/JournalLock.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -156,6 +157,40 @@ TEST_P(JournalVoucherTest, RefusedVouchersWriteNothing) {
         EXPECT_TRUE(f->IsAddNew());
         answers = {MsgAnswer::No};
     }
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// A voucher of the year a close is ending, or of a closed year, is refused and nothing
+// is written; once the close is over, a voucher of the open year is saved.
+TEST_P(JournalVoucherTest, AVoucherOfAYearBeingClosedOrClosedIsRefused) {
+    Connection other;  // the workstation that closes the year
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    auto* f = open();
+    {
+        std::unique_ptr<UseMark> closing = other.runLock(kJournalLock, RunLockMode::Alone);
+        ASSERT_TRUE(closing);
+        enter(f, {"1100|100|", "2100||100"});
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{closeRunningText()});
+        EXPECT_TRUE(vouchers().isEmpty());
+        EXPECT_EQ(counter(), QStringLiteral("0001"));
+    }
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")})
+        << shownTexts().join(u'\n').toStdString();
+    // Saved: the voucher no longer holds the journal, so the close may start.
+    EXPECT_TRUE(other.runLock(kJournalLock, RunLockMode::Alone));
+
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, bdate, ndate) "
+                                "VALUES (2024, '1100', '-', '-', ?, ?)"),
+                 {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    enter(f, {"1100|5|", "2100||5"});
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{closedYearText(QDate(2024, 12, 31))});
+    EXPECT_EQ(vouchers().size(), 1);
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QUuid>
 
 #include <functional>
@@ -621,6 +623,64 @@ TEST_P(BackupRestoreTest, FailedBackupLeavesNoFileBehind) {
     EXPECT_FALSE(BackupRestore(reg).backupDatabase(conn, nowhere, {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("ไม่พบโฟลเดอร์"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// A backup killed half way leaves its parts under names that tell what they are; the next
+// backup into the folder removes those not written for a minute (another workstation's
+// backup under way keeps writing its own), and nothing else.
+TEST_P(BackupRestoreTest, AnInterruptedBackupsPartsGoAtTheNextBackup) {
+    const QDir folder(tempPath());
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+    const struct File {
+        const char* name;
+        bool old;
+        bool stays;
+    } files[] = {
+        {"SDB1_20240131.zip.ab12cd.svpart", true, false},             // a dump
+        {"SDB1_20240131.zip.ab12cd.zip.svpart", true, false},         // an archive not yet named
+        {"SDB1_20240131.zip.ab12cd.zip.svpart.Xy12Zw", true, false},  // libzip's file under it
+        {".CloseYear2567.q1w2e3.dump", true, false},                  // the older naming
+        {"CloseYear2567.zip.a1B2c3", true, false},
+        {"SDB2_20240131.zip.zz99zz.svpart", false, true},  // another workstation's, under way
+        {"notes.txt", true, true},
+        {"keep.dump", true, true},
+    };
+    for (const File& f : files) {
+        QFile file(folder.filePath(QString::fromLatin1(f.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("part");
+        file.flush();
+        if (f.old) {
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+    QSet<QString> underWay;
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(
+        conn, zipPath,
+        [&](int) {
+            for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+                if (!before.contains(name)) underWay << name;
+        },
+        &error))
+        << error.toStdString();
+    underWay.remove(QFileInfo(zipPath).fileName());
+    EXPECT_FALSE(underWay.isEmpty());
+    for (const QString& name : underWay) {
+        EXPECT_TRUE(name.contains(QStringLiteral(".svpart"))) << name.toStdString();
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+    }
+    for (const File& f : files) {
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromLatin1(f.name))), f.stays) << f.name;
+    }
+    EXPECT_TRUE(br.checkBackup(zipPath, &error)) << error.toStdString();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.contains(QStringLiteral(".svpart"))) {
+            EXPECT_EQ(name, QStringLiteral("SDB2_20240131.zip.zz99zz.svpart"));
+        }
+    }
 }
 
 TEST_P(BackupRestoreTest, BackupRefusesAValueItCouldNotRestore) {

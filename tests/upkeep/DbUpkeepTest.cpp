@@ -71,7 +71,9 @@ protected:
         makeOldDatabase({{QStringLiteral("tb_sys_constant"), QStringLiteral("IsHeadOffice")},
                          {QStringLiteral("tb_sys_constant"), QStringLiteral("BranchID")},
                          {QStringLiteral("tb_ap_person"), QStringLiteral("IsHeadOffice")},
-                         {QStringLiteral("tb_ap_person"), QStringLiteral("BranchID")}});
+                         {QStringLiteral("tb_ap_person"), QStringLiteral("BranchID")},
+                         {QStringLiteral("tb_gl_accum_year"), QStringLiteral("bdate")},
+                         {QStringLiteral("tb_gl_accum_year"), QStringLiteral("ndate")}});
         // The address views as the older release made them, and a view that reads one.
         conn.Execute(QStringLiteral("CREATE VIEW v_sal_aaddress_ar AS SELECT id, name FROM tb_ar_person"));
         conn.Execute(QStringLiteral("CREATE VIEW v_pur_aaddress_ap AS SELECT id, name FROM tb_ap_person"));
@@ -85,6 +87,12 @@ protected:
 TEST_P(UpgradeTest, BringsAnOlderDatabaseToVersion4) {
     ASSERT_TRUE(uf_verify_db_v4(conn, reg));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    // A closed year's rows keep its first and last day.
+    EXPECT_TRUE(columnExists(QStringLiteral("tb_gl_accum_year"), QStringLiteral("bdate")));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, ndate) "
+                                "VALUES (2024, '1100', '-', '-', ?)"),
+                 {QDate(2024, 12, 31)});
+    EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT ndate FROM tb_gl_accum_year"))), QDate(2024, 12, 31));
     for (const char* t : {"tb_sys_constant", "tb_ap_person", "tb_ar_person"})
         for (const char* c : {"IsHeadOffice", "BranchID"})
             EXPECT_TRUE(columnExists(QString::fromLatin1(t), QString::fromLatin1(c))) << t << "." << c;
