@@ -103,6 +103,21 @@ DocumentTotals computeTotals(const QVector<TotalsLine>& lines, const TotalsTerms
     return computeTotals(sumLines(lines), terms);
 }
 
+QVector<Decimal> lineVats(const QVector<TotalsLine>& lines, const DocumentTotals& totals) {
+    QVector<Decimal> out(lines.size());
+    int last = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].bearsVat) last = i;
+    Decimal given;
+    for (int i = 0; i < last; ++i) {
+        if (!lines[i].bearsVat || totals.vatLines.isZero()) continue;
+        out[i] = mulDivToSatang(totals.vat, lineAmount(lines[i]), totals.vatLines);
+        given += out[i];
+    }
+    if (last >= 0) out[last] = totals.vat - given;
+    return out;
+}
+
 TotalsKeeper::Kept TotalsKeeper::keep(const TotalsLine& line) {
     return {lineAmount(line), line.quantity, line.bearsVat};
 }

@@ -79,6 +79,11 @@ LineSums sumLines(const QVector<TotalsLine>& lines);
 DocumentTotals computeTotals(const LineSums& sums, const TotalsTerms& terms);
 DocumentTotals computeTotals(const QVector<TotalsLine>& lines, const TotalsTerms& terms);
 
+// Each line's part of the document VAT (the lines' vat column), to the satang: the VAT
+// shared over the VAT-bearing lines by their amounts, the last of them taking the
+// remainder so that the parts add up to the document VAT; 0 on the other lines.
+QVector<Decimal> lineVats(const QVector<TotalsLine>& lines, const DocumentTotals& totals);
+
 // Keeps the line amounts and their sums of an open document so that one line's edit costs
 // the same whatever the number of lines. Each call that changes a line recomputes only that
 // line; totals() reads the sums. A line whose amount is refused leaves the keeper unchanged.

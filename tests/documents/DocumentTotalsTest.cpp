@@ -175,6 +175,43 @@ TEST(DocumentTotals, DiscountRemembersWhichOneWasTyped) {
     }
 }
 
+// The lines' parts of the VAT add up to the document VAT whatever the rounding; the last
+// VAT-bearing line takes the remainder, lines without VAT take none.
+TEST(LineVats, AddUpToTheDocumentVat) {
+    const struct {
+        const char* name;
+        QVector<TotalsLine> lines;
+        TotalsTerms terms;
+        QVector<const char*> vats;
+    } cases[] = {
+        {"thirds", {plain("100"), plain("100"), plain("100")}, terms(kOnTop), {"7", "7", "7"}},
+        {"remainder_on_the_last_vat_line",
+         {plain("0.1"), plain("0.1"), plain("0.1"), plain("5", false)},
+         terms(kOnTop),
+         {"0.01", "0.01", "0", "0"}},
+        {"discounted_included",
+         {plain("1000"), plain("500", false), plain("107")},
+         terms(kIncluded, DocumentDiscount::amount(dec("160.7"))),
+         {"58.88", "0", "6.3"}},
+        {"no_vat_lines", {plain("10", false)}, terms(kOnTop), {"0"}},
+        {"returns", {plain("-100"), plain("-50")}, terms(kOnTop), {"-7", "-3.5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DocumentTotals t = computeTotals(c.lines, c.terms);
+        const QVector<Decimal> vats = lineVats(c.lines, t);
+        ASSERT_EQ(vats.size(), c.vats.size());
+        Decimal sum;
+        for (int i = 0; i < vats.size(); ++i) {
+            EXPECT_EQ(vats[i], dec(c.vats[i])) << i;
+            sum += vats[i];
+        }
+        if (!t.vatLines.isZero()) {
+            EXPECT_EQ(sum, t.vat);
+        }
+    }
+}
+
 TEST(TotalsKeeper, EditsGiveWhatAFullComputationGives) {
     TotalsKeeper keeper;
     keeper.setTerms(terms(kOnTop, DocumentDiscount::percent(dec("10"))));
