@@ -210,8 +210,13 @@ void AccountAmountGrid::clear() { setLines({}); }
 Decimal AccountAmountGrid::totalDebit() const { return txtSumDr->Value(); }
 Decimal AccountAmountGrid::totalCredit() const { return txtSumCr->Value(); }
 
+// A sum past the range (rows pasted) keeps the totals shown and says so.
 void AccountAmountGrid::calcTotals() {
     const Matrixpad& g = *grd_Post2gl;
+    if (!sumsFit(g, colDebit, colCredit)) {
+        MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
+        return;
+    }
     Decimal dr, cr;
     for (int r = 1; r < g.Rows(); ++r) {
         dr += cellAmount(g.TextMatrix(r, colDebit)).value_or(Decimal());

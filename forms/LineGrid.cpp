@@ -308,7 +308,12 @@ void LineGrid::onKeyDown(int& keyCode, int shift) {
     if (keyCode == kF8) onAdd();
 }
 
+// A sum past the range (rows pasted) keeps the totals shown and says so.
 void LineGrid::calcTotals() {
+    if (!sumsFit(m_d, m_lines)) {
+        MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
+        return;
+    }
     for (int c = 0; c < m_totals.size(); ++c)
         if (m_totals[c]) m_totals[c]->setValue(sumOf(m_lines, c));
 }

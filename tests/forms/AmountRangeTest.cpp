@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,19 @@ TEST_P(AmountRange, GridRefusesAnAmountOrATotalPastTheColumn) {
     typeCell(g.grid, 2, g.column, QStringLiteral("-1"));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(g.total(), *Decimal::parse(QStringLiteral("99999999999998.9999")));
+}
+
+// Rows pasted past the range keep the totals shown and say so.
+TEST_P(AmountRange, PastedRowsPastTheRangeAreReported) {
+    GridUnderTest g = GetParam().make();
+    g.owner->show();
+    typeCell(g.grid, 1, g.column, QString::fromLatin1(kMax));
+    g.grid->GotoCell(1, 1);
+    ASSERT_NO_THROW(g.owner->findChild<QPushButton*>(QStringLiteral("cmdCopyRow"))->click());
+    g.grid->GotoCell(2, 1);
+    ASSERT_NO_THROW(g.owner->findChild<QPushButton*>(QStringLiteral("cmdPasteRow"))->click());
+    EXPECT_EQ(messages, QStringList{decimalOutOfRangeMessage()});
+    EXPECT_EQ(g.total(), *Decimal::parse(QString::fromLatin1(kMax)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, AmountRange,
