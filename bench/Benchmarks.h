@@ -16,5 +16,6 @@ Benchmark stockByStoreBenchmark();
 Benchmark postingsBenchmark();
 Benchmark journalVoucherBenchmark();
 Benchmark ledgerRunsBenchmark();
+Benchmark documentTotalsBenchmark();
 
 }  // namespace bench

@@ -36,7 +36,7 @@ struct Steps {
 Steps formSteps(Connection& conn, int rows) {
     Steps s;
     Stopwatch t;
-    auto f = std::make_unique<PersonForm>(PersonKind::Customer);
+    auto f = std::make_unique<PersonForm>(Side::Sales);
     f->show();
     QApplication::processEvents();
     s.open = t.lap();

@@ -32,6 +32,7 @@ QVector<Benchmark> allBenchmarks() {
     all << postingsBenchmark();
     all << journalVoucherBenchmark();
     all << ledgerRunsBenchmark();
+    all << documentTotalsBenchmark();
     return all;
 }
 

@@ -15,6 +15,8 @@ void throwDivisionByZero() { throw std::domain_error("Decimal division by zero")
 
 }  // namespace decimal_detail
 
+QString decimalOutOfRangeMessage() { return QStringLiteral("จำนวนเงินเกินกว่าที่บันทึกได้ (ไม่เกิน 99,999,999,999,999.9999)"); }
+
 namespace {
 
 using decimal_detail::pow10;
@@ -40,7 +42,8 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // Sign, integer digits in groups of three when commas are used, optional point and fraction.
 // Fraction digits past `places` round half away from zero on the first dropped digit.
 template <class Ch>
-std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std::int64_t maxRaw) {
+std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std::int64_t maxRaw,
+                                     bool* pastRange = nullptr) {
     const std::int64_t unit = pow10(places);
     const std::int64_t maxWhole = maxRaw / unit;
 
@@ -91,11 +94,17 @@ std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std
         }
     }
     if (p != end || !anyDigit) return std::nullopt;
-    if (tooBig) return std::nullopt;
+    if (tooBig) {
+        if (pastRange) *pastRange = true;
+        return std::nullopt;
+    }
 
     for (int i = fracDigits; i < places; ++i) frac *= 10;
     std::int64_t raw = whole * unit + frac + (roundUp ? 1 : 0);
-    if (raw > maxRaw) return std::nullopt;
+    if (raw > maxRaw) {
+        if (pastRange) *pastRange = true;
+        return std::nullopt;
+    }
     return neg ? -raw : raw;
 }
 
@@ -133,6 +142,14 @@ std::optional<Derived> FixedDecimal<Derived, Places>::parse(QStringView text) {
 }
 
 template <class Derived, int Places>
+bool FixedDecimal<Derived, Places>::isPastRange(QStringView text) {
+    const QStringView t = text.trimmed();
+    bool past = false;
+    parseRaw(t.utf16(), t.utf16() + t.size(), Places, kMaxRaw, &past);
+    return past;
+}
+
+template <class Derived, int Places>
 std::optional<Derived> FixedDecimal<Derived, Places>::fromDouble(double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 1e15) return std::nullopt;
     // Shortest fixed text that reads back as the same double: at most ~330 chars for subnormals.
@@ -163,6 +180,12 @@ QString FixedDecimal<Derived, Places>::toString(int places) const {
 template <class Derived, int Places>
 QString FixedDecimal<Derived, Places>::format(int places) const {
     return rawToText(m_raw, Places, places, true);
+}
+
+template <class Derived, int Places>
+bool FixedDecimal<Derived, Places>::hasPlacesBeyond(int places) const {
+    if (places >= Places) return false;
+    return m_raw % pow10(Places - (places < 0 ? 0 : places)) != 0;
 }
 
 template <class Derived, int Places>

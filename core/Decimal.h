@@ -53,6 +53,8 @@ public:
     // and thousands commas (groups of three, integer part only) are accepted. Digits past
     // the last place round half away from zero. Empty, malformed or out-of-range text gives nullopt.
     static std::optional<Derived> parse(QStringView text);
+    // Text that parse() would read but for its size: a number past the range.
+    static bool isPastRange(QStringView text);
     // Nearest value with kScale places, half away from zero, taken from the shortest decimal
     // text that reads back as the same double (so 1.00005 gives 1.0001 and 0.1+0.2 gives 0.3);
     // nullopt when out of range or not finite.
@@ -84,6 +86,8 @@ public:
 
     // Rounded to `places` decimals (0..kScale, clamped), half away from zero.
     Derived rounded(int places) const;
+    // Whether digits other than 0 stand past `places` decimals; never throws, also at the range's ends.
+    bool hasPlacesBeyond(int places) const;
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr bool isNegative() const { return m_raw < 0; }
     constexpr Derived abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
@@ -122,6 +126,9 @@ class Decimal5 : public FixedDecimal<Decimal5, 5> {
 public:
     using FixedDecimal::FixedDecimal;
 };
+
+// The message that refuses an amount, typed or summed, past the range of decimal(18,4).
+QString decimalOutOfRangeMessage();
 
 Q_DECLARE_METATYPE(Decimal)
 Q_DECLARE_METATYPE(Decimal5)

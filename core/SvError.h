@@ -1,13 +1,13 @@
 #pragma once
 // A failure passed to the caller's own trap, with the classic failure numbers that
-// callers test (5 invalid call or argument, 13 type mismatch, 52 bad file name).
+// callers test (5 invalid call or argument, 6 overflow, 13 type mismatch, 52 bad file name).
 #include <QString>
 
 #include <stdexcept>
 
 class SvError : public std::runtime_error {
 public:
-    enum : int { InvalidCall = 5, TypeMismatch = 13, BadFileName = 52 };
+    enum : int { InvalidCall = 5, Overflow = 6, TypeMismatch = 13, BadFileName = 52 };
 
     SvError(int number, const QString& description, const QString& source = QString())
         : std::runtime_error(description.toStdString()),

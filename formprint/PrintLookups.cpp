@@ -19,10 +19,8 @@ QString dateText(const QVariant& value) {
     return d.isValid() ? gobjKeelwork().Date2Str(d) : QString();
 }
 
-QString statusOf(TaxSide side) { return side == TaxSide::Sales ? QStringLiteral("S") : QStringLiteral("P"); }
-QString openingTable(TaxSide side) {
-    return side == TaxSide::Sales ? QStringLiteral("tb_ar_beginterm") : QStringLiteral("tb_ap_beginterm");
-}
+QString statusOf(Side side) { return statusTaxCode(side); }
+QString openingTable(Side side) { return debtTablePrefix(side) + QStringLiteral("beginterm"); }
 
 }  // namespace
 
@@ -68,7 +66,7 @@ void fillSendAddress(Connection& conn, const QString& customerId, PrintSlots& v)
     for (int i = 0; i < 4; ++i) v.t[50 + i] = textFromDb(q.value(i));
 }
 
-ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, TaxSide side) {
+ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, Side side) {
     ReferencedTax r;
     QSqlQuery q = conn.Query(QStringLiteral("SELECT taxdate, amount FROM tb_vat_doctax "
                                             "WHERE personid = ? AND taxno = ? AND statustax = ?"),
@@ -85,7 +83,7 @@ ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const
     return r;
 }
 
-QString taxInvoiceOfDocument(Connection& conn, const QString& personId, const QString& docNo, TaxSide side) {
+QString taxInvoiceOfDocument(Connection& conn, const QString& personId, const QString& docNo, Side side) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT taxno, taxdate FROM tb_vat_doctax "
                                             "WHERE personid = ? AND statustax = ? AND docno_ref = ?"),
                              {personId, statusOf(side), docNo});

@@ -3,6 +3,7 @@
 // document outgrows its template's page, a customer's delivery address, and the tax
 // invoice a printed document refers to.
 #include "core/Decimal.h"
+#include "core/Side.h"
 #include "formprint/PrintSlots.h"
 
 #include <QStringList>
@@ -35,8 +36,6 @@ bool isOverMaxRow(const Matrixpad& grid, int column, const QString& templateFile
 // stay as they are when there is no such customer.
 void fillSendAddress(Connection& conn, const QString& customerId, PrintSlots& values);
 
-// "S" a sales tax invoice (customer side), "P" a purchase one (supplier side).
-enum class TaxSide { Sales, Purchase };
 struct ReferencedTax {
     bool found = false;
     QString date;  // date text in the working era
@@ -44,9 +43,9 @@ struct ReferencedTax {
 };
 // The tax invoice by number and person, from the tax rows or else the side's opening
 // balances (their tax base as the amount).
-ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, TaxSide side);
+ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, Side side);
 // "number,date" of the tax invoice recorded against a document, from the tax rows or else
 // the side's opening balances; empty when there is none.
-QString taxInvoiceOfDocument(Connection& conn, const QString& personId, const QString& docNo, TaxSide side);
+QString taxInvoiceOfDocument(Connection& conn, const QString& personId, const QString& docNo, Side side);
 
 }  // namespace formprint

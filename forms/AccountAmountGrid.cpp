@@ -1,5 +1,6 @@
 #include "forms/AccountAmountGrid.h"
 
+#include "core/MsgBox.h"
 #include "forms/LookupCatalog.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -24,6 +27,20 @@ std::optional<Decimal> cellAmount(const QString& text) {
     return Decimal::parse(t);
 }
 
+// Whether the debit and credit columns still sum within the range.
+bool sumsFit(const Matrixpad& g, int colDebit, int colCredit) {
+    try {
+        Decimal dr, cr;
+        for (int r = 1; r < g.Rows(); ++r) {
+            dr += cellAmount(g.TextMatrix(r, colDebit)).value_or(Decimal());
+            cr += cellAmount(g.TextMatrix(r, colCredit)).value_or(Decimal());
+        }
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+    return true;
+}
+
 struct Filling {
     explicit Filling(int& n) : n(n) { ++n; }
     ~Filling() { --n; }
@@ -34,8 +51,7 @@ struct Filling {
 
 QString AccountAmountGrid::showAmount(const Decimal& value) {
     if (value.isZero() || value.isNegative()) return value.isZero() ? QString() : value.format(2);
-    const bool more = value.rounded(2) != value;
-    return value.format(more ? 4 : 2);
+    return value.format(value.hasPlacesBeyond(2) ? 4 : 2);
 }
 
 AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget(parent), m_options(options) {
@@ -194,8 +210,13 @@ void AccountAmountGrid::clear() { setLines({}); }
 Decimal AccountAmountGrid::totalDebit() const { return txtSumDr->Value(); }
 Decimal AccountAmountGrid::totalCredit() const { return txtSumCr->Value(); }
 
+// A sum past the range (rows pasted) keeps the totals shown and says so.
 void AccountAmountGrid::calcTotals() {
     const Matrixpad& g = *grd_Post2gl;
+    if (!sumsFit(g, colDebit, colCredit)) {
+        MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
+        return;
+    }
     Decimal dr, cr;
     for (int r = 1; r < g.Rows(); ++r) {
         dr += cellAmount(g.TextMatrix(r, colDebit)).value_or(Decimal());
@@ -254,11 +275,20 @@ void AccountAmountGrid::onCellLeave() {
         old = m_oldAccno;
     } else if (c == colDebit || c == colCredit) {
         const QString text = g.TextMatrix(r, c);
+        old = c == colDebit ? m_oldDebit : m_oldCredit;
+        // An amount past the column, or one that takes a total past it, is refused.
+        if (text != old && (Decimal::isPastRange(text) || !sumsFit(g, colDebit, colCredit))) {
+            {
+                Filling filling(m_filling);
+                g.setTextMatrix(r, c, old);
+            }
+            MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
+            return;
+        }
         if (const std::optional<Decimal> v = cellAmount(text); v && !text.trimmed().isEmpty()) {
             Filling filling(m_filling);
-            g.setTextMatrix(r, c, v->isZero() ? QString() : v->format(v->rounded(2) != *v ? 4 : 2));
+            g.setTextMatrix(r, c, v->isZero() ? QString() : v->format(v->hasPlacesBeyond(2) ? 4 : 2));
         }
-        old = c == colDebit ? m_oldDebit : m_oldCredit;
     } else {
         return;
     }

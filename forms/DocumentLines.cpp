@@ -196,6 +196,6 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
 QString showLineAmount(const Decimal& value, int places) {
     if (value.isZero()) return QString();
     int shown = places;
-    while (shown < Decimal::kScale && value.rounded(shown) != value) ++shown;
+    while (shown < Decimal::kScale && value.hasPlacesBeyond(shown)) ++shown;
     return value.format(shown);
 }

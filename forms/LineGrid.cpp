@@ -1,5 +1,6 @@
 #include "forms/LineGrid.h"
 
+#include "core/MsgBox.h"
 #include "core/cKeelwork.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -41,6 +44,17 @@ std::optional<QVariant> cellValue(const LineColumn& col, const QString& text) {
         default:
             return QVariant(col.upper ? t.toUpper() : t);
     }
+}
+
+// Whether every summed column still sums within the range.
+bool sumsFit(const LineDescriptor& d, const DocumentLines& lines) {
+    try {
+        for (int c = 0; c < d.columns.size(); ++c)
+            if (d.columns[c].summed) sumOf(lines, c);
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+    return true;
 }
 
 QString cellText(const LineColumn& col, const DocumentLine& l, int c) {
@@ -217,9 +231,20 @@ void LineGrid::onCellLeave() {
     const int c = grid->Col() - 1;
     if (r < 1 || c < 0 || c >= m_d.columns.size() || m_filling > 0) return;
     const DocumentLine before = m_lines[r - 1];
-    readRow(r);
     const LineColumn& col = m_d.columns[c];
     const QString text = grid->TextMatrix(r, c + 1);
+    readRow(r);
+    // An amount past the column, or one that takes a total past it, is refused.
+    if (col.kind == LineKind::Amount &&
+        (Decimal::isPastRange(text) || (m_lines[r - 1].values != before.values && !sumsFit(m_d, m_lines)))) {
+        m_lines[r - 1] = before;
+        {
+            Filling filling(m_filling);
+            grid->setTextMatrix(r, c + 1, cellText(col, before, c));
+        }
+        MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
+        return;
+    }
     if (cellValue(col, text) && col.kind != LineKind::Code && col.kind != LineKind::Text) {
         Filling filling(m_filling);
         grid->setTextMatrix(r, c + 1, cellText(col, m_lines[r - 1], c));
@@ -283,7 +308,12 @@ void LineGrid::onKeyDown(int& keyCode, int shift) {
     if (keyCode == kF8) onAdd();
 }
 
+// A sum past the range (rows pasted) keeps the totals shown and says so.
 void LineGrid::calcTotals() {
+    if (!sumsFit(m_d, m_lines)) {
+        MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
+        return;
+    }
     for (int c = 0; c < m_totals.size(); ++c)
         if (m_totals[c]) m_totals[c]->setValue(sumOf(m_lines, c));
 }

@@ -277,9 +277,9 @@ void frm_Gl_Trans::declarePostingTabs() {
                 });
 
     // ---- tax rows -----------------------------------------------------------------------------
-    auto loadTax = [this](TaxSide side) {
+    auto loadTax = [this](Side side) {
         return [this, side](Connection& c, const QVariantList& key) {
-            const bool purchase = side == TaxSide::Purchase;
+            const bool purchase = side == Side::Purchase;
             const LineGrid* grid = purchase ? grd_VatPur : grd_VatSal;
             const CodeLookup& person = codeLookup(purchase ? CodeKind::Supplier : CodeKind::Customer);
             DocumentLines lines;
@@ -306,18 +306,18 @@ void frm_Gl_Trans::declarePostingTabs() {
                  QStringLiteral("us_MoveVatPur2FM"),
                  QStringLiteral("รายการภาษีซื้อ"),
                  grd_VatPur,
-                 loadTax(TaxSide::Purchase),
+                 loadTax(Side::Purchase),
                  {txNo, txPerson}},
                 {QStringLiteral("us_MoveVatSale2DB"),
                  QStringLiteral("us_MoveVatSale2FM"),
                  QStringLiteral("รายการภาษีขาย"),
                  grd_VatSal,
-                 loadTax(TaxSide::Sales),
+                 loadTax(Side::Sales),
                  {txNo, txPerson}},
                 [this](const DocumentLines& purchases, const DocumentLines& sales) {
                     QVector<TaxRow> rows;
                     const QString emp = gobjUser ? gobjUser->EmpID() : QString();
-                    auto add = [&](const DocumentLines& lines, TaxSide side) {
+                    auto add = [&](const DocumentLines& lines, Side side) {
                         for (const DocumentLine& l : lines) {
                             if (l.isBlank(grd_VatPur->descriptor())) continue;
                             TaxRow t;
@@ -338,8 +338,8 @@ void frm_Gl_Trans::declarePostingTabs() {
                             rows << t;
                         }
                     };
-                    add(purchases, TaxSide::Purchase);
-                    add(sales, TaxSide::Sales);
+                    add(purchases, Side::Purchase);
+                    add(sales, Side::Sales);
                     return rows;
                 });
 }

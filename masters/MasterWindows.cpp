@@ -33,7 +33,7 @@ void registerMasterWindows() {
     add<frm_Sys_BankBranch>("frm_Sys_BankBranch");
     add<frm_Sys_Type_bankbook>("frm_Sys_Type_bankbook");
     add<frm_Sys_Bankbook>("frm_Sys_Bankbook");
-    for (PersonKind kind : {PersonKind::Customer, PersonKind::Supplier})
+    for (Side kind : {Side::Sales, Side::Purchase})
         registerWindow(PersonForm::windowName(kind), [kind] { return new PersonForm(kind); });
     add<frm_Ic_Productgroup>("frm_Ic_Productgroup");
     add<frm_Ic_Product>("frm_Ic_Product");

@@ -32,8 +32,8 @@ struct KindTexts {
     const char* person;  // "ลูกหนี้"
 };
 
-KindTexts textsOf(PersonKind kind) {
-    if (kind == PersonKind::Customer) return {"frm_Ar_Person", "tb_ar_person", "ข้อมูลลูกหนี้", "ลูกหนี้"};
+KindTexts textsOf(Side kind) {
+    if (kind == Side::Sales) return {"frm_Ar_Person", "tb_ar_person", "ข้อมูลลูกหนี้", "ลูกหนี้"};
     return {"frm_Ap_Person", "tb_ap_person", "ข้อมูลเจ้าหนี้", "เจ้าหนี้"};
 }
 
@@ -45,9 +45,9 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
 
 }  // namespace
 
-QString PersonForm::windowName(PersonKind kind) { return QString::fromUtf8(textsOf(kind).window); }
+QString PersonForm::windowName(Side kind) { return QString::fromUtf8(textsOf(kind).window); }
 
-RecordFormDescriptor PersonForm::Descriptor(PersonKind kind) {
+RecordFormDescriptor PersonForm::Descriptor(Side kind) {
     const KindTexts t = textsOf(kind);
     const QString person = QString::fromUtf8(t.person);
     RecordFormDescriptor d;
@@ -55,11 +55,11 @@ RecordFormDescriptor PersonForm::Descriptor(PersonKind kind) {
     d.heading = QString::fromUtf8(t.heading);
     d.table = QString::fromUtf8(t.table);
     d.keyColumns = {QStringLiteral("id")};
-    d.code = kind == PersonKind::Customer ? CodeKind::Customer : CodeKind::Supplier;
+    d.code = kind == Side::Sales ? CodeKind::Customer : CodeKind::Supplier;
     d.findKeyField = QStringLiteral("ID");
     d.extraColumns = {QStringLiteral("tumbontype"), QStringLiteral("aumpertype"),   QStringLiteral("tax_status"),
                       QStringLiteral("thaieng"),    QStringLiteral("IsHeadOffice"), QStringLiteral("BranchID")};
-    if (kind == PersonKind::Customer) d.extraColumns << QStringLiteral("pricesale_level");
+    if (kind == Side::Sales) d.extraColumns << QStringLiteral("pricesale_level");
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัส") + person;
     d.duplicateKeyMessage = QStringLiteral("รหัส") + person + QStringLiteral(" %1 ซ้ำกับรหัส") + person +
                             QStringLiteral("ที่มีอยู่แล้ว โปรดระบุใหม่..");
@@ -69,7 +69,7 @@ RecordFormDescriptor PersonForm::Descriptor(PersonKind kind) {
     return d;
 }
 
-PersonForm::PersonForm(PersonKind kind, QWidget* parent) : RecordForm(Descriptor(kind), parent), m_kind(kind) {
+PersonForm::PersonForm(Side kind, QWidget* parent) : RecordForm(Descriptor(kind), parent), m_kind(kind) {
     const QString person = QString::fromUtf8(textsOf(kind).person);
     SSTab1 = new QTabWidget(Body());
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -173,7 +173,7 @@ PersonForm::PersonForm(PersonKind kind, QWidget* parent) : RecordForm(Descriptor
     field(page1, QString(), txtsend_address3, "send_address3");
     txtcomment = textBox(Frame2, "txtcomment");
     field(page1, QStringLiteral("หมายเหตุ"), txtcomment, "comment");
-    if (kind == PersonKind::Customer) {
+    if (kind == Side::Sales) {
         cboPricesale_level = new QComboBox(Frame2);
         cboPricesale_level->setObjectName(QStringLiteral("cboPricesale_level"));
         page1->addRow(QStringLiteral("ระดับราคาขาย"), cboPricesale_level);

@@ -4,6 +4,7 @@
 // data on the first page; person type, tax number, head office or branch, credit limit
 // and days, the person's ledger account, delivery address, remark and (customers) the
 // sale price level on the second.
+#include "core/Side.h"
 #include "forms/AddressWording.h"
 #include "forms/RecordForm.h"
 
@@ -16,19 +17,17 @@ class QRadioButton;
 class QTabWidget;
 class TallyField;
 
-enum class PersonKind { Customer, Supplier };
-
 class PersonForm : public RecordForm, public AddressControls {
     Q_OBJECT
 public:
-    explicit PersonForm(PersonKind kind, QWidget* parent = nullptr);
+    explicit PersonForm(Side kind, QWidget* parent = nullptr);
 
     // The kind's table, rights, catalogue kind (search, in-use lock, numbering) and texts.
-    static RecordFormDescriptor Descriptor(PersonKind kind);
+    static RecordFormDescriptor Descriptor(Side kind);
     // Window name of the kind's form ("frm_Ar_Person", "frm_Ap_Person").
-    static QString windowName(PersonKind kind);
+    static QString windowName(Side kind);
 
-    PersonKind kind() const { return m_kind; }
+    Side kind() const { return m_kind; }
 
     QTabWidget* SSTab1;
     // Page 0.
@@ -77,6 +76,6 @@ private:
     void SSTab1_Click(int page);
     void optIsHeadOffice_Click(bool branch);
 
-    PersonKind m_kind;
+    Side m_kind;
     AddressWording* m_wording = nullptr;
 };

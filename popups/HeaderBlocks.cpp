@@ -19,10 +19,9 @@ void fillCompanyBlock(Connection& conn, formprint::PrintSlots& v) {
     v.t[7] = v.t[2] + QLatin1Char(' ') + v.t[6];
 }
 
-void fillPersonBlock(Connection& conn, PersonSide side, const QString& personId, formprint::PrintSlots& v,
-                     bool withT155) {
+void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& v, bool withT155) {
     const QString view =
-        side == PersonSide::Supplier ? QStringLiteral("v_pur_aaddress_ap") : QStringLiteral("v_sal_aaddress_ar");
+        side == Side::Purchase ? QStringLiteral("v_pur_aaddress_ap") : QStringLiteral("v_sal_aaddress_ar");
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT tax_no, IsHeadOffice, BranchID, Row_1, Row_2, telephone, fax FROM %1 WHERE id = ?")
             .arg(view),

@@ -1,6 +1,7 @@
 #pragma once
 // The blocks every document header shares: the company block T1 to T7 and the person
 // block T12 to T17, T155 and T222 to T226.
+#include "core/Side.h"
 #include "formprint/PrintSlots.h"
 
 class Connection;
@@ -11,10 +12,9 @@ namespace popups {
 // T7 T2 " " T6.
 void fillCompanyBlock(Connection& conn, formprint::PrintSlots& values);
 
-enum class PersonSide { Customer, Supplier };
 // The person's address row by id; the slots stay empty when the view has no row. T155 is
 // written only when `withT155` is set.
-void fillPersonBlock(Connection& conn, PersonSide side, const QString& personId, formprint::PrintSlots& values,
+void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& values,
                      bool withT155 = false);
 
 }  // namespace popups

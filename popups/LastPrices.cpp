@@ -16,7 +16,7 @@ QVector<LastPriceLine> lastPrices(Connection& conn, const LastPriceQuery& query)
     where = k.GetfindText(QStringLiteral("personid"), query.personId, query.personId, where);
     where = k.GetfindText(QStringLiteral("productid"), query.productId, query.productId, where);
     const QString view =
-        query.side == PriceSide::Sale ? QStringLiteral("v_sal_lastprice") : QStringLiteral("v_po_lastprice");
+        query.side == Side::Sales ? QStringLiteral("v_sal_lastprice") : QStringLiteral("v_po_lastprice");
     const QString sql = QStringLiteral(
                             "SELECT docno, docdate, unitname, quantity, priceperunit, discount, total FROM %1 %2 "
                             "ORDER BY docdate DESC LIMIT %3")

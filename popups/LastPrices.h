@@ -3,6 +3,7 @@
 // date: selling prices from the cash and credit sales, buying prices from the cash and
 // credit purchases.
 #include "core/Decimal.h"
+#include "core/Side.h"
 
 #include <QDate>
 #include <QString>
@@ -11,8 +12,6 @@
 class Connection;
 
 namespace popups {
-
-enum class PriceSide { Sale, Purchase };
 
 struct LastPriceLine {
     QDate docDate;
@@ -25,7 +24,7 @@ struct LastPriceLine {
 };
 
 struct LastPriceQuery {
-    PriceSide side = PriceSide::Sale;
+    Side side = Side::Sales;
     QString personId;   // empty: any person
     QString productId;  // empty: any product
     QDate asAt;         // invalid: no date limit; lines without a date always count

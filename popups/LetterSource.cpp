@@ -7,17 +7,17 @@
 
 namespace popups {
 
-LetterSource::LetterSource(Connection& conn, PersonSide side, const QString& personId, const QString& text)
+LetterSource::LetterSource(Connection& conn, Side side, const QString& personId, const QString& text)
     : m_conn(conn), m_side(side), m_personId(personId), m_text(text) {}
 
 void LetterSource::fillHeader(formprint::PrintSlots& v) {
     fillCompanyBlock(m_conn, v);
-    const bool supplier = m_side == PersonSide::Supplier;
+    const bool supplier = m_side == Side::Purchase;
     v.t[10] = m_personId;
     v.t[11] = textFromDb(
         m_conn.Scalar(QStringLiteral("SELECT LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) FROM %1 p "
                                      "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE p.id = ?")
-                          .arg(supplier ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person")),
+                          .arg(personTable(m_side)),
                       {m_personId}));
     v.t[50] = m_text.trimmed();
     QSqlQuery q =

@@ -12,13 +12,13 @@ class LetterSource : public formprint::PrintSource {
 public:
     // T10 the id, T11 the name with its title prefix, T12 to T17 the address block of the
     // side's address view, T50 the letter's text (trimmed).
-    LetterSource(Connection& conn, PersonSide side, const QString& personId, const QString& text);
+    LetterSource(Connection& conn, Side side, const QString& personId, const QString& text);
     QString name() const override { return QStringLiteral("Header_sys_letter"); }
     void fillHeader(formprint::PrintSlots& values) override;
 
 private:
     Connection& m_conn;
-    PersonSide m_side;
+    Side m_side;
     QString m_personId;
     QString m_text;
 };

@@ -14,10 +14,8 @@
 
 void registerPopupWindows() {
     registerWindow(QStringLiteral("frm_Sys_PrintVoucher"), [] { return new frm_Sys_PrintVoucher; });
-    registerWindow(QStringLiteral("frm_Sys_PrintLetterAP"),
-                   [] { return new frm_Sys_PrintLetter(popups::PersonSide::Supplier); });
-    registerWindow(QStringLiteral("frm_Sys_PrintLetterAR"),
-                   [] { return new frm_Sys_PrintLetter(popups::PersonSide::Customer); });
+    registerWindow(QStringLiteral("frm_Sys_PrintLetterAP"), [] { return new frm_Sys_PrintLetter(Side::Purchase); });
+    registerWindow(QStringLiteral("frm_Sys_PrintLetterAR"), [] { return new frm_Sys_PrintLetter(Side::Sales); });
     formprint::setTemplateChooser([](int kind, const QStringList&, const QString&) {
         return frm_Sys_SelectFormPrint::choose(kind, QApplication::activeWindow());
     });

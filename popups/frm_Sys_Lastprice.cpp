@@ -65,8 +65,8 @@ void frm_Sys_Lastprice::lastprice() {
                                 amountText(l.total)};
         fillList(Matrixpad1, rows, kLastPriceLines);
     } catch (const std::exception& e) {
-        us_show_error(
-            m_query.side == PriceSide::Sale ? QStringLiteral("lastprice_sal") : QStringLiteral("lastprice_pur"), e);
+        us_show_error(m_query.side == Side::Sales ? QStringLiteral("lastprice_sal") : QStringLiteral("lastprice_pur"),
+                      e);
     }
 }
 

@@ -36,9 +36,8 @@
 
 namespace popups {
 
-QVector<LetterPerson> letterPersons(Connection& conn, PersonSide side, const QString& from, const QString& to) {
-    const QString table =
-        side == PersonSide::Supplier ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person");
+QVector<LetterPerson> letterPersons(Connection& conn, Side side, const QString& from, const QString& to) {
+    const QString table = personTable(side);
     QStringList where;
     QVariantList values;
     if (!from.isEmpty()) {
@@ -86,7 +85,7 @@ const LetterSide kSides[] = {
     {"frm_Sys_PrintLetterAR", "พิมพ์ จ่าหน้าซองจดหมาย (ลูกค้า) ...", "รหัสลูกค้า", "ชื่อลูกค้า", CodeKind::Customer,
      "frm_Ar_Person"},
 };
-const LetterSide& sideOf(PersonSide side) { return kSides[side == PersonSide::Supplier ? 0 : 1]; }
+const LetterSide& sideOf(Side side) { return kSides[side == Side::Purchase ? 0 : 1]; }
 
 // The entry of the box whose text equals `text` exactly; the first entry otherwise.
 void selectText(QComboBox* box, const QString& text) {
@@ -97,7 +96,7 @@ void selectText(QComboBox* box, const QString& text) {
 
 }  // namespace
 
-frm_Sys_PrintLetter::frm_Sys_PrintLetter(PersonSide side, QWidget* parent) : QDialog(parent), m_side(side) {
+frm_Sys_PrintLetter::frm_Sys_PrintLetter(Side side, QWidget* parent) : QDialog(parent), m_side(side) {
     const LetterSide& s = sideOf(side);
     setObjectName(QString::fromLatin1(s.name));
     setWindowTitle(QString::fromUtf8(s.title));

@@ -22,7 +22,7 @@ struct LetterPerson {
     QString personName;  // title prefix, a blank and the name, leading blanks removed
 };
 // The persons of the side whose codes lie in the range (an empty bound is open), by code.
-QVector<LetterPerson> letterPersons(Connection& conn, PersonSide side, const QString& from, const QString& to);
+QVector<LetterPerson> letterPersons(Connection& conn, Side side, const QString& from, const QString& to);
 // The template files of the letters, by name.
 QStringList letterTemplates();
 
@@ -31,7 +31,7 @@ QStringList letterTemplates();
 class frm_Sys_PrintLetter : public QDialog {
     Q_OBJECT
 public:
-    explicit frm_Sys_PrintLetter(popups::PersonSide side, QWidget* parent = nullptr);
+    explicit frm_Sys_PrintLetter(Side side, QWidget* parent = nullptr);
 
     void setRange(const QString& from, const QString& to);
     // Lists the range, every row unticked.
@@ -70,5 +70,5 @@ private:
     int printLetters(const QVector<popups::LetterPerson>& persons);
     void remember();
 
-    popups::PersonSide m_side;
+    Side m_side;
 };

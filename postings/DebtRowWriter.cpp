@@ -11,8 +11,8 @@ using namespace detail;
 
 namespace {
 
-QString tableOf(DebtParty party, DebtRecord record) {
-    if (party == DebtParty::Customer)
+QString tableOf(Side party, DebtRecord record) {
+    if (party == Side::Sales)
         return record == DebtRecord::Creation ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ar_adjustar");
     return record == DebtRecord::Creation ? QStringLiteral("tb_ap_createap") : QStringLiteral("tb_ap_adjustap");
 }
@@ -50,7 +50,7 @@ void DebtRowWriter::write(const PostingSource& source, const DebtRow& r) {
                    values);
 }
 
-std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, DebtParty party, DebtRecord record) {
+std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side party, DebtRecord record) {
     requireSource(source);
     const QString extra =
         record == DebtRecord::Creation ? QStringLiteral(", sendno") : QStringLiteral(", sendno_ref, taxno_ref");
@@ -96,7 +96,7 @@ std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, DebtPart
     return r;
 }
 
-void DebtRowWriter::remove(const PostingSource& source, DebtParty party, DebtRecord record) {
+void DebtRowWriter::remove(const PostingSource& source, Side party, DebtRecord record) {
     requireSource(source);
     requireTransaction(m_conn);
     m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(tableOf(party, record)),

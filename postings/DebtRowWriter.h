@@ -3,6 +3,7 @@
 // tb_ar_adjustar, tb_ap_createap or tb_ap_adjustap stored under the source's module
 // (apprecord) and number. Runs inside the caller's transaction.
 #include "core/Decimal.h"
+#include "core/Side.h"
 #include "postings/PostingSource.h"
 
 #include <QDate>
@@ -14,11 +15,10 @@ class Connection;
 
 namespace postings {
 
-enum class DebtParty { Customer, Supplier };     // tb_ar_* or tb_ap_*
 enum class DebtRecord { Creation, Adjustment };  // *_create* or *_adjust*
 
 struct DebtRow {
-    DebtParty party = DebtParty::Customer;
+    Side party = Side::Sales;
     DebtRecord record = DebtRecord::Creation;
     QDate docdate;
     QString sendno;     // creation records
@@ -55,8 +55,8 @@ public:
     explicit DebtRowWriter(Connection& conn) : m_conn(conn) {}
     // Replaces the source's record in the row's table.
     void write(const PostingSource& source, const DebtRow& row);
-    std::optional<DebtRow> find(const PostingSource& source, DebtParty party, DebtRecord record);
-    void remove(const PostingSource& source, DebtParty party, DebtRecord record);
+    std::optional<DebtRow> find(const PostingSource& source, Side party, DebtRecord record);
+    void remove(const PostingSource& source, Side party, DebtRecord record);
 
 private:
     Connection& m_conn;

@@ -17,7 +17,7 @@ struct PostingKinds {
     bool taxRows = false;
     bool cheques = false;
     bool transfers = false;
-    std::optional<DebtParty> debtParty;  // with debtRecord: the receivable or payable record
+    std::optional<Side> debtParty;  // with debtRecord: the receivable or payable record
     DebtRecord debtRecord = DebtRecord::Creation;
 };
 

@@ -36,7 +36,7 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
                 money(r.amount),
                 money(r.vat),
                 money(r.total),
-                r.side == TaxSide::Purchase ? QStringLiteral("P") : QStringLiteral("S"),
+                statusTaxCode(r.side),
                 r.cancelled ? 1 : 0,
                 n,
                 r.emprec,
@@ -66,7 +66,7 @@ QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
         r.amount = decimalFromDb(q.value(10));
         r.vat = decimalFromDb(q.value(11));
         r.total = decimalFromDb(q.value(12));
-        r.side = textFromDb(q.value(13)) == QLatin1String("P") ? TaxSide::Purchase : TaxSide::Sales;
+        r.side = sideOfStatusTax(textFromDb(q.value(13)));
         r.cancelled = toInteger(q.value(14)) != 0;
         r.emprec = textFromDb(q.value(15));
         rows << r;

@@ -3,6 +3,7 @@
 // docno_ref and its module (apprecord) and kind (doctype). Runs inside the caller's
 // transaction.
 #include "core/Decimal.h"
+#include "core/Side.h"
 #include "postings/PostingSource.h"
 
 #include <QDate>
@@ -12,8 +13,6 @@
 class Connection;
 
 namespace postings {
-
-enum class TaxSide { Purchase, Sales };  // statustax "P" or "S"
 
 struct TaxRow {
     QString taxno;
@@ -29,7 +28,7 @@ struct TaxRow {
     Decimal amount;
     Decimal vat;
     Decimal total;
-    TaxSide side = TaxSide::Sales;
+    Side side = Side::Sales;
     bool cancelled = false;
     QString emprec;
     friend bool operator==(const TaxRow&, const TaxRow&) = default;

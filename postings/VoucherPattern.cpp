@@ -15,8 +15,8 @@ using R = PatternRowRule;
 constexpr auto Pat = AccountFrom::Pattern;
 constexpr auto Per = AccountFrom::Person;
 constexpr auto Lines = AccountFrom::ProductLines;
-constexpr auto Dr = Side::Debit;
-constexpr auto Cr = Side::Credit;
+constexpr auto Dr = EntrySide::Debit;
+constexpr auto Cr = EntrySide::Credit;
 
 // Payable creation and increase: after-discount and VAT debited, the grand total credited
 // to the first of rows 3 and 4 with an account, else to the supplier.
@@ -59,11 +59,11 @@ const QVector<R> kCreditPurchase = {
 const QHash<QString, PatternLayout>& layouts() {
     static const QHash<QString, PatternLayout> table = [] {
         QHash<QString, PatternLayout> t;
-        auto add = [&t](std::initializer_list<const char*> ids, PersonKind person, const QVector<R>& rows) {
+        auto add = [&t](std::initializer_list<const char*> ids, Side person, const QVector<R>& rows) {
             for (const char* id : ids) t.insert(QString::fromLatin1(id), PatternLayout{person, rows});
         };
-        const auto S = PersonKind::Supplier;
-        const auto C = PersonKind::Customer;
+        const auto S = Side::Purchase;
+        const auto C = Side::Sales;
         add({"$AP01"}, S, payableCreation(RowWhen::AccountSet));
         add({"$AP02", "$AP03", "$AP05", "$AP06", "$AP07", "$AP08"}, S, payableCreation(RowWhen::Always));
         add({"$AP04"}, S, kPersonCredited);
@@ -97,11 +97,11 @@ Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
     return Decimal();
 }
 
-VoucherLine lineOf(const Account& account, Side side, Decimal amount) {
+VoucherLine lineOf(const Account& account, EntrySide side, Decimal amount) {
     VoucherLine l;
     l.accno = account.accno;
     l.accname = account.accname;
-    (side == Side::Debit ? l.debit : l.credit) = amount;
+    (side == EntrySide::Debit ? l.debit : l.credit) = amount;
     return l;
 }
 
@@ -205,11 +205,11 @@ VoucherLines fillTemplate(const QVector<TemplateRow>& rows, const DocumentAmount
         const QString side = r.drcr.toUpper();
         const Account account{r.accno, r.accname};
         if (side == QLatin1String("DR") && !amount.isZero()) {
-            lines << lineOf(account, Side::Debit, amount);
+            lines << lineOf(account, EntrySide::Debit, amount);
         } else if (side == QLatin1String("CR") && !amount.isZero()) {
-            lines << lineOf(account, Side::Credit, amount);
+            lines << lineOf(account, EntrySide::Credit, amount);
         } else if (isPlaceholderVariable(r.varid)) {
-            VoucherLine l = lineOf(account, Side::Debit, Decimal());
+            VoucherLine l = lineOf(account, EntrySide::Debit, Decimal());
             l.placeholder = true;
             lines << l;
         }
@@ -239,9 +239,8 @@ std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString&
     return p;
 }
 
-Account personAccount(Connection& conn, PersonKind kind, const QString& personCode) {
-    const QString table =
-        kind == PersonKind::Supplier ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person");
+Account personAccount(Connection& conn, Side kind, const QString& personCode) {
+    const QString table = personTable(kind);
     QSqlQuery q = conn.Query(QStringLiteral("SELECT p.acc_no, c.accname FROM %1 p "
                                             "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_no = c.accno WHERE p.id = ?")
                                  .arg(table),

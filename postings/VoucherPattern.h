@@ -5,6 +5,7 @@
 // pattern; a user template says the same per row through its amount variable. One fill
 // function turns the rules into fixed-point voucher lines; the forms only show them.
 #include "core/Decimal.h"
+#include "core/Side.h"
 #include "postings/VoucherLine.h"
 
 #include <QString>
@@ -40,13 +41,11 @@ struct Account {
     friend bool operator==(const Account&, const Account&) = default;
 };
 
-enum class PersonKind { Customer, Supplier };
-
 // ---- the rule tables ---------------------------------------------------------------------
 
 enum class AccountFrom { Pattern, Person, ProductLines };
 enum class AmountOf { AfterDiscount, Vat, AfterDiscountPlusVat, GrandTotal, Discount, Lines };
-enum class Side { Debit, Credit };
+enum class EntrySide { Debit, Credit };
 enum class RowWhen {
     Always,        // whatever the account and the amount (0 shows as 0.00)
     AccountSet,    // the pattern row has an account
@@ -59,12 +58,12 @@ enum class RowWhen {
 struct PatternRowRule {
     AccountFrom account;
     AmountOf amount;
-    Side side;
+    EntrySide side;
     RowWhen when;
 };
 
 struct PatternLayout {
-    PersonKind person;
+    Side person;
     QVector<PatternRowRule> rows;  // by position: rows[0] is the pattern's first row
 };
 
@@ -113,7 +112,7 @@ std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString&
 
 // The person's ledger account and its name from the chart: "-", "-" for a code that no
 // person has (an empty code included); empty texts for a person without an account.
-Account personAccount(Connection& conn, PersonKind kind, const QString& personCode);
+Account personAccount(Connection& conn, Side kind, const QString& personCode);
 
 // The proposal of a system pattern; nullopt when the pattern is unknown or has no rows.
 std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,

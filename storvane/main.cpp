@@ -1,12 +1,11 @@
+#include "core/GuardedApplication.h"
 #include "core/Maincode.h"
 #include "core/frmErrDes.h"
 #include "storvane/frm_Mgr_Main.h"
 #include "storvane/mManager.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("storvane"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
     setErrlogManagerStyle(true);

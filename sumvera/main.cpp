@@ -1,3 +1,4 @@
+#include "core/GuardedApplication.h"
 #include "core/Maincode.h"
 #include "forms/cUser.h"
 #include "ledger/LedgerWindows.h"
@@ -8,11 +9,10 @@
 #include "sumvera/frm_Sys_Login.h"
 #include "upkeep/HousekeepingWindows.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sumvera"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
 

@@ -1,7 +1,11 @@
 #include "widgets/TallyField.h"
 
+#include "core/MsgBox.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
+
+#include <stdexcept>
 
 // Shown "#,##0.00" while the box is not being edited; on entry the plain number (all the
 // places the value holds, at least DecimalPlaces). Typed text that reads as a number
@@ -28,8 +32,17 @@ bool isTallyChar(QChar c) {
 std::optional<Decimal> readTyped(const QString& text, int places) {
     const QString t = text.trimmed();
     std::optional<Decimal> v = t.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(t);
-    if (v) v = v->rounded(places);
-    return v;
+    if (!v || !v->hasPlacesBeyond(places)) return v;
+    try {
+        return v->rounded(places);
+    } catch (const std::overflow_error&) {
+        return std::nullopt;  // rounds past the range
+    }
+}
+
+// A number too large for the box, as typed or once rounded to its places.
+bool pastRange(const QString& text, int places) {
+    return Decimal::isPastRange(text) || (Decimal::parse(text.trimmed()) && !readTyped(text, places));
 }
 }  // namespace
 
@@ -92,6 +105,8 @@ void TallyField::commitText() {
     // The text shown for the value itself: keep the exact value (it may hold more places).
     if (typed != m_value.format(m_places) && typed != plainText(m_value, m_places)) {
         const std::optional<Decimal> v = readTyped(typed, m_places);
+        if (!v && pastRange(typed, m_places))
+            MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
         const Decimal target = v ? *v : m_editStart;
         if (target != m_value) {
             m_value = target;

@@ -174,6 +174,41 @@ TEST(DecimalRounded, HalfAwayFromZero) {
     EXPECT_THROW(Decimal::fromRaw(kMax).rounded(2), std::overflow_error);
 }
 
+// Whether a value shows more than `places` decimals, at the ends of the range too, where
+// rounding to compare would leave it.
+TEST(DecimalRounded, PlacesBeyondNeverThrows) {
+    struct Case {
+        std::int64_t raw;
+        int places;
+        bool beyond;
+    };
+    const Case cases[] = {
+        {kMax, 2, true},  {-kMax, 2, true},  {kMax, 4, false},   {kMax - 9999, 0, false}, {12500, 2, false},
+        {12501, 2, true}, {-12510, 2, true}, {-12000, 1, false}, {5, -1, true},           {0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Decimal::fromRaw(c.raw).hasPlacesBeyond(c.places), c.beyond) << c.raw << " @" << c.places;
+}
+
+// A number too large for the range is told apart from text that is no number.
+TEST(DecimalParse, PastRangeIsToldApart) {
+    const struct {
+        const char* text;
+        bool past;
+    } cases[] = {
+        {"99999999999999.9999", false},
+        {"100000000000000", true},
+        {"-100000000000000", true},
+        {" 99999999999999.99995 ", true},
+        {"999,999,999,999,999.00", true},
+        {"12x", false},
+        {"", false},
+        {"1e20", false},
+        {"-99999999999999.99994", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Decimal::isPastRange(QString::fromLatin1(c.text)), c.past) << c.text;
+}
+
 // ---------------------------------------------------------------- arithmetic
 
 TEST(DecimalArithmetic, AddAndSubtractAreExact) {

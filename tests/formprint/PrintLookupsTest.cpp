@@ -50,23 +50,23 @@ TEST_P(PrintLookupsTest, ReferencedTaxInvoice) {
         "VALUES ('', NULL, 'DOC3', 'C1', 'S', 0)");
     exec("INSERT INTO tb_ap_beginterm (docno, personid, taxno, taxdate, basevat) VALUES ('OB1', 'S1', 'PT9', ?, 700)",
          {QDate(2025, 12, 31)});
-    ReferencedTax r = referencedTaxInvoice(conn, QStringLiteral("T1"), QStringLiteral("C1"), TaxSide::Sales);
+    ReferencedTax r = referencedTaxInvoice(conn, QStringLiteral("T1"), QStringLiteral("C1"), Side::Sales);
     EXPECT_TRUE(r.found);
     EXPECT_EQ(r.date, QStringLiteral("01/03/2569"));
     EXPECT_EQ(r.amount, *Decimal::parse(u"1500.5"));
-    EXPECT_FALSE(referencedTaxInvoice(conn, QStringLiteral("T1"), QStringLiteral("C1"), TaxSide::Purchase).found);
+    EXPECT_FALSE(referencedTaxInvoice(conn, QStringLiteral("T1"), QStringLiteral("C1"), Side::Purchase).found);
     // Found only in the supplier opening balances: their date and tax base.
-    r = referencedTaxInvoice(conn, QStringLiteral("PT9"), QStringLiteral("S1"), TaxSide::Purchase);
+    r = referencedTaxInvoice(conn, QStringLiteral("PT9"), QStringLiteral("S1"), Side::Purchase);
     EXPECT_EQ(r.date, QStringLiteral("31/12/2568"));
     EXPECT_EQ(r.amount, Decimal(700));
-    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("DOC1"), TaxSide::Sales),
+    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("DOC1"), Side::Sales),
               QStringLiteral("T1,01/03/2569"));
-    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("S1"), QStringLiteral("OB1"), TaxSide::Purchase),
+    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("S1"), QStringLiteral("OB1"), Side::Purchase),
               QStringLiteral("PT9,31/12/2568"));
     // An empty number and date still give the comma; no fallback is taken.
-    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("DOC3"), TaxSide::Sales),
+    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("DOC3"), Side::Sales),
               QStringLiteral(","));
-    EXPECT_TRUE(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("NONE"), TaxSide::Sales).isEmpty());
+    EXPECT_TRUE(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("NONE"), Side::Sales).isEmpty());
 }
 
 INSTANTIATE_DB_TEST(PrintLookupsTest);

@@ -516,6 +516,30 @@ TEST_P(JournalVoucherTest, ModuleVouchersAreShownNotChanged) {
 
 // Found by book and number, changed (lines renumbered, the counter left alone), copied
 // under another number with its tabs, and moved through in book and number order.
+// The column's largest amount is taken; an amount past it, or one that takes a total past
+// it, is refused where it is typed, on the ledger tab and on a tab's lines, and what was
+// typed before stays on the form.
+TEST_P(JournalVoucherTest, AmountsPastTheColumnRefusedWhereTyped) {
+    auto* f = open();
+    const QString max = QStringLiteral("99999999999999.9999");
+    enter(f, {QStringLiteral("1100|%1|").arg(max), QStringLiteral("1200|1|"), QStringLiteral("1300|999999999999999|")});
+    Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
+    EXPECT_EQ(shownTexts(), QStringList(2, decimalOutOfRangeMessage()));
+    EXPECT_EQ(f->grd_Post2gl->totalDebit(), *Decimal::parse(max));
+    EXPECT_EQ(g->TextMatrix(2, G::colDebit), QString());
+    EXPECT_EQ(g->TextMatrix(3, G::colDebit), QString());
+    EXPECT_EQ(g->TextMatrix(2, G::colAccno), QStringLiteral("1200"));
+
+    shown.clear();
+    typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA1"}, {T::tfAmount, "99999999999999.9999"}});
+    typeLine(f->Grd_TfIn, 2, {{T::tfBook, "SA2"}, {T::tfAmount, "0.0001"}});
+    EXPECT_EQ(shownTexts(), QStringList{decimalOutOfRangeMessage()});
+    EXPECT_EQ(f->Grd_TfIn->total(T::tfAmount), *Decimal::parse(max));
+    EXPECT_EQ(f->Grd_TfIn->lines().value(1).amount(T::tfAmount), Decimal());
+    EXPECT_EQ(f->Grd_TfIn->lines().value(1).text(T::tfBook), QStringLiteral("SA2"));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
 TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
     auto* f = open();
     for (const char* amount : {"100", "200"}) {

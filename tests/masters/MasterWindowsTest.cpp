@@ -45,18 +45,11 @@ TEST(MasterWindows, EveryMasterIsRegisteredAndOpensByItsName) {
 // A master form keeps the codes of its catalogue kind: the kind's table, and the kind's
 // master window is the form itself.
 TEST(MasterWindows, EachFormIsTheMasterWindowOfItsKind) {
-    const RecordFormDescriptor forms[] = {frm_Sys_Prefix::Descriptor(),
-                                          frm_Sys_Branch::Descriptor(),
-                                          frm_Sys_Transport::Descriptor(),
-                                          frm_Sys_Person::Descriptor(),
-                                          frm_sys_vendercode::Descriptor(),
-                                          frm_Sys_Docruning::Descriptor(),
-                                          frm_Sys_Bank::Descriptor(),
-                                          frm_Sys_BankBranch::Descriptor(),
-                                          frm_Sys_Type_bankbook::Descriptor(),
-                                          frm_Sys_Bankbook::Descriptor(),
-                                          PersonForm::Descriptor(PersonKind::Customer),
-                                          PersonForm::Descriptor(PersonKind::Supplier)};
+    const RecordFormDescriptor forms[] = {
+        frm_Sys_Prefix::Descriptor(),   frm_Sys_Branch::Descriptor(),        frm_Sys_Transport::Descriptor(),
+        frm_Sys_Person::Descriptor(),   frm_sys_vendercode::Descriptor(),    frm_Sys_Docruning::Descriptor(),
+        frm_Sys_Bank::Descriptor(),     frm_Sys_BankBranch::Descriptor(),    frm_Sys_Type_bankbook::Descriptor(),
+        frm_Sys_Bankbook::Descriptor(), PersonForm::Descriptor(Side::Sales), PersonForm::Descriptor(Side::Purchase)};
     for (const RecordFormDescriptor& d : forms) {
         SCOPED_TRACE(d.formName.toStdString());
         ASSERT_TRUE(d.code);

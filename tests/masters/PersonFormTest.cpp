@@ -19,15 +19,15 @@
 namespace {
 
 struct Kind {
-    PersonKind kind;
+    Side kind;
     const char* table;
     const char* rights;
     const char* person;  // "ลูกหนี้"
 };
 
 const Kind kKinds[] = {
-    {PersonKind::Customer, "tb_ar_person", "108_S1", "ลูกหนี้"},
-    {PersonKind::Supplier, "tb_ap_person", "107_S1", "เจ้าหนี้"},
+    {Side::Sales, "tb_ar_person", "108_S1", "ลูกหนี้"},
+    {Side::Purchase, "tb_ap_person", "107_S1", "เจ้าหนี้"},
 };
 
 }  // namespace
@@ -44,7 +44,7 @@ protected:
         insertRow("tb_gl_accchart", {{"accno", "1100"}, {"accname", u8("สินทรัพย์หมุนเวียน")}, {"flag", 1}});
     }
 
-    PersonForm* open(PersonKind kind) {
+    PersonForm* open(Side kind) {
         return openForm<PersonForm>([kind] { return new PersonForm(kind); });
     }
 
@@ -167,7 +167,7 @@ TEST_P(PersonFormTest, EveryFieldIsStoredAndReadBack) {
     };
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.table);
-        const bool customer = k.kind == PersonKind::Customer;
+        const bool customer = k.kind == Side::Sales;
         auto* f = open(k.kind);
         EXPECT_EQ(f->SSTab1->currentIndex(), 0);
         EXPECT_EQ(captions(f), u8("ตำบล/อำเภอ"));
@@ -268,7 +268,7 @@ TEST_P(PersonFormTest, StoredCodesAreShownAndSavedBackAsTheFormReadsThem) {
             conn.Execute(QStringLiteral("INSERT INTO %1 (id, name, tumbontype, aumpertype, tax_status, IsHeadOffice, "
                                         "BranchID, province) VALUES ('P1', 'x', %2)")
                              .arg(QLatin1String(k.table), QLatin1String(c.values)));
-            if (k.kind == PersonKind::Customer)
+            if (k.kind == Side::Sales)
                 conn.Execute(QStringLiteral("UPDATE tb_ar_person SET black_list = 'Y', discount_FFA = 2.5"));
             auto* f = open(k.kind);
             f->cmdFirst->click();
@@ -282,7 +282,7 @@ TEST_P(PersonFormTest, StoredCodesAreShownAndSavedBackAsTheFormReadsThem) {
                       QStringList{QLatin1String(c.stored)});
             // Texts the form shows are stored as empty text, never NULL.
             EXPECT_EQ(persons(k, "address, telephone, acc_no"), QStringList{QStringLiteral("||")});
-            if (k.kind == PersonKind::Customer) {
+            if (k.kind == Side::Sales) {
                 EXPECT_EQ(rowsOf(QStringLiteral("SELECT black_list, pricesale_level FROM tb_ar_person")),
                           QStringList{QStringLiteral("Y|0")});
             }
@@ -370,7 +370,7 @@ TEST_P(PersonFormTest, AReferenceFromAnyTableLocksTheCode) {
         insertRow(u.table, {{"personid", QStringLiteral("P1")}});
         for (const Kind& k : kKinds) {
             SCOPED_TRACE(std::string(u.table) + " on " + k.table);
-            const bool locked = k.kind == PersonKind::Customer ? u.customer : u.supplier;
+            const bool locked = k.kind == Side::Sales ? u.customer : u.supplier;
             shown.clear();
             auto* f = open(k.kind);
             f->cmdFirst->click();
@@ -475,7 +475,7 @@ TEST_P(PersonFormTest, AFailedWriteKeepsTheTypedValues) {
 TEST_P(PersonFormTest, AutomaticNumbersComeFromTheKindsSeries) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.table);
-        const QString series = k.kind == PersonKind::Customer ? QStringLiteral("AR001") : QStringLiteral("AP001");
+        const QString series = k.kind == Side::Sales ? QStringLiteral("AR001") : QStringLiteral("AP001");
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1 WHERE id = ?"), {series});
         auto* f = open(k.kind);
         EXPECT_FALSE(f->txtID->isEnabled());
@@ -552,7 +552,7 @@ TEST_P(PersonFormTest, EntryAids) {
         pick = QStringLiteral("P1");
         f->cmdAddNew->click();
         f->cmdFind->click();
-        EXPECT_EQ(title, k.kind == PersonKind::Customer ? u8("ค้นหา ลูกหนี้..") : u8("ค้นหา เจ้าหนี้.."));
+        EXPECT_EQ(title, k.kind == Side::Sales ? u8("ค้นหา ลูกหนี้..") : u8("ค้นหา เจ้าหนี้.."));
         EXPECT_EQ(f->txtID->text(), QStringLiteral("P1"));
         gfnSearchWindowHook = nullptr;
     }

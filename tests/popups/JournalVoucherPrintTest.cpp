@@ -332,7 +332,7 @@ TEST_P(JournalVoucherPrintTest, BooksWithoutATemplateAreToldAndNothingPrints) {
 }
 
 TEST_P(JournalVoucherPrintTest, LettersPrintThePersonsAddress) {
-    LetterSource letter(conn, PersonSide::Customer, QStringLiteral("C001"), QStringLiteral("  ขอแจ้งย้ายสำนักงาน  "));
+    LetterSource letter(conn, Side::Sales, QStringLiteral("C001"), QStringLiteral("  ขอแจ้งย้ายสำนักงาน  "));
     PrintSlots v;
     letter.fillHeader(v);
     EXPECT_EQ(v.t[10], QStringLiteral("C001"));
@@ -341,7 +341,7 @@ TEST_P(JournalVoucherPrintTest, LettersPrintThePersonsAddress) {
     EXPECT_TRUE(v.t[12].startsWith(QStringLiteral("12 ถนนพระราม 4")));
     EXPECT_EQ(v.t[14], QStringLiteral("02-555-0000"));
     // A supplier letter reads the supplier side: no such supplier, no address.
-    LetterSource other(conn, PersonSide::Supplier, QStringLiteral("C001"), QString());
+    LetterSource other(conn, Side::Purchase, QStringLiteral("C001"), QString());
     PrintSlots w;
     other.fillHeader(w);
     EXPECT_TRUE(w.t[12].isEmpty() && w.t[11].isEmpty());
@@ -422,7 +422,7 @@ TEST_P(JournalVoucherPrintTest, LetterWindowPrintsTheRangeOrTheTickedPersonsAndR
     currentPrinter().setOutputFileName(out);
     msgAnswer = MsgAnswer::Yes;
     {
-        frm_Sys_PrintLetter w(PersonSide::Customer);
+        frm_Sys_PrintLetter w(Side::Sales);
         EXPECT_EQ(w.objectName(), QStringLiteral("frm_Sys_PrintLetterAR"));
         EXPECT_EQ(w.cboFormName->currentText(), QStringLiteral("ENVELOPE.LT"));  // the first template
         w.cmdShow_Click();
@@ -460,12 +460,12 @@ TEST_P(JournalVoucherPrintTest, LetterWindowPrintsTheRangeOrTheTickedPersonsAndR
     currentPrinter().setPageOrientation(QPageLayout::Portrait);
     currentPrinter().setOutputFileName(QString());
     // Opened again: the template, orientation and remark chosen last.
-    frm_Sys_PrintLetter again(PersonSide::Customer);
+    frm_Sys_PrintLetter again(Side::Sales);
     EXPECT_EQ(again.cboFormName->currentText(), QStringLiteral("NOTICE.LT"));
     EXPECT_EQ(again.cboOrientation->currentIndex(), 1);
     EXPECT_EQ(again.txtDescription->text(), QStringLiteral("ขอแจ้งย้ายสำนักงาน"));
     // The supplier window keeps its own choices.
-    frm_Sys_PrintLetter suppliers(PersonSide::Supplier);
+    frm_Sys_PrintLetter suppliers(Side::Purchase);
     EXPECT_EQ(suppliers.cboOrientation->currentIndex(), 0);
     EXPECT_TRUE(suppliers.txtDescription->text().isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.value(0).toStdString();

@@ -171,7 +171,7 @@ TEST_P(PopupListsTest, LastPricesOfOnePersonAndProductUpToTheDate) {
     exec(
         "INSERT INTO tb_sal_saledebit_sub (docno, productid, quantity, priceperunit, total, rowitem) "
         "VALUES ('CR1', 'P1', 1.5, 99.5, 149.25, 1)");
-    LastPriceQuery q{PriceSide::Sale, QStringLiteral("C'1"), QStringLiteral("P1"), QDate(2026, 1, 11)};
+    LastPriceQuery q{Side::Sales, QStringLiteral("C'1"), QStringLiteral("P1"), QDate(2026, 1, 11)};
     const QVector<LastPriceLine> lines = lastPrices(conn, q);
     // Ten lines of the person, newest first; the other person's and later ones left out.
     ASSERT_EQ(lines.size(), 10);
@@ -181,7 +181,7 @@ TEST_P(PopupListsTest, LastPricesOfOnePersonAndProductUpToTheDate) {
     for (const LastPriceLine& l : lines) EXPECT_NE(l.docNo, QStringLiteral("IV03"));
 
     frm_Sys_Lastprice w;
-    w.setQuery({PriceSide::Sale, QStringLiteral("C'1"), QStringLiteral("P1"), QDate(2026, 1, 31)},
+    w.setQuery({Side::Sales, QStringLiteral("C'1"), QStringLiteral("P1"), QDate(2026, 1, 31)},
                QStringLiteral("สินค้าหนึ่ง"));
     EXPECT_EQ(w.lblProductName->text(), QStringLiteral("[P1] สินค้าหนึ่ง"));
     w.cmdShow->click();
@@ -189,11 +189,11 @@ TEST_P(PopupListsTest, LastPricesOfOnePersonAndProductUpToTheDate) {
     EXPECT_EQ(listed(w.Matrixpad1)[1],
               (QStringList{"12/01/2569", "IV12", "ชิ้น", "12.00", "100.00", "0.00", "1,200.00"}));
     // A purchase side reads the purchases: none here, and a refill empties the rows.
-    w.setQuery({PriceSide::Purchase, QStringLiteral("C'1"), QStringLiteral("P1"), QDate()}, QString());
+    w.setQuery({Side::Purchase, QStringLiteral("C'1"), QStringLiteral("P1"), QDate()}, QString());
     w.lastprice();
     EXPECT_TRUE(listed(w.Matrixpad1).isEmpty());
     EXPECT_EQ(w.Matrixpad1->Rows(), 11);
-    w.setQuery({PriceSide::Sale, QString(), QStringLiteral("P1"), QDate()}, QString());
+    w.setQuery({Side::Sales, QString(), QStringLiteral("P1"), QDate()}, QString());
     EXPECT_FALSE(w.cmdShow->isEnabled());
     EXPECT_EQ(w.lblProductName->text(), QStringLiteral("[P1] "));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.value(0).toStdString();
@@ -314,7 +314,7 @@ TEST_P(PopupListsTest, EachListOpensFromItsTypedCall) {
     closeNext();
     frm_Sys_ProductRemain::open(QStringLiteral("P1"), QString(), QDate(2026, 1, 31));
     closeNext();
-    frm_Sys_Lastprice::open({PriceSide::Sale, QStringLiteral("C1"), QStringLiteral("P1"), QDate()}, QString());
+    frm_Sys_Lastprice::open({Side::Sales, QStringLiteral("C1"), QStringLiteral("P1"), QDate()}, QString());
     closeNext();
     frm_Sys_IsDocRef::open(QStringLiteral("PO1"), TrailKind::PurchaseOrder);
     closeNext();

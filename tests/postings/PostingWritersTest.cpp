@@ -62,7 +62,7 @@ Postings samplePostings(const PostingSource& s, int version, bool withDebt) {
     t.amount = money("1000.01") * Decimal(version);
     t.vat = money("70.0007");
     t.total = t.amount + t.vat;
-    t.side = s.module == module::Purchase ? TaxSide::Purchase : TaxSide::Sales;
+    t.side = s.module == module::Purchase ? Side::Purchase : Side::Sales;
     t.emprec = QStringLiteral("E1");
     p.tax << t;
 
@@ -86,7 +86,7 @@ Postings samplePostings(const PostingSource& s, int version, bool withDebt) {
     }
     if (withDebt) {
         DebtRow d;
-        d.party = s.module == module::Purchase ? DebtParty::Supplier : DebtParty::Customer;
+        d.party = s.module == module::Purchase ? Side::Purchase : Side::Sales;
         d.record = DebtRecord::Creation;
         d.docdate = date;
         d.sendno = tag;
