@@ -3,7 +3,7 @@
 namespace schema {
 
 void defineSearchIndexes(Builder& b) {
-    // The code and the name of each, ordered case-blind, the code breaking ties.
+    // The code and the name of each in the order of texts, case-blind, the code breaking ties.
     const struct {
         const char* table;
         const char* key;
@@ -18,8 +18,8 @@ void defineSearchIndexes(Builder& b) {
         const QString table = QString::fromLatin1(m.table);
         const QString key = QString::fromLatin1(m.key);
         const QString prefix = QString::fromLatin1(m.prefix);
-        b.searchIndex(prefix + QStringLiteral("_sortkey"), table, key, {key});
-        b.searchIndex(prefix + QStringLiteral("_sortname"), table, QString::fromLatin1(m.name), {key});
+        b.searchIndex(prefix + QStringLiteral("_codeorder"), table, key, {key});
+        b.searchIndex(prefix + QStringLiteral("_nameorder"), table, QString::fromLatin1(m.name), {key});
     }
 
     // A document's tax rows by the number they refer to (their key leads with the tax number).

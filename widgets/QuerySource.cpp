@@ -2,6 +2,7 @@
 
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "core/TextOrder.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -105,6 +106,9 @@ bool hasCasedNonAscii(const QString& text) {
         if (c.unicode() > 0x7f && c.toLower() != c.toUpper()) return true;
     return false;
 }
+
+// เ แ โ ใ ไ: written before the consonant they follow in speech.
+bool isThaiLeadingVowel(QChar c) { return c.unicode() >= 0x0E40 && c.unicode() <= 0x0E44; }
 
 QString likeEscaped(const QString& text) {
     QString out;
@@ -746,10 +750,8 @@ void QuerySource::Sort(int col, bool ascending) {
     const bool unique = std::count_if(m_fields.cbegin(), m_fields.cend(),
                                       [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; }) == 1;
     if (FieldType(col) == adVarChar && unique && !name.isEmpty()) {
-        QString quoted = name;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        sql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY LOWER(CAST(sv_sort.\"%2\" AS TEXT))%3")
-                  .arg(base, quoted, direction);
+        sql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY %2%3")
+                  .arg(base, m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + quotedName(name)), direction);
     }
     m_sortBase = base;
     m_sortedSql = sql;
@@ -1099,10 +1101,9 @@ void QuerySource::setRowTotal(int n) {
 }
 
 bool QuerySource::sortsBefore(const QVariant& a, const QVariant& b) const {
-    // Sort keys compare by their bytes on both engines, as their UTF-8 bytes do here.
-    const QByteArray x = textFromDb(a).toUtf8();
-    const QByteArray y = textFromDb(b).toUtf8();
-    return m_order.ascending ? x < y : y < x;
+    // Sort keys compare in the program's order of texts on both engines, as they do here.
+    const int c = compareText(textFromDb(a), textFromDb(b));
+    return m_order.ascending ? c < 0 : c > 0;
 }
 
 const QuerySource::Mark* QuerySource::markBefore(const QVariant& sortKey) const {
@@ -1241,13 +1242,15 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     if (anywhere) {
         where = m_order.sortKey + QStringLiteral(" LIKE ? ESCAPE '\\'");
         values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
-    } else if (m_order.ascending) {
-        // Texts that start alike sit together in code point order, from the text itself.
-        where = m_order.sortKey + QStringLiteral(" >= ?");
-        values << lowered;
     } else {
-        where = m_order.sortKey + QStringLiteral(" < ?");
-        values << lowered + QString::fromUcs4(U"\U0010FFFF");
+        // The texts that start with it lie in one range of the order, from the text (less a
+        // Thai leading vowel that ends it: such a vowel sorts after the consonant it leads)
+        // to the text and the order's top character; the first one in the present order that
+        // starts with it is the row.
+        QString from = lowered;
+        while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
+        where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\'").arg(m_order.sortKey);
+        values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
     }
     QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
                                     pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),

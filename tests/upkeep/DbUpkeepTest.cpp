@@ -538,7 +538,7 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
     };
     for (const auto& q : queries) {
         const QString plan = planOf(q.sql);
-        EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_person_sortname"))) << q.what << "\n" << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_person_nameorder"))) << q.what << "\n" << plan.toStdString();
     }
 }
 

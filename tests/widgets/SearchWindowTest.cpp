@@ -266,6 +266,40 @@ TEST_P(SearchWindowTest, AmountsShowWithThousandsCommasAndEveryPlaceTheyHave) {
     }
 }
 
+// Thai sorts in dictionary order: a leading vowel under the consonant it leads, a tone mark
+// after the plain letters, so "เงิน" comes before "ห้าง".
+TEST_P(SearchWindowTest, ThaiSortsInDictionaryOrderAndIsFoundInIt) {
+    const char* const names[][2] = {{"T1", "เงิน"}, {"T2", "ห้าง"}, {"T3", "กา"}, {"T4", "ขวด"}, {"T5", "ข้าว"}};
+    for (const auto& n : names)
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
+                     {QString::fromUtf8(n[0]), QString::fromUtf8(n[1])});
+    QStringList ascending, descending, found;
+    search(
+        [&](frmSearch& w) {
+            w.DataGrid_HeadClick(1);
+            ascending = allIds(*w.Adodc1);
+            for (const char* text : {"เง", "ข", "ข้", "เ", "ห้", "ง"}) {
+                w.txtFind->setText(QString::fromUtf8(text));
+                found << currentId(w);
+            }
+            w.cmdSort[1]->click();
+            descending = allIds(*w.Adodc1);
+            w.txtFind->setText(QStringLiteral("ข"));
+            found << currentId(w);
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person WHERE id LIKE 'T%'"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QStringList order{QStringLiteral("T3"), QStringLiteral("T4"), QStringLiteral("T5"), QStringLiteral("T1"),
+                            QStringLiteral("T2")};
+    EXPECT_EQ(ascending, order);
+    QStringList reversed(order.rbegin(), order.rend());
+    EXPECT_EQ(descending, reversed);
+    EXPECT_EQ(found, (QStringList{QStringLiteral("T1"), QStringLiteral("T4"), QStringLiteral("T5"),
+                                  QStringLiteral("T1"), QStringLiteral("T2"), kNone, QStringLiteral("T5")}));
+}
+
 TEST_P(SearchWindowTest, TextThatANumberColumnCannotTakeIsReportedAndTheWindowActivatesAgain) {
     int columnAfter = -1;
     QString foundAfter;
@@ -465,8 +499,9 @@ TEST_P(SearchWindowTest, SortingRunsTheQueryAgainByTheSearchColumn) {
         QStringLiteral("select id, name, credit from tb_ar_person where name <> 'x order by y' order by id desc"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(opened, idsOrderedBy(QStringLiteral("id ASC")));  // activation sorts by column 0
-    EXPECT_EQ(ascending, idsOrderedBy(QStringLiteral("name ASC")));
-    EXPECT_EQ(descending, idsOrderedBy(QStringLiteral("name DESC")));
+    const QString byName = conn.dialect().textSortKey(QStringLiteral("name"));
+    EXPECT_EQ(ascending, idsOrderedBy(byName + QStringLiteral(" ASC")));
+    EXPECT_EQ(descending, idsOrderedBy(byName + QStringLiteral(" DESC")));
     EXPECT_EQ(byChoice, idsOrderedBy(QStringLiteral("credit ASC")));
 }
 
@@ -789,8 +824,12 @@ TEST_P(PagedSearchTest, AFindNearTheEndSelectsTheRowScrollsToItAndReadsOnlyItsPa
             QApplication::processEvents();
             w.DataGrid_HeadClick(1);
             w.txtFind->setText(targetName.toUpper());
-            QApplication::processEvents();
             QuerySource& a = *w.Adodc1;
+            // The find needs no idle-time work; the count follows from it.
+            QElapsedTimer limit;
+            limit.start();
+            while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+            QApplication::processEvents();
             QTableView* view = w.DataGrid->view();
             seen.paged = a.IsPaged();
             seen.count = a.rowCount();
@@ -1015,9 +1054,13 @@ TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
     ASSERT_EQ(narrowed.size(), 1500);
     const QString lastName =
         conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {narrowed[1490]}).toString();
+    // A name of a row outside that no row inside starts with.
     const QString outsideName =
-        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {QStringLiteral("P00003")})
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person o WHERE id < 'P01500' AND NOT EXISTS (SELECT 1 FROM "
+                                   "tb_ar_person i WHERE i.id >= 'P01500' AND LOWER(i.name) LIKE LOWER(o.name) || '%') "
+                                   "ORDER BY id DESC LIMIT 1"))
             .toString();
+    ASSERT_FALSE(outsideName.isEmpty());
     QStringList found, ids;
     gfnSearchWindowHook = [&](frmSearch& w) {
         w.DataGrid_HeadClick(1);
@@ -1108,12 +1151,14 @@ TEST_P(DataGridTest, RowsAreReadInBatchesAsTheyAreNeeded) {
     EXPECT_EQ(a.FetchedCount(), 50);
     EXPECT_EQ(a.RecordCount(), 1000);
     EXPECT_EQ(a.Value(0).toString(), QStringLiteral("N0999"));
-    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort "
-                                               "ORDER BY LOWER(CAST(sv_sort.\"name\" AS TEXT)) ASC "));
+    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort ORDER BY ") +
+                                    conn.dialect().textSortKey(QStringLiteral("sv_sort.\"name\"")) +
+                                    QStringLiteral(" ASC "));
     a.Sort(0, false);  // a second sort orders the same text, not the last sort's
     EXPECT_EQ(a.Value(0).toString(), QStringLiteral("N0999"));
-    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort "
-                                               "ORDER BY LOWER(CAST(sv_sort.\"id\" AS TEXT)) DESC "));
+    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort ORDER BY ") +
+                                    conn.dialect().textSortKey(QStringLiteral("sv_sort.\"id\"")) +
+                                    QStringLiteral(" DESC "));
     EXPECT_EQ(a.RecordCount(), 1000);
 }
 
