@@ -26,6 +26,14 @@ int byteOrder(QByteArrayView a, QByteArrayView b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// Blanks, commas, full stops, digits and small letters: the collation ranks texts of these
+// alone as their bytes do.
+bool plainAscii(QByteArrayView t) {
+    return std::all_of(t.begin(), t.end(), [](char c) {
+        return c == ' ' || c == ',' || c == '.' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    });
+}
+
 }  // namespace
 
 int compareText(const QString& a, const QString& b) {
@@ -34,6 +42,7 @@ int compareText(const QString& a, const QString& b) {
 }
 
 int compareTextUtf8(QByteArrayView a, QByteArrayView b) {
+    if (plainAscii(a) && plainAscii(b)) return byteOrder(a, b);
     const int c = thaiCollator().compare(QString::fromUtf8(a), QString::fromUtf8(b));
     return c != 0 ? c : byteOrder(a, b);
 }
