@@ -32,4 +32,12 @@ void defineSearchIndexes(Builder& b) {
     // view (stock by store reads them too).
 }
 
+QStringList retiredSearchIndexes() {
+    QStringList names;
+    for (const char* prefix : {"ix_ar_person", "ix_ap_person", "ix_ic_product"})
+        names << QString::fromLatin1(prefix) + QStringLiteral("_sortkey")
+              << QString::fromLatin1(prefix) + QStringLiteral("_sortname");
+    return names;
+}
+
 }  // namespace schema
