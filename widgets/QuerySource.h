@@ -9,10 +9,11 @@
 // pages instead: the rows are read a page at a time as they are shown or moved to, by key
 // from a neighbouring row or from a mark (WHERE key >= ? ORDER BY key LIMIT n OFFSET k).
 // A mark is every thousandth row of the order with its place; the marks are laid in idle
-// time, or as far as a move or a find needs them, and the last one gives the count. The
-// order is the case-blind sort key of the dialect, then the key fields, so an index on
-// that key serves every page, and FindText places a row by counting from the mark before
-// it: each step reads about a thousand index entries however long the list is.
+// time, or as far as a move needs them, and the last one gives the count. The order is the
+// case-blind sort key of the dialect, then the key fields, so an index on that key serves
+// every page, and FindText places a row by one count on the index from the nearest mark
+// laid before it (from the first row before any is laid), the rows up to it and a page
+// after it taking their places at once.
 #include "core/SqlCondition.h"
 
 #include <QAbstractTableModel>
