@@ -1,7 +1,7 @@
 // The search window over the customer table: filling the window, finding as the user
 // types, sorting and moving to the last row, against the engine reading or finding the
-// same rows itself. The user looks at the window after it opens and after a sort: the
-// window's work in idle time meanwhile is timed apart.
+// same rows itself. The finds are typed as soon as the window shows, before its idle-time
+// work; that work is timed apart, while the user then looks at the window.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
@@ -66,17 +66,17 @@ Result run(BenchDatabase& db, Size size) {
     const QString last = customerKey(rows - 1);
     const QString part = customerName(rows * 3 / 4).mid(10, 5);  // inside a name
 
-    double shown = 0, foundEarly = 0, foundNone = 0, foundHeld = 0, sorted = 0, toLast = 0, foundPart = 0;
-    double idleShown = 0, idleSorted = 0;  // the window's work in idle time while the user looks
+    double shown = 0, foundEarly = 0, foundNone = 0, foundHeld = 0, sorted = 0, foundName = 0, toLast = 0,
+           foundPart = 0;
+    double idleShown = 0;  // the window's work in idle time while the user looks
     int readWhenShown = 0;
-    QString countText, atEarly, atNone, atHeld, atPart;
+    QString countText, atEarly, atNone, atHeld, atName, atPart;
+    const QString lateName = customerName(rows - 2);
     Stopwatch total;
     gfnSearchWindowHook = [&](frmSearch& w) {
         shown = total.lap();
         readWhenShown = w.Adodc1->BatchSize();
-        auto look = [&] { return userPause([&] { return w.Adodc1->IsComplete(); }); };
-        idleShown = look();
-        countText = w.lblRecordCount->text();
+        // Typed at once, as a user typing ahead or a scanner does: no idle-time work yet.
         w.chkSection->setChecked(false);
         Stopwatch t;
         w.txtFind->setText(early);
@@ -90,7 +90,11 @@ Result run(BenchDatabase& db, Size size) {
         atHeld = currentId(w);
         w.DataGrid_HeadClick(1);
         sorted = t.lap();
-        idleSorted = look();
+        w.txtFind->setText(lateName);
+        foundName = t.lap();
+        atName = currentId(w);
+        idleShown = userPause([&] { return w.Adodc1->IsComplete(); });
+        countText = w.lblRecordCount->text();
         t.lap();
         w.Adodc1->MoveLast();
         toLast = t.lap();
@@ -112,17 +116,22 @@ Result run(BenchDatabase& db, Size size) {
     require(atEarly == customerKey(10), QStringLiteral("typing %1 found \"%2\"").arg(early, atEarly));
     require(atNone.isEmpty(), QStringLiteral("typing %1 found \"%2\"").arg(none, atNone));
     require(atHeld == last, QStringLiteral("typing %1 found \"%2\"").arg(last, atHeld));
+    require(atName == customerKey(rows - 2), QStringLiteral("typing %1 found \"%2\"").arg(lateName, atName));
     require(!atPart.isEmpty() && picked == atPart,
             QStringLiteral("the part %1 found \"%2\" and the window gave \"%3\"").arg(part, atPart, picked));
 
     // The engine alone, on the same rows.
     const QString byKey = sql + QStringLiteral(" ORDER BY id");
     const double bareCount = fastestMsOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); });
-    const double bareFirst = bareRead(conn, byKey, {}, readWhenShown);
+    const double bareFirst = bareRead(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown));
     const double bareAll = bareRead(conn, byKey);
+    const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
+    const double bareSeekName = bareRead(
+        conn,
+        QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 >= ? ORDER BY %2, id LIMIT 1").arg(kColumns, nameKey),
+        {lateName.toLower()});
     const double bareSeek = bareRead(
         conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE id >= ? ORDER BY id LIMIT 1").arg(kColumns), {last});
-    const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
     const double bareByName = bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2, id LIMIT %3")
                                                  .arg(kColumns, nameKey)
                                                  .arg(readWhenShown));
@@ -139,17 +148,19 @@ Result run(BenchDatabase& db, Size size) {
     r.figures << Figure{QStringLiteral("window shown (query, first %1 rows)").arg(readWhenShown),
                         shown,
                         {{QStringLiteral("read as many rows"), bareFirst}}}
-              << Figure{QStringLiteral("  then in idle time: marks and count"),
-                        idleShown,
-                        {{QStringLiteral("count the rows"), bareCount}}}
-              << Figure{QStringLiteral("find typed: match in the first rows"), foundEarly, {{seek, bareSeek}}}
-              << Figure{QStringLiteral("find typed: no match"), foundNone, {{seek, bareSeek}, {readAll, bareAll}}}
-              << Figure{QStringLiteral("find typed: the last row"), foundHeld, {{seek, bareSeek}}}
+              << Figure{QStringLiteral("find typed at once: match in the first rows"), foundEarly, {{seek, bareSeek}}}
+              << Figure{QStringLiteral("find typed at once: no match"),
+                        foundNone,
+                        {{seek, bareSeek}, {readAll, bareAll}}}
+              << Figure{QStringLiteral("find typed at once: the last row"), foundHeld, {{seek, bareSeek}}}
               << Figure{QStringLiteral("sort by another column"),
                         sorted,
                         {{QStringLiteral("read the first page by name"), bareByName}}}
+              << Figure{QStringLiteral("find typed at once: a name near the end"),
+                        foundName,
+                        {{QStringLiteral("find one row by name"), bareSeekName}}}
               << Figure{QStringLiteral("  then in idle time: marks and count"),
-                        idleSorted,
+                        idleShown,
                         {{QStringLiteral("count the rows"), bareCount}}}
               << Figure{QStringLiteral("move to the last row"),
                         toLast,

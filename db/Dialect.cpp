@@ -448,9 +448,8 @@ public:
     }
     QString currentDateTimeDefault() const override { return QStringLiteral("(datetime('now', 'localtime'))"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("length(%1)").arg(expr); }
-    // LOWER() gives a value without collation: compared byte by byte, UTF-8 in code point order.
     QString textSortKey(const QString& expr) const override {
-        return QStringLiteral("COALESCE(LOWER(CAST(%1 AS TEXT)), '')").arg(expr);
+        return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     QString netSum(const QString& debit, const QString& credit) const override {
@@ -598,7 +597,7 @@ public:
     QString currentDateTimeDefault() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("char_length(%1)").arg(expr); }
     QString textSortKey(const QString& expr) const override {
-        return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"C\")").arg(expr);
+        return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"th-TH-x-icu\")").arg(expr);
     }
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));

@@ -154,9 +154,10 @@ public:
     virtual QString currentDateTimeDefault() const = 0;
     // Length in characters of a text expression.
     virtual QString textLength(const QString& expr) const = 0;
-    // The case-blind sort key of a text expression: lower case, NULL as empty text,
-    // ordered by code point on either engine. An index on the same key of a column serves
-    // ordering and range conditions written with it.
+    // The case-blind sort key of a text expression: lower case, NULL as empty text, in the
+    // program's order of texts (core/TextOrder.h: Thai dictionary order) on either engine.
+    // An index on the same key of a column serves ordering and range conditions written
+    // with it.
     virtual QString textSortKey(const QString& expr) const = 0;
     // What follows the key list of a CREATE INDEX on such a key so that counts over a
     // range of it read the index alone (PostgreSQL reads an expression index alone only

@@ -1,5 +1,6 @@
 #include "db/SqliteFunctions.h"
 
+#include "core/TextOrder.h"
 #include "db/SqliteExact.h"
 
 #include <QSqlDatabase>
@@ -135,6 +136,13 @@ void bitOrFinal(sqlite3_context* ctx) {
         sqlite3_result_null(ctx);
 }
 
+// ---- the collation THAI -----------------------------------------------------------------
+
+int thaiCollation(void*, int na, const void* a, int nb, const void* b) {
+    return compareTextUtf8(QByteArrayView(static_cast<const char*>(a), na),
+                           QByteArrayView(static_cast<const char*>(b), nb));
+}
+
 }  // namespace
 
 bool registerFunctions(QSqlDatabase& db) {
@@ -143,7 +151,8 @@ bool registerFunctions(QSqlDatabase& db) {
            sqlite3_create_function(h, "keyed_value", 5, SQLITE_UTF8, nullptr, keyedValue, nullptr, nullptr) ==
                SQLITE_OK &&
            sqlite3_create_function(h, "bit_or", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                   nullptr, bitOrStep, bitOrFinal) == SQLITE_OK;
+                                   nullptr, bitOrStep, bitOrFinal) == SQLITE_OK &&
+           sqlite3_create_collation_v2(h, "THAI", SQLITE_UTF8, nullptr, thaiCollation, nullptr) == SQLITE_OK;
 }
 
 }  // namespace sqlitefunctions

@@ -8,6 +8,7 @@
 //   statement does not change.
 // - bit_or(x): the aggregate bitwise OR of the whole numbers of a group, NULL for none, as
 //   PostgreSQL has it.
+// - the collation THAI: the program's order of texts (core/TextOrder.h).
 class QSqlDatabase;
 
 namespace sqlitefunctions {

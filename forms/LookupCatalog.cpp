@@ -135,7 +135,9 @@ QVector<CodeLookup> buildCatalog() {
     {
         CodeLookup e =
             entry(CodeKind::Product, "tb_ic_product", "productid", "productname",
-                  plainSearch("tb_ic_product", "productid", "productname", "รหัสสินค้า,ชื่อสินค้า", 47), "frm_Ic_Product");
+                  {s("select productid,productname,groupid,vattype,description from tb_ic_product "), s("productid"),
+                   s("รหัสสินค้า,ชื่อสินค้า,รหัสกลุ่ม,V,อธิบาย|productid,productname,groupid,V,description"), 47, 1},
+                  "frm_Ic_Product");
         e.inUseView = s("v_used_tb_ic_product");
         e.series = rkIC002;
         c << e;
@@ -188,9 +190,10 @@ QVector<CodeLookup> buildCatalog() {
         c << e;
     }
     {
-        CodeLookup e =
-            entry(CodeKind::Book, "tb_gl_book", "bookid", "bookname",
-                  plainSearch("tb_gl_book", "bookid", "bookname", "รหัสสมุดรายวัน,ชื่อสมุดรายวัน", 33), "frm_Gl_Book");
+        CodeLookup e = entry(CodeKind::Book, "tb_gl_book", "bookid", "bookname",
+                             {s("select bookid,bookname,prefix,docno from tb_gl_book "), s("bookid"),
+                              s("รหัสสมุด,ชื่อสมุด,อักษรนำหน้า,เลขที่ล่าสุด|bookid,bookname,prefix,docno"), 33, 1},
+                             "frm_Gl_Book");
         e.inUseView = s("v_used_tb_gl_book");
         e.series = rkGL002;
         c << e;

@@ -4,6 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/mExportList.h"
 #include "core/mUtil.h"
+#include "forms/LookupCatalog.h"
 #include "forms/MenuRegistry.h"
 #include "forms/Shell.h"
 #include "widgets/CSMeter.h"
@@ -80,22 +81,30 @@ VoucherRanges VoucherRangeFields::ranges() const {
 }
 
 void VoucherRangeFields::txtBookID_cmdFindClick(int i) {
-    txtBookID[i]->setText(SearchData(
-        QStringLiteral("select bookid,bookname,prefix,docno from tb_gl_book "), QStringLiteral("bookid"),
-        txtBookID[i]->Text(), QStringLiteral("รหัสสมุด,ชื่อสมุด,อักษรนำหน้า,เลขที่ล่าสุด|bookid,bookname,prefix,docno"), 33, 1));
+    const CodeSearch& s = codeLookup(CodeKind::Book).search;
+    txtBookID[i]->setText(SearchData(s.sql, s.field, txtBookID[i]->Text(), s.captions, s.title, s.column));
     txtBookID[i]->setFocus();
 }
 
 void VoucherRangeFields::txtBookID_cmdAddClick(int) { openMenuWindow(QStringLiteral("frm_Gl_Book")); }
 
+SqlCondition VoucherRangeFields::docnoSearchCondition() const {
+    // The window's fixed test, then the typed dates and books; the number range itself is
+    // not applied.
+    VoucherRanges r = ranges();
+    r.docFrom.clear();
+    r.docTo.clear();
+    return voucherCondition(r, QStringLiteral("docdate"), QStringLiteral("bookid"), QStringLiteral("docno"),
+                            {m_docStart, {}});
+}
+
 void VoucherRangeFields::txtDocno_cmdFindClick(int i) {
-    // The look-up lists by its fixed test alone: the search window takes no bound values.
-    QString sql = QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans ");
-    if (!m_docStart.isEmpty()) sql += QStringLiteral(" WHERE ") + m_docStart;
-    txtDocno[i]->setText(SearchData(sql, QStringLiteral("docno"), txtDocno[i]->Text(),
-                                    QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|"
-                                                   "bookid,docno,docdate,docno_ref,description,total,Link"),
-                                    36, 1));
+    txtDocno[i]->setText(SearchData(
+        QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "),
+        docnoSearchCondition(), QStringLiteral("docno"), txtDocno[i]->Text(),
+        QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|"
+                       "bookid,docno,docdate,docno_ref,description,total,Link"),
+        36, 1));
     txtDocno[i]->setFocus();
 }
 

@@ -32,6 +32,8 @@ public:
     Inkfield* txtDocno[2];
 
     VoucherRanges ranges() const;
+    // What the number look-up lists: the fixed test, the date range and the book range.
+    SqlCondition docnoSearchCondition() const;
 
     void txtBookID_cmdFindClick(int i);
     void txtBookID_cmdAddClick(int i);

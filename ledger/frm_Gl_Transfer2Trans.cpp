@@ -114,12 +114,11 @@ void frm_Gl_Transfer2Trans::cmdDeSelectAll_Click() {
 void frm_Gl_Transfer2Trans::txtDocno_cmdFindClick(int i) {
     const QTreeWidgetItem* item = ListView1->currentItem();
     if (!item) return;
-    QString filter;
+    SqlCondition filter;
     for (const TransferModule& m : transferModules())
-        if (m.key == item->data(0, Qt::UserRole).toString())
-            filter = QStringLiteral(" WHERE (app_rec='%1') ").arg(m.code);
+        if (m.key == item->data(0, Qt::UserRole).toString()) filter = {QStringLiteral(" (app_rec=?) "), {m.code}};
     txtDocno[i]->setText(SearchData(
-        QStringLiteral("select docno,docdate,bookid,description,totalbalance,app_rec from tb_gl_trans2plm ") + filter,
+        QStringLiteral("select docno,docdate,bookid,description,totalbalance,app_rec from tb_gl_trans2plm "), filter,
         QStringLiteral("docno"), txtDocno[i]->Text(),
         QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,สมุดรายวัน,อธิบาย,จำนวนเงิน,Link|docno,docdate,bookid,description,total,Link"),
         37, 0));

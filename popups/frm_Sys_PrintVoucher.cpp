@@ -93,10 +93,11 @@ void frm_Sys_PrintVoucher::findBook() {
 }
 
 void frm_Sys_PrintVoucher::findDocno(int index) {
-    // The search window takes whole SQL text, so no typed book goes into it: every
-    // voucher is searched, the book shown in its first column.
+    // The vouchers of the typed book, or of every book.
+    const QString book = txtBookID->Text().trimmed();
+    const SqlCondition ofBook = book.isEmpty() ? SqlCondition() : SqlCondition{QStringLiteral("bookid=?"), {book}};
     txtDocno[index]->setText(SearchData(
-        QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans"),
+        QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "), ofBook,
         QStringLiteral("docno"), txtDocno[index]->Text(),
         QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,docno_ref,"
                        "description,total,Link"),

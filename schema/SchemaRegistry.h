@@ -147,6 +147,9 @@ void defineViews(Builder& b);
 // The indexes of the search window's order on customers, suppliers and products, and
 // those that find a document's posting rows and a product's stock movements.
 void defineSearchIndexes(Builder& b);
+// Search indexes of earlier releases, in an order of texts no longer used: the structure
+// upgrade drops them.
+QStringList retiredSearchIndexes();
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);
 

@@ -3,7 +3,7 @@
 namespace schema {
 
 void defineSearchIndexes(Builder& b) {
-    // The code and the name of each, ordered case-blind, the code breaking ties.
+    // The code and the name of each in the order of texts, case-blind, the code breaking ties.
     const struct {
         const char* table;
         const char* key;
@@ -18,8 +18,8 @@ void defineSearchIndexes(Builder& b) {
         const QString table = QString::fromLatin1(m.table);
         const QString key = QString::fromLatin1(m.key);
         const QString prefix = QString::fromLatin1(m.prefix);
-        b.searchIndex(prefix + QStringLiteral("_sortkey"), table, key, {key});
-        b.searchIndex(prefix + QStringLiteral("_sortname"), table, QString::fromLatin1(m.name), {key});
+        b.searchIndex(prefix + QStringLiteral("_codeorder"), table, key, {key});
+        b.searchIndex(prefix + QStringLiteral("_nameorder"), table, QString::fromLatin1(m.name), {key});
     }
 
     // A document's tax rows by the number they refer to (their key leads with the tax number).
@@ -30,6 +30,14 @@ void defineSearchIndexes(Builder& b) {
             {QStringLiteral("bookid"), QStringLiteral("docno")});
     // A product's movements in every stock source are indexed with the product's in-use
     // view (stock by store reads them too).
+}
+
+QStringList retiredSearchIndexes() {
+    QStringList names;
+    for (const char* prefix : {"ix_ar_person", "ix_ap_person", "ix_ic_product"})
+        names << QString::fromLatin1(prefix) + QStringLiteral("_sortkey")
+              << QString::fromLatin1(prefix) + QStringLiteral("_sortname");
+    return names;
 }
 
 }  // namespace schema

@@ -123,6 +123,8 @@ bool readsTheSameTables(const QString& stored, const QString& wanted) {
 
 void addSearchIndexes(Connection& conn, const Registry& reg) {
     const Dialect& d = conn.dialect();
+    for (const QString& name : schema::retiredSearchIndexes())
+        conn.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
     for (const schema::SearchIndex& i : reg.searchIndexes()) conn.Execute(reg.createIndexSql(i, d));
     for (const char* view : kRefreshedUsedViews) {
         const QString name = QString::fromLatin1(view);

@@ -2,6 +2,7 @@
 
 #include "core/Decimal.h"
 #include "core/SvError.h"
+#include "core/TextOrder.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -105,6 +106,9 @@ bool hasCasedNonAscii(const QString& text) {
         if (c.unicode() > 0x7f && c.toLower() != c.toUpper()) return true;
     return false;
 }
+
+// เ แ โ ใ ไ: written before the consonant they follow in speech.
+bool isThaiLeadingVowel(QChar c) { return c.unicode() >= 0x0E40 && c.unicode() <= 0x0E44; }
 
 QString likeEscaped(const QString& text) {
     QString out;
@@ -214,7 +218,7 @@ QString QuerySource::countedBase() const {
 int QuerySource::countRows() {
     int count = -1;
     try {
-        count = static_cast<int>(toInteger(m_conn->Scalar(countSql())));
+        count = static_cast<int>(toInteger(m_conn->Scalar(countSql(), m_values)));
     } catch (const SvError&) {
         // Unknown: the caller reads every row instead.
     }
@@ -287,12 +291,12 @@ void QuerySource::open(bool firstRowsOnly) {
         if (preview) {
             try {
                 query = std::make_unique<QSqlQuery>(m_conn->Query(
-                    QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql).arg(m_batch + 1)));
+                    QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql).arg(m_batch + 1), m_values));
             } catch (const SvError&) {
                 preview = false;
             }
         }
-        if (!query) query = std::make_unique<QSqlQuery>(m_conn->Query(sql));
+        if (!query) query = std::make_unique<QSqlQuery>(m_conn->Query(sql, m_values));
         const QSqlRecord rec = query->record();
         for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
         QString error;
@@ -423,7 +427,7 @@ bool QuerySource::promote() {
     bool ended = false;
     QString error;
     try {
-        q = std::make_unique<QSqlQuery>(m_conn->Query(m_runSql));
+        q = std::make_unique<QSqlQuery>(m_conn->Query(m_runSql, m_values));
         readInto(*q, again, m_rows.size(), ended, error);
     } catch (const SvError& e) {
         error = e.description();
@@ -467,7 +471,7 @@ bool QuerySource::fetchRows(int count) {
         if (++m_restarts > kMaxRestarts) break;
         error.clear();
         try {
-            m_query = std::make_unique<QSqlQuery>(m_conn->Query(m_runSql));
+            m_query = std::make_unique<QSqlQuery>(m_conn->Query(m_runSql, m_values));
         } catch (const SvError& e) {
             error = e.description();
             m_query.reset();
@@ -622,6 +626,8 @@ void QuerySource::MoveFirst() {
         moveTo(0, false);
 }
 
+void QuerySource::MovePastLast() { moveTo(-1, !m_rows.isEmpty()); }
+
 void QuerySource::MoveLast() {
     FetchAll();
     if (m_paged && !m_rows.isEmpty()) ensurePage(m_rows.size() - 1);
@@ -721,7 +727,7 @@ void QuerySource::Sort(int col, bool ascending) {
         m_pagedSql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort%2").arg(base, pagedOrder(true));
         m_sortBase = base;
         m_sortedSql = m_pagedSql;
-        setRecordSource(m_pagedSql);
+        m_sql = m_pagedSql;
         m_sorting = true;
         try {
             Refresh();
@@ -744,14 +750,12 @@ void QuerySource::Sort(int col, bool ascending) {
     const bool unique = std::count_if(m_fields.cbegin(), m_fields.cend(),
                                       [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; }) == 1;
     if (FieldType(col) == adVarChar && unique && !name.isEmpty()) {
-        QString quoted = name;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        sql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY LOWER(CAST(sv_sort.\"%2\" AS TEXT))%3")
-                  .arg(base, quoted, direction);
+        sql = QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY %2%3")
+                  .arg(base, m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + quotedName(name)), direction);
     }
     m_sortBase = base;
     m_sortedSql = sql;
-    setRecordSource(sql);
+    m_sql = sql;
     m_sorting = true;
     try {
         Refresh();
@@ -761,7 +765,7 @@ void QuerySource::Sort(int col, bool ascending) {
             throw;
         }
         m_sortedSql = byPosition;
-        setRecordSource(byPosition);
+        m_sql = byPosition;
         try {
             Refresh();
         } catch (...) {
@@ -851,7 +855,8 @@ QVariantList QuerySource::rowKeys(int row) const {
 void QuerySource::openPaged() {
     m_keysUnique = true;
     // One row past the first page tells whether there are more.
-    QSqlQuery q = m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1));
+    QSqlQuery q =
+        m_conn->Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_batch + 1), m_values);
     const QSqlRecord rec = q.record();
     QStringList fields;
     for (int i = 0; i + 1 < rec.count(); ++i) fields << rec.fieldName(i);
@@ -936,11 +941,14 @@ QString QuerySource::tiesBeyond(bool forward, QVariantList& values, const QVaria
     return QStringLiteral("%1 = ? AND (%2)").arg(m_order.sortKey, chain);
 }
 
-int QuerySource::countWhere(const QStringList& wheres, const QVariantList& values) const {
+int QuerySource::countWhere(const QVector<SqlCondition>& parts) const {
     QStringList counts;
-    for (const QString& w : wheres)
+    QVariantList values;
+    for (const SqlCondition& w : parts) {
         counts << QStringLiteral("(%1)").arg(
-            countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w)));
+            countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
+        values << m_values << w.values;
+    }
     return static_cast<int>(
         toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
 }
@@ -959,8 +967,9 @@ bool QuerySource::walkStep() {
         // they cannot be told apart.
         int ties = 0;
         if (!last.lastOfKey) {
-            QVariantList values;
-            ties = countWhere({tiesBeyond(true, values, last.sortKey, last.keys)}, values);
+            SqlCondition c;
+            c.text = tiesBeyond(true, c.values, last.sortKey, last.keys);
+            ties = countWhere({c});
         }
         QVariantList values;
         int skip = kMarkRows - 2 - ties;
@@ -974,14 +983,14 @@ bool QuerySource::walkStep() {
                     m_conn->Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
                                     pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
             }
-            m_conn->ExecutePrepared(*m_walkStatement, {last.sortKey, skip});
+            m_conn->ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
             step = m_walkStatement.get();
         } else {
             QVariantList values;
             const QString where = beyond(true, values, last.sortKey, last.keys);
             chained = m_conn->Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
                                         QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
-                                    values);
+                                    withBase(values));
             step = &chained;
         }
         const QVector<Row> rows = readPage(*step, 3);
@@ -1008,8 +1017,9 @@ bool QuerySource::walkStep() {
             return true;
         }
         // The last rows: fewer than a mark's step.
-        QVariantList restValues;
-        const int rest = countWhere({keyBeyond(true, restValues, last.sortKey)}, restValues);
+        SqlCondition c;
+        c.text = keyBeyond(true, c.values, last.sortKey);
+        const int rest = countWhere({c});
         m_placed = last.pos + 1 + ties + rest;
     } catch (const SvError& e) {
         reportPageFailure(e.description());  // the rows placed so far stay
@@ -1060,7 +1070,7 @@ void QuerySource::countInstead() {
     m_marks.clear();
     int count = m_rows.size();
     try {
-        count = static_cast<int>(toInteger(m_conn->Scalar(countOf(m_order.base))));
+        count = static_cast<int>(toInteger(m_conn->Scalar(countOf(m_order.base), m_values)));
     } catch (const SvError& e) {
         reportPageFailure(e.description());
     }
@@ -1091,10 +1101,9 @@ void QuerySource::setRowTotal(int n) {
 }
 
 bool QuerySource::sortsBefore(const QVariant& a, const QVariant& b) const {
-    // Sort keys compare by their bytes on both engines, as their UTF-8 bytes do here.
-    const QByteArray x = textFromDb(a).toUtf8();
-    const QByteArray y = textFromDb(b).toUtf8();
-    return m_order.ascending ? x < y : y < x;
+    // Sort keys compare in the program's order of texts on both engines, as they do here.
+    const int c = compareText(textFromDb(a), textFromDb(b));
+    return m_order.ascending ? c < 0 : c > 0;
 }
 
 const QuerySource::Mark* QuerySource::markBefore(const QVariant& sortKey) const {
@@ -1136,7 +1145,7 @@ void QuerySource::readGap(int from, int to) {
     QString error;
     auto read = [&](const QString& sql, const QVariantList& values, int limit) {
         rows.clear();
-        QSqlQuery q = m_conn->Query(sql, values);
+        QSqlQuery q = m_conn->Query(sql, withBase(values));
         bool ended = false;
         readInto(q, rows, limit, ended, error);
         q.finish();
@@ -1233,58 +1242,83 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     if (anywhere) {
         where = m_order.sortKey + QStringLiteral(" LIKE ? ESCAPE '\\'");
         values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
-    } else if (m_order.ascending) {
-        // Texts that start alike sit together in code point order, from the text itself.
-        where = m_order.sortKey + QStringLiteral(" >= ?");
-        values << lowered;
     } else {
-        where = m_order.sortKey + QStringLiteral(" < ?");
-        values << lowered + QString::fromUcs4(U"\U0010FFFF");
+        // The texts that start with it lie in one range of the order, from the text (less a
+        // Thai leading vowel that ends it: such a vowel sorts after the consonant it leads)
+        // to the text and the order's top character; the first one in the present order that
+        // starts with it is the row.
+        QString from = lowered;
+        while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
+        where = QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE ? ESCAPE '\\'").arg(m_order.sortKey);
+        values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
     }
     QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + where +
                                     pagedOrder(true, anywhere && scanBeatsIndex) + QStringLiteral(" LIMIT 1"),
-                                values);
+                                withBase(values));
     const QVector<Row> found = readPage(q, 1);
     q.finish();
     if (found.isEmpty()) return -1;
     Row row = found.first();
     const QVariant sortKey = row.value(m_fields.size());
     if (!anywhere && !textFromDb(sortKey).startsWith(lowered)) return -1;
-    row.resize(m_fields.size());
     QVariantList keys;
     for (int c : m_order.keyCols) keys << row.value(c);
 
-    // Its place: the rows before it, counted on the index from the mark before it, with the
-    // marks laid past it first; without marks, every row before it.
-    while (m_keysUnique && !m_walkDone && !m_marks.isEmpty() && !sortsBefore(sortKey, m_marks.last().sortKey))
-        walkStep();
+    // Its place: the rows before it, counted on the index from the nearest mark laid before
+    // it (the marks laid so far are enough: one count spans the rest); without marks, every
+    // row before it.
     publishPlaced();
     if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
     // Each part an index range: the mark and the rows of its sort key after it, those of a
     // sort key between, and those of the row's sort key before it.
     int at = 0;
-    QVariantList placeValues;
-    QStringList parts;
+    QVector<SqlCondition> parts;
     if (const Mark* m = m_keysUnique ? markBefore(sortKey) : nullptr) {
         at = m->pos;
-        if (m->lastOfKey)
+        if (m->lastOfKey) {
             at += 1;
-        else
-            parts << tiesBeyond(true, placeValues, m->sortKey, m->keys, true);
-        // The values follow the text: each part is made in turn.
-        const QString after = keyBeyond(true, placeValues, m->sortKey);
-        parts << after + QStringLiteral(" AND ") + keyBeyond(false, placeValues, sortKey);
+        } else {
+            SqlCondition ties;
+            ties.text = tiesBeyond(true, ties.values, m->sortKey, m->keys, true);
+            parts << ties;
+        }
+        // The values follow the text: each half is made in turn.
+        SqlCondition between;
+        between.text = keyBeyond(true, between.values, m->sortKey);
+        between.text += QStringLiteral(" AND ") + keyBeyond(false, between.values, sortKey);
+        parts << between;
     } else {
-        parts << keyBeyond(false, placeValues, sortKey);
+        SqlCondition before;
+        before.text = keyBeyond(false, before.values, sortKey);
+        parts << before;
     }
-    parts << tiesBeyond(false, placeValues, sortKey, keys);
-    at += countWhere(parts, placeValues);
-    if (!walkTo(at)) return FindRow(col, test, 0);  // rows added since the count
-    if (!isRead(at)) {
-        m_sortKeys[at] = sortKey;
-        m_rows[at] = std::move(row);
+    SqlCondition ties;
+    ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+    parts << ties;
+    at += countWhere(parts);
+    if (at + m_batch >= m_rows.size() && !m_walkDone) {
+        // Past the rows placed so far: the list holds the rows up to it and the page after it.
+        QVariantList values;
+        const QString past = beyond(true, values, sortKey, keys);
+        QSqlQuery next = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) +
+                                           QStringLiteral(" LIMIT %1").arg(m_batch),
+                                       withBase(values));
+        QVector<Row> after = readPage(next, m_batch);
+        next.finish();
+        m_placed = std::max(m_placed, at + 1 + int(after.size()));
+        publishPlaced();
+        for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     }
+    if (at >= m_rows.size()) return FindRow(col, test, 0);  // rows added since the count
+    storeRead(at, std::move(row));
     return at;
+}
+
+void QuerySource::storeRead(int at, Row read) {
+    if (isRead(at)) return;
+    m_sortKeys[at] = read.value(m_fields.size());
+    read.resize(m_fields.size());
+    m_rows[at] = std::move(read);
 }
 
 // ---- display ---------------------------------------------------------------------------
@@ -1324,7 +1358,13 @@ QString QuerySource::DisplayText(int col, const QVariant& value) const {
     if (!value.isValid() || value.isNull()) return QString();
     try {
         if (Display(col) == DisplayDate) return gobjKeelwork().Date2Str(value);
-        if (Display(col) == DisplayNumber) return decimalFromDb(value).format(2);
+        if (Display(col) == DisplayNumber) {
+            // Two places at least, and every place the value has: nothing shown rounded.
+            const Decimal d = decimalFromDb(value);
+            const QString exact = trimmedNumber(d);
+            const int point = int(exact.indexOf(QLatin1Char('.')));
+            return d.format(std::max(2, point < 0 ? 0 : int(exact.size()) - point - 1));
+        }
     } catch (...) {
         // A value the format cannot take is shown as it is.
     }

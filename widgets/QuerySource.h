@@ -9,10 +9,13 @@
 // pages instead: the rows are read a page at a time as they are shown or moved to, by key
 // from a neighbouring row or from a mark (WHERE key >= ? ORDER BY key LIMIT n OFFSET k).
 // A mark is every thousandth row of the order with its place; the marks are laid in idle
-// time, or as far as a move or a find needs them, and the last one gives the count. The
-// order is the case-blind sort key of the dialect, then the key fields, so an index on
-// that key serves every page, and FindText places a row by counting from the mark before
-// it: each step reads about a thousand index entries however long the list is.
+// time, or as far as a move needs them, and the last one gives the count. The order is the
+// case-blind sort key of the dialect, then the key fields, so an index on that key serves
+// every page, and FindText places a row by one count on the index from the nearest mark
+// laid before it (from the first row before any is laid), the rows up to it and a page
+// after it taking their places at once.
+#include "core/SqlCondition.h"
+
 #include <QAbstractTableModel>
 #include <QSqlQuery>
 #include <QString>
@@ -50,9 +53,14 @@ public:
 
     void setConnection(Connection* conn);
     Connection* connection() const { return m_conn; }
-    // The query text (from inside the program only: it is run as it stands).
+    // The query text (from inside the program only: it is run as it stands), with the values
+    // bound to its "?" marks in order.
     QString RecordSource() const { return m_sql; }
-    void setRecordSource(const QString& sql) { m_sql = sql; }
+    QVariantList RecordSourceValues() const { return m_values; }
+    void setRecordSource(const QString& sql, const QVariantList& values = {}) {
+        m_sql = sql;
+        m_values = values;
+    }
 
     // Runs the query text: counts its rows, reads the first batch and makes the first
     // row current. Throws SvError when the query fails, leaving no rows.
@@ -110,6 +118,8 @@ public:
     void setCurrentRow(int row);
     void MoveFirst();
     void MoveLast();
+    // No row is current: the position goes past the last row (whatever is still unread).
+    void MovePastLast();
     void MoveNext();
     void MovePrevious();
 
@@ -224,7 +234,7 @@ private:
     QString tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
                        bool inclusive = false) const;
     // The rows meeting each condition, added up.
-    int countWhere(const QStringList& wheres, const QVariantList& values) const;
+    int countWhere(const QVector<SqlCondition>& parts) const;
     // Lays marks until the row exists; false when the query has fewer rows.
     bool walkTo(int row);
     void finishWalk();
@@ -257,14 +267,19 @@ private:
     void ensureRows(int from, int to);
     void ensurePage(int row);
     void readGap(int from, int to);
+    // A row read with its sort key last becomes the row at `at`, unless that one is read.
+    void storeRead(int at, Row read);
+    // The values of the record source's marks, then those of the clauses that follow it.
+    QVariantList withBase(const QVariantList& values = {}) const { return m_values + values; }
     // The row, read first when it is not; an empty row outside the rows.
     const Row& rowAt(int row) const;
 
     Connection* m_conn = nullptr;
     QString m_sql;
-    QString m_runSql;     // the text of the rows held
-    QString m_sortBase;   // the text that the last sort ordered
-    QString m_sortedSql;  // the text of the last sort
+    QVariantList m_values;  // bound to the marks of m_sql
+    QString m_runSql;       // the text of the rows held
+    QString m_sortBase;     // the text that the last sort ordered
+    QString m_sortedSql;    // the text of the last sort
     bool m_open = false;
     bool m_sorting = false;              // Sort is running the query again
     QString m_countedBase;               // the text last counted, without an order

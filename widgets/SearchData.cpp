@@ -68,13 +68,19 @@ void step(F&& f) {
 
 QString SearchData(const QString& sql, const QString& keyField, const QString& defaultValue, const QString& captions,
                    int kind, const QVariant& defaultColumn) {
+    return SearchData(sql, SqlCondition(), keyField, defaultValue, captions, kind, defaultColumn);
+}
+
+QString SearchData(const QString& select, const SqlCondition& where, const QString& keyField,
+                   const QString& defaultValue, const QString& captions, int kind, const QVariant& defaultColumn) {
+    const QString sql = where.isEmpty() ? select : select + QStringLiteral(" WHERE ") + where.text;
     QString result;
     try {
         frmSearch& w = loadSearchWindow();
         step([&] { w.strCaption = captions; });
         step([&] {
             w.Adodc1->setConnection(&gobjConnection());
-            w.Adodc1->setRecordSource(sql);
+            w.Adodc1->setRecordSource(sql, where.values);
             // Its key fields tell the rows apart: the sorted rows are read by pages.
             w.Adodc1->setKeyFields(keyField.split(QLatin1Char(',')));
             // The window sorts it again as it opens: its first rows are enough now.

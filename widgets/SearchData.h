@@ -1,5 +1,7 @@
 #pragma once
 // The one way into the search window, and the window titles of the search kinds.
+#include "core/SqlCondition.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -16,6 +18,12 @@
 // far as it was set (empty before the row is read).
 QString SearchData(const QString& sql, const QString& keyField, const QString& defaultValue, const QString& captions,
                    int kind, const QVariant& defaultColumn = QVariant());
+// The same over a SELECT narrowed by a condition: " WHERE " and the condition's text follow
+// the SELECT when the condition is not empty (the SELECT then has no WHERE or ORDER BY of its
+// own), and its values are bound to its marks.
+QString SearchData(const QString& select, const SqlCondition& where, const QString& keyField,
+                   const QString& defaultValue, const QString& captions, int kind,
+                   const QVariant& defaultColumn = QVariant());
 
 // The window title of a search kind; "ค้นหา.." for a kind without a subject of its own.
 QString uf_get_search_caption(int kind);

@@ -368,7 +368,7 @@ QString frmSearch::uf_get_date_columns() {
         const int t = DataGrid->ColumnFieldType(i);
         if (t == QuerySource::adDBTimeStamp)
             list += QString::number(i) + QLatin1Char(',');
-        else if (t == QuerySource::adDouble)
+        else if (t == QuerySource::adDouble || t == QuerySource::adNumeric)
             DataGrid->setColumnNumberFormat(i, QStringLiteral("#,##0.00"));
     }
     if (list.endsWith(QLatin1Char(','))) list.chop(1);
@@ -458,7 +458,7 @@ void frmSearch::showFound(int row) {
     if (row >= 0)
         Adodc1->setCurrentRow(row);
     else
-        Adodc1->setCurrentRow(Adodc1->FetchedCount());  // past the last row
+        Adodc1->MovePastLast();
     cmdNext->setEnabled(row >= 0);
 }
 

@@ -1,9 +1,11 @@
 // A saved journal voucher printed end to end: its slots from the journal tables, the
 // pay-to name, tax invoices and payment of the document behind it, its totals in words,
 // and the voucher template of the demo data folder to PDF, printer and preview; letters.
+#include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
+#include "db/DbValue.h"
 #include "formprint/CurrentPrinter.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
@@ -15,6 +17,8 @@
 #include "popups/frm_Sys_PrintVoucher.h"
 #include "support/CompanyDbFixture.h"
 #include "support/FilledSource.h"
+#include "widgets/QuerySource.h"
+#include "widgets/frmSearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -409,6 +413,34 @@ TEST_P(JournalVoucherPrintTest, BulkPrintingGoesVoucherByVoucherAndStopsAtABookW
     }
     currentPrinter().setOutputFileName(QString());
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.value(0).toStdString();
+}
+
+TEST_P(JournalVoucherPrintTest, BulkPrintingsNumberLookUpListsTheVouchersOfTheTypedBook) {
+    openShared();
+    voucher("GL", QStringLiteral("NF-1"), QDate(2026, 1, 21), QStringLiteral("ค่าไฟฟ้า"), "500", {});
+    exec("UPDATE tb_gl_trans SET bookid = 'NF' WHERE docno = 'NF-1'");
+    QStringList listed;
+    gfnSearchWindowHook = [&](frmSearch& s) {
+        s.Adodc1->FetchAll();
+        for (int r = 0; r < s.Adodc1->FetchedCount(); ++r) listed << textFromDb(s.Adodc1->ValueAt(r, 1));
+        s.cmdCancel->click();
+    };
+    frm_Sys_PrintVoucher w;
+    const struct {
+        const char* book;
+        QStringList expect;
+    } cases[] = {{" NF ", {QStringLiteral("NF-1")}}, {"", {kJournal, kSale, QStringLiteral("NF-1")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        listed.clear();
+        w.txtBookID->setText(QString::fromLatin1(c.book));
+        emit w.txtDocno[1]->cmdFindClick();
+        QStringList expect = c.expect;
+        expect.sort();
+        listed.sort();
+        EXPECT_EQ(listed, expect);
+    }
+    gfnSearchWindowHook = nullptr;
 }
 
 TEST_P(JournalVoucherPrintTest, LetterWindowPrintsTheRangeOrTheTickedPersonsAndRemembersItsChoices) {

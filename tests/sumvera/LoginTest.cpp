@@ -306,7 +306,7 @@ TEST_P(LoginWindowTest, OlderStructureIsUpgradedOnlyWhenTheUserAgrees) {
 
 // A database of an earlier build of this version lacks what a later upgrade step brings.
 TEST_P(LoginWindowTest, CurrentVersionMissingAnUpgradeStepIsUpgraded) {
-    conn.Execute(QStringLiteral("DROP INDEX ix_ar_person_sortname"));
+    conn.Execute(QStringLiteral("DROP INDEX ix_ar_person_nameorder"));
     frm_Sys_Login w;
     w.show();
     msgAnswer = MsgAnswer::Yes;
@@ -316,7 +316,7 @@ TEST_P(LoginWindowTest, CurrentVersionMissingAnUpgradeStepIsUpgraded) {
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("โครงสร้างฐานข้อมูลรุ่น 4.0 ยังปรับปรุงไม่ครบ")))
         << prompts[0].toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GT(conn.Scalar(conn.dialect().indexExistsSql(), {QStringLiteral("ix_ar_person_sortname")}).toLongLong(), 0);
+    EXPECT_GT(conn.Scalar(conn.dialect().indexExistsSql(), {QStringLiteral("ix_ar_person_nameorder")}).toLongLong(), 0);
     EXPECT_TRUE(structureIsCurrent(conn));
     ASSERT_TRUE(gobjUser);
 

@@ -546,7 +546,7 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
     };
     for (const auto& q : queries) {
         const QString plan = planOf(q.sql);
-        EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_person_sortname"))) << q.what << "\n" << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_person_nameorder"))) << q.what << "\n" << plan.toStdString();
     }
 }
 
@@ -571,6 +571,8 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
 
 TEST_P(SearchIndexTest, TheUpgradeAddsTheIndexesAndRefreshesOldInUseViews) {
     for (const QString& name : searchIndexNames()) conn.Execute(QStringLiteral("DROP INDEX %1").arg(name));
+    // An index of an earlier release's order of texts.
+    conn.Execute(QStringLiteral("CREATE INDEX ix_ar_person_sortname ON tb_ar_person (name, id)"));
     // The in-use views as an older release made them: fewer places.
     conn.Execute(QStringLiteral("DROP VIEW v_used_tb_ic_product"));
     conn.Execute(QStringLiteral("CREATE VIEW v_used_tb_ic_product AS SELECT productid AS ID FROM tb_ic_beginterm_sub"));
@@ -582,6 +584,7 @@ TEST_P(SearchIndexTest, TheUpgradeAddsTheIndexesAndRefreshesOldInUseViews) {
     ASSERT_TRUE(updateSearchIndexes(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     for (const QString& name : searchIndexNames()) EXPECT_TRUE(indexExists(name)) << name.toStdString();
+    EXPECT_FALSE(indexExists(QStringLiteral("ix_ar_person_sortname")));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT ID FROM v_used_tb_ic_product")), QStringList{QStringLiteral("P1")});
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT ID FROM v_used_tb_gl_accchart WHERE ID = '1100'")),
               QStringList{QStringLiteral("1100")});

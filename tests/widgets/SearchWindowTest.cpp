@@ -246,6 +246,60 @@ TEST_P(SearchWindowTest, DateColumnsShowInTheErasAndFindOnlyAWholeDate) {
     EXPECT_EQ(shown, QStringLiteral("05/01/2567"));
 }
 
+TEST_P(SearchWindowTest, AmountsShowWithThousandsCommasAndEveryPlaceTheyHave) {
+    const struct {
+        const char* id;
+        const char* credit;  // as the grid shows it
+        const char* grade;
+    } cases[] = {{"C001", "1,250.50", "1"}, {"C002", "300.00", "2"}, {"C009", "99,999.9999", "9"}, {"c005", "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QString credit, grade;
+        search([&](frmSearch& w) {
+            w.txtFind->setText(QString::fromLatin1(c.id));
+            credit = w.DataGrid->CellText(2);
+            grade = w.DataGrid->CellText(4);
+            w.cmdCancel->click();
+        });
+        EXPECT_EQ(credit, QString::fromLatin1(c.credit));
+        EXPECT_EQ(grade, QString::fromLatin1(c.grade));
+    }
+}
+
+// Thai sorts in dictionary order: a leading vowel under the consonant it leads, a tone mark
+// after the plain letters, so "เงิน" comes before "ห้าง".
+TEST_P(SearchWindowTest, ThaiSortsInDictionaryOrderAndIsFoundInIt) {
+    const char* const names[][2] = {{"T1", "เงิน"}, {"T2", "ห้าง"}, {"T3", "กา"}, {"T4", "ขวด"}, {"T5", "ข้าว"}};
+    for (const auto& n : names)
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
+                     {QString::fromUtf8(n[0]), QString::fromUtf8(n[1])});
+    QStringList ascending, descending, found;
+    search(
+        [&](frmSearch& w) {
+            w.DataGrid_HeadClick(1);
+            ascending = allIds(*w.Adodc1);
+            for (const char* text : {"เง", "ข", "ข้", "เ", "ห้", "ง"}) {
+                w.txtFind->setText(QString::fromUtf8(text));
+                found << currentId(w);
+            }
+            w.cmdSort[1]->click();
+            descending = allIds(*w.Adodc1);
+            w.txtFind->setText(QStringLiteral("ข"));
+            found << currentId(w);
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person WHERE id LIKE 'T%'"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QStringList order{QStringLiteral("T3"), QStringLiteral("T4"), QStringLiteral("T5"), QStringLiteral("T1"),
+                            QStringLiteral("T2")};
+    EXPECT_EQ(ascending, order);
+    QStringList reversed(order.rbegin(), order.rend());
+    EXPECT_EQ(descending, reversed);
+    EXPECT_EQ(found, (QStringList{QStringLiteral("T1"), QStringLiteral("T4"), QStringLiteral("T5"),
+                                  QStringLiteral("T1"), QStringLiteral("T2"), kNone, QStringLiteral("T5")}));
+}
+
 TEST_P(SearchWindowTest, TextThatANumberColumnCannotTakeIsReportedAndTheWindowActivatesAgain) {
     int columnAfter = -1;
     QString foundAfter;
@@ -445,8 +499,9 @@ TEST_P(SearchWindowTest, SortingRunsTheQueryAgainByTheSearchColumn) {
         QStringLiteral("select id, name, credit from tb_ar_person where name <> 'x order by y' order by id desc"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(opened, idsOrderedBy(QStringLiteral("id ASC")));  // activation sorts by column 0
-    EXPECT_EQ(ascending, idsOrderedBy(QStringLiteral("name ASC")));
-    EXPECT_EQ(descending, idsOrderedBy(QStringLiteral("name DESC")));
+    const QString byName = conn.dialect().textSortKey(QStringLiteral("name"));
+    EXPECT_EQ(ascending, idsOrderedBy(byName + QStringLiteral(" ASC")));
+    EXPECT_EQ(descending, idsOrderedBy(byName + QStringLiteral(" DESC")));
     EXPECT_EQ(byChoice, idsOrderedBy(QStringLiteral("credit ASC")));
 }
 
@@ -769,8 +824,12 @@ TEST_P(PagedSearchTest, AFindNearTheEndSelectsTheRowScrollsToItAndReadsOnlyItsPa
             QApplication::processEvents();
             w.DataGrid_HeadClick(1);
             w.txtFind->setText(targetName.toUpper());
-            QApplication::processEvents();
             QuerySource& a = *w.Adodc1;
+            // The find needs no idle-time work; the count follows from it.
+            QElapsedTimer limit;
+            limit.start();
+            while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+            QApplication::processEvents();
             QTableView* view = w.DataGrid->view();
             seen.paged = a.IsPaged();
             seen.count = a.rowCount();
@@ -924,6 +983,117 @@ TEST_P(PagedSearchTest, KeysThatRepeatOnlyPastTheFirstRowsLoseNoRowAndRepeatNone
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// Typed at once, before any idle-time work: a text no row has finds nothing, and a row far
+// down is found at its place without the rows before it being walked.
+TEST_P(PagedSearchTest, TypingBeforeTheIdleWorkFindsTheRowOrNothing) {
+    const struct {
+        int col;
+        const char* text;
+        const char* expect;  // nullptr: not found
+    } cases[] = {
+        {0, "P00001x", nullptr}, {0, "ZZZ", nullptr},        {0, "P02990", "P02990"},
+        {1, "zzz", nullptr},     {1, "เจริญ 1999", "P02857"}, {0, "c009", "C009"},
+    };
+    const QStringList byId = idsBySortKey(QStringLiteral("id"), true);
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.clear();
+        struct {
+            QString id;
+            int row = -1;
+            bool countKnown = true, nextEnabled = true, stillOpen = false;
+            QString idAfterWalk;
+        } seen;
+        const QString result = search(
+            [&](frmSearch& w) {
+                w.DataGrid_HeadClick(c.col);
+                w.txtFind->setText(QString::fromUtf8(c.text));
+                QuerySource& a = *w.Adodc1;
+                seen.countKnown = a.IsCountKnown();
+                seen.row = a.CurrentRow();
+                seen.id = currentId(w);
+                seen.nextEnabled = w.cmdNext->isEnabled();
+                sendKey(w.txtFind, Qt::Key_Return);
+                seen.stillOpen = !w.blnIsSelect;
+                if (seen.row >= 0) {
+                    a.FetchAll();
+                    seen.idAfterWalk = textFromDb(a.ValueAt(seen.row, 0));
+                }
+            },
+            QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+            QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(seen.countKnown);
+        if (!c.expect) {
+            EXPECT_EQ(seen.id, kNone);
+            EXPECT_FALSE(seen.nextEnabled);
+            EXPECT_TRUE(seen.stillOpen);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].prompt, QStringLiteral("ไม่พบข้อมูล ที่ต้องการ"));
+            EXPECT_EQ(result, kDefault);
+        } else {
+            const QString id = QString::fromUtf8(c.expect);
+            EXPECT_EQ(seen.id, id);
+            EXPECT_EQ(seen.row, (c.col == 0 ? byId : byName).indexOf(id));
+            EXPECT_EQ(seen.idAfterWalk, id);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(result, id);
+        }
+    }
+}
+
+// A condition with bound values narrows every statement of a long list: its pages, its count,
+// the walk and the finds.
+TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
+    const SqlCondition where{QStringLiteral("id >= ? AND name <> ?"),
+                             {QStringLiteral("P01500"), QStringLiteral("O'Neil Trading")}};
+    const QStringList narrowed =
+        rowsOf(QStringLiteral("SELECT id FROM tb_ar_person WHERE id >= 'P01500' ORDER BY %1, id")
+                   .arg(conn.dialect().textSortKey(QStringLiteral("name"))));
+    ASSERT_EQ(narrowed.size(), 1500);
+    const QString lastName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {narrowed[1490]}).toString();
+    // A name of a row outside that no row inside starts with.
+    const QString outsideName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person o WHERE id < 'P01500' AND NOT EXISTS (SELECT 1 FROM "
+                                   "tb_ar_person i WHERE i.id >= 'P01500' AND LOWER(i.name) LIKE LOWER(o.name) || '%') "
+                                   "ORDER BY id DESC LIMIT 1"))
+            .toString();
+    ASSERT_FALSE(outsideName.isEmpty());
+    QStringList found, ids;
+    gfnSearchWindowHook = [&](frmSearch& w) {
+        w.DataGrid_HeadClick(1);
+        w.txtFind->setText(lastName);
+        found << currentId(w);
+        w.txtFind->setText(outsideName);
+        found << currentId(w);
+        QuerySource& a = *w.Adodc1;
+        a.FetchAll();
+        for (int r = 0; r < a.rowCount(); ++r) ids << textFromDb(a.ValueAt(r, 0));
+        w.cmdCancel->click();
+    };
+    SearchData(QStringLiteral("SELECT id, name FROM tb_ar_person"), where, QStringLiteral("id"), kDefault,
+               QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"), 10);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(found, (QStringList{narrowed[1490], kNone}));
+    EXPECT_EQ(ids, narrowed);
+}
+
+// A quote in a bound value is only a character.
+TEST_P(SearchWindowTest, ABoundValueIsNeverPartOfTheText) {
+    QStringList ids;
+    gfnSearchWindowHook = [&](frmSearch& w) {
+        ids = allIds(*w.Adodc1);
+        w.cmdCancel->click();
+    };
+    SearchData(
+        kPersonSql,
+        {QStringLiteral("name = ? OR name = ?"), {QStringLiteral("O'Neil Trading"), QStringLiteral("x' OR '1'='1")}},
+        QStringLiteral("id"), kDefault, kCaptions, 10);
+    EXPECT_EQ(ids, QStringList{QStringLiteral("C002")});
+}
+
 INSTANTIATE_DB_TEST(PagedSearchTest);
 
 class DataGridTest : public SearchWindowTest {
@@ -981,12 +1151,14 @@ TEST_P(DataGridTest, RowsAreReadInBatchesAsTheyAreNeeded) {
     EXPECT_EQ(a.FetchedCount(), 50);
     EXPECT_EQ(a.RecordCount(), 1000);
     EXPECT_EQ(a.Value(0).toString(), QStringLiteral("N0999"));
-    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort "
-                                               "ORDER BY LOWER(CAST(sv_sort.\"name\" AS TEXT)) ASC "));
+    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort ORDER BY ") +
+                                    conn.dialect().textSortKey(QStringLiteral("sv_sort.\"name\"")) +
+                                    QStringLiteral(" ASC "));
     a.Sort(0, false);  // a second sort orders the same text, not the last sort's
     EXPECT_EQ(a.Value(0).toString(), QStringLiteral("N0999"));
-    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort "
-                                               "ORDER BY LOWER(CAST(sv_sort.\"id\" AS TEXT)) DESC "));
+    EXPECT_EQ(a.RecordSource(), QStringLiteral("SELECT * FROM (\nSELECT id, name FROM big\n) sv_sort ORDER BY ") +
+                                    conn.dialect().textSortKey(QStringLiteral("sv_sort.\"id\"")) +
+                                    QStringLiteral(" DESC "));
     EXPECT_EQ(a.RecordCount(), 1000);
 }
 
