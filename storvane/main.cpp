@@ -1,4 +1,5 @@
 #include "core/Maincode.h"
+#include "core/QtThai.h"
 #include "core/frmErrDes.h"
 #include "storvane/frm_Mgr_Main.h"
 #include "storvane/mManager.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("storvane"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
+    useThaiQtTexts();
     setErrlogManagerStyle(true);
 
     if (!mgrStartup()) return 1;
