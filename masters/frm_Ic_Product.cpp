@@ -12,6 +12,7 @@
 #include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "schema/SchemaRegistry.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -482,12 +483,32 @@ RecordChecks frm_Ic_Product::Checks() {
         c.focus = box;
         return c;
     };
-    return {reference(txtacc_dr, CodeKind::Account, QStringLiteral("ผังบัญชี Dr"), -1),
-            reference(txtacc_cr, CodeKind::Account, QStringLiteral("ผังบัญชี Cr"), -1),
-            reference(txtGroupID, CodeKind::ProductGroup, QStringLiteral("รหัสหมวด"), -1),
-            reference(txtdefault_unit, CodeKind::Unit, QStringLiteral("หน่วยนับ"), -1),
-            reference(txtpur_unit, CodeKind::Unit, QStringLiteral("หน่วยซื้อ"), 1),
-            reference(txtsale_unit, CodeKind::Unit, QStringLiteral("หน่วยขาย"), 2)};
+    RecordChecks checks{reference(txtacc_dr, CodeKind::Account, QStringLiteral("ผังบัญชี Dr"), -1),
+                        reference(txtacc_cr, CodeKind::Account, QStringLiteral("ผังบัญชี Cr"), -1),
+                        reference(txtGroupID, CodeKind::ProductGroup, QStringLiteral("รหัสหมวด"), -1),
+                        reference(txtdefault_unit, CodeKind::Unit, QStringLiteral("หน่วยนับ"), -1),
+                        reference(txtpur_unit, CodeKind::Unit, QStringLiteral("หน่วยซื้อ"), 1),
+                        reference(txtsale_unit, CodeKind::Unit, QStringLiteral("หน่วยขาย"), 2)};
+    // A description line holds no more than its column (desc_1 to desc_5).
+    const schema::Table* descTable = schema::Registry::instance().table(QStringLiteral("tb_ic_productdesc"));
+    for (int k = 1; k <= kDescriptionLines && descTable; ++k) {
+        const schema::Column* column = descTable->column(QStringLiteral("desc_%1").arg(k));
+        if (!column || column->length <= 0) continue;
+        const int limit = column->length;
+        RecordCheck c;
+        c.holds = [this, k, limit] { return GrdDescription->TextMatrix(k, 1).trimmed().size() <= limit; };
+        c.messageText = [this, k, limit] {
+            SSTab1->setCurrentIndex(3);
+            GrdDescription->GotoCell(k, 1);
+            return QStringLiteral("คำอธิบายการขาย บรรทัดที่ %1 ยาว %2 ตัวอักษร เกินกว่าที่เก็บได้ %3 ตัวอักษร โปรดระบุใหม่ ")
+                .arg(k)
+                .arg(GrdDescription->TextMatrix(k, 1).trimmed().size())
+                .arg(limit);
+        };
+        c.focus = GrdDescription;
+        checks << c;
+    }
+    return checks;
 }
 
 // The companion rows replace those of the product as it was loaded, in the save's

@@ -315,6 +315,33 @@ TEST_P(IcProductTest, AFailingWriteLeavesNothingWritten) {
         << after.join(QLatin1Char('\n')).toStdString();
 }
 
+// A description line longer than its column stops the save, which names the line and
+// writes nothing; cut to the column's length it is stored whole.
+TEST_P(IcProductTest, ADescriptionLineLongerThanItsColumnIsRefused) {
+    const int limit = 200;  // tb_ic_productdesc.desc_2
+    auto* f = open();
+    type(f->txtProductID, QStringLiteral("D1"));
+    type(f->txtProductName, QStringLiteral("described"));
+    typeCell(f->GrdDescription, 1, 1, QStringLiteral("first"));
+    typeCell(f->GrdDescription, 2, 1, QString(limit + 1, QChar(0x0E02)));
+    f->SSTab1->setCurrentIndex(0);
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("คำอธิบายการขาย บรรทัดที่ 2 ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร "
+                                           "โปรดระบุใหม่ ")});
+    EXPECT_EQ(f->SSTab1->currentIndex(), 3);
+    EXPECT_EQ(f->GrdDescription->Row(), 2);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+
+    shown.clear();
+    f->GrdDescription->setTextMatrix(2, 1, QString(limit, QChar(0x0E02)));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(
+        stored().contains(QStringLiteral("desc D1|first|") + QString(limit, QChar(0x0E02)) + QStringLiteral("|||")));
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
 // A code change carries the companion rows; a delete removes them with the product; a
 // product in use is locked and kept.
 TEST_P(IcProductTest, CodeChangeDeleteAndTheInUseLock) {
