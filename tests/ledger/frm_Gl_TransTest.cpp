@@ -159,32 +159,6 @@ TEST_P(JournalVoucherTest, RefusedVouchersWriteNothing) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
-// A line description longer than its column is refused by the save, which names the line
-// and writes nothing; cut to the column's length it is stored whole.
-TEST_P(JournalVoucherTest, ALineDescriptionLongerThanItsColumnIsRefused) {
-    const int limit = 200;  // tb_gl_transsub.desc_1
-    auto* f = open();
-    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
-    Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
-    typeCell(g, 2, G::colDescription, QString(limit + 1, QChar(0x0E01)));  // ก
-    f->cmdSave->click();
-    EXPECT_EQ(shownTexts(), QStringList{u8("รายการบัญชี ลำดับที่ 2 อธิบายรายการ บรรทัดที่ 1 ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 "
-                                           "ตัวอักษร โปรดระบุใหม่ ")});
-    EXPECT_EQ(g->Row(), 2);
-    EXPECT_EQ(g->Col(), int(G::colDescription));
-    EXPECT_TRUE(vouchers().isEmpty());
-    EXPECT_TRUE(storedLines().isEmpty());
-    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
-
-    shown.clear();
-    g->setTextMatrix(2, G::colDescription, QString(limit, QChar(0x0E01)));
-    f->cmdSave->click();
-    EXPECT_TRUE(shown.empty()) << shownList();
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT desc_1 FROM tb_gl_transsub WHERE rowitem = 2")).toString(),
-              QString(limit, QChar(0x0E01)));
-    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
-}
-
 // Two workstations propose the same number; each save takes the book's counter in its
 // transaction, so the second is stored under the next number and the counter moves twice.
 TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
@@ -292,6 +266,32 @@ TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
     f->cmdPrintForm->click();
     EXPECT_EQ(shownTexts(), QStringList{u8("โปรดทำการบันทึกข้อมูลการทำการพิมพ์..")});
     EXPECT_EQ(printed.size(), 1);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// A line description longer than its column is refused by the save, which names the line
+// and writes nothing; cut to the column's length it is stored whole.
+TEST_P(JournalVoucherTest, ALineDescriptionLongerThanItsColumnIsRefused) {
+    const int limit = 200;  // tb_gl_transsub.desc_1
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
+    typeCell(g, 2, G::colDescription, QString(limit + 1, QChar(0x0E01)));  // ก
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("รายการบัญชี ลำดับที่ 2 อธิบายรายการ บรรทัดที่ 1 ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 "
+                                           "ตัวอักษร โปรดระบุใหม่ ")});
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), int(G::colDescription));
+    EXPECT_TRUE(vouchers().isEmpty());
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+
+    shown.clear();
+    g->setTextMatrix(2, G::colDescription, QString(limit, QChar(0x0E01)));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT desc_1 FROM tb_gl_transsub WHERE rowitem = 2")).toString(),
+              QString(limit, QChar(0x0E01)));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
