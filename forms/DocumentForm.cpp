@@ -84,10 +84,10 @@ void DocumentForm::ClearData() {
     for (const DocumentLineSet& s : m_sets) s.editor->setLines({});
 }
 
-// The first text of a list stored in its own table that is longer than its column.
+// The first text of a list that is longer than its column in the list's table.
 DocumentForm::OverlongText DocumentForm::overlongText(const DocumentLineSet& s) const {
-    if (!s.table) return {};
-    const schema::Table* table = schema::Registry::instance().table(s.table->table);
+    const QString tableName = !s.lengthsFrom.isEmpty() ? s.lengthsFrom : s.table ? s.table->table : QString();
+    const schema::Table* table = schema::Registry::instance().table(tableName);
     if (!table) return {};
     const DocumentLines lines = s.editor->lines();
     for (int r = 0; r < lines.size(); ++r) {
