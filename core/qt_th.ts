@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Ignore</source>
-        <translation>ข้าม</translation>
+        <translation>ละเว้น</translation>
     </message>
     <message>
         <source>Close</source>
