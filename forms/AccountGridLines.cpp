@@ -3,6 +3,8 @@
 #include "forms/AccountAmountGrid.h"
 #include "widgets/Matrixpad.h"
 
+#include <algorithm>
+
 LineDescriptor ledgerLineDescriptor(int rows) {
     LineDescriptor d;
     d.rows = rows;
@@ -22,8 +24,11 @@ LineDescriptor ledgerLineDescriptor(int rows) {
     add("amountcr", "เครดิต (Cr)", LineKind::Amount)->summed = true;
     add("depid", "แผนก", LineKind::Code);
     add("projectid", "โครงการ", LineKind::Code);
-    for (int i = 1; i <= AccountGridLines::kDescLines; ++i)
-        add(QStringLiteral("desc_%1").arg(i).toLatin1().constData(), "", LineKind::Text)->width = 0;
+    for (int i = 1; i <= AccountGridLines::kDescLines; ++i) {
+        LineColumn* desc = add(QStringLiteral("desc_%1").arg(i).toLatin1().constData(), "", LineKind::Text);
+        desc->caption = QStringLiteral("อธิบายรายการ บรรทัดที่ %1").arg(i);
+        desc->width = 0;
+    }
     return d;
 }
 
@@ -76,7 +81,8 @@ void AccountGridLines::setLines(const DocumentLines& lines) {
 
 int AccountGridLines::invalidRow() const { return m_grid->invalidAmountRow(); }
 
-void AccountGridLines::goToRow(int row, int column) { m_grid->goToRow(row, column + 1); }
+// The five description lines share the grid's description column.
+void AccountGridLines::goToRow(int row, int column) { m_grid->goToRow(row, std::min(column, int(desc_1)) + 1); }
 
 void AccountGridLines::commit() {
     m_grid->grd_Post2gl->CommitEdit();

@@ -3,6 +3,7 @@
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "forms/LineGrid.h"
+#include "schema/SchemaRegistry.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/StandardIcon.h"
 
@@ -83,6 +84,25 @@ void DocumentForm::ClearData() {
     for (const DocumentLineSet& s : m_sets) s.editor->setLines({});
 }
 
+// The first text of a list that is longer than its column in the list's table.
+DocumentForm::OverlongText DocumentForm::overlongText(const DocumentLineSet& s) const {
+    const QString tableName = !s.lengthsFrom.isEmpty() ? s.lengthsFrom : s.table ? s.table->table : QString();
+    const schema::Table* table = schema::Registry::instance().table(tableName);
+    if (!table) return {};
+    const DocumentLines lines = s.editor->lines();
+    for (int r = 0; r < lines.size(); ++r) {
+        for (int c = 0; c < s.lines.columns.size(); ++c) {
+            const LineColumn& lc = s.lines.columns[c];
+            if (lc.column.isEmpty() || (lc.kind != LineKind::Text && lc.kind != LineKind::Code)) continue;
+            const schema::Column* stored = table->column(lc.column);
+            if (!stored || stored->type != schema::Type::VarChar || stored->length <= 0) continue;
+            const int length = int(lines[r].text(c).size());
+            if (length > stored->length) return {r + 1, c, length, stored->length};
+        }
+    }
+    return {};
+}
+
 bool DocumentForm::AcceptRecord() {
     if (!m_unreadList.isEmpty()) {
         MsgBox(QStringLiteral("อ่าน%1ไม่สำเร็จ ไม่อนุญาติให้ทำการบันทึกข้อมูล ..").arg(m_unreadList), MsgStyle::Information,
@@ -111,6 +131,17 @@ bool DocumentForm::AcceptRecord() {
                        .arg(s.lines.columns[column].caption),
                    MsgStyle::Information, kAppTitle);
             s.editor->goToRow(row, column);
+            return false;
+        }
+        if (const OverlongText o = overlongText(s); o.row > 0) {
+            MsgBox(QStringLiteral("%1 ลำดับที่ %2 %3 ยาว %4 ตัวอักษร เกินกว่าที่เก็บได้ %5 ตัวอักษร โปรดระบุใหม่ ")
+                       .arg(s.rowsName)
+                       .arg(o.row)
+                       .arg(s.lines.columns[o.column].caption)
+                       .arg(o.length)
+                       .arg(o.limit),
+                   MsgStyle::Information, kAppTitle);
+            s.editor->goToRow(o.row, o.column);
             return false;
         }
     }

@@ -9,8 +9,9 @@
 // list. A save is one transaction: the header, every list in declaration order, the
 // number's advance; a failure anywhere rolls all of it back and leaves the whole typed
 // document on the form. Before the writes the base refuses a document one of whose
-// lists could not be read, a list cell that is no value of its kind, a repeated line and
-// a line that lacks a required column; the form adds its own checks in AcceptDocument.
+// lists could not be read, a list cell that is no value of its kind, a repeated line, a
+// line that lacks a required column and a text longer than its column (as the schema
+// declares the list's table); the form adds its own checks in AcceptDocument.
 // A delete removes every list, last declared first, and the header in one transaction.
 // Printing hands the key of the saved document to the form's print hook, never what
 // stands on the screen.
@@ -45,6 +46,8 @@ struct DocumentLineSet {
     // A list stored together with another one by that one's writer (transfers received
     // with transfers paid): its own write and remove are not called; -1: none.
     int storedWith = -1;
+    // The table whose column lengths bound the texts of the lines; empty: the line table.
+    QString lengthsFrom;
     // Columns that together may hold a value once only among the lines (a cheque number
     // and its bank); a second line holding the same values is refused.
     QVector<int> uniqueColumns;
@@ -84,7 +87,14 @@ protected:
     void deleteDetails(RecordWrite& write) override;
 
 private:
+    struct OverlongText {
+        int row = 0;  // from 1; 0: none
+        int column = -1;
+        int length = 0;
+        int limit = 0;
+    };
     int repeatedLine(const DocumentLineSet& s) const;
+    OverlongText overlongText(const DocumentLineSet& s) const;
 
     QVector<DocumentLineSet> m_sets;
     QString m_unreadList;  // a list of the document shown that could not be read

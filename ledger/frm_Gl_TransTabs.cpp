@@ -115,8 +115,15 @@ void frm_Gl_Trans::declarePostingTabs() {
     // Old rows go with the number they were stored under when the number changes.
     auto declarePair = [this]<class Writer, class RowsOf>(std::type_identity<Writer>, const TabSet& first,
                                                           const TabSet& second, RowsOf rowsOf) {
-        const int firstSet = addLineSet(tabLineSet(first, lineSetCount() + 1));  // by the next list
+        // The writer's table bounds the texts typed on both tabs.
+        const QString table = QLatin1String(std::is_same_v<Writer, TransferWriter> ? "tb_Sys_TransferMoney"
+                                            : std::is_same_v<Writer, ChequeWriter> ? "tb_chq_chequetrans"
+                                                                                   : "tb_vat_doctax");
+        DocumentLineSet firstTab = tabLineSet(first, lineSetCount() + 1);  // stored by the next list
+        firstTab.lengthsFrom = table;
+        const int firstSet = addLineSet(firstTab);
         DocumentLineSet set = tabLineSet(second, -1);
+        set.lengthsFrom = table;
         set.write = [this, firstSet, rowsOf](const LinesWrite& w, const DocumentLines& secondLines) {
             const auto rows = rowsOf(lines(firstSet), secondLines);
             Writer writer(w.conn);

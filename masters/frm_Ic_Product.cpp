@@ -12,6 +12,7 @@
 #include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "schema/SchemaRegistry.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -37,7 +38,7 @@ namespace {
 // Text as it is stored: an empty box gives empty text, never NULL.
 QVariant storedText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
-constexpr int kUnitRows = 6;  // the header row and five empty rows
+constexpr int kUnitRows = 6;  // the header row and five empty rows; the grid grows beyond them
 constexpr int kUnitCols = 4;
 constexpr int kOverflow = 6;
 constexpr int kWholeDigits = 14;  // decimal(18,4)
@@ -229,6 +230,7 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     // The base unit is also the purchase and the sale unit as soon as it is typed.
     connect(txtdefault_unit, &Inkfield::Change, this, &frm_Ic_Product::defaultUnitChanged);
     connect(chkmany_unit_yn, &QCheckBox::toggled, fraManyunit, &QWidget::setEnabled);
+    connect(chkmany_unit_yn, &QCheckBox::clicked, this, [this] { MarkChanged(); });
     connect(txtPictureName, &QLineEdit::textChanged, this, &frm_Ic_Product::showPicture);
     connect(cmdAddPicture, &QPushButton::clicked, this, &frm_Ic_Product::cmdAddPicture_Click);
     connect(cmdClearPicture, &QPushButton::clicked, this, &frm_Ic_Product::cmdClearPicture_Click);
@@ -265,8 +267,7 @@ void frm_Ic_Product::PrepareForm() {
     cboVatType->addItems({QStringLiteral("N - ยกเว้นภาษี"), QStringLiteral("V - คำนวนภาษี")});
     cboVatType->setCurrentIndex(1);
     SSTab1->setCurrentIndex(0);
-    // The tick only shows the stored flag; the purchase and sale units follow the base unit.
-    chkmany_unit_yn->setEnabled(false);
+    // The purchase and sale units follow the base unit.
     for (Inkfield* box : {txtpur_unit, txtsale_unit}) {
         box->setEnabled(false);
         box->setBackColor(QColor(0xC0, 0xC0, 0xC0));
@@ -403,12 +404,10 @@ void frm_Ic_Product::us_Move_MoreUnit2FM(const QString& productId) {
         q->finish();
         g.Clear();
         for (int r = 1; r <= rows.size(); ++r) {
-            if (r >= g.Rows()) {
-                g.setRows(r + 1);
-                g.setRowHeight(r, 330);
-            }
+            ensureFreeUnitRow();
             for (int c = colUnitID; c <= colRatio; ++c) g.setTextMatrix(r, c, rows[r - 1][c - colUnitID]);
         }
+        ensureFreeUnitRow();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_Move_MoreUnit2FM"), e);
     }
@@ -484,12 +483,32 @@ RecordChecks frm_Ic_Product::Checks() {
         c.focus = box;
         return c;
     };
-    return {reference(txtacc_dr, CodeKind::Account, QStringLiteral("ผังบัญชี Dr"), -1),
-            reference(txtacc_cr, CodeKind::Account, QStringLiteral("ผังบัญชี Cr"), -1),
-            reference(txtGroupID, CodeKind::ProductGroup, QStringLiteral("รหัสหมวด"), -1),
-            reference(txtdefault_unit, CodeKind::Unit, QStringLiteral("หน่วยนับ"), -1),
-            reference(txtpur_unit, CodeKind::Unit, QStringLiteral("หน่วยซื้อ"), 1),
-            reference(txtsale_unit, CodeKind::Unit, QStringLiteral("หน่วยขาย"), 2)};
+    RecordChecks checks{reference(txtacc_dr, CodeKind::Account, QStringLiteral("ผังบัญชี Dr"), -1),
+                        reference(txtacc_cr, CodeKind::Account, QStringLiteral("ผังบัญชี Cr"), -1),
+                        reference(txtGroupID, CodeKind::ProductGroup, QStringLiteral("รหัสหมวด"), -1),
+                        reference(txtdefault_unit, CodeKind::Unit, QStringLiteral("หน่วยนับ"), -1),
+                        reference(txtpur_unit, CodeKind::Unit, QStringLiteral("หน่วยซื้อ"), 1),
+                        reference(txtsale_unit, CodeKind::Unit, QStringLiteral("หน่วยขาย"), 2)};
+    // A description line holds no more than its column (desc_1 to desc_5).
+    const schema::Table* descTable = schema::Registry::instance().table(QStringLiteral("tb_ic_productdesc"));
+    for (int k = 1; k <= kDescriptionLines && descTable; ++k) {
+        const schema::Column* column = descTable->column(QStringLiteral("desc_%1").arg(k));
+        if (!column || column->length <= 0) continue;
+        const int limit = column->length;
+        RecordCheck c;
+        c.holds = [this, k, limit] { return GrdDescription->TextMatrix(k, 1).trimmed().size() <= limit; };
+        c.messageText = [this, k, limit] {
+            SSTab1->setCurrentIndex(3);
+            GrdDescription->GotoCell(k, 1);
+            return QStringLiteral("คำอธิบายการขาย บรรทัดที่ %1 ยาว %2 ตัวอักษร เกินกว่าที่เก็บได้ %3 ตัวอักษร โปรดระบุใหม่ ")
+                .arg(k)
+                .arg(GrdDescription->TextMatrix(k, 1).trimmed().size())
+                .arg(limit);
+        };
+        c.focus = GrdDescription;
+        checks << c;
+    }
+    return checks;
 }
 
 // The companion rows replace those of the product as it was loaded, in the save's
@@ -552,6 +571,7 @@ void frm_Ic_Product::Matrixpad1_FindClick() {
     }
     g.setTextMatrix(row, colUnitID, picked);
     g.setTextMatrix(row, colUnitName, codeName(CodeKind::Unit, picked));
+    ensureFreeUnitRow();
     MarkChanged();
 }
 
@@ -560,8 +580,21 @@ void frm_Ic_Product::Matrixpad1_AddClick() { showMasterForm(codeLookup(CodeKind:
 void frm_Ic_Product::Matrixpad1_CellUpdate() {
     Matrixpad& g = *Matrixpad1;
     const int row = g.Row();
-    if (g.Col() != colUnitID || row < 1 || row >= g.Rows()) return;
-    g.setTextMatrix(row, colUnitName, codeName(CodeKind::Unit, g.TextMatrix(row, colUnitID)));
+    if (row < 1 || row >= g.Rows()) return;
+    if (g.Col() == colUnitID) g.setTextMatrix(row, colUnitName, codeName(CodeKind::Unit, g.TextMatrix(row, colUnitID)));
+    ensureFreeUnitRow();
+}
+
+// The last row of the units grid is always empty, so there is room for one more unit.
+void frm_Ic_Product::ensureFreeUnitRow() {
+    Matrixpad& g = *Matrixpad1;
+    const int last = g.Rows() - 1;
+    bool used = false;
+    for (int c = colUnitID; c <= colRatio && last > 0; ++c)
+        if (!g.TextMatrix(last, c).trimmed().isEmpty()) used = true;
+    if (!used && last > 0) return;
+    g.setRows(last + 2);
+    g.setRowHeight(last + 1, 330);
 }
 
 QString frm_Ic_Product::showRatio(const Decimal& value) {

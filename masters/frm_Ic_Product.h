@@ -115,6 +115,7 @@ private:
     void us_MoveDesc2FM(const QString& productId);
     void showPicture();
     void defaultUnitChanged();
+    void ensureFreeUnitRow();
     bool inGrid() const;
 
     bool m_stretch = false;

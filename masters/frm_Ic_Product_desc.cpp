@@ -18,6 +18,7 @@ frm_Ic_Product_desc::frm_Ic_Product_desc(QWidget* parent) : frm_Sys_RowDescripti
 }
 
 void frm_Ic_Product_desc::cmdOk_Click() {
+    if (!linesFit()) return;
     Matrixpad* grid = m_parent ? m_parent->findChild<Matrixpad*>(QStringLiteral("Matrixpad1")) : nullptr;
     if (grid) {
         const int row = grid->Row();

@@ -1,6 +1,8 @@
 #pragma once
 // Five description lines of one grid row: shown in five boxes and handed back, trimmed,
-// when OK is pressed. The dialog writes nowhere; its caller stores the lines.
+// when OK is pressed. The dialog writes nowhere; its caller stores the lines. A box takes
+// no more characters than the line tables' description columns hold; a longer line given
+// to it is shown whole and refused by OK.
 #include <QDialog>
 #include <QStringList>
 #include <QVector>
@@ -17,10 +19,17 @@ public:
 
     explicit frm_Sys_RowDescription(QWidget* parent = nullptr);
 
+    // Characters a description line may hold: the shortest of the desc_1 to desc_5
+    // columns of the line tables in the schema.
+    static int lineLength();
+
     // Lines 1 to 5 into the boxes, as given; missing lines are empty.
     void setLines(const QStringList& lines);
     // The five boxes, each trimmed.
     QStringList lines() const;
+    // True when every line fits its column; else says which line is too long, puts the
+    // focus in its box and gives false.
+    bool linesFit();
 
     // The caller's row lines edited: the five new lines on OK, nullopt on Close.
     static std::optional<QStringList> edit(const QStringList& current, QWidget* parent = nullptr);
@@ -28,6 +37,10 @@ public:
     QVector<QLineEdit*> txtDescription;  // lines 1 to 5, top to bottom (index 0 is line 1)
     QPushButton* cmdOk;
     QPushButton* cmdClose;
+
+public slots:
+    // OK: closes only when every line fits.
+    void accept() override;
 };
 
 class Matrixpad;

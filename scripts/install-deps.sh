@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-tools-dev
+  qt6-l10n-tools  # lrelease, which builds the Thai translation of Qt's texts
   libsodium-dev libzip-dev libpq-dev libsqlite3-dev libxlsxwriter-dev fonts-thai-tlwg
   poppler-utils  # pdftotext, to read exported reports back in the tests
   libgtest-dev libgmock-dev

@@ -1,5 +1,6 @@
 #include "core/GuardedApplication.h"
 #include "core/Maincode.h"
+#include "core/QtThai.h"
 #include "core/frmErrDes.h"
 #include "storvane/frm_Mgr_Main.h"
 #include "storvane/mManager.h"
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("storvane"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
+    useThaiQtTexts();
     setErrlogManagerStyle(true);
 
     if (!mgrStartup()) return 1;

@@ -1,5 +1,6 @@
 #include "core/GuardedApplication.h"
 #include "core/Maincode.h"
+#include "core/QtThai.h"
 #include "forms/cUser.h"
 #include "ledger/LedgerWindows.h"
 #include "masters/MasterWindows.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sumvera"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));
+    useThaiQtTexts();
 
     registerMasterWindows();
     registerLedgerWindows();

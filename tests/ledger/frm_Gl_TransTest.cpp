@@ -304,6 +304,61 @@ TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
+// A text longer than its column, on the ledger lines or on a tab, is refused by the save,
+// which names the list, the line and the column and writes nothing; cut to the column's
+// length it is stored whole.
+TEST_P(JournalVoucherTest, ATextLongerThanItsColumnIsRefused) {
+    struct Case {
+        const char* name;
+        int limit;
+        std::function<void(T*, const QString&)> type;
+        const char* message;  // %1 the length typed
+        const char* stored;   // the stored text
+    };
+    const Case cases[] = {
+        {"ledger line description", 200,
+         [](T* f, const QString& text) { typeCell(f->grd_Post2gl->grd_Post2gl, 2, G::colDescription, text); },
+         "รายการบัญชี ลำดับที่ 2 อธิบายรายการ บรรทัดที่ 1 ยาว %1 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ",
+         "SELECT desc_1 FROM tb_gl_transsub WHERE rowitem = 2"},
+        {"purchase tax description", 200,
+         [](T* f, const QString& text) {
+             typeLine(f->grd_VatPur, 1, {{T::txNo, "T1"}, {T::txPerson, "S01"}, {T::txBase, "100"}, {T::txRate, "7"}});
+             typeCell(f->grd_VatPur->grid, 1, T::txDescription + 1, text);
+         },
+         "รายการภาษีซื้อ ลำดับที่ 1 อธิบายรายการ ยาว %1 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ",
+         "SELECT description FROM tb_vat_doctax"},
+        {"sales tax number", 20,
+         [](T* f, const QString& text) {
+             typeLine(f->grd_VatSal, 1, {{T::txPerson, "C01"}, {T::txBase, "200"}, {T::txVat, "14"}});
+             typeCell(f->grd_VatSal->grid, 1, T::txNo + 1, text);
+         },
+         "รายการภาษีขาย ลำดับที่ 1 เลขที่ใบกำกับ ยาว %1 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ ",
+         "SELECT taxno FROM tb_vat_doctax"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        auto* f = open();
+        enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+        c.type(f, QString(c.limit + 1, QChar(0x0E01)));  // ก
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.message).arg(c.limit + 1)});
+        EXPECT_TRUE(vouchers().isEmpty());
+        EXPECT_TRUE(storedLines().isEmpty());
+        EXPECT_EQ(count(QStringLiteral("tb_vat_doctax")), 0);
+
+        shown.clear();
+        c.type(f, QString(c.limit, QChar(0x0E01)));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_EQ(conn.Scalar(QLatin1String(c.stored)).toString(), QString(c.limit, QChar(0x0E01)));
+        EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans"));
+    }
+}
+
 // A percentage pattern spreads the amount asked for, the last line of a side taking what
 // the rounding leaves; the book proposes its number.
 TEST_P(JournalVoucherTest, PatternFillsBookAndLines) {

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -147,7 +148,6 @@ TEST_P(IcProductTest, ThreeUnitsAndPriceLevelsSaveAndReloadExactly) {
     auto* f = open();
     EXPECT_TRUE(f->IsAddNew());
     EXPECT_EQ(f->Matrixpad1->TextMatrix(0, P::colRatio), u8("อัตราส่วน"));
-    EXPECT_FALSE(f->chkmany_unit_yn->isEnabled());
     EXPECT_FALSE(f->txtpur_unit->Enabled());
     f->cmdFirst->click();
     ASSERT_EQ(f->txtProductID->text(), QStringLiteral("P1"));
@@ -185,6 +185,61 @@ TEST_P(IcProductTest, ThreeUnitsAndPriceLevelsSaveAndReloadExactly) {
     QStringList again = expected;
     EXPECT_EQ(stored(), again);
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
+// A new product gets extra units once the user ticks the box; the grid keeps a free row
+// after the last unit, loaded or typed, so that any number of units fits.
+TEST_P(IcProductTest, TheUnitsGridGrowsAsUnitsAreAdded) {
+    constexpr int kUnits = 7;
+    for (int i = 1; i <= kUnits; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES (?, ?)"),
+                     {QStringLiteral("U%1").arg(i), QStringLiteral("unit %1").arg(i)});
+    auto* f = open();
+    type(f->txtProductID, QStringLiteral("N7"));
+    type(f->txtProductName, QStringLiteral("seven units"));
+    type(f->txtdefault_unit->Text1(), QStringLiteral("PCS"));
+    ASSERT_TRUE(f->chkmany_unit_yn->isEnabled());
+    EXPECT_FALSE(f->fraManyunit->isEnabled());
+    f->chkmany_unit_yn->click();
+    EXPECT_TRUE(f->fraManyunit->isEnabled());
+    QStringList typed;
+    for (int i = 1; i <= kUnits; ++i) {
+        ASSERT_LT(i, f->Matrixpad1->Rows()) << "no free row for unit " << i;
+        typeCell(f->Matrixpad1, i, P::colUnitID, QStringLiteral("U%1").arg(i));
+        typeCell(f->Matrixpad1, i, P::colRatio, QString::number(i * 10));
+        typed << QStringLiteral("U%1|unit %1|%2").arg(i).arg(i * 10);
+    }
+    EXPECT_EQ(unitRows(f), typed);
+    typed.replaceInStrings(QRegularExpression(QStringLiteral("$")), QStringLiteral(".00"));
+    f->cmdSave->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+    QStringList expected{QStringLiteral("N7|seven units||V|0|PCS|Y|N"),
+                         QStringLiteral("detail N7 0.0000 0.0000 PCS 0.0000 0.0000 0.0000 PCS")};
+    for (int i = 1; i <= kUnits; ++i) expected << QStringLiteral("unit N7 U%1 %2.0000 %1").arg(i).arg(i * 10);
+    EXPECT_EQ(stored(), expected);
+
+    // Shown again: every unit and one free row after them, which takes one more.
+    f = open();
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtProductID->text(), QStringLiteral("N7"));
+    EXPECT_TRUE(f->chkmany_unit_yn->isChecked());
+    EXPECT_TRUE(f->fraManyunit->isEnabled());
+    EXPECT_EQ(unitRows(f), typed);
+    ASSERT_EQ(f->Matrixpad1->Rows(), kUnits + 2);
+    typeCell(f->Matrixpad1, kUnits + 1, P::colUnitID, QStringLiteral("BOX"));
+    EXPECT_EQ(f->Matrixpad1->Rows(), kUnits + 3);
+    f->cmdSave->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+    EXPECT_TRUE(stored().contains(QStringLiteral("unit N7 BOX 0.0000 8")));
+
+    // Unticked, the grid is closed and the flag is stored as "N".
+    f->cmdFirst->click();
+    ASSERT_TRUE(f->chkmany_unit_yn->isChecked());
+    f->chkmany_unit_yn->click();
+    EXPECT_FALSE(f->fraManyunit->isEnabled());
+    EXPECT_TRUE(f->IsChanged());
+    f->cmdSave->click();
+    EXPECT_EQ(stored().value(0), QStringLiteral("N7|seven units||V|0|PCS|N|N"));
 }
 
 // The base unit becomes the purchase and the sale unit; a blank product gets no extra
@@ -258,6 +313,33 @@ TEST_P(IcProductTest, AFailingWriteLeavesNothingWritten) {
     EXPECT_TRUE(after.contains(QStringLiteral("desc P2|new line||||")));
     EXPECT_TRUE(after.contains(QStringLiteral("desc P1|old|<null>|<null>|<null>|<null>")))
         << after.join(QLatin1Char('\n')).toStdString();
+}
+
+// A description line longer than its column stops the save, which names the line and
+// writes nothing; cut to the column's length it is stored whole.
+TEST_P(IcProductTest, ADescriptionLineLongerThanItsColumnIsRefused) {
+    const int limit = 200;  // tb_ic_productdesc.desc_2
+    auto* f = open();
+    type(f->txtProductID, QStringLiteral("D1"));
+    type(f->txtProductName, QStringLiteral("described"));
+    typeCell(f->GrdDescription, 1, 1, QStringLiteral("first"));
+    typeCell(f->GrdDescription, 2, 1, QString(limit + 1, QChar(0x0E02)));
+    f->SSTab1->setCurrentIndex(0);
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("คำอธิบายการขาย บรรทัดที่ 2 ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร "
+                                           "โปรดระบุใหม่ ")});
+    EXPECT_EQ(f->SSTab1->currentIndex(), 3);
+    EXPECT_EQ(f->GrdDescription->Row(), 2);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+
+    shown.clear();
+    f->GrdDescription->setTextMatrix(2, 1, QString(limit, QChar(0x0E02)));
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(
+        stored().contains(QStringLiteral("desc D1|first|") + QString(limit, QChar(0x0E02)) + QStringLiteral("|||")));
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }
 
 // A code change carries the companion rows; a delete removes them with the product; a

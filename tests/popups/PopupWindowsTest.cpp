@@ -14,6 +14,7 @@
 #include "popups/frm_Sys_SelectFormPrint.h"
 #include "popups/frm_Sys_Wait.h"
 #include "reportengine/ReportDialog.h"
+#include "schema/SchemaRegistry.h"
 #include "support/TestDb.h"
 #include "support/TestPrinters.h"
 #include "widgets/CSMeter.h"
@@ -108,6 +109,37 @@ TEST_F(PopupWindowsTest, RowDescriptionOfAGridRow) {
     EXPECT_EQ(grid.TextMatrix(1, 9), QString());
     // Too few columns for five lines: nothing opens.
     EXPECT_FALSE(popups::editRowDescription(&grid, 8));
+}
+
+// A line holds what its column holds: typing stops there; a longer line given to the
+// window shows whole and OK names it and stays open until it is cut.
+TEST_F(PopupWindowsTest, RowDescriptionLinesHoldTheColumnsLength) {
+    const int limit = schema::Registry::instance().table(QStringLiteral("tb_gl_transsub"))->column("desc_1")->length;
+    ASSERT_EQ(frm_Sys_RowDescription::lineLength(), limit);
+    const QString tooLong(limit + 5, QLatin1Char('x'));
+    whenShown([&](QWidget* w) {
+        auto* d = static_cast<frm_Sys_RowDescription*>(w);
+        QLineEdit* first = d->txtDescription[0];
+        first->setFocus();
+        for (int k = 0; k < limit + 3; ++k) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(first, &key);
+        }
+        EXPECT_EQ(first->text().size(), limit);
+        EXPECT_EQ(d->txtDescription[2]->text(), tooLong);
+        d->cmdOk->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("อธิบายรายการ บรรทัดที่ 3 ยาว %1 ตัวอักษร เกินกว่าที่เก็บได้ %2 "
+                                                      "ตัวอักษร โปรดระบุใหม่ ")
+                                           .arg(limit + 5)
+                                           .arg(limit)});
+        d->txtDescription[2]->setText(tooLong.left(limit));
+        d->cmdOk->click();
+    });
+    const auto lines = frm_Sys_RowDescription::edit({QString(), QString(), tooLong});
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->at(0), QString(limit, QLatin1Char('a')));
+    EXPECT_EQ(lines->at(2), tooLong.left(limit));
 }
 
 TEST_F(PopupWindowsTest, DiscountFromPercentageAndNetPrice) {
