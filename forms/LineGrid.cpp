@@ -102,7 +102,19 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
         readAll();
         edited();
     };
-    connectRowCommands(this, grid, reread, reread);
+    // A row inserted into a full list would push its last line out: the insert is undone.
+    const auto inserted = [this, reread] {
+        if (grid->Rows() > m_d.rows + 1) {
+            const int last = grid->Rows() - 1;
+            for (int c = 1; c < grid->Cols(); ++c) {
+                if (grid->TextMatrix(last, c).trimmed().isEmpty()) continue;
+                grid->DeleteRow();
+                return;
+            }
+        }
+        reread();
+    };
+    connectRowCommands(this, grid, inserted, reread);
     connect(grid, &Matrixpad::CellLeave, this, &LineGrid::onCellLeave);
     connect(grid, &Matrixpad::CellFindClick, this, &LineGrid::onFind);
     connect(grid, &Matrixpad::CellAddClick, this, &LineGrid::onAdd);

@@ -186,11 +186,13 @@ TEST_F(LineGridTest, RowCommandsKeepTheGridAndItsLinesInStep) {
         QPushButton* GridRowCommands::*button;
         int clicks;
         QStringList notes;  // notes of the lines afterwards
+        int changes = clicks;
     } cases[] = {
         {"delete twice", &GridRowCommands::cmdDelRow, 2, {"c"}},
         {"cut twice", &GridRowCommands::cmdCutRow, 2, {"c"}},
         {"insert", &GridRowCommands::cmdInsertRow, 1, {"", "a", "b", "c"}},
         {"empty", &GridRowCommands::cmdDeletText, 1, {"", "b", "c"}},
+        {"insert into a full list", &GridRowCommands::cmdInsertRow, 2, {"", "a", "b", "c"}, 1},
     };
     for (const auto& c : cases) {
         make(4);
@@ -209,7 +211,7 @@ TEST_F(LineGridTest, RowCommandsKeepTheGridAndItsLinesInStep) {
         for (const DocumentLine& l : grid->lines()) notes << l.text(cNote);
         EXPECT_EQ(notes, c.notes) << c.name;
         EXPECT_EQ(grid->grid->Rows(), 5) << c.name;
-        EXPECT_EQ(changes, c.clicks) << c.name;
+        EXPECT_EQ(changes, c.changes) << c.name;
         EXPECT_EQ(grid->total(cAmount), Decimal(int(c.notes.size()) - int(c.notes.count(QString())))) << c.name;
         EXPECT_EQ(grid->invalidRow(), 0) << c.name;
         grid->commit();
