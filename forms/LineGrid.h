@@ -7,11 +7,11 @@
 // being typed when its text reads as one. A cell whose text is no value of its kind is
 // kept as typed and named by invalidRow(), so a save can refuse it.
 //
-// Order of events: a line rule runs first whenever a value of a line really changes
-// (typed and committed, picked from a search or the calendar, written by setValue); the
-// names of a code follow, then the totals, then changed(). A value written again
-// unchanged raises nothing, and what a rule or a changed() handler writes raises no
-// further rule call or changed() (no re-entry).
+// Order of events, whenever a value of a line really changes (typed and committed, picked
+// from a search or the calendar, written by setValue): the names of a changed code are
+// filled (codeChanged), the line rule runs, then the totals follow and changed() is raised
+// once. A value written again unchanged raises nothing, and what a rule or a changed()
+// handler writes raises no further rule call or changed() (no re-entry).
 #include "forms/DocumentLines.h"
 #include "forms/GridRowCommands.h"
 
