@@ -254,6 +254,9 @@ QPixmap findPicture() {
 
 class InkText;
 
+constexpr int kKeyF7 = 118;
+constexpr int kKeyF8 = 119;
+
 // Limits what the user types to MaxLength characters: an insertion that would pass the
 // limit keeps only what fits, and one of which nothing fits is refused. Text written by
 // the program is never cut.
@@ -318,6 +321,13 @@ protected:
             if (!self || !owner) return;
             if (code == 0) {
                 e->accept();
+                return;
+            }
+            // F7 searches and F8 adds new, unless the form took the key above.
+            if ((code == kKeyF7 || code == kKeyF8) && shift == 0) {
+                e->accept();
+                if (code == kKeyF7 && owner->AllowSearch()) emit owner->cmdFindClick();
+                if (code == kKeyF8 && owner->AllowAddnew()) emit owner->cmdAddClick();
                 return;
             }
         }

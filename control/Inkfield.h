@@ -8,7 +8,8 @@
 // Writing any property except MaxLength raises PropertyChanged with its name.
 // Enabled False also switches both buttons off; Enabled True leaves them as they are,
 // so AllowSearch and AllowAddnew then read False until written True again.
-// F7 and F8 have no meaning of their own: they reach the form through KeyDown only.
+// F7 runs the find (cmdFindClick) and F8 the add-new (cmdAddClick) as their buttons do,
+// after KeyDown: a form that sets the key code to 0 there keeps the key to itself.
 #include <QColor>
 #include <QFont>
 #include <QList>

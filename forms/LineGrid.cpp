@@ -6,11 +6,15 @@
 #include "forms/mMasterForm.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
+#include "widgets/frmCalendar.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <stdexcept>
 
@@ -24,6 +28,15 @@ struct Filling {
     ~Filling() { --n; }
     int& n;
 };
+
+struct Raised {
+    explicit Raised(bool& on) : on(on) { on = true; }
+    ~Raised() { on = false; }
+    bool& on;
+};
+
+// The widest date a date cell shows.
+const QString kWidestDate = QStringLiteral("20/12/2569");
 
 // The value of a cell's text for a column; nullopt when the text is none of its kind.
 std::optional<QVariant> cellValue(const LineColumn& col, const QString& text) {
@@ -103,15 +116,29 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
         readAll();
         edited();
     };
-    connectRowCommands(this, grid, reread, reread);
+    // A row inserted into a full list would push its last line out: the insert is undone.
+    const auto inserted = [this, reread] {
+        if (grid->Rows() > m_d.rows + 1) {
+            const int last = grid->Rows() - 1;
+            for (int c = 1; c < grid->Cols(); ++c) {
+                if (grid->TextMatrix(last, c).trimmed().isEmpty()) continue;
+                grid->DeleteRow();
+                return;
+            }
+        }
+        reread();
+    };
+    connectRowCommands(this, grid, inserted, reread);
     connect(grid, &Matrixpad::CellLeave, this, &LineGrid::onCellLeave);
     connect(grid, &Matrixpad::CellFindClick, this, &LineGrid::onFind);
     connect(grid, &Matrixpad::CellAddClick, this, &LineGrid::onAdd);
+    connect(grid, &Matrixpad::CellDateClick, this, &LineGrid::onDate);
+    connect(grid, &Matrixpad::EditChange, this, &LineGrid::calcTotals);
     connect(grid, &Matrixpad::GridKeyDown, this, &LineGrid::onKeyDown);
-    connect(grid, &Matrixpad::GridKeyPress, this, [this](int& ascii) {
-        if (ascii > 31) edited();
-    });
 }
+
+// A cell editor still open commits when the window goes; this grid no longer listens.
+LineGrid::~LineGrid() { disconnect(grid, nullptr, this, nullptr); }
 
 void LineGrid::setUpGrid() {
     Matrixpad& g = *grid;
@@ -134,6 +161,7 @@ void LineGrid::setUpGrid() {
             g.setColKind(gc, Matrixpad::KindNumber);
             g.setColAlignment(gc, Matrixpad::AlignRight);
         } else if (col.kind == LineKind::Date) {
+            g.setColKind(gc, Matrixpad::KindDate);
             g.setColAlignment(gc, Matrixpad::AlignCenter);
         } else {
             g.setColAlignment(gc, Matrixpad::AlignLeft);
@@ -144,11 +172,34 @@ void LineGrid::setUpGrid() {
         g.setRowHeight(r, 350);
         g.setTextMatrix(r, 0, QString::number(r));
     }
+    fitDateColumns();
     g.GotoCell(1, 1);
 }
 
+// A date column is at least as wide as its widest date beside the calendar button.
+void LineGrid::fitDateColumns() {
+    const QFontMetrics fm(grid->table()->font());
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    const int rowPx = qRound(350 * double(grid->logicalDpiY() > 0 ? grid->logicalDpiY() : 96) / 1440);
+    const int needPx = fm.horizontalAdvance(kWidestDate) + rowPx + 12;
+    for (int c = 0; c < m_d.columns.size(); ++c) {
+        if (m_d.columns[c].kind != LineKind::Date || m_d.columns[c].width == 0) continue;
+        if (grid->table()->columnWidth(c) < needPx) grid->setColWidth(c + 1, qCeil(needPx * 1440.0 / dpi));
+    }
+}
+
+int LineGrid::gridRows() const { return qMin(int(m_d.rows), grid->Rows() - 1); }
+
 DocumentLines LineGrid::lines() const {
     DocumentLines out = m_lines;
+    // A cell still being typed counts with its text when that reads as a value.
+    if (grid->Editing()) {
+        const int r = grid->Row();
+        const int c = grid->Col() - 1;
+        if (r >= 1 && r <= out.size() && c >= 0 && c < m_d.columns.size() && m_d.columns[c].editable)
+            if (const std::optional<QVariant> v = cellValue(m_d.columns[c], grid->EditText()))
+                out[r - 1].values[c] = *v;
+    }
     while (!out.isEmpty() && out.last().isBlank(m_d)) out.removeLast();
     return out;
 }
@@ -156,6 +207,7 @@ DocumentLines LineGrid::lines() const {
 void LineGrid::setLines(const DocumentLines& lines) {
     Filling filling(m_filling);
     grid->setRedraw(false);
+    if (grid->Rows() != m_d.rows + 1) grid->setRows(m_d.rows + 1);
     m_lines = DocumentLines(m_d.rows, blankLine(m_d));
     for (int r = 0; r < lines.size() && r < m_d.rows; ++r) m_lines[r] = lines[r];
     for (int r = 1; r <= m_d.rows; ++r) showLine(r);
@@ -169,7 +221,7 @@ void LineGrid::showLine(int row) {
 }
 
 int LineGrid::invalidRow() const {
-    for (int r = 1; r <= m_d.rows; ++r)
+    for (int r = 1; r <= gridRows(); ++r)
         for (int c = 0; c < m_d.columns.size(); ++c)
             if (m_d.columns[c].editable && !cellValue(m_d.columns[c], grid->TextMatrix(r, c + 1))) return r;
     return 0;
@@ -183,12 +235,13 @@ void LineGrid::goToRow(int row, int column) {
 void LineGrid::commit() {
     grid->CommitEdit();
     Filling filling(m_filling);
-    for (int r = 1; r <= m_d.rows; ++r) readRow(r);
+    for (int r = 1; r <= gridRows(); ++r) readRow(r);
     calcTotals();
 }
 
 Decimal LineGrid::total(int column) const {
-    return column >= 0 && column < m_totals.size() && m_totals[column] ? m_totals[column]->Value() : Decimal();
+    if (column < 0 || column >= m_totals.size() || !m_totals[column]) return Decimal();
+    return sumOf(lines(), column);
 }
 
 TallyField* LineGrid::totalBox(int column) const {
@@ -196,14 +249,42 @@ TallyField* LineGrid::totalBox(int column) const {
 }
 
 void LineGrid::setValue(int row, int column, const QVariant& value) {
-    if (row < 1 || row > m_d.rows) return;
+    if (row < 1 || row > m_d.rows || column < 0 || column >= m_d.columns.size()) return;
+    const QVariant before = m_lines[row - 1].values[column];
+    if (before == value) return;
     {
         Filling filling(m_filling);
         m_lines[row - 1].values[column] = value;
-        grid->setTextMatrix(row, column + 1, cellText(m_d.columns[column], m_lines[row - 1], column));
+        if (row <= gridRows())
+            grid->setTextMatrix(row, column + 1, cellText(m_d.columns[column], m_lines[row - 1], column));
     }
-    if (m_d.columns[column].kind == LineKind::Code) fillNames(row, column);
-    calcTotals();
+    lineChanged(row, column, before);
+}
+
+// A value of a line changed: the names of a code, the rule, then the totals and changed().
+void LineGrid::lineChanged(int row, int column, const QVariant& before) {
+    {
+        Filling batch(m_batch);
+        if (m_d.columns[column].kind == LineKind::Code) fillNames(row, column);
+        if (m_rule && !m_inRule) {
+            DocumentLine l = m_lines[row - 1];
+            const DocumentLine ruled = l;
+            {
+                Raised inRule(m_inRule);
+                m_rule(l, column, before);
+            }
+            m_lines[row - 1] = l;
+            for (int c = 0; c < m_d.columns.size(); ++c) {
+                if (l.values[c] == ruled.values[c]) continue;
+                {
+                    Filling filling(m_filling);
+                    if (row <= gridRows()) grid->setTextMatrix(row, c + 1, cellText(m_d.columns[c], l, c));
+                }
+                if (c != column && m_d.columns[c].kind == LineKind::Code) fillNames(row, c);
+            }
+        }
+        calcTotals();
+    }
     edited();
 }
 
@@ -214,12 +295,19 @@ void LineGrid::readRow(int row) {
         if (const std::optional<QVariant> v = cellValue(m_d.columns[c], grid->TextMatrix(row, c + 1))) l.values[c] = *v;
 }
 
+// After a row command: the grid's rows into the lines, and the grid back to the list's
+// row count (a deleted row leaves a blank one at the end).
 void LineGrid::readAll() {
     Filling filling(m_filling);
+    const int n = gridRows();
     for (int r = 1; r <= m_d.rows; ++r) {
         m_lines[r - 1] = blankLine(m_d);
-        readRow(r);
+        if (r <= n) readRow(r);
+    }
+    if (grid->Rows() != m_d.rows + 1) grid->setRows(m_d.rows + 1);
+    for (int r = 1; r <= m_d.rows; ++r) {
         grid->setTextMatrix(r, 0, QString::number(r));
+        if (r > n) showLine(r);
     }
     calcTotals();
 }
@@ -229,7 +317,7 @@ void LineGrid::readAll() {
 void LineGrid::onCellLeave() {
     const int r = grid->Row();
     const int c = grid->Col() - 1;
-    if (r < 1 || c < 0 || c >= m_d.columns.size() || m_filling > 0) return;
+    if (r < 1 || r > gridRows() || c < 0 || c >= m_d.columns.size() || m_filling > 0) return;
     const DocumentLine before = m_lines[r - 1];
     const LineColumn& col = m_d.columns[c];
     const QString text = grid->TextMatrix(r, c + 1);
@@ -252,9 +340,14 @@ void LineGrid::onCellLeave() {
         Filling filling(m_filling);
         grid->setTextMatrix(r, c + 1, text.toUpper());
     }
-    if (m_lines[r - 1].values == before.values) return;
-    if (col.kind == LineKind::Code) fillNames(r, c);
-    calcTotals();
+    QVector<int> changedColumns;
+    for (int n = 0; n < m_d.columns.size(); ++n)
+        if (m_lines[r - 1].values[n] != before.values[n]) changedColumns << n;
+    if (changedColumns.isEmpty()) return;
+    {
+        Filling batch(m_batch);
+        for (int n : changedColumns) lineChanged(r, n, before.values[n]);
+    }
     edited();
 }
 
@@ -270,7 +363,7 @@ void LineGrid::fillNames(int row, int column) {
         }
         Filling filling(m_filling);
         m_lines[row - 1].setText(n, name);
-        grid->setTextMatrix(row, n + 1, name);
+        if (row <= gridRows()) grid->setTextMatrix(row, n + 1, name);
     }
     emit codeChanged(row, column);
 }
@@ -280,6 +373,7 @@ void LineGrid::onFind() {
     const int c = grid->Col() - 1;
     if (r < 1 || c < 0 || c >= m_d.columns.size()) return;
     const LineColumn& col = m_d.columns[c];
+    if (col.kind == LineKind::Date) return onDate();
     if (col.kind == LineKind::Code && col.code && col.editable) {
         const QString current = grid->Editing() ? grid->EditText() : grid->TextMatrix(r, c + 1);
         QString picked = current;
@@ -289,7 +383,6 @@ void LineGrid::onFind() {
             // The search reports its own failures; the cell keeps its text.
         }
         if (grid->Editing()) grid->setEditText(picked);
-        grid->setTextMatrix(r, c + 1, picked);
         setValue(r, c, picked.trimmed());
     }
     grid->SetFocus();
@@ -302,22 +395,61 @@ void LineGrid::onAdd() {
     if (col.kind == LineKind::Code && col.code && col.editable) showMasterForm(codeLookup(*col.code).window);
 }
 
+// The calendar of a date cell, opened on its date (today when it holds none).
+void LineGrid::onDate() {
+    const int r = grid->Row();
+    const int c = grid->Col() - 1;
+    if (r < 1 || c < 0 || c >= m_d.columns.size()) return;
+    const LineColumn& col = m_d.columns[c];
+    if (col.kind != LineKind::Date || !col.editable) return;
+    const std::optional<QVariant> now = cellValue(col, grid->Editing() ? grid->EditText() : grid->TextMatrix(r, c + 1));
+    const QDate start = now && now->toDate().isValid() ? now->toDate() : QDate::currentDate();
+    const QString chosen = uf_f_ShowCalendar_Err(start);
+    if (const std::optional<QVariant> v = cellValue(col, chosen); v && !chosen.isEmpty()) {
+        if (grid->Editing())
+            grid->setEditText(cellText(
+                col,
+                [&] {
+                    DocumentLine l = m_lines[r - 1];
+                    l.values[c] = *v;
+                    return l;
+                }(),
+                c));
+        setValue(r, c, *v);
+    }
+    grid->SetFocus();
+}
+
 void LineGrid::onKeyDown(int& keyCode, int shift) {
     Q_UNUSED(shift);
-    if (keyCode == kF7) onFind();
-    if (keyCode == kF8) onAdd();
+    if (keyCode == kF7) {
+        onFind();
+        keyCode = 0;
+    } else if (keyCode == kF8) {
+        onAdd();
+        keyCode = 0;
+    }
 }
 
 // A sum past the range (rows pasted) keeps the totals shown and says so.
 void LineGrid::calcTotals() {
-    if (!sumsFit(m_d, m_lines)) {
-        MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
+    bool any = false;
+    for (TallyField* t : m_totals) any = any || t;
+    if (!any) return;
+    const DocumentLines current = lines();
+    if (!sumsFit(m_d, current)) {
+        // Said once the cell is left; while it is typed the totals only stay as they were.
+        if (!grid->Editing()) MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
         return;
     }
     for (int c = 0; c < m_totals.size(); ++c)
-        if (m_totals[c]) m_totals[c]->setValue(sumOf(m_lines, c));
+        if (m_totals[c]) m_totals[c]->setValue(sumOf(current, c));
 }
 
+// changed() once per change, after the outermost step; a handler's own writes raise no
+// second one.
 void LineGrid::edited() {
-    if (m_filling == 0) emit changed();
+    if (m_filling > 0 || m_batch > 0 || m_emitting) return;
+    Raised emitting(m_emitting);
+    emit changed();
 }

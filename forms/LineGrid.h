@@ -3,8 +3,15 @@
 // out from a line descriptor, with the row commands above it and the totals of its summed
 // columns beside them. The grid holds the lines as typed values: a cell left is read into
 // its line (a code's name filled from the catalogue, an amount shown with its places and
-// never rounded), and what the form reads is that list. A cell whose text is no value of
-// its kind is kept as typed and named by invalidRow(), so a save can refuse it.
+// never rounded), and what the form reads is that list, with the value of a cell still
+// being typed when its text reads as one. A cell whose text is no value of its kind is
+// kept as typed and named by invalidRow(), so a save can refuse it.
+//
+// Order of events, whenever a value of a line really changes (typed and committed, picked
+// from a search or the calendar, written by setValue): the names of a changed code are
+// filled (codeChanged), the line rule runs, then the totals follow and changed() is raised
+// once. A value written again unchanged raises nothing, and what a rule or a changed()
+// handler writes raises no further rule call or changed() (no re-entry).
 #include "forms/DocumentLines.h"
 #include "forms/GridRowCommands.h"
 
@@ -36,8 +43,13 @@ public:
 class LineGrid : public QWidget, public LineEditor, public GridRowCommands {
     Q_OBJECT
 public:
+    // Runs when the value of `column` of a line changed from `before`; it may change other
+    // columns of the line, which the grid then shows.
+    using LineRule = std::function<void(DocumentLine& line, int column, const QVariant& before)>;
+
     // The grid is named gridName; column n of the descriptor is grid column n + 1.
     LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* parent = nullptr);
+    ~LineGrid() override;
 
     const LineDescriptor& descriptor() const { return m_d; }
 
@@ -52,16 +64,18 @@ public:
     // The total box of a summed column; nullptr for another column.
     TallyField* totalBox(int column) const;
 
-    // Sets one value of a line as the user would (the name of a code filled, totals
-    // recomputed); row from 1.
+    // Sets one value of a line as the user would (the rule run, the name of a code filled,
+    // totals recomputed); row from 1. An unchanged value does nothing.
     void setValue(int row, int column, const QVariant& value);
+
+    void setLineRule(LineRule rule) { m_rule = std::move(rule); }
 
     Matrixpad* grid;
     // Where a form adds its own controls of the tab (a check box, a status list).
     QHBoxLayout* tools;
 
 signals:
-    // The user changed the lines (typed, picked, a row command).
+    // A value of the lines changed (committed, picked, written by setValue, a row command).
     void changed();
     // A code cell of the row changed (descriptor column): the form may fill more of the line.
     void codeChanged(int row, int column);
@@ -74,13 +88,21 @@ private:
     void onCellLeave();
     void onFind();
     void onAdd();
+    void onDate();
+    void lineChanged(int row, int column, const QVariant& before);
+    int gridRows() const;
     void onKeyDown(int& keyCode, int shift);
     void fillNames(int row, int column);
     void calcTotals();
     void edited();
+    void fitDateColumns();
 
     LineDescriptor m_d;
-    DocumentLines m_lines;  // one per grid row
+    DocumentLines m_lines;  // one per grid row, as committed
     QVector<TallyField*> m_totals;
+    LineRule m_rule;
     int m_filling = 0;
+    int m_batch = 0;  // steps of one change under way: changed() waits for the outermost
+    bool m_inRule = false;
+    bool m_emitting = false;
 };

@@ -385,6 +385,14 @@ bool RecordForm::IsFormKey(QObject* watched) const {
     return w == (focusWidget() ? focusWidget() : this);
 }
 
+// A grid keeps its keys from the form's shortcuts; after an Escape there the form sees the
+// next key stroke (so Ctrl+S saves and a second Escape closes the window).
+bool RecordForm::gridHandsKeyOn(QObject* watched) const {
+    for (auto* w = qobject_cast<QWidget*>(watched); w && w != this; w = w->parentWidget())
+        if (auto* pad = qobject_cast<Matrixpad*>(w)) return pad->FormSeesKeys();
+    return true;
+}
+
 bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
     if (!m_loaded) return false;
     if (event->type() == QEvent::KeyPress) {
@@ -393,7 +401,7 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         QPointer<RecordForm> self(this);
         int keyCode = Matrixpad::keyCodeOf(key);
-        if (keyCode != 0) Form_KeyDown(keyCode, Matrixpad::shiftOf(key->modifiers()));
+        if (keyCode != 0 && gridHandsKeyOn(watched)) Form_KeyDown(keyCode, Matrixpad::shiftOf(key->modifiers()));
         if (self) Form_KeyPress(text);
     } else if (event->type() == QEvent::InputMethod) {
         if (IsFormKey(watched) && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) m_changed = true;

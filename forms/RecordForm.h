@@ -259,6 +259,7 @@ private:
     bool keyTaken(const QVariantList& keyValues) const;
     QString InUseMessage(const QString& keyText) const;
     bool IsFormKey(QObject* watched) const;
+    bool gridHandsKeyOn(QObject* watched) const;
 
     RecordFormDescriptor m_d;
     Connection* m_conn;

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kKeyF7 = 118;
-constexpr int kKeyF8 = 119;
-
 // Instances opened while no main window is loaded, by folded name.
 QHash<QString, QPointer<QWidget>>& ownWindows() {
     static QHash<QString, QPointer<QWidget>> windows;
@@ -85,12 +82,6 @@ LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& lab
     connect(m_box, &Inkfield::Change, this, &LookupBox::showName);
     connect(m_box, &Inkfield::cmdFindClick, this, &LookupBox::us_find);
     connect(m_box, &Inkfield::cmdAddClick, this, &LookupBox::add);
-    connect(m_box, &Inkfield::KeyDown, this, [this](int& keyCode, int&) {
-        if (keyCode == kKeyF7)
-            us_find();
-        else if (keyCode == kKeyF8)
-            add();
-    });
 }
 
 void LookupBox::showName() {

@@ -64,14 +64,6 @@ VoucherRangeFields::VoucherRangeFields(const QString& docStart, const QString& d
         connect(txtBookID[i], &Inkfield::cmdAddClick, this, [this, i] { txtBookID_cmdAddClick(i); });
         connect(txtDocno[i], &Inkfield::cmdFindClick, this, [this, i] { txtDocno_cmdFindClick(i); });
         connect(txtDocno[i], &Inkfield::cmdAddClick, this, [this, i] { txtDocno_cmdAddClick(i); });
-        connect(txtBookID[i], &Inkfield::KeyDown, this, [this, i](int& key, int&) {
-            if (key == 118) txtBookID_cmdFindClick(i);
-            if (key == 119) txtBookID_cmdAddClick(i);
-        });
-        connect(txtDocno[i], &Inkfield::KeyDown, this, [this, i](int& key, int&) {
-            if (key == 118) txtDocno_cmdFindClick(i);
-            if (key == 119) txtDocno_cmdAddClick(i);
-        });
     }
 }
 
@@ -248,28 +240,11 @@ bool LedgerRunWindow::firstDelivery(QWidget* w) const {
 }
 
 bool LedgerRunWindow::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::FocusIn) return false;
+    if (event->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !isAncestorOf(w)) return false;
-    auto* date = qobject_cast<DateBox*>(w);
-    if (type == QEvent::FocusIn) {
-        if (date) {
-            // After the click that gave the focus has placed the cursor.
-            QPointer<DateBox> box(date);
-            QTimer::singleShot(0, date, [box] {
-                if (box && box->hasFocus()) box->selectAll();
-            });
-        }
-        return false;
-    }
     if (!firstDelivery(w)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (date && key->key() == Qt::Key_F7 && !key->modifiers()) {
-        date->ShowCalendar();
-        date->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
     if (m_keys != Keys::Shortcuts) return false;
     const bool ctrl = key->modifiers() == Qt::ControlModifier;
     const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;

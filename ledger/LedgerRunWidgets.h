@@ -85,8 +85,7 @@ private:
 class LedgerRunWindow : public QWidget {
     Q_OBJECT
 public:
-    // The window sees keys before its controls. Every window: Enter moves on as Tab; in a
-    // date box F7 opens the calendar and entering the box selects its whole text. With
+    // The window sees keys before its controls. Every window: Enter moves on as Tab. With
     // the shared shortcuts as well: Esc and Ctrl+X close the window, Down and Up move the
     // focus on and back (except in a list, whose rows they move through).
     enum class Keys { EnterMovesOn, Shortcuts };

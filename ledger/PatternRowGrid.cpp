@@ -20,7 +20,6 @@ namespace {
 constexpr int kCols = 6;
 constexpr int kF7 = 118;
 constexpr int kF8 = 119;
-constexpr int kEscape = 27;
 
 }  // namespace
 
@@ -60,8 +59,6 @@ PatternRowGrid::PatternRowGrid(Mode mode, QWidget* parent) : QWidget(parent), m_
     connect(g, &Matrixpad::CellTextChanged, this, &PatternRowGrid::cellTextChanged);
     connect(g, &Matrixpad::CellFindClick, this, &PatternRowGrid::cellFindClick);
     connect(g, &Matrixpad::CellAddClick, this, &PatternRowGrid::cellAddClick);
-    connect(g, &Matrixpad::GotFocus, this, [this] { m_preview = false; });
-    connect(g, &Matrixpad::LostFocus, this, [this] { m_preview = true; });
     if (m_mode == Mode::Template) {
         connect(g, &Matrixpad::GridKeyPress, this, [this](int& ascii) {
             if (ascii > 31) emit edited();
@@ -131,8 +128,6 @@ void PatternRowGrid::setRowButtonsEnabled(bool on) {
     for (QPushButton* b : {cmdInsertRow, cmdDelRow, cmdDeletText, cmdCutRow, cmdCopyRow, cmdPasteRow})
         b->setEnabled(on);
 }
-
-bool PatternRowGrid::formSeesKeys() const { return m_preview; }
 
 void PatternRowGrid::us_MoveDetail2FM(Connection& conn, const QString& sql, const QVariantList& params) {
     Matrixpad& g = *Matrixpad1;
@@ -261,7 +256,6 @@ void PatternRowGrid::cellAddClick() {
 
 void PatternRowGrid::gridKeyDown(int& keyCode, int shift) {
     Q_UNUSED(shift);
-    m_preview = keyCode == kEscape;
     const int col = Matrixpad1->Col();
     if (m_mode == Mode::System) {
         if (col == colSysAccno && keyCode == kF7) cellFindClick();

@@ -41,9 +41,6 @@ public:
     void us_MoveDetail2FM(Connection& conn, const QString& sql, const QVariantList& params);
     // Cell updates of a system pattern count only once the form is loaded.
     void setLoaded(bool loaded) { m_loaded = loaded; }
-    // True while the form sees the grid's key strokes first: after an Escape in the grid,
-    // or while the grid does not have the focus.
-    bool formSeesKeys() const;
     // The row buttons enabled or not.
     void setRowButtonsEnabled(bool on);
 
@@ -67,5 +64,4 @@ private:
     Mode m_mode;
     QString m_oldAccno;  // column 1 of the current row when its cell was entered
     bool m_loaded = false;
-    bool m_preview = true;
 };

@@ -67,10 +67,6 @@ frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
     connect(txtAccno, &Inkfield::Change, this, [this] { lblaccname->setText(uf_GetName_Err(14, txtAccno->Text())); });
     connect(txtAccno, &Inkfield::cmdFindClick, this, [this] { txtAccno_cmdFindClick(); });
     connect(txtAccno, &Inkfield::cmdAddClick, this, [] { openMenuWindow(QStringLiteral("frm_Gl_Accchart")); });
-    connect(txtAccno, &Inkfield::KeyDown, this, [this](int& key, int&) {
-        if (key == 118) txtAccno_cmdFindClick();
-        if (key == 119) openMenuWindow(QStringLiteral("frm_Gl_Accchart"));
-    });
     us_center_form_mdi(this);
 
     const int year = uf_get_glyear();

@@ -18,12 +18,6 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
-namespace {
-
-constexpr int kEscape = 27;
-
-}  // namespace
-
 RecordFormDescriptor frm_Gl_Pattern::Descriptor() {
     RecordFormDescriptor d;
     d.formName = QStringLiteral("frm_Gl_Pattern");
@@ -65,12 +59,6 @@ frm_Gl_Pattern::frm_Gl_Pattern(QWidget* parent) : RecordForm(Descriptor(), paren
     AddRow(grid, true);
     for (TallyField* t : {grid->txtSumDr, grid->txtSumCr}) IgnoreChanges(t);  // the totals follow the lines
     connect(grid, &AccountAmountGrid::changed, this, [this] { MarkChanged(); });
-
-    // Form keys reach the form from the grid only after Escape there.
-    Matrixpad* g = grid->grd_Post2gl;
-    connect(g, &Matrixpad::GridKeyDown, this, [this](int& keyCode, int) { m_gridPreview = keyCode == kEscape; });
-    connect(g, &Matrixpad::GotFocus, this, [this] { m_gridPreview = false; });
-    connect(g, &Matrixpad::LostFocus, this, [this] { m_gridPreview = true; });
 }
 
 // Opening the form also removes the lines that lost their pattern.
@@ -142,13 +130,6 @@ void frm_Gl_Pattern::moveDetails2DB(RecordWrite& write) {
 
 void frm_Gl_Pattern::deleteDetails(RecordWrite& write) {
     write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_sub WHERE patternid = ?"), {write.oldKey.value(0)});
-}
-
-void frm_Gl_Pattern::Form_KeyDown(int& keyCode, int shift) {
-    QWidget* focus = QApplication::focusWidget();
-    const Matrixpad* g = grid->grd_Post2gl;
-    if (focus && (focus == g || g->isAncestorOf(focus)) && !m_gridPreview) return;
-    RecordForm::Form_KeyDown(keyCode, shift);
 }
 
 // Leaving the description goes on into the grid's first cell.

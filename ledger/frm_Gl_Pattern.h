@@ -40,10 +40,8 @@ protected:
     bool AcceptRecord() override;
     void moveDetails2DB(RecordWrite& write) override;
     void deleteDetails(RecordWrite& write) override;
-    void Form_KeyDown(int& keyCode, int shift) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     LookupBox* m_book;
-    bool m_gridPreview = true;
 };

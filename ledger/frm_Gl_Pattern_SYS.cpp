@@ -170,9 +170,3 @@ void frm_Gl_Pattern_SYS::cmdVariable_Click() {
     txtDescription->setCursorPosition(int(txtDescription->text().size()));
     txtDescription->setFocus(Qt::OtherFocusReason);
 }
-
-void frm_Gl_Pattern_SYS::Form_KeyDown(int& keyCode, int shift) {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == rows->Matrixpad1 || rows->Matrixpad1->isAncestorOf(focus)) && !rows->formSeesKeys()) return;
-    RecordForm::Form_KeyDown(keyCode, shift);
-}

@@ -37,7 +37,6 @@ protected:
     RecordChecks Checks() override;
     void AfterSave() override;
     void moveDetails2DB(RecordWrite& write) override;
-    void Form_KeyDown(int& keyCode, int shift) override;
     QWidget* FirstField() const override;
 
 private:

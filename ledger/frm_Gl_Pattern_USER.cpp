@@ -147,10 +147,3 @@ void frm_Gl_Pattern_USER::cmdVariable_Click() {
     txtDescription->setCursorPosition(int(txtDescription->text().size()));
     txtDescription->setFocus(Qt::OtherFocusReason);
 }
-
-// While the grid has the focus its keys are its own, except right after an Escape there.
-void frm_Gl_Pattern_USER::Form_KeyDown(int& keyCode, int shift) {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == rows->Matrixpad1 || rows->Matrixpad1->isAncestorOf(focus)) && !rows->formSeesKeys()) return;
-    RecordForm::Form_KeyDown(keyCode, shift);
-}

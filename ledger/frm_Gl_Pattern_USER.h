@@ -38,7 +38,6 @@ protected:
     RecordChecks Checks() override;
     void moveDetails2DB(RecordWrite& write) override;
     void deleteDetails(RecordWrite& write) override;
-    void Form_KeyDown(int& keyCode, int shift) override;
 
 private:
     LookupBox* m_branch;

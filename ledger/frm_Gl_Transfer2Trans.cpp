@@ -14,8 +14,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -46,9 +48,6 @@ frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(
         grid->addWidget(txtDocdate[i], 0, 1 + 2 * i);
         grid->addWidget(txtDocno[i], 1, 1 + 2 * i);
         connect(txtDocno[i], &Inkfield::cmdFindClick, this, [this, i] { txtDocno_cmdFindClick(i); });
-        connect(txtDocno[i], &Inkfield::KeyDown, this, [this, i](int& key, int&) {
-            if (key == 118) txtDocno_cmdFindClick(i);
-        });
     }
     grid->addWidget(new QLabel(QStringLiteral("ถึง"), fraMain), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("ถึง"), fraMain), 1, 2);
@@ -100,6 +99,14 @@ frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     cmdSelectAll_Click();
+    // Every module shown whole: its caption in full and no row below the list's end.
+    ListView1->resizeColumnToContents(0);
+    ListView1->resizeColumnToContents(1);
+    const int edges = 2 * ListView1->frameWidth();
+    ListView1->setMinimumWidth(ListView1->columnWidth(0) + ListView1->columnWidth(1) + edges +
+                               ListView1->verticalScrollBar()->sizeHint().width());
+    ListView1->setMinimumHeight(ListView1->header()->sizeHint().height() + edges +
+                                ListView1->topLevelItemCount() * ListView1->sizeHintForRow(0));
 }
 
 void frm_Gl_Transfer2Trans::cmdSelectAll_Click() {

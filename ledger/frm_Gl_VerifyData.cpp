@@ -49,6 +49,9 @@ frm_Gl_VerifyData::frm_Gl_VerifyData(QWidget* parent) : LedgerRunWindow(parent) 
          QStringLiteral("ใช้ผังบัญชีคุม"), QStringLiteral("ใช้รหัสผังบัญชีคุม")},
     };
     SSTab1 = new QTabWidget(this);
+    // The window is at least as wide as the tab captions, never shows them cut.
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->setElideMode(Qt::ElideNone);
     auto* summary = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
         page[i] = new ListExportPage(tabs[i].columns, tabs[i].widths, tabs[i].file, tabs[i].title, SSTab1);

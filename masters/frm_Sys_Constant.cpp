@@ -451,12 +451,6 @@ QWidget* frm_Sys_Constant::buildOptionTab(QVector<QCheckBox*>& boxes, const QStr
     connect(s, &Inkfield::Change, this, [this, s, l] { storeChange(s, l); });
     connect(s, &Inkfield::cmdFindClick, this, [this, s] { storeFind(s); });
     connect(s, &Inkfield::cmdAddClick, this, [this] { storeAdd(); });
-    connect(s, &Inkfield::KeyDown, this, [this, s](int& keyCode, int&) {
-        if (keyCode == 118)
-            storeFind(s);  // F7
-        else if (keyCode == 119)
-            storeAdd();  // F8
-    });
     return page;
 }
 

@@ -68,12 +68,6 @@ ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
                 Pair* p = pair.get();
                 connect(code, &Inkfield::cmdFindClick, this, [this, p, i] { findCode(*p, i); });
                 connect(code, &Inkfield::cmdAddClick, this, [this, p] { addNew(*p); });
-                connect(code, &Inkfield::KeyDown, this, [this, p, i](int& key, int&) {
-                    if (key == Qt::Key_F7)
-                        findCode(*p, i);
-                    else if (key == Qt::Key_F8)
-                        addNew(*p);
-                });
                 if (!r.labelName.isEmpty()) {
                     pair->label[i] = new QLabel(frame);
                     pair->label[i]->setObjectName(QStringLiteral("%1_%2").arg(r.labelName).arg(i));

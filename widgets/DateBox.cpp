@@ -7,9 +7,12 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -81,6 +84,24 @@ void DateBox::ShowCalendar() {
     const QDate start = !IsEmpty() && current.isValid() ? current : QDate::currentDate();
     const QString chosen = uf_f_ShowCalendar_Err(start);
     if (!chosen.isEmpty()) setText(chosen);
+}
+
+void DateBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // After the click that gave the focus has placed the cursor.
+    QPointer<DateBox> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->hasFocus()) self->selectAll();
+    });
+}
+
+void DateBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F7 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        ShowCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DateBox::checkOnLeave() {

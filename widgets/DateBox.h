@@ -9,6 +9,8 @@
 // ValidationError is raised when the user leaves the box (or presses Enter) holding a
 // text that is neither empty nor a real date, such as "31/02/2567" or "12/05/25__";
 // the form decides what to do with it (the box keeps the text).
+// F7 opens the calendar as the button does; entering the box, by Tab or by a click,
+// selects its whole text.
 #include <QDate>
 #include <QLineEdit>
 
@@ -52,6 +54,10 @@ public slots:
 signals:
     void Change();
     void ValidationError(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void checkOnLeave();

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -90,6 +91,7 @@ struct Matrixpad::Impl {
     Delegate* delegate = nullptr;
     QToolButton* findButton = nullptr;
     QToolButton* addButton = nullptr;
+    QToolButton* dateButton = nullptr;
     QPointer<QLineEdit> editor;
     QMetaObject::Connection focusConnection;
 
@@ -103,6 +105,7 @@ struct Matrixpad::Impl {
     bool leaveDue = false;    // CellEnter raised for the current cell, CellLeave not yet
     int quiet = 0;            // no cell events, no current-cell tracking
     bool forwarding = false;  // a key the grid already raised is passed on
+    bool formKeys = true;     // the form's key preview
     int eventDepth = 0;
     int moveSerial = 0;
     QStringList rowStore;
@@ -119,6 +122,7 @@ struct Matrixpad::Impl {
 
     QTableWidgetItem* item(int r, int c, bool create);
     QString cellText(int r, int c) const;
+    QString editorText(const QLineEdit* ed) const;
     void writeCell(int r, int c, const QString& text);
 
     void commit(int r, int c, const QString& text);
@@ -130,7 +134,12 @@ struct Matrixpad::Impl {
     void changed();
     void updateButtons();
     int buttonWidth(const QRect& cell) const { return qMin(cell.height(), qMax(10, cell.width() / 4)); }
-    bool buttonsWanted() const { return isData(row, col) && columns[col].kind == KindCode && canEdit(col); }
+    // The kind of the current cell when it shows buttons: KindCode, KindDate or KindText (none).
+    int buttonsWanted() const {
+        if (!isData(row, col) || !canEdit(col)) return KindText;
+        const int k = columns[col].kind;
+        return k == KindCode || k == KindDate ? k : int(KindText);
+    }
     void ensureHeaderItems();
     void applyColumnWidth(int c);
     void applyRowHeight(int r);
@@ -207,6 +216,19 @@ protected:
         d->forwarding = was;
         e->accept();
     }
+    // A click on the current cell opens its editor at once. The view's own click trigger
+    // waits for a double click first and drops a key typed meanwhile.
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        m_clickOnCurrent = at.isValid() && at == currentIndex() && e->button() == Qt::LeftButton;
+        QTableWidget::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QTableWidget::mouseReleaseEvent(e);
+        const QModelIndex at = indexAt(e->position().toPoint());
+        if (m_clickOnCurrent && at.isValid() && at == currentIndex() && !d->editor) edit(at);
+        m_clickOnCurrent = false;
+    }
     void scrollContentsBy(int dx, int dy) override {
         QTableWidget::scrollContentsBy(dx, dy);
         d->updateButtons();
@@ -218,6 +240,7 @@ protected:
 
 private:
     Impl* d;
+    bool m_clickOnCurrent = false;
 };
 
 class Matrixpad::Impl::Delegate : public QStyledItemDelegate {
@@ -233,24 +256,27 @@ public:
         if (d->columns[c].kind == KindNumber) {
             static const QRegularExpression number(QStringLiteral("[-+]?[0-9,]*\\.?[0-9]*"));
             ed->setValidator(new QRegularExpressionValidator(number, ed));
+        } else if (d->columns[c].kind == KindDate) {
+            ed->setInputMask(QStringLiteral("00/00/0000;_"));
         }
+        QObject::connect(ed, &QLineEdit::textEdited, d->q, [q = d->q] { emit q->EditChange(); });
         d->editor = ed;
         d->leaveDue = true;
-        d->findButton->raise();
-        d->addButton->raise();
+        for (QToolButton* b : {d->findButton, d->addButton, d->dateButton}) b->raise();
         return ed;
     }
     void setEditorData(QWidget* ed, const QModelIndex& index) const override {
         static_cast<QLineEdit*>(ed)->setText(d->cellText(index.row() + 1, index.column() + 1));
     }
     void setModelData(QWidget* ed, QAbstractItemModel*, const QModelIndex& index) const override {
-        d->commit(index.row() + 1, index.column() + 1, static_cast<QLineEdit*>(ed)->text());
+        d->commit(index.row() + 1, index.column() + 1, d->editorText(static_cast<QLineEdit*>(ed)));
     }
     void updateEditorGeometry(QWidget* ed, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override {
         QRect r = option.rect;
         const int c = index.column() + 1;
         if (d->columns.value(c).kind == KindCode) r.setRight(r.right() - 2 * d->buttonWidth(r));
+        if (d->columns.value(c).kind == KindDate) r.setRight(r.right() - d->buttonWidth(r));
         ed->setGeometry(r);
     }
     void destroyEditor(QWidget* ed, const QModelIndex& index) const override {
@@ -339,6 +365,15 @@ QString Matrixpad::Impl::cellText(int r, int c) const {
                                  : c == 0 ? table->verticalHeaderItem(r - 1)
                                           : table->item(r - 1, c - 1);
     return it ? it->text() : QString();
+}
+
+// A date editor left without a digit holds no date; a half-typed one keeps its digits.
+QString Matrixpad::Impl::editorText(const QLineEdit* ed) const {
+    if (ed->inputMask().isEmpty()) return ed->text();
+    const QString t = ed->text();
+    for (QChar ch : t)
+        if (ch.isDigit()) return t;
+    return QString();
 }
 
 void Matrixpad::Impl::writeCell(int r, int c, const QString& text) {
@@ -435,6 +470,7 @@ bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target) {
     ++eventDepth;
     bool swallowed = false;
     int code = keyCodeOf(e);
+    formKeys = code == 27;
     if (code != 0) {
         emit q->GridKeyDown(code, shiftOf(e->modifiers()));
         swallowed = code == 0;
@@ -464,24 +500,29 @@ bool Matrixpad::Impl::raiseKeys(QKeyEvent* e, QWidget* target) {
 
 void Matrixpad::Impl::updateButtons() {
     if (!findButton) return;
-    bool show = redraw && buttonsWanted() && table->currentIndex().isValid() && !table->isColumnHidden(col - 1);
+    const int kind = buttonsWanted();
+    bool show = redraw && kind != KindText && table->currentIndex().isValid() && !table->isColumnHidden(col - 1);
     QRect r;
     if (show) {
         r = table->visualRect(table->model()->index(row - 1, col - 1));
         show = r.isValid() && table->viewport()->rect().intersects(r);
     }
-    if (!show) {
-        findButton->hide();
-        addButton->hide();
-        return;
-    }
+    const bool code = show && kind == KindCode;
+    const bool date = show && kind == KindDate;
+    findButton->setVisible(code);
+    addButton->setVisible(code);
+    dateButton->setVisible(date);
+    if (!show) return;
     const int w = buttonWidth(r);
-    findButton->setGeometry(r.right() - 2 * w + 1, r.top(), w, r.height());
-    addButton->setGeometry(r.right() - w + 1, r.top(), w, r.height());
-    findButton->show();
-    addButton->show();
-    findButton->raise();
-    addButton->raise();
+    if (code) {
+        findButton->setGeometry(r.right() - 2 * w + 1, r.top(), w, r.height());
+        addButton->setGeometry(r.right() - w + 1, r.top(), w, r.height());
+        findButton->raise();
+        addButton->raise();
+    } else {
+        dateButton->setGeometry(r.right() - w + 1, r.top(), w, r.height());
+        dateButton->raise();
+    }
 }
 
 void Matrixpad::Impl::ensureHeaderItems() {
@@ -527,7 +568,7 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectItems);
     t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                       QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                       QAbstractItemView::AnyKeyPressed);
     t->setTabKeyNavigation(true);
     t->setWordWrap(false);
     for (QHeaderView* h : {t->horizontalHeader(), t->verticalHeader()}) {
@@ -549,7 +590,11 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     d->addButton = new QToolButton(t->viewport());
     d->addButton->setObjectName(QStringLiteral("cmdCellAdd"));
     d->addButton->setText(QStringLiteral("+"));
-    for (QToolButton* b : {d->findButton, d->addButton}) {
+    d->dateButton = new QToolButton(t->viewport());
+    d->dateButton->setObjectName(QStringLiteral("cmdCellDate"));
+    d->dateButton->setText(QStringLiteral("..."));
+    d->dateButton->setToolTip(QStringLiteral("ปฏิทิน"));
+    for (QToolButton* b : {d->findButton, d->addButton, d->dateButton}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->hide();
     }
@@ -559,6 +604,9 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     connect(d->addButton, &QToolButton::clicked, this, [this] {
         if (d->isData(d->row, d->col)) emit CellAddClick();
     });
+    connect(d->dateButton, &QToolButton::clicked, this, [this] {
+        if (d->isData(d->row, d->col)) emit CellDateClick();
+    });
     connect(t->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { d->updateButtons(); });
     connect(t->verticalHeader(), &QHeaderView::sectionResized, this, [this] { d->updateButtons(); });
 
@@ -566,10 +614,13 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
         auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
         const bool was = inside(old);
         const bool is = inside(now);
-        if (!was && is)
+        if (!was && is) {
+            d->formKeys = false;
             emit GotFocus();
-        else if (was && !is)
+        } else if (was && !is) {
+            d->formKeys = true;
             emit LostFocus();
+        }
     });
 
     // The classic default: the header row, the fixed column and one data cell.
@@ -766,7 +817,7 @@ void Matrixpad::setColKind(int col, int kind) {
 }
 
 QString Matrixpad::EditText() const {
-    if (d->editor) return d->editor->text();
+    if (d->editor) return d->editorText(d->editor);
     return d->cellText(d->row, d->col);
 }
 
@@ -874,6 +925,8 @@ void Matrixpad::SetFocus() {
 }
 
 bool Matrixpad::Editing() const { return !d->editor.isNull(); }
+
+bool Matrixpad::FormSeesKeys() const { return d->formKeys; }
 
 void Matrixpad::CommitEdit() {
     if (!Editing()) return;

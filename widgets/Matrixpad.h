@@ -1,7 +1,8 @@
 #pragma once
 // The editable grid of the data-entry forms: a grid of text cells with a fixed header
 // row 0 and a fixed left column 0, data rows 1..Rows()-1, an in-cell editor, per-column
-// kinds (plain text, code with find and add-new buttons, number), and a row store for
+// kinds (plain text, code with find and add-new buttons, date with a masked editor and a
+// calendar button, number), and a row store for
 // copy/cut/paste of whole rows. The row count is set by the form; the grid adds none.
 #include <QColor>
 #include <QStringList>
@@ -14,7 +15,7 @@ class QTableWidget;
 class Matrixpad : public QWidget {
     Q_OBJECT
 public:
-    enum ColumnKind { KindText = 0, KindCode = 5, KindNumber = 7 };
+    enum ColumnKind { KindText = 0, KindCode = 5, KindDate = 6, KindNumber = 7 };
     // The classic alignment numbers: 0..8 are left/centre/right by top/centre/bottom
     // (1 left, 4 centre, 7 right); 9, the default, puts numbers right and text left.
     enum Alignment { AlignLeft = 1, AlignCenter = 4, AlignRight = 7, AlignGeneral = 9 };
@@ -82,6 +83,9 @@ public:
     void SetFocus();
     // True while the in-cell editor is open.
     bool Editing() const;
+    // Whether the form around sees the next key stroke first (its key preview): not while
+    // the grid has the focus, except for the key after an Escape in the grid.
+    bool FormSeesKeys() const;
     // Writes a cell still open in its editor into the grid, as leaving it would.
     void CommitEdit();
 
@@ -101,6 +105,10 @@ signals:
     void CellTextChanged();
     void CellFindClick();
     void CellAddClick();
+    void CellDateClick();
+    // The text in the open cell editor was typed (the cell itself holds the old text until
+    // the edit ends).
+    void EditChange();
     void GotFocus();
     void LostFocus();
 

@@ -4,13 +4,17 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include <stdexcept>
 
 // Shown "#,##0.00" while the box is not being edited; on entry the plain number (all the
-// places the value holds, at least DecimalPlaces). Typed text that reads as a number
-// becomes the value at once, rounded to the places shown; empty text reads as 0. Text that
-// is no number when editing ends puts back the value from before the edit.
+// places the value holds, at least DecimalPlaces), all of it selected, whether the box was
+// entered by Tab or by a click. Typed text that reads as a number becomes the value at
+// once, rounded to the places shown; empty text reads as 0. Text that is no number when
+// editing ends is refused with a message: the box keeps it and takes the focus back, and
+// the value is the one from before the edit until the text is mended.
 
 namespace {
 // The plain text of a value for editing: no commas, trailing zeros past `places` dropped.
@@ -55,7 +59,9 @@ TallyField::TallyField(QWidget* parent) : QLineEdit(parent) {
             emit Change();
         }
     });
-    connect(this, &QLineEdit::editingFinished, this, &TallyField::commitText);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (!m_leaving) commitText();
+    });
     setText(m_value.format(m_places));
 }
 
@@ -63,6 +69,7 @@ Decimal TallyField::Value() const { return m_value; }
 
 void TallyField::setValue(const Decimal& value) {
     const bool changed = value != m_value;
+    m_refused = false;
     m_value = value;
     m_editStart = value;
     setText(hasFocus() && !isReadOnly() ? plainText(m_value, m_places) : m_value.format(m_places));
@@ -78,15 +85,25 @@ void TallyField::setDecimalPlaces(int places) {
 
 void TallyField::focusInEvent(QFocusEvent* event) {
     if (!isReadOnly()) {
-        m_editStart = m_value;
-        setText(plainText(m_value, m_places));
+        if (!m_refused) {
+            m_editStart = m_value;
+            setText(plainText(m_value, m_places));
+        }
+        // After the click that gave the focus has placed the cursor.
+        QPointer<TallyField> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->hasFocus()) self->selectAll();
+        });
     }
     QLineEdit::focusInEvent(event);
 }
 
 void TallyField::focusOutEvent(QFocusEvent* event) {
-    commitText();
+    // One check per leaving, not a second one for the editingFinished it raises.
+    m_leaving = true;
     QLineEdit::focusOutEvent(event);
+    m_leaving = false;
+    commitText();
 }
 
 void TallyField::keyPressEvent(QKeyEvent* event) {
@@ -101,18 +118,37 @@ void TallyField::keyPressEvent(QKeyEvent* event) {
 }
 
 void TallyField::commitText() {
+    if (m_refusing || isReadOnly()) return;
     const QString typed = text().trimmed();
     // The text shown for the value itself: keep the exact value (it may hold more places).
     if (typed != m_value.format(m_places) && typed != plainText(m_value, m_places)) {
         const std::optional<Decimal> v = readTyped(typed, m_places);
-        if (!v && pastRange(typed, m_places))
-            MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);
-        const Decimal target = v ? *v : m_editStart;
-        if (target != m_value) {
-            m_value = target;
+        if (!v) {
+            refuse(pastRange(typed, m_places) ? decimalOutOfRangeMessage()
+                                              : QStringLiteral("ตัวเลขไม่ถูกต้อง \"%1\"\nโปรดระบุตัวเลขใหม่..").arg(typed));
+            return;
+        }
+        if (*v != m_value) {
+            m_value = *v;
             emit Change();
         }
     }
+    m_refused = false;
     m_editStart = m_value;
     setText(m_value.format(m_places));
+}
+
+void TallyField::refuse(const QString& message) {
+    if (m_value != m_editStart) {
+        m_value = m_editStart;
+        emit Change();
+    }
+    m_refused = true;
+    m_refusing = true;
+    MsgBox(message, MsgStyle::Exclamation);
+    m_refusing = false;
+    QPointer<TallyField> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && self->isEnabled()) self->setFocus(Qt::OtherFocusReason);
+    });
 }

@@ -241,19 +241,30 @@ TEST_F(InkfieldTest, ButtonsRaiseTheirOwnEventsEvenWhenLocked) {
 // F7 and F8 reach the form through KeyDown only: the box itself gives them no meaning,
 // and they arrive whatever the buttons' states, so the form's find and add routines run
 // also where a button is off.
-TEST_F(InkfieldTest, F7AndF8ReachTheFormThroughKeyDownOnly) {
+// F7 searches and F8 adds new as the buttons do, after the form has seen the key; a form
+// that takes the key (code set to 0) keeps it, and a switched-off button does nothing.
+TEST_F(InkfieldTest, F7SearchesAndF8AddsUnlessTheFormTakesTheKey) {
     struct Setup {
         const char* name;
         std::function<void(Inkfield&)> apply;
+        QStringList events;
     };
     const Setup setups[] = {
-        {"default", [](Inkfield&) {}},
+        {"default",
+         [](Inkfield&) {},
+         {"KeyDown 118 0", "cmdFindClick", "KeyDown 119 0", "cmdAddClick", "KeyDown 119 1"}},
         {"buttons off",
          [](Inkfield& b) {
              b.setAllowSearch(false);
              b.setAllowAddnew(false);
-         }},
-        {"locked", [](Inkfield& b) { b.setLocked(true); }},
+         },
+         {"KeyDown 118 0", "KeyDown 119 0", "KeyDown 119 1"}},
+        {"locked",
+         [](Inkfield& b) { b.setLocked(true); },
+         {"KeyDown 118 0", "cmdFindClick", "KeyDown 119 0", "cmdAddClick", "KeyDown 119 1"}},
+        {"the form takes the keys",
+         [](Inkfield& b) { QObject::connect(&b, &Inkfield::KeyDown, [](int& code, int&) { code = 0; }); },
+         {"KeyDown 118 0", "KeyDown 119 0", "KeyDown 119 1"}},
     };
     for (const Setup& s : setups) {
         SCOPED_TRACE(s.name);
@@ -262,11 +273,12 @@ TEST_F(InkfieldTest, F7AndF8ReachTheFormThroughKeyDownOnly) {
         r.attach(&b);
         s.apply(b);
         r.events.clear();
-        QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
-        QApplication::sendEvent(b.Text1(), &f7);
-        QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::ShiftModifier);
-        QApplication::sendEvent(b.Text1(), &f8);
-        EXPECT_EQ(r.events, QStringList({"KeyDown 118 0", "KeyDown 119 1"}));
+        for (auto [key, mods] :
+             {std::pair{Qt::Key_F7, Qt::NoModifier}, {Qt::Key_F8, Qt::NoModifier}, {Qt::Key_F8, Qt::ShiftModifier}}) {
+            QKeyEvent e(QEvent::KeyPress, key, mods);
+            QApplication::sendEvent(b.Text1(), &e);
+        }
+        EXPECT_EQ(r.events, s.events);
         EXPECT_EQ(b.Text(), QString());
     }
 }

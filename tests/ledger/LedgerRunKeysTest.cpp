@@ -1,7 +1,8 @@
 // The keys of the ledger batch windows through their real widgets: F7 in every date box
 // opens the calendar, entering a date box selects its text, Enter moves on everywhere, and
 // the transfer dialog alone closes with Esc and Ctrl+X and moves the focus with Down and Up
-// (a list keeps its arrows), its frame in the main window closing with it.
+// (a list keeps its arrows), its frame in the main window closing with it. On a 1366x768
+// screen the transfer window shows its modules whole and the verify window its tabs.
 #include "ledger/frm_Gl_Cal.h"
 #include "ledger/frm_Gl_CancelPost.h"
 #include "ledger/frm_Gl_CloseYear.h"
@@ -14,11 +15,14 @@
 #include "widgets/frmCalendar.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <functional>
@@ -154,6 +158,38 @@ TEST_P(LedgerRunKeysTest, EachWindowTakesItsKeys) {
     press(Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!frame || !frame->isVisible());
+}
+
+TEST_P(LedgerRunKeysTest, WindowsFitA1366x768ScreenUncut) {
+    // What the main window leaves of 1366x768 for a window inside it.
+    const QSize room(1366, 600);
+
+    frm_Gl_Transfer2Trans transfer;
+    transfer.resize(transfer.sizeHint().boundedTo(room));
+    transfer.show();
+    QApplication::processEvents();
+    EXPECT_LE(transfer.minimumSizeHint().width(), room.width());
+    EXPECT_LE(transfer.minimumSizeHint().height(), room.height());
+    QTreeWidget* list = transfer.ListView1;
+    const QFontMetrics fm(list->font());
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        SCOPED_TRACE(item->text(0).toStdString());
+        EXPECT_GE(list->columnWidth(0), fm.horizontalAdvance(item->text(0)) + 16);
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(item)));
+    }
+
+    frm_Gl_VerifyData verify;
+    verify.resize(verify.sizeHint().boundedTo(room));
+    verify.show();
+    QApplication::processEvents();
+    EXPECT_LE(verify.minimumSizeHint().width(), room.width());
+    QTabBar* tabs = verify.SSTab1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i)));
+    }
 }
 
 INSTANTIATE_DB_TEST(LedgerRunKeysTest);

@@ -170,6 +170,32 @@ TEST_P(JournalPatternTest, IdChangeCopyAndDelete) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
+// In the grid the form's keys wait for an Escape there: then Ctrl+S saves, and two more
+// Escapes close the window.
+TEST_P(JournalPatternTest, EscapeInTheGridHandsTheNextKeyToTheForm) {
+    addPattern(QStringLiteral("P1"), {QStringLiteral("1100|10|0"), QStringLiteral("2100|0|10")});
+    auto* f = open();
+    f->cmdFirst->click();
+    Matrixpad* g = f->grid->grd_Post2gl;
+    typeCell(g, 1, G::colDebit, QStringLiteral("20"));
+    typeCell(g, 2, G::colCredit, QStringLiteral("20"));
+    const QStringList before = lines();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(lines(), before);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(lines(), before);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("P1|1100|-|-|20.00|0.00|1"), QStringLiteral("P1|2100|-|-|0.00|20.00|2")}));
+    g->table()->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(f->isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+}
+
 // A line whose account left the chart shows no name and is not stored again; amounts with
 // four places (percentages) come back unrounded; leaving the description goes on into the
 // first line.

@@ -6,8 +6,10 @@
 #include "ledger/AccountingYear.h"
 #include "ledger/frm_Gl_Period.h"
 #include "support/MasterFormFixture.h"
+#include "widgets/CSCalendar.h"
 #include "widgets/DateBox.h"
 #include "widgets/RecordToolbar.h"
+#include "widgets/frmCalendar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +97,26 @@ protected:
 
     int m_lang = 0;
 };
+
+// F7 in a period's date box opens the calendar there, as in every date box.
+TEST_P(PeriodTest, F7InAPeriodDateOpensTheCalendar) {
+    auto* f = open();
+    auto* box = f->findChild<DateBox*>(QStringLiteral("txtBDate1"));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QApplication::processEvents();
+    int calendars = 0;
+    gfnCalendarWindowHook = [&](frmCalendar& w) {
+        ++calendars;
+        w.CSCalendar1->setSelectedDate(QDate(2024, 3, 20));
+        w.cmdAction[0]->click();
+    };
+    press(Qt::Key_F7);
+    gfnCalendarWindowHook = nullptr;
+    EXPECT_EQ(calendars, 1);
+    EXPECT_EQ(box->Date(), QDate(2024, 3, 20));
+    answers = {MsgAnswer::No};
+}
 
 TEST_P(PeriodTest, AYearIsGeneratedSavedAndReadBackInEitherEra) {
     struct Case {

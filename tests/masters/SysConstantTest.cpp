@@ -11,13 +11,17 @@
 #include "masters/SettingsWindows.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/TallyField.h"
+#include "widgets/frmSearch.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -307,6 +311,22 @@ TEST_P(SysConstantTest, ModuleOptionsSaveAndReloadWithAStoreThatExists) {
     EXPECT_TRUE(again->chkOptionSale[0]->isChecked());
     EXPECT_FALSE(again->txtStoreSale->Enabled());
     EXPECT_EQ(again->txtStoreIC->Text(), QStringLiteral("W02"));
+}
+
+// F7 in a default-store box searches once, as its find button does.
+TEST_P(SysConstantTest, F7InAStoreBoxSearchesOnce) {
+    addStore(QStringLiteral("W01"), QStringLiteral("คลังหลัก"));
+    auto w = openWindow();
+    w->chkOptionPur[3]->setChecked(true);
+    int searches = 0;
+    gfnSearchWindowHook = [&](frmSearch& s) {
+        ++searches;
+        s.cmdCancel->click();
+    };
+    QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    QApplication::sendEvent(w->txtStorePur->Text1(), &f7);
+    gfnSearchWindowHook = nullptr;
+    EXPECT_EQ(searches, 1);
 }
 
 TEST_P(SysConstantTest, AStoredCodeOfAnUntickedItemIsShownAndKept) {

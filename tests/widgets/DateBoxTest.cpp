@@ -5,11 +5,13 @@
 #include "widgets/frmCalendar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,40 @@ TEST_F(DateBoxTest, CalendarButtonOpensOnTheBoxDateAndTakesTheChoice) {
     box.CalendarButton()->trigger();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(box.Text(), QStringLiteral("20/03/2567"));
+}
+
+TEST_F(DateBoxTest, F7OpensTheCalendarAndEnteringSelectsTheText) {
+    gobjKeelwork().setYearLang(kLangThai);
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* box = new DateBox(&window);
+    box->move(0, 40);
+    box->setText(QStringLiteral("05/03/2567"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    // Entered by Tab or by a click into the middle of the text: all of it is selected.
+    for (const bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "mouse" : "tab");
+        other->setFocus();
+        if (byMouse)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() / 3, box->height() / 2));
+        else
+            QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_TRUE(box->hasFocus());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->selectedText(), box->text());
+    }
+
+    int shown = 0;
+    gfnCalendarWindowHook = [&](frmCalendar& w) {
+        ++shown;
+        w.CSCalendar1->setSelectedDate(QDate(2024, 3, 20));
+        w.cmdAction[0]->click();
+    };
+    QTest::keyClick(box, Qt::Key_F7);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(box->Text(), QStringLiteral("20/03/2567"));
 }
 
 TEST_F(DateBoxTest, CalendarStartsOnTodayWithoutARealDateAndNotAtAllWhenReadOnly) {

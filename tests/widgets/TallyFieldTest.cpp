@@ -1,9 +1,12 @@
+#include "core/MsgBox.h"
 #include "support/TestDb.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -90,9 +93,17 @@ TEST_F(TallyFieldTest, ValueFollowsTheTextWhileTyping) {
     EXPECT_EQ(changes.size(), 2);
 }
 
-TEST_F(TallyFieldTest, TextThatIsNoNumberPutsTheOldValueBack) {
-    for (const char* bad : {"12,34", "1.2.3", "--5", ","}) {
+// Text that reads as no number is refused with a message and kept for mending; the value
+// is the one from before the edit until then.
+TEST_F(TallyFieldTest, TextThatIsNoNumberIsRefusedNotReplaced) {
+    QStringList shown;
+    gfnMsgBoxHook = [&](const QString& prompt, MsgStyle, const QString&) {
+        shown << prompt;
+        return MsgAnswer::Ok;
+    };
+    for (const char* bad : {"12,34", "1.2.3", "--5", ",", "12.50.0000"}) {
         SCOPED_TRACE(bad);
+        shown.clear();
         box().setValue(dec("5.25"));
         focusIn();
         box().selectAll();
@@ -100,8 +111,36 @@ TEST_F(TallyFieldTest, TextThatIsNoNumberPutsTheOldValueBack) {
         type(QString::fromLatin1(bad));
         finish();
         EXPECT_EQ(box().Value(), dec("5.25"));
-        EXPECT_EQ(box().text(), "5.25");
+        EXPECT_EQ(box().text(), QString::fromLatin1(bad));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QString::fromLatin1(bad)));
+        // Mended, it is taken.
+        box().selectAll();
+        key(Qt::Key_Delete, QString());
+        type(QStringLiteral("7"));
+        focusOut();
+        EXPECT_EQ(box().Value(), Decimal(7));
+        EXPECT_EQ(shown.size(), 1);
     }
+    gfnMsgBoxHook = nullptr;
+}
+
+// A click into the box selects its text as Tab does, so typing replaces the value.
+TEST_F(TallyFieldTest, ClickIntoTheBoxSelectsItsText) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* f = new TallyField(&window);
+    f->move(0, 40);
+    f->setValue(dec("0"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, QPoint(4, f->height() / 2));
+    ASSERT_TRUE(f->hasFocus());
+    QCoreApplication::processEvents();
+    QTest::keyClicks(f, QStringLiteral("12.5"));
+    QTest::keyClick(f, Qt::Key_Tab);
+    EXPECT_EQ(f->Value(), dec("12.5"));
 }
 
 TEST_F(TallyFieldTest, LettersAreRefused) {

@@ -1,0 +1,298 @@
+#include "core/cKeelwork.h"
+#include "forms/LineGrid.h"
+#include "support/TestDb.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
+#include "widgets/frmCalendar.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+enum Col { cQty, cPrice, cDiscount, cAmount, cDate, cNote };
+
+LineDescriptor orderLines(int rows) {
+    LineDescriptor d;
+    d.rows = rows;
+    auto amount = [](const char* name, bool summed) {
+        LineColumn c;
+        c.column = QLatin1String(name);
+        c.caption = QLatin1String(name);
+        c.kind = LineKind::Amount;
+        c.summed = summed;
+        return c;
+    };
+    d.columns << amount("qty", false) << amount("price", false) << amount("discount", false) << amount("amount", true);
+    LineColumn date;
+    date.column = QStringLiteral("duedate");
+    date.caption = QStringLiteral("due");
+    date.kind = LineKind::Date;
+    date.width = 600;  // narrower than a date: the grid widens it
+    LineColumn note;
+    note.column = QStringLiteral("note");
+    note.caption = QStringLiteral("note");
+    d.columns << date << note;
+    return d;
+}
+
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+class LineGridTest : public ::testing::Test {
+protected:
+    void SetUp() override { make(15); }
+    void TearDown() override { gfnCalendarWindowHook = nullptr; }
+
+    void make(int rows) {
+        ensureApplication();
+        grid = std::make_unique<LineGrid>(orderLines(rows), QStringLiteral("grdTest"));
+        grid->resize(900, 400);
+        grid->show();
+        QApplication::setActiveWindow(grid.get());
+        QObject::connect(grid.get(), &LineGrid::changed, [this] { ++changes; });
+    }
+
+    // The rule of an order line, counting its calls.
+    void useAmountRule() {
+        grid->setLineRule([this](DocumentLine& l, int column, const QVariant&) {
+            ++ruleCalls;
+            if (column == cAmount || column > cAmount) return;
+            l.setAmount(cAmount, l.amount(cQty) * l.amount(cPrice) - l.amount(cDiscount));
+        });
+    }
+
+    QTableWidget* table() const { return grid->grid->table(); }
+    QLineEdit* editor() const {
+        for (QLineEdit* e : table()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+    // Clicks a data cell (row and descriptor column) as the user would.
+    void click(int row, int column) {
+        const QRect r = table()->visualRect(table()->model()->index(row - 1, column));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+    // Keys go where the user's would: to the widget with the focus.
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    void keys(const QString& text) {
+        for (QChar ch : text) QTest::keyClick(focused(), ch.toLatin1());
+    }
+    void typeInto(int row, int column, const QString& text, bool enter = true) {
+        grid->goToRow(row, column);
+        keys(text);
+        if (enter) QTest::keyClick(focused(), Qt::Key_Return);
+    }
+
+    std::unique_ptr<LineGrid> grid;
+    int changes = 0;
+    int ruleCalls = 0;
+};
+
+TEST_F(LineGridTest, RuleRunsOncePerRealChangeAndNeverReenters) {
+    useAmountRule();
+    // A handler written the obvious way on changed(): it writes the amount of every line.
+    int handlerCalls = 0;
+    QObject::connect(grid.get(), &LineGrid::changed, [&] {
+        ++handlerCalls;
+        const DocumentLines ls = grid->lines();
+        for (int r = 0; r < ls.size(); ++r)
+            grid->setValue(r + 1, cAmount,
+                           QVariant::fromValue(ls[r].amount(cQty) * ls[r].amount(cPrice) - ls[r].amount(cDiscount)));
+    });
+
+    typeInto(1, cQty, QStringLiteral("3"));
+    EXPECT_EQ(ruleCalls, 1);
+    EXPECT_EQ(handlerCalls, 1);
+    typeInto(1, cPrice, QStringLiteral("12.5"));
+    typeInto(1, cDiscount, QStringLiteral("2.5"));
+    EXPECT_EQ(ruleCalls, 3);
+    EXPECT_EQ(handlerCalls, 3);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(grid->lines().value(0).amount(cAmount), dec("35"));
+    EXPECT_EQ(grid->total(cAmount), dec("35"));
+    EXPECT_EQ(grid->totalBox(cAmount)->Value(), dec("35"));
+    EXPECT_EQ(grid->grid->TextMatrix(1, cAmount + 1), QStringLiteral("35.00"));
+
+    // The same text again, and a cell only passed through, change nothing.
+    typeInto(1, cQty, QStringLiteral("3"));
+    grid->goToRow(2, cQty);
+    grid->goToRow(2, cPrice);
+    EXPECT_EQ(ruleCalls, 3);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(LineGridTest, ProgramWritesRunTheRuleOnlyWhenTheValueChanges) {
+    useAmountRule();
+    QVariant seenBefore;
+    grid->setLineRule([&](DocumentLine& l, int column, const QVariant& before) {
+        ++ruleCalls;
+        seenBefore = before;
+        if (column == cQty) l.setAmount(cAmount, l.amount(cQty) * Decimal(10));
+    });
+    const struct {
+        const char* name;
+        int column;
+        QVariant value;
+        int rule, changed;
+    } cases[] = {
+        {"a new quantity", cQty, QVariant::fromValue(dec("2")), 1, 1},
+        {"the same quantity again", cQty, QVariant::fromValue(dec("2")), 1, 1},
+        {"another quantity", cQty, QVariant::fromValue(dec("4")), 2, 2},
+        {"a note", cNote, QStringLiteral("x"), 3, 3},
+        {"the same note", cNote, QStringLiteral("x"), 3, 3},
+    };
+    for (const auto& c : cases) {
+        grid->setValue(1, c.column, c.value);
+        EXPECT_EQ(ruleCalls, c.rule) << c.name;
+        EXPECT_EQ(changes, c.changed) << c.name;
+    }
+    EXPECT_EQ(seenBefore, QVariant(QString()));
+    EXPECT_EQ(grid->lines().value(0).amount(cAmount), dec("40"));
+    EXPECT_EQ(grid->total(cAmount), dec("40"));
+
+    // Filling the lines is no change.
+    grid->setLines(grid->lines());
+    EXPECT_EQ(ruleCalls, 3);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(LineGridTest, TypedValueCountsBeforeItsCellIsLeft) {
+    grid->setValue(2, cAmount, QVariant::fromValue(dec("100")));
+    typeInto(1, cAmount, QStringLiteral("12.5"), false);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(grid->lines().value(0).amount(cAmount), dec("12.5"));
+    EXPECT_EQ(grid->total(cAmount), dec("112.5"));
+    EXPECT_EQ(grid->totalBox(cAmount)->Value(), dec("112.5"));
+    // Text that reads as no amount leaves the held value.
+    keys(QStringLiteral("."));
+    EXPECT_EQ(grid->total(cAmount), dec("112.5"));
+}
+
+// A row command after a click on row 1 works on a grid with fewer rows than its lines.
+TEST_F(LineGridTest, RowCommandsKeepTheGridAndItsLinesInStep) {
+    const struct {
+        const char* name;
+        QPushButton* GridRowCommands::*button;
+        int clicks;
+        QStringList notes;  // notes of the lines afterwards
+        int changes = clicks;
+    } cases[] = {
+        {"delete twice", &GridRowCommands::cmdDelRow, 2, {"c"}},
+        {"cut twice", &GridRowCommands::cmdCutRow, 2, {"c"}},
+        {"insert", &GridRowCommands::cmdInsertRow, 1, {"", "a", "b", "c"}},
+        {"empty", &GridRowCommands::cmdDeletText, 1, {"", "b", "c"}},
+        {"insert into a full list", &GridRowCommands::cmdInsertRow, 2, {"", "a", "b", "c"}, 1},
+    };
+    for (const auto& c : cases) {
+        make(4);
+        DocumentLines ls;
+        for (const char* n : {"a", "b", "c"}) {
+            DocumentLine l = blankLine(grid->descriptor());
+            l.setText(cNote, QLatin1String(n));
+            l.setAmount(cAmount, Decimal(1));
+            ls << l;
+        }
+        grid->setLines(ls);
+        click(1, cNote);
+        changes = 0;
+        for (int i = 0; i < c.clicks; ++i) (grid.get()->*c.button)->click();
+        QStringList notes;
+        for (const DocumentLine& l : grid->lines()) notes << l.text(cNote);
+        EXPECT_EQ(notes, c.notes) << c.name;
+        EXPECT_EQ(grid->grid->Rows(), 5) << c.name;
+        EXPECT_EQ(changes, c.changes) << c.name;
+        EXPECT_EQ(grid->total(cAmount), Decimal(int(c.notes.size()) - int(c.notes.count(QString())))) << c.name;
+        EXPECT_EQ(grid->invalidRow(), 0) << c.name;
+        grid->commit();
+    }
+}
+
+// The first click into row 1 of a grid just shown, then typing at once: every character
+// reaches the cell, on the cell current since the set-up and on another one.
+TEST_F(LineGridTest, FirstKeysAfterTheFirstClickAreKept) {
+    const struct {
+        const char* name;
+        int column;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"the current cell", cQty, "5100", "5,100.00"},
+        {"another cell", cNote, "IV6912001", "IV6912001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTabWidget tabs;
+        tabs.resize(900, 400);
+        tabs.addTab(new QWidget, QStringLiteral("first"));
+        auto* g = new LineGrid(orderLines(15), QStringLiteral("grdTab"));
+        tabs.addTab(g, QStringLiteral("second"));
+        tabs.show();
+        QApplication::setActiveWindow(&tabs);
+        tabs.setCurrentIndex(1);
+        QTableWidget* t = g->grid->table();
+        const QRect r = t->visualRect(t->model()->index(0, c.column));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        for (const char ch : std::string(c.typed)) QTest::keyClick(QApplication::focusWidget(), ch);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(g->grid->TextMatrix(1, c.column + 1), QLatin1String(c.shown));
+        // Typed again after the double-click time: the same.
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        for (const char ch : std::string(c.typed)) QTest::keyClick(QApplication::focusWidget(), ch);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(g->grid->TextMatrix(1, c.column + 1), QLatin1String(c.shown));
+    }
+}
+
+TEST_F(LineGridTest, DateCellsAreMaskedStrictAndOpenTheCalendar) {
+    Matrixpad* g = grid->grid;
+    const int px = table()->columnWidth(cDate);
+    EXPECT_GT(px, table()->fontMetrics().horizontalAdvance(QStringLiteral("20/12/2569")) + 16);
+
+    // Digits fill the mask; the Buddhist year is read.
+    typeInto(1, cDate, QStringLiteral("20122569"));
+    EXPECT_EQ(g->TextMatrix(1, cDate + 1), gobjKeelwork().Date2Str(QDate(2026, 12, 20)));
+    EXPECT_EQ(grid->lines().value(0).date(cDate), QDate(2026, 12, 20));
+
+    // An impossible or half-typed date is kept as typed and named.
+    for (const char* bad : {"31022567", "120525"}) {
+        typeInto(2, cDate, QLatin1String(bad));
+        EXPECT_EQ(grid->invalidRow(), 2) << bad;
+        EXPECT_FALSE(grid->lines().value(1).date(cDate).isValid()) << bad;
+        grid->setValue(2, cDate, QDate(2024, 1, 1));
+        grid->setValue(2, cDate, QDate());
+    }
+    EXPECT_EQ(grid->invalidRow(), 0);
+
+    // F7 and the cell's button open the calendar on the cell's date.
+    QDate shownOn;
+    gfnCalendarWindowHook = [&](frmCalendar&) {
+        shownOn = gd_calendar_date;
+        gd_calendar_date = QDate(2027, 1, 5);
+    };
+    grid->goToRow(1, cDate);
+    QTest::keyClick(focused(), Qt::Key_F7);
+    EXPECT_EQ(shownOn, QDate(2026, 12, 20));
+    EXPECT_EQ(grid->lines().value(0).date(cDate), QDate(2027, 1, 5));
+    auto* button = table()->viewport()->findChild<QToolButton*>(QStringLiteral("cmdCellDate"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    gfnCalendarWindowHook = [&](frmCalendar&) { gd_calendar_date = QDate(2027, 2, 6); };
+    grid->goToRow(3, cDate);
+    button->click();
+    EXPECT_EQ(grid->lines().value(2).date(cDate), QDate(2027, 2, 6));
+    EXPECT_EQ(g->TextMatrix(3, cDate + 1), gobjKeelwork().Date2Str(QDate(2027, 2, 6)));
+}
+
+}  // namespace
