@@ -241,7 +241,7 @@ void LineGrid::commit() {
 
 Decimal LineGrid::total(int column) const {
     if (column < 0 || column >= m_totals.size() || !m_totals[column]) return Decimal();
-    return sumOf(lines(), column);
+    return m_totals[column]->Value();  // kept with every change, the cell being typed included
 }
 
 TallyField* LineGrid::totalBox(int column) const {

@@ -59,7 +59,7 @@ public:
     void goToRow(int row, int column) override;
     void commit() override;
 
-    // The total of a summed column (descriptor index); 0 for another column.
+    // The total of a summed column as shown (descriptor index); 0 for another column.
     Decimal total(int column) const;
     // The total box of a summed column; nullptr for another column.
     TallyField* totalBox(int column) const;
