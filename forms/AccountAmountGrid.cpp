@@ -1,6 +1,6 @@
 #include "forms/AccountAmountGrid.h"
 
-#include "forms/LookupCatalog.h"
+#include "documents/LookupCatalog.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/Matrixpad.h"

@@ -14,7 +14,7 @@
 // A delete removes every list, last declared first, and the header in one transaction.
 // Printing hands the key of the saved document to the form's print hook, never what
 // stands on the screen.
-#include "forms/DocumentLines.h"
+#include "documents/DocumentLines.h"
 #include "forms/RecordForm.h"
 
 #include <functional>

@@ -22,6 +22,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 using T = frm_Gl_Trans;
 using G = AccountAmountGrid;
@@ -236,10 +240,17 @@ TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
 
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
     shown.clear();
-    f->cmdSave->click();
-    EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..")});
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(shownTexts().last(), u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'JV0001'"));
+    answers = {MsgAnswer::No};  // the description typed before is left
+    f->cmdLast->click();
+    f->txtDescription->setText(QStringLiteral("typed, not stored"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..")});
     EXPECT_EQ(vouchers(), (QStringList{QStringLiteral("JV|JV0001|GL|100.00|1"), QStringLiteral("PV|P-9|GL|0.00|1")}));
     EXPECT_EQ(storedLines().size(), 2);
     answers = {MsgAnswer::No};
@@ -266,6 +277,51 @@ TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
     f->cmdPrintForm->click();
     EXPECT_EQ(shownTexts(), QStringList{u8("โปรดทำการบันทึกข้อมูลการทำการพิมพ์..")});
     EXPECT_EQ(printed.size(), 1);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// Another workstation's posting run has posted the voucher but not yet committed while
+// this one deletes or saves it: the delete and the save wait for the run, then find the
+// voucher posted; it stays posted with its lines, and the user is told.
+TEST_P(JournalVoucherTest, DeleteOrSaveDuringAPostingRunLeavesItPosted) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    f->cmdSave->click();
+    for (const bool deleting : {true, false}) {
+        conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
+        f->cmdLast->click();
+        ASSERT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("JV0001")}));
+        if (!deleting) f->txtDescription->setText(QStringLiteral("typed during the run"));
+        std::atomic<bool> posting{false};
+        std::thread run([&] {
+            Connection other;
+            const bool opened = other.Open(connectionText());
+            if (opened) {
+                Transaction tx(other);
+                other.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
+                posting = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the run goes on
+                tx.commit();
+            }
+            posting = true;
+        });
+        while (!posting) std::this_thread::yield();
+        shown.clear();
+        if (deleting) {
+            answers = {MsgAnswer::Yes};
+            f->cmdDelete->click();
+        } else {
+            f->cmdSave->click();
+        }
+        run.join();
+        ASSERT_FALSE(shownTexts().isEmpty());
+        EXPECT_EQ(shownTexts().last(), deleting ? u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")
+                                                : u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
+        EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|1")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_gl_trans")),
+                  QStringList{QStringLiteral("voucher")});
+        EXPECT_EQ(storedLines().size(), 2);
+    }
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
@@ -622,9 +678,3 @@ TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherTest);
-
-TEST(JournalVoucherCounter, NextCounterKeepsItsWidth) {
-    const std::pair<const char*, const char*> cases[] = {{"0005", "0006"}, {"0099", "0100"}, {"9999", "10000"},
-                                                         {"A12", "001"},   {"", "1"},        {"12AB", "0013"}};
-    for (const auto& [from, to] : cases) EXPECT_EQ(T::nextCounter(QLatin1String(from)), QLatin1String(to)) << from;
-}

@@ -1,0 +1,98 @@
+#pragma once
+// The lines of a document: a descriptor of their columns and the lines themselves held as
+// typed values (text for codes and texts, Decimal for every amount and quantity, QDate for
+// dates). Totals, checks and writers read these values; a grid only shows and edits them,
+// and its display format never rounds what is held.
+//
+// A list stored in a table of its own is read and replaced here: the lines of a document
+// are deleted and inserted again numbered 1, 2, 3 ... inside the caller's transaction.
+#include "core/Decimal.h"
+#include "documents/LookupCatalog.h"
+
+#include <QDate>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+class Connection;
+
+enum class LineKind { Code, Text, Amount, Date };
+
+struct LineColumn {
+    QString column;   // column of the line table; empty: shown only (the name of a code)
+    QString caption;  // grid heading
+    LineKind kind = LineKind::Text;
+    std::optional<CodeKind> code;  // Code: the catalogue kind of its search, add-new and name
+    int nameOf = -1;               // shown only: the name of the code held in that column
+    int places = 2;                // Amount: places shown at least (more when the value has them)
+    int width = 1200;              // twips; 0 hides the column
+    bool editable = true;
+    bool required = false;  // a line holding anything must give this column
+    bool summed = false;    // Amount: totalled beside the grid
+    bool upper = false;     // Code or Text: kept in capitals (a cheque kind)
+};
+
+struct LineDescriptor {
+    QVector<LineColumn> columns;
+    int rows = 15;  // data rows of the grid; a list holds no more
+
+    int index(const QString& column) const;  // -1 when no column has the name
+};
+
+// One line: a value per column of its descriptor.
+class DocumentLine {
+public:
+    DocumentLine() = default;
+    explicit DocumentLine(int columns) : values(columns) {}
+
+    QVector<QVariant> values;
+
+    QString text(int c) const;
+    Decimal amount(int c) const;
+    QDate date(int c) const;  // null: none
+    void setText(int c, const QString& v) { values[c] = v; }
+    void setAmount(int c, const Decimal& v) { values[c] = QVariant::fromValue(v); }
+    void setDate(int c, const QDate& v) { values[c] = v; }
+    // Nothing typed: every column that is stored is empty, zero or without a date.
+    bool isBlank(const LineDescriptor& d) const;
+};
+using DocumentLines = QVector<DocumentLine>;
+
+// A line with every column empty, of the right kinds.
+DocumentLine blankLine(const LineDescriptor& d);
+// The sum of an amount column.
+Decimal sumOf(const DocumentLines& lines, int column);
+// The first line (from 1) holding something but missing a required column, and that
+// column; {0, -1} when every line is complete.
+QPair<int, int> incompleteLine(const LineDescriptor& d, const DocumentLines& lines);
+
+// Where a list is stored when the base reads and writes it itself.
+struct LineTable {
+    QString table;
+    QStringList keyColumns;  // the document key as named in the line table, in the header key's order
+    QString rowColumn = QStringLiteral("rowitem");
+    // Columns written with a fixed value; the list is the rows holding these values.
+    QVector<QPair<QString, QVariant>> fixed;
+    // Columns written with a fixed value that does not narrow the list (the rows' source).
+    QVector<QPair<QString, QVariant>> written;
+    // Written for an empty code or text of these columns ("-" for no department).
+    QVector<QPair<QString, QString>> emptyAs;
+};
+
+// The stored lines of the document with the key, in row order; code names come from the
+// catalogue tables by join. Throws SvError on failure.
+DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key);
+// Replaces the lines stored under oldKey (none for a new document) by those given,
+// written under newKey numbered 1, 2, 3 ...; blank lines are left out. Inside the
+// caller's transaction; throws SvError on failure.
+void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,
+               const QVariantList& newKey, const DocumentLines& lines);
+void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
+
+// An amount as a grid shows it: thousands separators and at least `places` places, all
+// of the value's places when it has more; empty for zero.
+QString showLineAmount(const Decimal& value, int places);
