@@ -5,7 +5,6 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "widgets/Matrixpad.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
@@ -16,11 +15,6 @@
 std::function<void(QWidget* dialog)> gfnShowExportfile;
 
 namespace {
-
-bool passedOver(const std::exception& e) {
-    const auto* sv = dynamic_cast<const SvError*>(&e);
-    return sv && sv->number() == SvError::InvalidCall;
-}
 
 QString address(const QString& view, const QString& id) {
     QSqlQuery q = gobjConnection().Query(
@@ -51,11 +45,6 @@ qint16 toInt16(const QVariant& value) {
 qint16 personInt(const QString& table, const QString& column, const QString& id) {
     QSqlQuery q = gobjConnection().Query(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(column, table), {id});
     return q.next() ? toInt16(q.value(0)) : qint16(0);
-}
-
-bool storeOnFile(const QString& storeId) {
-    return toInteger(gobjConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_store WHERE storeid = ?"),
-                                             {storeId})) > 0;
 }
 
 }  // namespace
@@ -128,50 +117,6 @@ int uf_find_listcode(QComboBox* combo, const QString& code) {
     for (int i = 0; i < combo->count(); ++i)
         if (uf_get_listcode(combo->itemText(i)) == wanted) return i;
     return -1;
-}
-
-int uf_check_store_complete(Matrixpad* grid, int storeCol, int productCol) {
-    int result = 0;
-    int row = 0;
-    grid->setRedraw(false);
-    try {
-        for (row = 1; row < grid->Rows(); ++row) {
-            if (grid->TextMatrix(row, productCol).trimmed().isEmpty()) continue;
-            const QString store = grid->TextMatrix(row, storeCol).trimmed();
-            if (store.isEmpty() || !storeOnFile(store)) {
-                result = row;
-                break;
-            }
-        }
-    } catch (const std::exception& e) {
-        if (!passedOver(e)) us_show_error(QStringLiteral("uf_check_store_complete"), e);
-        // The check could not be made: answer the row so that the save does not go on.
-        result = row > 0 ? row : 1;
-    }
-    grid->setRedraw(true);
-    return result;
-}
-
-int uf_check_accno_complete(Matrixpad* grid, int accnoCol, int amount1Col, int amount2Col) {
-    int result = 0;
-    int row = 0;
-    grid->setRedraw(false);
-    try {
-        const cKeelwork& kw = gobjKeelwork();
-        for (row = 1; row < grid->Rows(); ++row) {
-            const Decimal a = kw.GetNumberFromGrid(grid->TextMatrix(row, amount1Col));
-            const Decimal b = kw.GetNumberFromGrid(grid->TextMatrix(row, amount2Col));
-            if (grid->TextMatrix(row, accnoCol).trimmed().isEmpty() && a + b > Decimal()) {
-                result = row;
-                break;
-            }
-        }
-    } catch (const std::exception& e) {
-        if (!passedOver(e)) us_show_error(QStringLiteral("uf_check_accno_complete"), e);
-        result = row > 0 ? row : 1;
-    }
-    grid->setRedraw(true);
-    return result;
 }
 
 QStringList exportfileTypes() {

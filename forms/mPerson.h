@@ -1,7 +1,6 @@
 #pragma once
 // Document fields from the person and product masters (sale price, address, credit
-// term, tax kind), list-entry codes, the completeness checks of grids before a save,
-// the export file types of report dialogs and the person-name pattern variable.
+// term, tax kind), list-entry codes, the export file types of report dialogs and the person-name pattern variable.
 #include "core/Decimal.h"
 
 #include <QString>
@@ -10,7 +9,6 @@
 
 #include <functional>
 
-class Matrixpad;
 class QComboBox;
 class QWidget;
 
@@ -49,15 +47,6 @@ QString uf_get_listcode(const QString& entry);
 // Index of the first entry whose code part equals the trimmed code (case-sensitive);
 // -1 when none.
 int uf_find_listcode(QComboBox* combo, const QString& code);
-
-// First row from 1 with a product whose store cell is blank or names no store on
-// file; 0 when every such row is complete. A failing check is reported under
-// "uf_check_store_complete" and answers the row it was checking, so the save stops.
-int uf_check_store_complete(Matrixpad* grid, int storeCol, int productCol);
-// First row from 1 whose account cell is blank while its two amounts add up to more
-// than 0; 0 when none. A failure is reported under "uf_check_accno_complete" and
-// answers the row it was checking.
-int uf_check_accno_complete(Matrixpad* grid, int accnoCol, int amount1Col, int amount2Col);
 
 // The export file types of the report dialogs, in list order (index 0 PDF .. 3 text).
 QStringList exportfileTypes();

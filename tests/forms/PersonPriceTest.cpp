@@ -1,7 +1,6 @@
 #include "core/SvError.h"
 #include "forms/mPerson.h"
 #include "support/CompanyDbFixture.h"
-#include "widgets/Matrixpad.h"
 
 namespace {
 
@@ -129,35 +128,6 @@ TEST_P(PersonPriceTest, AddressCreditTermAndTaxKind) {
     dropTable(QStringLiteral("tb_ap_person"));
     EXPECT_THROW(uf_get_ap_creditterm(QStringLiteral("S1")), SvError);
     EXPECT_THROW(uf_get_ap_address(QStringLiteral("S1")), SvError);
-}
-
-TEST_P(PersonPriceTest, StoreCheckFindsTheFirstIncompleteRow) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'Main'), ('S2', 'Back')"));
-    ensureApplication();
-    Matrixpad grid;
-    grid.setCols(4);
-    // Columns: 1 product, 3 store.
-    const auto check = [&](const std::vector<std::pair<const char*, const char*>>& rows) {
-        grid.setRows(int(rows.size()) + 1);
-        for (int r = 0; r < int(rows.size()); ++r) {
-            grid.setTextMatrix(r + 1, 1, QString::fromLatin1(rows[r].first));
-            grid.setTextMatrix(r + 1, 3, QString::fromLatin1(rows[r].second));
-        }
-        return uf_check_store_complete(&grid, 3, 1);
-    };
-    EXPECT_EQ(check({{"P1", "S1"}, {"P2", " s2 "}, {"", ""}, {"P3", "S1"}}), 0);
-    EXPECT_EQ(check({{"P1", "S1"}, {"", ""}, {"P2", ""}, {"P3", "XX"}}), 3);
-    EXPECT_EQ(check({{"P1", "XX"}, {"P2", ""}}), 1);
-    EXPECT_EQ(check({{" ", ""}, {"", "XX"}}), 0);
-    EXPECT_EQ(check({}), 0);
-    EXPECT_TRUE(grid.Redraw());
-    EXPECT_TRUE(errors.isEmpty());
-
-    // A check that cannot run does not answer "complete".
-    dropTable(QStringLiteral("tb_ic_store"));
-    EXPECT_EQ(check({{"", ""}, {"P1", "S1"}}), 2);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_check_store_complete")});
-    EXPECT_TRUE(grid.Redraw());
 }
 
 INSTANTIATE_DB_TEST(PersonPriceTest);
