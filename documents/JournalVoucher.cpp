@@ -283,6 +283,7 @@ DeclaredPostings JournalVoucher::postings() const {
             q.remain = l.amount(col.remain);
             q.payment = l.amount(col.paid);
             q.description = description.trimmed();
+            q.paydesc = QStringLiteral("-");
             q.status = l.text(col.kind).isEmpty() ? QStringLiteral("N") : l.text(col.kind);
             q.emprec = emprec;
             cheques << q;
@@ -399,6 +400,16 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
             f.column = ledgerline::accno;
             return f;
         }
+    }
+    // An amount below 0 is no debit or credit: the other side takes it.
+    for (int r = 0; r < lines.size(); ++r) {
+        if (!lines[r].amount(ledgerline::amountdr).isNegative() && !lines[r].amount(ledgerline::amountcr).isNegative())
+            continue;
+        DocumentFault f = fault(QStringLiteral("รายการบัญชี ลำดับที่ %1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง ").arg(r + 1));
+        f.list = J::Ledger;
+        f.row = r + 1;
+        f.column = lines[r].amount(ledgerline::amountdr).isNegative() ? ledgerline::amountdr : ledgerline::amountcr;
+        return f;
     }
     if (sumOf(lines, ledgerline::amountdr) != sumOf(lines, ledgerline::amountcr))
         return fault(QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."));
@@ -562,6 +573,10 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
         DocumentNumbering(m_conn).take(v.numberSource(), isNew, v.docno, proposed, storedKey.value(1).toString());
     JournalVoucher w = v;
     w.book = v.book.trimmed();
+    w.source = v.source.trimmed();
+    w.docnoRef = v.docnoRef.trimmed();
+    w.pattern = v.pattern.trimmed();
+    w.description = v.description.trimmed();
     w.docno = number.number;
 
     const QVariantList header{w.source,

@@ -396,11 +396,24 @@ void frm_Gl_Trans::AfterFailedSave() {
 
 // ---- save and delete ------------------------------------------------------------------------
 
+namespace {
+
+// The tab of each list.
+constexpr int kTabOf[J::kListCount] = {frm_Gl_Trans::TabLedger, frm_Gl_Trans::TabTfOut, frm_Gl_Trans::TabTfIn,
+                                       frm_Gl_Trans::TabChqOut, frm_Gl_Trans::TabChqIn, frm_Gl_Trans::TabVatPur,
+                                       frm_Gl_Trans::TabVatSal};
+
+}  // namespace
+
+void frm_Gl_Trans::ShowLineSet(int set) {
+    for (int l = 0; l < J::kListCount; ++l)
+        if (m_setOf[l] == set) SSTab1->setCurrentIndex(kTabOf[l]);
+}
+
 void frm_Gl_Trans::showFault(const DocumentFault& fault) {
     MsgBox(fault.message, fault.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
     if (fault.list >= 0) {
-        const int tab[J::kListCount] = {TabLedger, TabTfOut, TabTfIn, TabChqOut, TabChqIn, TabVatPur, TabVatSal};
-        SSTab1->setCurrentIndex(tab[fault.list]);
+        SSTab1->setCurrentIndex(kTabOf[fault.list]);
         if (fault.row > 0) lineSet(m_setOf[fault.list]).editor->goToRow(fault.row, std::max(0, fault.column));
         return;
     }

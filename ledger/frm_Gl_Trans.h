@@ -102,6 +102,7 @@ protected:
     void AfterFailedSave() override;
     void AfterAddNew() override;
     void PrintDocument(const QVariantList& key) override;
+    void ShowLineSet(int set) override;
     void Form_KeyDown(int& keyCode, int shift) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

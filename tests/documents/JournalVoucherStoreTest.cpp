@@ -128,6 +128,7 @@ TEST_P(JournalVoucherStoreTest, SavedReadBackAndDeletedWithoutWidgets) {
     EXPECT_EQ(back->lines(J::TransfersIn)[0].text(J::tfBookName), QStringLiteral("saving"));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord, postgl FROM tb_gl_trans")), QStringList{"GL|0"});
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT DISTINCT apprecord FROM tb_gl_transsub")), QStringList{"GL"});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT personid, paydesc FROM tb_chq_chequetrans")), QStringList{"-|-"});
 
     remove(v.key());
     EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
@@ -222,6 +223,16 @@ TEST_P(JournalVoucherStoreTest, RulesAnswerTheFirstBroken) {
          {},
          J::Ledger,
          2},
+        {"negative debit",  // -100 and 100 on one side balance nothing
+         [](J& v) {
+             v.lines(J::Ledger)[0].setAmount(ledgerline::amountdr, Decimal(-100));
+             v.lines(J::Ledger) << ledgerLine("2100", "100", "0");
+             v.lines(J::Ledger)[1].setAmount(ledgerline::amountcr, Decimal(0));
+         },
+         u8("รายการบัญชี ลำดับที่ 1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง "),
+         {},
+         J::Ledger,
+         1},
         {"unbalanced",
          [](J& v) { v.lines(J::Ledger)[1].setAmount(ledgerline::amountcr, Decimal(106)); },
          u8("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."),

@@ -489,11 +489,12 @@ TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
         const char* first;
         const char* second;
         const char* message;
+        int tab;                       // the tab shown after the refusal
         const char* issued = nullptr;  // an issued cheque as well
     };
-    const Case cases[] = {{"C-1", "C-1", "รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ "},
-                          {"C-1", "C-5", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."},
-                          {"C-1", "C-2", "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\nC-7/BBL", "C-7"}};
+    const Case cases[] = {{"C-1", "C-1", "รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ ", T::TabChqIn},
+                          {"C-1", "C-5", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", T::TabLedger},
+                          {"C-1", "C-2", "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\nC-7/BBL", T::TabChqOut, "C-7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         auto* f = open();
@@ -501,9 +502,11 @@ TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
         typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, c.first}, {T::ciAmount, "1"}});
         typeLine(f->Grd_ChqIn, 2, {{T::ciBank, "BBL"}, {T::ciChqno, c.second}, {T::ciAmount, "1"}});
         if (c.issued) typeLine(f->Grd_ChqOut, 1, {{T::coBook, "SA1"}, {T::coChqno, c.issued}, {T::coAmount, "1"}});
+        f->SSTab1->setCurrentIndex(T::TabLedger);
         shown.clear();
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+        EXPECT_EQ(f->SSTab1->currentIndex(), c.tab);
         EXPECT_TRUE(vouchers().isEmpty());
         answers = {MsgAnswer::No};
     }
