@@ -45,6 +45,22 @@ constexpr int kCtrl = 2;
 // The cheque states of the tabs' lists, in list order.
 const QStringList kChequeStates = {QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("R")};
 
+// Shows a cheque state; one the list does not know is shown (and kept) as it is stored.
+void showChequeState(QComboBox* box, const QString& state) {
+    while (box->count() > kChequeStates.size()) box->removeItem(box->count() - 1);
+    int at = int(kChequeStates.indexOf(state));
+    if (at < 0 && !state.isEmpty()) {
+        box->addItem(state, state);
+        at = box->count() - 1;
+    }
+    box->setCurrentIndex(std::max(0, at));
+}
+
+QString chequeState(const QComboBox* box) {
+    const int at = box->currentIndex();
+    return at < kChequeStates.size() ? kChequeStates.value(at) : box->currentData().toString();
+}
+
 QString askAmount() {
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("ยอดเงิน.."),
@@ -322,8 +338,8 @@ void frm_Gl_Trans::ClearData() {
     m_book->label()->clear();
     m_pattern->label()->clear();
     m_proposed.clear();
-    cboStatusChqIn->setCurrentIndex(0);
-    cboStatusChqOut->setCurrentIndex(0);
+    showChequeState(cboStatusChqIn, QStringLiteral("W"));
+    showChequeState(cboStatusChqOut, QStringLiteral("W"));
     chkPayFeeIN->setChecked(false);
     chkPayFeeOut->setChecked(false);
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
@@ -331,6 +347,16 @@ void frm_Gl_Trans::ClearData() {
 }
 
 void frm_Gl_Trans::AfterAddNew() {
+    // A copy is a new voucher: it takes the book's proposal, not its source's number.
+    if (lb_IsCopyMode) {
+        m_proposed.clear();
+        try {
+            m_proposed = DocumentNumbering(conn()).proposal(voucher().numberSource());
+        } catch (const std::exception& e) {
+            us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
+        }
+        if (!m_proposed.isEmpty()) txtDocno->setText(m_proposed);
+    }
     SSTab1->setCurrentIndex(TabLedger);
     txtDocno->setFocus(Qt::OtherFocusReason);
 }
@@ -353,8 +379,8 @@ JournalVoucher frm_Gl_Trans::voucher() const {
     for (int l = 0; l < J::kListCount; ++l) v.lines(J::List(l)) = lines(m_setOf[l]);
     v.payFeeOut = chkPayFeeOut->isChecked();
     v.payFeeIn = chkPayFeeIN->isChecked();
-    v.chequeStateOut = kChequeStates.value(cboStatusChqOut->currentIndex());
-    v.chequeStateIn = kChequeStates.value(cboStatusChqIn->currentIndex());
+    v.chequeStateOut = chequeState(cboStatusChqOut);
+    v.chequeStateIn = chequeState(cboStatusChqIn);
     return v;
 }
 
@@ -365,8 +391,8 @@ void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     chkPayFeeOut->setChecked(m_shown.payFeeOut);
     chkPayFeeIN->setChecked(m_shown.payFeeIn);
-    cboStatusChqOut->setCurrentIndex(std::max(0, int(kChequeStates.indexOf(m_shown.chequeStateOut))));
-    cboStatusChqIn->setCurrentIndex(std::max(0, int(kChequeStates.indexOf(m_shown.chequeStateIn))));
+    showChequeState(cboStatusChqOut, m_shown.chequeStateOut);
+    showChequeState(cboStatusChqIn, m_shown.chequeStateIn);
 }
 
 // ---- the book's numbers ---------------------------------------------------------------------

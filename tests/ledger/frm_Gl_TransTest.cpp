@@ -404,6 +404,17 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfAmount + 1), QStringLiteral("2,500.50"));
     EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfFee + 1), QStringLiteral("0.125"));  // shown unrounded
 
+    // A cheque state the list does not know is shown and saved again as stored.
+    conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET chqstatus = 'X' WHERE inout = 'I'"));
+    f->cmdRefresh->click();
+    EXPECT_EQ(f->cboStatusChqIn->currentText(), QStringLiteral("X"));
+    f->txtDescription->setText(QStringLiteral("again"));
+    f->cmdSave->click();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_gl_trans")), QStringList{QStringLiteral("again")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT inout, chqstatus FROM tb_chq_chequetrans ORDER BY inout")),
+              (QStringList{QStringLiteral("I|X"), QStringLiteral("O|P")}));
+    f->cmdFirst->click();
+
     // A delete that fails on the lines leaves the voucher and every tab's rows as they were.
     if (isPg()) {
         conn.Execute(
@@ -573,6 +584,7 @@ TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
     f->cmdFirst->click();
     press(Qt::Key_F12);
     EXPECT_TRUE(f->lblCopyMode->isVisible());
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0003"));  // the copy takes the book's next number
     f->txtDocno->setText(QStringLiteral("C-1"));
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
