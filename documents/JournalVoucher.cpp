@@ -301,9 +301,7 @@ DeclaredPostings JournalVoucher::postings() const {
             TaxRow t;
             t.taxno = l.text(txNo);
             t.taxdate = storedDate(l.date(txDate));
-            const QString effect = l.text(txEffect).trimmed();
-            t.effect = effect == QLatin1String("-") || effect == QLatin1String("_") ? QStringLiteral("-")
-                                                                                    : QStringLiteral("+");
+            t.effect = taxEffect(l.text(txEffect));
             t.personid = l.text(txPerson);
             t.description = l.text(txDescription);
             t.vatRate = l.amount(txRate);
@@ -322,6 +320,11 @@ DeclaredPostings JournalVoucher::postings() const {
 }
 
 // ---- the rules ------------------------------------------------------------------------------
+
+QString taxEffect(const QString& typed) {
+    const QString t = typed.trimmed();
+    return t == QLatin1String("-") || t == QLatin1String("_") ? QStringLiteral("-") : QStringLiteral("+");
+}
 
 namespace {
 

@@ -91,6 +91,9 @@ struct JournalVoucher {
     DeclaredPostings postings() const;
 };
 
+// The effect of a tax row as stored: "-" (tax decrease) for "-" or "_", "+" for anything else.
+QString taxEffect(const QString& typed);
+
 // The rules a voucher breaks, first one first, as the save asks them before it writes:
 // the period and its lock, the book, the detail accounts of the lines, the balance, and
 // the cheques and tax invoices the registers already hold for another document. The

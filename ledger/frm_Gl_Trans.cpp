@@ -255,8 +255,14 @@ void frm_Gl_Trans::buildTabs() {
     grd_VatSal = new LineGrid(J::descriptor(J::TaxSales), QStringLiteral("grd_VatSal"), SSTab1);
     chkSale = aid(grd_VatSal, "chkSale", "เพิ่มคำอธิบาย =>ขายสินค้าให้ ..", "CHKSALE");
     tab(grd_VatSal, QStringLiteral("     ภาษีขาย     "));
-    for (LineGrid* g : {grd_VatPur, grd_VatSal})
+    LineGrid* const taxTabs[2] = {grd_VatPur, grd_VatSal};
+    for (int i = 0; i < 2; ++i) {
+        LineGrid* g = taxTabs[i];
+        auto* comment = new QLabel(QStringLiteral(" E => (+) ภาษีเพิ่ม, (-) ภาษีลด"), g);
+        comment->setObjectName(QStringLiteral("lblComment%1").arg(i));
+        g->tools->insertWidget(g->tools->indexOf(i == 0 ? chkPur : chkSale) + 1, comment);
         connect(g, &LineGrid::codeChanged, this, [this, g](int row, int) { fillTaxPerson(g, row); });
+    }
 
     // The bank book names its bank and branch (and, for an issued cheque, its type).
     connect(Grd_TfOut, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfOut, row); });
@@ -276,11 +282,15 @@ void frm_Gl_Trans::buildTabs() {
                 if (!lines[r].text(no).isEmpty() && lines[r].text(kind).isEmpty())
                     grid->setValue(r + 1, kind, QStringLiteral("N"));
         });
-    // A tax date files the row in its month and year; base and rate give the tax.
+    // A tax date files the row in its month and year; base and rate give the tax; the
+    // sign of a row with a number shows what is stored.
     for (LineGrid* g : {grd_VatPur, grd_VatSal})
         connect(g, &LineGrid::changed, this, [g] {
             const DocumentLines lines = g->lines();
             for (int r = 0; r < lines.size(); ++r) {
+                const QString effect = lines[r].text(txEffect);
+                if (!lines[r].text(txNo).trimmed().isEmpty() && effect != taxEffect(effect))
+                    g->setValue(r + 1, txEffect, taxEffect(effect));
                 const Decimal vat = (lines[r].amount(txBase) * lines[r].amount(txRate) / Decimal(100)).rounded(2);
                 if (!lines[r].amount(txRate).isZero() && lines[r].amount(txVat).isZero() && !vat.isZero())
                     g->setValue(r + 1, txVat, QVariant::fromValue(vat));

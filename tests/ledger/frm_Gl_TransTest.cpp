@@ -370,6 +370,17 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     typeLine(f->grd_VatPur, 1,
              {{T::txNo, "T1"}, {T::txDate, "15/03/2024"}, {T::txPerson, "S01"}, {T::txBase, "1000"}, {T::txRate, "7"}});
     typeLine(f->grd_VatSal, 1, {{T::txNo, "T1"}, {T::txPerson, "C01"}, {T::txBase, "200"}, {T::txVat, "14"}});
+    // The sign column shows what is stored as soon as it is typed: "-" for "-" or "_", else "+".
+    typeLine(f->grd_VatSal, 1, {{T::txEffect, "x"}});
+    EXPECT_EQ(f->grd_VatSal->lines().value(0).text(T::txEffect), QStringLiteral("+"));
+    typeLine(f->grd_VatPur, 1, {{T::txEffect, "_"}});
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).text(T::txEffect), QStringLiteral("-"));
+    typeLine(f->grd_VatPur, 1, {{T::txEffect, "+"}});
+    for (const char* name : {"lblComment0", "lblComment1"}) {
+        const auto* comment = f->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_TRUE(comment) << name;
+        EXPECT_EQ(comment->text(), u8(" E => (+) ภาษีเพิ่ม, (-) ภาษีลด"));
+    }
     EXPECT_EQ(f->Grd_TfIn->lines().value(0).text(T::tfBank), u8("กรุงเทพ"));
     EXPECT_EQ(f->Grd_ChqOut->lines().value(0).text(T::coBank), QStringLiteral("BBL"));
     EXPECT_EQ(f->grd_VatPur->lines().value(0).amount(T::txVat), Decimal(70));
