@@ -461,11 +461,19 @@ void frm_Gl_Trans::showFault(const DocumentFault& fault) {
 }
 
 bool frm_Gl_Trans::AcceptDocument() {
+    const JournalVoucher v = voucher();
     const std::optional<DocumentFault> fault =
-        checkJournalVoucher(conn(), voucher(), IsAddNew() ? QString() : LoadedKeyValues().value(1).toString());
-    if (!fault) return true;
-    showFault(*fault);
-    return false;
+        checkJournalVoucher(conn(), v, IsAddNew() ? QString() : LoadedKeyValues().value(1).toString());
+    if (fault) {
+        showFault(*fault);
+        return false;
+    }
+    // A voucher of no amount at all balances, but is seldom meant.
+    if (v.total().isZero() && sumOf(v.lines(J::Ledger), ledgerline::amountcr).isZero() &&
+        MsgBox(QStringLiteral("ยอดเงินของเอกสารนี้เป็น 0 ต้องการบันทึกหรือไม่?"), MsgStyle::YesNo + MsgStyle::Question,
+               kAppTitle) != MsgAnswer::Yes)
+        return false;
+    return true;
 }
 
 // In the save's transaction: the store refuses a voucher posted meanwhile, takes the

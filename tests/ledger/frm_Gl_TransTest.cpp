@@ -163,6 +163,19 @@ TEST_P(JournalVoucherTest, RefusedVouchersWriteNothing) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
+// A voucher of no amount is saved only when the user says so.
+TEST_P(JournalVoucherTest, AVoucherOfNoAmountIsAsked) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|0|"), QStringLiteral("2100||0")});
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        shown.clear();
+        answers = {answer};
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8("ยอดเงินของเอกสารนี้เป็น 0 ต้องการบันทึกหรือไม่?")});
+        EXPECT_EQ(vouchers().size(), answer == MsgAnswer::Yes ? 1 : 0);
+    }
+}
+
 // Two workstations propose the same number; each save takes the book's counter in its
 // transaction, so the second is stored under the next number and the counter moves twice.
 TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
