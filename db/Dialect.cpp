@@ -413,6 +413,7 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
+    QString lockRowsClause() const override { return QString(); }
     // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
     QString largeWorkSql() const override { return QStringLiteral("PRAGMA threads = 4"); }
     QString largeWorkEndSql() const override { return QStringLiteral("PRAGMA threads = 0"); }
@@ -568,6 +569,7 @@ public:
     }
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
+    QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QString largeWorkSql() const override { return QStringLiteral("SET LOCAL work_mem = '256MB'"); }
     QString largeWorkEndSql() const override { return QString(); }
     QString columnType(ColumnType type, int length, int scale) const override {

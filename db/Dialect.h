@@ -104,6 +104,10 @@ public:
     // Run right after the outermost BEGIN: every later read of the transaction sees one
     // snapshot of the data. Empty when the engine's BEGIN already gives one.
     virtual QString snapshotSql() const = 0;
+    // What follows a SELECT of rows that the transaction is about to change so that no
+    // other connection changes them before it ends (PostgreSQL's FOR UPDATE). Empty on
+    // SQLite, whose transactions begin by taking the write lock (BEGIN IMMEDIATE).
+    virtual QString lockRowsClause() const = 0;
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

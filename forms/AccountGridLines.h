@@ -3,17 +3,23 @@
 // descriptor ledgerLineDescriptor() (account, its name, debit, credit, department,
 // project, five description lines) shown in and read from the grid. The description
 // column of the grid holds the five lines one under the other.
+#include "documents/LedgerLines.h"
 #include "forms/LineGrid.h"
 
 class AccountAmountGrid;
 
-// accno, accname (shown only), amountdr, amountcr, depid, projectid, desc_1 to desc_5.
-LineDescriptor ledgerLineDescriptor(int rows);
-
 class AccountGridLines : public LineEditor {
 public:
-    enum Column { accno, accname, amountdr, amountcr, depid, projectid, desc_1 };
-    static constexpr int kDescLines = 5;
+    enum Column {
+        accno = ledgerline::accno,
+        accname = ledgerline::accname,
+        amountdr = ledgerline::amountdr,
+        amountcr = ledgerline::amountcr,
+        depid = ledgerline::depid,
+        projectid = ledgerline::projectid,
+        desc_1 = ledgerline::desc_1
+    };
+    static constexpr int kDescLines = ledgerline::kDescLines;
 
     // A stored document with more lines than the grid's rows makes the grid grow to hold
     // them all; an emptied grid goes back to its rows.

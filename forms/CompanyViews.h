@@ -1,7 +1,7 @@
 #pragma once
 // Views of a company database created on demand from the schema registry, and the in-use
 // check of master codes that reads them.
-#include "forms/LookupCatalog.h"
+#include "documents/LookupCatalog.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QString>

@@ -110,16 +110,19 @@ bool DocumentForm::AcceptRecord() {
         return false;
     }
     for (const DocumentLineSet& s : m_sets) s.editor->commit();
-    for (const DocumentLineSet& s : m_sets) {
+    for (int set = 0; set < m_sets.size(); ++set) {
+        const DocumentLineSet& s = m_sets[set];
         if (const int row = s.editor->invalidRow()) {
             MsgBox(QStringLiteral("%1 ลำดับที่ %2 ข้อมูลไม่ถูกต้อง โปรดระบุใหม่ ").arg(s.rowsName).arg(row),
                    MsgStyle::Information, kAppTitle);
+            ShowLineSet(set);
             s.editor->goToRow(row, 0);
             return false;
         }
         if (const int row = repeatedLine(s)) {
             MsgBox(QStringLiteral("%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(s.rowsName).arg(row), MsgStyle::Information,
                    kAppTitle);
+            ShowLineSet(set);
             s.editor->goToRow(row, s.uniqueColumns.value(0));
             return false;
         }
@@ -130,6 +133,7 @@ bool DocumentForm::AcceptRecord() {
                        .arg(row)
                        .arg(s.lines.columns[column].caption),
                    MsgStyle::Information, kAppTitle);
+            ShowLineSet(set);
             s.editor->goToRow(row, column);
             return false;
         }

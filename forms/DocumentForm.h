@@ -15,7 +15,7 @@
 // A delete removes every list, last declared first, and the header in one transaction.
 // Printing hands the key of the saved document to the form's print hook, never what
 // stands on the screen.
-#include "forms/DocumentLines.h"
+#include "documents/DocumentLines.h"
 #include "forms/RecordForm.h"
 
 #include <functional>
@@ -77,6 +77,8 @@ protected:
     // ---- hooks ---------------------------------------------------------------------
     // The document's own checks, after those of the lists; they show their own messages.
     virtual bool AcceptDocument() { return true; }
+    // Brings the list into view before the user is taken to one of its lines (its tab).
+    virtual void ShowLineSet(int set) { Q_UNUSED(set); }
     // Prints the stored document with the key (the key of the row last shown or saved).
     virtual void PrintDocument(const QVariantList& key) { Q_UNUSED(key); }
 

@@ -12,7 +12,7 @@
 // filled (codeChanged), the line rule runs, then the totals follow and changed() is raised
 // once. A value written again unchanged raises nothing, and what a rule or a changed()
 // handler writes raises no further rule call or changed() (no re-entry).
-#include "forms/DocumentLines.h"
+#include "documents/DocumentLines.h"
 #include "forms/GridRowCommands.h"
 
 #include <QWidget>

@@ -8,10 +8,10 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "documents/cRuning.h"
 #include "forms/CompanyViews.h"
 #include "forms/KeyedRows.h"
 #include "forms/MenuRegistry.h"
-#include "forms/cRuning.h"
 #include "forms/cUser.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -656,6 +658,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     const bool codeChanged = !isNew && KeyBox() && !sameValue(KeyValuesOnForm().value(0), m_loadedKeyValues.value(0));
     bool numbersTaken = false;
     bool inUse = false;
+    SaveRefused refusal;
     QString failure;
     QString failureStep = QStringLiteral("MoveFM2DB");
     {
@@ -667,6 +670,15 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             if (codeChanged && m_d.locksInUse() && isCodeInUse(*m_conn, *m_d.code, m_loadedKey)) throw KeyInUse{};
             if (autoNumber) TakeNumber();
             if (isNew && TakesOwnNumber()) TakeOwnNumber(*m_conn);
+            if (StoresDocument()) {
+                RecordWrite write{*m_conn, isNew, oldKey, {}};
+                const QVariantList key = writeDocument(write);
+                tx.commit();
+                std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, key);
+                m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
+                m_posKey = key;
+                return true;
+            }
             std::unique_ptr<Recordset> added = isNew ? m_rows->empty(*m_conn) : nullptr;
             Recordset& rs = isNew ? *added : *m_rs;
             if (isNew) rs.AddNew();
@@ -682,8 +694,8 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             inUse = true;
         } catch (const SaveAbort& abort) {
             numbersTaken = abort.numbersTaken;
-        } catch (const SaveRefused&) {
-            // told by the hook
+        } catch (const SaveRefused& refused) {
+            refusal = refused;
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
@@ -692,6 +704,8 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     }
     AfterFailedSave();
     if (!failure.isEmpty()) us_show_error(failureStep, failure);
+    if (!refusal.message.isEmpty())
+        MsgBox(refusal.message, refusal.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
     RecoverRecord(isNew, oldKey);
     if (inUse) {
         MsgBox(InUseMessage(m_loadedKey), MsgStyle::Exclamation, kAppTitle);
@@ -819,20 +833,29 @@ void RecordForm::cmdDelete_Click() {
 
         const QVariantList key = m_rows->keyOf(rs);
         QString failure;
+        std::optional<SaveRefused> refusal;
         {
             WaitCursor wait;
             try {
                 Transaction tx(*m_conn);
                 RecordWrite write{*m_conn, false, key, key};
-                deleteDetails(write);
-                rs.Delete();
+                if (StoresDocument()) {
+                    removeDocument(write);
+                } else {
+                    deleteDetails(write);
+                    rs.Delete();
+                }
                 tx.commit();
+            } catch (const SaveRefused& refused) {
+                refusal = refused;
             } catch (const std::exception& e) {
                 failure = failureText(e);
             }
         }
-        if (!failure.isEmpty()) {
-            us_show_error(QStringLiteral("CmdDelete_Click"), failure);
+        if (refusal || !failure.isEmpty()) {
+            if (!failure.isEmpty()) us_show_error(QStringLiteral("CmdDelete_Click"), failure);
+            if (refusal && !refusal->message.isEmpty())
+                MsgBox(refusal->message, refusal->warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
             Show(m_rows->readKey(*m_conn, key));  // the rollback kept the row
             return;
         }

@@ -200,7 +200,19 @@ protected:
     virtual void AfterFailedSave() {}
     // Thrown by a write hook that has told the user why the save stops: the save rolls
     // back without a further message.
-    struct SaveRefused {};
+    // A message given is shown once the transaction is rolled back.
+    struct SaveRefused {
+        QString message;
+        bool warning = false;
+    };
+    // A form whose document is a value kept by its own store writes the header row too:
+    // writeDocument runs in the save's transaction in place of the bound fields' row and
+    // moveDetails2DB, and answers the key written; removeDocument runs in the delete's
+    // transaction in place of deleteDetails and the header row's delete. Either may throw
+    // SaveRefused.
+    virtual bool StoresDocument() const { return false; }
+    virtual QVariantList writeDocument(RecordWrite& write) { return write.newKey; }
+    virtual void removeDocument(RecordWrite& write) { Q_UNUSED(write); }
     // The control that takes the focus when the key box is locked; by default the first
     // bound control that is not a key column.
     virtual QWidget* FirstField() const;

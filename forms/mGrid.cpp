@@ -5,7 +5,6 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "widgets/Matrixpad.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -14,36 +13,6 @@
 #include <exception>
 
 namespace {
-
-__extension__ typedef __int128 Int128;
-
-Decimal cellNumber(const Matrixpad* grid, int row, int col) {
-    return gobjKeelwork().GetNumberFromGrid(grid->TextMatrix(row, col));
-}
-
-bool cellBlank(const Matrixpad* grid, int row, int col) { return grid->TextMatrix(row, col).trimmed().isEmpty(); }
-
-void writeAmount(Matrixpad* grid, int row, int col, const Decimal& value) {
-    grid->setTextMatrix(row, col, value.format(2));
-}
-
-// a x b / c with one rounding (half away from zero) at four places; the product is
-// held in 128 bits so that large amounts do not overflow on the way.
-Decimal mulDiv(const Decimal& a, const Decimal& b, const Decimal& c) {
-    if (c.isZero()) throw SvError(11, QStringLiteral("Division by zero"));
-    Int128 n = Int128(a.raw()) * b.raw();
-    Int128 d = c.raw();
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    const bool neg = n < 0;
-    const Int128 an = neg ? -n : n;
-    Int128 q = an / d;
-    if (an % d >= d - an % d) ++q;
-    if (q > Decimal::kMaxRaw) throw SvError(6, QStringLiteral("Overflow"));
-    return Decimal::fromRaw(std::int64_t(neg ? -q : q));
-}
 
 // The first row of a query, or false when there is none.
 bool firstRow(QSqlQuery& q, const QString& sql, const QVariantList& params) {
@@ -77,116 +46,7 @@ bool passedOver(const std::exception& e) {
     return sv && sv->number() == SvError::InvalidCall;
 }
 
-// Painting held off for a batch of cell writes and given back as it was however the
-// batch ends, a failure included.
-class PaintingHeld {
-public:
-    explicit PaintingHeld(Matrixpad* grid) : m_grid(grid), m_was(grid->Redraw()) { grid->setRedraw(false); }
-    ~PaintingHeld() { m_grid->setRedraw(m_was); }
-    PaintingHeld(const PaintingHeld&) = delete;
-    PaintingHeld& operator=(const PaintingHeld&) = delete;
-
-private:
-    Matrixpad* m_grid;
-    bool m_was;
-};
-
 }  // namespace
-
-void us_calc_vat_perline(Matrixpad* grid, int descCol, int vatFlagCol, const Decimal& docVat, const Decimal& vatRate,
-                         int amountCol, int lineVatCol, int vatMode, const Decimal& docTotal,
-                         const Decimal& docDiscount) {
-    const int rows = grid->Rows();
-    const PaintingHeld held(grid);
-    // The line that takes the remainder: the last item line flagged "V", else the last
-    // item line.
-    int lastItem = 0;
-    int lastVat = 0;
-    for (int r = 1; r < rows; ++r) {
-        if (cellBlank(grid, r, descCol)) continue;
-        lastItem = r;
-        if (grid->TextMatrix(r, vatFlagCol).trimmed() == QLatin1String("V")) lastVat = r;
-    }
-    const int remainderRow = lastVat > 0 ? lastVat : lastItem;
-
-    Decimal spread;
-    for (int r = 1; r < rows; ++r) {
-        if (cellBlank(grid, r, descCol)) continue;
-        if (r == remainderRow) {
-            writeAmount(grid, r, lineVatCol, docVat - spread);
-            continue;
-        }
-        if (grid->TextMatrix(r, vatFlagCol).trimmed() != QLatin1String("V")) {
-            writeAmount(grid, r, lineVatCol, Decimal());
-            continue;
-        }
-        const Decimal amount = cellNumber(grid, r, amountCol);
-        switch (vatMode) {
-            case kVatExclusive:
-                writeAmount(grid, r, lineVatCol, mulDiv(amount, vatRate, Decimal(100)));
-                break;
-            case kVatInclusive:
-                if (docTotal.isZero()) {
-                    writeAmount(grid, r, lineVatCol, Decimal());
-                } else {
-                    // The line's share of the discount comes off, then the VAT held in the rest.
-                    const Decimal net = amount - mulDiv(amount, docDiscount, docTotal);
-                    writeAmount(grid, r, lineVatCol, mulDiv(net, vatRate, vatRate + Decimal(100)));
-                }
-                break;
-            case kVatNone:
-                writeAmount(grid, r, lineVatCol, Decimal());
-                break;
-            default:
-                break;
-        }
-        spread += cellNumber(grid, r, lineVatCol);
-    }
-}
-
-void us_spread_payamount(Matrixpad* grid, int sourceCol, int targetCol, const Decimal& amount) {
-    const int rows = grid->Rows();
-    // Rows that take part: a source amount other than 0. The last of them takes the rest.
-    int lastRow = 0;
-    for (int r = 1; r < rows; ++r)
-        if (!cellNumber(grid, r, sourceCol).isZero()) lastRow = r;
-
-    Decimal used;
-    for (int r = 1; r < rows; ++r) {
-        const Decimal v = cellNumber(grid, r, sourceCol);
-        if (v.isZero()) continue;
-        if (r == lastRow) {
-            writeAmount(grid, r, targetCol, amount - used);
-        } else if (amount - (used + v) <= Decimal()) {
-            writeAmount(grid, r, targetCol, amount - used);
-            break;
-        } else {
-            writeAmount(grid, r, targetCol, v);
-            used += v;
-        }
-    }
-}
-
-Decimal sumGridColumn(Matrixpad* grid, int col) {
-    Decimal sum;
-    for (int r = 1; r < grid->Rows(); ++r) sum += cellNumber(grid, r, col);
-    return sum;
-}
-
-int uf_count_filled_rows(Matrixpad* grid, int col) {
-    const PaintingHeld held(grid);
-    int count = 0;
-    for (int r = 1; r < grid->Rows(); ++r)
-        if (!cellBlank(grid, r, col)) ++count;
-    return count;
-}
-
-void us_clear_grid_row(Matrixpad* grid, int row, int firstCol) {
-    const PaintingHeld held(grid);
-    for (int c = firstCol; c < grid->Cols(); ++c) grid->setTextMatrix(row, c, QString());
-}
-
-void us_clear_grid_row2(Matrixpad* grid, int row, int firstCol) { us_clear_grid_row(grid, row, firstCol); }
 
 QString uf_get_product_accno(const QString& productId, const QString& side) {
     QString result;

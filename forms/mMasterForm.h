@@ -2,7 +2,7 @@
 // Opening another master form from a look-up box's add-new button (or F8), and the
 // look-up box of the master forms: a code box with its name label, its search and its
 // master form.
-#include "forms/LookupCatalog.h"
+#include "documents/LookupCatalog.h"
 
 #include <QObject>
 #include <QString>

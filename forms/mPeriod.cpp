@@ -96,38 +96,6 @@ qint16 uf_get_glyear() {
     return 0;
 }
 
-bool uf_IsLock_Period(const QString& dateText) {
-    QDate date;
-    if (!readDate(dateText, date)) return false;
-    try {
-        const QVariant n =
-            gobjConnection().Scalar(QStringLiteral("SELECT COUNT(glperiod) AS row_count FROM v_gl_listperiod "
-                                                   "WHERE (gllock = 1) AND (? BETWEEN bdate AND ndate)"),
-                                    {date});
-        return toInteger(n) > 0;
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("uf_IsLock_Period"), e);
-    }
-    return true;
-}
-
-bool uf_inperiod(const QString& dateText) {
-    // An empty box is 1 January 1900, outside any period; a date that does not exist
-    // cannot lie inside one.
-    const QDate date = gobjKeelwork().Str2Date(dateText);
-    if (!date.isValid()) return true;
-    try {
-        const QVariant n = gobjConnection().Scalar(
-            QStringLiteral("SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day "
-                           "FROM tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day"),
-            {date});
-        return toInteger(n) == 0;
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("uf_inperiod"), e);
-    }
-    return true;
-}
-
 qint16 uf_gettaxmonth_Err(const QString& dateText) {
     try {
         qint16 month = qint16(QDate::currentDate().month());

@@ -1,7 +1,7 @@
 #pragma once
 // Years and accounting periods: the year lists of the report dialogs, today's and the
-// open accounting year, the period checks of the saves and the tax month and year of
-// the VAT rows. Every call reads the company database afresh on the shared connection.
+// open accounting year and the tax month and year of the VAT rows (the period checks of
+// the saves are rules of the documents). Every call reads the company database afresh on the shared connection.
 // Date texts are "dd/mm/yyyy" as typed (a year above 2400 is Buddhist); an empty date
 // box reads "__/__/____".
 #include <QString>
@@ -29,18 +29,6 @@ qint16 fGetCurrentYear_Err();
 // The open accounting year as stored (Christian era); 0 when tb_gl_period has no row.
 // A failure is reported under "uf_get_glyear" and gives 0.
 qint16 uf_get_glyear();
-
-// True when the date lies in a locked period (both ends of a period count). A text that
-// is no date answers False without a query. A failed query is reported under
-// "uf_IsLock_Period" and answers True, so that the save or delete stops.
-bool uf_IsLock_Period(const QString& dateText);
-
-// True when the date lies OUTSIDE the span from the earliest first day to the latest
-// last day of the accounting periods (both ends inside; gaps between periods count as
-// inside). True also while there are no periods, for an empty date box, for a text
-// that is no real date, and after a failed query (reported under "uf_inperiod"), so
-// that the save stops.
-bool uf_inperiod(const QString& dateText);
 
 // Tax month 1 to 12 of a date text; today's month when the text is no date or shows
 // as empty (1 January 1900). A failure is reported and gives 0.

@@ -1,63 +1,20 @@
 #pragma once
-// Document fields from the person and product masters (sale price, address, credit
-// term, tax kind), list-entry codes, the completeness checks of grids before a save,
-// the export file types of report dialogs and the person-name pattern variable.
-#include "core/Decimal.h"
-
+// List-entry codes, the export file types of report dialogs and the person-name pattern
+// variable.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
 
-class Matrixpad;
 class QComboBox;
 class QWidget;
-
-// Price and discount of a sale line; both 0 when nothing applies.
-struct PriceSale {
-    Decimal pricesale;
-    Decimal discount;
-};
-
-// The price rule of the customer for the product whose quantity band (BQty..NQty) and
-// date band (BDate..NDate) hold the quantity and the date, both ends included; without
-// one, the customer's level price (level 1 to 3 of the product detail) with discount 0.
-// docDate is the typed "dd/mm/yyyy" (a year above 2400 is Buddhist). A failure (an
-// impossible date, a level outside 0..3, a failed query) is reported under
-// "uf_get_pricesale_pricelist" and the values found so far are returned.
-PriceSale uf_get_pricesale_pricelist(const QString& docDate, const QString& customerId, const QString& productId,
-                                     const Decimal& quantity);
-
-// The six label lines of the person joined by single blanks, leading blanks removed;
-// a NULL line is left out. Empty text when the person is not on file. Failures reach
-// the caller (SvError).
-QString uf_get_ap_address(const QString& supplierId);
-QString uf_get_ar_address(const QString& customerId);
-
-// Credit term in days; 0 when the person is not on file or the term is NULL.
-qint16 uf_get_ap_creditterm(const QString& supplierId);
-qint16 uf_get_ar_creditterm(const QString& customerId);
-
-// Tax kind (0 not chosen, 1 juristic person, 2 natural person); 0 when NULL or the
-// person is not on file.
-qint16 uf_get_ap_taxstatus(const QString& supplierId);
-qint16 uf_get_ar_taxstatus(const QString& customerId);
 
 // The code part of a "code,name" entry: the text before the first comma, trimmed.
 QString uf_get_listcode(const QString& entry);
 // Index of the first entry whose code part equals the trimmed code (case-sensitive);
 // -1 when none.
 int uf_find_listcode(QComboBox* combo, const QString& code);
-
-// First row from 1 with a product whose store cell is blank or names no store on
-// file; 0 when every such row is complete. A failing check is reported under
-// "uf_check_store_complete" and answers the row it was checking, so the save stops.
-int uf_check_store_complete(Matrixpad* grid, int storeCol, int productCol);
-// First row from 1 whose account cell is blank while its two amounts add up to more
-// than 0; 0 when none. A failure is reported under "uf_check_accno_complete" and
-// answers the row it was checking.
-int uf_check_accno_complete(Matrixpad* grid, int accnoCol, int amount1Col, int amount2Col);
 
 // The export file types of the report dialogs, in list order (index 0 PDF .. 3 text).
 QStringList exportfileTypes();

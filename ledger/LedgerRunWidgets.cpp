@@ -4,7 +4,7 @@
 #include "core/MsgBox.h"
 #include "core/mExportList.h"
 #include "core/mUtil.h"
-#include "forms/LookupCatalog.h"
+#include "documents/LookupCatalog.h"
 #include "forms/MenuRegistry.h"
 #include "forms/Shell.h"
 #include "widgets/CSMeter.h"

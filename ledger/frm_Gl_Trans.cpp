@@ -3,21 +3,17 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "core/SvError.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "db/DbValue.h"
-#include "db/Recordset.h"
+#include "documents/DocumentRules.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
 #include "forms/cUser.h"
-#include "forms/mCheck.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
-#include "forms/mPeriod.h"
 #include "popups/VoucherPrint.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "popups/frm_Sys_RowDescription.h"
@@ -35,9 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,132 +39,27 @@
 
 namespace {
 
+using J = JournalVoucher;
+
 constexpr int kEscape = 27;
 constexpr int kCtrl = 2;
-constexpr int kNumberTries = 5;
-const QString kSource = QStringLiteral("GL");
+// The cheque states of the tabs' lists, in list order.
+const QStringList kChequeStates = {QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("R")};
 
-QString noAccountMessage(int row, const QString& accno) {
-    return QStringLiteral("รายการบัญชี ลำดับที่ %1 ไม่พบ รหัสผังบัญชี [%2] โปรดระบุใหม่ ").arg(row).arg(accno);
+// Shows a cheque state; one the list does not know is shown (and kept) as it is stored.
+void showChequeState(QComboBox* box, const QString& state) {
+    while (box->count() > kChequeStates.size()) box->removeItem(box->count() - 1);
+    int at = int(kChequeStates.indexOf(state));
+    if (at < 0 && !state.isEmpty()) {
+        box->addItem(state, state);
+        at = box->count() - 1;
+    }
+    box->setCurrentIndex(std::max(0, at));
 }
 
-LineColumn column(const char* name, const char* caption, LineKind kind, int width) {
-    LineColumn c;
-    c.column = QLatin1String(name);
-    c.caption = QString::fromUtf8(caption);
-    c.kind = kind;
-    c.width = width;
-    return c;
-}
-
-LineColumn shownName(int of, const char* caption, int width) {
-    LineColumn c;
-    c.caption = QString::fromUtf8(caption);
-    c.nameOf = of;
-    c.width = width;
-    c.editable = false;
-    return c;
-}
-
-LineColumn shown(const char* caption, int width) { return shownName(-1, caption, width); }
-
-LineColumn code(const char* name, const char* caption, CodeKind kind, int width, bool required) {
-    LineColumn c = column(name, caption, LineKind::Code, width);
-    c.code = kind;
-    c.required = required;
-    return c;
-}
-
-LineColumn amount(const char* name, const char* caption, int width, bool summed) {
-    LineColumn c = column(name, caption, LineKind::Amount, width);
-    c.summed = summed;
-    return c;
-}
-
-LineDescriptor transferLines() {
-    LineDescriptor d;
-    d.rows = frm_Gl_Trans::kTabLines;
-    d.columns = {code("acc_bookid", "รหัส สมุดบัญชี", CodeKind::BankBook, 1695, true),
-                 shownName(frm_Gl_Trans::tfBook, "ชื่อสมุดบัญชี", 2550),
-                 shown("ธนาคาร", 1610),
-                 shown("สาขาธนาคาร", 1930),
-                 amount("amount", "จำนวนเงิน", 1380, true),
-                 amount("amount_Cenvention", "ค่าธรรมเนียม", 1350, true)};
-    return d;
-}
-
-LineColumn chequeKind() {
-    LineColumn c = column("status", "T", LineKind::Text, 375);
-    c.editable = false;
-    c.upper = true;
-    return c;
-}
-
-LineColumn chequeNumber() {
-    LineColumn c = column("chqno", "เลขที่เช็ค", LineKind::Text, 1125);
-    c.required = true;
-    return c;
-}
-
-LineDescriptor chequeInLines() {
-    LineDescriptor d;
-    d.rows = frm_Gl_Trans::kTabLines;
-    LineColumn remain = amount("chqremain", "ยอดคงเหลือ", 1290, false);
-    remain.editable = false;
-    d.columns = {code("bankid", "รหัสธนาคาร", CodeKind::Bank, 1100, true),
-                 shownName(frm_Gl_Trans::ciBank, "", 0),
-                 code("bankbranchid", "รหัสสาขา ธ/ค", CodeKind::BankBranch, 1150, false),
-                 shownName(frm_Gl_Trans::ciBranch, "ชื่อสาขาธนาคาร", 1850),
-                 chequeKind(),
-                 chequeNumber(),
-                 column("chqdate", "วันที่บนเช็ค", LineKind::Date, 1065),
-                 amount("amount", "จำนวนเงิน", 1290, false),
-                 remain,
-                 amount("chqpayment", "ยอดตัดจ่าย", 1290, true)};
-    return d;
-}
-
-LineDescriptor chequeOutLines() {
-    LineDescriptor d;
-    d.rows = frm_Gl_Trans::kTabLines;
-    LineColumn remain = amount("chqremain", "ยอดคงเหลือ", 1290, false);
-    remain.editable = false;
-    auto hidden = [](const char* name) {
-        LineColumn c = column(name, "", LineKind::Text, 0);
-        c.editable = false;
-        return c;
-    };
-    d.columns = {code("acc_id", "เลขที่สมุดบัญชี", CodeKind::BankBook, 1410, true),
-                 shownName(frm_Gl_Trans::coBook, "ชื่อสมุดบัญชี", 2680),
-                 chequeKind(),
-                 chequeNumber(),
-                 column("chqdate", "วันที่บนเช็ค", LineKind::Date, 1065),
-                 amount("amount", "จำนวนเงิน", 1290, false),
-                 remain,
-                 amount("chqpayment", "ยอดตัดจ่าย", 1290, true),
-                 hidden("acc_type"),
-                 hidden("bankid"),
-                 hidden("bankbranchid")};
-    return d;
-}
-
-LineDescriptor taxLines(CodeKind person) {
-    LineDescriptor d;
-    d.rows = frm_Gl_Trans::kTaxLines;
-    LineColumn no = column("taxno", "เลขที่ใบกำกับ", LineKind::Text, 1215);
-    no.required = true;
-    LineColumn effect = column("effact_tax", "E", LineKind::Text, 375);
-    effect.upper = true;
-    d.columns = {no,
-                 column("taxdate", "วันที่ใบกำกับ", LineKind::Date, 1065),
-                 effect,
-                 code("personid", "รหัสบุคคล", person, 1035, false),
-                 shownName(frm_Gl_Trans::txPerson, "ชื่อบุคคล", 1815),
-                 column("description", "อธิบายรายการ", LineKind::Text, 1900),
-                 amount("amount", "ฐานภาษี", 1190, true),
-                 amount("vatrate", "ภาษี(%)", 735, false),
-                 amount("vat", "ภาษี(บาท)", 1190, true)};
-    return d;
+QString chequeState(const QComboBox* box) {
+    const int at = box->currentIndex();
+    return at < kChequeStates.size() ? kChequeStates.value(at) : box->currentData().toString();
 }
 
 QString askAmount() {
@@ -294,13 +183,13 @@ void frm_Gl_Trans::buildTabs() {
             if (TallyField* t = g->totalBox(c)) IgnoreChanges(t);
         connect(g, &LineGrid::changed, this, [this] { MarkChanged(); });
     };
-    Grd_TfOut = new LineGrid(transferLines(), QStringLiteral("Grd_TfOut"), SSTab1);
+    Grd_TfOut = new LineGrid(J::descriptor(J::TransfersOut), QStringLiteral("Grd_TfOut"), SSTab1);
     chkPayFeeOut = new QCheckBox(QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"), Grd_TfOut);
     chkPayFeeOut->setObjectName(QStringLiteral("chkPayFeeOut"));
     Grd_TfOut->tools->insertWidget(Grd_TfOut->tools->count() - 4, chkPayFeeOut);
     tab(Grd_TfOut, QStringLiteral(" เงินโอน(จ่าย) "));
 
-    Grd_TfIn = new LineGrid(transferLines(), QStringLiteral("Grd_TfIn"), SSTab1);
+    Grd_TfIn = new LineGrid(J::descriptor(J::TransfersIn), QStringLiteral("Grd_TfIn"), SSTab1);
     chkPayFeeIN = new QCheckBox(QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"), Grd_TfIn);
     chkPayFeeIN->setObjectName(QStringLiteral("chkPayFeeIN"));
     Grd_TfIn->tools->insertWidget(Grd_TfIn->tools->count() - 4, chkPayFeeIN);
@@ -312,12 +201,12 @@ void frm_Gl_Trans::buildTabs() {
         c->addItems({QStringLiteral("W - เช็คในมือ"), QStringLiteral("P - เช็คผ่าน"), QStringLiteral("R - เช็คคืน")});
         return c;
     };
-    Grd_ChqOut = new LineGrid(chequeOutLines(), QStringLiteral("Grd_ChqOut"), SSTab1);
+    Grd_ChqOut = new LineGrid(J::descriptor(J::ChequesOut), QStringLiteral("Grd_ChqOut"), SSTab1);
     cboStatusChqOut = statusList(Grd_ChqOut, "cboStatusChqOut");
     Grd_ChqOut->tools->insertWidget(Grd_ChqOut->tools->count() - 2, cboStatusChqOut);
     tab(Grd_ChqOut, QStringLiteral("    เช็คจ่าย    "));
 
-    Grd_ChqIn = new LineGrid(chequeInLines(), QStringLiteral("Grd_ChqIn"), SSTab1);
+    Grd_ChqIn = new LineGrid(J::descriptor(J::ChequesIn), QStringLiteral("Grd_ChqIn"), SSTab1);
     cboStatusChqIn = statusList(Grd_ChqIn, "cboStatusChqIn");
     Grd_ChqIn->tools->insertWidget(Grd_ChqIn->tools->count() - 2, cboStatusChqIn);
     tab(Grd_ChqIn, QStringLiteral("    เช็ครับ    "));
@@ -361,14 +250,20 @@ void frm_Gl_Trans::buildTabs() {
         IgnoreChanges(c);
         return c;
     };
-    grd_VatPur = new LineGrid(taxLines(CodeKind::Supplier), QStringLiteral("grd_VatPur"), SSTab1);
+    grd_VatPur = new LineGrid(J::descriptor(J::TaxPurchase), QStringLiteral("grd_VatPur"), SSTab1);
     chkPur = aid(grd_VatPur, "chkPur", "เพิ่มคำอธิบาย =>ซื้อสินค้าจาก ..", "CHKPUR");
     tab(grd_VatPur, QStringLiteral("     ภาษีซื้อ     "));
-    grd_VatSal = new LineGrid(taxLines(CodeKind::Customer), QStringLiteral("grd_VatSal"), SSTab1);
+    grd_VatSal = new LineGrid(J::descriptor(J::TaxSales), QStringLiteral("grd_VatSal"), SSTab1);
     chkSale = aid(grd_VatSal, "chkSale", "เพิ่มคำอธิบาย =>ขายสินค้าให้ ..", "CHKSALE");
     tab(grd_VatSal, QStringLiteral("     ภาษีขาย     "));
-    for (LineGrid* g : {grd_VatPur, grd_VatSal})
+    LineGrid* const taxTabs[2] = {grd_VatPur, grd_VatSal};
+    for (int i = 0; i < 2; ++i) {
+        LineGrid* g = taxTabs[i];
+        auto* comment = new QLabel(QStringLiteral(" E => (+) ภาษีเพิ่ม, (-) ภาษีลด"), g);
+        comment->setObjectName(QStringLiteral("lblComment%1").arg(i));
+        g->tools->insertWidget(g->tools->indexOf(i == 0 ? chkPur : chkSale) + 1, comment);
         connect(g, &LineGrid::codeChanged, this, [this, g](int row, int) { fillTaxPerson(g, row); });
+    }
 
     // The bank book names its bank and branch (and, for an issued cheque, its type).
     connect(Grd_TfOut, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfOut, row); });
@@ -388,11 +283,15 @@ void frm_Gl_Trans::buildTabs() {
                 if (!lines[r].text(no).isEmpty() && lines[r].text(kind).isEmpty())
                     grid->setValue(r + 1, kind, QStringLiteral("N"));
         });
-    // A tax date files the row in its month and year; base and rate give the tax.
+    // A tax date files the row in its month and year; base and rate give the tax; the
+    // sign of a row with a number shows what is stored.
     for (LineGrid* g : {grd_VatPur, grd_VatSal})
         connect(g, &LineGrid::changed, this, [g] {
             const DocumentLines lines = g->lines();
             for (int r = 0; r < lines.size(); ++r) {
+                const QString effect = lines[r].text(txEffect);
+                if (!lines[r].text(txNo).trimmed().isEmpty() && effect != taxEffect(effect))
+                    g->setValue(r + 1, txEffect, taxEffect(effect));
                 const Decimal vat = (lines[r].amount(txBase) * lines[r].amount(txRate) / Decimal(100)).rounded(2);
                 if (!lines[r].amount(txRate).isZero() && lines[r].amount(txVat).isZero() && !vat.isZero())
                     g->setValue(r + 1, txVat, QVariant::fromValue(vat));
@@ -400,20 +299,42 @@ void frm_Gl_Trans::buildTabs() {
         });
 }
 
+// Each list is read through the voucher's store; the base checks its lines before a save.
 void frm_Gl_Trans::declareLists() {
-    DocumentLineSet ledger;
-    ledger.name = QStringLiteral("us_MoveDetail2DB");
-    ledger.loadName = QStringLiteral("us_MoveDetail2FM");
-    ledger.rowsName = QStringLiteral("รายการบัญชี");
-    ledger.lines = ledgerLineDescriptor(kLedgerLines);
-    ledger.editor = m_ledger;
-    LineTable t;
-    t.table = QStringLiteral("tb_gl_transsub");
-    t.keyColumns = {QStringLiteral("bookid"), QStringLiteral("docno")};
-    t.emptyAs = {{QStringLiteral("depid"), QStringLiteral("-")}, {QStringLiteral("projectid"), QStringLiteral("-")}};
-    ledger.table = t;
-    m_ledgerSet = addLineSet(ledger);
-    declarePostingTabs();
+    struct ListSet {
+        J::List list;
+        LineEditor* editor;
+        const char* name;  // the step a read failure is reported under
+        const char* rowsName;
+        QVector<int> uniqueColumns;
+        const char* table;  // the table whose columns bound the texts typed
+    };
+    const ListSet sets[] = {
+        {J::Ledger, m_ledger, "us_MoveDetail2FM", "รายการบัญชี", {}, "tb_gl_transsub"},
+        {J::TransfersIn, Grd_TfIn, "us_MoveTFin2FM", "รายการเงินโอน(รับ)", {}, "tb_Sys_TransferMoney"},
+        {J::TransfersOut, Grd_TfOut, "us_MoveTFout2FM", "รายการเงินโอน(จ่าย)", {}, "tb_Sys_TransferMoney"},
+        {J::ChequesIn, Grd_ChqIn, "us_MoveChqIN2FM", "รายการเช็ครับ", {ciChqno, ciBank}, "tb_chq_chequetrans"},
+        {J::ChequesOut, Grd_ChqOut, "us_MoveChqOUT2FM", "รายการเช็คจ่าย", {coChqno, coBank}, "tb_chq_chequetrans"},
+        {J::TaxPurchase, grd_VatPur, "us_MoveVatPur2FM", "รายการภาษีซื้อ", {txNo, txPerson}, "tb_vat_doctax"},
+        {J::TaxSales, grd_VatSal, "us_MoveVatSale2FM", "รายการภาษีขาย", {txNo, txPerson}, "tb_vat_doctax"},
+    };
+    for (const ListSet& l : sets) {
+        DocumentLineSet set;
+        set.name = set.loadName = QLatin1String(l.name);
+        set.rowsName = QString::fromUtf8(l.rowsName);
+        set.lines = J::descriptor(l.list);
+        set.editor = l.editor;
+        set.uniqueColumns = l.uniqueColumns;
+        set.lengthsFrom = QLatin1String(l.table);
+        set.load = [this, list = l.list](Connection& c, const QVariantList& key) {
+            m_shown.book = key.value(0).toString();
+            m_shown.docno = key.value(1).toString();
+            JournalVoucherStore(c).loadList(m_shown, list);
+            return m_shown.lines(list);
+        };
+        m_setOf[l.list] = addLineSet(set);
+    }
+    m_ledgerSet = m_setOf[J::Ledger];
 }
 
 void frm_Gl_Trans::PrepareForm() {
@@ -430,129 +351,78 @@ void frm_Gl_Trans::ClearData() {
     m_book->label()->clear();
     m_pattern->label()->clear();
     m_proposed.clear();
-    cboStatusChqIn->setCurrentIndex(0);
-    cboStatusChqOut->setCurrentIndex(0);
+    showChequeState(cboStatusChqIn, QStringLiteral("W"));
+    showChequeState(cboStatusChqOut, QStringLiteral("W"));
     chkPayFeeIN->setChecked(false);
     chkPayFeeOut->setChecked(false);
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
-    txtapprecord->setText(kSource);
+    txtapprecord->setText(J::kLedgerSource);
 }
 
 void frm_Gl_Trans::AfterAddNew() {
+    // A copy is a new voucher: it takes the book's proposal, not its source's number.
+    if (lb_IsCopyMode) {
+        m_proposed.clear();
+        try {
+            m_proposed = DocumentNumbering(conn()).proposal(voucher().numberSource());
+        } catch (const std::exception& e) {
+            us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
+        }
+        if (!m_proposed.isEmpty()) txtDocno->setText(m_proposed);
+    }
     SSTab1->setCurrentIndex(TabLedger);
     txtDocno->setFocus(Qt::OtherFocusReason);
 }
 
 QString frm_Gl_Trans::source() const { return txtapprecord->text(); }
 
-// ---- the book's numbers --------------------------------------------------------------------
+// ---- the value ------------------------------------------------------------------------------
 
-namespace {
-
-// The book's numbering, read on the connection given.
-struct BookCounter {
-    bool automatic = false;
-    bool proposes = false;  // prefix and counter both given
-    QString prefix;
-    QString counter;
-    QVariant storedCounter;
-};
-
-BookCounter readBookCounter(Connection& conn, const QString& book) {
-    BookCounter c;
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
-    if (!q.next()) return c;
-    c.automatic = true;
-    c.proposes = !q.value(0).isNull() && !q.value(1).isNull();
-    c.prefix = textFromDb(q.value(0));
-    c.counter = textFromDb(q.value(1));
-    c.storedCounter = q.value(1);
-    return c;
+JournalVoucher frm_Gl_Trans::voucher() const {
+    JournalVoucher v;
+    v.book = txtBookID->Text().trimmed();
+    v.docno = txtDocno->text().trimmed();
+    v.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
+    v.docnoRef = txtdocno_ref->text();
+    v.docdateRef = txtDocdate_Ref->IsEmpty() ? QDate() : txtDocdate_Ref->Date();
+    v.description = txtDescription->text();
+    v.pattern = txtpattern->Text().trimmed();
+    v.source = source();
+    v.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    for (int l = 0; l < J::kListCount; ++l) v.lines(J::List(l)) = lines(m_setOf[l]);
+    v.payFeeOut = chkPayFeeOut->isChecked();
+    v.payFeeIn = chkPayFeeIN->isChecked();
+    v.chequeStateOut = chequeState(cboStatusChqOut);
+    v.chequeStateIn = chequeState(cboStatusChqIn);
+    return v;
 }
 
-}  // namespace
-
-QString frm_Gl_Trans::nextCounter(const QString& counter) {
-    int digits = 0;
-    while (digits < counter.size() && counter[digits].isDigit()) ++digits;
-    const qlonglong value = digits ? counter.left(digits).toLongLong() : 0;
-    return QStringLiteral("%1").arg(value + 1, int(counter.size()), 10, QLatin1Char('0'));
+// The header through the bound fields, the lists through the base; then what the tabs
+// show beside their lists.
+void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
+    m_shown = JournalVoucher();
+    DocumentForm::MoveDb2FM(rs);
+    chkPayFeeOut->setChecked(m_shown.payFeeOut);
+    chkPayFeeIN->setChecked(m_shown.payFeeIn);
+    showChequeState(cboStatusChqOut, m_shown.chequeStateOut);
+    showChequeState(cboStatusChqIn, m_shown.chequeStateIn);
 }
 
-QString frm_Gl_Trans::fGetLastRuningDocNO(const QString& bookId) {
-    try {
-        const BookCounter c = readBookCounter(conn(), bookId.trimmed());
-        return c.proposes ? c.prefix + c.counter : QString();
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
-        return QString();
-    }
-}
+// ---- the book's numbers ---------------------------------------------------------------------
 
 // A new voucher takes the proposal of the book chosen; the number stays when the book
 // proposes none.
 void frm_Gl_Trans::onBookChanged() {
     if (IsFilling() || !IsAddNew() || !IsLoaded()) return;
-    const QString proposal = fGetLastRuningDocNO(txtBookID->Text());
+    QString proposal;
+    try {
+        proposal = DocumentNumbering(conn()).proposal(voucher().numberSource());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
+    }
     if (proposal.isEmpty()) return;
     txtDocno->setText(proposal);
     m_proposed = proposal;
-}
-
-bool frm_Gl_Trans::numberTaken(Connection& c, const QString& number) const {
-    return toInteger(c.Scalar(QStringLiteral("SELECT COUNT(docno) AS c_rowcount FROM tb_gl_trans WHERE docno = ?"),
-                              {number})) > 0;
-}
-
-bool frm_Gl_Trans::isPosted(Connection& c, const QVariantList& key) const {
-    return toInteger(c.Scalar(
-               QStringLiteral("SELECT COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key)) != 0;
-}
-
-// In the save's transaction: a book that numbers automatically moves its counter on by
-// one (compare-and-set, so two workstations never take the same step). A voucher still
-// holding the proposal (or no number) gets the number of the step taken, passing over
-// numbers already stored; a number typed over the proposal is kept.
-void frm_Gl_Trans::TakeOwnNumber(Connection& c) {
-    m_numberBefore = txtDocno->text();
-    m_numberTakenBySave = false;
-    const QString book = txtBookID->Text().trimmed();
-    const QString typed = txtDocno->text().trimmed();
-    const bool proposal = typed.isEmpty() || typed == m_proposed;
-    for (int tries = 0; tries < kNumberTries; ++tries) {
-        const BookCounter counter = readBookCounter(c, book);
-        if (!counter.automatic) break;
-        const int moved = c.Execute(QStringLiteral("UPDATE tb_gl_book SET docno = ? WHERE bookid = ? AND runyn = 1 AND "
-                                                   "COALESCE(docno, '') = ?"),
-                                    {nextCounter(counter.counter), book, counter.counter});
-        if (moved == 0) {
-            --tries;  // another workstation moved it in between: read it again
-            continue;
-        }
-        if (!proposal || !counter.proposes) break;
-        const QString number = counter.prefix + counter.counter;
-        if (numberTaken(c, number)) continue;
-        const QSignalBlocker quiet(txtDocno);
-        txtDocno->setText(number);
-        m_numberTakenBySave = true;
-        return;
-    }
-    if (proposal && !m_numberTakenBySave && readBookCounter(c, book).proposes) {
-        MsgBox(QStringLiteral("!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\n"
-                              "โปรดกำหนดเลขที่อัตโนมัติใหม่..."),
-               MsgStyle::Exclamation, kAppTitle);
-        throw SaveRefused{};
-    }
-    if (typed.isEmpty()) {
-        MsgBox(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), MsgStyle::Information, kAppTitle);
-        throw SaveRefused{};
-    }
-    if (numberTaken(c, typed)) {
-        MsgBox(QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..").arg(typed), MsgStyle::Information,
-               kAppTitle);
-        throw SaveRefused{};
-    }
 }
 
 void frm_Gl_Trans::AfterSave() { m_journalHold.reset(); }
@@ -566,246 +436,128 @@ void frm_Gl_Trans::AfterFailedSave() {
     m_numberTakenBySave = false;
 }
 
-// ---- save -------------------------------------------------------------------------------------
+// ---- save and delete ------------------------------------------------------------------------
+
+namespace {
+
+// The tab of each list.
+constexpr int kTabOf[J::kListCount] = {frm_Gl_Trans::TabLedger, frm_Gl_Trans::TabTfOut, frm_Gl_Trans::TabTfIn,
+                                       frm_Gl_Trans::TabChqOut, frm_Gl_Trans::TabChqIn, frm_Gl_Trans::TabVatPur,
+                                       frm_Gl_Trans::TabVatSal};
+
+}  // namespace
+
+void frm_Gl_Trans::ShowLineSet(int set) {
+    for (int l = 0; l < J::kListCount; ++l)
+        if (m_setOf[l] == set) SSTab1->setCurrentIndex(kTabOf[l]);
+}
+
+void frm_Gl_Trans::showFault(const DocumentFault& fault) {
+    MsgBox(fault.message, fault.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
+    if (fault.list >= 0) {
+        SSTab1->setCurrentIndex(kTabOf[fault.list]);
+        if (fault.row > 0) lineSet(m_setOf[fault.list]).editor->goToRow(fault.row, std::max(0, fault.column));
+        return;
+    }
+    QWidget* focus = fault.field == QLatin1String("docdate")  ? static_cast<QWidget*>(txtDocdate)
+                     : fault.field == QLatin1String("docno")  ? static_cast<QWidget*>(txtDocno)
+                     : fault.field == QLatin1String("bookid") ? static_cast<QWidget*>(txtBookID)
+                                                              : nullptr;
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
 
 bool frm_Gl_Trans::AcceptDocument() {
     m_journalHold.reset();
-    auto stop = [](const QString& text, QWidget* focus = nullptr, MsgStyle icon = MsgStyle::Information) {
-        MsgBox(text, icon, kAppTitle);
-        if (focus) focus->setFocus(Qt::OtherFocusReason);
+    const JournalVoucher v = voucher();
+    const std::optional<DocumentFault> fault =
+        checkJournalVoucher(conn(), v, IsAddNew() ? QString() : LoadedKeyValues().value(1).toString());
+    if (fault) {
+        showFault(*fault);
         return false;
-    };
-    if (source() != kSource)
-        return stop(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + source());
-    if (!IsAddNew() && isPosted(conn(), LoadedKeyValues()))
-        return stop(QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
-    const QString date = txtDocdate->Text();
-    if (uf_inperiod(date))
-        return stop(QStringLiteral("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...").arg(date), txtDocdate,
-                    MsgStyle::Exclamation);
-    if (uf_IsLock_Period(date))
-        return stop(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
-                    txtDocdate, MsgStyle::Exclamation);
-    const QString book = txtBookID->Text().trimmed();
-    const QString number = txtDocno->text().trimmed();
-    const bool numberFromBook =
-        IsAddNew() && (number.isEmpty() || number == m_proposed) && !fGetLastRuningDocNO(book).isEmpty();
-    if (number.isEmpty() && !numberFromBook) return stop(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), txtDocno);
-    if (book.isEmpty()) return stop(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), txtBookID);
-    if (!codeExists(CodeKind::Book, book)) return stop(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), txtBookID);
-
-    // Every line stored is a line counted: a line holding anything names a detail account.
-    const DocumentLines lines = this->lines(m_ledgerSet);
-    QStringList codes;
-    for (const DocumentLine& l : lines)
-        if (!l.text(AccountGridLines::accno).isEmpty()) codes << l.text(AccountGridLines::accno).toUpper();
-    codes.removeDuplicates();
-    QSet<QString> detail;
-    for (int from = 0; from < codes.size(); from += 100) {
-        const QStringList part = codes.mid(from, 100);
-        QSqlQuery q =
-            conn().Query(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE flag = 0 AND UPPER(accno) IN (%1)")
-                             .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                         QVariantList(part.begin(), part.end()));
-        while (q.next()) detail.insert(q.value(0).toString().toUpper());
     }
-    for (int r = 0; r < lines.size(); ++r) {
-        if (lines[r].isBlank(lineSet(m_ledgerSet).lines)) continue;
-        const QString accno = lines[r].text(AccountGridLines::accno);
-        if (!detail.contains(accno.toUpper())) {
-            MsgBox(noAccountMessage(r + 1, accno), MsgStyle::Information, kAppTitle);
-            SSTab1->setCurrentIndex(TabLedger);
-            m_ledger->goToRow(r + 1, AccountGridLines::accno);
-            return false;
-        }
-    }
-    if (sumOf(lines, AccountGridLines::amountdr) != sumOf(lines, AccountGridLines::amountcr))
-        return stop(QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."));
-
-    if (!chequesFree(QStringLiteral("แก้ไข"))) return false;
-
-    // Cheques and tax invoices the registers already hold for another document.
-    const QString oldNumber = IsAddNew() ? QString() : LoadedKeyValues().value(1).toString();
-    struct Held {
-        Tab tab;
-        QString list;
-        const char* message;
-    };
-    const Held held[] = {
-        {TabChqOut,
-         uf_duplicate_chqno(Grd_ChqOut->grid, QStringLiteral("O"), coChqno + 1, coBank + 1, coKind + 1, oldNumber,
-                            IsAddNew(), kSource),
-         "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
-        {TabChqIn,
-         uf_duplicate_chqno(Grd_ChqIn->grid, QStringLiteral("I"), ciChqno + 1, ciBank + 1, ciKind + 1, oldNumber,
-                            IsAddNew(), kSource),
-         "รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
-        {TabVatPur,
-         uf_duplicate_taxno(grd_VatPur->grid, QStringLiteral("P"), txNo + 1, txPerson + 1, oldNumber, IsAddNew(),
-                            kSource),
-         "รายการภาษีซื้อซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
-        {TabVatSal,
-         uf_duplicate_taxno(grd_VatSal->grid, QStringLiteral("S"), txNo + 1, txPerson + 1, oldNumber, IsAddNew(),
-                            kSource),
-         "รายการภาษีขายซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
-    };
-    for (const Held& h : held) {
-        if (h.list.isEmpty()) continue;
-        SSTab1->setCurrentIndex(h.tab);
-        return stop(QString::fromUtf8(h.message) + QLatin1Char('\n') + h.list);
-    }
-
-    // A typed number must be free in every book; the book's own numbers are tested as the
-    // save takes them.
-    const bool numberChanged = !IsAddNew() && number != LoadedKeyValues().value(1).toString();
-    if ((numberChanged || (IsAddNew() && !numberFromBook)) && numberTaken(conn(), number))
-        return stop(QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..").arg(number), txtDocno);
+    // A voucher of no amount at all balances, but is seldom meant.
+    if (v.total().isZero() && sumOf(v.lines(J::Ledger), ledgerline::amountcr).isZero() &&
+        MsgBox(QStringLiteral("ยอดเงินของเอกสารนี้เป็น 0 ต้องการบันทึกหรือไม่?"), MsgStyle::YesNo + MsgStyle::Question,
+               kAppTitle) != MsgAnswer::Yes)
+        return false;
 
     // Held until the save ends: no year-end close meets it.
     QString refusal;
-    m_journalHold = holdJournalForVoucher(conn(), txtDocdate->Date(), &refusal);
-    if (!m_journalHold) return stop(refusal, txtDocdate, MsgStyle::Exclamation);
+    m_journalHold = holdJournalForVoucher(conn(), v.docdate, &refusal);
+    if (!m_journalHold) {
+        MsgBox(refusal, MsgStyle::Exclamation, kAppTitle);
+        txtDocdate->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     return true;
 }
 
-void frm_Gl_Trans::MoveFM2DB(Recordset& rs) {
-    DocumentForm::MoveFM2DB(rs);
-    if (txtDocdate_Ref->IsEmpty()) rs.SetValue(QStringLiteral("docdate_ref"), gobjKeelwork().EmptyDate());
-    rs.SetValue(QStringLiteral("total"), QVariant::fromValue(sumOf(lines(m_ledgerSet), AccountGridLines::amountdr)));
-    rs.SetValue(QStringLiteral("postgl"), 0);
-    rs.SetValue(QStringLiteral("recdate"), QDate::currentDate());
-    rs.SetValue(QStringLiteral("emprec"), gobjUser ? gobjUser->EmpID() : QString());
+// In the save's transaction: the store refuses a voucher posted meanwhile, takes the
+// number and writes the voucher; the number taken replaces the proposal shown.
+QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
+    const JournalVoucher v = voucher();
+    m_numberBefore = txtDocno->text();
+    m_numberTakenBySave = false;
+    try {
+        const TakenNumber taken = JournalVoucherStore(write.conn).save(v, write.oldKey, m_proposed);
+        if (taken.fromSource) {
+            const QSignalBlocker quiet(txtDocno);
+            txtDocno->setText(taken.number);
+            m_numberTakenBySave = true;
+        }
+        return {v.book, taken.number};
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    } catch (const DocumentRefused& refused) {
+        throw SaveRefused{refused.message};
+    } catch (const PostingWriteError& e) {
+        // Reported under the step of the tab pair whose rows failed.
+        const QString step = e.kind() == PostingKind::Transfers ? QStringLiteral("us_MoveTFout2DB")
+                             : e.kind() == PostingKind::Cheques ? QStringLiteral("us_MoveChqOUT2DB")
+                                                                : QStringLiteral("us_MoveVatSale2DB");
+        throw WriteStepError(e.number(), e.description(), step);
+    }
 }
-
-// A voucher posted meanwhile by another workstation is left as it is.
-void frm_Gl_Trans::moveDetails2DB(RecordWrite& write) {
-    if (!write.isNew && isPosted(write.conn, write.oldKey))
-        throw SvError(SvError::InvalidCall, QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
-    DocumentForm::moveDetails2DB(write);
-    write.conn.Execute(QStringLiteral("UPDATE tb_gl_transsub SET apprecord = ? WHERE bookid = ? AND docno = ?"),
-                       {kSource, write.newKey.value(0), write.newKey.value(1)});
-}
-
-// ---- delete -------------------------------------------------------------------------------------
 
 bool frm_Gl_Trans::AcceptDelete() {
-    if (isPosted(conn(), LoadedKeyValues())) {
-        MsgBox(QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."), MsgStyle::Information, kAppTitle);
-        return false;
-    }
-    if (uf_IsLock_Period(txtDocdate->Text())) {
+    if (rules::inLockedPeriod(conn(), txtDocdate->Date())) {
         MsgBox(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
                MsgStyle::Exclamation, kAppTitle);
         txtDocdate->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return source() != kSource || chequesFree(QStringLiteral("ลบ"));
-}
-
-// The voucher's lines always; its transfers, cheques and tax rows only when it was entered
-// here (those of a module's voucher belong to the module's document).
-void frm_Gl_Trans::deleteDetails(RecordWrite& write) {
-    if (isPosted(write.conn, write.oldKey))
-        throw SvError(SvError::InvalidCall, QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."));
-    if (source() == kSource) {
-        DocumentForm::deleteDetails(write);
-        return;
-    }
-    deleteLines(write.conn, *lineSet(m_ledgerSet).table, write.oldKey);
-}
-
-// ---- cheques held by later documents ------------------------------------------------------------
-
-namespace {
-
-// True unless a line's cheque (number and bank) gives the test more than 0.
-bool noChequeHeld(const DocumentLines& lines, int chqno, int bank, int (*test)(const QString&, const QString&)) {
-    for (const DocumentLine& l : lines)
-        if (!l.text(chqno).isEmpty() && test(l.text(chqno), l.text(bank)) > 0) return false;
-    return true;
-}
-
-}  // namespace
-
-bool frm_Gl_Trans::us_get_chq_deposit() {
-    return noChequeHeld(Grd_ChqIn->lines(), ciChqno, ciBank, uf_get_depositcheque);
-}
-
-bool frm_Gl_Trans::us_get_chqin_modifyable() {
-    return noChequeHeld(Grd_ChqIn->lines(), ciChqno, ciBank, uf_get_adjustchq);
-}
-
-bool frm_Gl_Trans::us_get_chqout_modifyable() {
-    return noChequeHeld(Grd_ChqOut->lines(), coChqno, coBank, uf_get_adjustchq);
-}
-
-// The three tests in turn; the first that finds a cheque held says so.
-bool frm_Gl_Trans::chequesFree(const QString& deleteOrEdit) {
-    QString held;
-    if (!us_get_chq_deposit())
-        held = QStringLiteral("ได้มีการนำฝากเช็คแล้ว");
-    else if (!us_get_chqin_modifyable() || !us_get_chqout_modifyable())
-        held = QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว");
+    if (source() != J::kLedgerSource) return true;
+    const QString held = journalChequesHeld(conn(), voucher(), QStringLiteral("ลบ"));
     if (held.isEmpty()) return true;
-    MsgBox(held + QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleteOrEdit), MsgStyle::Information, kAppTitle);
+    MsgBox(held, MsgStyle::Information, kAppTitle);
     return false;
+}
+
+void frm_Gl_Trans::removeDocument(RecordWrite& write) {
+    try {
+        JournalVoucherStore(write.conn).remove(write.oldKey);
+    } catch (const DocumentRefused& refused) {
+        throw SaveRefused{refused.message};
+    }
 }
 
 // ---- pattern fill -------------------------------------------------------------------------------
 
 // The book, description and lines of the pattern; a percentage pattern spreads an amount
-// asked for, each side's last line taking what the rounding left.
+// asked for.
 void frm_Gl_Trans::fillFromPattern() {
     const QString id = txtpattern->Text().trimmed();
     if (id.isEmpty() || IsFilling() || !IsLoaded()) return;
     try {
-        bool percentage = false;
-        QSqlQuery head = conn().Query(
-            QStringLiteral("SELECT allowcate, bookid, description FROM tb_gl_pattern WHERE patternid = ?"), {id});
-        if (head.next()) {
-            txtBookID->setText(textFromDb(head.value(1)));
-            txtDescription->setText(textFromDb(head.value(2)));
-            percentage = toInteger(head.value(0)) != 0;
+        const auto spread = [] {
+            return amountPrompt ? Decimal::parse(amountPrompt().trimmed()).value_or(Decimal()) : Decimal();
+        };
+        const std::optional<JournalPatternFill> fill = fillFromJournalPattern(conn(), id, spread);
+        if (fill) {
+            txtBookID->setText(fill->book);
+            txtDescription->setText(fill->description);
         }
-        Decimal spread;
-        if (percentage && amountPrompt) spread = Decimal::parse(amountPrompt().trimmed()).value_or(Decimal());
-        QSqlQuery q = conn().Query(
-            QStringLiteral(
-                "SELECT s.accno, a.accname, s.depid, s.projectid, s.amountdr, s.amountcr "
-                "FROM tb_gl_pattern_sub s INNER JOIN tb_gl_pattern p ON p.patternid = s.patternid "
-                "LEFT OUTER JOIN tb_gl_accchart a ON a.accno = s.accno WHERE p.patternid = ? ORDER BY s.rowitem"),
-            {id});
-        const LineDescriptor& d = lineSet(m_ledgerSet).lines;
-        DocumentLines lines;
-        Decimal pct[2], given[2];
-        int last[2] = {-1, -1};
-        while (q.next()) {
-            DocumentLine l = blankLine(d);
-            l.setText(AccountGridLines::accno, textFromDb(q.value(0)));
-            l.setText(AccountGridLines::accname, textFromDb(q.value(1)));
-            const QString dep = textFromDb(q.value(2)), project = textFromDb(q.value(3));
-            l.setText(AccountGridLines::depid, dep == QLatin1String("-") ? QString() : dep);
-            l.setText(AccountGridLines::projectid, project == QLatin1String("-") ? QString() : project);
-            for (int side = 0; side < 2; ++side) {
-                const int col = side == 0 ? AccountGridLines::amountdr : AccountGridLines::amountcr;
-                Decimal v = decimalFromDb(q.value(4 + side));
-                if (percentage) {
-                    pct[side] += v;
-                    v = (v * spread / Decimal(100)).rounded(2);
-                    given[side] += v;
-                    if (!v.isZero()) last[side] = int(lines.size());
-                }
-                l.setAmount(col, v.isNegative() ? Decimal() : v);
-            }
-            lines << l;
-        }
-        for (int side = 0; side < 2 && percentage; ++side) {
-            const int col = side == 0 ? AccountGridLines::amountdr : AccountGridLines::amountcr;
-            const Decimal whole = (pct[side] * spread / Decimal(100)).rounded(2);
-            if (last[side] >= 0 && !spread.isNegative())
-                lines[last[side]].setAmount(col, lines[last[side]].amount(col) + whole - given[side]);
-        }
-        m_ledger->setLines(lines);
+        m_ledger->setLines(fill ? fill->lines : DocumentLines());
         MarkChanged();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("txtpattern_Change"), e);
@@ -815,22 +567,14 @@ void frm_Gl_Trans::fillFromPattern() {
 // ---- bank books on the tabs -----------------------------------------------------------------
 
 void frm_Gl_Trans::fillTransferBook(LineGrid* grid, int row) {
-    QString bank, branch;
+    BankBookNames names;
     try {
-        QSqlQuery q = conn().Query(
-            QStringLiteral("SELECT b.BankName, r.bankbranchname FROM tb_sys_bankbook k "
-                           "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
-                           "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid WHERE k.acc_id = ?"),
-            {grid->lines().value(row - 1).text(tfBook)});
-        if (q.next()) {
-            bank = textFromDb(q.value(0));
-            branch = textFromDb(q.value(1));
-        }
+        names = readBankBook(conn(), grid->lines().value(row - 1).text(tfBook));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_FillDetailOfBookID_Err"), e);
     }
-    grid->setValue(row, tfBank, bank);
-    grid->setValue(row, tfBranch, branch);
+    grid->setValue(row, tfBank, names.bank);
+    grid->setValue(row, tfBranch, names.branch);
 }
 
 // The person's name with its title, and the row's description when the aid is on; a code
@@ -849,19 +593,13 @@ void frm_Gl_Trans::fillTaxPerson(LineGrid* grid, int row) {
 }
 
 void frm_Gl_Trans::fillChequeBook(int row) {
-    QString type, bank, branch;
+    BankBookNames names;
     try {
-        QSqlQuery q =
-            conn().Query(QStringLiteral("SELECT acc_type, bankid, bankbranchid FROM tb_sys_bankbook WHERE acc_id = ?"),
-                         {Grd_ChqOut->lines().value(row - 1).text(coBook)});
-        if (q.next()) {
-            type = textFromDb(q.value(0));
-            bank = textFromDb(q.value(1));
-            branch = textFromDb(q.value(2));
-        }
+        names = readBankBook(conn(), Grd_ChqOut->lines().value(row - 1).text(coBook));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_fill_bankbranchname_Err"), e);
     }
+    const QString type = names.accType, bank = names.bankid, branch = names.branchid;
     Grd_ChqOut->setValue(row, coAccType, type);
     Grd_ChqOut->setValue(row, coBank, bank);
     Grd_ChqOut->setValue(row, coBranch, branch);

@@ -1,14 +1,11 @@
 #pragma once
-// Journal vouchers not yet posted (tb_gl_trans with postgl 0): the header, the ledger lines
-// (tb_gl_transsub) and the tabs of transfers paid and received, cheques issued and
-// received, and purchase and sales tax rows, kept through the posting writers under the
-// voucher's source. A voucher's number comes from its book: a book that numbers
-// automatically proposes its next number, and the save takes the book's counter in its
-// transaction, so that two workstations never store the same number. A saved voucher
-// balances exactly, every line with an amount names a known detail account, and the
-// whole voucher is stored, changed or deleted in one transaction. Vouchers from another
-// source are shown but not changed; a posted voucher is neither changed nor deleted.
+// The entry of journal vouchers not yet posted: the widgets of a JournalVoucher (header,
+// ledger lines and the tabs of transfers, cheques and tax rows) mapped to the value and
+// back. The voucher's rules, its store, its numbering from the book and its postings are
+// the value's own (documents/JournalVoucher.h). Vouchers from another source are shown
+// but not changed; a posted voucher is neither changed nor deleted.
 #include "db/CompanyUse.h"
+#include "documents/JournalVoucher.h"
 #include "forms/DocumentForm.h"
 
 #include <functional>
@@ -34,43 +31,17 @@ public:
 
     static RecordFormDescriptor Descriptor();
 
-    static constexpr int kLedgerLines = 50;
-    static constexpr int kTabLines = 15;
-    static constexpr int kTaxLines = 50;
+    static constexpr int kLedgerLines = JournalVoucher::kLedgerRows;
+    static constexpr int kTabLines = JournalVoucher::kTabRows;
+    static constexpr int kTaxLines = JournalVoucher::kTaxRows;
 
     // The tabs of SSTab1.
     enum Tab { TabLedger, TabTfOut, TabTfIn, TabChqOut, TabChqIn, TabVatPur, TabVatSal };
-    // Columns of the transfer tabs.
-    enum TransferColumn { tfBook, tfBookName, tfBank, tfBranch, tfAmount, tfFee };
-    // Columns of the received-cheque tab.
-    enum ChequeInColumn {
-        ciBank,
-        ciBankName,
-        ciBranch,
-        ciBranchName,
-        ciKind,
-        ciChqno,
-        ciDate,
-        ciAmount,
-        ciRemain,
-        ciPaid
-    };
-    // Columns of the issued-cheque tab.
-    enum ChequeOutColumn {
-        coBook,
-        coBookName,
-        coKind,
-        coChqno,
-        coDate,
-        coAmount,
-        coRemain,
-        coPaid,
-        coAccType,
-        coBank,
-        coBranch
-    };
-    // Columns of the tax tabs.
-    enum TaxColumn { txNo, txDate, txEffect, txPerson, txPersonName, txDescription, txBase, txRate, txVat };
+    // Columns of the tabs' lists.
+    using enum JournalVoucher::TransferColumn;
+    using enum JournalVoucher::ChequeInColumn;
+    using enum JournalVoucher::ChequeOutColumn;
+    using enum JournalVoucher::TaxColumn;
 
     QLineEdit* txtDocno;
     DateBox* txtDocdate;
@@ -108,18 +79,8 @@ public:
     // (which also writes PDF files).
     static std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printVoucher;
 
-    // True while no cheque of the tabs is held by a later document: a received cheque
-    // deposited, or a cheque of either tab cleared or returned.
-    bool us_get_chq_deposit();
-    bool us_get_chqin_modifyable();
-    bool us_get_chqout_modifyable();
-
-    // The book's proposed number of a new voucher (prefix and counter); empty when the
-    // book does not number automatically or is not on file.
-    QString fGetLastRuningDocNO(const QString& bookId);
-    // The counter after `counter`: its leading digits plus one at its width ("0099" gives
-    // "0100", "A12" gives "001", "" gives "1").
-    static QString nextCounter(const QString& counter);
+    // The voucher as the widgets hold it.
+    JournalVoucher voucher() const;
 
 public slots:
     void cmdRowDesc_Click();
@@ -133,41 +94,40 @@ public slots:
 protected:
     void PrepareForm() override;
     void ClearData() override;
-    void MoveFM2DB(Recordset& rs) override;
+    void MoveDb2FM(Recordset& rs) override;
     bool AcceptDocument() override;
     bool AcceptDelete() override;
-    void moveDetails2DB(RecordWrite& write) override;
-    void deleteDetails(RecordWrite& write) override;
     bool TakesOwnNumber() const override { return true; }
-    void TakeOwnNumber(Connection& conn) override;
+    bool StoresDocument() const override { return true; }
+    QVariantList writeDocument(RecordWrite& write) override;
+    void removeDocument(RecordWrite& write) override;
     void AfterFailedSave() override;
     void AfterSave() override;
     void AfterAddNew() override;
     void PrintDocument(const QVariantList& key) override;
+    void ShowLineSet(int set) override;
     void Form_KeyDown(int& keyCode, int shift) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTabs();
     void declareLists();
-    // The tabs stored through the posting writers (frm_Gl_TransTabs.cpp).
-    void declarePostingTabs();
     void onBookChanged();
-    bool numberTaken(Connection& conn, const QString& number) const;
-    bool isPosted(Connection& conn, const QVariantList& key) const;
+    void showFault(const DocumentFault& fault);
     void fillTransferBook(LineGrid* grid, int row);
     void fillChequeBook(int row);
     void fillTaxPerson(LineGrid* grid, int row);
     QString source() const;
-    bool chequesFree(const QString& deleteOrEdit);
     void wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid);
 
     LookupBox* m_book;
     LookupBox* m_pattern;
     AccountGridLines* m_ledger;
     int m_ledgerSet = -1;
-    QString m_proposed;      // the number the book proposed to the new voucher
-    QString m_numberBefore;  // the number box before the save took one
+    int m_setOf[JournalVoucher::kListCount] = {};  // the line set of each list
+    JournalVoucher m_shown;                        // the stored voucher as its lists were read
+    QString m_proposed;                            // the number the book proposed to the new voucher
+    QString m_numberBefore;                        // the number box before the save took one
     bool m_numberTakenBySave = false;
     std::unique_ptr<UseMark> m_journalHold;  // from the last check of a save until it ends
     bool m_gridPreview = true;               // the form sees keys while a grid has the focus (after Escape there)

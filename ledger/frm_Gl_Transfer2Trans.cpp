@@ -5,8 +5,8 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "documents/DocumentRules.h"
 #include "forms/cUser.h"
-#include "forms/mPeriod.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
 
@@ -147,7 +147,7 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
         }
     }
     for (int i = 0; i < 2; ++i)
-        if (uf_inperiod(txtDocdate[i]->Text())) {
+        if (rules::outsideAccountingPeriods(gobjConnection(), txtDocdate[i]->Date())) {
             MsgBox(QStringLiteral("วันที่เอกสาร  [%1]   ไม่อยู่ในรอบบัญชีปัจจุบัน\r\nโปรดตรวจสอบอีกครั้ง ...")
                        .arg(txtDocdate[i]->Text()),
                    MsgStyle::Exclamation);

@@ -1,16 +1,13 @@
 #include "popups/VoucherPrint.h"
 
-#include "core/MsgBox.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "formprint/FormPrintJob.h"
-#include "formprint/FormPrintOutput.h"
-#include "formprint/frmFormPrint.h"
 #include "popups/JournalVoucherSource.h"
 
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <optional>
 
 namespace popups {
 
@@ -47,41 +44,11 @@ QString bookFormName(Connection& conn, const QString& bookId) {
 
 bool printJournalVoucher(Connection& conn, const QString& bookId, const QString& docNo, PrintTarget target,
                          const QString& pdfPath, QWidget* parent, bool* printed) {
-    if (printed) *printed = false;
-    const QString form = bookFormName(conn, bookId).trimmed();
-    if (form.isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุชื่อฟอร์มที่จะพิมพ์.."), MsgStyle::Information, kAppTitle);
-        return false;
-    }
-    if (!QFileInfo::exists(formprint::templatePath(form))) {
-        MsgBox(QStringLiteral("ไม่พบไฟล์ ") + form, MsgStyle::Information, kAppTitle);
-        return false;
-    }
-    JournalVoucherSource source(conn, bookId, docNo);
-    if (!source.found()) {
-        MsgBox(QStringLiteral("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
-        return false;
-    }
-    formprint::FormPrintJob job(form, &source);
-    switch (target) {
-        case PrintTarget::Preview: {
-            formprint::frmFormPrint window(job, parent);
-            window.setNotify([printed](bool p) {
-                if (printed) *printed = p;
-            });
-            window.uf_Print2Screen();
-            window.exec();
-            return true;
-        }
-        case PrintTarget::Printer: {
-            const bool ok = formprint::printToPrinter(job);
-            if (printed) *printed = ok;
-            return ok;
-        }
-        case PrintTarget::Pdf:
-            return formprint::printToPdf(job, pdfPath);
-    }
-    return false;
+    const QString form = bookFormName(conn, bookId);
+    std::optional<JournalVoucherSource> source;
+    if (!form.trimmed().isEmpty()) source.emplace(conn, bookId, docNo);
+    return formprint::printSavedDocument(form, source && source->found() ? &*source : nullptr, target, pdfPath, parent,
+                                         printed);
 }
 
 }  // namespace popups

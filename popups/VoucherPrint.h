@@ -1,6 +1,8 @@
 #pragma once
 // Printing a saved journal voucher on the template its journal book names: to the
 // preview window, to the current printer or to a PDF file.
+#include "formprint/DocumentPrint.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -10,7 +12,7 @@ class QWidget;
 
 namespace popups {
 
-enum class PrintTarget { Preview, Printer, Pdf };
+using PrintTarget = formprint::PrintTarget;
 
 // The template file name set for the book (formname of tb_gl_book); empty when none.
 QString bookFormName(Connection& conn, const QString& bookId);

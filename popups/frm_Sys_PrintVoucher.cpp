@@ -6,7 +6,7 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "forms/LookupCatalog.h"
+#include "documents/LookupCatalog.h"
 #include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "popups/PopupList.h"

@@ -4,7 +4,7 @@
 // kept as none, and code names read by join; a fixed filter on the rows a form moves
 // through.
 #include "db/Recordset.h"
-#include "forms/DocumentLines.h"
+#include "documents/DocumentLines.h"
 #include "forms/KeyedRows.h"
 #include "support/CompanyDbFixture.h"
 

@@ -1,8 +1,8 @@
 // The look-up catalogue: every entry names what the schema holds, and the look-up box, the
 // name and existence look-ups and the in-use check work through it on either engine.
 #include "control/Inkfield.h"
+#include "documents/LookupCatalog.h"
 #include "forms/CompanyViews.h"
-#include "forms/LookupCatalog.h"
 #include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"

@@ -54,59 +54,6 @@ private:
     int m_era = 0;
 };
 
-TEST_P(PeriodTest, InperiodAtTheEdgesOfTheSpan) {
-    makePeriods();
-    const struct {
-        const char* date;
-        bool outside;
-    } cases[] = {
-        {"31/12/2005", true},  {"01/01/2006", false},
-        {"01/01/2549", false},                        // first day, either era
-        {"31/05/2006", false}, {"01/06/2006", true},  // last day, one day after
-        {"15/04/2006", false},                        // a gap counts as inside
-        {"__/__/____", true},  {"", true},
-        {"31/02/2006", true},  {"no date", true},
-    };
-    for (const auto& c : cases) EXPECT_EQ(uf_inperiod(QString::fromUtf8(c.date)), c.outside) << c.date;
-    EXPECT_TRUE(errors.isEmpty());
-}
-
-TEST_P(PeriodTest, InperiodWithoutPeriods) {
-    EXPECT_TRUE(uf_inperiod(QStringLiteral("15/01/2006")));
-    EXPECT_TRUE(errors.isEmpty());
-}
-
-TEST_P(PeriodTest, InperiodFailsClosed) {
-    makePeriods();
-    dropTable(QStringLiteral("tb_gl_periodsub"));
-    EXPECT_TRUE(uf_inperiod(QStringLiteral("15/01/2006")));
-    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_inperiod")});
-}
-
-TEST_P(PeriodTest, LockedPeriodBothEndsInside) {
-    makePeriods();
-    const struct {
-        const char* date;
-        bool locked;
-    } cases[] = {
-        {"31/01/2006", false}, {"01/02/2006", true},  {"01/02/2549", true},  {"28/02/2006", true},
-        {"01/03/2006", false}, {"15/04/2006", false}, {"__/__/____", false}, {"29/02/2006", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(uf_IsLock_Period(QString::fromUtf8(c.date)), c.locked) << c.date;
-    EXPECT_TRUE(errors.isEmpty());
-}
-
-TEST_P(PeriodTest, LockCheckFailsClosed) {
-    makePeriods();
-    dropView(QStringLiteral("v_gl_listperiod"));
-    // No date: nothing to ask.
-    EXPECT_FALSE(uf_IsLock_Period(QStringLiteral("__/__/____")));
-    EXPECT_TRUE(errors.isEmpty());
-    // A date in an open period: the check cannot run and answers "locked".
-    EXPECT_TRUE(uf_IsLock_Period(QStringLiteral("15/01/2006")));
-    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_IsLock_Period")});
-}
-
 TEST_P(PeriodTest, OpenAccountingYear) {
     EXPECT_EQ(uf_get_glyear(), 0);
     makePeriods();

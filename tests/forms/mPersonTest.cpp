@@ -2,7 +2,6 @@
 #include "core/mUtil.h"
 #include "forms/mPerson.h"
 #include "support/TestDb.h"
-#include "widgets/Matrixpad.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -82,47 +81,6 @@ TEST(ExportFileTypes, FillsTheDialogListAndSelectsExcel) {
     us_show_exportfile(&dialog);
     gfnShowExportfile = nullptr;
     EXPECT_EQ(handed, &dialog);
-}
-
-class AccnoCheckTest : public ::testing::Test {
-protected:
-    // The grid member is built before SetUp runs.
-    static void SetUpTestSuite() { ensureApplication(); }
-    void SetUp() override {
-        gfnErrorWindowHook = [this](frmErrDes& w) {
-            errors << w.errModule();
-            return int(ErrWindowDismiss);
-        };
-    }
-    void TearDown() override { gfnErrorWindowHook = nullptr; }
-
-    // Rows of (account, debit, credit) in columns 1, 3 and 4.
-    int check(const std::vector<std::array<const char*, 3>>& rows) {
-        grid.setCols(5);
-        grid.setRows(int(rows.size()) + 1);
-        for (int r = 0; r < int(rows.size()); ++r) {
-            grid.setTextMatrix(r + 1, 1, QString::fromLatin1(rows[r][0]));
-            grid.setTextMatrix(r + 1, 3, QString::fromLatin1(rows[r][1]));
-            grid.setTextMatrix(r + 1, 4, QString::fromLatin1(rows[r][2]));
-        }
-        return uf_check_accno_complete(&grid, 1, 3, 4);
-    }
-
-    Matrixpad grid;
-    QStringList errors;
-};
-
-TEST_F(AccnoCheckTest, FirstRowWithAmountsButNoAccount) {
-    EXPECT_EQ(check({{"1110", "100.00", ""}, {"", "", ""}, {"  ", "", "0.01"}, {"", "5.00", ""}}), 3);
-    EXPECT_EQ(check({{"1110", "", ""}, {"", "100.00", "-100.00"}, {"2110", "", "1,000.00"}}), 0);
-    EXPECT_EQ(check({{"", "1,234.50", ""}}), 1);
-    EXPECT_EQ(check({}), 0);
-    EXPECT_TRUE(grid.Redraw());
-    EXPECT_TRUE(errors.isEmpty());
-    // An amount that cannot be read stops the save instead of passing.
-    EXPECT_EQ(check({{"1110", "1.00", ""}, {"", "-x", ""}}), 2);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_check_accno_complete")});
-    EXPECT_TRUE(grid.Redraw());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // and read back, the parent rules, and the in-use lock by every table that keeps an
 // account number.
 #include "control/Inkfield.h"
-#include "forms/LookupCatalog.h"
+#include "documents/LookupCatalog.h"
 #include "ledger/frm_Gl_Accchart.h"
 #include "schema/SchemaRegistry.h"
 #include "support/MasterFormFixture.h"

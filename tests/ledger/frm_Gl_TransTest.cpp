@@ -23,6 +23,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 using T = frm_Gl_Trans;
 using G = AccountAmountGrid;
@@ -194,6 +198,19 @@ TEST_P(JournalVoucherTest, AVoucherOfAYearBeingClosedOrClosedIsRefused) {
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
+// A voucher of no amount is saved only when the user says so.
+TEST_P(JournalVoucherTest, AVoucherOfNoAmountIsAsked) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|0|"), QStringLiteral("2100||0")});
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        shown.clear();
+        answers = {answer};
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8("ยอดเงินของเอกสารนี้เป็น 0 ต้องการบันทึกหรือไม่?")});
+        EXPECT_EQ(vouchers().size(), answer == MsgAnswer::Yes ? 1 : 0);
+    }
+}
+
 // Two workstations propose the same number; each save takes the book's counter in its
 // transaction, so the second is stored under the next number and the counter moves twice.
 TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
@@ -271,10 +288,17 @@ TEST_P(JournalVoucherTest, PostedVouchersStayAsTheyAre) {
 
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
     shown.clear();
-    f->cmdSave->click();
-    EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..")});
+    answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     EXPECT_EQ(shownTexts().last(), u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'JV0001'"));
+    answers = {MsgAnswer::No};  // the description typed before is left
+    f->cmdLast->click();
+    f->txtDescription->setText(QStringLiteral("typed, not stored"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..")});
     EXPECT_EQ(vouchers(), (QStringList{QStringLiteral("JV|JV0001|GL|100.00|1"), QStringLiteral("PV|P-9|GL|0.00|1")}));
     EXPECT_EQ(storedLines().size(), 2);
     answers = {MsgAnswer::No};
@@ -359,6 +383,51 @@ TEST_P(JournalVoucherTest, ATextLongerThanItsColumnIsRefused) {
     }
 }
 
+// Another workstation's posting run has posted the voucher but not yet committed while
+// this one deletes or saves it: the delete and the save wait for the run, then find the
+// voucher posted; it stays posted with its lines, and the user is told.
+TEST_P(JournalVoucherTest, DeleteOrSaveDuringAPostingRunLeavesItPosted) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    f->cmdSave->click();
+    for (const bool deleting : {true, false}) {
+        conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
+        f->cmdLast->click();
+        ASSERT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("JV0001")}));
+        if (!deleting) f->txtDescription->setText(QStringLiteral("typed during the run"));
+        std::atomic<bool> posting{false};
+        std::thread run([&] {
+            Connection other;
+            const bool opened = other.Open(connectionText());
+            if (opened) {
+                Transaction tx(other);
+                other.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
+                posting = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the run goes on
+                tx.commit();
+            }
+            posting = true;
+        });
+        while (!posting) std::this_thread::yield();
+        shown.clear();
+        if (deleting) {
+            answers = {MsgAnswer::Yes};
+            f->cmdDelete->click();
+        } else {
+            f->cmdSave->click();
+        }
+        run.join();
+        ASSERT_FALSE(shownTexts().isEmpty());
+        EXPECT_EQ(shownTexts().last(), deleting ? u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")
+                                                : u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
+        EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|1")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_gl_trans")),
+                  QStringList{QStringLiteral("voucher")});
+        EXPECT_EQ(storedLines().size(), 2);
+    }
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
 // A percentage pattern spreads the amount asked for, the last line of a side taking what
 // the rounding leaves; the book proposes its number.
 TEST_P(JournalVoucherTest, PatternFillsBookAndLines) {
@@ -404,6 +473,17 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     typeLine(f->grd_VatPur, 1,
              {{T::txNo, "T1"}, {T::txDate, "15/03/2024"}, {T::txPerson, "S01"}, {T::txBase, "1000"}, {T::txRate, "7"}});
     typeLine(f->grd_VatSal, 1, {{T::txNo, "T1"}, {T::txPerson, "C01"}, {T::txBase, "200"}, {T::txVat, "14"}});
+    // The sign column shows what is stored as soon as it is typed: "-" for "-" or "_", else "+".
+    typeLine(f->grd_VatSal, 1, {{T::txEffect, "x"}});
+    EXPECT_EQ(f->grd_VatSal->lines().value(0).text(T::txEffect), QStringLiteral("+"));
+    typeLine(f->grd_VatPur, 1, {{T::txEffect, "_"}});
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).text(T::txEffect), QStringLiteral("-"));
+    typeLine(f->grd_VatPur, 1, {{T::txEffect, "+"}});
+    for (const char* name : {"lblComment0", "lblComment1"}) {
+        const auto* comment = f->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_TRUE(comment) << name;
+        EXPECT_EQ(comment->text(), u8(" E => (+) ภาษีเพิ่ม, (-) ภาษีลด"));
+    }
     EXPECT_EQ(f->Grd_TfIn->lines().value(0).text(T::tfBank), u8("กรุงเทพ"));
     EXPECT_EQ(f->Grd_ChqOut->lines().value(0).text(T::coBank), QStringLiteral("BBL"));
     EXPECT_EQ(f->grd_VatPur->lines().value(0).amount(T::txVat), Decimal(70));
@@ -437,6 +517,17 @@ TEST_P(JournalVoucherTest, TabsBothWaysAreKeptAndShownAgain) {
     EXPECT_EQ(f->grd_VatSal->total(T::txVat), Decimal(14));
     EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfAmount + 1), QStringLiteral("2,500.50"));
     EXPECT_EQ(f->Grd_TfIn->grid->TextMatrix(1, T::tfFee + 1), QStringLiteral("0.125"));  // shown unrounded
+
+    // A cheque state the list does not know is shown and saved again as stored.
+    conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET chqstatus = 'X' WHERE inout = 'I'"));
+    f->cmdRefresh->click();
+    EXPECT_EQ(f->cboStatusChqIn->currentText(), QStringLiteral("X"));
+    f->txtDescription->setText(QStringLiteral("again"));
+    f->cmdSave->click();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_gl_trans")), QStringList{QStringLiteral("again")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT inout, chqstatus FROM tb_chq_chequetrans ORDER BY inout")),
+              (QStringList{QStringLiteral("I|X"), QStringLiteral("O|P")}));
+    f->cmdFirst->click();
 
     // A delete that fails on the lines leaves the voucher and every tab's rows as they were.
     if (isPg()) {
@@ -523,11 +614,12 @@ TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
         const char* first;
         const char* second;
         const char* message;
+        int tab;                       // the tab shown after the refusal
         const char* issued = nullptr;  // an issued cheque as well
     };
-    const Case cases[] = {{"C-1", "C-1", "รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ "},
-                          {"C-1", "C-5", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."},
-                          {"C-1", "C-2", "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\nC-7/BBL", "C-7"}};
+    const Case cases[] = {{"C-1", "C-1", "รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ ", T::TabChqIn},
+                          {"C-1", "C-5", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", T::TabLedger},
+                          {"C-1", "C-2", "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\nC-7/BBL", T::TabChqOut, "C-7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         auto* f = open();
@@ -535,9 +627,11 @@ TEST_P(JournalVoucherTest, RepeatedOrDepositedChequesRefused) {
         typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, c.first}, {T::ciAmount, "1"}});
         typeLine(f->Grd_ChqIn, 2, {{T::ciBank, "BBL"}, {T::ciChqno, c.second}, {T::ciAmount, "1"}});
         if (c.issued) typeLine(f->Grd_ChqOut, 1, {{T::coBook, "SA1"}, {T::coChqno, c.issued}, {T::coAmount, "1"}});
+        f->SSTab1->setCurrentIndex(T::TabLedger);
         shown.clear();
         f->cmdSave->click();
         EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+        EXPECT_EQ(f->SSTab1->currentIndex(), c.tab);
         EXPECT_TRUE(vouchers().isEmpty());
         answers = {MsgAnswer::No};
     }
@@ -628,6 +722,7 @@ TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
     f->cmdFirst->click();
     press(Qt::Key_F12);
     EXPECT_TRUE(f->lblCopyMode->isVisible());
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0003"));  // the copy takes the book's next number
     f->txtDocno->setText(QStringLiteral("C-1"));
     f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
@@ -736,9 +831,3 @@ TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherTest);
-
-TEST(JournalVoucherCounter, NextCounterKeepsItsWidth) {
-    const std::pair<const char*, const char*> cases[] = {{"0005", "0006"}, {"0099", "0100"}, {"9999", "10000"},
-                                                         {"A12", "001"},   {"", "1"},        {"12AB", "0013"}};
-    for (const auto& [from, to] : cases) EXPECT_EQ(T::nextCounter(QLatin1String(from)), QLatin1String(to)) << from;
-}

@@ -1,4 +1,4 @@
-#include "forms/LookupCatalog.h"
+#include "documents/LookupCatalog.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // Running numbers: the series table, the numbering rules through the database, the flags,
 // failures, and two workstations taking numbers at the same time.
 #include "core/cKeelwork.h"
-#include "forms/cRuning.h"
+#include "documents/cRuning.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSet>

@@ -7,7 +7,7 @@
 // A list stored in a table of its own is read and replaced here: the lines of a document
 // are deleted and inserted again numbered 1, 2, 3 ... inside the caller's transaction.
 #include "core/Decimal.h"
-#include "forms/LookupCatalog.h"
+#include "documents/LookupCatalog.h"
 
 #include <QDate>
 #include <QPair>
@@ -77,6 +77,8 @@ struct LineTable {
     QString rowColumn = QStringLiteral("rowitem");
     // Columns written with a fixed value; the list is the rows holding these values.
     QVector<QPair<QString, QVariant>> fixed;
+    // Columns written with a fixed value that does not narrow the list (the rows' source).
+    QVector<QPair<QString, QVariant>> written;
     // Written for an empty code or text of these columns ("-" for no department).
     QVector<QPair<QString, QString>> emptyAs;
 };

@@ -1,4 +1,4 @@
-#include "forms/cRuning.h"
+#include "documents/cRuning.h"
 
 #include "core/SvError.h"
 #include "core/cKeelwork.h"

@@ -1,4 +1,4 @@
-#include "forms/DocumentLines.h"
+#include "documents/DocumentLines.h"
 
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
@@ -50,7 +50,7 @@ DocumentLine blankLine(const LineDescriptor& d) {
                 l.setDate(c, QDate());
                 break;
             default:
-                l.setText(c, QString());
+                l.setText(c, QStringLiteral(""));  // empty, never NULL
         }
     }
     return l;
@@ -152,6 +152,7 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
     if (!oldKey.isEmpty()) deleteLines(conn, t, oldKey);
     QStringList columns = t.keyColumns;
     for (const auto& f : t.fixed) columns << f.first;
+    for (const auto& w : t.written) columns << w.first;
     QVector<int> stored;
     for (int c = 0; c < d.columns.size(); ++c)
         if (!d.columns[c].column.isEmpty()) {
@@ -168,6 +169,7 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
         if (l.isBlank(d)) continue;
         QVariantList values = newKey;
         for (const auto& f : t.fixed) values << f.second;
+        for (const auto& w : t.written) values << w.second;
         for (int c : stored) {
             const LineColumn& col = d.columns[c];
             switch (col.kind) {

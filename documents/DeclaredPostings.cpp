@@ -1,0 +1,65 @@
+#include "documents/DeclaredPostings.h"
+
+using namespace postings;
+
+PostingKinds DeclaredPostings::kinds() const {
+    PostingKinds k;
+    k.stockMovement = stockMovement.used;
+    k.stagedVoucher = stagedVoucher.used;
+    k.taxRows = taxRows.used;
+    k.cheques = cheques.used;
+    k.transfers = transfers.used;
+    if (debtRow.used) k.debtParty = debtParty;
+    k.debtRecord = debtRecord;
+    return k;
+}
+
+namespace {
+
+// Runs one writer's step; its failure names the writer.
+template <class Step>
+void written(PostingKind kind, Step step) {
+    try {
+        step();
+    } catch (const SvError& e) {
+        throw PostingWriteError(e, kind);
+    } catch (const std::exception& e) {
+        throw PostingWriteError(SvError(SvError::InvalidCall, QString::fromUtf8(e.what())), kind);
+    }
+}
+
+}  // namespace
+
+void writeDeclaredPostings(Connection& conn, const DeclaredPostings& p, const std::optional<PostingSource>& before) {
+    requireSource(p.source);
+    if (before && !(*before == p.source)) removeDocumentPostings(conn, *before, p.kinds());
+    if (p.transfers.used)
+        written(PostingKind::Transfers, [&] { TransferWriter(conn).write(p.source, p.transfers.rows); });
+    if (p.cheques.used) written(PostingKind::Cheques, [&] { ChequeWriter(conn).write(p.source, p.cheques.rows); });
+    if (p.taxRows.used) written(PostingKind::TaxRows, [&] { TaxRowWriter(conn).write(p.source, p.taxRows.rows); });
+    if (p.stagedVoucher.used)
+        written(PostingKind::StagedVoucher, [&] {
+            if (p.stagedVoucher.rows)
+                StagedVoucherWriter(conn).write(p.source, *p.stagedVoucher.rows);
+            else
+                StagedVoucherWriter(conn).remove(p.source);
+        });
+    if (p.stockMovement.used)
+        written(PostingKind::StockMovement, [&] {
+            if (p.stockMovement.rows)
+                StockMovementWriter(conn).write(p.source, *p.stockMovement.rows);
+            else
+                StockMovementWriter(conn).remove(p.source);
+        });
+    if (p.debtRow.used)
+        written(PostingKind::DebtRow, [&] {
+            if (p.debtRow.rows)
+                DebtRowWriter(conn).write(p.source, *p.debtRow.rows);
+            else
+                DebtRowWriter(conn).remove(p.source, p.debtParty, p.debtRecord);
+        });
+}
+
+void removeDeclaredPostings(Connection& conn, const DeclaredPostings& p) {
+    removeDocumentPostings(conn, p.source, p.kinds());
+}

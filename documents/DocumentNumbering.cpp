@@ -1,0 +1,117 @@
+#include "documents/DocumentNumbering.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/cRuning.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kNumberTries = 5;    // numbers passed over because rows hold them
+constexpr int kCounterRaces = 50;  // counters moved by another workstation in between
+
+const QString kNoNumber = QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร");
+const QString kTaken = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
+const QString kCheckNumbering =
+    QStringLiteral("!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\nโปรดกำหนดเลขที่อัตโนมัติใหม่...");
+
+struct BookCounter {
+    bool automatic = false;
+    bool proposes = false;  // prefix and counter both given
+    QString prefix;
+    QString counter;
+};
+
+BookCounter readBookCounter(Connection& conn, const QString& book) {
+    BookCounter c;
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
+    if (!q.next()) return c;
+    c.automatic = true;
+    c.proposes = !q.value(0).isNull() && !q.value(1).isNull();
+    c.prefix = textFromDb(q.value(0));
+    c.counter = textFromDb(q.value(1));
+    return c;
+}
+
+}  // namespace
+
+QString DocumentNumbering::nextBookCounter(const QString& counter) {
+    int digits = 0;
+    while (digits < counter.size() && counter[digits].isDigit()) ++digits;
+    const qlonglong value = digits ? counter.left(digits).toLongLong() : 0;
+    return QStringLiteral("%1").arg(value + 1, int(counter.size()), 10, QLatin1Char('0'));
+}
+
+QString DocumentNumbering::taxNumber(bool followsDocument, const QString& docno, const QString& typedTaxno) {
+    return followsDocument ? docno : typedTaxno;
+}
+
+QString DocumentNumbering::proposal(const NumberSource& source) {
+    if (source.series) {
+        cRuning series(m_conn);
+        return series.IsRuning(*source.series) ? series.fGetLastRuningDocNO(*source.series) : QString();
+    }
+    const BookCounter c = readBookCounter(m_conn, source.book.trimmed());
+    return c.proposes ? c.prefix + c.counter : QString();
+}
+
+bool DocumentNumbering::taken(const NumberSource& source, const QString& number) {
+    return toInteger(m_conn.Scalar(
+               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(source.table, source.numberColumn),
+               {number})) > 0;
+}
+
+// The book's counter moves on by one step for every new document; a document still
+// holding the proposal gets the number of the step taken.
+std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& source, bool proposal) {
+    const QString book = source.book.trimmed();
+    int races = 0;
+    for (int tries = 0; tries < kNumberTries;) {
+        const BookCounter counter = readBookCounter(m_conn, book);
+        if (!counter.automatic) return std::nullopt;
+        const int moved = m_conn.Execute(
+            QStringLiteral(
+                "UPDATE tb_gl_book SET docno = ? WHERE bookid = ? AND runyn = 1 AND COALESCE(docno, '') = ?"),
+            {nextBookCounter(counter.counter), book, counter.counter});
+        if (moved == 0) {
+            if (++races > kCounterRaces) break;
+            continue;  // another workstation moved it in between: read it again
+        }
+        if (!proposal || !counter.proposes) return std::nullopt;
+        const QString number = counter.prefix + counter.counter;
+        ++tries;
+        if (!taken(source, number)) return TakenNumber{number, true};
+    }
+    if (proposal && readBookCounter(m_conn, book).proposes) throw NumberRefused{kCheckNumbering, true};
+    return std::nullopt;
+}
+
+std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource& source, bool proposal) {
+    cRuning series(m_conn);
+    if (!proposal || !series.IsRuning(*source.series)) return std::nullopt;
+    for (int tries = 0; tries < kNumberTries; ++tries) {
+        QString number;
+        if (!series.fTakeRuningDocNO(*source.series, number)) throw NumberRefused{};  // reported there
+        if (!taken(source, number)) return TakenNumber{number, true};
+    }
+    throw NumberRefused{kCheckNumbering, true};
+}
+
+TakenNumber DocumentNumbering::take(const NumberSource& source, bool isNew, const QString& typed,
+                                    const QString& proposed, const QString& storedNumber) {
+    const QString number = typed.trimmed();
+    if (!isNew) {
+        if (number.isEmpty()) throw NumberRefused{kNoNumber};
+        if (number != storedNumber.trimmed() && taken(source, number)) throw NumberRefused{kTaken.arg(number)};
+        return TakenNumber{number, false};
+    }
+    const bool proposal = number.isEmpty() || number == proposed.trimmed();
+    const std::optional<TakenNumber> fromSource =
+        source.series ? takeFromSeries(source, proposal) : takeFromBook(source, proposal);
+    if (fromSource) return *fromSource;
+    if (number.isEmpty()) throw NumberRefused{kNoNumber};
+    if (taken(source, number)) throw NumberRefused{kTaken.arg(number)};
+    return TakenNumber{number, false};
+}

@@ -1,0 +1,62 @@
+#pragma once
+// One numbering for every document: a new document's number comes from its numbering
+// series or from its journal book, taken by compare-and-set inside the save's
+// transaction, so that two workstations never store the same number. The number shown
+// to the user beforehand is only a proposal; the save answers the number really taken.
+#include "schema/Series.h"
+
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+// Where a document's numbers come from and where its numbers are stored.
+struct NumberSource {
+    std::optional<RuningKind> series;  // a numbering series (tb_sys_docruning) ...
+    QString book;                      // ... or a journal book numbering automatically (tb_gl_book)
+    QString table;                     // the documents' table
+    QString numberColumn;              // its number column, compared over every row
+};
+
+struct TakenNumber {
+    QString number;
+    bool fromSource = false;  // taken from the series or book (not typed)
+};
+
+// A save the numbering refuses; an empty message was reported where it failed.
+struct NumberRefused {
+    QString message;
+    bool warning = false;
+};
+
+class DocumentNumbering {
+public:
+    explicit DocumentNumbering(Connection& conn) : m_conn(conn) {}
+
+    // The number proposed to a new document; empty when its source numbers nothing.
+    QString proposal(const NumberSource& source);
+
+    // Inside the save's transaction. A new document whose number is empty or still the
+    // proposal takes the source's next free number (numbers already stored are passed
+    // over); a number typed over it is kept, and a book's counter still moves on. A
+    // stored document keeps its number; one changed must be free. Throws NumberRefused.
+    TakenNumber take(const NumberSource& source, bool isNew, const QString& typed, const QString& proposed,
+                     const QString& storedNumber = QString());
+
+    // True when a document of the table already has the number.
+    bool taken(const NumberSource& source, const QString& number);
+
+    // The counter after `counter`: its leading digits plus one at its width ("0099" gives
+    // "0100", "A12" gives "001", "" gives "1").
+    static QString nextBookCounter(const QString& counter);
+    // The tax-invoice number of a document: its own number when the option makes the
+    // tax-invoice number follow it, else the number typed.
+    static QString taxNumber(bool followsDocument, const QString& docno, const QString& typedTaxno);
+
+private:
+    std::optional<TakenNumber> takeFromBook(const NumberSource& source, bool proposal);
+    std::optional<TakenNumber> takeFromSeries(const NumberSource& source, bool proposal);
+
+    Connection& m_conn;
+};

@@ -1,0 +1,113 @@
+#include "documents/DocumentRules.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+
+namespace rules {
+
+namespace {
+
+// Codes compare as under the classic server collation, where trailing blanks do not count.
+QString codeKey(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ') --n;
+    return code.left(n);
+}
+
+qint64 count(Connection& conn, const QString& sql, const QVariantList& params) {
+    return toInteger(conn.Scalar(sql, params));
+}
+
+void excludeOwn(QString& sql, QVariantList& params, const QString& column, const OwnRows& own) {
+    if (own.docno.isEmpty()) return;
+    if (own.module.isEmpty()) {
+        sql += QStringLiteral(" AND (COALESCE(%1, '') <> ?)").arg(column);
+        params << codeKey(own.docno);
+    } else {
+        sql += QStringLiteral(" AND NOT (COALESCE(%1, '') = ? AND COALESCE(apprecord, '') = ?)").arg(column);
+        params << codeKey(own.docno) << codeKey(own.module);
+    }
+}
+
+QStringList rowsOf(Connection& conn, const QString& sql, const QVariantList& params) {
+    QStringList items;
+    QSqlQuery q = conn.Query(sql, params);
+    while (q.next()) items << textFromDb(q.value(0));
+    return items;
+}
+
+}  // namespace
+
+bool outsideAccountingPeriods(Connection& conn, const QDate& date) {
+    if (!date.isValid()) return true;
+    return count(conn,
+                 QStringLiteral("SELECT COUNT(*) FROM (SELECT MIN(bdate) AS first_day, MAX(ndate) AS last_day "
+                                "FROM tb_gl_periodsub) span WHERE ? BETWEEN span.first_day AND span.last_day"),
+                 {date}) == 0;
+}
+
+bool inLockedPeriod(Connection& conn, const QDate& date) {
+    if (!date.isValid()) return false;
+    return count(conn,
+                 QStringLiteral("SELECT COUNT(glperiod) FROM v_gl_listperiod WHERE (gllock = 1) AND (? BETWEEN bdate "
+                                "AND ndate)"),
+                 {date}) > 0;
+}
+
+QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout,
+                        const OwnRows& own) {
+    QStringList conditions;
+    QVariantList params;
+    for (const HeldNumber& c : cheques) {
+        if (c.number.trimmed().isEmpty()) continue;
+        conditions << QStringLiteral("((chqno = ?) AND (bankid = ?) AND (inout = ?))");
+        params << codeKey(c.number) << codeKey(c.other) << inout;
+    }
+    if (conditions.isEmpty()) return {};
+    // Register rows that refer to a cheque already registered ("R") do not count.
+    QString sql = QStringLiteral("SELECT chqno || '/' || bankid FROM tb_chq_chequetrans WHERE (") +
+                  conditions.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (COALESCE(status, 'N') <> 'R')");
+    excludeOwn(sql, params, QStringLiteral("docno"), own);
+    return rowsOf(conn, sql + QStringLiteral(" ORDER BY chqno, bankid"), params);
+}
+
+QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoices, const QString& statustax,
+                            const OwnRows& own) {
+    const bool anyPerson = statustax.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+    QStringList conditions;
+    QVariantList params;
+    for (const HeldNumber& t : invoices) {
+        if (t.number.trimmed().isEmpty()) continue;
+        if (anyPerson) {
+            conditions << QStringLiteral("((taxno = ?) AND (statustax = ?))");
+            params << codeKey(t.number) << statustax;
+        } else {
+            conditions << QStringLiteral("((taxno = ?) AND (statustax = ?) AND (personid = ?))");
+            params << codeKey(t.number) << statustax << codeKey(t.other);
+        }
+    }
+    if (conditions.isEmpty()) return {};
+    QString sql =
+        QStringLiteral("SELECT COALESCE(taxno, '') || '/' || COALESCE(personid, '') FROM tb_vat_doctax WHERE (") +
+        conditions.join(QStringLiteral(" OR ")) + u')';
+    excludeOwn(sql, params, QStringLiteral("docno_ref"), own);
+    return rowsOf(conn, sql + QStringLiteral(" ORDER BY taxno, personid"), params);
+}
+
+bool chequeAdjusted(Connection& conn, const QString& chqno, const QString& bankid) {
+    return count(conn,
+                 QStringLiteral("SELECT COUNT(chqno) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = ?"),
+                 {codeKey(chqno), codeKey(bankid)}) > 0;
+}
+
+bool chequeDeposited(Connection& conn, const QString& chqno, const QString& bankid) {
+    return count(conn,
+                 QStringLiteral("SELECT COUNT(chqno) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout "
+                                "= 'I' AND depositchq = 'Y'"),
+                 {codeKey(chqno), codeKey(bankid)}) > 0;
+}
+
+}  // namespace rules

@@ -1,0 +1,46 @@
+#pragma once
+// The rules of the documents that read company tables, on values: the accounting
+// periods and their locks, cheques and tax invoices the registers already hold for
+// another document, cheques held by later documents. Every value is a bound parameter;
+// codes compare as the database compares them (case-blind, trailing blanks not
+// counting). A rule that cannot run throws (SvError), so that the save stops.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Connection;
+
+namespace rules {
+
+// True when the date lies outside the span from the first day of the first accounting
+// period to the last day of the last one; also for a null date and while there are no
+// periods.
+bool outsideAccountingPeriods(Connection& conn, const QDate& date);
+// True when the date lies in a locked period (both ends count).
+bool inLockedPeriod(Connection& conn, const QDate& date);
+
+// A number a document holds (a cheque's or a tax invoice's) with its bank or person.
+struct HeldNumber {
+    QString number;
+    QString other;
+};
+// The document whose own register rows do not count; empty docno: a new document.
+struct OwnRows {
+    QString docno;
+    QString module;  // empty: every module's rows of the number
+};
+
+// The cheques the register already holds for the same bank and direction ("I" received,
+// "O" issued), rows that refer to a cheque ("R") left out, each as "number/bank".
+QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout, const OwnRows& own);
+// The tax invoices the register already holds: a sales one ("S") by number, a purchase
+// one by number and supplier; each as "number/person".
+QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoices, const QString& statustax,
+                            const OwnRows& own);
+
+// True when a later document holds the cheque: cleared or returned, or (received) deposited.
+bool chequeAdjusted(Connection& conn, const QString& chqno, const QString& bankid);
+bool chequeDeposited(Connection& conn, const QString& chqno, const QString& bankid);
+
+}  // namespace rules

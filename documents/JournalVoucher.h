@@ -1,0 +1,156 @@
+#pragma once
+// A journal voucher not yet posted, as a value: its header (tb_gl_trans), its ledger
+// lines (tb_gl_transsub) and the lists kept through the posting writers under the
+// voucher's source (module GL, kind JV, its number): transfers paid and received,
+// cheques issued and received, purchase and sales tax rows. Its rules, its store and the
+// postings derived from it need no widget.
+#include "documents/DeclaredPostings.h"
+#include "documents/DocumentFault.h"
+#include "documents/DocumentLines.h"
+#include "documents/DocumentNumbering.h"
+#include "documents/PostedState.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class Connection;
+
+struct JournalVoucher {
+    // The line lists, in the order the voucher shows and stores them.
+    enum List { Ledger, TransfersOut, TransfersIn, ChequesOut, ChequesIn, TaxPurchase, TaxSales };
+    static constexpr int kListCount = 7;
+    static constexpr int kLedgerRows = 50;
+    static constexpr int kTabRows = 15;
+    static constexpr int kTaxRows = 50;
+
+    enum TransferColumn { tfBook, tfBookName, tfBank, tfBranch, tfAmount, tfFee };
+    enum ChequeInColumn {
+        ciBank,
+        ciBankName,
+        ciBranch,
+        ciBranchName,
+        ciKind,
+        ciChqno,
+        ciDate,
+        ciAmount,
+        ciRemain,
+        ciPaid
+    };
+    enum ChequeOutColumn {
+        coBook,
+        coBookName,
+        coKind,
+        coChqno,
+        coDate,
+        coAmount,
+        coRemain,
+        coPaid,
+        coAccType,
+        coBank,
+        coBranch
+    };
+    enum TaxColumn { txNo, txDate, txEffect, txPerson, txPersonName, txDescription, txBase, txRate, txVat };
+
+    // The module of vouchers entered in the ledger; another one belongs to that module's document.
+    static const QString kLedgerSource;
+
+    QString book;
+    QString docno;
+    QDate docdate;
+    QString docnoRef;
+    QDate docdateRef;  // null: none
+    QString description;
+    QString pattern;
+    QString source = kLedgerSource;  // apprecord
+    QString emprec;                  // who saves it
+    std::array<DocumentLines, kListCount> lists;
+    bool payFeeOut = false;                        // the supplier pays the fee of the transfers paid
+    bool payFeeIn = false;                         // the fee of the transfers received is charged
+    QString chequeStateOut = QStringLiteral("W");  // "W" in hand, "P" cleared, "R" returned
+    QString chequeStateIn = QStringLiteral("W");
+
+    DocumentLines& lines(List l) { return lists[l]; }
+    const DocumentLines& lines(List l) const { return lists[l]; }
+    QVariantList key() const { return {book, docno}; }
+    bool enteredInLedger() const { return source == kLedgerSource; }
+    // The sum of the debits (stored as the voucher's total).
+    Decimal total() const;
+
+    // The descriptor of each list's lines.
+    static LineDescriptor descriptor(List list);
+    // Where its numbers come from: the book's counter.
+    NumberSource numberSource() const;
+    // The header that freezes the voucher once posted.
+    static FrozenHeader frozenHeader();
+    // The postings of the tabs, derived from the value.
+    DeclaredPostings postings() const;
+};
+
+// The effect of a tax row as stored: "-" (tax decrease) for "-" or "_", "+" for anything else.
+QString taxEffect(const QString& typed);
+
+// The rules a voucher breaks, first one first, as the save asks them before it writes:
+// the period and its lock, the book, the detail accounts of the lines, the balance, and
+// the cheques and tax invoices the registers already hold for another document. The
+// number's own rules belong to the numbering. `storedNumber`: the number stored before
+// (empty for a new voucher).
+std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
+                                                 const QString& storedNumber);
+
+// The phrase telling that a later document holds one of the voucher's cheques (deposited,
+// cleared or returned), ending in what is refused ("แก้ไข", "ลบ"); empty when none is held.
+QString journalChequesHeld(Connection& conn, const JournalVoucher& v, const QString& deleteOrEdit);
+
+// A journal pattern's book, description and lines. A percentage pattern spreads the
+// amount `spread()` gives (asked only for such a pattern) over its lines, rounded to the
+// satang, each side's last line taking what the rounding left. None when no pattern has the id.
+struct JournalPatternFill {
+    QString book;
+    QString description;
+    DocumentLines lines;
+};
+std::optional<JournalPatternFill> fillFromJournalPattern(Connection& conn, const QString& patternId,
+                                                         const std::function<Decimal()>& spread);
+
+// A bank book with the names of its bank and branch; empty texts when not on file.
+struct BankBookNames {
+    QString name, bank, branch, accType, bankid, branchid;
+};
+BankBookNames readBankBook(Connection& conn, const QString& bookId);
+
+// A save or delete the store refuses, with the message to show.
+struct DocumentRefused {
+    QString message;
+};
+
+class JournalVoucherStore {
+public:
+    explicit JournalVoucherStore(Connection& conn) : m_conn(conn) {}
+
+    // The stored voucher with the key (book, number), every list read; none when gone.
+    // Throws SvError on failure.
+    std::optional<JournalVoucher> load(const QVariantList& key);
+    // The header alone, lists left empty; none when gone.
+    std::optional<JournalVoucher> loadHeader(const QVariantList& key);
+    // Reads one list of the voucher (and the tab's state: fee box, cheque state).
+    void loadList(JournalVoucher& v, JournalVoucher::List list);
+
+    // Inside the caller's transaction: refuses a voucher posted meanwhile (on its locked
+    // header row, before anything is written: DocumentRefused), takes its number
+    // (NumberRefused), then writes the header, the lines and the postings of its tabs
+    // (removing those stored under the old number). `storedKey` is empty for a new
+    // voucher; `proposed` the number the book proposed to it. Answers the number taken.
+    TakenNumber save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed = QString());
+    // Inside the caller's transaction: refuses a posted voucher (DocumentRefused), then
+    // removes its lines, the postings of its tabs when it was entered in the ledger (those
+    // of a module's voucher belong to the module's document) and its header.
+    void remove(const QVariantList& key);
+
+private:
+    Connection& m_conn;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Whether a stored document is frozen (posted to the ledger, or otherwise no longer to be
+// changed), asked once per save or delete inside its transaction, on the header row read
+// locked before anything is written: no other workstation can post it between the
+// answer and the writes, and a save never reads its own write.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class Connection;
+
+struct FrozenHeader {
+    QString table;
+    QStringList keyColumns;
+    QString frozenColumn;  // a flag column: any value but 0 (or NULL) freezes the document
+};
+
+// Inside the caller's transaction (std::logic_error otherwise): locks the header row of
+// the key and tells whether it is frozen; a row that is gone is not.
+bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVariantList& key);

@@ -1,0 +1,115 @@
+// One numbering for every document: two workstations taking numbers at once from a book
+// or from a series each get their own, on both engines; a typed number is kept, one
+// stored already refused; the tax-invoice number follows the document's when asked.
+#include "documents/DocumentNumbering.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QSet>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class DocumentNumberingTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname, runyn, prefix, docno) VALUES ('JV', 'general', "
+                           "1, 'JV', '0001')"));
+        conn.Execute(
+            QStringLiteral(
+                "UPDATE tb_sys_docruning SET lastdocno = 'SO-0001', pattern = NULL, running_yn = 1 WHERE id = ?"),
+            {cRuningId()});
+    }
+    static QString cRuningId() { return QStringLiteral("AR003"); }
+
+    static NumberSource book() {
+        NumberSource s;
+        s.book = QStringLiteral("JV");
+        s.table = QStringLiteral("tb_gl_trans");
+        s.numberColumn = QStringLiteral("docno");
+        return s;
+    }
+    static NumberSource series() {
+        NumberSource s;
+        s.series = RuningKind(7);
+        s.table = QStringLiteral("tb_ar_createar");
+        s.numberColumn = QStringLiteral("docno");
+        return s;
+    }
+};
+
+TEST_P(DocumentNumberingTest, TwoWorkstationsTakeDistinctNumbersAtOnce) {
+    for (const NumberSource& source : {book(), series()}) {
+        const QString proposal = DocumentNumbering(conn).proposal(source);
+        ASSERT_FALSE(proposal.isEmpty());
+        constexpr int kWorkstations = 2, kEach = 5;
+        QStringList taken[kWorkstations];
+        std::atomic<int> ready{0};
+        std::atomic<bool> failed{false};
+        std::vector<std::thread> runs;
+        for (int w = 0; w < kWorkstations; ++w)
+            runs.emplace_back([&, w] {
+                Connection c;
+                if (!c.Open(connectionText())) {
+                    failed = true;
+                    return;
+                }
+                ++ready;
+                while (ready < kWorkstations) std::this_thread::yield();
+                try {
+                    for (int i = 0; i < kEach; ++i) {
+                        Transaction tx(c);
+                        taken[w] << DocumentNumbering(c).take(source, true, proposal, proposal).number;
+                        tx.commit();
+                    }
+                } catch (...) {
+                    failed = true;
+                }
+            });
+        for (std::thread& t : runs) t.join();
+        ASSERT_FALSE(failed);
+        const QStringList all = taken[0] + taken[1];
+        EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), kWorkstations * kEach) << all.join(' ').toStdString();
+    }
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT docno FROM tb_gl_book WHERE bookid = 'JV'")).toString(),
+              QStringLiteral("0011"));
+}
+
+TEST_P(DocumentNumberingTest, TypedNumbersAndStoredOnes) {
+    Transaction tx(conn);
+    DocumentNumbering n(conn);
+    // The proposal is passed over when a row holds it.
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (bookid, docno, postgl) VALUES ('JV', 'JV0001', 0)"));
+    EXPECT_EQ(n.take(book(), true, QStringLiteral("JV0001"), QStringLiteral("JV0001")).number,
+              QStringLiteral("JV0002"));
+    // A typed number is kept, and the counter still moves on.
+    const TakenNumber typed = n.take(book(), true, QStringLiteral("X-1"), QStringLiteral("JV0003"));
+    EXPECT_EQ(typed.number, QStringLiteral("X-1"));
+    EXPECT_FALSE(typed.fromSource);
+    EXPECT_EQ(n.proposal(book()), QStringLiteral("JV0004"));
+    // A typed number stored already, new or changed, is refused.
+    EXPECT_THROW(n.take(book(), true, QStringLiteral("JV0001"), QStringLiteral("JV0004")), NumberRefused);
+    EXPECT_THROW(n.take(book(), false, QStringLiteral("JV0001"), QString(), QStringLiteral("X-1")), NumberRefused);
+    EXPECT_EQ(n.take(book(), false, QStringLiteral("JV0001"), QString(), QStringLiteral("JV0001")).number,
+              QStringLiteral("JV0001"));
+    EXPECT_EQ(DocumentNumbering::taxNumber(true, QStringLiteral("SO-1"), QStringLiteral("T-9")),
+              QStringLiteral("SO-1"));
+    EXPECT_EQ(DocumentNumbering::taxNumber(false, QStringLiteral("SO-1"), QStringLiteral("T-9")),
+              QStringLiteral("T-9"));
+}
+
+INSTANTIATE_DB_TEST(DocumentNumberingTest);
+
+TEST(BookCounter, NextCounterKeepsItsWidth) {
+    const std::pair<const char*, const char*> cases[] = {{"0005", "0006"}, {"0099", "0100"}, {"9999", "10000"},
+                                                         {"A12", "001"},   {"", "1"},        {"12AB", "0013"}};
+    for (const auto& [from, to] : cases)
+        EXPECT_EQ(DocumentNumbering::nextBookCounter(QLatin1String(from)), QLatin1String(to)) << from;
+}
+
+}  // namespace

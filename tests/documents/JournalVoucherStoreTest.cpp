@@ -1,0 +1,274 @@
+// A journal voucher as a value on both engines, no widget created: saved, read back and
+// deleted with its lines and the postings of its tabs; its postings follow a changed
+// number; a voucher posted by another workstation during the save or the delete stays
+// as posted; the rules answer the first one broken.
+#include "core/cKeelwork.h"
+#include "documents/JournalVoucher.h"
+#include "documents/LedgerLines.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QSqlQuery>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using J = JournalVoucher;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class JournalVoucherStoreTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')"));
+        for (const char* no : {"1100", "2100"})
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 1, 0)"),
+                {QLatin1String(no), QStringLiteral("acc ") + QLatin1String(no)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(QStringLiteral(
+            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0), (2024, 2, '2024-07-01', '2024-12-31', 1)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                           "VALUES ('SA1', 'saving', 'S', 'BBL', '')"));
+    }
+
+    static DocumentLine ledgerLine(const char* accno, const char* dr, const char* cr) {
+        DocumentLine l = blankLine(J::descriptor(J::Ledger));
+        l.setText(ledgerline::accno, QLatin1String(accno));
+        l.setAmount(ledgerline::amountdr, *Decimal::parse(QString::fromLatin1(dr)));
+        l.setAmount(ledgerline::amountcr, *Decimal::parse(QString::fromLatin1(cr)));
+        l.setText(ledgerline::depid, QStringLiteral("D1"));
+        l.setText(ledgerline::projectid, QStringLiteral("P1"));
+        return l;
+    }
+
+    // A balanced voucher with a transfer, a received cheque and a sales tax row.
+    static J voucher(const QString& docno) {
+        J v;
+        v.book = QStringLiteral("JV");
+        v.docno = docno;
+        v.docdate = QDate(2024, 3, 15);
+        v.description = u8("ค่าบริการ");
+        v.emprec = QStringLiteral("E1");
+        v.lines(J::Ledger) = {ledgerLine("1100", "107", "0"), ledgerLine("2100", "0", "107")};
+        DocumentLine t = blankLine(J::descriptor(J::TransfersIn));
+        t.setText(J::tfBook, QStringLiteral("SA1"));
+        t.setAmount(J::tfAmount, Decimal(50));
+        v.lines(J::TransfersIn) = {t};
+        DocumentLine c = blankLine(J::descriptor(J::ChequesIn));
+        c.setText(J::ciBank, QStringLiteral("BBL"));
+        c.setText(J::ciKind, QStringLiteral("N"));
+        c.setText(J::ciChqno, QStringLiteral("C-1"));
+        c.setDate(J::ciDate, QDate(2024, 3, 20));
+        c.setAmount(J::ciAmount, Decimal(57));
+        c.setAmount(J::ciPaid, Decimal(57));
+        v.lines(J::ChequesIn) = {c};
+        DocumentLine x = blankLine(J::descriptor(J::TaxSales));
+        x.setText(J::txNo, QStringLiteral("IV-1"));
+        x.setDate(J::txDate, QDate(2024, 3, 15));
+        x.setText(J::txEffect, QStringLiteral("+"));
+        x.setAmount(J::txBase, Decimal(100));
+        x.setAmount(J::txRate, Decimal(7));
+        x.setAmount(J::txVat, Decimal(7));
+        v.lines(J::TaxSales) = {x};
+        return v;
+    }
+
+    TakenNumber save(const J& v, const QVariantList& storedKey = {}) {
+        Transaction tx(conn);
+        const TakenNumber n = JournalVoucherStore(conn).save(v, storedKey);
+        tx.commit();
+        return n;
+    }
+
+    void remove(const QVariantList& key) {
+        Transaction tx(conn);
+        JournalVoucherStore(conn).remove(key);
+        tx.commit();
+    }
+
+    // Rows of every table the voucher writes, as "table:number".
+    QStringList rowsByNumber() {
+        return rowsOf(QStringLiteral(
+            "SELECT 'trans:' || docno FROM tb_gl_trans UNION ALL SELECT 'lines:' || docno FROM tb_gl_transsub "
+            "UNION ALL SELECT 'transfer:' || docno_ref FROM tb_Sys_TransferMoney UNION ALL SELECT 'cheque:' || docno "
+            "FROM "
+            "tb_chq_chequetrans UNION ALL SELECT 'tax:' || docno_ref FROM tb_vat_doctax ORDER BY 1"));
+    }
+};
+
+TEST_P(JournalVoucherStoreTest, SavedReadBackAndDeletedWithoutWidgets) {
+    const J v = voucher(QStringLiteral("A-1"));
+    EXPECT_EQ(save(v).number, QStringLiteral("A-1"));
+
+    const std::optional<J> back = JournalVoucherStore(conn).load(v.key());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->docdate, v.docdate);
+    EXPECT_EQ(back->description, v.description);
+    EXPECT_FALSE(back->docdateRef.isValid());  // stored as the empty date, read as none
+    EXPECT_EQ(back->total(), Decimal(107));
+    for (int l = 0; l < J::kListCount; ++l) {
+        const J::List list = J::List(l);
+        ASSERT_EQ(back->lines(list).size(), v.lines(list).size()) << l;
+        const LineDescriptor d = J::descriptor(list);
+        for (int r = 0; r < v.lines(list).size(); ++r)
+            for (int c = 0; c < d.columns.size(); ++c)
+                if (!d.columns[c].column.isEmpty()) {
+                    EXPECT_EQ(back->lines(list)[r].values[c].toString(), v.lines(list)[r].values[c].toString())
+                        << "list " << l << " column " << c;
+                }
+    }
+    EXPECT_EQ(back->lines(J::TransfersIn)[0].text(J::tfBookName), QStringLiteral("saving"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord, postgl FROM tb_gl_trans")), QStringList{"GL|0"});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT DISTINCT apprecord FROM tb_gl_transsub")), QStringList{"GL"});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT personid, paydesc FROM tb_chq_chequetrans")), QStringList{"-|-"});
+
+    remove(v.key());
+    EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
+}
+
+// The number (or the book) changed: every posting moves with it, none stays under the old one.
+TEST_P(JournalVoucherStoreTest, PostingsFollowAChangedNumber) {
+    J v = voucher(QStringLiteral("A-1"));
+    save(v);
+    v.docno = QStringLiteral("A-2");
+    save(v, {QStringLiteral("JV"), QStringLiteral("A-1")});
+    EXPECT_EQ(rowsByNumber(),
+              (QStringList{"cheque:A-2", "lines:A-2", "lines:A-2", "tax:A-2", "trans:A-2", "transfer:A-2"}));
+    // A number another voucher holds is refused and nothing moves.
+    J other = voucher(QStringLiteral("B-1"));
+    other.lines(J::ChequesIn)[0].setText(J::ciChqno, QStringLiteral("C-2"));
+    other.lines(J::TaxSales)[0].setText(J::txNo, QStringLiteral("IV-2"));
+    save(other);
+    v.docno = QStringLiteral("B-1");
+    EXPECT_THROW(save(v, {QStringLiteral("JV"), QStringLiteral("A-2")}), NumberRefused);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans ORDER BY docno")), (QStringList{"A-2", "B-1"}));
+}
+
+// Another workstation posts the voucher while holding its transaction open; the save and
+// the delete wait for it, then find the voucher posted and change nothing.
+TEST_P(JournalVoucherStoreTest, PostedDuringTheSaveOrDeleteStaysPosted) {
+    const J v = voucher(QStringLiteral("A-1"));
+    save(v);
+    for (const bool deleting : {false, true}) {
+        conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
+        std::atomic<bool> posting{false};
+        std::atomic<bool> failed{false};
+        std::thread run([&] {
+            Connection other;
+            if (!other.Open(connectionText())) {
+                failed = true;
+                posting = true;
+                return;
+            }
+            Transaction tx(other);
+            other.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'JV' AND docno = 'A-1'"));
+            posting = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the run goes on meanwhile
+            tx.commit();
+        });
+        while (!posting) std::this_thread::yield();
+        J changed = v;
+        changed.description = QStringLiteral("changed");
+        try {
+            if (deleting)
+                remove(v.key());
+            else
+                save(changed, v.key());
+            ADD_FAILURE() << "a posted voucher was " << (deleting ? "deleted" : "saved");
+        } catch (const DocumentRefused& r) {
+            EXPECT_EQ(r.message, deleting ? u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")
+                                          : u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
+        }
+        run.join();
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description, postgl FROM tb_gl_trans")), QStringList{u8("ค่าบริการ|1")});
+        EXPECT_EQ(rowsByNumber().size(), 6);
+    }
+}
+
+// The first rule broken is answered, with the place to mend it.
+TEST_P(JournalVoucherStoreTest, RulesAnswerTheFirstBroken) {
+    struct Case {
+        const char* name;
+        std::function<void(J&)> change;
+        QString message;  // empty: no fault
+        QString field;
+        int list;
+        int row;
+    };
+    const Case cases[] = {
+        {"valid", [](J&) {}, {}, {}, -1, 0},
+        {"outside periods", [](J& v) { v.docdate = QDate(2023, 12, 31); },
+         u8("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...")
+             .arg(gobjKeelwork().Date2Str(QDate(2023, 12, 31))),
+         QStringLiteral("docdate"), -1, 0},
+        {"locked period", [](J& v) { v.docdate = QDate(2024, 7, 1); },
+         u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."), QStringLiteral("docdate"), -1,
+         0},
+        {"no number", [](J& v) { v.docno.clear(); }, u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"), -1, 0},
+        {"no book", [](J& v) { v.book.clear(); }, u8("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"), -1, 0},
+        {"unknown book", [](J& v) { v.book = QStringLiteral("ZZ"); }, u8("ไม่พบ รหัสสมุดรายวัน [ZZ]"),
+         QStringLiteral("bookid"), -1, 0},
+        {"unknown account",
+         [](J& v) { v.lines(J::Ledger)[1].setText(ledgerline::accno, QStringLiteral("9")); },
+         u8("รายการบัญชี ลำดับที่ 2 ไม่พบ รหัสผังบัญชี [9] โปรดระบุใหม่ "),
+         {},
+         J::Ledger,
+         2},
+        {"negative debit",  // -100 and 100 on one side balance nothing
+         [](J& v) {
+             v.lines(J::Ledger)[0].setAmount(ledgerline::amountdr, Decimal(-100));
+             v.lines(J::Ledger) << ledgerLine("2100", "100", "0");
+             v.lines(J::Ledger)[1].setAmount(ledgerline::amountcr, Decimal(0));
+         },
+         u8("รายการบัญชี ลำดับที่ 1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง "),
+         {},
+         J::Ledger,
+         1},
+        {"unbalanced",
+         [](J& v) { v.lines(J::Ledger)[1].setAmount(ledgerline::amountcr, Decimal(106)); },
+         u8("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."),
+         {},
+         -1,
+         0},
+        {"module's voucher",
+         [](J& v) { v.source = QStringLiteral("SAL"); },
+         u8("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ SAL"),
+         {},
+         -1,
+         0},
+    };
+    for (const Case& c : cases) {
+        J v = voucher(QStringLiteral("A-1"));
+        c.change(v);
+        const std::optional<DocumentFault> f = checkJournalVoucher(conn, v, QString());
+        if (c.message.isEmpty()) {
+            EXPECT_FALSE(f) << c.name << ": " << f->message.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(f) << c.name;
+        EXPECT_EQ(f->message, c.message) << c.name;
+        EXPECT_EQ(f->field, c.field) << c.name;
+        EXPECT_EQ(f->list, c.list) << c.name;
+        EXPECT_EQ(f->row, c.row) << c.name;
+    }
+    // A cheque or tax invoice another voucher holds; the voucher's own rows do not count.
+    save(voucher(QStringLiteral("A-1")));
+    EXPECT_FALSE(checkJournalVoucher(conn, voucher(QStringLiteral("A-1")), QStringLiteral("A-1")));
+    const std::optional<DocumentFault> f = checkJournalVoucher(conn, voucher(QStringLiteral("B-1")), QString());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->message, u8("รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\nC-1/BBL"));
+    EXPECT_EQ(f->list, J::ChequesIn);
+}
+
+INSTANTIATE_DB_TEST(JournalVoucherStoreTest);
+
+}  // namespace
