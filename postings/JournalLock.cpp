@@ -1,5 +1,6 @@
 #include "postings/JournalLock.h"
 
+#include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -19,6 +20,14 @@ QString closeRunningText() {
     return QStringLiteral(
         "กำลังประมวลผลสิ้นปีอยู่ที่หน้าต่างหรือเครื่องอื่น ไม่อนุญาติให้บันทึกหรือลบเอกสารของปีนี้ "
         "โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง..");
+}
+
+QString journalBusyText() { return QStringLiteral("กำลังประมวลผลสิ้นปีอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง.."); }
+
+std::unique_ptr<UseMark> holdJournalShared(Connection& conn) {
+    std::unique_ptr<UseMark> lock = conn.runLock(kJournalLock, RunLockMode::Shared);
+    if (!lock) throw SvError(SvError::InvalidCall, journalBusyText());
+    return lock;
 }
 
 std::unique_ptr<UseMark> holdJournalForVoucher(Connection& conn, const QDate& docdate, QString* refusal) {

@@ -24,6 +24,12 @@ QDate closedThrough(Connection& conn);
 // year passes without the lock). Throws SvError when it cannot be told.
 std::unique_ptr<UseMark> holdJournalForVoucher(Connection& conn, const QDate& docdate, QString* refusal);
 
+// Held shared by a tool that rewrites the journal (account or book replacement, clean-up,
+// clearing), from before its transaction until after it ends. Throws SvError with
+// journalBusyText() while a close runs, or when it cannot be told.
+std::unique_ptr<UseMark> holdJournalShared(Connection& conn);
+
 // The refusals' texts.
 QString closedYearText(const QDate& closedThrough);
 QString closeRunningText();
+QString journalBusyText();

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "forms/cUser.h"
+#include "postings/JournalLock.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -174,6 +175,7 @@ const QVector<ClearStep>& clearSteps() {
 }
 
 void clearData(Connection& conn, bool delMaster, bool delPatternGL) {
+    const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     for (const ClearStep& s : clearSteps()) {
         if (s.master && !delMaster) continue;
@@ -205,6 +207,7 @@ QString getAppcode(const QComboBox* combo) {
 
 int replaceAccno(Connection& conn, const QString& oldAccno, const QString& newAccno, bool glOnly,
                  const QString& appCode) {
+    const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     int count = 0;
     if (glOnly) {
@@ -246,6 +249,7 @@ int cleanTransGl(Connection& conn, const QString& appCode) {
     const QString where = all ? QStringLiteral(" WHERE apprecord <> 'GL'")
                               : QStringLiteral(" WHERE (apprecord <> 'GL') AND (apprecord = ?)");
     const QVariantList params = all ? QVariantList() : QVariantList{appCode};
+    const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     int rows = conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + where, params);
     step(QStringLiteral("tb_gl_trans"));
@@ -316,6 +320,7 @@ QString bookListSql(const BookSourceKind& kind, QVariantList* params) {
 }
 
 int changeBookid(Connection& conn, const QStringList& docnos, const QString& newBookId) {
+    const auto journal = holdJournalShared(conn);
     static const char* const tables[] = {"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans", "tb_gl_transsub"};
     Transaction tx(conn);
     int staged = 0;
@@ -338,6 +343,7 @@ int changeBookid(Connection& conn, const QStringList& docnos, const QString& new
 // ---- deletion of pending documents -----------------------------------------------------------
 
 int deletePendingDoc(Connection& conn, const QString& docno, bool gl, bool tax) {
+    const auto journal = holdJournalShared(conn);
     Transaction tx(conn);
     int rows = 0;
     if (gl) {

@@ -1,4 +1,5 @@
 #include "forms/MenuRegistry.h"
+#include "postings/JournalLock.h"
 #include "upkeep/HousekeepingFixture.h"
 #include "upkeep/HousekeepingWindows.h"
 #include "upkeep/frmChangeAccnoTrans.h"
@@ -537,6 +538,29 @@ TEST_P(ToolFailureTest, AFailurePartWayLeavesEverythingAsItWas) {
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
     }
+}
+
+// While a year-end close holds the journal (here or at another workstation) every tool
+// refuses and writes nothing; once it is over the tool runs.
+TEST_P(ToolFailureTest, NoToolRunsWhileACloseHoldsTheJournal) {
+    Connection closing;
+    ASSERT_TRUE(closing.Open(connectionText())) << closing.lastError().toStdString();
+    const QStringList before = everything();
+    {
+        std::unique_ptr<UseMark> close = closing.runLock(kJournalLock, RunLockMode::Alone);
+        ASSERT_TRUE(close);
+        for (const ToolRun& t : tools()) {
+            SCOPED_TRACE(t.name);
+            errorTexts.clear();
+            t.run(this);
+            EXPECT_EQ(errorTexts, QStringList{QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") + journalBusyText()});
+            EXPECT_EQ(everything(), before);
+        }
+    }
+    errorTexts.clear();
+    tools().front().run(this);
+    EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
+    EXPECT_NE(everything(), before);
 }
 
 TEST_P(ToolFailureTest, AUserWithoutTheRightsIsRefused) {
