@@ -120,7 +120,7 @@ Result run(BenchDatabase& db, Size size) {
     };
     const double toPdf = msOf([&] { report(rpt::ExportKind::Pdf, pdf); });
     const double toXlsx = msOf([&] { report(rpt::ExportKind::Xlsx, xlsx); });
-    const double baseline = fastestMsOf([&] { barePdf(conn, bare); });
+    const double baseline = msOf([&] { barePdf(conn, bare); });  // once, as the report
     require(QFileInfo(pdf).size() > 0 && QFileInfo(xlsx).size() > 0, QStringLiteral("no report file written"));
 
     r.notes << QStringLiteral("%1 pages; PDF %2 KB, workbook %3 KB")
