@@ -113,18 +113,24 @@ public:
           m_tax(conn.Prepare(QStringLiteral(
               "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, vatrate, "
               "amount, vat, totalamount, statustax, rowitem, doctype, taxmonth, taxyear) "
-              "VALUES (?, ?, ?, ?, '+', ?, ?, ?, ?, ?, 'S', 1, ?, ?, ?)"))),
-          // The keys the writers remove by.
-          m_removeStock(conn.Prepare(QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"))),
-          m_removeStockLines(
-              conn.Prepare(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"))),
-          m_removeVoucher(conn.Prepare(QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND "
-                                                      "doctype IN (?, '') AND docno_ref = ? AND bookid = ?"))),
-          m_removeVoucherLines(
-              conn.Prepare(QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec IN (?, '') AND "
-                                          "doctype IN (?, '') AND docno_ref = ? AND bookid = ?"))),
-          m_removeTax(conn.Prepare(QStringLiteral(
-              "DELETE FROM tb_vat_doctax WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?"))) {}
+              "VALUES (?, ?, ?, ?, '+', ?, ?, ?, ?, ?, 'S', 1, ?, ?, ?)"))) {}
+
+    // The removals are prepared once the tables hold the rows, as the server plans them on
+    // what it then knows of the tables; by the keys the writers remove by.
+    void prepareRemovals() {
+        Connection& conn = m_conn;
+        m_removeStock = conn.Prepare(QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"));
+        m_removeStockLines =
+            conn.Prepare(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"));
+        m_removeVoucher = conn.Prepare(QStringLiteral(
+            "DELETE FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ? AND "
+            "bookid = ?"));
+        m_removeVoucherLines = conn.Prepare(QStringLiteral(
+            "DELETE FROM tb_gl_transsub2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ? AND "
+            "bookid = ?"));
+        m_removeTax = conn.Prepare(
+            QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?"));
+    }
 
     void write(const Document& d) {
         const PostingSource& s = d.source;
@@ -276,6 +282,7 @@ Result run(BenchDatabase& db, Size size) {
     requireRows(conn, documents);
     requireStored(conn, docs);
     const QStringList bareDigest = tablesDigest(conn);
+    bare.prepareRemovals();
     const double bareRemoved = msOf([&] {
         for (const Document& d : docs) bare.remove(d);
     });
