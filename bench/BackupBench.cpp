@@ -1,5 +1,6 @@
 // Backup and restore of the journal lines against the engine's own dump and load
-// (sqlite3's .dump and .read; psql's \copy out and in).
+// (sqlite3's .dump and .read, and its online backup .backup and .restore; psql's \copy out
+// and in).
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/Dialect.h"
@@ -53,6 +54,18 @@ double timedRun(const QString& program, const QStringList& args, const QProcessE
     return ms;
 }
 
+// Fails unless the SQLite file holds the lines with the amounts summed to `sum`.
+void requireLines(const QString& file, const QString& countSql, qint64 rows, const QString& sumSql, const QString& sum,
+                  const QString& what) {
+    ConnectionText t;
+    t.engine = DbEngine::SQLite;
+    t.dataSource = file;
+    Connection c;
+    require(c.Open(t.toString()), c.lastError());
+    require(c.Scalar(countSql).toLongLong() == rows, QStringLiteral("%1 lost journal lines").arg(what));
+    require(c.Scalar(sumSql).toString() == sum, QStringLiteral("%1 changed the amounts").arg(what));
+}
+
 QString megabytes(qint64 bytes) { return QString::number(bytes / 1e6, 'f', 1) + QStringLiteral(" MB"); }
 
 Result run(BenchDatabase& db, Size size) {
@@ -104,7 +117,7 @@ Result run(BenchDatabase& db, Size size) {
                 .arg(sum, conn.Scalar(sumSql).toString()));
 
     // The engine's own.
-    double ownDump = 0, ownLoad = 0;
+    double ownDump = 0, ownLoad = 0, onlineBackup = 0, onlineRestore = 0;
     qint64 ownSize = 0;
     if (!db.isPg()) {
         const QString sqlite3 = program(QStringLiteral("sqlite3"));
@@ -113,6 +126,13 @@ Result run(BenchDatabase& db, Size size) {
         ownDump = timedRun(sqlite3, {db.connectionText().dataSource, QStringLiteral(".dump tb_gl_transsub")}, {}, dump);
         ownLoad = timedRun(sqlite3, {loaded, QStringLiteral(".read ") + dump});
         ownSize = QFileInfo(dump).size();
+        requireLines(loaded, countSql, rows, sumSql, sum, QStringLiteral("sqlite3 .read"));
+        // The engine's online backup: page by page, the floor of any backup.
+        const QString copy = db.tempPath() + QStringLiteral("/online.db");
+        const QString restored = db.tempPath() + QStringLiteral("/restored.db");
+        onlineBackup = timedRun(sqlite3, {db.connectionText().dataSource, QStringLiteral(".backup '%1'").arg(copy)});
+        onlineRestore = timedRun(sqlite3, {restored, QStringLiteral(".restore '%1'").arg(copy)});
+        requireLines(restored, countSql, rows, sumSql, sum, QStringLiteral("sqlite3 .restore"));
     } else {
         const ConnectionText& ct = db.connectionText();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -140,12 +160,18 @@ Result run(BenchDatabase& db, Size size) {
 
     const QString dumpName = db.isPg() ? QStringLiteral("psql \\copy out") : QStringLiteral("sqlite3 .dump");
     const QString loadName = db.isPg() ? QStringLiteral("psql \\copy in") : QStringLiteral("sqlite3 .read");
-    r.figures << Figure{QStringLiteral("backup"), ourDump, {{dumpName, ownDump}}}
-              << Figure{QStringLiteral("restore"), ourLoad, {{loadName, ownLoad}}}
-              << Figure{QStringLiteral("  of which the archive check"), ourCheck, {{loadName, ownLoad}}}
-              << Figure{QStringLiteral("backup and restore"),
-                        ourDump + ourLoad,
-                        {{QStringLiteral("dump and load"), ownDump + ownLoad}}};
+    Figure backup{QStringLiteral("backup"), ourDump, {{dumpName, ownDump}}};
+    Figure restore{QStringLiteral("restore"), ourLoad, {{loadName, ownLoad}}};
+    Figure both{QStringLiteral("backup and restore"),
+                ourDump + ourLoad,
+                {{QStringLiteral("dump and load"), ownDump + ownLoad}}};
+    if (!db.isPg()) {
+        backup.baselines.append({QStringLiteral("sqlite3 .backup (online)"), onlineBackup});
+        restore.baselines.append({QStringLiteral("sqlite3 .restore (online)"), onlineRestore});
+        both.baselines.append({QStringLiteral("online backup and restore"), onlineBackup + onlineRestore});
+    }
+    r.figures << backup << restore
+              << Figure{QStringLiteral("  of which the archive check"), ourCheck, {{loadName, ownLoad}}} << both;
     return r;
 }
 

@@ -195,7 +195,8 @@ Result run(BenchDatabase& db, Size size) {
             read.append(ReadSource(source));
         }
     });
-    const double engine = fastestMsOf([&] {
+    // Every figure is timed once, the program's and the bare drawing alike.
+    const double engine = msOf([&] {
         QPdfWriter writer(pdf);
         writer.setResolution(1200);
         formprint::PainterSink sink(&writer);
@@ -203,7 +204,7 @@ Result run(BenchDatabase& db, Size size) {
     });
     require(pages == vouchers, QStringLiteral("the batch PDF from read vouchers has %1 pages").arg(pages));
     QVector<DescribedSource> described(read.begin(), read.end());
-    const double describedMs = fastestMsOf([&] {
+    const double describedMs = msOf([&] {
         QPdfWriter writer(pdf);
         writer.setResolution(1200);
         formprint::PainterSink sink(&writer);
@@ -212,7 +213,7 @@ Result run(BenchDatabase& db, Size size) {
     require(pages == vouchers, QStringLiteral("the described batch PDF has %1 pages").arg(pages));
     const int plainLines = kLinesPerVoucher, describedLines = kLinesPerVoucher + kLinesPerVoucher / 2;
     const QString barePdf = db.tempPath() + QStringLiteral("/bare.pdf");
-    const double bare = fastestMsOf([&] { drawStringsBare(recorded.pages, barePdf); });
+    const double bare = msOf([&] { drawStringsBare(recorded.pages, barePdf); });
     gs_apppath = savedAppPath;
 
     int strings = 0;

@@ -204,6 +204,18 @@ Result run(BenchDatabase& db, Size size) {
     f->cmdSave->click();
     const double save = t.lap();
     require(rowsOf(conn, "tb_gl_transsub", "docno") == count, QStringLiteral("the save did not store every line"));
+    {
+        Decimal debit, credit;
+        for (const DocumentLine& l : lines) {
+            debit += l.amount(AccountGridLines::amountdr);
+            credit += l.amount(AccountGridLines::amountcr);
+        }
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_transsub "
+                                      "WHERE docno = 'JV0001'"));
+        require(q.next() && decimalFromDb(q.value(0)) == debit && decimalFromDb(q.value(1)) == credit,
+                QStringLiteral("the saved lines do not add up to %1 / %2").arg(debit.toString(), credit.toString()));
+    }
     require(rowsOf(conn, "tb_Sys_TransferMoney", "docno_ref") == (tabRows ? 2 * kTabRows : 0),
             QStringLiteral("the save did not store the transfers"));
     t.lap();
@@ -219,12 +231,11 @@ Result run(BenchDatabase& db, Size size) {
     f.reset();
     gfnMsgBoxHook = previous;
 
-    double bare = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double ms = msOf([&] { bareInsert(conn, lines, tabRows / 3); });
-        bare = i == 0 ? ms : std::min(bare, ms);
-        bareDelete(conn);
-    }
+    // Timed once after a run that warms up, as the form's steps are timed once.
+    bareInsert(conn, lines, tabRows / 3);
+    bareDelete(conn);
+    const double bare = msOf([&] { bareInsert(conn, lines, tabRows / 3); });
+    bareDelete(conn);
     r.notes << QStringLiteral("%1 ledger lines, %2 rows on the tabs").arg(count).arg(tabRows);
     const Baseline inserts{QStringLiteral("bare INSERTs of the same rows"), bare};
     r.figures << Figure{QStringLiteral("save"), save, {inserts}}

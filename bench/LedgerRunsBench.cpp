@@ -1,7 +1,8 @@
 // The ledger batch runs over a busy company's journal: staged vouchers transferred into
 // the journal, verified, posted and accumulated into the period balances, each run timed
 // against the bare engine: an INSERT ... SELECT of the same rows, and the GROUP BY of the
-// posted lines that the period balances hold.
+// posted lines that the period balances hold. One month verified, cancelled and transferred
+// again is timed against the same rewrite by bare statements. Every figure at two sizes.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
@@ -75,12 +76,26 @@ void fill(Connection& conn, const Shape& s) {
             conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 }
 
-Result run(BenchDatabase& db, Size size) {
-    const Shape s = size == Size::Full ? Shape{100000, 10, 50, 100} : Shape{2000, 10, 10, 20};
+// Bare statements timed inside a transaction that is then rolled back, so that the run
+// timed after them finds the journal as they found it.
+double bareRewrite(Connection& conn, const std::function<void()>& statements) {
+    conn.BeginTrans();
+    double ms = 0;
+    try {
+        ms = msOf(statements);
+    } catch (...) {
+        conn.RollbackTrans();
+        throw;
+    }
+    conn.RollbackTrans();
+    return ms;
+}
+
+void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     const qint64 lines = qint64(s.vouchers) * s.linesPerVoucher;
+    const QString at = QStringLiteral(" [%1 lines]").arg(count(lines));
     Connection& conn = db.conn;
     schema::createSchema(conn);
-    Result r;
     const double filled = msOf([&] { fill(conn, s); });
     r.notes << QStringLiteral("%1 staged lines in %2 vouchers over %3 accounts written in %4 ms")
                    .arg(count(lines), count(s.vouchers), count(qint64(s.controls) * (s.details + 1)))
@@ -153,7 +168,7 @@ Result run(BenchDatabase& db, Size size) {
         "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
         "WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? GROUP BY l.accno, l.depid, l.projectid");
     qint64 groups = 0;
-    const double bareGroup = fastestMsOf([&] {
+    const double bareGroup = msOf([&] {
         QSqlQuery q = conn.Query(grouped, {QDate(2024, 1, 1), QDate(2024, 12, 31)});
         groups = 0;
         while (q.next()) ++groups;
@@ -181,43 +196,124 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(posted.posted), count(groups));
 
     // One month of a full journal: verified, its posting cancelled, then transferred again
-    // (replacing the month's vouchers, now unposted), each against reading the month's lines.
+    // (replacing the month's vouchers, now unposted), each against the same work by bare
+    // statements just before it.
     VoucherRanges january;
     january.dateFrom = QStringLiteral("01/01/2024");
     january.dateTo = QStringLiteral("31/01/2024");
-    qint64 monthLines = 0;
-    const double bareMonth = fastestMsOf([&] {
-        monthLines = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l "
-                                                "WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
-                                                "h.docdate >= ? AND h.docdate <= ?"),
-                                 {QDate(2024, 1, 1), QDate(2024, 1, 31)})
-                         .toLongLong();
+    const QVariantList month{QDate(2024, 1, 1), QDate(2024, 1, 31)};
+    const QString monthLinesFrom = QStringLiteral(
+        "FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
+        "h.docdate >= ? AND h.docdate <= ?");
+    const qint64 monthLines = conn.Scalar(QStringLiteral("SELECT COUNT(*) ") + monthLinesFrom, month).toLongLong();
+    // Verification: the month's lines with their accounts, read once, the vouchers at fault
+    // (an account missing or a control account, or debits unlike credits) grouped out.
+    qint64 bareFaults = -1;
+    const double bareVerify = msOf([&] {
+        bareFaults = 0;
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT l.bookid, l.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l "
+                           "LEFT JOIN tb_gl_accchart c ON c.accno = l.accno WHERE l.bookid = h.bookid AND "
+                           "l.docno = h.docno AND h.docdate >= ? AND h.docdate <= ? GROUP BY l.bookid, l.docno "
+                           "HAVING SUM(COALESCE(l.amountdr, 0)) <> SUM(COALESCE(l.amountcr, 0)) OR "
+                           "SUM(CASE WHEN c.accno IS NULL OR c.flag = 1 THEN 1 ELSE 0 END) > 0"),
+            month);
+        while (q.next()) ++bareFaults;
     });
     const double verifyMonth =
         timed(QStringLiteral("verify January"), [&](LedgerRun& run) { v = verifyLedger(run, january); });
+    require(bareFaults == 0 && v.missingAccounts.isEmpty() && v.unbalanced.isEmpty() && v.controlAccounts.isEmpty(),
+            QStringLiteral("January's verification found faults"));
+    // Cancellation: the month's posted lines and headers copied into the archive and the
+    // headers marked unposted.
+    int bareCancelled = 0;
+    const double bareCancel = bareRewrite(conn, [&] {
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                           "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                           "SELECT h.apprecord, h.bookid, h.docno, l.accno, l.depid, l.projectid, l.amountdr, "
+                           "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem ") +
+                monthLinesFrom + QStringLiteral(" AND h.postgl = 1"),
+            month);
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, "
+                                    "docdate_ref, patterngl, description, total, recdate, desccancel, emprec) "
+                                    "SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, patterngl, "
+                                    "description, total, ?, 'bench', emprec FROM tb_gl_trans "
+                                    "WHERE docdate >= ? AND docdate <= ? AND postgl = 1"),
+                     QVariantList{QDate::currentDate()} + month);
+        bareCancelled = conn.Execute(
+            QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docdate >= ? AND docdate <= ? AND postgl = 1"),
+            month);
+    });
     int cancelled = 0;
     const double cancelMonth = timed(QStringLiteral("cancel January"), [&](LedgerRun& run) {
         cancelled = cancelPosting(run, january, QStringLiteral("bench"));
+    });
+    require(cancelled == bareCancelled &&
+                conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancelsub")).toLongLong() == monthLines,
+            QStringLiteral("January's cancellation archived otherwise than its lines"));
+    // The transfer again: the month's journal vouchers replaced by their staged rows.
+    const QVariantList stagedMonth{QStringLiteral("PUR"), QStringLiteral("SAL"), QDate(2024, 1, 1), QDate(2024, 1, 31)};
+    const QString stagedOfMonth = QStringLiteral(
+        "FROM tb_gl_trans2plm h CROSS JOIN tb_gl_transsub2plm l WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
+        "h.app_rec IN (?, ?) AND h.docdate >= ? AND h.docdate <= ?");
+    int bareTransferred = 0;
+    const double bareTransfer = bareRewrite(conn, [&] {
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM "
+                                    "tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
+                     month);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?"), month);
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                           "amountcr, rowitem) SELECT h.app_rec, l.bookid, l.docno, l.accno, '-', '-', "
+                           "CASE WHEN l.drcr = 1 THEN l.amount ELSE 0 END, "
+                           "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, l.rowitem ") +
+                stagedOfMonth,
+            stagedMonth);
+        bareTransferred = conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
+                           "SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm "
+                           "WHERE app_rec IN (?, ?) AND docdate >= ? AND docdate <= ?"),
+            stagedMonth);
     });
     TransferOptions jan = o;
     jan.dateTo = {2024, 1, 31};
     const double transferMonth =
         timed(QStringLiteral("transfer January"), [&](LedgerRun& run) { counts = transferJournal(run, jan, nullptr); });
-    require(cancelled > 0 && counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == cancelled,
+    require(cancelled > 0 && counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == cancelled &&
+                bareTransferred == cancelled,
             QStringLiteral("January's vouchers were not cancelled and transferred again"));
+    require(conn.Scalar(QStringLiteral("SELECT COUNT(*) ") + monthLinesFrom, month).toLongLong() == monthLines,
+            QStringLiteral("January's lines were not all transferred again"));
     r.notes << QStringLiteral("January: %1 vouchers, %2 lines").arg(count(cancelled), count(monthLines));
 
     const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), bareInsert};
-    const Baseline month{QStringLiteral("bare read of January's lines"), bareMonth};
     const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), bareGroup};
-    r.figures << Figure{QStringLiteral("transfer"), transfer, {insert}}
-              << Figure{QStringLiteral("verify"), verify, {insert}}
-              << Figure{QStringLiteral("post (with the checks)"), post, {insert}}
-              << Figure{QStringLiteral("accumulate periods 1-12"), accumulate, {group}}
-              << Figure{QStringLiteral("the four runs together"), transfer + verify + post + accumulate, {insert}}
-              << Figure{QStringLiteral("verify January"), verifyMonth, {month}}
-              << Figure{QStringLiteral("cancel January's posting"), cancelMonth, {month}}
-              << Figure{QStringLiteral("transfer January again"), transferMonth, {month}};
+    r.figures << Figure{QStringLiteral("transfer") + at, transfer, {insert}}
+              << Figure{QStringLiteral("verify") + at, verify, {insert}}
+              << Figure{QStringLiteral("post (with the checks)") + at, post, {insert}}
+              << Figure{QStringLiteral("accumulate periods 1-12") + at, accumulate, {group}}
+              << Figure{QStringLiteral("the four runs together") + at, transfer + verify + post + accumulate, {insert}}
+              << Figure{QStringLiteral("verify January") + at,
+                        verifyMonth,
+                        {{QStringLiteral("bare grouped check of its lines"), bareVerify}}}
+              << Figure{QStringLiteral("cancel January's posting") + at,
+                        cancelMonth,
+                        {{QStringLiteral("bare archive copy and update"), bareCancel}}}
+              << Figure{QStringLiteral("transfer January again") + at,
+                        transferMonth,
+                        {{QStringLiteral("bare DELETEs and INSERT ... SELECTs"), bareTransfer}}};
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const Shape smaller = size == Size::Full ? Shape{10000, 10, 50, 100} : Shape{200, 10, 10, 20};
+    const Shape larger = size == Size::Full ? Shape{100000, 10, 50, 100} : Shape{2000, 10, 10, 20};
+    Result r;
+    {
+        BenchDatabase first(db.engine());
+        runAt(first, smaller, r);
+    }
+    runAt(db, larger, r);
     return r;
 }
 
@@ -225,8 +321,9 @@ Result run(BenchDatabase& db, Size size) {
 
 Benchmark ledgerRunsBenchmark() {
     return {QStringLiteral("ledger-runs"),
-            QStringLiteral("transfer, verification, posting and period accumulation of 1,000,000 journal lines in "
-                           "100,000 vouchers over 5,050 accounts (small: 20,000 lines) against the bare engine"),
+            QStringLiteral("transfer, verification, posting and period accumulation of 100,000 and 1,000,000 "
+                           "journal lines over 5,050 accounts (small: 2,000 and 20,000 lines) against the bare "
+                           "engine"),
             run};
 }
 

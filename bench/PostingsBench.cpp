@@ -1,5 +1,6 @@
 // The postings of a trading document written and removed through the posting writers,
-// one transaction per document, against bare INSERTs and DELETEs of the same rows.
+// one transaction per document, against the same rows by bare INSERTs and DELETEs, each
+// prepared once.
 #include "bench/Benchmarks.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -7,6 +8,12 @@
 #include "postings/StockMovementWriter.h"
 #include "postings/TaxRowWriter.h"
 #include "schema/CompanySchema.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <optional>
 
 namespace bench {
 
@@ -70,11 +77,11 @@ Document makeDocument(int n) {
     return d;
 }
 
-void writeWithWriters(Connection& conn, const Document& d) {
+void writeWithWriters(Connection& conn, const Document& d, Earlier earlier) {
     Transaction tx(conn);
-    StockMovementWriter(conn).write(d.source, d.stock);
-    StagedVoucherWriter(conn).write(d.source, d.voucher);
-    TaxRowWriter(conn).write(d.source, {d.tax});
+    StockMovementWriter(conn).write(d.source, d.stock, earlier);
+    StagedVoucherWriter(conn).write(d.source, d.voucher, earlier);
+    TaxRowWriter(conn).write(d.source, {d.tax}, earlier);
     tx.commit();
 }
 
@@ -86,54 +93,157 @@ void removeWithWriters(Connection& conn, const Document& d) {
     tx.commit();
 }
 
-// The same rows by plain inserts, without looking for earlier rows.
-void writeBare(Connection& conn, const Document& d) {
-    const PostingSource& s = d.source;
-    Transaction tx(conn);
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, effactstock, "
-                       "doctype, emprec) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {s.docno, d.stock.docdate, d.stock.personid, d.stock.description, QStringLiteral("-"), s.kind, d.stock.emprec});
-    int row = 0;
-    for (const StockLine& l : d.stock.lines)
-        conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, "
-                                    "amount, costperunit, totalamount, rowitem, doctype) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {s.docno, l.productid, l.productname, l.storeid, l.unitid, QVariant::fromValue(l.quantity),
-                      QVariant::fromValue(l.costPerUnit), QVariant::fromValue(l.total), ++row, s.kind});
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
-                                "totalbalance, post_yn, recdate, commitpost, docno_ref, app_rec, doctype) "
-                                "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)"),
-                 {d.voucher.branchid, d.voucher.docdate, s.book, d.voucher.docno, d.voucher.description,
-                  QVariant::fromValue(d.tax.total), QDateTime::currentDateTime(), s.docno, s.module, s.kind});
-    row = 0;
-    for (const VoucherLine& l : d.voucher.lines) {
-        const bool credit = !l.credit.isZero();
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, "
-                                    "docdate, drcr, rowitem, docno_ref, app_rec, doctype) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {d.voucher.branchid, s.book, d.voucher.docno, l.accno, l.accname,
-                      QVariant::fromValue(credit ? l.credit : l.debit), d.voucher.docdate, credit ? 2 : 1, ++row,
-                      s.docno, s.module, s.kind});
+// The same rows by plain statements, each prepared once for every document: the engine's
+// best way of one row a statement.
+class BareStatements {
+public:
+    explicit BareStatements(Connection& conn)
+        : m_conn(conn),
+          m_stock(conn.Prepare(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, "
+                                              "effactstock, doctype, emprec) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
+          m_stockLine(conn.Prepare(QStringLiteral(
+              "INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, amount, costperunit, "
+              "totalamount, rowitem, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
+          m_voucher(conn.Prepare(QStringLiteral(
+              "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, "
+              "recdate, commitpost, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)"))),
+          m_voucherLine(conn.Prepare(QStringLiteral(
+              "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, "
+              "rowitem, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
+          m_tax(conn.Prepare(QStringLiteral(
+              "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, vatrate, "
+              "amount, vat, totalamount, statustax, rowitem, doctype, taxmonth, taxyear) "
+              "VALUES (?, ?, ?, ?, '+', ?, ?, ?, ?, ?, 'S', 1, ?, ?, ?)"))) {}
+
+    // The removals are prepared once the tables hold the rows, as the server plans them on
+    // what it then knows of the tables; by the keys the writers remove by.
+    void prepareRemovals() {
+        Connection& conn = m_conn;
+        m_removeStock = conn.Prepare(QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"));
+        m_removeStockLines =
+            conn.Prepare(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"));
+        m_removeVoucher = conn.Prepare(QStringLiteral(
+            "DELETE FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ? AND "
+            "bookid = ?"));
+        m_removeVoucherLines = conn.Prepare(QStringLiteral(
+            "DELETE FROM tb_gl_transsub2plm WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ? AND "
+            "bookid = ?"));
+        m_removeTax = conn.Prepare(
+            QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = ? AND doctype IN (?, '') AND docno_ref = ?"));
     }
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, "
-                       "personid, vatrate, amount, vat, totalamount, statustax, rowitem, doctype) "
-                       "VALUES (?, ?, ?, ?, '+', ?, ?, ?, ?, ?, 'S', 1, ?)"),
-        {s.module, d.tax.taxno, d.tax.taxdate, s.docno, d.tax.personid, QVariant::fromValue(d.tax.vatRate),
-         QVariant::fromValue(d.tax.amount), QVariant::fromValue(d.tax.vat), QVariant::fromValue(d.tax.total), s.kind});
-    tx.commit();
+
+    void write(const Document& d) {
+        const PostingSource& s = d.source;
+        Transaction tx(m_conn);
+        m_conn.ExecutePrepared(m_stock, {s.docno, d.stock.docdate, d.stock.personid, d.stock.description,
+                                         QStringLiteral("-"), s.kind, d.stock.emprec});
+        int row = 0;
+        for (const StockLine& l : d.stock.lines)
+            m_conn.ExecutePrepared(
+                m_stockLine, {s.docno, l.productid, l.productname, l.storeid, l.unitid, QVariant::fromValue(l.quantity),
+                              QVariant::fromValue(l.costPerUnit), QVariant::fromValue(l.total), ++row, s.kind});
+        m_conn.ExecutePrepared(
+            m_voucher, {d.voucher.branchid, d.voucher.docdate, s.book, d.voucher.docno, d.voucher.description,
+                        QVariant::fromValue(d.tax.total), QDateTime::currentDateTime(), s.docno, s.module, s.kind});
+        row = 0;
+        for (const VoucherLine& l : d.voucher.lines) {
+            const bool credit = !l.credit.isZero();
+            m_conn.ExecutePrepared(m_voucherLine, {d.voucher.branchid, s.book, d.voucher.docno, l.accno, l.accname,
+                                                   QVariant::fromValue(credit ? l.credit : l.debit), d.voucher.docdate,
+                                                   credit ? 2 : 1, ++row, s.docno, s.module, s.kind});
+        }
+        m_conn.ExecutePrepared(
+            m_tax, {s.module, d.tax.taxno, d.tax.taxdate, s.docno, d.tax.personid, QVariant::fromValue(d.tax.vatRate),
+                    QVariant::fromValue(d.tax.amount), QVariant::fromValue(d.tax.vat), QVariant::fromValue(d.tax.total),
+                    s.kind, d.tax.taxdate.month(), d.tax.taxdate.year()});
+        tx.commit();
+    }
+
+    void remove(const Document& d) {
+        const PostingSource& s = d.source;
+        Transaction tx(m_conn);
+        m_conn.ExecutePrepared(m_removeStock, {s.docno, s.kind});
+        m_conn.ExecutePrepared(m_removeStockLines, {s.docno, s.kind});
+        m_conn.ExecutePrepared(m_removeVoucher, {s.module, s.kind, s.docno, s.book});
+        m_conn.ExecutePrepared(m_removeVoucherLines, {s.module, s.kind, s.docno, s.book});
+        m_conn.ExecutePrepared(m_removeTax, {s.module, s.kind, s.docno});
+        tx.commit();
+    }
+
+private:
+    Connection& m_conn;
+    QSqlQuery m_stock, m_stockLine, m_voucher, m_voucherLine, m_tax;
+    QSqlQuery m_removeStock, m_removeStockLines, m_removeVoucher, m_removeVoucherLines, m_removeTax;
+};
+
+// What the tables hold, summed table by table over the columns both ways write, so that
+// the writers' rows and the bare rows are told apart by any value, not by their count.
+QStringList tablesDigest(Connection& conn) {
+    const char* const digests[] = {
+        "SELECT COUNT(*), MIN(docno), MAX(docno), MIN(docdate), MAX(docdate), MIN(personid), MAX(description), "
+        "MIN(effactstock), MAX(doctype) FROM tb_ic_warehouse",
+        "SELECT COUNT(*), SUM(amount), SUM(costperunit), SUM(totalamount), SUM(rowitem), MIN(productid), "
+        "MAX(productid), MAX(productname), MIN(docno), MAX(docno) FROM tb_ic_warehouse_sub",
+        "SELECT COUNT(*), SUM(totalbalance), MIN(docdate), MAX(docdate), MIN(docno_ref), MAX(docno_ref), "
+        "MIN(bookid), MAX(app_rec), MAX(doctype) FROM tb_gl_trans2plm",
+        "SELECT drcr, COUNT(*), SUM(amount), SUM(rowitem), MIN(accno), MAX(accno), MAX(accname), MIN(docno_ref), "
+        "MAX(docno_ref) FROM tb_gl_transsub2plm GROUP BY drcr ORDER BY drcr",
+        "SELECT COUNT(*), SUM(amount), SUM(vat), SUM(totalamount), SUM(vatrate), SUM(taxmonth), SUM(taxyear), "
+        "MIN(taxno), MAX(taxno), MIN(taxdate), MAX(taxdate), MAX(statustax), MAX(effact_tax) FROM tb_vat_doctax",
+    };
+    QStringList out;
+    for (const char* sql : digests) {
+        QSqlQuery q = conn.Query(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                cells << (v.userType() == QMetaType::fromType<Decimal>().id() ? decimalFromDb(v).toString()
+                                                                              : textFromDb(v));
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
 }
 
-void removeBare(Connection& conn, const Document& d) {
-    const PostingSource& s = d.source;
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"), {s.docno, s.kind});
-    conn.Execute(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"), {s.docno, s.kind});
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE docno_ref = ?"), {s.docno});
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE docno_ref = ?"), {s.docno});
-    conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax WHERE docno_ref = ?"), {s.docno});
-    tx.commit();
+// The documents' own totals against the sums of their rows, and a few documents read back
+// whole through the writers.
+void requireStored(Connection& conn, const QVector<Document>& docs) {
+    Decimal stock, debit, credit, vat;
+    for (const Document& d : docs) {
+        for (const StockLine& l : d.stock.lines) stock += l.total;
+        for (const VoucherLine& l : d.voucher.lines) {
+            debit += l.debit;
+            credit += l.credit;
+        }
+        vat += d.tax.vat;
+    }
+    const struct {
+        const char* sql;
+        Decimal expected;
+    } sums[] = {
+        {"SELECT SUM(totalamount) FROM tb_ic_warehouse_sub", stock},
+        {"SELECT SUM(amount) FROM tb_gl_transsub2plm WHERE drcr = 1", debit},
+        {"SELECT SUM(amount) FROM tb_gl_transsub2plm WHERE drcr = 2", credit},
+        {"SELECT SUM(vat) FROM tb_vat_doctax", vat},
+    };
+    for (const auto& s : sums) {
+        const Decimal stored = decimalFromDb(conn.Scalar(QString::fromLatin1(s.sql)));
+        require(
+            stored == s.expected,
+            QStringLiteral("%1 gives %2, not %3").arg(QLatin1String(s.sql), stored.toString(), s.expected.toString()));
+    }
+    for (int i : {0, int(docs.size()) / 2, int(docs.size()) - 1}) {
+        const Document& d = docs[i];
+        const std::optional<StockMovement> stock = StockMovementWriter(conn).find(d.source);
+        const QVector<StagedVoucher> vouchers = StagedVoucherWriter(conn).find(d.source);
+        const QVector<TaxRow> tax = TaxRowWriter(conn).find(d.source);
+        require(stock && stock->lines == d.stock.lines && vouchers.size() == 1 &&
+                    vouchers.first().lines == d.voucher.lines && tax.size() == 1 && tax.first().vat == d.tax.vat &&
+                    tax.first().total == d.tax.total,
+                QStringLiteral("document %1 reads back otherwise than written").arg(d.source.docno));
+    }
 }
 
 void requireRows(Connection& conn, int documents) {
@@ -164,24 +274,34 @@ Result run(BenchDatabase& db, Size size) {
     docs.reserve(documents);
     for (int i = 0; i < documents; ++i) docs << makeDocument(i);
 
-    const double written = msOf([&] {
-        for (const Document& d : docs) writeWithWriters(conn, d);
+    // Both ways run once over every document, the bare statements first.
+    BareStatements bare(conn);
+    const double bareWritten = msOf([&] {
+        for (const Document& d : docs) bare.write(d);
     });
     requireRows(conn, documents);
-    // The first document saved again replaces its rows.
-    writeWithWriters(conn, docs.first());
-    requireRows(conn, documents);
-    const double removed = msOf([&] {
-        for (const Document& d : docs) removeWithWriters(conn, d);
+    requireStored(conn, docs);
+    const QStringList bareDigest = tablesDigest(conn);
+    bare.prepareRemovals();
+    const double bareRemoved = msOf([&] {
+        for (const Document& d : docs) bare.remove(d);
     });
     requireRows(conn, 0);
 
-    const double bareWritten = msOf([&] {
-        for (const Document& d : docs) writeBare(conn, d);
+    const double written = msOf([&] {
+        for (const Document& d : docs) writeWithWriters(conn, d, Earlier::None);
     });
     requireRows(conn, documents);
-    const double bareRemoved = msOf([&] {
-        for (const Document& d : docs) removeBare(conn, d);
+    requireStored(conn, docs);
+    require(tablesDigest(conn) == bareDigest, QStringLiteral("the writers' rows differ from the bare rows"));
+    // Documents saved again replace their rows.
+    const double rewritten = msOf([&] {
+        for (const Document& d : docs) writeWithWriters(conn, d, Earlier::Replace);
+    });
+    requireRows(conn, documents);
+    require(tablesDigest(conn) == bareDigest, QStringLiteral("documents saved again differ from the first save"));
+    const double removed = msOf([&] {
+        for (const Document& d : docs) removeWithWriters(conn, d);
     });
     requireRows(conn, 0);
 
@@ -192,16 +312,19 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(documents))
                    .arg(kLines)
                    .arg(kVoucherLines)
-            << QStringLiteral("writers: %1 documents per second written, %2 removed")
-                   .arg(perSecond(documents, written), perSecond(documents, removed))
-            << QStringLiteral("bare statements: %1 documents per second written, %2 removed")
+            << QStringLiteral("writers: %1 documents per second written, %2 saved again, %3 removed")
+                   .arg(perSecond(documents, written), perSecond(documents, rewritten), perSecond(documents, removed))
+            << QStringLiteral("bare statements prepared once: %1 documents per second written, %2 removed")
                    .arg(perSecond(documents, bareWritten), perSecond(documents, bareRemoved));
-    r.figures << Figure{QStringLiteral("write the postings of %1 documents").arg(count(documents)),
+    r.figures << Figure{QStringLiteral("write the postings of %1 new documents").arg(count(documents)),
                         written,
-                        {{QStringLiteral("bare INSERTs of the same rows"), bareWritten}}}
+                        {{QStringLiteral("bare INSERTs prepared once"), bareWritten}}}
+              << Figure{QStringLiteral("save them again (remove and write)"),
+                        rewritten,
+                        {{QStringLiteral("bare DELETEs + INSERTs"), bareRemoved + bareWritten}}}
               << Figure{QStringLiteral("remove them"),
                         removed,
-                        {{QStringLiteral("bare DELETEs of the same rows"), bareRemoved}}};
+                        {{QStringLiteral("bare DELETEs by the same key"), bareRemoved}}};
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
+#include "db/DbValue.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
@@ -108,6 +109,18 @@ Result run(BenchDatabase& db, Size size) {
     const QString xlsx = db.tempPath() + QStringLiteral("/listing.xlsx");
     const QString bare = db.tempPath() + QStringLiteral("/bare.pdf");
 
+    // The listing's sums against the engine's: the report total and the credit terms'.
+    const Decimal expected = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(credit_money) FROM tb_ar_person")));
+    const auto requireSums = [&](const rpt::ReportDocument& doc) {
+        const QVector<rpt::DrawOp> total = doc.opsOf(QStringLiteral("txtTotal"));
+        require(total.size() == 1 && decimalFromDb(total.first().value) == expected,
+                QStringLiteral("the report total is not %1").arg(expected.toString()));
+        Decimal terms;
+        for (const rpt::DrawOp& op : doc.opsOf(QStringLiteral("txtTermSum"))) terms += decimalFromDb(op.value);
+        require(terms == expected,
+                QStringLiteral("the credit terms add up to %1, not %2").arg(terms.toString(), expected.toString()));
+        require(doc.opsOf(QStringLiteral("txtId")).size() == rows, QStringLiteral("the listing lacks customers"));
+    };
     int pages = 0;
     auto report = [&](rpt::ExportKind kind, const QString& path) {
         const rpt::ReportRows data = rpt::ReportRows::fromQuery(conn, rpt::ReportQuery{kSql, {}});
@@ -118,9 +131,14 @@ Result run(BenchDatabase& db, Size size) {
         pages = doc.pageCount();
         rpt::exportDocument(doc, kind, path);
     };
+    {
+        const rpt::ReportRows data = rpt::ReportRows::fromQuery(conn, rpt::ReportQuery{kSql, {}});
+        CustomerListing listing;
+        requireSums(rpt::ReportEngine(listing, data).run());
+    }
     const double toPdf = msOf([&] { report(rpt::ExportKind::Pdf, pdf); });
     const double toXlsx = msOf([&] { report(rpt::ExportKind::Xlsx, xlsx); });
-    const double baseline = fastestMsOf([&] { barePdf(conn, bare); });
+    const double baseline = msOf([&] { barePdf(conn, bare); });  // once, as the report
     require(QFileInfo(pdf).size() > 0 && QFileInfo(xlsx).size() > 0, QStringLiteral("no report file written"));
 
     r.notes << QStringLiteral("%1 pages; PDF %2 KB, workbook %3 KB")

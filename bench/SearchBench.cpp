@@ -1,7 +1,9 @@
 // The search window over the customer table: filling the window, finding as the user
 // types, sorting and moving to the last row, against the engine reading or finding the
-// same rows itself. The finds are typed as soon as the window shows, before its idle-time
-// work; that work is timed apart, while the user then looks at the window.
+// same rows itself. The user looks at the window after it opens and after a sort: the
+// window's work in idle time meanwhile is timed apart. A user typing ahead (or a barcode
+// scanner) finds right after the window opens: those finds are timed on the full table
+// and on a table of 100 rows, since their time should not grow with the table.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
@@ -31,8 +33,9 @@ QString currentId(frmSearch& w) {
 }
 
 // The engine alone: the query run and up to limit rows read (every value); -1 reads all.
+// Run once to warm up and timed once, as the window's steps are.
 double bareRead(Connection& conn, const QString& sql, const QVariantList& params = {}, int limit = -1) {
-    return fastestMsOf([&] {
+    const auto read = [&] {
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
         require(q.prepare(sql), q.lastError().text());
@@ -41,7 +44,47 @@ double bareRead(Connection& conn, const QString& sql, const QVariantList& params
         const int columns = q.record().count();
         for (int n = 0; (limit < 0 || n < limit) && q.next(); ++n)
             for (int c = 0; c < columns; ++c) q.value(c);
-    });
+    };
+    read();
+    return msOf(read);
+}
+
+constexpr int kSmallRows = 100;
+
+// A find by key typed as soon as the window shows, and a find by name typed as soon as
+// the window is sorted by name, both before its idle-time work; a first window warms up
+// and the second is timed.
+struct EarlyFinds {
+    double byKey = 0;
+    double byName = 0;
+};
+
+EarlyFinds findRightAfterOpening(const QString& sql, const QString& key, const QString& name) {
+    EarlyFinds timed;
+    for (int run = 0; run < 2; ++run) {
+        QString atKey, nameFound;
+        gfnSearchWindowHook = [&](frmSearch& w) {
+            w.chkSection->setChecked(false);
+            Stopwatch t;
+            w.txtFind->setText(key);
+            timed.byKey = t.lap();
+            atKey = currentId(w);
+            w.txtFind->clear();
+            w.DataGrid_HeadClick(1);
+            t.lap();
+            w.txtFind->setText(name);
+            timed.byName = t.lap();
+            if (w.Adodc1->CurrentRow() >= 0) nameFound = textFromDb(w.Adodc1->Value(QStringLiteral("name")));
+            w.DataGrid_HeadClick(0);  // the next window opens sorted by key again
+            w.cmdCancel->click();
+        };
+        SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
+        gfnSearchWindowHook = nullptr;
+        require(atKey == key, QStringLiteral("typing %1 right after opening found \"%2\"").arg(key, atKey));
+        require(nameFound.startsWith(name),
+                QStringLiteral("typing %1 right after sorting found the name \"%2\"").arg(name, nameFound));
+    }
+    return timed;
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -56,15 +99,21 @@ Result run(BenchDatabase& db, Size size) {
     gfnSearchWindowHook = [](frmSearch& w) { w.cmdCancel->click(); };
     SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
 
-    const double fill = msOf([&] { fillCustomers(conn, 30, rows); });
+    fillCustomers(conn, 30, kSmallRows);
+    const EarlyFinds smallEarly =
+        findRightAfterOpening(sql, customerKey(kSmallRows - 1), customerName(kSmallRows * 3 / 4).left(15));
+
+    const double fill = msOf([&] { fillCustomers(conn, kSmallRows, rows); });
     r.notes << QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
                    .arg(count(rows))
                    .arg(fill, 0, 'f', 0);
 
-    const QString early = customerKey(10).left(6);  // among the first rows read
+    const QString first = customerKey(10).left(6);  // among the first rows read
     const QString none = customerKey(1) + QLatin1Char('x');
     const QString last = customerKey(rows - 1);
-    const QString part = customerName(rows * 3 / 4).mid(10, 5);  // inside a name
+    const QString part = customerName(rows * 3 / 4).mid(10, 5);      // inside a name
+    const QString namePrefix = customerName(rows * 3 / 4).left(15);  // "Customer 123456"
+    const EarlyFinds early = findRightAfterOpening(sql, last, namePrefix);
 
     double shown = 0, foundEarly = 0, foundNone = 0, foundHeld = 0, sorted = 0, foundName = 0, toLast = 0,
            foundPart = 0;
@@ -79,7 +128,7 @@ Result run(BenchDatabase& db, Size size) {
         // Typed at once, as a user typing ahead or a scanner does: no idle-time work yet.
         w.chkSection->setChecked(false);
         Stopwatch t;
-        w.txtFind->setText(early);
+        w.txtFind->setText(first);
         foundEarly = t.lap();
         atEarly = currentId(w);
         w.txtFind->setText(none);
@@ -113,7 +162,7 @@ Result run(BenchDatabase& db, Size size) {
 
     require(countText == QStringLiteral("ALL DATA : ") + count(rows),
             QStringLiteral("the window counted \"%1\"").arg(countText));
-    require(atEarly == customerKey(10), QStringLiteral("typing %1 found \"%2\"").arg(early, atEarly));
+    require(atEarly == customerKey(10), QStringLiteral("typing %1 found \"%2\"").arg(first, atEarly));
     require(atNone.isEmpty(), QStringLiteral("typing %1 found \"%2\"").arg(none, atNone));
     require(atHeld == last, QStringLiteral("typing %1 found \"%2\"").arg(last, atHeld));
     require(atName == customerKey(rows - 2), QStringLiteral("typing %1 found \"%2\"").arg(lateName, atName));
@@ -122,11 +171,11 @@ Result run(BenchDatabase& db, Size size) {
 
     // The engine alone, on the same rows.
     const QString byKey = sql + QStringLiteral(" ORDER BY id");
-    const double bareCount = fastestMsOf([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person")); });
-    const double bareFirst = bareRead(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown));
+    const double bareCount = bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_ar_person"));
+    const double bareFirst = bareRead(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown), {}, readWhenShown);
     const double bareAll = bareRead(conn, byKey);
     const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
-    const double bareSeekName = bareRead(
+    const double bareSeekLateName = bareRead(
         conn,
         QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 >= ? ORDER BY %2, id LIMIT 1").arg(kColumns, nameKey),
         {lateName.toLower()});
@@ -139,6 +188,10 @@ Result run(BenchDatabase& db, Size size) {
         bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2 DESC, id DESC LIMIT %3")
                            .arg(kColumns, nameKey)
                            .arg(readWhenShown));
+    const double bareSeekName = bareRead(
+        conn,
+        QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 >= ? ORDER BY %2, id LIMIT 1").arg(kColumns, nameKey),
+        {namePrefix.toLower()});
     const double barePart = bareRead(
         conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE name LIKE ? ORDER BY name LIMIT 1").arg(kColumns),
         {QLatin1Char('%') + part + QLatin1Char('%')});
@@ -158,14 +211,21 @@ Result run(BenchDatabase& db, Size size) {
                         {{QStringLiteral("read the first page by name"), bareByName}}}
               << Figure{QStringLiteral("find typed at once: a name near the end"),
                         foundName,
-                        {{QStringLiteral("find one row by name"), bareSeekName}}}
+                        {{QStringLiteral("find one row by name"), bareSeekLateName}}}
               << Figure{QStringLiteral("  then in idle time: marks and count"),
                         idleShown,
                         {{QStringLiteral("count the rows"), bareCount}}}
               << Figure{QStringLiteral("move to the last row"),
                         toLast,
                         {{QStringLiteral("read the last page by name"), bareLastPage}}}
-              << Figure{QStringLiteral("part of a name"), foundPart, {{QStringLiteral("find it with LIKE"), barePart}}};
+              << Figure{QStringLiteral("part of a name"), foundPart, {{QStringLiteral("find it with LIKE"), barePart}}}
+              << Figure{QStringLiteral("right after opening: find the last key"),
+                        early.byKey,
+                        {{seek, bareSeek}, {QStringLiteral("the same on %1 rows").arg(kSmallRows), smallEarly.byKey}}}
+              << Figure{QStringLiteral("right after a sort: find a name"),
+                        early.byName,
+                        {{QStringLiteral("find one row by name"), bareSeekName},
+                         {QStringLiteral("the same on %1 rows").arg(kSmallRows), smallEarly.byName}}};
     return r;
 }
 

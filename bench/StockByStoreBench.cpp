@@ -1,12 +1,13 @@
 // Stock on hand by store for one product over a million stock-movement lines (small:
-// 20,000), through the pop-up's grouped query of every movement source, against the bare
-// grouped query of the trading documents' movement lines on the same engine.
+// 20,000), through the pop-up's grouped query of every movement source, against a bare
+// grouped query of the same sources on the same engine.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
 #include "popups/StockByStore.h"
 #include "schema/CompanySchema.h"
 
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -62,15 +63,63 @@ void fill(Connection& conn, int lines) {
     tx.commit();
 }
 
-// The bare grouped query: the movement lines of the one product summed by store.
-Decimal bareTotal(Connection& conn) {
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT s.storeid, SUM(s.amount) FROM tb_ic_warehouse_sub s WHERE s.productid = ? "
-                                  "GROUP BY s.storeid"),
-                   {kProduct});
-    Decimal total;
-    while (q.next()) total += decimalFromDb(q.value(1));
-    return total;
+// The bare grouped query of every movement source: the product's lines summed by store,
+// their headers read only where the direction or the date is kept there.
+QMap<QString, Decimal> bareBalances(Connection& conn, const QDate& asAt) {
+    const bool dated = asAt.isValid();
+    struct Source {
+        const char* lines;
+        const char* header;  // joined to the lines as h
+        const char* join;
+        bool headerNeeded;  // the direction is kept in the header
+        const char* store;
+        const char* qtyIn;
+        const char* qtyOut;
+    };
+    const Source sources[] = {
+        {"tb_ic_beginterm_sub", "tb_ic_beginterm", "h.docno = s.docno", false, "s.storeid", "s.qty", "0"},
+        {"tb_ic_warehouse_sub", "tb_ic_warehouse", "h.docno = s.docno AND h.doctype = s.doctype", true, "s.storeid",
+         "CASE WHEN h.effactstock = '+' THEN s.amount ELSE 0 END",
+         "CASE WHEN h.effactstock = '-' THEN s.amount ELSE 0 END"},
+        {"tb_ic_transdraw_sub", "tb_ic_transdraw", "h.docno = s.docno AND h.flagdraw = s.flagdraw", false, "s.storeid",
+         "CASE WHEN s.flagdraw = 'O' THEN 0 ELSE s.qty END", "CASE WHEN s.flagdraw = 'O' THEN s.qty ELSE 0 END"},
+        {"tb_ic_trans_sub", "tb_ic_trans", "h.docno = s.docno AND h.flagdraw = s.flagdraw", false, "s.storeid",
+         "CASE WHEN s.flagdraw = 'O' THEN 0 ELSE s.qty END", "CASE WHEN s.flagdraw = 'O' THEN s.qty ELSE 0 END"},
+        {"tb_ic_adjuststock_sub", "tb_ic_adjuststock", "h.doctype = s.doctype AND h.docno = s.docno", false,
+         "s.storeid", "CASE WHEN s.doctype = '-' THEN 0 ELSE s.qty END",
+         "CASE WHEN s.doctype = '-' THEN s.qty ELSE 0 END"},
+        {"tb_ic_transfer_sub", "tb_ic_transfer", "h.docno = s.docno", false, "s.stockout", "0", "s.qty"},
+        {"tb_ic_transfer_sub", "tb_ic_transfer", "h.docno = s.docno", false, "s.stockin", "s.qty", "0"},
+    };
+    QStringList parts;
+    QVariantList values;
+    for (const Source& src : sources) {
+        QString part = QStringLiteral("SELECT %1 AS storeid, %2 AS qin, %3 AS qout FROM %4 s")
+                           .arg(QLatin1String(src.store), QLatin1String(src.qtyIn), QLatin1String(src.qtyOut),
+                                QLatin1String(src.lines));
+        if (dated || src.headerNeeded)
+            part += QStringLiteral(" INNER JOIN %1 h ON %2").arg(QLatin1String(src.header), QLatin1String(src.join));
+        part += QStringLiteral(" WHERE s.productid = ?");
+        values << kProduct;
+        if (dated) {
+            part += QStringLiteral(" AND (h.docdate <= ? OR h.docdate IS NULL)");
+            values << asAt;
+        }
+        parts << part;
+    }
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT storeid, SUM(qin), SUM(qout) FROM (%1) x "
+                                            "GROUP BY storeid")
+                                 .arg(parts.join(QStringLiteral(" UNION ALL "))),
+                             values);
+    QMap<QString, Decimal> balances;
+    while (q.next()) balances[textFromDb(q.value(0))] = decimalFromDb(q.value(1)) - decimalFromDb(q.value(2));
+    return balances;
+}
+
+QMap<QString, Decimal> byStore(const QVector<popups::StoreBalance>& balances) {
+    QMap<QString, Decimal> m;
+    for (const popups::StoreBalance& b : balances) m[b.storeId] = b.quantity;
+    return m;
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -81,15 +130,22 @@ Result run(BenchDatabase& db, Size size) {
     const double fillMs = msOf([&] { fill(conn, lines); });
     r.notes << QStringLiteral("%1 stock-movement lines written in %2 ms").arg(count(lines)).arg(fillMs, 0, 'f', 0);
 
-    // Warm both up once, and check the pop-up against the bare sums.
+    // Warm both up once; both timed as the fastest of three runs, and the pop-up's balance
+    // of every store checked against the bare query's.
+    const QDate asAtDate(2026, 1, 31);
     QVector<popups::StoreBalance> balances = popups::stockByStore(conn, kProduct, QDate());
+    bareBalances(conn, QDate());
+    QVector<popups::StoreBalance> dated;
+    QMap<QString, Decimal> bare, bareDated;
+    const double ms = fastestMsOf([&] { balances = popups::stockByStore(conn, kProduct, QDate()); });
+    const double bareMs = fastestMsOf([&] { bare = bareBalances(conn, QDate()); });
+    const double asAt = fastestMsOf([&] { dated = popups::stockByStore(conn, kProduct, asAtDate); });
+    const double bareAsAt = fastestMsOf([&] { bareDated = bareBalances(conn, asAtDate); });
     require(balances.size() == kStores,
             QStringLiteral("%1 stores listed, %2 expected").arg(balances.size()).arg(kStores));
-    bareTotal(conn);
-    double ms = 0, bare = 0, asAt = 0;
-    ms = fastestMsOf([&] { balances = popups::stockByStore(conn, kProduct, QDate()); });
-    asAt = fastestMsOf([&] { popups::stockByStore(conn, kProduct, QDate(2026, 1, 31)); });
-    bare = fastestMsOf([&] { bareTotal(conn); });
+    require(byStore(balances) == bare, QStringLiteral("stock by store differs from the bare query's balances"));
+    require(byStore(dated) == bareDated, QStringLiteral("stock by store as at a date differs from the bare query's"));
+    require(byStore(dated) != bare, QStringLiteral("the date left out no movement"));
     Decimal total;
     for (const popups::StoreBalance& b : balances) total += b.quantity;
     // Transfers move stock between stores and leave the product's total alone.
@@ -104,8 +160,10 @@ Result run(BenchDatabase& db, Size size) {
             QStringLiteral("stock by store totals %1").arg(total.toString()));
     r.figures << Figure{QStringLiteral("stock by store of one product (%1 lines)").arg(count(lines)),
                         ms,
-                        {{QStringLiteral("bare grouped query"), bare}}};
-    r.figures << Figure{QStringLiteral("the same as at a date"), asAt, {{QStringLiteral("bare grouped query"), bare}}};
+                        {{QStringLiteral("bare grouped query, same sources"), bareMs}}};
+    r.figures << Figure{QStringLiteral("the same as at a date"),
+                        asAt,
+                        {{QStringLiteral("bare grouped query, same sources"), bareAsAt}}};
     return r;
 }
 
@@ -114,7 +172,7 @@ Result run(BenchDatabase& db, Size size) {
 Benchmark stockByStoreBenchmark() {
     return {QStringLiteral("stock-by-store"),
             QStringLiteral("stock on hand by store of one product over 1,000,000 stock-movement lines (small: "
-                           "20,000) against the bare grouped query of the movement lines"),
+                           "20,000) against a bare grouped query of the same movement sources"),
             run};
 }
 

@@ -360,6 +360,35 @@ ReusedQuery Connection::QueryReused(const QString& sql, const QVariantList& para
     return ReusedQuery(this, sql, std::move(q), m_generation);
 }
 
+int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
+    std::unique_ptr<QSqlQuery> q;
+    auto it = m_reusable.find(sql);
+    if (it != m_reusable.end() && !it->second.empty()) {
+        q = std::move(it->second.back());
+        it->second.pop_back();
+        m_lastErrorCode.clear();
+        if (!run(*q, params)) {
+            // Outside a transaction a stale statement is prepared afresh; inside one a
+            // failure has already ended the transaction on PostgreSQL.
+            if (m_level > 0) {
+                m_lastErrorCode = q->lastError().nativeErrorCode();
+                fail(QString(), q->lastError().text(), sql);
+            }
+            q.reset();
+        }
+    }
+    if (!q) {
+        q = newStatement(sql);
+        if (!run(*q, params)) {
+            m_lastErrorCode = q->lastError().nativeErrorCode();
+            fail(QString(), q->lastError().text(), sql);
+        }
+    }
+    const int rows = q->numRowsAffected();
+    giveBack(sql, std::move(q), m_generation);
+    return rows;
+}
+
 void Connection::giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation) {
     if (generation != m_generation || !IsOpen()) return;
     query->finish();

@@ -97,6 +97,10 @@ public:
     // The same on a statement kept prepared for the next run of the same text (see
     // ReusedQuery); for texts that differ only by their parameters. Throws SvError.
     ReusedQuery QueryReused(const QString& sql, const QVariantList& params);
+    // Execute on a kept statement (the rows of postings written document after document);
+    // returns the rows affected. A failed change is never run a second time inside a
+    // transaction, so the engine's own error is the one reported. Throws SvError.
+    int ExecuteReused(const QString& sql, const QVariantList& params);
 
     bool TableExists(const QString& name);
     bool ViewExists(const QString& name);

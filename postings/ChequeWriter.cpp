@@ -16,13 +16,14 @@ QString inoutOf(ChequeDirection d) { return d == ChequeDirection::Issued ? QStri
 
 }  // namespace
 
-void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows) {
+void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier) {
     const QString insert = QStringLiteral(
         "INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, bankid, "
         "bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, description, paydesc, inout, "
         "depositchq, status, rowitem, emprec, doctype) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    kRows.replace(m_conn, source, insert, rows, [&](const ChequeRow& r, int n) -> QVariantList {
+    if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
+    kRows.insert(m_conn, source, insert, rows, [&](const ChequeRow& r, int n) -> QVariantList {
         return {source.module,
                 source.docno,
                 dateParam(r.docdate),

@@ -41,7 +41,7 @@ class ChequeWriter {
 public:
     explicit ChequeWriter(Connection& conn) : m_conn(conn) {}
     // Replaces every cheque of the source by these (numbered 1, 2, 3 ... as rowitem).
-    void write(const PostingSource& source, const QVector<ChequeRow>& rows);
+    void write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<ChequeRow> find(const PostingSource& source);
     void remove(const PostingSource& source);
     // Only the source's received or issued cheques.

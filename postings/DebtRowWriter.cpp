@@ -25,10 +25,10 @@ const QString kCommon = QStringLiteral(
 
 }  // namespace
 
-void DebtRowWriter::write(const PostingSource& source, const DebtRow& r) {
+void DebtRowWriter::write(const PostingSource& source, const DebtRow& r, Earlier earlier) {
     requireSource(source);
     requireTransaction(m_conn);
-    remove(source, r.party, r.record);
+    if (earlier == Earlier::Replace) remove(source, r.party, r.record);
     QString columns = QStringLiteral("apprecord, docno, postgl, ") + kCommon;
     QVariantList values{source.module, source.docno, 0};
     values << dateParam(r.docdate) << r.taxno << dateParam(r.taxdate) << monthOr(r.taxMonth, r.taxdate)
@@ -45,9 +45,9 @@ void DebtRowWriter::write(const PostingSource& source, const DebtRow& r) {
     }
     QStringList marks;
     for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-    m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(tableOf(r.party, r.record), columns, marks.join(QStringLiteral(", "))),
-                   values);
+    m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(tableOf(r.party, r.record), columns, marks.join(QStringLiteral(", "))),
+                         values);
 }
 
 std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side party, DebtRecord record) {
@@ -99,8 +99,8 @@ std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side par
 void DebtRowWriter::remove(const PostingSource& source, Side party, DebtRecord record) {
     requireSource(source);
     requireTransaction(m_conn);
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(tableOf(party, record)),
-                   {source.module, source.docno});
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(tableOf(party, record)),
+                         {source.module, source.docno});
 }
 
 }  // namespace postings

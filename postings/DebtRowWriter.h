@@ -54,7 +54,7 @@ class DebtRowWriter {
 public:
     explicit DebtRowWriter(Connection& conn) : m_conn(conn) {}
     // Replaces the source's record in the row's table.
-    void write(const PostingSource& source, const DebtRow& row);
+    void write(const PostingSource& source, const DebtRow& row, Earlier earlier = Earlier::Replace);
     std::optional<DebtRow> find(const PostingSource& source, Side party, DebtRecord record);
     void remove(const PostingSource& source, Side party, DebtRecord record);
 

@@ -32,6 +32,10 @@ struct PostingSource {
     friend bool operator==(const PostingSource&, const PostingSource&) = default;
 };
 
+// What a writer does with rows the source already has: a document saved again replaces
+// them, a document saved for the first time has none to look for.
+enum class Earlier { Replace, None };
+
 // Fails with SvError InvalidCall unless module, kind and number are all given.
 void requireSource(const PostingSource& source);
 

@@ -25,6 +25,11 @@ inline void requireTransaction(Connection& conn) {
 }
 inline int yearOr(int year, const QDate& d) { return year != 0 ? year : (d.isValid() ? d.year() : 0); }
 
+// Runs `insert` ("INSERT INTO t (...) VALUES (?, ...)") once for each parameter list,
+// several rows a statement on statements kept prepared: a run of rows goes in chunks of
+// 64, 32 ... 1 rows, so that few texts are kept whatever the number of rows.
+void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);
+
 // The rows a table keeps for a source, found by module, kind and number; rows stored
 // before the kind was kept ('') belong to their number, and with Module::MayBeBlank so do
 // rows stored before the module was kept.
@@ -39,14 +44,18 @@ public:
     // with its parameters `more`.
     void remove(Connection& conn, const PostingSource& source, const QString& andWhere = QString(),
                 const QVariantList& more = {}) const;
-    // Replaces the source's rows by `rows` inside the caller's transaction, each bound to
-    // `insert` by paramsOf(row, its number from 1).
+    // Adds `rows` to the source's rows inside the caller's transaction, each bound to
+    // `statement` by paramsOf(row, its number from 1).
     template <class Row, class ParamsOf>
-    void replace(Connection& conn, const PostingSource& source, const QString& insert, const QVector<Row>& rows,
-                 ParamsOf paramsOf) const {
-        remove(conn, source);
+    void insert(Connection& conn, const PostingSource& source, const QString& statement, const QVector<Row>& rows,
+                ParamsOf paramsOf) const {
+        requireSource(source);
+        requireTransaction(conn);
+        QVector<QVariantList> params;
+        params.reserve(rows.size());
         int n = 0;
-        for (const Row& r : rows) conn.Execute(insert, paramsOf(r, ++n));
+        for (const Row& r : rows) params << paramsOf(r, ++n);
+        insertRows(conn, statement, params);
     }
 
 private:

@@ -30,16 +30,18 @@ QString notNullText(const QString& s) { return s.isNull() ? QStringLiteral("") :
 
 }  // namespace
 
-void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher) {
+void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {
     requireSource(source);
     requireTransaction(m_conn);
     if (source.book.trimmed().isEmpty()) throw std::invalid_argument("a staged voucher needs its book");
-    PostingSource everyBook = source;
-    everyBook.book.clear();
-    remove(everyBook);
+    if (earlier == Earlier::Replace) {
+        PostingSource everyBook = source;
+        everyBook.book.clear();
+        remove(everyBook);
+    }
 
     const VoucherTotals totals = totalsOf(voucher.lines);
-    m_conn.Execute(
+    m_conn.ExecuteReused(
         QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
                        "totalbalance, post_yn, recdate, commitpost, docno_ref, app_rec, doctype) "
                        "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)"),
@@ -48,15 +50,26 @@ void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher
     const QString insert = QStringLiteral(
         "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, rowitem, "
         "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int row = 0;
+    QVector<QVariantList> rows;
+    rows.reserve(voucher.lines.size());
     for (const VoucherLine& l : voucher.lines) {
         if (!l.debit.isZero() && !l.credit.isZero())
             throw std::invalid_argument("a voucher line holds its amount on one side only");
         const bool credit = !l.credit.isZero();
-        m_conn.Execute(insert, {voucher.branchid, source.book, notNullText(voucher.docno), l.accno, l.accname,
-                                money(credit ? l.credit : l.debit), dateParam(voucher.docdate), credit ? 2 : 1, ++row,
-                                source.docno, source.module, source.kind});
+        rows << QVariantList{voucher.branchid,
+                             source.book,
+                             notNullText(voucher.docno),
+                             l.accno,
+                             l.accname,
+                             money(credit ? l.credit : l.debit),
+                             dateParam(voucher.docdate),
+                             credit ? 2 : 1,
+                             int(rows.size() + 1),
+                             source.docno,
+                             source.module,
+                             source.kind};
     }
+    insertRows(m_conn, insert, rows);
 }
 
 QVector<StagedVoucher> StagedVoucherWriter::find(const PostingSource& source) {
@@ -97,8 +110,8 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
     QVariantList params;
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params);
 }
 
 }  // namespace postings

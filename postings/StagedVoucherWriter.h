@@ -29,7 +29,7 @@ public:
     explicit StagedVoucherWriter(Connection& conn) : m_conn(conn) {}
     // Replaces every staged voucher of the source (in any book) by this one, staged in
     // the source's book, which must be given.
-    void write(const PostingSource& source, const StagedVoucher& voucher);
+    void write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier = Earlier::Replace);
     // The source's staged vouchers: in its book when it names one, else in every book,
     // ordered by book.
     QVector<StagedVoucher> find(const PostingSource& source);

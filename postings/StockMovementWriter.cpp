@@ -20,25 +20,28 @@ QString effectCode(StockEffect e) { return e == StockEffect::In ? QStringLiteral
 
 }  // namespace
 
-void StockMovementWriter::write(const PostingSource& source, const StockMovement& movement) {
+void StockMovementWriter::write(const PostingSource& source, const StockMovement& movement, Earlier earlier) {
     requireSource(source);
     requireTransaction(m_conn);
-    remove(source);
+    if (earlier == Earlier::Replace) remove(source);
     if (movement.effect != StockEffect::None) {
-        m_conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse "
-                                      "(docno, docdate, personid, description, effactstock, doctype, emprec) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {source.docno, movement.docdate.isValid() ? movement.docdate : kNoDate, movement.personid,
-                        movement.description, effectCode(movement.effect), source.kind, movement.emprec});
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_ic_warehouse "
+                                            "(docno, docdate, personid, description, effactstock, doctype, emprec) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             {source.docno, movement.docdate.isValid() ? movement.docdate : kNoDate, movement.personid,
+                              movement.description, effectCode(movement.effect), source.kind, movement.emprec});
         const QString insert = QStringLiteral(
             "INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, amount, costperunit, "
             "totalamount, rowitem, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        int row = 0;
+        QVector<QVariantList> rows;
+        rows.reserve(movement.lines.size());
         for (const StockLine& l : movement.lines) {
             if (l.productname.trimmed().isEmpty()) continue;
-            m_conn.Execute(insert, {source.docno, l.productid, l.productname, l.storeid, l.unitid, money(l.quantity),
-                                    money(l.costPerUnit), money(l.total), ++row, source.kind});
+            rows << QVariantList{
+                source.docno,         l.productid,    l.productname,        l.storeid,  l.unitid, money(l.quantity),
+                money(l.costPerUnit), money(l.total), int(rows.size() + 1), source.kind};
         }
+        insertRows(m_conn, insert, rows);
     }
 }
 
@@ -69,10 +72,10 @@ std::optional<StockMovement> StockMovementWriter::find(const PostingSource& sour
 void StockMovementWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"),
-                   {source.docno, source.kind});
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"),
-                   {source.docno, source.kind});
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"),
+                         {source.docno, source.kind});
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?"),
+                         {source.docno, source.kind});
 }
 
 }  // namespace postings

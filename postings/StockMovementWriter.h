@@ -42,7 +42,7 @@ class StockMovementWriter {
 public:
     explicit StockMovementWriter(Connection& conn) : m_conn(conn) {}
     // Replaces the source's movement; StockEffect::None leaves it with none.
-    void write(const PostingSource& source, const StockMovement& movement);
+    void write(const PostingSource& source, const StockMovement& movement, Earlier earlier = Earlier::Replace);
     std::optional<StockMovement> find(const PostingSource& source);
     void remove(const PostingSource& source);
 

@@ -15,12 +15,13 @@ const SourceRows kRows(QStringLiteral("tb_vat_doctax"), QStringLiteral("docno_re
 
 }  // namespace
 
-void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& rows) {
+void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& rows, Earlier earlier) {
     const QString insert = QStringLiteral(
         "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
         "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, rowitem, "
         "emprec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    kRows.replace(m_conn, source, insert, rows, [&](const TaxRow& r, int n) -> QVariantList {
+    if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
+    kRows.insert(m_conn, source, insert, rows, [&](const TaxRow& r, int n) -> QVariantList {
         return {source.module,
                 r.taxno,
                 dateParam(r.taxdate),

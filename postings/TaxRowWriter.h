@@ -38,7 +38,7 @@ class TaxRowWriter {
 public:
     explicit TaxRowWriter(Connection& conn) : m_conn(conn) {}
     // Replaces the source's tax rows by these (numbered 1, 2, 3 ... as rowitem).
-    void write(const PostingSource& source, const QVector<TaxRow>& rows);
+    void write(const PostingSource& source, const QVector<TaxRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<TaxRow> find(const PostingSource& source);
     void remove(const PostingSource& source);
 

@@ -16,11 +16,12 @@ const SourceRows kRows(QStringLiteral("tb_Sys_TransferMoney"), QStringLiteral("d
 
 }  // namespace
 
-void TransferWriter::write(const PostingSource& source, const QVector<TransferRow>& rows) {
+void TransferWriter::write(const PostingSource& source, const QVector<TransferRow>& rows, Earlier earlier) {
     const QString insert = QStringLiteral(
         "INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, amount, amount_Cenvention, "
         "flagstatus, feeeffact, rowitem, apprecord, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    kRows.replace(m_conn, source, insert, rows, [&](const TransferRow& r, int n) -> QVariantList {
+    if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
+    kRows.insert(m_conn, source, insert, rows, [&](const TransferRow& r, int n) -> QVariantList {
         return {source.docno,
                 dateParam(r.docdate),
                 r.bankBook,

@@ -29,7 +29,7 @@ class TransferWriter {
 public:
     explicit TransferWriter(Connection& conn) : m_conn(conn) {}
     // Replaces every transfer of the source by these (numbered 1, 2, 3 ... as rowitem).
-    void write(const PostingSource& source, const QVector<TransferRow>& rows);
+    void write(const PostingSource& source, const QVector<TransferRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<TransferRow> find(const PostingSource& source);
     void remove(const PostingSource& source);
 

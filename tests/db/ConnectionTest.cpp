@@ -351,6 +351,36 @@ TEST_P(ConnectionDb, KeptStatementsReadWhatEachRunAsks) {
     EXPECT_THROW(conn.Scalar(byKey, {2}), SvError);
 }
 
+// Changes run on kept statements: each run counts its own rows, and a change that fails
+// inside a transaction reports the engine's own error rather than a failed second try.
+TEST_P(ConnectionDb, KeptChangesReportTheirRowsAndTheirOwnFailure) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_k (k INTEGER PRIMARY KEY, v VARCHAR(10))"));
+    const QString insert = QStringLiteral("INSERT INTO tb_k (k, v) VALUES (?, ?), (?, ?)");
+    const QString update = QStringLiteral("UPDATE tb_k SET v = ? WHERE k <= ?");
+    EXPECT_EQ(conn.ExecuteReused(insert, {1, QStringLiteral("a"), 2, QStringLiteral("b")}), 2);
+    EXPECT_EQ(conn.ExecuteReused(insert, {3, QStringLiteral("c"), 4, QStringLiteral("d")}), 2);
+    EXPECT_EQ(conn.ExecuteReused(update, {QStringLiteral("x"), 3}), 3);
+    EXPECT_EQ(conn.ExecuteReused(update, {QStringLiteral("y"), 1}), 1);
+    {
+        Transaction tx(conn);
+        EXPECT_EQ(conn.ExecuteReused(insert, {5, QStringLiteral("e"), 6, QStringLiteral("f")}), 2);
+        try {
+            conn.ExecuteReused(insert, {7, QStringLiteral("g"), 1, QStringLiteral("h")});
+            FAIL() << "a duplicate key was accepted";
+        } catch (const SvError&) {
+            if (isPg()) {
+                EXPECT_EQ(conn.lastErrorCode(), QStringLiteral("23505"));
+            }
+        }
+    }
+    QStringList rows;
+    for (QSqlQuery q = conn.Query(QStringLiteral("SELECT k, v FROM tb_k ORDER BY k")); q.next();)
+        rows << q.value(0).toString() + q.value(1).toString();
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("1y"), QStringLiteral("2x"), QStringLiteral("3x"), QStringLiteral("4d")}));
+    EXPECT_EQ(conn.ExecuteReused(insert, {5, QStringLiteral("e"), 6, QStringLiteral("f")}), 2);
+}
+
 TEST_P(ConnectionDb, StructureVersion) {
     EXPECT_EQ(uf_get_dbversion(conn), QString());  // no table
     conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID VARCHAR(50))"));

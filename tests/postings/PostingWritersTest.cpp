@@ -362,6 +362,71 @@ TEST_P(PostingWritersTest, StagedVoucherIsFoundAndRemovedInItsBook) {
     tx.commit();
 }
 
+// Documents of many lines, written several rows a statement: every row comes back in its
+// order, a first save (nothing earlier to remove) stores what a save that replaces does,
+// and a save again with fewer lines keeps none of the old ones.
+TEST_P(PostingWritersTest, DocumentsOfManyLinesKeepEveryLineInOrder) {
+    const auto many = [](const PostingSource& s, int lines) {
+        Postings p = samplePostings(s, 1, true);
+        const StockLine stock = p.stock.lines.first();
+        const VoucherLine voucher = p.voucher.lines.first();
+        const TaxRow tax = p.tax.first();
+        const ChequeRow cheque = p.cheques.first();
+        const TransferRow transfer = p.transfers.first();
+        p.stock.lines.clear();
+        p.voucher.lines.clear();
+        p.tax.clear();
+        p.cheques.clear();
+        p.transfers.clear();
+        for (int i = 1; i <= lines; ++i) {
+            const Decimal amount = money("0.0001") * Decimal(i) + Decimal(i);
+            p.stock.lines << stock;
+            p.stock.lines.last().productid = QStringLiteral("PR%1").arg(i);
+            p.stock.lines.last().quantity = amount;
+            p.voucher.lines << voucher;
+            p.voucher.lines.last().accno = QStringLiteral("%1").arg(1000 + i);
+            (i % 2 ? p.voucher.lines.last().debit : p.voucher.lines.last().credit) = amount;
+            (i % 2 ? p.voucher.lines.last().credit : p.voucher.lines.last().debit) = Decimal();
+            p.tax << tax;
+            p.tax.last().taxno = QStringLiteral("T%1-%2").arg(s.docno).arg(i);
+            p.tax.last().vat = amount;
+            p.cheques << cheque;
+            p.cheques.last().chqno = QStringLiteral("C%1-%2").arg(s.docno).arg(i);
+            p.cheques.last().amount = amount;
+            p.transfers << transfer;
+            p.transfers.last().amount = amount;
+        }
+        return p;
+    };
+    const struct {
+        int first;
+        int again;
+    } cases[] = {{1, 0}, {20, 3}, {64, 63}, {65, 1}, {130, 129}};
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const PostingSource s{module::Sales, QStringLiteral("SD"), QStringLiteral("M%1").arg(++number),
+                              QStringLiteral("JV")};
+        const Postings first = many(s, c.first);
+        Transaction tx(conn);
+        StockMovementWriter(conn).write(s, first.stock, Earlier::None);
+        StagedVoucherWriter(conn).write(s, first.voucher, Earlier::None);
+        TaxRowWriter(conn).write(s, first.tax, Earlier::None);
+        ChequeWriter(conn).write(s, first.cheques, Earlier::None);
+        TransferWriter(conn).write(s, first.transfers, Earlier::None);
+        DebtRowWriter(conn).write(s, *first.debt, Earlier::None);
+        EXPECT_TRUE(stored(s, first) == first);
+        const Postings again = many(s, c.again);
+        save(s, again);
+        EXPECT_TRUE(stored(s, again) == again);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT rowitem FROM tb_ic_warehouse_sub WHERE docno = ? ORDER BY rowitem"),
+                         {s.docno})
+                      .size(),
+                  c.again);
+        tx.commit();
+    }
+}
+
 INSTANTIATE_DB_TEST(PostingWritersTest);
 
 }  // namespace
