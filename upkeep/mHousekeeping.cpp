@@ -5,7 +5,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "forms/cUser.h"
+#include "session/cUser.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "forms/MenuRegistry.h"
+#include "session/MenuRegistry.h"
 #include "upkeep/HousekeepingFixture.h"
 #include "upkeep/HousekeepingWindows.h"
 #include "upkeep/frmChangeAccnoTrans.h"
