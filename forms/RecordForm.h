@@ -25,7 +25,7 @@
 #include "forms/FieldBinding.h"
 #include "forms/RecordCheck.h"
 #include "forms/RecordFormDescriptor.h"
-#include "forms/cUser.h"
+#include "session/cUser.h"
 
 #include <QVariantList>
 #include <QVector>

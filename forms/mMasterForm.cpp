@@ -3,9 +3,9 @@
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
-#include "forms/MenuRegistry.h"
 #include "forms/Shell.h"
 #include "forms/mLookup.h"
+#include "session/MenuRegistry.h"
 
 #include <QHBoxLayout>
 #include <QHash>

@@ -1,6 +1,5 @@
 #include "ledger/LedgerWindows.h"
 
-#include "forms/MenuRegistry.h"
 #include "ledger/frm_Gl_Accchart.h"
 #include "ledger/frm_Gl_Beginterm.h"
 #include "ledger/frm_Gl_Book.h"
@@ -15,6 +14,7 @@
 #include "ledger/frm_Gl_Trans.h"
 #include "ledger/frm_Gl_Transfer2Trans.h"
 #include "ledger/frm_Gl_VerifyData.h"
+#include "session/MenuRegistry.h"
 
 namespace {
 template <typename Form>

@@ -6,7 +6,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/DocumentRules.h"
-#include "forms/cUser.h"
+#include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
 

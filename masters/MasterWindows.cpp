@@ -1,6 +1,5 @@
 #include "masters/MasterWindows.h"
 
-#include "forms/MenuRegistry.h"
 #include "masters/IcCodeForms.h"
 #include "masters/PersonForm.h"
 #include "masters/frm_Ic_Product.h"
@@ -14,6 +13,7 @@
 #include "masters/frm_Sys_Transport.h"
 #include "masters/frm_Sys_Type_bankbook.h"
 #include "masters/frm_sys_vendercode.h"
+#include "session/MenuRegistry.h"
 
 namespace {
 template <typename Form>

@@ -1,7 +1,7 @@
 #include "masters/SettingsWindows.h"
 
-#include "forms/MenuRegistry.h"
 #include "masters/frm_Sys_Constant.h"
+#include "session/MenuRegistry.h"
 #include "upkeep/frm_sys_updateprogram.h"
 
 void registerSettingsWindows() {

@@ -8,11 +8,11 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
-#include "forms/CompanyViews.h"
-#include "forms/MenuRegistry.h"
+#include "documents/CompanyViews.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "schema/SchemaRegistry.h"
+#include "session/MenuRegistry.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 

@@ -3,11 +3,11 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "forms/MenuRegistry.h"
 #include "forms/Shell.h"
-#include "forms/cUser.h"
 #include "masters/frm_Sys_Constant.h"
 #include "masters/mMaintenance.h"
+#include "session/MenuRegistry.h"
+#include "session/cUser.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -6,9 +6,9 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "masters/frm_Sys_Constant.h"
+#include "session/MenuRegistry.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "core/SvError.h"
 #include "core/UserSettings.h"
 #include "db/Connection.h"
-#include "forms/cUser.h"
 #include "schema/MenuIds.h"
 #include "schema/SchemaRegistry.h"
+#include "session/cUser.h"
 #include "upkeep/mDbUpkeep.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include "formprint/CurrentPrinter.h"
 #include "formprint/PrintFormOptions.h"
-#include "forms/MenuRegistry.h"
 #include "popups/frm_Sys_Exportfile.h"
 #include "popups/frm_Sys_PrintLetter.h"
 #include "popups/frm_Sys_PrintVoucher.h"
 #include "popups/frm_Sys_PrinterSelect.h"
 #include "popups/frm_Sys_SelectFormPrint.h"
 #include "reportengine/ReportDialog.h"
+#include "session/MenuRegistry.h"
 
 #include <QApplication>
 

@@ -12,10 +12,10 @@
 #include "formprint/CurrentPrinter.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
-#include "forms/MenuRegistry.h"
 #include "popups/LetterSource.h"
 #include "popups/PopupList.h"
 #include "popups/PrinterChoice.h"
+#include "session/MenuRegistry.h"
 #include "widgets/SearchData.h"
 
 #include <QApplication>

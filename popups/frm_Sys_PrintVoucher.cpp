@@ -7,9 +7,9 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/LookupCatalog.h"
-#include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "popups/PopupList.h"
+#include "session/MenuRegistry.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
 

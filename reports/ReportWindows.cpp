@@ -1,7 +1,7 @@
 #include "reports/ReportWindows.h"
 
-#include "forms/MenuRegistry.h"
 #include "reports/SystemReportDialogs.h"
+#include "session/MenuRegistry.h"
 
 using namespace reports;
 

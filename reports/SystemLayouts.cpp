@@ -2,7 +2,7 @@
 
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
-#include "forms/cUser.h"
+#include "session/cUser.h"
 
 #include <QDateTime>
 

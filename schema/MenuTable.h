@@ -1,7 +1,7 @@
 #pragma once
 // The menu bar as declarations: the groups and the rows of every item array, with their
 // captions, menu ids (the rights keys) and what each item does. The main window's menus
-// (forms/MenuItems.cpp) and the initial menu and rights rows of a new company are both
+// (session/MenuItems.cpp) and the initial menu and rights rows of a new company are both
 // made from these, so each menu id is written once.
 
 #include <QString>

@@ -8,7 +8,7 @@ import os
 import re
 import sys
 
-LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["documents"], ["widgets"], ["control"], ["forms"], ["formprint"], ["reportengine"],
+LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["documents"], ["session"], ["widgets"], ["control"], ["forms"], ["formprint"], ["reportengine"],
           ["upkeep"], ["popups"], ["masters", "ledger", "trading", "stock", "debts", "bank", "printing", "reports", "tools"],
           ["sumvera", "storvane"]]
 RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}

@@ -6,9 +6,9 @@
 #include "core/mForm.h"
 #include "db/Connection.h"
 #include "db/clsDatabase.h"
-#include "forms/cUser.h"
-#include "forms/mLogin.h"
 #include "schema/SchemaRegistry.h"
+#include "session/cUser.h"
+#include "session/mLogin.h"
 #include "sumvera/mdiMain.h"
 #include "upkeep/mDbUpkeep.h"
 

@@ -1,12 +1,12 @@
 #include "core/GuardedApplication.h"
 #include "core/Maincode.h"
 #include "core/QtThai.h"
-#include "forms/cUser.h"
 #include "ledger/LedgerWindows.h"
 #include "masters/MasterWindows.h"
 #include "masters/SettingsWindows.h"
 #include "popups/PopupWindows.h"
 #include "reports/ReportWindows.h"
+#include "session/cUser.h"
 #include "sumvera/frm_Sys_Login.h"
 #include "upkeep/HousekeepingWindows.h"
 

@@ -2,8 +2,8 @@
 // The main window: a multiple-document window with the menu bar of the menu registry
 // (each item shown by the user's rights), the six-panel status bar, and one registry of
 // open child windows so that a menu item brings its open window to the front.
-#include "forms/MenuRegistry.h"
 #include "forms/Shell.h"
+#include "session/MenuRegistry.h"
 
 #include <QHash>
 #include <QMainWindow>

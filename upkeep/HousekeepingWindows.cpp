@@ -1,6 +1,6 @@
 #include "upkeep/HousekeepingWindows.h"
 
-#include "forms/MenuRegistry.h"
+#include "session/MenuRegistry.h"
 #include "upkeep/frmChangeAccnoTrans.h"
 #include "upkeep/frmChangeBookID.h"
 #include "upkeep/frmCleanTransGL.h"

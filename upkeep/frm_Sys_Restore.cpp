@@ -6,7 +6,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "forms/Shell.h"
-#include "forms/mLogin.h"
+#include "session/mLogin.h"
 #include "upkeep/BackupRestore.h"
 #include "widgets/modCommonDlg.h"
 

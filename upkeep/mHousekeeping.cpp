@@ -5,8 +5,8 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "forms/cUser.h"
 #include "postings/JournalLock.h"
+#include "session/cUser.h"
 
 #include <QComboBox>
 #include <QHeaderView>

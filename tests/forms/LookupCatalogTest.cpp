@@ -1,12 +1,12 @@
 // The look-up catalogue: every entry names what the schema holds, and the look-up box, the
 // name and existence look-ups and the in-use check work through it on either engine.
 #include "control/Inkfield.h"
+#include "documents/CompanyViews.h"
 #include "documents/LookupCatalog.h"
-#include "forms/CompanyViews.h"
-#include "forms/MenuRegistry.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "schema/SchemaRegistry.h"
+#include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"

@@ -1,11 +1,11 @@
 // The ledger set-up forms open from their menu items by name, with the rights of those
 // items.
-#include "forms/MenuRegistry.h"
 #include "ledger/LedgerWindows.h"
 #include "ledger/frm_Gl_Accchart.h"
 #include "ledger/frm_Gl_Beginterm.h"
 #include "ledger/frm_Gl_Book.h"
 #include "ledger/frm_Gl_Period.h"
+#include "session/MenuRegistry.h"
 #include "support/TestDb.h"
 
 #include <QWidget>

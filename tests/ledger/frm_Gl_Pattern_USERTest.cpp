@@ -2,9 +2,9 @@
 // typed on either keyboard layout, stored numbered without gaps, moved by a code change,
 // copied, deleted, and the codes taken from their series.
 #include "control/Inkfield.h"
-#include "forms/cUser.h"
 #include "ledger/PatternFormFixture.h"
 #include "ledger/frm_Gl_Pattern_USER.h"
+#include "session/cUser.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,7 +1,7 @@
 #pragma once
 // The bank master forms driven through their real widgets on both engines, the user holding
 // all rights on the bank masters.
-#include "forms/MenuRegistry.h"
+#include "session/MenuRegistry.h"
 #include "support/MasterFormFixture.h"
 
 class BankMastersTest : public MasterFormTest {

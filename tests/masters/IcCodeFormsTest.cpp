@@ -1,10 +1,10 @@
 // Stores, units and product groups: the same form given three tables, each with its own
 // texts, rights, numbering series and in-use rule.
-#include "forms/MenuRegistry.h"
 #include "masters/IcCodeForms.h"
 #include "masters/MasterWindows.h"
 #include "masters/SysMasterFixture.h"
 #include "masters/frm_Ic_Product.h"
+#include "session/MenuRegistry.h"
 
 class IcCodeFormsTest : public SysMasterTest {};
 

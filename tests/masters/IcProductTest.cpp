@@ -3,10 +3,10 @@
 #include "control/Inkfield.h"
 #include "core/Decimal.h"
 #include "core/cKeelwork.h"
-#include "forms/MenuRegistry.h"
 #include "masters/SysMasterFixture.h"
 #include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Ic_Product.h"
+#include "session/MenuRegistry.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 

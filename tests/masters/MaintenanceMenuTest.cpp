@@ -1,8 +1,8 @@
 // The hidden maintenance menu of the company settings window: its password setting,
 // the rights each command needs (failing closed), and the commands it runs.
-#include "forms/MenuRegistry.h"
 #include "masters/SettingsWindowFixture.h"
 #include "masters/SettingsWindows.h"
+#include "session/MenuRegistry.h"
 #include "widgets/RecordToolbar.h"
 
 #include <QComboBox>

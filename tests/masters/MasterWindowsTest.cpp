@@ -1,4 +1,3 @@
-#include "forms/MenuRegistry.h"
 #include "masters/MasterWindows.h"
 #include "masters/PersonForm.h"
 #include "masters/frm_Sys_Bank.h"
@@ -11,6 +10,7 @@
 #include "masters/frm_Sys_Transport.h"
 #include "masters/frm_Sys_Type_bankbook.h"
 #include "masters/frm_sys_vendercode.h"
+#include "session/MenuRegistry.h"
 #include "support/TestDb.h"
 
 #include <QWidget>

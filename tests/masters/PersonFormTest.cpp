@@ -4,11 +4,11 @@
 // typed, and the entry aids. Every case runs for both kinds.
 #include "control/Inkfield.h"
 #include "core/Decimal.h"
-#include "forms/MenuRegistry.h"
 #include "masters/MasterWindows.h"
 #include "masters/PersonForm.h"
 #include "masters/SysMasterFixture.h"
 #include "schema/SchemaRegistry.h"
+#include "session/MenuRegistry.h"
 #include "widgets/TallyField.h"
 
 #include <QComboBox>

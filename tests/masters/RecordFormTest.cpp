@@ -3,10 +3,10 @@
 // database then holds.
 #include "core/SvError.h"
 #include "db/Recordset.h"
-#include "forms/MenuRegistry.h"
-#include "forms/cUser.h"
 #include "masters/MasterWindows.h"
 #include "masters/frm_Sys_Prefix.h"
+#include "session/MenuRegistry.h"
+#include "session/cUser.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/frmSearch.h"

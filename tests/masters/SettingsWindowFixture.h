@@ -4,9 +4,9 @@
 // company settings window as a user would.
 #include "core/UserSettings.h"
 #include "forms/Shell.h"
-#include "forms/cUser.h"
 #include "masters/frm_Sys_Constant.h"
 #include "masters/mMaintenance.h"
+#include "session/cUser.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Company branches, and the menu and look-up openers of the branch, transport and
 // person forms.
-#include "forms/MenuRegistry.h"
 #include "forms/mMasterForm.h"
 #include "masters/SysMasterFixture.h"
 #include "masters/frm_Sys_Branch.h"
 #include "masters/frm_Sys_Person.h"
 #include "masters/frm_Sys_Transport.h"
+#include "session/MenuRegistry.h"
 
 #include <QPointer>
 

@@ -2,9 +2,9 @@
 // back in their order, carried along by a code change and a copy, removed with a delete.
 #include "core/Decimal.h"
 #include "core/SvError.h"
-#include "forms/MenuRegistry.h"
 #include "masters/SysMasterFixture.h"
 #include "masters/frm_Sys_Transport.h"
+#include "session/MenuRegistry.h"
 #include "widgets/Matrixpad.h"
 
 #include <QPointer>

@@ -2,11 +2,11 @@
 // layout preview from the program folder, the in-use lock by bank accounts and cheques,
 // and the bank-code series.
 #include "core/Maincode.h"
-#include "forms/MenuRegistry.h"
 #include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Sys_Bank.h"
 #include "masters/frm_Sys_Docruning.h"
 #include "masters/frm_sys_vendercode.h"
+#include "session/MenuRegistry.h"
 
 #include <QComboBox>
 #include <QDir>

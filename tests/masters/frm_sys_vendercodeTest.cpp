@@ -1,9 +1,9 @@
 // The customer vendor-code form on both engines: pairs of customer code and vendor code
 // as the key, the customer look-up box, the checks of a save and the find of a pair.
 #include "control/Inkfield.h"
-#include "forms/MenuRegistry.h"
 #include "masters/SysMasterFormFixture.h"
 #include "masters/frm_sys_vendercode.h"
+#include "session/MenuRegistry.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,6 +1,6 @@
 // The menu bar as data: groups, item arrays, ids, targets, initial layout, the window
 // registry, and agreement with the rights rows a new company gives its administrator.
-#include "forms/MenuRegistry.h"
+#include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
 #include "upkeep/HousekeepingWindows.h"
 

@@ -4,7 +4,7 @@
 // and recorded, the search window answered by a hook, error windows recorded, and typing and
 // key strokes as the user gives them.
 #include "db/Recordset.h"
-#include "forms/cUser.h"
+#include "session/cUser.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/frmSearch.h"
 

@@ -4,7 +4,7 @@
 #include "core/SvError.h"
 #include "core/clsEncrypt.h"
 #include "db/Recordset.h"
-#include "forms/mLogin.h"
+#include "session/mLogin.h"
 #include "upkeep/HousekeepingFixture.h"
 #include "upkeep/cExport.h"
 #include "upkeep/frm_Sys_ExportDB.h"

@@ -3,8 +3,8 @@
 // housekeeping tools; rows written by column name; a second database of the other engine.
 #include "core/Decimal.h"
 #include "core/SvError.h"
-#include "forms/cUser.h"
 #include "schema/SchemaRegistry.h"
+#include "session/cUser.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OtherDb.h"
 #include "upkeep/mHousekeeping.h"

@@ -1,5 +1,5 @@
-#include "forms/MenuRegistry.h"
 #include "postings/JournalLock.h"
+#include "session/MenuRegistry.h"
 #include "upkeep/HousekeepingFixture.h"
 #include "upkeep/HousekeepingWindows.h"
 #include "upkeep/frmChangeAccnoTrans.h"

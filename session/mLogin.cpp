@@ -1,4 +1,4 @@
-#include "forms/mLogin.h"
+#include "session/mLogin.h"
 
 #include "core/Maincode.h"
 #include "core/MsgBox.h"

@@ -1,4 +1,4 @@
-#include "forms/cSaleConstant.h"
+#include "session/cSaleConstant.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"

@@ -2,7 +2,7 @@
 // The steps of the log-in that need no window: the user check and the load of the
 // company settings.
 #include "core/PasswordHash.h"
-#include "forms/cUser.h"
+#include "session/cUser.h"
 
 #include <QString>
 

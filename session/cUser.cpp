@@ -1,10 +1,10 @@
-#include "forms/cUser.h"
+#include "session/cUser.h"
 
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "forms/CompanyViews.h"
+#include "documents/CompanyViews.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Windows by name, for the menus: a name (letter case ignored) gives the factory that
 // creates the window.
-#include "forms/MenuRegistry.h"
+#include "session/MenuRegistry.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 // The menu bar as data: the thirteen groups, and the item arrays declared in
 // schema/MenuTable*.cpp gathered in menu-bar order (each array followed by the submenus
 // it opens).
-#include "forms/MenuRegistry.h"
 #include "schema/MenuTable.h"
+#include "session/MenuRegistry.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "forms/cIcConstant.h"
+#include "session/cIcConstant.h"
 
 #include "core/SvError.h"
 #include "db/Connection.h"

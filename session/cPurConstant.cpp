@@ -1,4 +1,4 @@
-#include "forms/cPurConstant.h"
+#include "session/cPurConstant.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"

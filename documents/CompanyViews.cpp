@@ -1,4 +1,4 @@
-#include "forms/CompanyViews.h"
+#include "documents/CompanyViews.h"
 
 #include "core/SvError.h"
 #include "core/mUtil.h"

@@ -1,8 +1,8 @@
 // The sales, purchase and inventory option rows, on a company database of either engine.
 #include "core/SvError.h"
-#include "forms/cIcConstant.h"
-#include "forms/cPurConstant.h"
-#include "forms/cSaleConstant.h"
+#include "session/cIcConstant.h"
+#include "session/cPurConstant.h"
+#include "session/cSaleConstant.h"
 #include "support/CompanyDbFixture.h"
 
 namespace {
