@@ -1,6 +1,7 @@
 #pragma once
 // The blocks every document header shares: the company block T1 to T7 and the person
 // block T12 to T17, T155 and T222 to T226.
+#include "formprint/CompanyHeading.h"
 #include "formprint/PrintSlots.h"
 
 class Connection;
@@ -10,6 +11,7 @@ namespace popups {
 // T1 name, T2 address, T3 telephone, T4 fax, T5 tax id, T6 "TEL. " T3 "   FAX. " T4,
 // T7 T2 " " T6.
 void fillCompanyBlock(Connection& conn, formprint::PrintSlots& values);
+void fillCompanyBlock(const formprint::CompanyValues& company, formprint::PrintSlots& values);
 
 enum class PersonSide { Customer, Supplier };
 // The person's address row by id; the slots stay empty when the view has no row. T155 is

@@ -45,19 +45,25 @@ QString bookFormName(Connection& conn, const QString& bookId) {
     }
 }
 
-bool printJournalVoucher(Connection& conn, const QString& bookId, const QString& docNo, PrintTarget target,
-                         const QString& pdfPath, QWidget* parent, bool* printed) {
-    if (printed) *printed = false;
+namespace {
+
+// The book's template file name; empty after telling the user when it has none or its
+// file is missing.
+QString voucherTemplate(Connection& conn, const QString& bookId) {
     const QString form = bookFormName(conn, bookId).trimmed();
     if (form.isEmpty()) {
         MsgBox(QStringLiteral("โปรดระบุชื่อฟอร์มที่จะพิมพ์.."), MsgStyle::Information, kAppTitle);
-        return false;
+        return QString();
     }
     if (!QFileInfo::exists(formprint::templatePath(form))) {
         MsgBox(QStringLiteral("ไม่พบไฟล์ ") + form, MsgStyle::Information, kAppTitle);
-        return false;
+        return QString();
     }
-    JournalVoucherSource source(conn, bookId, docNo);
+    return form;
+}
+
+bool printSource(const QString& form, JournalVoucherSource& source, PrintTarget target, const QString& pdfPath,
+                 QWidget* parent, bool* printed) {
     if (!source.found()) {
         MsgBox(QStringLiteral("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
         return false;
@@ -82,6 +88,26 @@ bool printJournalVoucher(Connection& conn, const QString& bookId, const QString&
             return formprint::printToPdf(job, pdfPath);
     }
     return false;
+}
+
+}  // namespace
+
+bool printJournalVoucher(Connection& conn, const QString& bookId, const QString& docNo, PrintTarget target,
+                         const QString& pdfPath, QWidget* parent, bool* printed) {
+    if (printed) *printed = false;
+    const QString form = voucherTemplate(conn, bookId);
+    if (form.isEmpty()) return false;
+    JournalVoucherSource source(conn, bookId, docNo);
+    return printSource(form, source, target, pdfPath, parent, printed);
+}
+
+bool printJournalVoucher(Connection& conn, JournalVoucherBatch& batch, qsizetype index, PrintTarget target,
+                         const QString& pdfPath, QWidget* parent, bool* printed) {
+    if (printed) *printed = false;
+    const QString form = voucherTemplate(conn, batch.key(index).bookId);
+    if (form.isEmpty()) return false;
+    JournalVoucherSource source = batch.source(index);
+    return printSource(form, source, target, pdfPath, parent, printed);
 }
 
 }  // namespace popups
