@@ -35,7 +35,8 @@ QString mark(bool on) { return on ? QStringLiteral("X") : QString(); }
 QVector<ChequeRow> chequeRows(QSqlQuery& q) {
     QVector<ChequeRow> rows;
     while (q.next())
-        rows.append({textFromDb(q.value(0)), dateFromDb(q.value(1)), textFromDb(q.value(2)), textFromDb(q.value(3))});
+        rows.append({textFromDb(q.value(0)), dateFromDb(q.value(1)), textFromDb(q.value(2)), textFromDb(q.value(3)),
+                     textFromDb(q.value(4))});
     return rows;
 }
 
@@ -90,28 +91,53 @@ QString cutLastChar(QString& list) {
 }
 
 void showPayment(Connection& conn, const QString& docNo, CashDocument document, PrintSlots& v) {
+    showPayment(documentPayments(conn, document, {docNo}).value(docKey(docNo)), v);
+}
+
+QHash<QString, DocumentPayment> documentPayments(Connection& conn, CashDocument document, const QStringList& docNos) {
+    QHash<QString, DocumentPayment> payments;
+    if (docNos.isEmpty()) return payments;
     const CashTable t = cashTable(document);
-    QSqlQuery q = conn.Query(
-        QStringLiteral("SELECT COALESCE(d.pay_chash, 0), COALESCE(d.pay_cheque, 0), COALESCE(d.pay_transfer, 0), "
-                       "COALESCE(b.bankname, '') || '-/-' || COALESCE(r.bankbranchname, '') "
-                       "FROM %1 d LEFT OUTER JOIN tb_sys_transfermoney m ON m.docno_ref = d.docno "
-                       "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
-                       "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
-                       "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
-                       "WHERE d.docno = ? ORDER BY m.rowitem")
-            .arg(QString::fromLatin1(t.table)),
-        {docNo});
-    if (q.next()) {
-        v.t[28] = mark(decimalFromDb(q.value(0)) > Decimal());
-        v.t[29] = mark(decimalFromDb(q.value(1)) > Decimal());
-        v.t[30] = mark(decimalFromDb(q.value(2)) > Decimal());
-        v.t[33] = v.t[30].isEmpty() ? QString() : textFromDb(q.value(3));
+    const QString list = parameterList(docNos.size());
+    QVariantList params(docNos.begin(), docNos.end());
+    {
+        ReusedQuery q = conn.QueryReused(
+            QStringLiteral("SELECT COALESCE(d.pay_chash, 0), COALESCE(d.pay_cheque, 0), COALESCE(d.pay_transfer, 0), "
+                           "COALESCE(b.bankname, '') || '-/-' || COALESCE(r.bankbranchname, ''), d.docno "
+                           "FROM %1 d LEFT OUTER JOIN tb_sys_transfermoney m ON m.docno_ref = d.docno "
+                           "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
+                           "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
+                           "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
+                           "WHERE d.docno IN (%2) ORDER BY m.rowitem")
+                .arg(QString::fromLatin1(t.table), list),
+            params);
+        while (q->next()) {
+            DocumentPayment& p = payments[docKey(textFromDb(q->value(4)))];
+            if (p.found) continue;
+            p.found = true;
+            p.cash = decimalFromDb(q->value(0));
+            p.cheque = decimalFromDb(q->value(1));
+            p.transfer = decimalFromDb(q->value(2));
+            p.transferBank = textFromDb(q->value(3));
+        }
+    }
+    params << QString::fromLatin1(t.module);
+    ReusedQuery c = conn.QueryReused(
+        kChequeColumns + QStringLiteral("WHERE c.docno IN (%1) AND c.apprecord = ? ORDER BY c.rowitem").arg(list),
+        params);
+    for (const ChequeRow& row : chequeRows(*c)) payments[docKey(row.docNo)].cheques.append(row);
+    return payments;
+}
+
+void showPayment(const DocumentPayment& p, PrintSlots& v) {
+    if (p.found) {
+        v.t[28] = mark(p.cash > Decimal());
+        v.t[29] = mark(p.cheque > Decimal());
+        v.t[30] = mark(p.transfer > Decimal());
+        v.t[33] = v.t[30].isEmpty() ? QString() : p.transferBank;
     }
     if (v.t[29].trimmed().isEmpty()) return;
-    QSqlQuery c =
-        conn.Query(kChequeColumns + QStringLiteral("WHERE c.docno = ? AND c.apprecord = ? ORDER BY c.rowitem"),
-                   {docNo, QString::fromLatin1(t.module)});
-    appendCheques(chequeRows(c), v);
+    appendCheques(p.cheques, v);
 }
 
 QString parameterList(qsizetype n) {
@@ -131,9 +157,7 @@ QHash<QString, VoucherPayment> voucherPayments(Connection& conn, const QStringLi
                 QStringLiteral("WHERE c.docno IN (%1) AND c.apprecord = 'GL' AND c.chqno <> '' ORDER BY c.rowitem")
                     .arg(list),
             params);
-        while (q->next())
-            payments[docKey(textFromDb(q->value(4)))].cheques.append(
-                {textFromDb(q->value(0)), dateFromDb(q->value(1)), textFromDb(q->value(2)), textFromDb(q->value(3))});
+        for (const ChequeRow& row : chequeRows(*q)) payments[docKey(row.docNo)].cheques.append(row);
     }
     ReusedQuery q =
         conn.QueryReused(QStringLiteral("SELECT COALESCE(b.bankname, '') || '-/-' || COALESCE(r.bankbranchname, ''), "

@@ -50,6 +50,7 @@ struct ChequeRow {
     QDate date;
     QString bankName;
     QString branchName;
+    QString docNo;
 };
 struct VoucherPayment {
     QVector<ChequeRow> cheques;
@@ -59,6 +60,19 @@ struct VoucherPayment {
 // kept statements (one per count of numbers: callers pad their lists to a few counts);
 // keyed by docKey of the number; a number without payment rows has no entry.
 QHash<QString, VoucherPayment> voucherPayments(Connection& conn, const QStringList& docNos);
+// A cash document's payment read ahead: its amounts by kind, the bank of its first
+// transfer and its cheques.
+struct DocumentPayment {
+    bool found = false;
+    Decimal cash, cheque, transfer;
+    QString transferBank;
+    QVector<ChequeRow> cheques;
+};
+// The payments of many documents of one kind by two kept statements (see
+// voucherPayments); keyed by docKey of the number.
+QHash<QString, DocumentPayment> documentPayments(Connection& conn, CashDocument document, const QStringList& docNos);
+// The same block as showPayment from a payment read ahead.
+void showPayment(const DocumentPayment& payment, PrintSlots& values);
 // The same block as showVoucherPayment from a payment read ahead.
 void showVoucherPayment(const VoucherPayment& payment, PrintSlots& values);
 // The key of a number in the maps above.

@@ -120,6 +120,7 @@ qsizetype listSizeFor(qsizetype keys) {
         if (keys <= n) return n;
     return kListSizes[std::size(kListSizes) - 1];
 }
+constexpr qsizetype kChunk = kListSizes[std::size(kListSizes) - 1];
 
 // The print data of at most the largest list size of vouchers, in the order of the keys.
 QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKey>& keys,
@@ -141,6 +142,18 @@ QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKe
     const QHash<QString, PayTo> payTo = readPayTo(conn, docNos);
     const QHash<QString, TaxInvoices> taxes = readTaxInvoices(conn, docNos);
     const QHash<QString, VoucherPayment> payments = voucherPayments(conn, docNos);
+    // The payments of the cash documents among them, by kind of document.
+    QHash<QString, DocumentPayment> cashPayments;
+    for (const CashDocument kind :
+         {CashDocument::PurchaseCash, CashDocument::SaleCash, CashDocument::Receipt, CashDocument::Payment}) {
+        QStringList ofKind;
+        for (const QString& n : std::as_const(docNos))
+            if (payTo.value(docKey(n)).cash == kind && !ofKind.contains(n)) ofKind << n;
+        if (ofKind.isEmpty()) continue;
+        for (qsizetype i = ofKind.size(), padded = listSizeFor(ofKind.size()); i < padded; ++i) ofKind << ofKind.last();
+        const QHash<QString, DocumentPayment> read = documentPayments(conn, kind, ofKind);
+        for (auto it = read.begin(); it != read.end(); ++it) cashPayments.insert(it.key(), it.value());
+    }
     QVector<VoucherPrintData> data;
     data.reserve(keys.size());
     for (const VoucherKey& k : keys) {
@@ -153,6 +166,7 @@ QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKe
             const PayTo p = payTo.value(key);
             d.payToName = p.name;
             d.payToCash = p.cash;
+            if (p.cash) d.cashPayment = cashPayments.value(key);
             d.taxInvoices = taxes.value(key);
             d.payment = payments.value(key);
         }
@@ -174,7 +188,7 @@ void JournalVoucherSource::fillHeader(PrintSlots& v) {
     if (m_data.rows.isEmpty()) return;
     const QSqlRecord& head = m_data.rows.first();
     fillSlots(v, kHeaderSlots, head);
-    if (m_data.payToCash) showPayment(m_conn, v.t[8], *m_data.payToCash, v);
+    if (m_data.payToCash) showPayment(m_data.cashPayment, v);
     v.t[9] = m_data.payToName;
     appendTaxInvoices(m_data.taxInvoices, v);
     if (textFromDb(head.value(QStringLiteral("apprecord"))) == QLatin1String("SYS")) v.t[28] = QStringLiteral("X");
@@ -207,16 +221,14 @@ JournalVoucherBatch::JournalVoucherBatch(Connection& conn, QVector<VoucherKey> k
     : m_conn(conn), m_keys(std::move(keys)) {}
 
 JournalVoucherSource JournalVoucherBatch::source(qsizetype index) {
-    const qsizetype chunk = kListSizes[std::size(kListSizes) - 1];
     if (m_chunkFirst < 0 || index < m_chunkFirst || index >= m_chunkFirst + m_chunk.size())
-        readChunk(index - index % chunk);
+        readChunk(index - index % kChunk);
     return JournalVoucherSource(m_conn, m_chunk[index - m_chunkFirst]);
 }
 
 void JournalVoucherBatch::readChunk(qsizetype first) {
     if (!m_company) m_company = companyValues(m_conn);
-    const qsizetype chunk = kListSizes[std::size(kListSizes) - 1];
-    m_chunk = readVouchers(m_conn, m_keys.mid(first, chunk), *m_company);
+    m_chunk = readVouchers(m_conn, m_keys.mid(first, kChunk), *m_company);
     m_chunkFirst = first;
 }
 

@@ -27,6 +27,7 @@ struct VoucherPrintData {
     formprint::CompanyValues company;
     QString payToName;
     std::optional<formprint::CashDocument> payToCash;  // the pay-to document is a cash one
+    formprint::DocumentPayment cashPayment;            // and was paid so
     QVector<QPair<QString, QDate>> taxInvoices;        // number and date
     formprint::VoucherPayment payment;
 };

@@ -267,12 +267,25 @@ TEST_P(JournalVoucherPrintTest, BatchGivesEachVoucherAsItReadsAlone) {
         "VALUES ('GL', 'NF', ?, '1110-01', 10, 0, 1)",
         {kJournal});
     voucher("GL", QStringLiteral("JV6901-900"), QDate(2026, 1, 23), QStringLiteral("ไม่มีรายการ"), "0", {});
+    // A second cash sale, paid by cheque.
+    const QString sale2 = QStringLiteral("IV6901-002");
+    exec(
+        "INSERT INTO tb_sal_salecash (docno, docdate, personid, pay_chash, pay_cheque, pay_transfer) "
+        "VALUES (?, ?, 'C001', 0, 500, 0)",
+        {sale2, QDate(2026, 1, 16)});
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, bankbranchid, chqno, chqdate, inout, rowitem) "
+        "VALUES ('SAL', ?, '002', '0001', '8888888', ?, 'I', 1)",
+        {sale2, QDate(2026, 1, 16)});
+    voucher("SAL", sale2, QDate(2026, 1, 16), QStringLiteral("ขายเช็ค"), "500",
+            {{"1110-01", "500", "0"}, {"4110-01", "0", "500"}});
     QVector<VoucherKey> keys = {{QStringLiteral("JV"), kSale},
                                 {QStringLiteral("JV"), kJournal},
                                 {QStringLiteral("NF"), kJournal},
                                 {QStringLiteral("jv"), kJournal.toLower()},
                                 {QStringLiteral("JV"), QStringLiteral("NO-SUCH")},
-                                {QStringLiteral("JV"), QStringLiteral("JV6901-900")}};
+                                {QStringLiteral("JV"), QStringLiteral("JV6901-900")},
+                                {QStringLiteral("JV"), sale2}};
     for (int i = 0; i < 70; ++i) {
         const QString docNo = QStringLiteral("JV6902-%1").arg(i, 3, 10, QLatin1Char('0'));
         voucher("GL", docNo, QDate(2026, 2, 1 + i % 28), docNo, "5", {{"5210-01", "5", "0"}, {"1110-01", "0", "5"}});
@@ -285,7 +298,7 @@ TEST_P(JournalVoucherPrintTest, BatchGivesEachVoucherAsItReadsAlone) {
     // In order, then back to the first read.
     QVector<qsizetype> order;
     for (qsizetype i = 0; i < keys.size(); ++i) order << i;
-    order << 2 << 70;
+    order << 2 << 71;
     for (qsizetype i : order) {
         JournalVoucherSource alone(conn, keys[i].bookId, keys[i].docNo);
         JournalVoucherSource read = batch.source(i);
@@ -301,12 +314,14 @@ TEST_P(JournalVoucherPrintTest, BatchGivesEachVoucherAsItReadsAlone) {
         QString description;
         int rows;
         QString cheques;
-    } expected[] = {{1, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")},
+    } expected[] = {{0, QStringLiteral("ขายสินค้าเงินสด ตามใบกำกับภาษี"), 3, QString()},
+                    {6, QStringLiteral("ขายเช็ค"), 2, QStringLiteral("8888888")},
+                    {1, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")},
                     {2, QStringLiteral("สมุดอื่น"), 1, QStringLiteral("0000111,0000222")},
                     {3, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")},
                     {5, QStringLiteral("ไม่มีรายการ"), 1, QString()},
-                    {75, QStringLiteral("JV6902-069"), 2, QString()},
-                    {76, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")}};
+                    {76, QStringLiteral("JV6902-069"), 2, QString()},
+                    {77, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")}};
     for (const auto& e : expected) {
         JournalVoucherSource s = batch.source(e.index);
         const Filled f = fill(s);
