@@ -384,7 +384,7 @@ Result run(BenchDatabase& db, Size size) {
     r.figures.append({QStringLiteral("vouchers with description lines to PDF, per printed line"),
                       describedMs * plainLines / describedLines,
                       {{QStringLiteral("vouchers (already read) to PDF"), engine}}});
-    r.figures.append({QStringLiteral("vouchers read and laid out (no PDF)"), layout, {{bareReadName, bareReading}}});
+    r.figures.append({QStringLiteral("vouchers read and laid out (no PDF)"), layout, {{bareName, bare}}});
     r.figures.append({QStringLiteral("vouchers read from the journal"), reading, {{bareReadName, bareReading}}});
     return r;
 }
