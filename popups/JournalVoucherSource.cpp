@@ -113,7 +113,7 @@ void appendTaxInvoices(const TaxInvoices& invoices, PrintSlots& v) {
 }
 
 // Statements come in a few list sizes, so a handful are kept whatever the batch.
-constexpr qsizetype kListSizes[] = {1, 8, 64};
+constexpr qsizetype kListSizes[] = {1, 16, 256};
 
 qsizetype listSizeFor(qsizetype keys) {
     for (qsizetype n : kListSizes)

@@ -286,11 +286,13 @@ TEST_P(JournalVoucherPrintTest, BatchGivesEachVoucherAsItReadsAlone) {
                                 {QStringLiteral("JV"), QStringLiteral("NO-SUCH")},
                                 {QStringLiteral("JV"), QStringLiteral("JV6901-900")},
                                 {QStringLiteral("JV"), sale2}};
-    for (int i = 0; i < 70; ++i) {
+    conn.BeginTrans();
+    for (int i = 0; i < 260; ++i) {
         const QString docNo = QStringLiteral("JV6902-%1").arg(i, 3, 10, QLatin1Char('0'));
-        voucher("GL", docNo, QDate(2026, 2, 1 + i % 28), docNo, "5", {{"5210-01", "5", "0"}, {"1110-01", "0", "5"}});
+        voucher("GL", docNo, QDate(2026, 2, 1 + i % 28), docNo, "5", {{"5210-01", "5", "0"}});
         keys.append({QStringLiteral("JV"), docNo});
     }
+    conn.CommitTrans();
     keys.append({QStringLiteral("JV"), kJournal});
     const auto same = [](const PrintSlots& a, const PrintSlots& b) { return a.n == b.n && a.t == b.t && a.d == b.d; };
     JournalVoucherBatch batch(conn, keys);
@@ -298,7 +300,7 @@ TEST_P(JournalVoucherPrintTest, BatchGivesEachVoucherAsItReadsAlone) {
     // In order, then back to the first read.
     QVector<qsizetype> order;
     for (qsizetype i = 0; i < keys.size(); ++i) order << i;
-    order << 2 << 71;
+    order << 2 << 261;
     for (qsizetype i : order) {
         JournalVoucherSource alone(conn, keys[i].bookId, keys[i].docNo);
         JournalVoucherSource read = batch.source(i);
@@ -320,8 +322,8 @@ TEST_P(JournalVoucherPrintTest, BatchGivesEachVoucherAsItReadsAlone) {
                     {2, QStringLiteral("สมุดอื่น"), 1, QStringLiteral("0000111,0000222")},
                     {3, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")},
                     {5, QStringLiteral("ไม่มีรายการ"), 1, QString()},
-                    {76, QStringLiteral("JV6902-069"), 2, QString()},
-                    {77, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")}};
+                    {266, QStringLiteral("JV6902-259"), 1, QString()},
+                    {267, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")}};
     for (const auto& e : expected) {
         JournalVoucherSource s = batch.source(e.index);
         const Filled f = fill(s);
