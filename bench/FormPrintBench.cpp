@@ -1,6 +1,7 @@
 // A batch of saved journal vouchers printed to one PDF through the form-print engine (a
-// page per voucher, each read from the journal and laid out by the voucher template),
-// against QPainter drawing the same strings bare into a QPdfWriter.
+// page per voucher, read from the journal and laid out by the voucher template), against
+// QPainter drawing the same strings bare into a QPdfWriter plus the engine reading the
+// same rows bare: one statement, prepared once, for each kind of row of the whole batch.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "core/Maincode.h"
@@ -9,6 +10,7 @@
 #include "formprint/PrintSource.h"
 #include "formprint/PrintedPage.h"
 #include "popups/JournalVoucherSource.h"
+#include "popups/VoucherPrint.h"
 #include "schema/CompanySchema.h"
 
 #include <QDir>
@@ -17,12 +19,19 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace bench {
 
 namespace {
 
 constexpr int kLinesPerVoucher = 10;
+
+QString voucherNo(int v) { return QStringLiteral("JV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')); }
+QString taxNo(int v) { return QStringLiteral("TX%1").arg(v, 6, 10, QLatin1Char('0')); }
+QString chequeNo(int v) { return QStringLiteral("%1").arg(v, 7, 10, QLatin1Char('0')); }
 
 void seedVouchers(Connection& conn, int vouchers) {
     conn.Execute(
@@ -35,9 +44,19 @@ void seedVouchers(Connection& conn, int vouchers) {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 1, 0)"),
             {QStringLiteral("5%1-01").arg(a + 100), QStringLiteral("ค่าใช้จ่ายในการขายและบริหาร รายการที่ %1").arg(a + 1)});
+    // Every fourth number is also a credit sale's with a tax invoice; every tenth voucher
+    // is paid by cheque, and the fifth after it by transfer.
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', 'บริษัท')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('C001', '01', 'ลูกค้าดี จำกัด')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('004', 'ธนาคารกสิกรไทย')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('0002', 'บางรัก')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                       "VALUES ('111-2-33333-4', 'บัญชีกระแสรายวัน', '01', '004', '0002')"));
     conn.BeginTrans();
     for (int v = 0; v < vouchers; ++v) {
-        const QString docNo = QStringLiteral("JV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0'));
+        const QString docNo = voucherNo(v);
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
                            "VALUES ('GL', 'JV', ?, ?, ?, ?, 0)"),
@@ -49,6 +68,26 @@ void seedVouchers(Connection& conn, int vouchers) {
                                "rowitem) VALUES ('GL', 'JV', ?, ?, ?, ?, ?)"),
                 {docNo, QStringLiteral("5%1-01").arg(l + 100), QStringLiteral("%1.50").arg(l * 37 + v),
                  QStringLiteral("0"), l + 1});
+        const QDate date = QDate(2026, 1, 1).addDays(v % 300);
+        if (v % 4 == 0) {
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, personid) VALUES (?, ?, 'C001')"),
+                {docNo, date});
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, personid, statustax) "
+                               "VALUES ('SAL', ?, ?, ?, 'C001', 'S')"),
+                {taxNo(v), date, docNo});
+        }
+        if (v % 10 == 0)
+            conn.Execute(QStringLiteral(
+                             "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, bankbranchid, chqno, chqdate, "
+                             "inout, rowitem, amount) VALUES ('GL', ?, '004', '0002', ?, ?, 'O', 1, 100)"),
+                         {docNo, chequeNo(v), date});
+        if (v % 10 == 5)
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_sys_transfermoney (docno_ref, acc_bookid, amount, flagstatus, rowitem) "
+                               "VALUES (?, '111-2-33333-4', 500, '-', 1)"),
+                {docNo});
     }
     conn.CommitTrans();
 }
@@ -67,8 +106,6 @@ private:
     formprint::PageSink& m_out;
 };
 
-QString voucherNo(int v) { return QStringLiteral("JV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')); }
-
 int printOne(formprint::PrintSource& source, BatchSink& batch) {
     formprint::FormPrintJob job(QStringLiteral("VOUCHER.VOU"), &source);
     job.setDiagnosticHandler([](const formprint::PrintDiagnostic& d) { throw BenchFailure(d.text()); });
@@ -76,15 +113,91 @@ int printOne(formprint::PrintSource& source, BatchSink& batch) {
     return batch.pages;
 }
 
-// Each voucher read from the journal as it is printed.
+QVector<popups::VoucherKey> voucherKeys(int vouchers) {
+    QVector<popups::VoucherKey> keys;
+    for (int v = 0; v < vouchers; ++v) keys.append({QStringLiteral("JV"), voucherNo(v)});
+    return keys;
+}
+
+// The vouchers read from the journal as bulk printing reads them, while they print.
 int printBatch(Connection& conn, int vouchers, formprint::PageSink& out) {
-    BatchSink batch(out);
-    for (int v = 0; v < vouchers; ++v) {
-        popups::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
-        printOne(source, batch);
+    BatchSink pages(out);
+    popups::JournalVoucherBatch batch(conn, voucherKeys(vouchers));
+    for (qsizetype v = 0; v < batch.size(); ++v) {
+        popups::JournalVoucherSource source = batch.source(v);
+        printOne(source, pages);
     }
     out.finish();
-    return batch.pages;
+    return pages.pages;
+}
+
+// The same rows read bare: one statement a kind of row over the whole batch, prepared
+// once, every value taken out. Gives the count of each kind.
+struct BareCounts {
+    int lines = 0, names = 0, taxes = 0, cheques = 0, transfers = 0;
+};
+
+BareCounts readBare(Connection& conn, int vouchers) {
+    const QVariantList range = {QStringLiteral("JV"), voucherNo(0), voucherNo(vouchers - 1)};
+    const auto read = [&](const QString& sql, const QVariantList& params) {
+        QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
+        require(q.prepare(sql), QStringLiteral("bare reading: %1").arg(q.lastError().text()));
+        for (const QVariant& p : params) q.addBindValue(p);
+        require(q.exec(), QStringLiteral("bare reading: %1").arg(q.lastError().text()));
+        QVector<QVariant> values;
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            for (int c = 0, n = q.record().count(); c < n; ++c) values.append(q.value(c));
+        }
+        return rows;
+    };
+    BareCounts c;
+    read(QStringLiteral("SELECT companyname, tax_no, address, telephone, fax FROM tb_sys_constant"), {});
+    c.lines =
+        read(QStringLiteral("SELECT h.apprecord, h.docdate, h.bookid, h.docno, h.description, h.total, l.accno, "
+                            "a.accname, a.accname_eng, l.amountdr, l.amountcr "
+                            "FROM tb_gl_trans h LEFT OUTER JOIN tb_gl_transsub l ON h.bookid = l.bookid AND h.docno = "
+                            "l.docno LEFT OUTER JOIN tb_gl_accchart a ON l.accno = a.accno "
+                            "WHERE h.bookid = ? AND h.docno BETWEEN ? AND ? ORDER BY h.docno, l.rowitem"),
+             range);
+    QStringList parts;
+    QVariantList params;
+    int k = 0;
+    for (const auto& [table, people] : {std::pair{"tb_pur_purchase_cash", "tb_ap_person"},
+                                        {"tb_pur_purchase_debit", "tb_ap_person"},
+                                        {"tb_sal_salecash", "tb_ar_person"},
+                                        {"tb_sal_saledebit", "tb_ar_person"},
+                                        {"tb_ar_receipt", "tb_ar_person"},
+                                        {"tb_ap_payment", "tb_ap_person"}}) {
+        parts << QStringLiteral(
+                     "SELECT %1 AS k, d.docno AS docno, LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) "
+                     "FROM %2 d LEFT OUTER JOIN %3 p ON d.personid = p.id "
+                     "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE d.docno BETWEEN ? AND ?")
+                     .arg(k++)
+                     .arg(QString::fromLatin1(table), QString::fromLatin1(people));
+        params << range[1] << range[2];
+    }
+    c.names = read(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY docno, k"), params);
+    c.taxes = read(QStringLiteral("SELECT docno_ref, taxno, taxdate FROM tb_vat_doctax WHERE docno_ref BETWEEN ? AND "
+                                  "? ORDER BY docno_ref, taxdate, taxno"),
+                   {range[1], range[2]});
+    c.cheques = read(QStringLiteral("SELECT c.docno, c.chqno, c.chqdate, b.bankname, r.bankbranchname "
+                                    "FROM tb_chq_chequetrans c "
+                                    "LEFT OUTER JOIN tb_sys_bankbranch r ON c.bankbranchid = r.bankbranchid "
+                                    "LEFT OUTER JOIN tb_sys_bank b ON c.bankid = b.bankid "
+                                    "WHERE c.docno BETWEEN ? AND ? AND c.apprecord = 'GL' AND c.chqno <> '' "
+                                    "ORDER BY c.docno, c.rowitem"),
+                     {range[1], range[2]});
+    c.transfers = read(QStringLiteral("SELECT m.docno_ref, COALESCE(b.bankname, '') || '-/-' || "
+                                      "COALESCE(r.bankbranchname, '') FROM tb_sys_transfermoney m "
+                                      "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
+                                      "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
+                                      "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
+                                      "WHERE m.docno_ref BETWEEN ? AND ? ORDER BY m.docno_ref, m.rowitem"),
+                       {range[1], range[2]});
+    return c;
 }
 
 // A voucher's slots as its source filled them, given again without reading the database:
@@ -139,6 +252,23 @@ int printRead(QVector<Source>& sources, formprint::PageSink& out) {
     return batch.pages;
 }
 
+// The vouchers as read: the pay-to name and tax invoice of every fourth, the cheque of
+// every tenth and the transfer of the fifth after it.
+void checkRead(QVector<ReadSource>& read) {
+    for (int v = 0; v < read.size(); ++v) {
+        formprint::PrintSlots h, f;
+        read[v].fillHeader(h);
+        read[v].fillFooter(f);
+        const bool sale = v % 4 == 0, cheque = v % 10 == 0, transfer = v % 10 == 5;
+        require(h.t[8] == voucherNo(v) && read[v].rowCount() == kLinesPerVoucher &&
+                    h.t[9] == (sale ? QStringLiteral("บริษัท ลูกค้าดี จำกัด") : QString()) &&
+                    h.t[15] == (sale ? taxNo(v) : QString()) && f.t[20] == (cheque ? chequeNo(v) : QString()) &&
+                    f.t[33] == (transfer ? QStringLiteral("ธนาคารกสิกรไทย-/-บางรัก") : QString()) &&
+                    f.t[28] == (cheque || transfer ? QString() : QStringLiteral("X")),
+                QStringLiteral("voucher %1 was read wrong").arg(voucherNo(v)));
+    }
+}
+
 // The texts of the pages drawn bare, each at its place in its font.
 void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString& path) {
     QPdfWriter writer(path);
@@ -161,7 +291,7 @@ void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString
 }
 
 Result run(BenchDatabase& db, Size size) {
-    const int vouchers = size == Size::Full ? 500 : 20;
+    const int vouchers = size == Size::Full ? 1000 : 20;
     Connection& conn = db.conn;
     schema::createSchema(conn);
     seedVouchers(conn, vouchers);
@@ -175,13 +305,16 @@ Result run(BenchDatabase& db, Size size) {
     Result r;
     // The pages as drawing commands, for the bare drawing and the checks.
     formprint::PageList recorded;
-    const double layout = msOf([&] { printBatch(conn, vouchers, recorded); });
+    const double layout = fastestMsOf([&] {
+        recorded.pages.clear();
+        printBatch(conn, vouchers, recorded);
+    });
     require(recorded.pages.size() == vouchers,
             QStringLiteral("%1 pages for %2 vouchers").arg(recorded.pages.size()).arg(vouchers));
 
     const QString pdf = db.tempPath() + QStringLiteral("/batch.pdf");
     int pages = 0;
-    const double withReads = msOf([&] {
+    const double withReads = fastestMsOf([&] {
         QPdfWriter writer(pdf);
         writer.setResolution(1200);
         formprint::PainterSink sink(&writer);
@@ -189,14 +322,27 @@ Result run(BenchDatabase& db, Size size) {
     });
     require(pages == vouchers && QFileInfo(pdf).size() > 0, QStringLiteral("the batch PDF was not written"));
     QVector<ReadSource> read;
-    const double reading = msOf([&] {
-        for (int v = 0; v < vouchers; ++v) {
-            popups::JournalVoucherSource source(conn, QStringLiteral("JV"), voucherNo(v));
+    const double reading = fastestMsOf([&] {
+        read.clear();
+        popups::JournalVoucherBatch batch(conn, voucherKeys(vouchers));
+        for (qsizetype v = 0; v < batch.size(); ++v) {
+            popups::JournalVoucherSource source = batch.source(v);
             read.append(ReadSource(source));
         }
     });
-    // Every figure is timed once, the program's and the bare drawing alike.
-    const double engine = msOf([&] {
+    checkRead(read);
+    BareCounts counts;
+    const double bareReading = fastestMsOf([&] { counts = readBare(conn, vouchers); });
+    require(counts.lines == vouchers * kLinesPerVoucher && counts.names == (vouchers + 3) / 4 &&
+                counts.taxes == counts.names && counts.cheques == (vouchers + 9) / 10 &&
+                counts.transfers == (vouchers + 4) / 10,
+            QStringLiteral("the bare reading found %1 lines, %2 names, %3 tax invoices, %4 cheques, %5 transfers")
+                .arg(counts.lines)
+                .arg(counts.names)
+                .arg(counts.taxes)
+                .arg(counts.cheques)
+                .arg(counts.transfers));
+    const double engine = fastestMsOf([&] {
         QPdfWriter writer(pdf);
         writer.setResolution(1200);
         formprint::PainterSink sink(&writer);
@@ -204,7 +350,7 @@ Result run(BenchDatabase& db, Size size) {
     });
     require(pages == vouchers, QStringLiteral("the batch PDF from read vouchers has %1 pages").arg(pages));
     QVector<DescribedSource> described(read.begin(), read.end());
-    const double describedMs = msOf([&] {
+    const double describedMs = fastestMsOf([&] {
         QPdfWriter writer(pdf);
         writer.setResolution(1200);
         formprint::PainterSink sink(&writer);
@@ -213,7 +359,7 @@ Result run(BenchDatabase& db, Size size) {
     require(pages == vouchers, QStringLiteral("the described batch PDF has %1 pages").arg(pages));
     const int plainLines = kLinesPerVoucher, describedLines = kLinesPerVoucher + kLinesPerVoucher / 2;
     const QString barePdf = db.tempPath() + QStringLiteral("/bare.pdf");
-    const double bare = msOf([&] { drawStringsBare(recorded.pages, barePdf); });
+    const double bare = fastestMsOf([&] { drawStringsBare(recorded.pages, barePdf); });
     gs_apppath = savedAppPath;
 
     int strings = 0;
@@ -229,14 +375,17 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(engine > 0 ? pages * 1000.0 / engine : 0, 0, 'f', 1)
                    .arg(withReads > 0 ? pages * 1000.0 / withReads : 0, 0, 'f', 1);
     const QString bareName = QStringLiteral("QPainter strings bare to PDF");
+    const QString bareReadName = QStringLiteral("the same rows read bare");
+    r.figures.append({QStringLiteral("vouchers read and printed to PDF"),
+                      withReads,
+                      {{QStringLiteral("read bare + drawn bare"), bareReading + bare}}});
     r.figures.append({QStringLiteral("vouchers (already read) to PDF"), engine, {{bareName, bare}}});
-    r.figures.append({QStringLiteral("vouchers read and printed to PDF"), withReads, {{bareName, bare}}});
     // Per printed line: the described batch's time scaled to the plain batch's line count.
     r.figures.append({QStringLiteral("vouchers with description lines to PDF, per printed line"),
                       describedMs * plainLines / describedLines,
                       {{QStringLiteral("vouchers (already read) to PDF"), engine}}});
     r.figures.append({QStringLiteral("vouchers read and laid out (no PDF)"), layout, {{bareName, bare}}});
-    r.figures.append({QStringLiteral("vouchers read from the journal"), reading, {}});
+    r.figures.append({QStringLiteral("vouchers read from the journal"), reading, {{bareReadName, bareReading}}});
     return r;
 }
 
@@ -244,8 +393,9 @@ Result run(BenchDatabase& db, Size size) {
 
 Benchmark formPrintBenchmark() {
     return {QStringLiteral("form-print"),
-            QStringLiteral("500 journal vouchers (small: 20) through the voucher template to one PDF, against QPainter "
-                           "drawing the same strings bare into a QPdfWriter"),
+            QStringLiteral("1,000 journal vouchers (small: 20) read and printed through the voucher template to one "
+                           "PDF, against the same rows read bare plus QPainter drawing the same strings bare into a "
+                           "QPdfWriter"),
             run};
 }
 

@@ -31,17 +31,25 @@ CashTable cashTable(CashDocument d) {
 
 QString mark(bool on) { return on ? QStringLiteral("X") : QString(); }
 
-// Appends each cheque row (chqno, chqdate, bankname, bankbranchname) to the lists.
-bool appendCheques(QSqlQuery& q, PrintSlots& v) {
+// The cheque rows (chqno, chqdate, bankname, bankbranchname, ...) of a query.
+QVector<ChequeRow> chequeRows(QSqlQuery& q) {
+    QVector<ChequeRow> rows;
+    while (q.next())
+        rows.append({textFromDb(q.value(0)), dateFromDb(q.value(1)), textFromDb(q.value(2)), textFromDb(q.value(3)),
+                     textFromDb(q.value(4))});
+    return rows;
+}
+
+// Appends each cheque with a number to the lists.
+bool appendCheques(const QVector<ChequeRow>& rows, PrintSlots& v) {
     bool any = false;
-    while (q.next()) {
-        if (textFromDb(q.value(0)).trimmed().isEmpty()) continue;
+    for (const ChequeRow& c : rows) {
+        if (c.number.trimmed().isEmpty()) continue;
         any = true;
-        v.t[31] += textFromDb(q.value(2)) + QLatin1Char(',');
-        v.t[32] += textFromDb(q.value(3)) + QLatin1Char(',');
-        v.t[20] += textFromDb(q.value(0)) + QLatin1Char(',');
-        const QDate d = dateFromDb(q.value(1));
-        v.d[2] += (d.isValid() ? gobjKeelwork().Date2Str(d) : QString()) + QLatin1Char(',');
+        v.t[31] += c.bankName + QLatin1Char(',');
+        v.t[32] += c.branchName + QLatin1Char(',');
+        v.t[20] += c.number + QLatin1Char(',');
+        v.d[2] += (c.date.isValid() ? gobjKeelwork().Date2Str(c.date) : QString()) + QLatin1Char(',');
     }
     v.t[31] = cutLastChar(v.t[31]);
     v.t[32] = cutLastChar(v.t[32]);
@@ -51,7 +59,7 @@ bool appendCheques(QSqlQuery& q, PrintSlots& v) {
 }
 
 const QString kChequeColumns = QStringLiteral(
-    "SELECT c.chqno, c.chqdate, b.bankname, r.bankbranchname FROM tb_chq_chequetrans c "
+    "SELECT c.chqno, c.chqdate, b.bankname, r.bankbranchname, c.docno FROM tb_chq_chequetrans c "
     "LEFT OUTER JOIN tb_sys_bankbranch r ON c.bankbranchid = r.bankbranchid "
     "LEFT OUTER JOIN tb_sys_bank b ON c.bankid = b.bankid ");
 
@@ -83,56 +91,99 @@ QString cutLastChar(QString& list) {
 }
 
 void showPayment(Connection& conn, const QString& docNo, CashDocument document, PrintSlots& v) {
+    showPayment(documentPayments(conn, document, {docNo}).value(docKey(docNo)), v);
+}
+
+QHash<QString, DocumentPayment> documentPayments(Connection& conn, CashDocument document, const QStringList& docNos) {
+    QHash<QString, DocumentPayment> payments;
+    if (docNos.isEmpty()) return payments;
     const CashTable t = cashTable(document);
-    QSqlQuery q = conn.Query(
-        QStringLiteral("SELECT COALESCE(d.pay_chash, 0), COALESCE(d.pay_cheque, 0), COALESCE(d.pay_transfer, 0), "
-                       "COALESCE(b.bankname, '') || '-/-' || COALESCE(r.bankbranchname, '') "
-                       "FROM %1 d LEFT OUTER JOIN tb_sys_transfermoney m ON m.docno_ref = d.docno "
-                       "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
-                       "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
-                       "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
-                       "WHERE d.docno = ? ORDER BY m.rowitem")
-            .arg(QString::fromLatin1(t.table)),
-        {docNo});
-    if (q.next()) {
-        v.t[28] = mark(decimalFromDb(q.value(0)) > Decimal());
-        v.t[29] = mark(decimalFromDb(q.value(1)) > Decimal());
-        v.t[30] = mark(decimalFromDb(q.value(2)) > Decimal());
-        v.t[33] = v.t[30].isEmpty() ? QString() : textFromDb(q.value(3));
+    const QString list = parameterList(docNos.size());
+    QVariantList params(docNos.begin(), docNos.end());
+    {
+        ReusedQuery q = conn.QueryReused(
+            QStringLiteral("SELECT COALESCE(d.pay_chash, 0), COALESCE(d.pay_cheque, 0), COALESCE(d.pay_transfer, 0), "
+                           "COALESCE(b.bankname, '') || '-/-' || COALESCE(r.bankbranchname, ''), d.docno "
+                           "FROM %1 d LEFT OUTER JOIN tb_sys_transfermoney m ON m.docno_ref = d.docno "
+                           "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
+                           "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
+                           "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
+                           "WHERE d.docno IN (%2) ORDER BY m.rowitem")
+                .arg(QString::fromLatin1(t.table), list),
+            params);
+        while (q->next()) {
+            DocumentPayment& p = payments[docKey(textFromDb(q->value(4)))];
+            if (p.found) continue;
+            p.found = true;
+            p.cash = decimalFromDb(q->value(0));
+            p.cheque = decimalFromDb(q->value(1));
+            p.transfer = decimalFromDb(q->value(2));
+            p.transferBank = textFromDb(q->value(3));
+        }
+    }
+    params << QString::fromLatin1(t.module);
+    ReusedQuery c = conn.QueryReused(
+        kChequeColumns + QStringLiteral("WHERE c.docno IN (%1) AND c.apprecord = ? ORDER BY c.rowitem").arg(list),
+        params);
+    for (const ChequeRow& row : chequeRows(*c)) payments[docKey(row.docNo)].cheques.append(row);
+    return payments;
+}
+
+void showPayment(const DocumentPayment& p, PrintSlots& v) {
+    if (p.found) {
+        v.t[28] = mark(p.cash > Decimal());
+        v.t[29] = mark(p.cheque > Decimal());
+        v.t[30] = mark(p.transfer > Decimal());
+        v.t[33] = v.t[30].isEmpty() ? QString() : p.transferBank;
     }
     if (v.t[29].trimmed().isEmpty()) return;
-    QSqlQuery c =
-        conn.Query(kChequeColumns + QStringLiteral("WHERE c.docno = ? AND c.apprecord = ? ORDER BY c.rowitem"),
-                   {docNo, QString::fromLatin1(t.module)});
-    appendCheques(c, v);
+    appendCheques(p.cheques, v);
 }
 
-bool voucherCheques(Connection& conn, const QString& docNo, PrintSlots& v) {
-    QSqlQuery c =
-        conn.Query(kChequeColumns +
-                       QStringLiteral("WHERE c.docno = ? AND c.apprecord = 'GL' AND c.chqno <> '' ORDER BY c.rowitem"),
-                   {docNo});
-    return appendCheques(c, v);
+QString parameterList(qsizetype n) {
+    QString list;
+    for (qsizetype i = 0; i < n; ++i) list += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return list;
 }
 
-bool voucherTransfer(Connection& conn, const QString& docNo, PrintSlots& v) {
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT COALESCE(b.bankname, '') || '-/-' || COALESCE(r.bankbranchname, '') "
-                                  "FROM tb_sys_transfermoney m "
-                                  "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
-                                  "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
-                                  "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
-                                  "WHERE m.docno_ref = ? ORDER BY m.rowitem"),
-                   {docNo});
-    if (!q.next()) return false;
-    v.t[33] = textFromDb(q.value(0));
-    return true;
+QHash<QString, VoucherPayment> voucherPayments(Connection& conn, const QStringList& docNos) {
+    QHash<QString, VoucherPayment> payments;
+    if (docNos.isEmpty()) return payments;
+    const QVariantList params(docNos.begin(), docNos.end());
+    const QString list = parameterList(docNos.size());
+    {
+        ReusedQuery q = conn.QueryReused(
+            kChequeColumns +
+                QStringLiteral("WHERE c.docno IN (%1) AND c.apprecord = 'GL' AND c.chqno <> '' ORDER BY c.rowitem")
+                    .arg(list),
+            params);
+        for (const ChequeRow& row : chequeRows(*q)) payments[docKey(row.docNo)].cheques.append(row);
+    }
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT COALESCE(b.bankname, '') || '-/-' || COALESCE(r.bankbranchname, ''), "
+                                        "m.docno_ref FROM tb_sys_transfermoney m "
+                                        "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = m.acc_bookid "
+                                        "LEFT OUTER JOIN tb_sys_bank b ON b.bankid = k.bankid "
+                                        "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
+                                        "WHERE m.docno_ref IN (%1) ORDER BY m.rowitem")
+                             .arg(list),
+                         params);
+    while (q->next()) {
+        VoucherPayment& p = payments[docKey(textFromDb(q->value(1)))];
+        if (!p.transfer) p.transfer = textFromDb(q->value(0));
+    }
+    return payments;
 }
 
 void showVoucherPayment(Connection& conn, const QString& docNo, PrintSlots& v) {
+    showVoucherPayment(voucherPayments(conn, {docNo}).value(docKey(docNo)), v);
+}
+
+void showVoucherPayment(const VoucherPayment& payment, PrintSlots& v) {
     v.t[28].clear();
-    v.t[29] = mark(voucherCheques(conn, docNo, v));
-    v.t[30] = mark(voucherTransfer(conn, docNo, v));
+    v.t[29] = mark(appendCheques(payment.cheques, v));
+    if (payment.transfer) v.t[33] = *payment.transfer;
+    v.t[30] = mark(payment.transfer.has_value());
     v.t[28] = mark((v.t[29] + v.t[30]).trimmed().isEmpty());
 }
 

@@ -5,7 +5,12 @@
 //   order), T33 the transfer's bank "bank-/-branch".
 #include "formprint/PrintSlots.h"
 
+#include <QDate>
+#include <QHash>
+#include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 class Connection;
 
@@ -35,12 +40,44 @@ QString cutLastChar(QString& list);
 // amounts, the first transfer's bank, and its cheques when cheques were used.
 void showPayment(Connection& conn, const QString& docNo, CashDocument document, PrintSlots& values);
 
-// A journal voucher's own cheques appended to T31, T32, T20 and D2; true when it has one.
-bool voucherCheques(Connection& conn, const QString& docNo, PrintSlots& values);
-// The bank of the voucher's first transfer into T33; true when it has a transfer.
-bool voucherTransfer(Connection& conn, const QString& docNo, PrintSlots& values);
 // The block of a voucher entered in the journal: the cash mark when it has neither
 // cheques nor a transfer.
 void showVoucherPayment(Connection& conn, const QString& docNo, PrintSlots& values);
+
+// A journal voucher's cheques and the bank of its first transfer, read ahead.
+struct ChequeRow {
+    QString number;
+    QDate date;
+    QString bankName;
+    QString branchName;
+    QString docNo;
+};
+struct VoucherPayment {
+    QVector<ChequeRow> cheques;
+    std::optional<QString> transfer;
+};
+// The payments of many vouchers, one query each for their cheques and transfers over
+// kept statements (one per count of numbers: callers pad their lists to a few counts);
+// keyed by docKey of the number; a number without payment rows has no entry.
+QHash<QString, VoucherPayment> voucherPayments(Connection& conn, const QStringList& docNos);
+// A cash document's payment read ahead: its amounts by kind, the bank of its first
+// transfer and its cheques.
+struct DocumentPayment {
+    bool found = false;
+    Decimal cash, cheque, transfer;
+    QString transferBank;
+    QVector<ChequeRow> cheques;
+};
+// The payments of many documents of one kind by two kept statements (see
+// voucherPayments); keyed by docKey of the number.
+QHash<QString, DocumentPayment> documentPayments(Connection& conn, CashDocument document, const QStringList& docNos);
+// The same block as showPayment from a payment read ahead.
+void showPayment(const DocumentPayment& payment, PrintSlots& values);
+// The same block as showVoucherPayment from a payment read ahead.
+void showVoucherPayment(const VoucherPayment& payment, PrintSlots& values);
+// The key of a number in the maps above.
+inline QString docKey(const QString& docNo) { return docNo.toLower(); }
+// "?, ?, ..." for n parameters.
+QString parameterList(qsizetype n);
 
 }  // namespace formprint

@@ -9,7 +9,10 @@
 namespace popups {
 
 void fillCompanyBlock(Connection& conn, formprint::PrintSlots& v) {
-    const formprint::CompanyValues c = formprint::companyValues(conn);
+    fillCompanyBlock(formprint::companyValues(conn), v);
+}
+
+void fillCompanyBlock(const formprint::CompanyValues& c, formprint::PrintSlots& v) {
     v.t[1] = c.name;
     v.t[2] = c.address;
     v.t[3] = c.telephone;

@@ -2,6 +2,7 @@
 // The blocks every document header shares: the company block T1 to T7 and the person
 // block T12 to T17, T155 and T222 to T226.
 #include "core/Side.h"
+#include "formprint/CompanyHeading.h"
 #include "formprint/PrintSlots.h"
 
 class Connection;
@@ -11,6 +12,7 @@ namespace popups {
 // T1 name, T2 address, T3 telephone, T4 fax, T5 tax id, T6 "TEL. " T3 "   FAX. " T4,
 // T7 T2 " " T6.
 void fillCompanyBlock(Connection& conn, formprint::PrintSlots& values);
+void fillCompanyBlock(const formprint::CompanyValues& company, formprint::PrintSlots& values);
 
 // The person's address row by id; the slots stay empty when the view has no row. T155 is
 // written only when `withT155` is set.

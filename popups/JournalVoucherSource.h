@@ -2,14 +2,35 @@
 // A saved journal voucher as the form-print engine's source (document print code VOU):
 // its header and lines from the journal, the pay-to name and tax invoices of the document
 // that carries its number, its totals in words and how it was paid.
+#include "formprint/CompanyHeading.h"
+#include "formprint/PaymentSlots.h"
 #include "formprint/PrintSource.h"
 
+#include <QDate>
 #include <QSqlRecord>
 #include <QVector>
+
+#include <optional>
 
 class Connection;
 
 namespace popups {
+
+struct VoucherKey {
+    QString bookId;
+    QString docNo;
+};
+
+// What a voucher prints, read ahead of its printing.
+struct VoucherPrintData {
+    QVector<QSqlRecord> rows;  // a row per line, each with the header columns
+    formprint::CompanyValues company;
+    QString payToName;
+    std::optional<formprint::CashDocument> payToCash;  // the pay-to document is a cash one
+    formprint::DocumentPayment cashPayment;            // and was paid so
+    QVector<QPair<QString, QDate>> taxInvoices;        // number and date
+    formprint::VoucherPayment payment;
+};
 
 class JournalVoucherSource : public formprint::PrintSource {
 public:
@@ -17,12 +38,13 @@ public:
     // (one row with empty line columns for a voucher without lines; none when there is
     // no such voucher). Throws SvError when the rows cannot be read.
     JournalVoucherSource(Connection& conn, const QString& bookId, const QString& docNo);
+    JournalVoucherSource(Connection& conn, VoucherPrintData data);
 
-    bool found() const { return !m_rows.isEmpty(); }
+    bool found() const { return !m_data.rows.isEmpty(); }
 
     QString name() const override { return QStringLiteral("Header_gl_voucher"); }
     void fillHeader(formprint::PrintSlots& values) override;
-    int rowCount() const override { return int(m_rows.size()); }
+    int rowCount() const override { return int(m_data.rows.size()); }
     void fillRow(int row, formprint::PrintSlots& values) override;
     void fillFooter(formprint::PrintSlots& values) override;
 
@@ -35,7 +57,28 @@ public:
 
 private:
     Connection& m_conn;
-    QVector<QSqlRecord> m_rows;
+    VoucherPrintData m_data;
+};
+
+// Vouchers read for printing a chunk at a time, each chunk by one query per kind of row
+// (headers with lines and account names, pay-to names, tax invoices, cheques, transfers)
+// over statements kept prepared on the connection.
+class JournalVoucherBatch {
+public:
+    JournalVoucherBatch(Connection& conn, QVector<VoucherKey> keys);
+    qsizetype size() const { return m_keys.size(); }
+    const VoucherKey& key(qsizetype index) const { return m_keys.at(index); }
+    // The voucher at `index`, reading its chunk when not yet read. Throws SvError.
+    JournalVoucherSource source(qsizetype index);
+
+private:
+    void readChunk(qsizetype first);
+
+    Connection& m_conn;
+    QVector<VoucherKey> m_keys;
+    qsizetype m_chunkFirst = -1;
+    QVector<VoucherPrintData> m_chunk;
+    std::optional<formprint::CompanyValues> m_company;
 };
 
 }  // namespace popups

@@ -42,11 +42,22 @@ QString bookFormName(Connection& conn, const QString& bookId) {
     }
 }
 
+// The voucher printed on its book's template; a book without one is told as such before
+// anything is read.
 bool printJournalVoucher(Connection& conn, const QString& bookId, const QString& docNo, PrintTarget target,
                          const QString& pdfPath, QWidget* parent, bool* printed) {
     const QString form = bookFormName(conn, bookId);
     std::optional<JournalVoucherSource> source;
     if (!form.trimmed().isEmpty()) source.emplace(conn, bookId, docNo);
+    return formprint::printSavedDocument(form, source && source->found() ? &*source : nullptr, target, pdfPath, parent,
+                                         printed);
+}
+
+bool printJournalVoucher(Connection& conn, JournalVoucherBatch& batch, qsizetype index, PrintTarget target,
+                         const QString& pdfPath, QWidget* parent, bool* printed) {
+    const QString form = bookFormName(conn, batch.key(index).bookId);
+    std::optional<JournalVoucherSource> source;
+    if (!form.trimmed().isEmpty()) source.emplace(batch.source(index));
     return formprint::printSavedDocument(form, source && source->found() ? &*source : nullptr, target, pdfPath, parent,
                                          printed);
 }

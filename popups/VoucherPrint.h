@@ -2,6 +2,7 @@
 // Printing a saved journal voucher on the template its journal book names: to the
 // preview window, to the current printer or to a PDF file.
 #include "formprint/DocumentPrint.h"
+#include "popups/JournalVoucherSource.h"
 
 #include <QDate>
 #include <QString>
@@ -22,6 +23,9 @@ QString bookFormName(Connection& conn, const QString& bookId);
 // PDF print. `printed` is told whether the sheet went to paper (the preview's print).
 bool printJournalVoucher(Connection& conn, const QString& bookId, const QString& docNo, PrintTarget target,
                          const QString& pdfPath = QString(), QWidget* parent = nullptr, bool* printed = nullptr);
+// The same for the voucher at `index` of a batch read ahead (bulk printing).
+bool printJournalVoucher(Connection& conn, JournalVoucherBatch& batch, qsizetype index, PrintTarget target,
+                         const QString& pdfPath = QString(), QWidget* parent = nullptr, bool* printed = nullptr);
 
 // The vouchers of the journal printed in bulk: a book (empty: every book), a range of
 // document numbers and of dates; an empty or invalid bound is open.
@@ -31,10 +35,6 @@ struct VoucherSelection {
     QString docNoTo;
     QDate dateFrom;
     QDate dateTo;
-};
-struct VoucherKey {
-    QString bookId;
-    QString docNo;
 };
 // The selected vouchers by document number (books interleaved); throws SvError.
 QVector<VoucherKey> selectedVouchers(Connection& conn, const VoucherSelection& selection);

@@ -116,12 +116,12 @@ int frm_Sys_PrintVoucher::cmdPrint_Click() {
             MsgBox(QStringLiteral("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
         } else if (MsgBox(QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."),
                           MsgStyle::YesNo + MsgStyle::Information, kAppTitle) == MsgAnswer::Yes) {
-            for (const VoucherKey& k : keys) {
+            JournalVoucherBatch batch(gobjConnection(), keys);
+            for (qsizetype i = 0; i < batch.size(); ++i) {
                 QApplication::processEvents();
-                lblShowprint->setText(QStringLiteral("PRINTING : ") + k.docNo);
+                lblShowprint->setText(QStringLiteral("PRINTING : ") + batch.key(i).docNo);
                 // A book without its template stops the run, after telling why.
-                if (!printJournalVoucher(gobjConnection(), k.bookId, k.docNo, PrintTarget::Printer, QString(), this))
-                    break;
+                if (!printJournalVoucher(gobjConnection(), batch, i, PrintTarget::Printer, QString(), this)) break;
                 ++printed;
             }
             lblShowprint->clear();

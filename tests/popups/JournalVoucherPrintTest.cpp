@@ -145,6 +145,8 @@ protected:
         JournalVoucherSource s(conn, QStringLiteral("JV"), docNo);
         return fillSource(s);
     }
+    static Filled fill(JournalVoucherSource&& s) { return fillSource(s); }
+    static Filled fill(JournalVoucherSource& s) { return fillSource(s); }
 
     static QString pdfText(const QString& pdf) {
         QProcess p;
@@ -255,6 +257,86 @@ TEST_P(JournalVoucherPrintTest, JournalVoucherPaymentFromItsOwnChequesAndTransfe
     // A voucher of other income or expense is marked cash in its header.
     exec("UPDATE tb_gl_trans SET apprecord = 'SYS' WHERE docno = ?", {kJournal});
     EXPECT_EQ(fill(kJournal).header.t[28], QStringLiteral("X"));
+}
+
+TEST_P(JournalVoucherPrintTest, BatchGivesEachVoucherAsItReadsAlone) {
+    // The paid voucher's number again in another book, a voucher without lines, and more
+    // vouchers than one read takes.
+    exec(
+        "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
+        "VALUES ('GL', 'NF', ?, ?, 'สมุดอื่น', 10, 0)",
+        {kJournal, QDate(2026, 1, 22)});
+    exec(
+        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) "
+        "VALUES ('GL', 'NF', ?, '1110-01', 10, 0, 1)",
+        {kJournal});
+    voucher("GL", QStringLiteral("JV6901-900"), QDate(2026, 1, 23), QStringLiteral("ไม่มีรายการ"), "0", {});
+    // A second cash sale, paid by cheque.
+    const QString sale2 = QStringLiteral("IV6901-002");
+    exec(
+        "INSERT INTO tb_sal_salecash (docno, docdate, personid, pay_chash, pay_cheque, pay_transfer) "
+        "VALUES (?, ?, 'C001', 0, 500, 0)",
+        {sale2, QDate(2026, 1, 16)});
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, bankbranchid, chqno, chqdate, inout, rowitem) "
+        "VALUES ('SAL', ?, '002', '0001', '8888888', ?, 'I', 1)",
+        {sale2, QDate(2026, 1, 16)});
+    voucher("SAL", sale2, QDate(2026, 1, 16), QStringLiteral("ขายเช็ค"), "500",
+            {{"1110-01", "500", "0"}, {"4110-01", "0", "500"}});
+    QVector<VoucherKey> keys = {{QStringLiteral("JV"), kSale},
+                                {QStringLiteral("JV"), kJournal},
+                                {QStringLiteral("NF"), kJournal},
+                                {QStringLiteral("jv"), kJournal.toLower()},
+                                {QStringLiteral("JV"), QStringLiteral("NO-SUCH")},
+                                {QStringLiteral("JV"), QStringLiteral("JV6901-900")},
+                                {QStringLiteral("JV"), sale2}};
+    conn.BeginTrans();
+    for (int i = 0; i < 260; ++i) {
+        const QString docNo = QStringLiteral("JV6902-%1").arg(i, 3, 10, QLatin1Char('0'));
+        voucher("GL", docNo, QDate(2026, 2, 1 + i % 28), docNo, "5", {{"5210-01", "5", "0"}});
+        keys.append({QStringLiteral("JV"), docNo});
+    }
+    conn.CommitTrans();
+    keys.append({QStringLiteral("JV"), kJournal});
+    const auto same = [](const PrintSlots& a, const PrintSlots& b) { return a.n == b.n && a.t == b.t && a.d == b.d; };
+    JournalVoucherBatch batch(conn, keys);
+    ASSERT_EQ(batch.size(), keys.size());
+    // In order, then back to the first read.
+    QVector<qsizetype> order;
+    for (qsizetype i = 0; i < keys.size(); ++i) order << i;
+    order << 2 << 261;
+    for (qsizetype i : order) {
+        JournalVoucherSource alone(conn, keys[i].bookId, keys[i].docNo);
+        JournalVoucherSource read = batch.source(i);
+        ASSERT_EQ(read.found(), alone.found()) << i;
+        const Filled a = fill(alone), b = fill(read);
+        EXPECT_TRUE(same(a.header, b.header)) << i;
+        EXPECT_TRUE(same(a.footer, b.footer)) << i;
+        ASSERT_EQ(a.rows.size(), b.rows.size()) << i;
+        for (qsizetype r = 0; r < a.rows.size(); ++r) EXPECT_TRUE(same(a.rows[r], b.rows[r])) << i << ' ' << r;
+    }
+    const struct {
+        qsizetype index;
+        QString description;
+        int rows;
+        QString cheques;
+    } expected[] = {{0, QStringLiteral("ขายสินค้าเงินสด ตามใบกำกับภาษี"), 3, QString()},
+                    {6, QStringLiteral("ขายเช็ค"), 2, QStringLiteral("8888888")},
+                    {1, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")},
+                    {2, QStringLiteral("สมุดอื่น"), 1, QStringLiteral("0000111,0000222")},
+                    {3, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")},
+                    {5, QStringLiteral("ไม่มีรายการ"), 1, QString()},
+                    {266, QStringLiteral("JV6902-259"), 1, QString()},
+                    {267, QStringLiteral("จ่ายค่าน้ำประปา"), 2, QStringLiteral("0000111,0000222")}};
+    for (const auto& e : expected) {
+        JournalVoucherSource s = batch.source(e.index);
+        const Filled f = fill(s);
+        EXPECT_EQ(f.header.t[10], e.description) << e.index;
+        EXPECT_EQ(f.rows.size(), e.rows) << e.index;
+        EXPECT_EQ(f.footer.t[20], e.cheques) << e.index;
+    }
+    EXPECT_FALSE(batch.source(4).found());
+    EXPECT_EQ(fill(batch.source(0)).header.t[15], QStringLiteral("TX-001,TX-002"));
 }
 
 TEST_P(JournalVoucherPrintTest, VoucherToPdfHoldsItsTextsAmountsAndWords) {
