@@ -1198,7 +1198,8 @@ protected:
 TEST_P(StartupTest, MainWindowIsUsableRightAfterTheLogIn) {
     frm_Sys_Login login;
     login.show();
-    login.cboDataGroup->setCurrentIndex(login.groupIds().indexOf(QStringLiteral("SDB1")));
+    // The only group stands chosen and is opened once the window is shown.
+    QCoreApplication::processEvents();
     ASSERT_TRUE(login.isConnected());
     login.txtUserID->setText(QStringLiteral("ADMIN"));
     login.txtPassword->setText(kAdminPassword);
