@@ -71,10 +71,11 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDial
     us_center_form_screen(this);
 }
 
-void frm_Sys_Login::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_pendingIndex < 0) return;
-    // After the first paint: a zero timer runs once the window system's events are handled.
+void frm_Sys_Login::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (m_pendingIndex < 0 || m_openPosted) return;
+    // After the first paint, so that the window is on screen before the database is reached.
+    m_openPosted = true;
     QTimer::singleShot(0, this, [this] {
         const int index = m_pendingIndex;
         m_pendingIndex = -1;

@@ -1,7 +1,7 @@
 #pragma once
 // Log-in window of the main program: the data groups of the data-group file, user id
 // and password. Choosing a group opens the shared connection on it (the group chosen at
-// the start is opened right after the window first shows); OK accepts the
+// the start is opened right after the window is first painted); OK accepts the
 // user, brings an older database to structure version "4.0" when the user agrees,
 // loads the company settings and opens the main window.
 #include <QDialog>
@@ -32,7 +32,7 @@ public:
     bool isConnected() const { return m_connected; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void cboDataGroup_Click();
@@ -43,6 +43,7 @@ private:
 
     QStringList m_groups;
     int m_connectedIndex = -1;
-    int m_pendingIndex = -1;  // chosen at the start, opened once shown
+    int m_pendingIndex = -1;  // chosen at the start, opened once painted
+    bool m_openPosted = false;
     bool m_connected = false;
 };
