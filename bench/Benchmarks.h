@@ -17,5 +17,6 @@ Benchmark postingsBenchmark();
 Benchmark journalVoucherBenchmark();
 Benchmark ledgerRunsBenchmark();
 Benchmark documentTotalsBenchmark();
+Benchmark startupBenchmark();
 
 }  // namespace bench

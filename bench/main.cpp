@@ -33,6 +33,7 @@ QVector<Benchmark> allBenchmarks() {
     all << journalVoucherBenchmark();
     all << ledgerRunsBenchmark();
     all << documentTotalsBenchmark();
+    all << startupBenchmark();
     return all;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 #include "core/SvError.h"
 #include "db/CompanyUse.h"
+#include "db/PgClient.h"
 #include "db/SqliteExact.h"
 #include "db/SqliteFunctions.h"
 
@@ -15,7 +16,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -55,10 +55,10 @@ public:
     PgCopyRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds) : m_kinds(kinds) {
         m_pg = pgHandle(db);
         const QByteArray sql = (QStringLiteral("COPY (") + select + QStringLiteral(") TO STDOUT")).toUtf8();
-        PGresult* r = PQexec(m_pg, sql.constData());
-        const bool ok = PQresultStatus(r) == PGRES_COPY_OUT;
-        const QString err = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
+        PGresult* r = pq::exec(m_pg, sql.constData());
+        const bool ok = pq::resultStatus(r) == PGRES_COPY_OUT;
+        const QString err = ok ? QString() : QString::fromUtf8(pq::resultErrorMessage(r));
+        pq::clear(r);
         if (!ok) pgFail(err);
         m_open = true;
         m_values.resize(kinds.size());
@@ -70,28 +70,28 @@ public:
         if (!m_open) return;
         // Reads what is left so that the connection is free again.
         char* row = nullptr;
-        while (PQgetCopyData(m_pg, &row, 0) > 0) PQfreemem(row);
-        while (PGresult* r = PQgetResult(m_pg)) PQclear(r);
+        while (pq::getCopyData(m_pg, &row, 0) > 0) pq::freemem(row);
+        while (PGresult* r = pq::getResult(m_pg)) pq::clear(r);
     }
 
     bool next() override {
         release();
         if (!m_open) return false;
-        const int n = PQgetCopyData(m_pg, &m_row, 0);
+        const int n = pq::getCopyData(m_pg, &m_row, 0);
         if (n == -1) {
             m_open = false;
             QString err;
-            while (PGresult* r = PQgetResult(m_pg)) {
-                if (PQresultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
-                    err = QString::fromUtf8(PQresultErrorMessage(r));
-                PQclear(r);
+            while (PGresult* r = pq::getResult(m_pg)) {
+                if (pq::resultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
+                    err = QString::fromUtf8(pq::resultErrorMessage(r));
+                pq::clear(r);
             }
             if (!err.isEmpty()) pgFail(err);
             return false;
         }
         if (n < 0) {
             m_open = false;
-            pgFail(QString::fromUtf8(PQerrorMessage(m_pg)));
+            pgFail(QString::fromUtf8(pq::errorMessage(m_pg)));
         }
         split(m_row, n);
         return true;
@@ -102,7 +102,7 @@ public:
 
 private:
     void release() {
-        if (m_row) PQfreemem(m_row);
+        if (m_row) pq::freemem(m_row);
         m_row = nullptr;
     }
 
@@ -226,10 +226,10 @@ public:
         m_pg = pgHandle(db);
         const QByteArray sql =
             QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
-        PGresult* r = PQexec(m_pg, sql.constData());
-        const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
-        const QString err = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
+        PGresult* r = pq::exec(m_pg, sql.constData());
+        const bool ok = pq::resultStatus(r) == PGRES_COPY_IN;
+        const QString err = ok ? QString() : QString::fromUtf8(pq::resultErrorMessage(r));
+        pq::clear(r);
         if (!ok) fail(err);
         m_open = true;
         m_buf.reserve(kChunk + (64 << 10));
@@ -237,7 +237,7 @@ public:
 
     ~PgCopyLoad() override {
         if (m_open) {
-            PQputCopyEnd(m_pg, "abandoned");
+            pq::putCopyEnd(m_pg, "abandoned");
             drain();
         }
     }
@@ -254,7 +254,7 @@ public:
     void finish() override {
         send();
         m_open = false;
-        if (PQputCopyEnd(m_pg, nullptr) != 1) fail(QString::fromUtf8(PQerrorMessage(m_pg)));
+        if (pq::putCopyEnd(m_pg, nullptr) != 1) fail(QString::fromUtf8(pq::errorMessage(m_pg)));
         const QString err = drain();
         if (!err.isEmpty()) fail(err);
     }
@@ -266,18 +266,18 @@ private:
 
     QString drain() {
         QString err;
-        while (PGresult* r = PQgetResult(m_pg)) {
-            if (PQresultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
-                err = QString::fromUtf8(PQresultErrorMessage(r));
-            PQclear(r);
+        while (PGresult* r = pq::getResult(m_pg)) {
+            if (pq::resultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
+                err = QString::fromUtf8(pq::resultErrorMessage(r));
+            pq::clear(r);
         }
         return err;
     }
 
     void send() {
         if (m_buf.isEmpty()) return;
-        if (PQputCopyData(m_pg, m_buf.constData(), int(m_buf.size())) != 1)
-            fail(QString::fromUtf8(PQerrorMessage(m_pg)));
+        if (pq::putCopyData(m_pg, m_buf.constData(), int(m_buf.size())) != 1)
+            fail(QString::fromUtf8(pq::errorMessage(m_pg)));
         m_buf.resize(0);
     }
 

@@ -3,6 +3,7 @@
 #include "core/PlainGlyphs.h"
 #include "core/SvError.h"
 #include "reportengine/ReportFormat.h"
+#include "reportengine/XlsxLibrary.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <map>
-#include <xlsxwriter.h>
 
 namespace rpt {
 
@@ -450,9 +450,9 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     };
 
     const QByteArray file = path.toLocal8Bit();
-    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_workbook* wb = libxlsxwriter::workbook_new(file.constData());
     if (!wb) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the workbook").arg(path));
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_worksheet* ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
     const QByteArray family = doc.fontFamily.toUtf8();
     QHash<QString, lxw_format*> formats;
     auto formatFor = [&](const DrawOp& op, const QString& numFormat) {
@@ -460,13 +460,13 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
                           QString::number(int(op.align));
         auto it = formats.find(k);
         if (it != formats.end()) return *it;
-        lxw_format* f = workbook_add_format(wb);
-        if (!numFormat.isEmpty()) format_set_num_format(f, numFormat.toUtf8().constData());
-        if (op.font.bold) format_set_bold(f);
-        format_set_font_name(f, family.constData());
-        format_set_font_size(f, op.font.pt);
-        if (op.align == Align::Right) format_set_align(f, LXW_ALIGN_RIGHT);
-        if (op.align == Align::Center) format_set_align(f, LXW_ALIGN_CENTER);
+        lxw_format* f = libxlsxwriter::workbook_add_format(wb);
+        if (!numFormat.isEmpty()) libxlsxwriter::format_set_num_format(f, numFormat.toUtf8().constData());
+        if (op.font.bold) libxlsxwriter::format_set_bold(f);
+        libxlsxwriter::format_set_font_name(f, family.constData());
+        libxlsxwriter::format_set_font_size(f, op.font.pt);
+        if (op.align == Align::Right) libxlsxwriter::format_set_align(f, LXW_ALIGN_RIGHT);
+        if (op.align == Align::Center) libxlsxwriter::format_set_align(f, LXW_ALIGN_CENTER);
         formats.insert(k, f);
         return f;
     };
@@ -487,8 +487,8 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
                     const QDateTime dt = type == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
                     lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
                                    dt.time().hour(), dt.time().minute(), double(dt.time().second())};
-                    err = worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d,
-                                                   formatFor(*op, QStringLiteral("dd/mm/yyyy")));
+                    err = libxlsxwriter::worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d,
+                                                                  formatFor(*op, QStringLiteral("dd/mm/yyyy")));
                     continue;
                 }
                 const bool numeric = v.userType() == qMetaTypeId<Decimal>() || type == QMetaType::Int ||
@@ -498,12 +498,12 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
                 if (number) {
                     // The fixed-point value written through its exact text.
                     const QString fmt = isNumberPattern(op->format) ? op->format : QString();
-                    err = worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), number->toString().toDouble(),
-                                                 formatFor(*op, fmt));
+                    err = libxlsxwriter::worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col),
+                                                                number->toString().toDouble(), formatFor(*op, fmt));
                 } else {
                     const QString text = cell.joined ? cell.text : doc.textOf(*op, page);
-                    err = worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
-                                                 formatFor(*op, QString()));
+                    err = libxlsxwriter::worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col),
+                                                                text.toUtf8().constData(), formatFor(*op, QString()));
                 }
                 if (err != LXW_NO_ERROR) break;
             }
@@ -513,13 +513,14 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     }
     for (int c = 0; c < columns.size(); ++c) {
         const double next = c + 1 < columns.size() ? columns[c + 1] : doc.pageWidth - doc.margins.right;
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(4.0, (next - columns[c]) / 110), nullptr);
+        libxlsxwriter::worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(4.0, (next - columns[c]) / 110),
+                                            nullptr);
     }
-    const lxw_error closed = workbook_close(wb);
+    const lxw_error closed = libxlsxwriter::workbook_close(wb);
     if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR)
-        throw SvError(
-            SvError::BadFileName,
-            QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(err != LXW_NO_ERROR ? err : closed))));
+        throw SvError(SvError::BadFileName,
+                      QStringLiteral("%1: %2").arg(
+                          path, QString::fromUtf8(libxlsxwriter::lxw_strerror(err != LXW_NO_ERROR ? err : closed))));
 }
 
 void exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path) {

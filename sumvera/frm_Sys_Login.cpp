@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDialog(parent) {
@@ -56,21 +57,34 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDial
         m_groups << id;
         cboDataGroup->addItem(id + QStringLiteral(" : ") + ini.ReadString(id, QStringLiteral("COMPANY"), QString()));
     }
-    // The group the program was started for, or the only one, stands chosen, opened as
-    // when the user chooses it.
+    // The group the program was started for, or the only one, stands chosen. It is opened
+    // once the window is on screen, so that the window never waits for the database.
     int chosen = -1;
     for (int i = 0; i < m_groups.size() && !startGroup.isEmpty(); ++i)
         if (m_groups[i].compare(startGroup.trimmed(), Qt::CaseInsensitive) == 0) chosen = i;
     if (chosen < 0 && m_groups.size() == 1) chosen = 0;
-    cboDataGroup->setCurrentIndex(-1);
-    connect(cboDataGroup, &QComboBox::currentIndexChanged, this, [this] { cboDataGroup_Click(); });
     cboDataGroup->setCurrentIndex(chosen);
+    m_pendingIndex = chosen;
+    connect(cboDataGroup, &QComboBox::currentIndexChanged, this, [this] { cboDataGroup_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [] { endProgram(0); });
     us_center_form_screen(this);
 }
 
+void frm_Sys_Login::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (m_pendingIndex < 0 || m_openPosted) return;
+    // After the first paint, so that the window is on screen before the database is reached.
+    m_openPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        const int index = m_pendingIndex;
+        m_pendingIndex = -1;
+        if (index >= 0 && cboDataGroup->currentIndex() == index && !m_connected) openGroup(index);
+    });
+}
+
 bool frm_Sys_Login::openGroup(int index) {
+    m_pendingIndex = -1;
     m_connected = false;
     m_connectedIndex = -1;
     lblStatus->clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Log-in window of the main program: the data groups of the data-group file, user id
-// and password. Choosing a group opens the shared connection on it; OK accepts the
+// and password. Choosing a group opens the shared connection on it (the group chosen at
+// the start is opened right after the window is first painted); OK accepts the
 // user, brings an older database to structure version "4.0" when the user agrees,
 // loads the company settings and opens the main window.
 #include <QDialog>
@@ -30,6 +31,9 @@ public:
     // True once the shared connection is open on the chosen group.
     bool isConnected() const { return m_connected; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void cboDataGroup_Click();
     void cmdOK_Click();
@@ -39,5 +43,7 @@ private:
 
     QStringList m_groups;
     int m_connectedIndex = -1;
+    int m_pendingIndex = -1;  // chosen at the start, opened once painted
+    bool m_openPosted = false;
     bool m_connected = false;
 };

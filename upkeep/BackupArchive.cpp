@@ -1,12 +1,13 @@
 #include "upkeep/BackupArchive.h"
 
+#include "upkeep/ZipLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
-#include <zip.h>
 
 namespace {
 
@@ -15,9 +16,9 @@ constexpr int kCompressionLevel = 1;
 
 QString zipErrorText(int code) {
     zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const QString s = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
+    libzip::zip_error_init_with_code(&e, code);
+    const QString s = QString::fromLocal8Bit(libzip::zip_error_strerror(&e));
+    libzip::zip_error_fini(&e);
     return s;
 }
 
@@ -38,22 +39,23 @@ void ProgressMeter::set(int percent) {
 }
 
 BackupArchiveReader::~BackupArchiveReader() {
-    if (m_file) zip_fclose(m_file);
-    if (m_zip) zip_discard(m_zip);
+    if (m_file) libzip::zip_fclose(m_file);
+    if (m_zip) libzip::zip_discard(m_zip);
 }
 
 void BackupArchiveReader::open(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) refuseBackup(QStringLiteral("ไม่พบแฟ้ม %1").arg(shown));
     int err = 0;
-    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    m_zip = libzip::zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!m_zip)
         refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูล หรือแฟ้มเสียหายหรือไม่ครบ (%2)").arg(shown, zipErrorText(err)));
-    if (zip_get_num_entries(m_zip, 0) != 1)
+    if (libzip::zip_get_num_entries(m_zip, 0) != 1)
         refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูล (ต้องมีแฟ้มข้อมูลอยู่ภายในหนึ่งแฟ้ม)").arg(shown));
-    m_file = zip_fopen_index(m_zip, 0, 0);
+    m_file = libzip::zip_fopen_index(m_zip, 0, 0);
     if (!m_file)
-        refuseBackup(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้ (%2)").arg(shown, QString::fromLocal8Bit(zip_strerror(m_zip))));
+        refuseBackup(
+            QStringLiteral("อ่านแฟ้ม %1 ไม่ได้ (%2)").arg(shown, QString::fromLocal8Bit(libzip::zip_strerror(m_zip))));
 }
 
 bool BackupArchiveReader::next(QByteArrayView* line, bool* ended) {
@@ -85,10 +87,10 @@ bool BackupArchiveReader::next(QByteArrayView* line, bool* ended) {
         if (m_buf.size() - m_len < kChunk)
             m_buf.resize(
                 std::min<qsizetype>(std::max<qsizetype>(m_buf.size() * 2, m_len + kChunk), kMaxLine + kChunk + 1));
-        const zip_int64_t got = zip_fread(m_file, m_buf.data() + m_len, zip_uint64_t(m_buf.size() - m_len));
+        const zip_int64_t got = libzip::zip_fread(m_file, m_buf.data() + m_len, zip_uint64_t(m_buf.size() - m_len));
         if (got < 0)
             refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลเสียหาย อ่านข้อมูลไม่ได้ (%1)")
-                             .arg(QString::fromLocal8Bit(zip_file_strerror(m_file))));
+                             .arg(QString::fromLocal8Bit(libzip::zip_file_strerror(m_file))));
         if (got == 0) m_eof = true;
         m_len += got;
     }
@@ -102,28 +104,29 @@ void writeBackupArchive(const QString& zipPath, const QString& archiveName, cons
         throw BackupStop{BackupOutcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(shown, why)};
     };
     int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(target.absoluteFilePath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* za =
+        libzip::zip_open(QFile::encodeName(target.absoluteFilePath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za) stop(zipErrorText(err));
     auto zipFail = [&] {
-        const QString why = QString::fromLocal8Bit(zip_strerror(za));
-        zip_discard(za);
+        const QString why = QString::fromLocal8Bit(libzip::zip_strerror(za));
+        libzip::zip_discard(za);
         stop(why);
     };
-    zip_source_t* src = zip_source_file(za, QFile::encodeName(dumpPath).constData(), 0, -1);
+    zip_source_t* src = libzip::zip_source_file(za, QFile::encodeName(dumpPath).constData(), 0, -1);
     if (!src) zipFail();
     const QByteArray entry = (QFileInfo(archiveName).completeBaseName() + QStringLiteral(".txt")).toUtf8();
-    const zip_int64_t idx = zip_file_add(za, entry.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t idx = libzip::zip_file_add(za, entry.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (idx < 0) {
-        zip_source_free(src);
+        libzip::zip_source_free(src);
         zipFail();
     }
-    if (zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, kCompressionLevel) < 0) zipFail();
+    if (libzip::zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, kCompressionLevel) < 0) zipFail();
     struct ZipProgress {
         ProgressMeter meter;
     } zp{ProgressMeter(progress, from, to)};
     zp.meter.setTotal(1000);
-    zip_register_progress_callback_with_state(
+    libzip::zip_register_progress_callback_with_state(
         za, 0.01, [](zip_t*, double p, void* ud) { static_cast<ZipProgress*>(ud)->meter.step(qint64(p * 1000)); },
         nullptr, &zp);
-    if (zip_close(za) < 0) zipFail();
+    if (libzip::zip_close(za) < 0) zipFail();
 }

@@ -12,10 +12,12 @@
 #include "upkeep/mDbUpkeep.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -44,6 +46,16 @@ void presetGlobals() {
     kw.setEditName_P(true);
     gbGlRealTime = true;
 }
+
+// Counts the paint events of the widget it watches.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 // ---- the log-in window --------------------------------------------------------------------
 
@@ -175,20 +187,46 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
         {"two groups, one named", false, QStringLiteral("SDB1"), 1},
         {"named in another letter case", false, QStringLiteral("sdb1"), 1},
         {"named but not in the file", false, QStringLiteral("SDB7"), -1},
+        {"named but cannot be opened", false, QStringLiteral("BAD"), 0},
         {"the only group", true, QString(), 0},
         {"the only group, another named", true, QStringLiteral("SDB7"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        prompts.clear();
         clsIniFiles ini;
         ini.setIniFile(gs_configpath);
         if (c.onlyOne) ini.DeleteSection(QStringLiteral("BAD"));
         frm_Sys_Login w(nullptr, c.startGroup);
+        PaintCount painted;
+        w.installEventFilter(&painted);
+        int paintsAtPrompt = -1;
+        const auto hook = gfnMsgBoxHook;
+        gfnMsgBoxHook = [&](const QString& prompt, MsgStyle buttons, const QString& title) {
+            if (paintsAtPrompt < 0) paintsAtPrompt = painted.paints;
+            return hook(prompt, buttons, title);
+        };
         EXPECT_EQ(w.cboDataGroup->currentIndex(), c.chosen);
-        EXPECT_EQ(w.isConnected(), c.chosen >= 0);
-        if (c.chosen < 0) continue;
-        // OK logs in to the group shown.
+        // The window shows before the company is opened; its failure is told after.
+        EXPECT_FALSE(w.isConnected());
         w.show();
+        EXPECT_FALSE(w.isConnected());
+        EXPECT_TRUE(prompts.isEmpty());
+        const bool bad = c.startGroup == QStringLiteral("BAD");
+        if (c.chosen >= 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isConnected() || !prompts.isEmpty(); }, 5000));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.isConnected(), c.chosen >= 0 && !bad);
+        if (bad) {
+            ASSERT_EQ(prompts.size(), 1);
+            EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล BAD ได้")))
+                << prompts[0].toStdString();
+            EXPECT_GT(paintsAtPrompt, 0);
+        }
+        gfnMsgBoxHook = hook;
+        if (c.chosen < 0 || bad) continue;
+        // OK logs in to the group shown.
         w.txtUserID->setText(QStringLiteral("ADMIN"));
         w.txtPassword->setText(kAdminPassword);
         w.cmdOK->click();

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
+#include <QTest>
 #include <QToolButton>
 
 #include <cstdio>
@@ -1198,8 +1199,8 @@ protected:
 TEST_P(StartupTest, MainWindowIsUsableRightAfterTheLogIn) {
     frm_Sys_Login login;
     login.show();
-    login.cboDataGroup->setCurrentIndex(login.groupIds().indexOf(QStringLiteral("SDB1")));
-    ASSERT_TRUE(login.isConnected());
+    // The only group stands chosen and is opened once the window is painted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login.isConnected(); }, 5000));
     login.txtUserID->setText(QStringLiteral("ADMIN"));
     login.txtPassword->setText(kAdminPassword);
 

@@ -1,0 +1,19 @@
+#pragma once
+// The libpq calls the program makes itself, loaded at the first call: starting the
+// program needs neither libpq nor the libraries it brings.
+#include <libpq-fe.h>
+
+namespace pq {
+
+PGresult* exec(PGconn* conn, const char* sql);
+ExecStatusType resultStatus(const PGresult* result);
+char* resultErrorMessage(const PGresult* result);
+void clear(PGresult* result);
+PGresult* getResult(PGconn* conn);
+int getCopyData(PGconn* conn, char** buffer, int async);
+int putCopyData(PGconn* conn, const char* buffer, int bytes);
+int putCopyEnd(PGconn* conn, const char* errorMessage);
+char* errorMessage(const PGconn* conn);
+void freemem(void* p);
+
+}  // namespace pq
