@@ -631,11 +631,10 @@ void frm_Gl_Trans::cmdChqRef_Click(int) { MsgBox(QStringLiteral("NOT COMPLETE.."
 void frm_Gl_Trans::cmdIsChqRef_Click(int index) {
     const bool issued = index == 0;
     LineGrid* g = issued ? Grd_ChqOut : Grd_ChqIn;
-    g->commit();  // a cell still being typed counts
-    const int row = g->currentRow();
-    const DocumentLine l = row >= 1 ? g->lines().value(row - 1) : DocumentLine();
-    const QString chqNo = row >= 1 ? l.text(issued ? int(coChqno) : int(ciChqno)) : QString();
-    const QString bank = row >= 1 ? l.text(issued ? int(coBank) : int(ciBank)) : QString();
+    g->commit();                                                   // a cell still being typed counts
+    const DocumentLine l = g->lines().value(g->currentRow() - 1);  // none on the caption row
+    const QString chqNo = l.text(issued ? int(coChqno) : int(ciChqno));
+    const QString bank = l.text(issued ? int(coBank) : int(ciBank));
     frm_Sys_IsChqRef::open(chqNo, bank, issued ? popups::ChequeSide::Issued : popups::ChequeSide::Received, this);
 }
 
