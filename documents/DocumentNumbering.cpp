@@ -48,16 +48,19 @@ QString DocumentNumbering::taxNumber(bool followsDocument, const QString& docno,
     return followsDocument ? docno : typedTaxno;
 }
 
+bool DocumentNumbering::automatic(const NumberSource& source) {
+    if (source.series) return source.automatic ? *source.automatic : cRuning(m_conn).IsRuning(*source.series);
+    return readBookCounter(m_conn, source.book.trimmed()).automatic;
+}
+
 QString DocumentNumbering::proposal(const NumberSource& source) {
-    if (source.series) {
-        cRuning series(m_conn);
-        return series.IsRuning(*source.series) ? series.fGetLastRuningDocNO(*source.series) : QString();
-    }
+    if (source.series) return automatic(source) ? cRuning(m_conn).fGetLastRuningDocNO(*source.series) : QString();
     const BookCounter c = readBookCounter(m_conn, source.book.trimmed());
     return c.proposes ? c.prefix + c.counter : QString();
 }
 
 bool DocumentNumbering::taken(const NumberSource& source, const QString& number) {
+    if (source.holds) return source.holds(number);
     return toInteger(m_conn.Scalar(
                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(source.table, source.numberColumn),
                {number})) > 0;
@@ -89,8 +92,8 @@ std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& s
 }
 
 std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource& source, bool proposal) {
+    if (!proposal || !automatic(source)) return std::nullopt;
     cRuning series(m_conn);
-    if (!proposal || !series.IsRuning(*source.series)) return std::nullopt;
     for (int tries = 0; tries < kNumberTries; ++tries) {
         QString number;
         if (!series.fTakeRuningDocNO(*source.series, number)) throw NumberRefused{};  // reported there

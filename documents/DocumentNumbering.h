@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -17,6 +18,12 @@ struct NumberSource {
     QString book;                      // ... or a journal book numbering automatically (tb_gl_book)
     QString table;                     // the documents' table
     QString numberColumn;              // its number column, compared over every row
+    // Whether a stored document holds a number; by default a row of the table with it in
+    // the number column.
+    std::function<bool(const QString& number)> holds;
+    // Whether the series numbers automatically, as a form found it when it opened; read
+    // afresh when unset.
+    std::optional<bool> automatic;
 };
 
 struct TakenNumber {
@@ -34,6 +41,8 @@ class DocumentNumbering {
 public:
     explicit DocumentNumbering(Connection& conn) : m_conn(conn) {}
 
+    // Whether the source numbers new documents itself (its series automatic, its book counting).
+    bool automatic(const NumberSource& source);
     // The number proposed to a new document; empty when its source numbers nothing.
     QString proposal(const NumberSource& source);
 
@@ -44,7 +53,7 @@ public:
     TakenNumber take(const NumberSource& source, bool isNew, const QString& typed, const QString& proposed,
                      const QString& storedNumber = QString());
 
-    // True when a document of the table already has the number.
+    // True when a stored document already has the number.
     bool taken(const NumberSource& source, const QString& number);
 
     // The counter after `counter`: its leading digits plus one at its width ("0099" gives

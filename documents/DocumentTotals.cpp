@@ -40,6 +40,8 @@ DocumentDiscount DocumentDiscount::fromStored(Decimal amount, Decimal percent) {
     return percent.isZero() ? DocumentDiscount::amount(amount) : DocumentDiscount::percent(percent);
 }
 
+Decimal vatOf(Decimal base, Decimal rate) { return mulDivToSatang(base, rate, Decimal(100)); }
+
 Decimal lineAmount(const TotalsLine& line) {
     try {
         return line.quantity * line.price - line.discount;

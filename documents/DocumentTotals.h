@@ -74,6 +74,10 @@ struct DocumentTotals {
 // quantity x price - discount, four places, half away from zero.
 Decimal lineAmount(const TotalsLine& line);
 
+// The VAT of a base at a rate (percent) to the satang, half away from zero, from the exact
+// product; throws SvError when it leaves the range.
+Decimal vatOf(Decimal base, Decimal rate);
+
 // Sums the lines; throws SvError when a line amount or a sum leaves the range.
 LineSums sumLines(const QVector<TotalsLine>& lines);
 DocumentTotals computeTotals(const LineSums& sums, const TotalsTerms& terms);

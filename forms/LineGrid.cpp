@@ -420,8 +420,40 @@ void LineGrid::onDate() {
     grid->SetFocus();
 }
 
+void LineGrid::setLineKey(int keyCode, int column, LineKey action) {
+    m_keys.append({keyCode, column, std::move(action)});
+}
+
+int LineGrid::currentRow() const {
+    const int r = grid->Row();
+    return r >= 1 && r <= gridRows() ? r : 0;
+}
+
+int LineGrid::currentColumn() const { return grid->Col() - 1; }
+
 void LineGrid::onKeyDown(int& keyCode, int shift) {
     Q_UNUSED(shift);
+    for (const KeyCommand& k : std::as_const(m_keys)) {
+        if (k.keyCode != keyCode || k.column != currentColumn()) continue;
+        keyCode = 0;
+        const int r = currentRow();
+        if (r < 1) return;
+        grid->CommitEdit();
+        const DocumentLine before = m_lines[r - 1];
+        DocumentLine l = before;
+        k.action(l);
+        if (l.values != before.values) {
+            {
+                Filling batch(m_batch);
+                for (int c = 0; c < m_d.columns.size(); ++c)
+                    if (l.values[c] != before.values[c]) setValue(r, c, l.values[c]);
+            }
+            edited();
+            if (grid->Editing()) grid->setEditText(grid->TextMatrix(r, k.column + 1));
+        }
+        grid->SetFocus();
+        return;
+    }
     if (keyCode == kF7) {
         onFind();
         keyCode = 0;

@@ -46,6 +46,8 @@ public:
     // Runs when the value of `column` of a line changed from `before`; it may change other
     // columns of the line, which the grid then shows.
     using LineRule = std::function<void(DocumentLine& line, int column, const QVariant& before)>;
+    // A key's command on the current line; what it changes is written as setValue writes.
+    using LineKey = std::function<void(DocumentLine& line)>;
 
     // The grid is named gridName; column n of the descriptor is grid column n + 1.
     LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* parent = nullptr);
@@ -69,6 +71,13 @@ public:
     void setValue(int row, int column, const QVariant& value);
 
     void setLineRule(LineRule rule) { m_rule = std::move(rule); }
+    // Runs `action` when `keyCode` is pressed in `column` of a line (the cell being typed
+    // committed first); the key goes no further.
+    void setLineKey(int keyCode, int column, LineKey action);
+
+    // The current line (from 1; 0 on the caption row) and column (descriptor index).
+    int currentRow() const;
+    int currentColumn() const;
 
     Matrixpad* grid;
     // Where a form adds its own controls of the tab (a check box, a status list).
@@ -101,6 +110,12 @@ private:
     DocumentLines m_lines;  // one per grid row, as committed
     QVector<TallyField*> m_totals;
     LineRule m_rule;
+    struct KeyCommand {
+        int keyCode;
+        int column;
+        LineKey action;
+    };
+    QVector<KeyCommand> m_keys;
     int m_filling = 0;
     int m_batch = 0;  // steps of one change under way: changed() waits for the outermost
     bool m_inRule = false;

@@ -9,7 +9,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "documents/CompanyViews.h"
-#include "documents/cRuning.h"
+#include "documents/DocumentNumbering.h"
 #include "forms/KeyedRows.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
@@ -46,7 +46,6 @@ const QString kNoDataToFind = QStringLiteral("ไม่มีข้อมูล�
 const QString kNumberingWarning =
     QStringLiteral("!!โปรดตรวจสอบ\nการกำหนดเลขที่เอกสารอัตโนมัติ ว่ากำหนดเลขที่ย้อนหลังหรือไม่?\n\nโปรดกำหนดเลขที่อัตโนมัติใหม่...");
 const QString kUsedIn = QStringLiteral("ใช้อยู่ใน ");
-constexpr int kNumberTries = 5;
 
 // The hourglass while the database works.
 class WaitCursor {
@@ -280,8 +279,9 @@ void RecordForm::Form_Load() {
             m_watching = true;
         }
         if (m_d.series()) {
-            m_runing = std::make_unique<cRuning>(*m_conn);
-            m_autoNumber = m_runing->IsRuning(*m_d.series());
+            NumberSource series = keyNumbers();
+            series.automatic.reset();
+            m_autoNumber = DocumentNumbering(*m_conn).automatic(series);
         }
         ApplyKeyBoxState();
         // The moves start from the first row, also while a blank new record is shown.
@@ -328,7 +328,7 @@ void RecordForm::WatchChanges(QWidget* parent) {
 void RecordForm::Form_Unload() {
     DesTroyRecordset(m_rs);
     m_posKey.clear();
-    m_runing.reset();
+    m_autoNumber = false;
     m_loaded = false;
     m_isAddNew = false;
     m_changed = false;
@@ -561,7 +561,7 @@ void RecordForm::cmdAddNew_Click() {
         if (key && key->isEnabled()) {
             key->setFocus(Qt::OtherFocusReason);
         } else {
-            if (key && m_autoNumber && m_runing) setControlValue(key, m_runing->fGetLastRuningDocNO(*m_d.series()));
+            if (key && m_autoNumber) setControlValue(key, DocumentNumbering(*m_conn).proposal(keyNumbers()));
             if (QWidget* first = FirstField()) first->setFocus(Qt::OtherFocusReason);
         }
         AfterAddNew();
@@ -600,7 +600,7 @@ bool RecordForm::us_save() {
                    MsgStyle::Information, kAppTitle);
             return false;
         }
-        autoNumber = m_isAddNew && m_autoNumber && m_runing;
+        autoNumber = m_isAddNew && m_autoNumber;
         const bool ownNumber = m_isAddNew && TakesOwnNumber();
 
         // The validation table: the key first, then the form's own rules.
@@ -714,9 +714,9 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         setControlValue(KeyBox(), m_loadedKeyValues.value(0));
         us_set_lockcontrol();
     }
-    if (autoNumber && m_runing && KeyBox()) {
+    if (autoNumber && KeyBox()) {
         FillGuard filling(this);
-        setControlValue(KeyBox(), m_runing->fGetLastRuningDocNO(*m_d.series()));
+        setControlValue(KeyBox(), DocumentNumbering(*m_conn).proposal(keyNumbers()));
     }
     if (numbersTaken) MsgBox(kNumberingWarning, MsgStyle::Exclamation, kAppTitle);
     return false;
@@ -777,23 +777,32 @@ void RecordForm::ShowSingleRow() {
     cmdAddNew_Click();
 }
 
-// Takes the series' next free number into the key box, inside the save's transaction so
-// that a rolled-back save gives it back. Numbers already used by rows are passed over,
-// five at most.
-void RecordForm::TakeNumber() {
-    const RuningKind kind = *m_d.series();
-    QString number;
-    for (int tries = 0; tries < kNumberTries; ++tries) {
-        if (!m_runing->fTakeRuningDocNO(kind, number)) throw SaveAbort{false};  // reported there
+// The key's series, automatic as found when the form opened; a number is held when a row
+// has the key with it.
+NumberSource RecordForm::keyNumbers() const {
+    NumberSource source;
+    source.series = m_d.series();
+    source.table = m_d.table;
+    source.numberColumn = m_d.keyColumns.value(0);
+    source.automatic = m_autoNumber;
+    source.holds = [this](const QString& number) {
         QVariantList key = KeyValuesOnForm();
         key[0] = number;
-        if (!keyTaken(key)) {
-            FillGuard filling(this);
-            setControlValue(KeyBox(), number);
-            return;
-        }
+        return keyTaken(key);
+    };
+    return source;
+}
+
+// Takes the series' next free number into the key box, inside the save's transaction so
+// that a rolled-back save gives it back.
+void RecordForm::TakeNumber() {
+    try {
+        const TakenNumber taken = DocumentNumbering(*m_conn).take(keyNumbers(), true, QString(), QString());
+        FillGuard filling(this);
+        setControlValue(KeyBox(), taken.number);
+    } catch (const NumberRefused& refused) {
+        throw SaveAbort{!refused.message.isEmpty()};  // an empty message was reported where it failed
     }
-    throw SaveAbort{true};
 }
 
 // After a failed save the stored record is read again, so that the form's row holds

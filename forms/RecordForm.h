@@ -43,7 +43,7 @@ class QToolButton;
 class KeyedRows;
 class RecordToolbar;
 class Recordset;
-class cRuning;
+struct NumberSource;
 
 // A failure of a form's write hook that is reported under the step it names (its source)
 // rather than under the save's own name.
@@ -259,6 +259,7 @@ private:
     void ShowSingleRow();
     void DeleteSingleRow();
     void TakeNumber();
+    NumberSource keyNumbers() const;
     void RecoverRecord(bool isNew, const QVariantList& oldKey);
     void WatchChanges(QWidget* parent);
     bool Show(std::unique_ptr<Recordset> row);
@@ -277,7 +278,6 @@ private:
     Connection* m_conn;
     std::unique_ptr<KeyedRows> m_rows;
     std::unique_ptr<Recordset> m_rs;
-    std::unique_ptr<cRuning> m_runing;
     QWidget* m_body;
     QVector<FieldBinding> m_bindings;
 

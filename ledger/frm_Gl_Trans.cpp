@@ -8,6 +8,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentTotals.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
@@ -41,8 +42,8 @@ namespace {
 
 using J = JournalVoucher;
 
-constexpr int kEscape = 27;
 constexpr int kCtrl = 2;
+constexpr int kF9 = 120;
 // The cheque states of the tabs' lists, in list order.
 const QStringList kChequeStates = {QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("R")};
 
@@ -60,6 +61,15 @@ void showChequeState(QComboBox* box, const QString& state) {
 QString chequeState(const QComboBox* box) {
     const int at = box->currentIndex();
     return at < kChequeStates.size() ? kChequeStates.value(at) : box->currentData().toString();
+}
+
+// The tax of a tax row from its base and rate; none past the range.
+std::optional<Decimal> taxOf(const DocumentLine& l) {
+    try {
+        return vatOf(l.amount(J::txBase), l.amount(J::txRate));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 QString askAmount() {
@@ -142,11 +152,6 @@ frm_Gl_Trans::frm_Gl_Trans(QWidget* parent) : DocumentForm(Descriptor(), parent)
     buildTabs();
     declareLists();
     txtDescription->installEventFilter(this);
-    for (Matrixpad* g : findChildren<Matrixpad*>()) {
-        connect(g, &Matrixpad::GridKeyDown, this, [this](int& keyCode, int) { m_gridPreview = keyCode == kEscape; });
-        connect(g, &Matrixpad::GotFocus, this, [this] { m_gridPreview = false; });
-        connect(g, &Matrixpad::LostFocus, this, [this] { m_gridPreview = true; });
-    }
 }
 
 frm_Gl_Trans::~frm_Gl_Trans() { delete m_ledger; }
@@ -265,16 +270,9 @@ void frm_Gl_Trans::buildTabs() {
         connect(g, &LineGrid::codeChanged, this, [this, g](int row, int) { fillTaxPerson(g, row); });
     }
 
-    // The bank book names its bank and branch (and, for an issued cheque, its type).
+    // The bank book names its bank and branch.
     connect(Grd_TfOut, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfOut, row); });
     connect(Grd_TfIn, &LineGrid::codeChanged, this, [this](int row, int) { fillTransferBook(Grd_TfIn, row); });
-    connect(Grd_ChqOut, &LineGrid::codeChanged, this, [this](int row, int) { fillChequeBook(row); });
-    // A branch found makes the received row a new cheque.
-    connect(Grd_ChqIn, &LineGrid::codeChanged, this, [this](int row, int column) {
-        const DocumentLine l = Grd_ChqIn->lines().value(row - 1);
-        if (column == ciBranch && !l.text(ciBranchName).isEmpty() && l.text(ciKind).isEmpty())
-            Grd_ChqIn->setValue(row, ciKind, QStringLiteral("N"));
-    });
     // A cheque typed here is a new one.
     for (auto [grid, no, kind] : {std::tuple{Grd_ChqIn, int(ciChqno), int(ciKind)}, {Grd_ChqOut, coChqno, coKind}})
         connect(grid, &LineGrid::changed, this, [grid = grid, no = no, kind = kind] {
@@ -283,20 +281,20 @@ void frm_Gl_Trans::buildTabs() {
                 if (!lines[r].text(no).isEmpty() && lines[r].text(kind).isEmpty())
                     grid->setValue(r + 1, kind, QStringLiteral("N"));
         });
-    // A tax date files the row in its month and year; base and rate give the tax; the
-    // sign of a row with a number shows what is stored.
-    for (LineGrid* g : {grd_VatPur, grd_VatSal})
-        connect(g, &LineGrid::changed, this, [g] {
-            const DocumentLines lines = g->lines();
-            for (int r = 0; r < lines.size(); ++r) {
-                const QString effect = lines[r].text(txEffect);
-                if (!lines[r].text(txNo).trimmed().isEmpty() && effect != taxEffect(effect))
-                    g->setValue(r + 1, txEffect, taxEffect(effect));
-                const Decimal vat = (lines[r].amount(txBase) * lines[r].amount(txRate) / Decimal(100)).rounded(2);
-                if (!lines[r].amount(txRate).isZero() && lines[r].amount(txVat).isZero() && !vat.isZero())
-                    g->setValue(r + 1, txVat, QVariant::fromValue(vat));
-            }
+    // The sign of a row with a number shows what is stored; base and rate give a tax not
+    // yet typed, and F9 in the tax recomputes it.
+    for (LineGrid* g : {grd_VatPur, grd_VatSal}) {
+        g->setLineRule([](DocumentLine& l, int, const QVariant&) {
+            const QString effect = l.text(txEffect);
+            if (!l.text(txNo).trimmed().isEmpty() && effect != taxEffect(effect))
+                l.setText(txEffect, taxEffect(effect));
+            if (l.amount(txRate).isZero() || !l.amount(txVat).isZero()) return;
+            if (const std::optional<Decimal> vat = taxOf(l); vat && !vat->isZero()) l.setAmount(txVat, *vat);
         });
+        g->setLineKey(kF9, txVat, [](DocumentLine& l) {
+            if (const std::optional<Decimal> vat = taxOf(l)) l.setAmount(txVat, *vat);
+        });
+    }
 }
 
 // Each list is read through the voucher's store; the base checks its lines before a save.
@@ -592,61 +590,37 @@ void frm_Gl_Trans::fillTaxPerson(LineGrid* grid, int row) {
         grid->setValue(row, txDescription, name);
 }
 
-void frm_Gl_Trans::fillChequeBook(int row) {
+void frm_Gl_Trans::fillChequeBook(DocumentLine& line) {
     BankBookNames names;
     try {
-        names = readBankBook(conn(), Grd_ChqOut->lines().value(row - 1).text(coBook));
+        names = readBankBook(conn(), line.text(coBook));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_fill_bankbranchname_Err"), e);
     }
-    const QString type = names.accType, bank = names.bankid, branch = names.branchid;
-    Grd_ChqOut->setValue(row, coAccType, type);
-    Grd_ChqOut->setValue(row, coBank, bank);
-    Grd_ChqOut->setValue(row, coBranch, branch);
-    // A bank book found makes the row a new cheque.
-    if (!Grd_ChqOut->lines().value(row - 1).text(coBookName).isEmpty() &&
-        Grd_ChqOut->lines().value(row - 1).text(coKind).isEmpty())
-        Grd_ChqOut->setValue(row, coKind, QStringLiteral("N"));
+    line.setText(coAccType, names.accType);
+    line.setText(coBank, names.bankid);
+    line.setText(coBranch, names.branchid);
 }
 
 // A cheque row follows its codes and its amount. A bank, branch or bank book changed empties
-// the row to the right of its name (the cheque belongs to that bank). The amount of a new
-// cheque, typed or changed, is also its remaining and used amount; a referred cheque ("R")
-// keeps both. Each is compared with the row as it was when its cell was entered.
+// the row to the right of its name (the cheque belongs to that bank); an issued row then
+// takes the bank book's type, bank and branch, and a bank book or branch found makes the
+// row a new cheque ("N"). The amount of a new cheque, typed or changed, is also its
+// remaining and used amount; a referred cheque ("R") keeps both.
 void frm_Gl_Trans::wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid) {
-    struct Entered {
-        int row = 0;
-        DocumentLine line;
-        bool clearing = false;
-    };
-    auto entered = std::make_shared<Entered>();
-    auto remember = [grid, entered] {
-        entered->row = grid->grid->Row();
-        entered->line = grid->lines().value(entered->row - 1);
-    };
-    connect(grid->grid, &Matrixpad::CellEnter, this, remember);
-    // Before the form fills the rest of the row from the code.
-    connect(grid, &LineGrid::codeChanged, this, [this, grid, entered, remember](int row, int column) {
-        if (IsFilling() || entered->clearing || row != entered->row ||
-            grid->lines().value(row - 1).text(column) == entered->line.text(column))
-            return;
-        const DocumentLine blank = blankLine(grid->descriptor());
-        entered->clearing = true;
-        for (int c = int(blank.values.size()) - 1; c >= column + 2; --c) grid->setValue(row, c, blank.values[c]);
-        entered->clearing = false;
-        remember();
-    });
-    // After the grid has read the cell into its line.
-    connect(grid->grid, &Matrixpad::CellLeave, this, [this, grid, amount, kind, remain, paid, entered, remember] {
-        const int row = grid->grid->Row();
-        if (IsFilling() || row < 1 || row != entered->row) return;
-        const DocumentLine l = grid->lines().value(row - 1);
-        const bool newAmount = grid->grid->Col() - 1 == amount && l.amount(amount) != entered->line.amount(amount);
-        remember();
-        if (!newAmount || l.text(kind) != QLatin1String("N")) return;
-        grid->setValue(row, remain, QVariant::fromValue(l.amount(amount)));
-        grid->setValue(row, paid, QVariant::fromValue(l.amount(amount)));
-        remember();
+    const bool issued = grid == Grd_ChqOut;
+    grid->setLineRule([this, grid, issued, amount, kind, remain, paid](DocumentLine& l, int column, const QVariant&) {
+        if (grid->descriptor().columns.value(column).kind == LineKind::Code) {
+            const DocumentLine blank = blankLine(grid->descriptor());
+            for (int c = column + 2; c < blank.values.size(); ++c) l.values[c] = blank.values[c];
+            if (issued) fillChequeBook(l);
+            const int found = issued ? int(coBookName) : column == ciBranch ? int(ciBranchName) : -1;
+            if (found >= 0 && !l.text(found).isEmpty() && l.text(kind).isEmpty()) l.setText(kind, QStringLiteral("N"));
+        }
+        if (column == amount && l.text(kind) == QLatin1String("N")) {
+            l.setAmount(remain, l.amount(amount));
+            l.setAmount(paid, l.amount(amount));
+        }
     });
 }
 
@@ -657,20 +631,16 @@ void frm_Gl_Trans::cmdChqRef_Click(int) { MsgBox(QStringLiteral("NOT COMPLETE.."
 void frm_Gl_Trans::cmdIsChqRef_Click(int index) {
     const bool issued = index == 0;
     LineGrid* g = issued ? Grd_ChqOut : Grd_ChqIn;
-    g->commit();  // a cell still being typed counts
-    const int row = g->grid->Row();
-    const QString chqNo = row >= 1 ? g->grid->TextMatrix(row, (issued ? int(coChqno) : int(ciChqno)) + 1) : QString();
-    const QString bank = row >= 1 ? g->grid->TextMatrix(row, (issued ? int(coBank) : int(ciBank)) + 1) : QString();
+    g->commit();                                                   // a cell still being typed counts
+    const DocumentLine l = g->lines().value(g->currentRow() - 1);  // none on the caption row
+    const QString chqNo = l.text(issued ? int(coChqno) : int(ciChqno));
+    const QString bank = l.text(issued ? int(coBank) : int(ciBank));
     frm_Sys_IsChqRef::open(chqNo, bank, issued ? popups::ChequeSide::Issued : popups::ChequeSide::Received, this);
 }
 
 // ---- keys and print -----------------------------------------------------------------------------
 
 void frm_Gl_Trans::Form_KeyDown(int& keyCode, int shift) {
-    // A grid keeps its keys to itself; Escape there hands the next key to the form.
-    QWidget* focus = QApplication::focusWidget();
-    for (Matrixpad* g : findChildren<Matrixpad*>())
-        if (focus && (focus == g || g->isAncestorOf(focus)) && !m_gridPreview) return;
     if (shift == kCtrl && keyCode >= '1' && keyCode <= '4') {
         SSTab1->setCurrentIndex(keyCode - '1');
         keyCode = 0;

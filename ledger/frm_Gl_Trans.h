@@ -115,7 +115,7 @@ private:
     void onBookChanged();
     void showFault(const DocumentFault& fault);
     void fillTransferBook(LineGrid* grid, int row);
-    void fillChequeBook(int row);
+    void fillChequeBook(DocumentLine& line);
     void fillTaxPerson(LineGrid* grid, int row);
     QString source() const;
     void wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid);
@@ -130,5 +130,4 @@ private:
     QString m_numberBefore;                        // the number box before the save took one
     bool m_numberTakenBySave = false;
     std::unique_ptr<UseMark> m_journalHold;  // from the last check of a save until it ends
-    bool m_gridPreview = true;               // the form sees keys while a grid has the focus (after Escape there)
 };

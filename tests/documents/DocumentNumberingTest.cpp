@@ -103,6 +103,31 @@ TEST_P(DocumentNumberingTest, TypedNumbersAndStoredOnes) {
               QStringLiteral("T-9"));
 }
 
+// A record form's series: numbered as the form found it when it opened though switched off
+// since, and a number held by a row with the form's whole key passed over.
+TEST_P(DocumentNumberingTest, ASeriesAsTheFormFoundIt) {
+    Transaction tx(conn);
+    DocumentNumbering n(conn);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {cRuningId()});
+    EXPECT_FALSE(n.automatic(series()));
+    EXPECT_EQ(n.proposal(series()), QString());
+    EXPECT_THROW(n.take(series(), true, QString(), QString()), NumberRefused);
+
+    NumberSource opened = series();
+    opened.automatic = true;
+    QStringList asked;
+    opened.holds = [&asked](const QString& number) {
+        asked << number;
+        return number == QLatin1String("SO-0001");
+    };
+    EXPECT_TRUE(n.automatic(opened));
+    EXPECT_EQ(n.proposal(opened), QStringLiteral("SO-0001"));
+    const TakenNumber taken = n.take(opened, true, QString(), QString());
+    EXPECT_EQ(taken.number, QStringLiteral("SO-0002"));
+    EXPECT_TRUE(taken.fromSource);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("SO-0001"), QStringLiteral("SO-0002")}));
+}
+
 INSTANTIATE_DB_TEST(DocumentNumberingTest);
 
 TEST(BookCounter, NextCounterKeepsItsWidth) {

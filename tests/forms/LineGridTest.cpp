@@ -132,6 +132,41 @@ TEST_F(LineGridTest, RuleRunsOncePerRealChangeAndNeverReenters) {
     EXPECT_EQ(changes, 3);
 }
 
+TEST_F(LineGridTest, KeyCommandActsOnTheLineAsTyped) {
+    useAmountRule();
+    constexpr int kF9 = 120;
+    int actions = 0;
+    // The discount takes the amount: the cell being typed counts, the rule follows.
+    grid->setLineKey(kF9, cAmount, [&](DocumentLine& l) {
+        ++actions;
+        l.setAmount(cDiscount, l.amount(cAmount));
+    });
+    typeInto(1, cQty, QStringLiteral("2"));
+    typeInto(1, cPrice, QStringLiteral("5"));
+    ASSERT_EQ(changes, 2);
+    typeInto(1, cAmount, QStringLiteral("7"), false);
+    QTest::keyClick(focused(), Qt::Key_F9);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(grid->lines().value(0).amount(cDiscount), dec("7"));
+    EXPECT_EQ(grid->lines().value(0).amount(cAmount), dec("3"));
+    EXPECT_EQ(changes, 4);  // the typed cell, then the command
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(grid->grid->TextMatrix(1, cAmount + 1), QStringLiteral("3.00"));
+    EXPECT_EQ(grid->total(cAmount), dec("3"));
+    EXPECT_EQ(changes, 4);
+
+    // In another column the key runs nothing; again in its column it takes the line as it is.
+    grid->goToRow(1, cQty);
+    QTest::keyClick(focused(), Qt::Key_F9);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(changes, 4);
+    grid->goToRow(1, cAmount);
+    QTest::keyClick(focused(), Qt::Key_F9);
+    EXPECT_EQ(actions, 2);
+    EXPECT_EQ(grid->lines().value(0).amount(cAmount), dec("7"));
+    EXPECT_EQ(changes, 5);
+}
+
 TEST_F(LineGridTest, ProgramWritesRunTheRuleOnlyWhenTheValueChanges) {
     useAmountRule();
     QVariant seenBefore;

@@ -830,4 +830,73 @@ TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
     answers = {MsgAnswer::No};
 }
 
+// F9 in the tax of a tax row recomputes it from the row's base and rate, to the satang half
+// away from zero, over a tax typed by hand or still being typed; in another column it does
+// nothing. The tab's total follows.
+TEST_P(JournalVoucherTest, F9RecomputesTheTaxOfTheRow) {
+    auto* f = open();
+    struct Case {
+        LineGrid* grid;
+        const char *base, *rate;
+        int column;          // where F9 is pressed
+        const char* typing;  // typed into the tax cell, not yet committed, before F9
+        const char* shownVat;
+    };
+    const Case cases[] = {
+        {f->grd_VatPur, "1000", "7", T::txVat, nullptr, "70.00"},
+        {f->grd_VatPur, "10.05", "7", T::txVat, "9", "0.70"},
+        {f->grd_VatSal, "0.5", "7", T::txVat, nullptr, "0.04"},
+        {f->grd_VatSal, "-0.5", "7", T::txVat, nullptr, "-0.04"},
+        {f->grd_VatPur, "1000", "", T::txVat, nullptr, ""},
+        {f->grd_VatSal, "1000", "7", T::txBase, nullptr, "5.00"},
+    };
+    int row[2] = {0, 0};
+    for (const Case& c : cases) {
+        const int r = ++row[c.grid == f->grd_VatSal];
+        SCOPED_TRACE(QStringLiteral("%1 row %2").arg(c.grid->grid->objectName()).arg(r).toStdString());
+        // A tax typed by hand stays when the base changes.
+        typeLine(c.grid, r, {{T::txNo, "T"}, {T::txBase, "1"}, {T::txVat, "5"}});
+        typeLine(c.grid, r, {{T::txBase, c.base}, {T::txRate, c.rate}});
+        ASSERT_EQ(c.grid->lines().value(r - 1).amount(T::txVat), Decimal(5));
+        Matrixpad* g = c.grid->grid;
+        g->table()->setFocus();
+        g->GotoCell(r, c.column + 1);
+        if (c.typing) gridKey(g, c.typing[0], QLatin1String(c.typing));
+        gridKey(g, Qt::Key_F9);
+        gridKey(g, Qt::Key_Return);
+        EXPECT_EQ(g->TextMatrix(r, T::txVat + 1), QLatin1String(c.shownVat));
+        const Decimal vat = Decimal::parse(QString::fromLatin1(c.shownVat).remove(u',')).value_or(Decimal());
+        EXPECT_EQ(c.grid->lines().value(r - 1).amount(T::txVat), vat);
+    }
+    EXPECT_EQ(f->grd_VatPur->total(T::txVat), Decimal::parse(u"70.70").value());
+    EXPECT_EQ(f->grd_VatSal->total(T::txVat), Decimal(5));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    answers = {MsgAnswer::No};
+}
+
+// In a tab's grid the form's keys wait for an Escape there: then Ctrl+1 goes to the ledger
+// tab and Ctrl+S saves.
+TEST_P(JournalVoucherTest, EscapeInAGridHandsTheNextKeyToTheForm) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    f->SSTab1->setCurrentWidget(f->grd_VatPur);
+    f->grd_VatPur->grid->table()->setFocus();
+    QApplication::processEvents();
+    press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(f->SSTab1->currentIndex(), int(T::TabVatPur));
+    press(Qt::Key_Escape);
+    press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(f->SSTab1->currentIndex(), int(T::TabLedger));
+
+    f->grd_Post2gl->grd_Post2gl->table()->setFocus();
+    QApplication::processEvents();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(vouchers().isEmpty());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(f->isVisible());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")});
+}
+
 INSTANTIATE_DB_TEST(JournalVoucherTest);
