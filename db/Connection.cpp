@@ -339,28 +339,11 @@ bool Connection::run(QSqlQuery& q, const QVariantList& params) {
     return q.exec();
 }
 
-ReusedQuery Connection::QueryReused(const QString& sql, const QVariantList& params) {
-    std::unique_ptr<QSqlQuery> q;
-    auto it = m_reusable.find(sql);
-    if (it != m_reusable.end() && !it->second.empty()) {
-        q = std::move(it->second.back());
-        it->second.pop_back();
-        m_lastErrorCode.clear();
-        // A kept statement may have gone stale (a view made again with other columns):
-        // it is dropped and the text prepared afresh.
-        if (!run(*q, params)) q.reset();
-    }
-    if (!q) {
-        q = newStatement(sql);
-        if (!run(*q, params)) {
-            m_lastErrorCode = q->lastError().nativeErrorCode();
-            fail(QString(), q->lastError().text(), sql);
-        }
-    }
-    return ReusedQuery(this, sql, std::move(q), m_generation);
-}
-
-int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
+// Runs the text on a statement kept for it, or else on a new one. A kept statement that
+// fails outside a transaction may have gone stale (a view made again with other columns):
+// it is dropped and the text prepared afresh. Inside a transaction the failure has already
+// ended the transaction on PostgreSQL, so it is reported as the engine gave it.
+std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVariantList& params) {
     std::unique_ptr<QSqlQuery> q;
     auto it = m_reusable.find(sql);
     if (it != m_reusable.end() && !it->second.empty()) {
@@ -368,8 +351,6 @@ int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
         it->second.pop_back();
         m_lastErrorCode.clear();
         if (!run(*q, params)) {
-            // Outside a transaction a stale statement is prepared afresh; inside one a
-            // failure has already ended the transaction on PostgreSQL.
             if (m_level > 0) {
                 m_lastErrorCode = q->lastError().nativeErrorCode();
                 fail(QString(), q->lastError().text(), sql);
@@ -384,6 +365,15 @@ int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
             fail(QString(), q->lastError().text(), sql);
         }
     }
+    return q;
+}
+
+ReusedQuery Connection::QueryReused(const QString& sql, const QVariantList& params) {
+    return ReusedQuery(this, sql, runKept(sql, params), m_generation);
+}
+
+int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
+    std::unique_ptr<QSqlQuery> q = runKept(sql, params);
     const int rows = q->numRowsAffected();
     giveBack(sql, std::move(q), m_generation);
     return rows;

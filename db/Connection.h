@@ -136,6 +136,7 @@ private:
     void bind(QSqlQuery& q, const QVariantList& params) const;
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
     std::unique_ptr<QSqlQuery> newStatement(const QString& sql);
+    std::unique_ptr<QSqlQuery> runKept(const QString& sql, const QVariantList& params);
     bool run(QSqlQuery& q, const QVariantList& params);
     friend class ReusedQuery;
     void giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation);
