@@ -287,12 +287,38 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
             QStringLiteral("January's lines were not all transferred again"));
     r.notes << QStringLiteral("January: %1 vouchers, %2 lines").arg(count(cancelled), count(monthLines));
 
+    // January's lines given their departments and projects again and posted, untimed, and
+    // the periods accumulated over balances that already hold every sum: the run's work
+    // beside the same GROUP BY.
+    QStringList magnitudes;
+    for (int p = 1; p <= 12; ++p) magnitudes << QStringLiteral("SUM(ABS(period%1))").arg(p);
+    const auto balances = [&] {
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT COUNT(*), %1 FROM tb_gl_accum").arg(magnitudes.join(QStringLiteral(", "))));
+        QStringList v;
+        if (q.next())
+            for (int i = 0; i <= 12; ++i) v << decimalFromDb(q.value(i)).toString();
+        return v;
+    };
+    const QStringList accumulated = balances();
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_transsub SET depid = 'D' || (rowitem % 4), projectid = 'P' || (rowitem % 3) "
+                       "WHERE rowitem % 5 <> 0 AND (bookid, docno) IN (SELECT bookid, docno FROM tb_gl_trans "
+                       "WHERE docdate <= ?)"),
+        {QDate(2024, 1, 31)});
+    timed(QStringLiteral("post January"), [&](LedgerRun& run) { posted = postVouchers(run, january, false); });
+    require(posted.posted == cancelled, QStringLiteral("January's vouchers were not posted again"));
+    const double accumulateAgain =
+        timed(QStringLiteral("accumulate again"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
+    require(balances() == accumulated, QStringLiteral("the balances changed when accumulated again"));
+
     const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), bareInsert};
     const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), bareGroup};
     r.figures << Figure{QStringLiteral("transfer") + at, transfer, {insert}}
               << Figure{QStringLiteral("verify") + at, verify, {insert}}
               << Figure{QStringLiteral("post (with the checks)") + at, post, {insert}}
               << Figure{QStringLiteral("accumulate periods 1-12") + at, accumulate, {group}}
+              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, accumulateAgain, {group}}
               << Figure{QStringLiteral("the four runs together") + at, transfer + verify + post + accumulate, {insert}}
               << Figure{QStringLiteral("verify January") + at,
                         verifyMonth,

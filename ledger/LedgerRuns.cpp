@@ -83,6 +83,13 @@ QString periodList(int from, int to, const QString& pattern) {
 
 QString allPeriods(const QString& pattern) { return periodList(1, 12, pattern); }
 
+// A test true when it holds for any period from..to.
+QString anyPeriod(int from, int to, const QString& pattern) {
+    QStringList parts;
+    for (int n = from; n <= to; ++n) parts << pattern.arg(n);
+    return parts.join(QStringLiteral(" OR "));
+}
+
 }  // namespace
 
 SqlCondition voucherCondition(const VoucherRanges& r, const QString& dateColumn, const QString& bookColumn,
@@ -205,17 +212,12 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                              .arg(posted)
                              .arg(o.postedAgreed));
 
-    // Staged headers without lines, and journal lines without a header, by book and number
-    // (the staged lines are found by their index on book and number).
+    // Staged headers without lines, by book and number (the staged lines are found by their
+    // index on book and number).
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm l "
                        "WHERE l.bookid = tb_gl_trans2plm.bookid AND l.docno = tb_gl_trans2plm.docno)"));
-    // Each voucher's lines looked for once, through the key of the lines alone.
-    conn.Execute(
-        QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT l.bookid, l.docno FROM "
-                       "tb_gl_transsub l GROUP BY l.bookid, l.docno HAVING NOT EXISTS (SELECT 1 FROM tb_gl_trans j "
-                       "WHERE j.bookid = l.bookid AND j.docno = l.docno))"));
     // The keys of the staged vouchers to copy, kept for the run: the staged headers have no
     // key on book and number. The module is part of the key, so that a line finds its
     // module in the key alone; a voucher staged by two modules still stops the run at its
@@ -249,6 +251,11 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
                          whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
                      QVariantList{m} + staged.values);
     }
+    // Journal lines without a header, looked for only among the vouchers about to be copied.
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
+                       "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
+                       "AND j.docno = k.docno))"));
     run.step(QStringLiteral("โอนรายการ..."));
     // Statistics of the scratch table, so the engine joins it by hashing or by its key; the
     // CROSS JOIN keeps SQLite reading the keys in order and finding each voucher's lines by
@@ -621,21 +628,26 @@ void accumulate(LedgerRun& run, int from, int to) {
         conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
         sums = kSums;
     }
-    // Each balance row is written once: the rows with movement get their sums, the other
-    // rows of the range nothing (those holding nothing already are left alone), then every
+    // Only the balance rows that change are written: the rows with movement get their sums,
+    // the other rows of the range nothing (rows already holding them are left alone), then every
     // account, department and project of the chart's accounts with movement and no row yet
     // gets a row of its own.
     run.step(QStringLiteral("คำนวนยอดสะสม"));
-    QStringList held;
-    for (int n = from; n <= to; ++n) held << QStringLiteral("period%1 IS NULL OR period%1 <> 0").arg(n);
-    conn.Execute(
-        QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE (%2) AND NOT EXISTS (SELECT 1 FROM %3 g WHERE "
-                       "g.accno = tb_gl_accum.accno AND g.depid = tb_gl_accum.depid AND "
-                       "g.projectid = tb_gl_accum.projectid)")
-            .arg(periodList(from, to, QStringLiteral("period%1 = 0")), held.join(QStringLiteral(" OR ")), sums));
+    // SQLite looks each balance row up in the sums below rather than hashing them: keyed, so
+    // that it finds them by the key and does not read them all for every row.
+    if (conn.engine() == DbEngine::SQLite)
+        conn.Execute(QStringLiteral("CREATE INDEX %1_key ON %1 (accno, depid, projectid)").arg(sums));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE (%2) AND NOT EXISTS (SELECT 1 FROM %3 g WHERE "
+                                "g.accno = tb_gl_accum.accno AND g.depid = tb_gl_accum.depid AND "
+                                "g.projectid = tb_gl_accum.projectid)")
+                     .arg(periodList(from, to, QStringLiteral("period%1 = 0")),
+                          anyPeriod(from, to, QStringLiteral("period%1 IS NULL OR period%1 <> 0")), sums));
     conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
-                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid")
-                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), sums));
+                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid AND (%3)")
+                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), sums,
+                          anyPeriod(from, to,
+                                    QStringLiteral("tb_gl_accum.period%1 IS NULL OR "
+                                                   "tb_gl_accum.period%1 <> COALESCE(g.p%1, 0)"))));
     QStringList values;
     for (int n = 1; n <= 12; ++n)
         values << (n >= from && n <= to ? QStringLiteral("COALESCE(t.p%1, 0)").arg(n) : QStringLiteral("0"));
@@ -648,10 +660,12 @@ void accumulate(LedgerRun& run, int from, int to) {
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
 
     // Control accounts: their row without department and project holds the sums of their
-    // children, level by level from the bottom; their other rows hold nothing.
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE NOT (depid = '-' AND projectid = '-') AND accno IN "
-                                "(SELECT parent FROM tb_gl_accchart WHERE parent <> '')")
-                     .arg(allPeriods(QStringLiteral("period%1 = 0"))));
+    // children, level by level from the bottom; their other rows hold nothing. Again only
+    // rows whose values change are written.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE NOT (depid = '-' AND projectid = '-') AND (%2) "
+                                "AND accno IN (SELECT parent FROM tb_gl_accchart WHERE parent <> '')")
+                     .arg(allPeriods(QStringLiteral("period%1 = 0")),
+                          anyPeriod(1, 12, QStringLiteral("period%1 IS NULL OR period%1 <> 0"))));
     // Only the levels whose accounts have a parent hold anything to roll up.
     QSet<qint64> childLevels;
     {
@@ -660,15 +674,17 @@ void accumulate(LedgerRun& run, int from, int to) {
                                       "AND level_acc IS NOT NULL"));
         while (q.next()) childLevels.insert(toInteger(q.value(0)));
     }
+    const QString rolledChanged =
+        anyPeriod(1, 12, QStringLiteral("tb_gl_accum.period%1 IS NULL OR tb_gl_accum.period%1 <> g.p%1"));
     for (int level = 5; level >= 1; --level) {
         run.step(QStringLiteral("ปรับปรุงผังบัญชีคุม ลำดับที่ [%1]").arg(level));
         if (!childLevels.contains(level)) continue;
         conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM tb_gl_accum a "
                                     "JOIN tb_gl_accchart c ON c.accno = a.accno WHERE c.parent <> '' AND "
                                     "c.level_acc = ? GROUP BY c.parent) g WHERE tb_gl_accum.accno = g.accno "
-                                    "AND tb_gl_accum.depid = '-' AND tb_gl_accum.projectid = '-'")
+                                    "AND tb_gl_accum.depid = '-' AND tb_gl_accum.projectid = '-' AND (%3)")
                          .arg(allPeriods(QStringLiteral("period%1 = g.p%1")),
-                              allPeriods(QStringLiteral("COALESCE(SUM(a.period%1), 0) AS p%1"))),
+                              allPeriods(QStringLiteral("COALESCE(SUM(a.period%1), 0) AS p%1")), rolledChanged),
                      {level});
     }
 }

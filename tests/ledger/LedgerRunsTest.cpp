@@ -240,6 +240,46 @@ TEST_P(LedgerRunsTest, AccumulatedPeriodsEqualThePostedLines) {
     EXPECT_EQ(dec(row.arg(2), {"5000"}), D("30.25"));  // the unposted voucher does not count
 }
 
+// Balance rows that went stale, whatever period or kind of row, hold the posted sums again
+// after the next accumulation, and a newly posted voucher reaches its rows and their
+// control accounts.
+TEST_P(LedgerRunsTest, AccumulatingAgainMendsStaleRowsAndFollowsNewPostings) {
+    const auto accumulate = [&] {
+        ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+            << lastMessage.toStdString();
+    };
+    const QString all = QStringLiteral("SELECT * FROM tb_gl_accum ORDER BY accno, depid, projectid");
+    accumulate();
+    const QStringList first = plainRows(all);
+    const char* stale[] = {
+        "UPDATE tb_gl_accum SET period1 = 999 WHERE accno = '1110' AND depid = '-'",  // a row with movement
+        "UPDATE tb_gl_accum SET period3 = NULL WHERE accno = '4100' AND depid = 'D2'",
+        "UPDATE tb_gl_accum SET period12 = 1 WHERE accno = '5100' AND depid = 'D1'",  // the last period alone
+        "UPDATE tb_gl_accum SET period7 = 3 WHERE accno = '3100' AND depid = '-'",    // a row without movement
+        "UPDATE tb_gl_accum SET period2 = 5 WHERE accno = '1000' AND depid = '-'",    // a control account
+        "UPDATE tb_gl_accum SET period11 = NULL WHERE accno = '1100' AND depid = '-'",
+        "INSERT INTO tb_gl_accum (accno, depid, projectid, period1, period2, period3, period4, period5, period6, "
+        "period7, period8, period9, period10, period11, period12) "
+        "VALUES ('1100', 'D9', '-', 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, NULL)",  // a control account's department
+    };
+    for (const char* sql : stale) conn.Execute(QString::fromLatin1(sql));
+    accumulate();
+    EXPECT_EQ(plainRows(all).filter(QStringLiteral("|D9|")),
+              QStringList{QStringLiteral("1100|D9|-|0|0|0|0|0|0|0|0|0|0|0|0")});
+    QStringList again = plainRows(all);
+    again.removeAll(QStringLiteral("1100|D9|-|0|0|0|0|0|0|0|0|0|0|0|0"));
+    EXPECT_EQ(again, first);
+
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV003'"));
+    accumulate();
+    const QString row =
+        QStringLiteral("SELECT period2 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'");
+    EXPECT_EQ(dec(row, {"5100"}), D("10"));
+    EXPECT_EQ(dec(row, {"5000"}), D("40.25"));
+    EXPECT_EQ(dec(row, {"1110"}), D("-10"));
+    EXPECT_EQ(dec(row, {"1000"}), D("-40.25"));
+}
+
 // A line without department or project counts as "-", and a department or project
 // differing only in case is the same one: one balance row each.
 TEST_P(LedgerRunsTest, AccumulationMergesLinesWithoutDepartmentAndCaseVariants) {
@@ -345,11 +385,15 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     o.dateFrom = {2024, 1, 1};
     o.dateTo = {2024, 1, 31};
     o.employee = QStringLiteral("E01");
-    // Journal lines without their voucher and a staged voucher without lines go first.
+    // Journal lines without their voucher on a staged voucher's book and number, and a
+    // staged voucher without lines, go first; lines without a voucher that the run does not
+    // copy are not looked for.
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
                        "amountdr, amountcr, rowitem) VALUES ('GL', 'ZZ', 'JV001', '1110', '-', '-', 1, 0, 1), "
-                       "('GL', 'ZZ', 'JV001', '4100', '-', '-', 0, 1, 2)"));
+                       "('GL', 'ZZ', 'JV001', '4100', '-', '-', 0, 1, 2), "
+                       "('SAL', 'SB', 'SV001', '5100', '-', '-', 9, 0, 1), "
+                       "('SAL', 'SB', 'SV001', '5100', '-', '-', 0, 9, 3)"));
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
                                 "description) VALUES ('SAL', 'SB', 'SV099', 'SV099', ?, 'empty')"),
                  {QDate(2024, 1, 20)});
@@ -357,16 +401,15 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     QMap<QString, int> counts;
     ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 1);
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'ZZ'")).toInt(), 0);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'ZZ'")).toInt(), 2);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'JV'")).toInt(), lines);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE docno = 'SV099'")).toInt(), 0);
     EXPECT_EQ(plainRows(QStringLiteral(
                   "SELECT apprecord, docno, total, postgl, emprec FROM tb_gl_trans WHERE bookid = 'SB'")),
               QStringList{QStringLiteral("SAL|SV001|0|0|E01")});
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT accno, depid, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = 'SB' "
-                                    "ORDER BY rowitem"))
-                  .size(),
-              2);
+    EXPECT_EQ(plainRows(QStringLiteral("SELECT accno, depid, amountdr, amountcr, rowitem FROM tb_gl_transsub "
+                                       "WHERE bookid = 'SB' ORDER BY rowitem")),
+              (QStringList{QStringLiteral("1110|-|50|0|1"), QStringLiteral("4100|-|0|50|2")}));
 
     // Posted, then staged again: skipped by default; with skipping off, only when agreed.
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'SB'"));
