@@ -1,3 +1,4 @@
+#include "core/FirstShownExit.h"
 #include "core/GuardedApplication.h"
 #include "core/Maincode.h"
 #include "core/QtThai.h"
@@ -11,32 +12,10 @@
 #include "upkeep/HousekeepingWindows.h"
 
 #include <QCommandLineParser>
-#include <QWindow>
-
-#include <cstdio>
-#include <unistd.h>
-
-namespace {
-
-// With SUMVERA_EXIT_WHEN_SHOWN set, the program says "shown" at its first window on
-// screen and ends there: the benchmark program times its start-up so.
-class FirstShownExit : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()) {
-            std::fputs("shown\n", stdout);
-            std::fflush(stdout);
-            ::_exit(0);
-        }
-        return false;
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
+    // The benchmark program times the start-up to the first window on screen.
     if (qEnvironmentVariableIsSet("SUMVERA_EXIT_WHEN_SHOWN")) app.installEventFilter(new FirstShownExit(&app));
     QApplication::setApplicationName(QStringLiteral("sumvera"));
     QApplication::setOrganizationName(QStringLiteral("Sumvera"));

@@ -1,0 +1,23 @@
+#pragma once
+// Installed on the application, says "shown" at the first window on screen and ends the
+// process there: the benchmark program times start-ups so. Header only, so that the bare
+// window it is compared with links nothing of ours.
+#include <QEvent>
+#include <QObject>
+#include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
+
+class FirstShownExit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()) {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            ::_exit(0);
+        }
+        return false;
+    }
+};
