@@ -69,9 +69,13 @@ DocumentTotals computeTotals(const LineSums& sums, const TotalsTerms& terms) {
             t.discount = toSatang(terms.discount.value);
         }
         // The VAT-bearing lines take their share of the discount; the rest falls on the others.
+        // With VAT on top or included a total of 0 or less (no lines, returns) takes no
+        // discount; without VAT the discount is always taken off.
+        const bool discounted = terms.vat == VatMode::None || sums.total > Decimal();
+        const Decimal taken = discounted ? t.discount : Decimal();
         const Decimal vatShare =
-            sums.total.isZero() ? Decimal() : mulDivToSatang(t.discount, sums.vatLines, sums.total);
-        const Decimal gross = toSatang(sums.total) - t.discount;
+            sums.total.isZero() || !discounted ? Decimal() : mulDivToSatang(taken, sums.vatLines, sums.total);
+        const Decimal gross = toSatang(sums.total) - taken;
         const Decimal grossVat = toSatang(sums.vatLines) - vatShare;
 
         switch (terms.vat) {

@@ -8,6 +8,10 @@
 // rounded half away from zero to the satang, the VAT computed on the rounded base, so the
 // printed invoice, the VAT register and the voucher agree.
 //
+// The discount is shared between the lines with and without VAT by their amounts. With
+// VAT on top or included, a total of 0 or less (no lines, only returns) takes no
+// discount; without VAT the discount is always taken off.
+//
 // Refusal: an amount or a sum past the columns' range (decimal(18,4)) and a VAT rate that
 // divides by zero throw SvError, never a bare arithmetic exception: the caller reports
 // its description and keeps the document as typed.
