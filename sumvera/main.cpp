@@ -9,6 +9,7 @@
 #include "reports/ReportWindows.h"
 #include "session/cUser.h"
 #include "sumvera/frm_Sys_Login.h"
+#include "trading/TradingWindows.h"
 #include "upkeep/HousekeepingWindows.h"
 
 #include <QCommandLineParser>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
 
     registerMasterWindows();
     registerLedgerWindows();
+    registerTradingWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
     registerReportWindows();

@@ -1,0 +1,5 @@
+#include "trading/TradingWindows.h"
+
+#include "session/MenuRegistry.h"
+
+void registerTradingWindows() {}
