@@ -159,6 +159,29 @@ void SalesLineGrid::storePrintChoice() const {
                 chkPrintRowDesc->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+QVector<int> SalesLineGrid::reprice(const QString& customerId) {
+    Matrixpad1->commit();
+    DocumentLines ls = lines();
+    QVector<int> rows;
+    try {
+        sales::SalesPricer pricer(gobjConnection());
+        rows = sales::repriceLines(pricer, m_context.docDate, customerId, ls);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_recalc_pricesale_allproduct"), e);
+        return {};
+    }
+    if (rows.isEmpty()) return rows;
+    const int row = Matrixpad1->currentRow();
+    const int column = Matrixpad1->currentColumn();
+    Matrixpad1->setLines(ls);
+    if (row > 0) Matrixpad1->grid->GotoCell(row, column + 1);
+    for (int& r : rows) ++r;
+    showRow(Matrixpad1->currentRow());
+    emit linesChanged(true);
+    emit changed();
+    return rows;
+}
+
 sales::SalesLineContext SalesLineGrid::lineContext() const {
     sales::SalesLineContext c;
     c.date = m_context.docDate;

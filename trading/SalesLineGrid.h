@@ -76,6 +76,11 @@ public:
     // Off while the form fills itself: a change of the print box is not stored then.
     void setReady(bool ready) { m_ready = ready; }
 
+    // Every line priced again for the customer (a new customer of a cash or credit sale,
+    // once the user agreed); the totals follow as after an edit. Returns the rows changed
+    // (from 1).
+    QVector<int> reprice(const QString& customerId);
+
     // The actions of the buttons and keys, as the user runs them.
     void editRowDescription();
     void showLastPrices();

@@ -1,3 +1,4 @@
+#include "control/Inkfield.h"
 #include "core/UserSettings.h"
 #include "db/Connection.h"
 #include "documents/SalesLines.h"
@@ -396,6 +397,83 @@ TEST_P(SalesLineGridTest, MoreThanAHundredLinesAreKept) {
     EXPECT_EQ(totals->txttotal->Value(), Decimal(120));
     type(121, Quantity, QStringLiteral("1"));
     EXPECT_EQ(grid->lines().size(), 121);
+}
+
+// Enter walks the editable cells of a line left to right (code, store, quantity, price,
+// discount) and goes on with the next line; F8 opens a master form only from a code cell.
+TEST_P(SalesLineGridTest, EnterOrderAndTheAddKey) {
+    make(QStringLiteral("frm_Sal_Saledebit"));
+    grid->Matrixpad1->goToRow(1, ProductCode);
+    QVector<int> walked;
+    for (int i = 0; i < 6; ++i) {
+        walked << grid->Matrixpad1->currentRow() * 100 + grid->Matrixpad1->currentColumn();
+        QTest::keyClick(focused(), Qt::Key_Return);
+    }
+    EXPECT_EQ(walked, (QVector<int>{100 + ProductCode, 100 + Store, 100 + Quantity, 100 + Price, 100 + Discount,
+                                    200 + ProductCode}));
+    EXPECT_EQ(changes, 0);  // walking changes nothing
+
+    int shown = 0;
+    for (const int column : {int(Quantity), int(ProductCode), int(Store)}) {
+        prompts.clear();
+        grid->Matrixpad1->goToRow(1, column);
+        QTest::keyClick(focused(), Qt::Key_F8);
+        // No master window is registered in this program: the attempt is said.
+        shown += int(prompts.size());
+        if (column == Quantity) {
+            EXPECT_EQ(prompts.size(), 0);
+        }
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(changes, 0);
+}
+
+// The transport rate follows the codes, the charge the quantity and the rate; the pack
+// button counts the lines' packs; a user's edit of a line then clears both.
+TEST_P(SalesLineGridTest, TransportChargeFollowsCodesQuantityAndPacks) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('T1', 'รถบรรทุก')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, row_item) VALUES "
+                       "('T1', 'BOX', 40, 1), ('T1', 'U1', 12.5, 2)"));
+    conn.Execute(QStringLiteral("UPDATE tb_ic_product SET WeightPack = 3 WHERE productid = 'P1'"));
+    make(QStringLiteral("frm_Sal_Salecash"));
+    grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "10", "1"), productLine("P2", "สินค้า สอง", "N", "5", "1")});
+    SalesTransportPanel* t = totals->transport;
+
+    t->txtTransportID->box()->setText(QStringLiteral("t1"));
+    EXPECT_EQ(t->txtTransportID->label()->text(), QStringLiteral("รถบรรทุก"));
+    EXPECT_EQ(t->lblTransportRate->text(), QStringLiteral("0.00"));  // no unit yet
+    t->txtTransport_unitid->box()->setText(QStringLiteral("U1"));
+    EXPECT_EQ(t->lblTransportRate->text(), QStringLiteral("12.50"));
+    t->txtTransport_Qty->setFocus();
+    t->txtTransport_Qty->selectAll();
+    QTest::keyClicks(t->txtTransport_Qty, QStringLiteral("3"));
+    EXPECT_EQ(t->txtTransport_Value->Value(), dec("37.5"));
+    t->cmdCalPack->click();  // 10 of pack size 3: 4 packs; P2 has no pack size
+    EXPECT_EQ(totals->terms().transportQuantity, Decimal(4));
+    EXPECT_EQ(t->txtTransport_Value->Value(), Decimal(50));
+    EXPECT_EQ(totals->txtGrandTotal->Value(), dec("15.7"));  // the charge stays outside: 10 + 0.70 + 5
+    EXPECT_EQ(changes, 4);
+
+    type(2, Price, QStringLiteral("2"));
+    EXPECT_EQ(totals->terms().transportQuantity, Decimal());
+    EXPECT_EQ(t->txtTransport_Value->Value(), Decimal());
+    EXPECT_EQ(totals->transportId(), QStringLiteral("t1"));
+    EXPECT_EQ(errors, QStringList());
+}
+
+// A new customer's prices for every line, as after an edit: the totals follow.
+TEST_P(SalesLineGridTest, RepricingForAnotherCustomer) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, pricesale_level) VALUES ('C2', 'Level one', 1)"));
+    make(QStringLiteral("frm_Sal_Saledebit"));
+    grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "3", "1"), productLine("P2", "สินค้า สอง", "N", "1", "1")});
+    EXPECT_EQ(grid->reprice(QStringLiteral("C1")), (QVector<int>{1, 2}));
+    EXPECT_EQ(line(1).amount(Amount), dec("265.75"));  // the rule: 3 x 90.25 - 5
+    EXPECT_EQ(line(2).amount(Amount), Decimal(50));    // level 2
+    EXPECT_EQ(totals->txttotal->Value(), dec("315.75"));
+    EXPECT_EQ(grid->reprice(QStringLiteral("C2")), (QVector<int>{1, 2}));
+    EXPECT_EQ(line(1).amount(Amount), Decimal(300));
+    EXPECT_EQ(changes, 2);
 }
 
 INSTANTIATE_DB_TEST(SalesLineGridTest);
