@@ -217,6 +217,12 @@ TEST(SalesTotals, ATypedVatLastsUntilALineTheRateTheModeOrTheDiscountChanges) {
     SalesTotals doc;
     doc.load(lines, stored);
     EXPECT_EQ(doc.totals().vat, dec("69.99"));
+    // From the stored VAT amount: typed where it differs from the computed one.
+    doc.load(lines, terms(VatMode::Exclusive), dec("69.99"));
+    EXPECT_EQ(doc.terms().typedVat, dec("69.99"));
+    EXPECT_EQ(doc.totals().grandTotal, dec("1069.99"));
+    doc.load(lines, terms(VatMode::Exclusive), dec("70"));
+    EXPECT_FALSE(doc.terms().typedVat.has_value());
 }
 
 TEST(SalesTotals, AChangedGrandTotalClearsTheTransportQuantity) {
