@@ -115,7 +115,8 @@ Decimal SalesPricer::transportRate(const QString& transportId, const QString& un
 
 bool fillProduct(SalesPricer& pricer, const SalesLineContext& ctx, DocumentLine& line, const QString& code) {
     const std::optional<ProductFacts> f = pricer.product(code, ctx.customerId);
-    DocumentLine filled = blankLine(salesLineDescriptor());
+    static const DocumentLine kBlank = blankLine(salesLineDescriptor());
+    DocumentLine filled = kBlank;
     if (!f) {
         filled.setText(ProductCode, code);
         line = filled;

@@ -89,10 +89,10 @@ struct SalesLineContext {
 // line holding the code alone. Returns whether the product was found.
 bool fillProduct(SalesPricer& pricer, const SalesLineContext& ctx, DocumentLine& line, const QString& code);
 
-// Quantity edit: sets the quantity and, when ctx.priceOnQuantity, the price and discount
-// from the price list (PriceSource::None writes 0 and 0); then the amount. A line that is
-// not counted, or whose quantity did not change, is left as it is; returns whether the
-// line changed.
+// Quantity edit, on the line as it stood before the edit: sets the quantity and, when
+// ctx.priceOnQuantity, the price and discount from the price list (PriceSource::None
+// writes 0 and 0); then the amount. A line that is not counted, or whose quantity equals
+// the new one (2 and 2.00 alike), is left as it is; returns whether the line changed.
 bool setQuantity(SalesPricer& pricer, const SalesLineContext& ctx, DocumentLine& line, const Decimal& quantity);
 
 // Repricing after a change of the customer: every counted line gets the rule's price and

@@ -68,6 +68,16 @@ void SalesTotals::load(const DocumentLines& lines, const TotalsTerms& terms) {
     m_totals = totals;
 }
 
+void SalesTotals::load(const DocumentLines& lines, const TotalsTerms& terms, const Decimal& storedVat) {
+    TotalsTerms t = terms;
+    t.typedVat.reset();
+    load(lines, t);
+    if (m_totals.vat != storedVat) {
+        t.typedVat = storedVat;
+        load(lines, t);
+    }
+}
+
 template <typename Change>
 void SalesTotals::change(Change&& apply, bool dropTypedVat) {
     TotalsKeeper before = m_keeper;

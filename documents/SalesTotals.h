@@ -53,6 +53,9 @@ public:
     // A stored document as it was saved, or a cleared one: the stored discount (as an
     // amount, or as the percent typed), a typed VAT and the transport are kept.
     void load(const DocumentLines& lines, const TotalsTerms& terms);
+    // The same with the VAT amount the document was saved with: kept as typed where it
+    // differs from the VAT the lines and terms give.
+    void load(const DocumentLines& lines, const TotalsTerms& terms, const Decimal& storedVat);
 
     // Edits by the user. A change of a line, the rate, the mode or the discount drops a VAT
     // typed by hand; every change of the grand total sets the transport quantity to 0
