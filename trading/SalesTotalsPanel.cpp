@@ -138,6 +138,10 @@ void SalesTotalsPanel::setTerms(const TotalsTerms& terms) {
     apply([&] { m_state.load(m_lines, terms); }, QStringLiteral("us_calc_sumtotal"), nullptr, false);
 }
 
+void SalesTotalsPanel::setTerms(const TotalsTerms& terms, const Decimal& storedVat) {
+    apply([&] { m_state.load(m_lines, terms, storedVat); }, QStringLiteral("MoveDb2FM"), nullptr, false);
+}
+
 void SalesTotalsPanel::setTransportCodes(const QString& transportId, const QString& unitId) {
     Showing showing(m_showing);
     transport->txtTransportID->box()->setText(transportId);

@@ -47,6 +47,9 @@ public:
 
     // The terms shown as they are (a stored document): no changed(), the transport kept.
     void setTerms(const TotalsTerms& terms);
+    // The same with the VAT the document was saved with, kept where it differs from the
+    // VAT its lines and terms give.
+    void setTerms(const TotalsTerms& terms, const Decimal& storedVat);
     const TotalsTerms& terms() const { return m_state.terms(); }
     const DocumentTotals& totals() const { return m_state.totals(); }
 

@@ -278,6 +278,16 @@ TEST_P(SalesLineGridTest, TotalsKeepTypedTermsAndClearTheTransportOnUserChanges)
     EXPECT_EQ(totals->txtdiscount->Value(), Decimal(30));
     EXPECT_EQ(totals->txtGrandTotal->Value(), Decimal(270));
     EXPECT_GE(changes, 3);
+
+    // A stored document keeps the VAT it was saved with, until the user changes a term.
+    TotalsTerms onTop;
+    totals->setTerms(onTop, dec("21.5"));
+    EXPECT_EQ(totals->txtAmountvat->Value(), dec("21.5"));
+    EXPECT_EQ(totals->txtGrandTotal->Value(), dec("321.5"));
+    totals->txtvatrate->setFocus();
+    totals->txtvatrate->selectAll();
+    QTest::keyClicks(totals->txtvatrate, QStringLiteral("10"));
+    EXPECT_EQ(totals->txtAmountvat->Value(), Decimal(10));  // 10% of the 100 that bears VAT
 }
 
 // The row tools move whole lines, the hidden description columns with them, and the
