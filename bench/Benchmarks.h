@@ -17,6 +17,7 @@ Benchmark postingsBenchmark();
 Benchmark journalVoucherBenchmark();
 Benchmark ledgerRunsBenchmark();
 Benchmark documentTotalsBenchmark();
+Benchmark tradingLinesBenchmark();
 Benchmark startupBenchmark();
 
 }  // namespace bench

@@ -33,6 +33,7 @@ QVector<Benchmark> allBenchmarks() {
     all << journalVoucherBenchmark();
     all << ledgerRunsBenchmark();
     all << documentTotalsBenchmark();
+    all << tradingLinesBenchmark();
     all << startupBenchmark();
     return all;
 }

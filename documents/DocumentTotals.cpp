@@ -43,6 +43,7 @@ DocumentDiscount DocumentDiscount::fromStored(Decimal amount, Decimal percent) {
 Decimal vatOf(Decimal base, Decimal rate) { return mulDivToSatang(base, rate, Decimal(100)); }
 
 Decimal lineAmount(const TotalsLine& line) {
+    if (line.amount) return *line.amount;
     try {
         return line.quantity * line.price - line.discount;
     } catch (const std::overflow_error&) {

@@ -31,6 +31,9 @@ struct TotalsLine {
     Decimal price;
     Decimal discount;      // the line's own discount, an amount
     bool bearsVat = true;  // the line's VAT kind is "V"
+    // The amount as it stands on the line, where the user may type it over; when given,
+    // the totals take it instead of quantity x price - discount.
+    std::optional<Decimal> amount = std::nullopt;
 };
 
 // The document discount as the user typed it. A typed amount stays as typed whatever
@@ -75,7 +78,7 @@ struct DocumentTotals {
     Decimal transport;        // transport_value: quantity x rate, four places, outside the grand total
 };
 
-// quantity x price - discount, four places, half away from zero.
+// quantity x price - discount, four places, half away from zero (the line's amount when given).
 Decimal lineAmount(const TotalsLine& line);
 
 // The VAT of a base at a rate (percent) to the satang, half away from zero, from the exact

@@ -3,6 +3,7 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/SalesPricing.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -48,30 +49,8 @@ int personTaxKind(Connection& conn, Side party, const QString& id) {
 
 SalePrice salePrice(Connection& conn, const QDate& date, const QString& customerId, const QString& productId,
                     const Decimal& quantity) {
-    SalePrice result;
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT COALESCE(s.pricesale, 0), COALESCE(s.discount, 0) FROM tb_sal_pricelist p "
-                                  "INNER JOIN tb_sal_pricelist_sub s ON p.productid = s.productid "
-                                  "WHERE (? BETWEEN s.BQty AND s.NQty) AND (? BETWEEN s.BDate AND s.NDate) "
-                                  "AND s.personid = ? AND p.productid = ?"),
-                   {QVariant::fromValue(quantity), date, customerId, productId});
-    if (q.next()) {
-        result.price = decimalFromDb(q.value(0));
-        result.discount = decimalFromDb(q.value(1));
-        return result;
-    }
-    qint64 level = 0;
-    QSqlQuery p = conn.Query(QStringLiteral("SELECT pricesale_level FROM tb_ar_person WHERE id = ?"), {customerId});
-    if (p.next()) level = toInteger(p.value(0));
-    if (level < 0 || level > 3)
-        throw SvError(SvError::InvalidCall,
-                      QStringLiteral("Price level %1 of customer %2 is not 0 to 3").arg(level).arg(customerId));
-    if (level == 0) return result;
-    QSqlQuery d = conn.Query(QStringLiteral("SELECT sale_price_level1, sale_price_level2, sale_price_level3 "
-                                            "FROM tb_ic_product_detail WHERE productid = ?"),
-                             {productId});
-    if (d.next()) result.price = decimalFromDb(d.value(int(level) - 1));
-    return result;
+    const sales::LinePrice p = sales::SalesPricer(conn).price(date, customerId, productId, quantity);
+    return {p.price, p.discount};
 }
 
 }  // namespace rules

@@ -26,7 +26,8 @@ struct SalePrice {
 };
 // The customer's price rule for the product whose quantity band and date band hold the
 // quantity and the date (both ends included); without one, the customer's level price
-// (level 1 to 3 of the product detail) with discount 0; both 0 when nothing applies.
+// (level 1 to 3 of the product detail) with discount 0; both 0 when nothing applies
+// (sales::SalesPricer::price, which also says which rule applies among several).
 // A level outside 0 to 3 is refused.
 SalePrice salePrice(Connection& conn, const QDate& date, const QString& customerId, const QString& productId,
                     const Decimal& quantity);

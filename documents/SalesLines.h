@@ -26,5 +26,8 @@ enum Column : int {
 };
 }  // namespace salesline
 
-// The columns of a sales line, as the line table names them.
+// The columns of a sales line, as the line table names them, with the grid's headings and
+// widths; the text may be typed over when editName, the amount when editAmount (the sales
+// options). The first form: the text editable, the amount computed only.
 LineDescriptor salesLineDescriptor();
+LineDescriptor salesLineDescriptor(bool editName, bool editAmount);

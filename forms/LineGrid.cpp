@@ -116,19 +116,7 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
         readAll();
         edited();
     };
-    // A row inserted into a full list would push its last line out: the insert is undone.
-    const auto inserted = [this, reread] {
-        if (grid->Rows() > m_d.rows + 1) {
-            const int last = grid->Rows() - 1;
-            for (int c = 1; c < grid->Cols(); ++c) {
-                if (grid->TextMatrix(last, c).trimmed().isEmpty()) continue;
-                grid->DeleteRow();
-                return;
-            }
-        }
-        reread();
-    };
-    connectRowCommands(this, grid, inserted, reread);
+    connectRowCommands(this, grid, reread, reread);
     connect(grid, &Matrixpad::CellLeave, this, &LineGrid::onCellLeave);
     connect(grid, &Matrixpad::CellFindClick, this, &LineGrid::onFind);
     connect(grid, &Matrixpad::CellAddClick, this, &LineGrid::onAdd);
@@ -188,7 +176,25 @@ void LineGrid::fitDateColumns() {
     }
 }
 
-int LineGrid::gridRows() const { return qMin(int(m_d.rows), grid->Rows() - 1); }
+int LineGrid::gridRows() const { return grid->Rows() - 1; }
+
+// The list grows as lines are added: the grid keeps its first rows and one blank line
+// after the last line that holds something, so a line can always be added at the end.
+void LineGrid::fitRows() {
+    int used = int(m_lines.size());
+    while (used > 0 && m_lines[used - 1].isBlank(m_d)) --used;
+    const int want = qMax(int(m_d.rows), used + 1);
+    const int had = gridRows();
+    if (want == had) return;
+    Filling filling(m_filling);
+    m_lines.resize(want, blankLine(m_d));
+    grid->setRows(want + 1);
+    for (int r = had + 1; r <= want; ++r) {
+        grid->setRowHeight(r, 350);
+        grid->setTextMatrix(r, 0, QString::number(r));
+        showLine(r);
+    }
+}
 
 DocumentLines LineGrid::lines() const {
     DocumentLines out = m_lines;
@@ -207,10 +213,16 @@ DocumentLines LineGrid::lines() const {
 void LineGrid::setLines(const DocumentLines& lines) {
     Filling filling(m_filling);
     grid->setRedraw(false);
-    if (grid->Rows() != m_d.rows + 1) grid->setRows(m_d.rows + 1);
-    m_lines = DocumentLines(m_d.rows, blankLine(m_d));
-    for (int r = 0; r < lines.size() && r < m_d.rows; ++r) m_lines[r] = lines[r];
-    for (int r = 1; r <= m_d.rows; ++r) showLine(r);
+    const int rows = qMax(int(m_d.rows), int(lines.size()) + 1);
+    if (grid->Rows() != rows + 1) grid->setRows(rows + 1);
+    m_lines = DocumentLines(rows, blankLine(m_d));
+    for (int r = 0; r < lines.size(); ++r) m_lines[r] = lines[r];
+    for (int r = 1; r <= rows; ++r) {
+        grid->setRowHeight(r, 350);
+        grid->setTextMatrix(r, 0, QString::number(r));
+        showLine(r);
+    }
+    fitRows();
     grid->setRedraw(true);
     calcTotals();
 }
@@ -249,14 +261,13 @@ TallyField* LineGrid::totalBox(int column) const {
 }
 
 void LineGrid::setValue(int row, int column, const QVariant& value) {
-    if (row < 1 || row > m_d.rows || column < 0 || column >= m_d.columns.size()) return;
+    if (row < 1 || row > gridRows() || column < 0 || column >= m_d.columns.size()) return;
     const QVariant before = m_lines[row - 1].values[column];
     if (before == value) return;
     {
         Filling filling(m_filling);
         m_lines[row - 1].values[column] = value;
-        if (row <= gridRows())
-            grid->setTextMatrix(row, column + 1, cellText(m_d.columns[column], m_lines[row - 1], column));
+        grid->setTextMatrix(row, column + 1, cellText(m_d.columns[column], m_lines[row - 1], column));
     }
     lineChanged(row, column, before);
 }
@@ -278,11 +289,12 @@ void LineGrid::lineChanged(int row, int column, const QVariant& before) {
                 if (l.values[c] == ruled.values[c]) continue;
                 {
                     Filling filling(m_filling);
-                    if (row <= gridRows()) grid->setTextMatrix(row, c + 1, cellText(m_d.columns[c], l, c));
+                    grid->setTextMatrix(row, c + 1, cellText(m_d.columns[c], l, c));
                 }
                 if (c != column && m_d.columns[c].kind == LineKind::Code) fillNames(row, c);
             }
         }
+        fitRows();
         calcTotals();
     }
     edited();
@@ -300,15 +312,12 @@ void LineGrid::readRow(int row) {
 void LineGrid::readAll() {
     Filling filling(m_filling);
     const int n = gridRows();
-    for (int r = 1; r <= m_d.rows; ++r) {
-        m_lines[r - 1] = blankLine(m_d);
-        if (r <= n) readRow(r);
-    }
-    if (grid->Rows() != m_d.rows + 1) grid->setRows(m_d.rows + 1);
-    for (int r = 1; r <= m_d.rows; ++r) {
+    m_lines = DocumentLines(n, blankLine(m_d));
+    for (int r = 1; r <= n; ++r) {
+        readRow(r);
         grid->setTextMatrix(r, 0, QString::number(r));
-        if (r > n) showLine(r);
     }
+    fitRows();
     calcTotals();
 }
 
@@ -363,7 +372,7 @@ void LineGrid::fillNames(int row, int column) {
         }
         Filling filling(m_filling);
         m_lines[row - 1].setText(n, name);
-        if (row <= gridRows()) grid->setTextMatrix(row, n + 1, name);
+        grid->setTextMatrix(row, n + 1, name);
     }
     emit codeChanged(row, column);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What shows and edits a document's line list, and the generic one: an editable grid laid
-// out from a line descriptor, with the row commands above it and the totals of its summed
+// out from a line descriptor (its rows shown at first; the list grows past them, keeping
+// one blank line after the last one that holds something), with the row commands above it and the totals of its summed
 // columns beside them. The grid holds the lines as typed values: a cell left is read into
 // its line (a code's name filled from the catalogue, an amount shown with its places and
 // never rounded), and what the form reads is that list, with the value of a cell still
@@ -100,6 +101,7 @@ private:
     void onDate();
     void lineChanged(int row, int column, const QVariant& before);
     int gridRows() const;
+    void fitRows();
     void onKeyDown(int& keyCode, int shift);
     void fillNames(int row, int column);
     void calcTotals();

@@ -644,7 +644,8 @@ int Matrixpad::Rows() const { return d->rows(); }
 void Matrixpad::setRows(int rows) {
     rows = qMax(1, rows);
     if (rows == d->rows()) return;
-    d->finishEdit(true);
+    // Rows added at the end leave a cell being typed open.
+    if (rows <= d->row) d->finishEdit(true);
     ++d->quiet;
     const int before = d->rows();
     d->table->setRowCount(rows - 1);

@@ -221,13 +221,13 @@ TEST_F(LineGridTest, RowCommandsKeepTheGridAndItsLinesInStep) {
         QPushButton* GridRowCommands::*button;
         int clicks;
         QStringList notes;  // notes of the lines afterwards
-        int changes = clicks;
+        int rows;           // grid rows afterwards: at least the 4 first, one blank after the last line
     } cases[] = {
-        {"delete twice", &GridRowCommands::cmdDelRow, 2, {"c"}},
-        {"cut twice", &GridRowCommands::cmdCutRow, 2, {"c"}},
-        {"insert", &GridRowCommands::cmdInsertRow, 1, {"", "a", "b", "c"}},
-        {"empty", &GridRowCommands::cmdDeletText, 1, {"", "b", "c"}},
-        {"insert into a full list", &GridRowCommands::cmdInsertRow, 2, {"", "a", "b", "c"}, 1},
+        {"delete twice", &GridRowCommands::cmdDelRow, 2, {"c"}, 5},
+        {"cut twice", &GridRowCommands::cmdCutRow, 2, {"c"}, 5},
+        {"insert", &GridRowCommands::cmdInsertRow, 1, {"", "a", "b", "c"}, 6},
+        {"empty", &GridRowCommands::cmdDeletText, 1, {"", "b", "c"}, 5},
+        {"insert into a full list grows it", &GridRowCommands::cmdInsertRow, 2, {"", "", "a", "b", "c"}, 7},
     };
     for (const auto& c : cases) {
         make(4);
@@ -245,12 +245,44 @@ TEST_F(LineGridTest, RowCommandsKeepTheGridAndItsLinesInStep) {
         QStringList notes;
         for (const DocumentLine& l : grid->lines()) notes << l.text(cNote);
         EXPECT_EQ(notes, c.notes) << c.name;
-        EXPECT_EQ(grid->grid->Rows(), 5) << c.name;
-        EXPECT_EQ(changes, c.changes) << c.name;
+        EXPECT_EQ(grid->grid->Rows(), c.rows) << c.name;
+        EXPECT_EQ(changes, c.clicks) << c.name;
         EXPECT_EQ(grid->total(cAmount), Decimal(int(c.notes.size()) - int(c.notes.count(QString())))) << c.name;
         EXPECT_EQ(grid->invalidRow(), 0) << c.name;
         grid->commit();
     }
+}
+
+// A list is not cut at the rows shown first: typing into the last line adds a blank one
+// after it, Enter moves on into it, and lines given by the program are all kept.
+TEST_F(LineGridTest, ListGrowsPastItsFirstRows) {
+    make(2);
+    typeInto(1, cNote, QStringLiteral("a"));
+    EXPECT_EQ(grid->grid->Rows(), 3);
+    typeInto(2, cNote, QStringLiteral("b"));
+    EXPECT_EQ(grid->grid->Rows(), 4);  // a blank third line to go on with
+    EXPECT_EQ(grid->currentRow(), 3);  // Enter after the last column went on into it
+    keys(QStringLiteral("7"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_EQ(grid->lines().size(), 3);
+    EXPECT_EQ(grid->lines()[2].amount(cQty), Decimal(7));
+    EXPECT_EQ(changes, 3);
+
+    DocumentLines many;
+    for (int i = 0; i < 150; ++i) {
+        DocumentLine l = blankLine(grid->descriptor());
+        l.setAmount(cAmount, Decimal(1));
+        many << l;
+    }
+    grid->setLines(many);
+    EXPECT_EQ(grid->lines().size(), 150);
+    EXPECT_EQ(grid->grid->Rows(), 152);
+    EXPECT_EQ(grid->total(cAmount), Decimal(150));
+    grid->setValue(151, cNote, QStringLiteral("last"));
+    EXPECT_EQ(grid->lines().size(), 151);
+    // Fewer lines again: the grid goes back to its first rows.
+    grid->setLines({});
+    EXPECT_EQ(grid->grid->Rows(), 3);
 }
 
 // The first click into row 1 of a grid just shown, then typing at once: every character

@@ -562,6 +562,8 @@ TEST_P(SearchIndexTest, PostingRowsAndMovementsAreFoundByIndex) {
         {"ix_ic_warehouse_sub_product", "SELECT storeid, amount FROM tb_ic_warehouse_sub WHERE productid = 'P1'"},
         {"ix_ic_transfer_sub_product", "SELECT stockin, qty FROM tb_ic_transfer_sub WHERE productid = 'P1'"},
         {"ix_gl_transsub2plm_doc", "SELECT accno, amount FROM tb_gl_transsub2plm WHERE bookid = 'B1' AND docno = 'V1'"},
+        {"ix_sal_pricelist_sub_rule",
+         "SELECT pricesale FROM tb_sal_pricelist_sub WHERE productid = 'P1' AND personid = 'C1'"},
     };
     for (const auto& q : queries) {
         const QString plan = planOf(QString::fromLatin1(q.sql));
