@@ -38,7 +38,7 @@ struct LineColumn {
 
 struct LineDescriptor {
     QVector<LineColumn> columns;
-    int rows = 15;  // data rows of the grid; a list holds no more
+    int rows = 15;  // data rows the grid shows at first; it grows as lines are added
 
     int index(const QString& column) const;  // -1 when no column has the name
 };
