@@ -179,6 +179,8 @@ void TradingDocumentForm::buildHeader() {
     field(QStringLiteral("วันที่ใบสั่งซื้อ"), txtdocdate_po, "docdate_po");
     txtdocno_ref = textBox(body, "txtdocno_ref");
     field(QStringLiteral("ใบเสนอราคา"), txtdocno_ref, "docno_ref");
+    txtdocdate_ref = dateBox(body, "txtdocdate_ref");
+    field(QStringLiteral("วันที่ใบเสนอราคา"), txtdocdate_ref, "docdate_ref");
     txttaxno_ref = textBox(body, "txttaxno_ref");
     field(QStringLiteral("ใบกำกับอ้างอิง"), txttaxno_ref, "taxno_ref");
     txttaxdate_ref = dateBox(body, "txttaxdate_ref");
@@ -372,6 +374,8 @@ void TradingDocumentForm::PrepareForm() {
 // the ledger tick and the user's print choice of the description lines.
 void TradingDocumentForm::ClearData() {
     DocumentForm::ClearData();
+    m_shown = TradingDocument();
+    m_shown.kind = m_kind;
     for (LookupBox* l : {m_person, m_sale, m_transport, m_transportUnit}) l->label()->clear();
     outerTabs->setCurrentIndex(0);
     innerTabs->setCurrentIndex(0);
@@ -400,9 +404,9 @@ void TradingDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
     const std::optional<TradingDocument> doc = TradingDocumentStore(conn()).loadHeader(m_kind, LoadedKey());
     if (!doc) return;
-    TradingDocument shown = *doc;
-    shown.lines = lines(m_linesSet);
-    showDocument(shown);
+    m_shown = *doc;
+    m_shown.lines = lines(m_linesSet);
+    showDocument(m_shown);
 }
 
 void TradingDocumentForm::showDocument(const TradingDocument& d) {
@@ -414,6 +418,7 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
     txtDocno_Po->setText(d.docnoPo);
     txtdocdate_po->setDate(d.docdatePo);
     txtdocno_ref->setText(d.docnoRef);
+    txtdocdate_ref->setDate(d.docdateRef);
     txttaxno_ref->setText(d.taxnoRef);
     txttaxdate_ref->setDate(d.taxdateRef);
     txtTaxvalue_ref->setValue(d.taxvalueRef);
@@ -454,7 +459,7 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
 }
 
 TradingDocument TradingDocumentForm::document() const {
-    TradingDocument d;
+    TradingDocument d = m_shown;  // the tax month and year as stored
     d.kind = m_kind;
     d.docno = txtDocno->text().trimmed();
     d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
@@ -464,6 +469,7 @@ TradingDocument TradingDocumentForm::document() const {
     d.docnoPo = txtDocno_Po->text().trimmed();
     d.docdatePo = txtdocdate_po->IsEmpty() ? QDate() : txtdocdate_po->Date();
     d.docnoRef = txtdocno_ref->text().trimmed();
+    d.docdateRef = txtdocdate_ref->IsEmpty() ? QDate() : txtdocdate_ref->Date();
     d.taxnoRef = txttaxno_ref->text().trimmed();
     d.taxdateRef = txttaxdate_ref->IsEmpty() ? QDate() : txttaxdate_ref->Date();
     d.taxvalueRef = txtTaxvalue_ref->Value();

@@ -57,6 +57,7 @@ public:
     QLineEdit* txtDocno_Po;   // the customer's order or the purchase order
     DateBox* txtdocdate_po;   // its date (cash and credit purchase)
     QLineEdit* txtdocno_ref;  // the quotation of a cash or credit sale
+    DateBox* txtdocdate_ref;  // its date
     QLineEdit* txttaxno_ref;  // the tax invoice a note corrects
     DateBox* txttaxdate_ref;
     TallyField* txtTaxvalue_ref;
@@ -151,6 +152,7 @@ private:
     LookupBox* m_transport = nullptr;
     LookupBox* m_transportUnit = nullptr;
     LinesPage m_lines;
+    TradingDocument m_shown;  // the stored document shown: what the form has no box for
     int m_linesSet = -1;
     bool m_printedSheet = false;
     mutable std::optional<bool> m_docnoSimilar;  // the sales option, read on first use

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -435,6 +436,124 @@ TEST_P(TradingDocumentFormTest, PrintTellsWhatIsMissing) {
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(u8("ยังไม่มีข้อมูลสำหรับพิมพ์ฟอร์ม"))) << told[0].toStdString();
     gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// Every header column of each kind, shown on the form and read back from its boxes, is
+// the document as its store reads it: each value has its box, and showing it changes none
+// (the person's credit term does not replace the stored one).
+TEST_P(TradingDocumentFormTest, EachKindShowsItsStoredHeaderAndMapsItBack) {
+    const QDate feb(2024, 2, 1);
+    const auto money = [](const char* text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); };
+    const QMap<QString, QVariant> values = {{"docdate", feb},
+                                            {"taxno", "TX1"},
+                                            {"docno_po", "PO1"},
+                                            {"docdate_po", QDate(2024, 1, 20)},
+                                            {"docno_ref", "QT1"},
+                                            {"docdate_ref", QDate(2024, 1, 10)},
+                                            {"taxno_ref", "TR1"},
+                                            {"taxdate_ref", QDate(2024, 1, 5)},
+                                            {"taxvalue_ref", money("500")},
+                                            {"duedate", QDate(2024, 3, 1)},
+                                            {"credit_term", 29},
+                                            {"personid", "P01"},
+                                            {"saleid", "SP1"},
+                                            {"description", u8("ขายของ")},
+                                            {"product_type", 1},
+                                            {"vattype", 2},
+                                            {"taxtype", 2},
+                                            {"vatrate", money("7")},
+                                            {"discount", money("5")},
+                                            {"discount_percent", money("1.5")},
+                                            {"afterdiscount", money("95")},
+                                            {"amount", money("95")},
+                                            {"basevat", money("95")},
+                                            {"amountvat", money("6.65")},
+                                            {"taxmonth", 2},
+                                            {"taxyear", 2024},
+                                            {"effactstock", "N"},
+                                            {"pay_chash", money("50")},
+                                            {"pay_cheque", money("10")},
+                                            {"pay_transfer", money("20")},
+                                            {"pay_other", money("5")},
+                                            {"pay_psd", money("3")},
+                                            {"pay_convention", "S"},
+                                            {"income_other", money("1")},
+                                            {"transportid", "T1"},
+                                            {"transport_unitid", "U1"},
+                                            {"transport_rate", money("12.5")},
+                                            {"transport_qty", money("2")},
+                                            {"transport_value", money("25")},
+                                            {"remark_1", "r1"},
+                                            {"remark_2", "r2"},
+                                            {"remark_3", "r3"},
+                                            {"postgl", 0},
+                                            {"editgl", 1},
+                                            {"emprec", "E1"}};
+    const auto fingerprint = [](const TradingDocument& d) {
+        const auto date = [](const QDate& x) { return x.toString(Qt::ISODate); };
+        return QStringList{d.docno,
+                           date(d.docdate),
+                           d.taxno,
+                           d.personid,
+                           d.saleid,
+                           d.description,
+                           d.docnoPo,
+                           date(d.docdatePo),
+                           d.docnoRef,
+                           date(d.docdateRef),
+                           d.taxnoRef,
+                           date(d.taxdateRef),
+                           d.taxvalueRef.toString(),
+                           date(d.duedate),
+                           QString::number(d.creditTerm),
+                           QString::number(d.productType),
+                           QString::number(d.vatType),
+                           QString::number(d.taxType),
+                           d.vatrate.toString(),
+                           d.discount.toString(),
+                           d.discountPercent.toString(),
+                           d.afterDiscount.toString(),
+                           d.basevat.toString(),
+                           d.amountvat.toString(),
+                           QString::number(d.taxmonth),
+                           QString::number(d.taxyear),
+                           QString::number(d.affectsStock),
+                           d.payCash.toString(),
+                           d.payCheque.toString(),
+                           d.payTransfer.toString(),
+                           d.payOther.toString(),
+                           d.payWithholding.toString(),
+                           d.incomeOther.toString(),
+                           QString::number(d.feeBySeller),
+                           d.transportId,
+                           d.transportUnitId,
+                           d.transportRate.toString(),
+                           d.transportQty.toString(),
+                           d.transportValue.toString(),
+                           d.remark1,
+                           d.remark2,
+                           d.remark3,
+                           QString::number(d.postGl),
+                           QString::number(d.editGl),
+                           QString::number(d.lines.size())}
+            .join(QLatin1Char('|'));
+    };
+    for (const TradingKindRow& k : tradingKinds()) {
+        SCOPED_TRACE(k.headerTable.toStdString());
+        insertHeader(k, QStringLiteral("M-1"), QStringLiteral("P02"), 0, QString());
+        for (const QString& column : k.headerColumns)
+            if (values.contains(column))
+                conn.Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(k.headerTable, column), {values[column]});
+        const std::optional<TradingDocument> stored = TradingDocumentStore(conn).load(k.kind, QStringLiteral("M-1"));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->creditTerm, k.hasColumn(QStringLiteral("credit_term")) ? 29 : 0);
+        TradingDocumentForm* f = open(k.kind);
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("M-1"));
+        EXPECT_EQ(fingerprint(f->document()), fingerprint(*stored));
+        EXPECT_FALSE(f->IsChanged());
+    }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
