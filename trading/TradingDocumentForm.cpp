@@ -325,6 +325,9 @@ void TradingDocumentForm::buildPages() {
         innerTabs->setTabEnabled(innerTabs->count() - 1, tab.enabled);
     }
     AddRow(outerTabs, true);
+    // The lines take the height the window has to spare.
+    m_lines.widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    innerTabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     AddRow(innerTabs);
 
     // The totals under the pages.

@@ -557,4 +557,29 @@ TEST_P(TradingDocumentFormTest, EachKindShowsItsStoredHeaderAndMapsItBack) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// F12 on a stored document starts a copy of it: every field and line stays, the number is
+// the series' next under automatic numbering and stays as typed under manual numbering.
+TEST_P(TradingDocumentFormTest, F12CopiesTheShownDocument) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic" : "manual");
+        const TradingKindRow& k = tradingKind(K::CreditPurchase);
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.lineTable()));
+        numbering(k, automatic, QStringLiteral("CP-0009"));
+        insertHeader(k, QStringLiteral("D-1"), QStringLiteral("P01"), 12, u8("ต้นฉบับ"));
+        TradingDocumentForm* f = open(K::CreditPurchase);
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+        press(Qt::Key_F12);
+        EXPECT_TRUE(f->lb_IsCopyMode);
+        EXPECT_FALSE(f->lblCopyMode->isHidden());
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_EQ(f->txtDocno->text(), automatic ? QStringLiteral("CP-0009") : QStringLiteral("D-1"));
+        EXPECT_EQ(f->txtDescription->text(), u8("ต้นฉบับ"));
+        EXPECT_EQ(f->txtcredit_term->Value(), Decimal(12));
+        EXPECT_EQ(f->lineSet(0).editor->lines().value(0).text(1), u8("สินค้า D-1"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 INSTANTIATE_DB_TEST(TradingDocumentFormTest);
