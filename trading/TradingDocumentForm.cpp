@@ -197,7 +197,6 @@ void TradingDocumentForm::buildHeader() {
 
 void TradingDocumentForm::buildPages() {
     const TradingFormKind& f = formKind();
-    const bool sale = documentKind().isSale();
     outerTabs = new QTabWidget(Body());
     outerTabs->setObjectName(f.outerName);
     innerTabs = new QTabWidget(Body());
@@ -298,7 +297,7 @@ void TradingDocumentForm::buildPages() {
                 rows.add(QStringLiteral("เงินโอน"), txtpay_transfer, true);
                 rows.add(QStringLiteral("อื่น ๆ"), txtpay_other, true);
                 rows.add(QStringLiteral("ภาษีหัก ณ ที่จ่าย"), txtpay_psd, true);
-                rows.add(sale ? QStringLiteral("รายได้อื่น") : QStringLiteral("รายได้อื่น ๆ"), txtincome_other, true);
+                rows.add(QStringLiteral("รายได้อื่น"), txtincome_other, true);
                 rows.add(QString(), chkPayConvention, true);
                 break;
             }
@@ -577,7 +576,7 @@ bool TradingDocumentForm::docnoSimilar() const {
     if (!documentKind().isSale()) return false;
     if (!m_docnoSimilar) {
         try {
-            m_docnoSimilar = cSaleConstant(const_cast<TradingDocumentForm*>(this)->conn()).docnosimilar();
+            m_docnoSimilar = cSaleConstant(conn()).docnosimilar();
         } catch (const std::exception& e) {
             us_show_error(QStringLiteral("cSaleConstant"), e);
             m_docnoSimilar = false;

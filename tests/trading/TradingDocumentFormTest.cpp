@@ -212,7 +212,8 @@ TEST_P(TradingDocumentFormTest, EachKindOpensFromItsMenuWithItsOwnShape) {
         EXPECT_EQ(placed(f->txtpay_chash, f), k.terms == TradingTerms::Cash);
         EXPECT_EQ(placed(f->txtTransport_Qty, f), sale);
         EXPECT_TRUE(placed(f->Matrixpad1, f));
-        EXPECT_EQ(qobject_cast<LineGrid*>(f->Matrixpad1)->descriptor().columns.size(), 15);
+        EXPECT_EQ(f->lineSet(0).lines.columns.size(), 15);
+        EXPECT_EQ(f->lineSet(0).table->table, k.lineTable());
 
         // Rights, applied after the new document was prepared.
         const QString r = QLatin1String(c.rights);
@@ -374,6 +375,13 @@ TEST_P(TradingDocumentFormTest, HeaderBoxesFollowThePersonTheTermAndTheNumber) {
     EXPECT_TRUE(f->txtTaxno->text().isEmpty());
     f->txtDescription->setText(QStringLiteral("desc"));
     EXPECT_EQ(f->txtDescription_GL->text(), QStringLiteral("desc"));
+    // Leaving the description goes on into the first line.
+    f->txtDescription->setFocus();
+    QApplication::processEvents();
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(f->Matrixpad1->isAncestorOf(QApplication::focusWidget()));
+    f->txtTaxno->setFocus();  // the grid keeps its keys from the form
+    QApplication::processEvents();
     press(Qt::Key_3, Qt::ControlModifier, QStringLiteral("3"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 2);
     press(Qt::Key_4, Qt::ControlModifier, QStringLiteral("4"));  // no fourth page
