@@ -590,4 +590,27 @@ TEST_P(TradingDocumentFormTest, F12CopiesTheShownDocument) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// With no document of the kind: the moves show nothing, the find says there is nothing to
+// find without asking to save, the refresh opens a blank document after the question.
+TEST_P(TradingDocumentFormTest, AnEmptyKindHasNothingToMoveToOrFind) {
+    TradingDocumentForm* f = open(K::PurchaseReturn);
+    type(f->txtDescription, QStringLiteral("typed"));
+    answers = {MsgAnswer::No};
+    f->cmdNext->click();
+    EXPECT_EQ(shownTexts(), QStringList{kSaveQuestion});
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("typed"));
+    shown.clear();
+    type(f->txtDescription, QStringLiteral("!"));
+    f->cmdFind->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่มีข้อมูลให้ค้นหา..")});
+    shown.clear();
+    answers = {MsgAnswer::No};
+    f->cmdRefresh->click();
+    EXPECT_EQ(shownTexts(), QStringList{kSaveQuestion});
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_TRUE(f->txtDescription->text().isEmpty());
+    EXPECT_TRUE(answers.empty());
+}
+
 INSTANTIATE_DB_TEST(TradingDocumentFormTest);
