@@ -31,6 +31,9 @@ struct RecordFormDescriptor {
     // (every account, not only the detail accounts), or of a form without a code kind (a
     // document found by book and number); none: the catalogue's search.
     std::optional<CodeSearch> findSearch;
+    // The numbering series of the key of a form without a code kind (a document's number);
+    // none: the catalogue's series of `code`.
+    std::optional<RuningKind> numberSeries;
 
     // The window whose menu row holds the rights, for a form that has no menu row of its
     // own ("frm_Sys_Bank" for the company branches); empty: the form's own row.
@@ -61,5 +64,8 @@ struct RecordFormDescriptor {
     // From the catalogue entry of `code`.
     const CodeLookup* lookup() const { return code ? &codeLookup(*code) : nullptr; }
     bool locksInUse() const { return lookup() && !lookup()->inUseView.isEmpty(); }
-    std::optional<RuningKind> series() const { return lookup() ? lookup()->series : std::nullopt; }
+    std::optional<RuningKind> series() const {
+        if (numberSeries) return numberSeries;
+        return lookup() ? lookup()->series : std::nullopt;
+    }
 };

@@ -486,6 +486,48 @@ void costingViews(Builder& b) {
     }
 }
 
+// ---- The search lists of the trading documents ----------------------------------------
+// One row per document with the person's name after its prefix and the total (amount
+// after discount plus VAT): what the documents' find offers.
+void tradingSearchViews(Builder& b) {
+    struct View {
+        const char* view;
+        const char* table;
+        const char* person;  // tb_ar_person or tb_ap_person
+        const char* fields;  // the document's own columns before the person
+        const char* tail;    // after the name
+        const char* amount;  // afterdiscount, or a note's amount
+    };
+    const View views[] = {
+        {"v_sal_ssalecash", "tb_sal_salecash", "tb_ar_person", "h.docno, h.docdate, h.taxno, h.docno_ref, h.docno_po",
+         "h.saleid, h.description", "afterdiscount"},
+        {"v_sal_ssaledebit", "tb_sal_saledebit", "tb_ar_person", "h.docno, h.docdate, h.taxno, h.docno_ref, h.docno_po",
+         "h.saleid, h.description", "afterdiscount"},
+        {"v_sal_ssalereturn", "tb_sal_salereturn", "tb_ar_person", "h.docno, h.docdate, h.taxno, h.taxno_ref",
+         "h.saleid, h.description", "amount"},
+        {"v_sal_ssaleinc", "tb_sal_saleinc", "tb_ar_person", "h.docno, h.docdate, h.taxno, h.taxno_ref",
+         "h.saleid, h.description", "amount"},
+        {"v_pur_spurchase_cash", "tb_pur_purchase_cash", "tb_ap_person",
+         "h.docno, h.docdate, h.taxno, h.docno_po AS docno_ref", "h.description", "afterdiscount"},
+        {"v_pur_spurchase_debit", "tb_pur_purchase_debit", "tb_ap_person",
+         "h.docno, h.docdate, h.taxno, h.docno_po AS docno_ref", "h.description", "afterdiscount"},
+        {"v_pur_spurchase_return", "tb_pur_purchase_return", "tb_ap_person", "h.docno, h.docdate, h.taxno, h.taxno_ref",
+         "h.description", "amount"},
+        {"v_pur_spurchase_inc", "tb_pur_purchase_inc", "tb_ap_person", "h.docno, h.docdate, h.taxno, h.taxno_ref",
+         "h.description", "amount"},
+    };
+    for (const View& v : views)
+        b.view(
+            QLatin1String(v.view),
+            QStringLiteral("SELECT %1, h.personid, %2 AS personname, %3,\n"
+                           "  COALESCE(h.%4, 0) + COALESCE(h.amountvat, 0) AS total\n"
+                           "FROM %5 h\n"
+                           "  LEFT OUTER JOIN %6 p ON h.personid = p.id\n"
+                           "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+                .arg(QLatin1String(v.fields), personName(QStringLiteral("p"), QStringLiteral("x")),
+                     QLatin1String(v.tail), QLatin1String(v.amount), QLatin1String(v.table), QLatin1String(v.person)));
+}
+
 }  // namespace
 
 void defineViews(Builder& b) {
@@ -582,6 +624,7 @@ void defineViews(Builder& b) {
 
     salesViews(b);
     purchaseViews(b);
+    tradingSearchViews(b);
     costingViews(b);
 
     defineUsedViews(b);

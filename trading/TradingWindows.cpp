@@ -1,5 +1,9 @@
 #include "trading/TradingWindows.h"
 
 #include "session/MenuRegistry.h"
+#include "trading/TradingDocumentForm.h"
 
-void registerTradingWindows() {}
+void registerTradingWindows() {
+    for (const TradingFormKind& f : tradingFormKinds())
+        registerWindow(f.windowName, [kind = f.kind] { return new TradingDocumentForm(kind); });
+}

@@ -232,6 +232,9 @@ protected:
         put("tb_pur_purchase_cash_sub",
             {{"docno", "PC1"}, {"productid", "PR1"}, {"quantity", 4}, {"unit", "U1"}, {"total", 40}, {"rowitem", 1}});
         put("tb_pur_purchase_return", {{"docno", "PR1"}, {"docdate", sold}, {"personid", "S1"}, {"amount", 10}});
+        // A credit purchase and a purchase increase, headers only (their search lists).
+        put("tb_pur_purchase_debit", {{"docno", "PD1"}, {"docdate", sold}, {"afterdiscount", 20}});
+        put("tb_pur_purchase_inc", {{"docno", "PI1"}, {"docdate", sold}, {"amount", 5}});
         put("tb_pur_purchase_return_sub",
             {{"docno", "PR1"}, {"productid", "PR1"}, {"quantity", 1}, {"total", 10}, {"rowitem", 1}});
 

@@ -1,0 +1,616 @@
+// The one form of the eight trading documents through its real widgets, on both engines:
+// each kind opens from its menu window with its own title, tabs, header boxes, rights and
+// proposed number; stored documents are shown through their store and moved through,
+// found and refreshed; the save is refused with nothing written; a changed document asks
+// before it is left; the header boxes follow the person, the credit term and the number.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/cKeelwork.h"
+#include "forms/LineGrid.h"
+#include "session/MenuRegistry.h"
+#include "support/MasterFormFixture.h"
+#include "trading/TradingDocumentForm.h"
+#include "trading/TradingWindows.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+using K = TradingKind;
+const QString kSaveQuestion = QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?");
+
+QStringList menuIds() {
+    QStringList ids;
+    for (const TradingFormKind& f : tradingFormKinds()) ids << f.rightsKey;
+    return ids;
+}
+
+// The control is placed on the form for the kind: no box above it up to the form is
+// hidden, a tab page not shown aside.
+bool placed(const QWidget* w, const QWidget* form) {
+    for (const QWidget* p = w; p && p != form; p = p->parentWidget()) {
+        if (qobject_cast<const QStackedWidget*>(p->parentWidget())) continue;
+        if (p->isHidden()) return false;
+    }
+    return true;
+}
+
+QStringList captions(const QTabWidget* tabs) {
+    QStringList c;
+    for (int i = 0; i < tabs->count(); ++i) c << tabs->tabText(i) + (tabs->isTabEnabled(i) ? "" : " (off)");
+    return c;
+}
+
+}  // namespace
+
+class TradingDocumentFormTest : public MasterFormTest {
+protected:
+    TradingDocumentFormTest() : MasterFormTest(menuIds(), true) {}
+
+    void SetUp() override {
+        MasterFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        registerTradingWindows();
+        gd_defaultdate = QDate(2024, 3, 15);
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', ?)"), {u8("คุณ")});
+        for (const char* table : {"tb_ar_person", "tb_ap_person"})
+            conn.Execute(QStringLiteral("INSERT INTO %1 (id, prefixid, name, credit_term) VALUES "
+                                        "('P01', '01', ?, 30), ('P02', '01', ?, 0)")
+                             .arg(QLatin1String(table)),
+                         {u8("สมชาย"), u8("สมหญิง")});
+    }
+
+    void numbering(const TradingKindRow& k, bool automatic, const QString& next) {
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = ?, lastdocno = ? WHERE id = ?"),
+                     {automatic ? 1 : 0, next, seriesId(k.series)});
+    }
+
+    TradingDocumentForm* open(K kind) {
+        const WindowFactory factory = windowFactory(tradingFormKind(kind).windowName);
+        EXPECT_TRUE(bool(factory));
+        return openForm<TradingDocumentForm>([factory] { return factory(); });
+    }
+
+    void insertHeader(const TradingKindRow& k, const QString& docno, const QString& person, int creditTerm,
+                      const QString& description) {
+        QString columns = QStringLiteral("docno, docdate, personid, description, vatrate, amountvat");
+        QString marks = QStringLiteral("?, ?, ?, ?, 7, 14");
+        QVariantList values = {docno, QDate(2024, 2, 1), person, description};
+        if (k.hasColumn(QStringLiteral("credit_term"))) {
+            columns += QStringLiteral(", credit_term, duedate");
+            marks += QStringLiteral(", ?, ?");
+            values << creditTerm << QDate(2024, 2, 1).addDays(creditTerm);
+        }
+        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.headerTable, columns, marks), values);
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, productname, quantity, total, rowitem) "
+                                    "VALUES (?, 'PR1', ?, 2, 200, 1)")
+                         .arg(k.lineTable()),
+                     {docno, u8("สินค้า ") + docno});
+    }
+
+    int count(const QString& table) {
+        return int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+    }
+
+    QString lastNumber(const TradingKindRow& k) {
+        return conn.Scalar(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {seriesId(k.series)})
+            .toString();
+    }
+};
+
+// Each kind's window opens with its own title, tabs and captions, header boxes, rights
+// and number; the kinds differ only by their rows.
+TEST_P(TradingDocumentFormTest, EachKindOpensFromItsMenuWithItsOwnShape) {
+    const QString item = u8("รายการสินค้า"), remarks = u8("    หมายเหตุ    "), lines = u8("     รายการ     "),
+                  others = u8("       อื่น ๆ       "), transfers = u8("     เงินโอน    "), ledger = u8("  บันทึกบัญชี   "),
+                  transport = u8("   การขนส่ง   ");
+    const struct {
+        K kind;
+        const char* window;
+        const char* menuId;
+        QStringList outer;  // the outer control's pages
+        QStringList inner;
+        const char* rights;
+        bool automatic;
+    } cases[] = {
+        {K::CashSale,
+         "frm_Sal_Salecash",
+         "303_S1",
+         {lines, others, transfers, u8("     เช็ครับ      "), ledger},
+         {item, u8(" การรับชำระ "), transport, remarks},
+         "MIED",
+         true},
+        {K::CreditSale,
+         "frm_Sal_Saledebit",
+         "304_S1",
+         {lines, others, ledger},
+         {item, transport, remarks},
+         "MI",
+         false},
+        {K::SalesReturn,
+         "frm_Sal_Salereturn",
+         "305_S1",
+         {lines, others, ledger},
+         {item, transport + " (off)", remarks},
+         "ME",
+         true},
+        {K::SalesIncrease,
+         "frm_Sal_Saleinc",
+         "306_S1",
+         {lines, others, ledger},
+         {item, transport + " (off)", remarks},
+         "M",
+         false},
+        {K::CashPurchase,
+         "frm_Pur_Purchase_cash",
+         "202_S1",
+         {lines, others + " (off)", transfers, u8("     เช็คจ่าย     "), ledger},
+         {item, u8(" การจ่ายชำระ"), remarks},
+         "MD",
+         true},
+        {K::CreditPurchase,
+         "frm_Pur_Purchase_debit",
+         "203_S1",
+         {lines, others, ledger},
+         {item, remarks},
+         "MIED",
+         false},
+        {K::PurchaseReturn, "frm_Pur_Purchase_return", "204_S1", {lines, others, ledger}, {item, remarks}, "MIE", true},
+        {K::PurchaseIncrease, "frm_Pur_Purchase_inc", "205_S1", {lines, others, ledger}, {item, remarks}, "MI", false},
+    };
+    QStringList titles;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const TradingKindRow& k = tradingKind(c.kind);
+        const QString window = QLatin1String(c.window);
+        const MenuItem* fromMenu = nullptr;
+        for (const MenuItem& m : allMenuItems())
+            if (m.window == window) fromMenu = &m;
+        ASSERT_NE(fromMenu, nullptr);
+        EXPECT_EQ(fromMenu->menuId, QLatin1String(c.menuId));
+        setRights(QLatin1String(c.menuId), QLatin1String(c.rights));
+        numbering(k, c.automatic, QStringLiteral("N-00%1").arg(int(c.kind)));
+
+        TradingDocumentForm* f = open(c.kind);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->objectName(), window);
+        EXPECT_EQ(f->kind(), c.kind);
+        EXPECT_EQ(f->rightsKey(), QLatin1String(c.menuId));
+        titles << f->windowTitle();
+
+        // Tabs: sales keep the lines on SSTab2, purchases on SSTab1.
+        EXPECT_EQ(f->outerTabs->objectName(), k.isSale() ? QStringLiteral("SSTab2") : QStringLiteral("SSTab1"));
+        EXPECT_EQ(captions(f->outerTabs), c.outer);
+        EXPECT_EQ(captions(f->innerTabs), c.inner);
+        EXPECT_EQ(f->outerTabs->currentIndex(), 0);
+        EXPECT_EQ(f->innerTabs->currentIndex(), 0);
+
+        // Header boxes of the kind.
+        const bool sale = k.isSale(), note = k.terms == TradingTerms::Adjustment;
+        const bool credit = c.kind != K::CashSale && c.kind != K::CashPurchase;
+        EXPECT_TRUE(placed(f->txtPersonid, f));
+        EXPECT_TRUE(placed(f->txtTaxno, f));
+        EXPECT_EQ(placed(f->txtSaleID, f), sale);
+        EXPECT_EQ(placed(f->txtDueDate, f), credit);
+        EXPECT_EQ(placed(f->txtcredit_term, f), credit);
+        EXPECT_EQ(placed(f->txttaxno_ref, f), note);
+        EXPECT_EQ(placed(f->txtTaxvalue_ref, f), note);
+        EXPECT_EQ(placed(f->cboEffactStock, f), note);
+        EXPECT_EQ(placed(f->txtdocno_ref, f), c.kind == K::CashSale || c.kind == K::CreditSale);
+        EXPECT_EQ(placed(f->txtdocdate_po, f), c.kind == K::CashPurchase || c.kind == K::CreditPurchase);
+        EXPECT_EQ(placed(f->cboTaxType, f), c.kind == K::CashPurchase);
+        EXPECT_EQ(placed(f->txtpay_chash, f), k.terms == TradingTerms::Cash);
+        EXPECT_EQ(placed(f->txtTransport_Qty, f), sale);
+        EXPECT_TRUE(placed(f->Matrixpad1, f));
+        EXPECT_EQ(f->lineSet(0).lines.columns.size(), 15);
+        EXPECT_EQ(f->lineSet(0).table->table, k.lineTable());
+
+        // Rights, applied after the new document was prepared.
+        const QString r = QLatin1String(c.rights);
+        EXPECT_EQ(f->cmdAddNew->isEnabled(), r.contains('I'));
+        EXPECT_EQ(f->cmdDelete->isEnabled(), r.contains('D'));
+        EXPECT_EQ(f->cmdSave->isEnabled(), r.contains('I') || r.contains('E'));
+
+        // A new document: its proposed number under automatic numbering, else a number to type.
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_FALSE(f->IsChanged());
+        EXPECT_EQ(f->txtDocno->isEnabled(), !c.automatic);
+        EXPECT_EQ(f->txtDocno->text(), c.automatic ? QStringLiteral("N-00%1").arg(int(c.kind)) : QString());
+        EXPECT_EQ(f->txtDocdate->Date(), QDate(2024, 3, 15));
+        EXPECT_TRUE(f->chkPostGL->isChecked());
+        EXPECT_EQ(f->cboVatType->currentIndex(), gobjKeelwork().vattype());
+        EXPECT_EQ(f->cboEffactStock->currentIndex(), 0);
+        EXPECT_TRUE(f->lblCopyMode->isHidden());
+    }
+    titles.removeDuplicates();
+    EXPECT_EQ(titles.size(), 8);
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// Stored documents are shown from their store, moved through in number order, found and
+// refreshed; a stored credit term and due date are shown as stored, not the person's.
+TEST_P(TradingDocumentFormTest, MovesFindsAndRefreshesStoredDocuments) {
+    for (const K kind : {K::CreditSale, K::PurchaseIncrease}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        insertHeader(k, QStringLiteral("D-002"), QStringLiteral("P01"), 7, u8("สอง"));
+        insertHeader(k, QStringLiteral("D-001"), QStringLiteral("P02"), 0, u8("หนึ่ง"));
+        insertHeader(k, QStringLiteral("D-003"), QStringLiteral("P01"), 15, u8("สาม"));
+        TradingDocumentForm* f = open(kind);
+
+        f->cmdFirst->click();
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("D-001"));
+        EXPECT_EQ(f->txtDescription->text(), u8("หนึ่ง"));
+        EXPECT_EQ(f->lblPersonname->text(), u8("คุณ สมหญิง"));
+        EXPECT_EQ(f->txtDocno_gl->text(), QStringLiteral("D-001"));
+        EXPECT_EQ(f->txtAmountvat->Value(), Decimal(14));
+        EXPECT_FALSE(f->IsAddNew());
+        f->cmdNext->click();
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("D-002"));
+        EXPECT_EQ(f->txtcredit_term->Value(), Decimal(7));  // stored, not the person's 30
+        EXPECT_EQ(f->txtDueDate->Date(), QDate(2024, 2, 8));
+        const DocumentLines shown = f->lineSet(0).editor->lines();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown[0].text(1), u8("สินค้า D-002"));
+        EXPECT_EQ(f->txttotal->Value(), Decimal(200));
+        EXPECT_FALSE(f->IsChanged());
+        f->cmdLast->click();
+        f->cmdNext->click();
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("D-003"));
+        f->cmdPrev->click();
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("D-002"));
+
+        pickInSearch(0, QStringLiteral("D-003"));
+        f->cmdFind->click();
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("D-003"));
+        ASSERT_EQ(searchTitles.size(), 1);
+        searchTitles.clear();
+
+        // Another workstation's document shows after a refresh, which starts on the first.
+        insertHeader(k, QStringLiteral("D-000"), QStringLiteral("P02"), 0, u8("ศูนย์"));
+        f->cmdRefresh->click();
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("D-000"));
+        EXPECT_EQ(f->txtDescription->text(), u8("ศูนย์"));
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownList();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The save says it is not available and writes nothing: no header, no lines, the series
+// not advanced; the typed document stays on the form. The delete likewise removes nothing.
+TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
+    for (const TradingKindRow& k : tradingKinds()) {
+        SCOPED_TRACE(k.headerTable.toStdString());
+        numbering(k, true, QStringLiteral("A-0001"));
+        TradingDocumentForm* f = open(k.kind);
+        type(f->txtPersonid, QStringLiteral("P01"));
+        type(f->txtDescription, QStringLiteral("typed"));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{kTradingSaveUnavailable});
+        EXPECT_EQ(count(k.headerTable), 0);
+        EXPECT_EQ(count(k.lineTable()), 0);
+        EXPECT_EQ(lastNumber(k), QStringLiteral("A-0001"));
+        EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("P01"));
+        EXPECT_EQ(f->txtDescription->text(), QStringLiteral("typed"));
+        EXPECT_TRUE(f->IsAddNew());
+
+        insertHeader(k, QStringLiteral("S-1"), QStringLiteral("P01"), 0, QStringLiteral("stored"));
+        answers = {MsgAnswer::No};
+        f->cmdRefresh->click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("S-1"));
+        shown.clear();
+        f->cmdDelete->click();
+        EXPECT_EQ(shownTexts(), QStringList{kTradingDeleteUnavailable});
+        EXPECT_EQ(count(k.headerTable), 1);
+        EXPECT_EQ(count(k.lineTable()), 1);
+        EXPECT_TRUE(answers.empty());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A changed document asks before it is left: Cancel keeps it, No gives it up, Yes tries the
+// save, which refuses, and the document stays.
+TEST_P(TradingDocumentFormTest, AChangedDocumentAsksBeforeItIsLeft) {
+    TradingDocumentForm* f = open(K::SalesReturn);
+    type(f->txtDescription, QStringLiteral("changed"));
+    ASSERT_TRUE(f->IsChanged());
+
+    answers = {MsgAnswer::Cancel};
+    f->cmdAddNew->click();
+    EXPECT_EQ(shownTexts(), QStringList{kSaveQuestion});
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("changed"));
+    EXPECT_TRUE(f->IsChanged());
+
+    shown.clear();
+    answers = {MsgAnswer::Yes};
+    f->cmdExit->click();
+    EXPECT_EQ(shownTexts(), (QStringList{kSaveQuestion, kTradingSaveUnavailable}));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("changed"));
+
+    shown.clear();
+    answers = {MsgAnswer::No};
+    f->cmdAddNew->click();
+    EXPECT_EQ(shownTexts(), QStringList{kSaveQuestion});
+    EXPECT_TRUE(f->txtDescription->text().isEmpty());
+    EXPECT_FALSE(f->IsChanged());
+
+    // Nothing changed: nothing asked.
+    shown.clear();
+    f->cmdAddNew->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(count(QStringLiteral("tb_sal_salereturn")), 0);
+}
+
+// The header follows the user: a person brings the credit term (not on a credit sale taken
+// from a quotation), the term the due date; the ledger tab follows the number, and on the
+// sales documents with the option on, so does the tax-invoice number. Ctrl with a digit
+// shows a page of SSTab1 that the kind offers.
+TEST_P(TradingDocumentFormTest, HeaderBoxesFollowThePersonTheTermAndTheNumber) {
+    TradingDocumentForm* f = open(K::CreditPurchase);
+    type(f->txtPersonid, QStringLiteral("P01"));
+    EXPECT_EQ(f->lblPersonname->text(), u8("คุณ สมชาย"));
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(30));
+    EXPECT_EQ(f->txtDueDate->Date(), QDate(2024, 4, 14));
+    f->txtcredit_term->setValue(Decimal(0));
+    EXPECT_TRUE(f->txtDueDate->IsEmpty());
+    f->txtDocno_Po->setText(QStringLiteral("PO-1"));  // taken from an order: the term stays
+    f->txtPersonid->setText(QString());
+    type(f->txtPersonid, QStringLiteral("P01"));
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(0));
+    f->txtDocno->setText(QStringLiteral("X-9"));
+    EXPECT_EQ(f->txtDocno_gl->text(), QStringLiteral("X-9"));
+    EXPECT_TRUE(f->txtTaxno->text().isEmpty());
+    f->txtDescription->setText(QStringLiteral("desc"));
+    EXPECT_EQ(f->txtDescription_GL->text(), QStringLiteral("desc"));
+    // Leaving the description goes on into the first line.
+    f->txtDescription->setFocus();
+    QApplication::processEvents();
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(f->Matrixpad1->isAncestorOf(QApplication::focusWidget()));
+    f->txtTaxno->setFocus();  // the grid keeps its keys from the form
+    QApplication::processEvents();
+    press(Qt::Key_3, Qt::ControlModifier, QStringLiteral("3"));
+    EXPECT_EQ(f->SSTab1->currentIndex(), 2);
+    press(Qt::Key_4, Qt::ControlModifier, QStringLiteral("4"));  // no fourth page
+    EXPECT_EQ(f->SSTab1->currentIndex(), 2);
+
+    // The cash sale under automatic numbering with the tax-invoice number following.
+    conn.Execute(QStringLiteral("UPDATE tb_sal_constant SET docnosimilar = 1"));
+    numbering(tradingKind(K::CashSale), true, QStringLiteral("CS-0042"));
+    f = open(K::CashSale);
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("CS-0042"));
+    EXPECT_EQ(f->txtTaxno->text(), QStringLiteral("CS-0042"));
+    press(Qt::Key_4, Qt::ControlModifier, QStringLiteral("4"));
+    EXPECT_EQ(f->SSTab1->currentIndex(), 3);  // the remarks page
+    EXPECT_EQ(f->SSTab1, f->innerTabs);
+
+    // The description lines' print choice is the user's, per form.
+    EXPECT_FALSE(f->chkPrintRowDesc->isChecked());
+    f->chkPrintRowDesc->click();
+    f = open(K::CashSale);
+    EXPECT_TRUE(f->chkPrintRowDesc->isChecked());
+    f = open(K::CreditSale);
+    EXPECT_FALSE(f->chkPrintRowDesc->isChecked());
+
+    // On the sales return a person typed brings the credit term; the transport page is off.
+    f = open(K::SalesReturn);
+    type(f->txtPersonid, QStringLiteral("P01"));
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(30));
+    press(Qt::Key_2, Qt::ControlModifier, QStringLiteral("2"));
+    EXPECT_EQ(f->SSTab1->currentIndex(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The paper form of a saved document: a new one must be saved first; without a template
+// named for the kind, and with a template file missing, the user is told what to set;
+// with the template there, that these documents' print is not available yet.
+TEST_P(TradingDocumentFormTest, PrintTellsWhatIsMissing) {
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    insertHeader(k, QStringLiteral("P-1"), QStringLiteral("P01"), 0, QStringLiteral("stored"));
+    TradingDocumentForm* f = open(K::CreditSale);
+    const auto print = [&] {
+        shown.clear();
+        f->cmdPrintForm->click();
+        return shownTexts();
+    };
+    EXPECT_EQ(print(), QStringList{u8("โปรดทำการบันทึกข้อมูลการทำการพิมพ์..")});  // the new document
+    f->cmdFirst->click();
+    EXPECT_EQ(print(), QStringList{u8("โปรดระบุฟอร์มที่ต้องการพิมพ์ก่อน \r\n  1. ข้อมูลหลัก/ข้อมูลค่าคงที่ระบบ..")});
+    conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET filename = 'SALE.S3', preview = 1 WHERE formid = ?"),
+                 {k.printCode});
+    const QString path = QDir::toNativeSeparators(QDir(tempPath()).filePath(QStringLiteral("FormPrint/SALE.S3")));
+    EXPECT_EQ(print(), QStringList{u8("ไม่พบไฟล์ ") + path});
+    QDir().mkpath(tempPath() + QStringLiteral("/FormPrint"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("title\r\n");
+    file.close();
+    const QStringList told = print();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(u8("ยังไม่มีข้อมูลสำหรับพิมพ์ฟอร์ม"))) << told[0].toStdString();
+    gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// Every header column of each kind, shown on the form and read back from its boxes, is
+// the document as its store reads it: each value has its box, and showing it changes none
+// (the person's credit term does not replace the stored one).
+TEST_P(TradingDocumentFormTest, EachKindShowsItsStoredHeaderAndMapsItBack) {
+    const QDate feb(2024, 2, 1);
+    const auto money = [](const char* text) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text))); };
+    const QMap<QString, QVariant> values = {{"docdate", feb},
+                                            {"taxno", "TX1"},
+                                            {"docno_po", "PO1"},
+                                            {"docdate_po", QDate(2024, 1, 20)},
+                                            {"docno_ref", "QT1"},
+                                            {"docdate_ref", QDate(2024, 1, 10)},
+                                            {"taxno_ref", "TR1"},
+                                            {"taxdate_ref", QDate(2024, 1, 5)},
+                                            {"taxvalue_ref", money("500")},
+                                            {"duedate", QDate(2024, 3, 1)},
+                                            {"credit_term", 29},
+                                            {"personid", "P01"},
+                                            {"saleid", "SP1"},
+                                            {"description", u8("ขายของ")},
+                                            {"product_type", 1},
+                                            {"vattype", 2},
+                                            {"taxtype", 2},
+                                            {"vatrate", money("7")},
+                                            {"discount", money("5")},
+                                            {"discount_percent", money("1.5")},
+                                            {"afterdiscount", money("95")},
+                                            {"amount", money("95")},
+                                            {"basevat", money("95")},
+                                            {"amountvat", money("6.65")},
+                                            {"taxmonth", 2},
+                                            {"taxyear", 2024},
+                                            {"effactstock", "N"},
+                                            {"pay_chash", money("50")},
+                                            {"pay_cheque", money("10")},
+                                            {"pay_transfer", money("20")},
+                                            {"pay_other", money("5")},
+                                            {"pay_psd", money("3")},
+                                            {"pay_convention", "S"},
+                                            {"income_other", money("1")},
+                                            {"transportid", "T1"},
+                                            {"transport_unitid", "U1"},
+                                            {"transport_rate", money("12.5")},
+                                            {"transport_qty", money("2")},
+                                            {"transport_value", money("25")},
+                                            {"remark_1", "r1"},
+                                            {"remark_2", "r2"},
+                                            {"remark_3", "r3"},
+                                            {"postgl", 0},
+                                            {"editgl", 1},
+                                            {"emprec", "E1"}};
+    const auto fingerprint = [](const TradingDocument& d) {
+        const auto date = [](const QDate& x) { return x.toString(Qt::ISODate); };
+        return QStringList{d.docno,
+                           date(d.docdate),
+                           d.taxno,
+                           d.personid,
+                           d.saleid,
+                           d.description,
+                           d.docnoPo,
+                           date(d.docdatePo),
+                           d.docnoRef,
+                           date(d.docdateRef),
+                           d.taxnoRef,
+                           date(d.taxdateRef),
+                           d.taxvalueRef.toString(),
+                           date(d.duedate),
+                           QString::number(d.creditTerm),
+                           QString::number(d.productType),
+                           QString::number(d.vatType),
+                           QString::number(d.taxType),
+                           d.vatrate.toString(),
+                           d.discount.toString(),
+                           d.discountPercent.toString(),
+                           d.afterDiscount.toString(),
+                           d.basevat.toString(),
+                           d.amountvat.toString(),
+                           QString::number(d.taxmonth),
+                           QString::number(d.taxyear),
+                           QString::number(d.affectsStock),
+                           d.payCash.toString(),
+                           d.payCheque.toString(),
+                           d.payTransfer.toString(),
+                           d.payOther.toString(),
+                           d.payWithholding.toString(),
+                           d.incomeOther.toString(),
+                           QString::number(d.feeBySeller),
+                           d.transportId,
+                           d.transportUnitId,
+                           d.transportRate.toString(),
+                           d.transportQty.toString(),
+                           d.transportValue.toString(),
+                           d.remark1,
+                           d.remark2,
+                           d.remark3,
+                           QString::number(d.postGl),
+                           QString::number(d.editGl),
+                           QString::number(d.lines.size())}
+            .join(QLatin1Char('|'));
+    };
+    for (const TradingKindRow& k : tradingKinds()) {
+        SCOPED_TRACE(k.headerTable.toStdString());
+        insertHeader(k, QStringLiteral("M-1"), QStringLiteral("P02"), 0, QString());
+        for (const QString& column : k.headerColumns)
+            if (values.contains(column))
+                conn.Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(k.headerTable, column), {values[column]});
+        const std::optional<TradingDocument> stored = TradingDocumentStore(conn).load(k.kind, QStringLiteral("M-1"));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->creditTerm, k.hasColumn(QStringLiteral("credit_term")) ? 29 : 0);
+        TradingDocumentForm* f = open(k.kind);
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("M-1"));
+        EXPECT_EQ(fingerprint(f->document()), fingerprint(*stored));
+        EXPECT_FALSE(f->IsChanged());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// F12 on a stored document starts a copy of it: every field and line stays, the number is
+// the series' next under automatic numbering and stays as typed under manual numbering.
+TEST_P(TradingDocumentFormTest, F12CopiesTheShownDocument) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic" : "manual");
+        const TradingKindRow& k = tradingKind(K::CreditPurchase);
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.lineTable()));
+        numbering(k, automatic, QStringLiteral("CP-0009"));
+        insertHeader(k, QStringLiteral("D-1"), QStringLiteral("P01"), 12, u8("ต้นฉบับ"));
+        TradingDocumentForm* f = open(K::CreditPurchase);
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+        press(Qt::Key_F12);
+        EXPECT_TRUE(f->lb_IsCopyMode);
+        EXPECT_FALSE(f->lblCopyMode->isHidden());
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_EQ(f->txtDocno->text(), automatic ? QStringLiteral("CP-0009") : QStringLiteral("D-1"));
+        EXPECT_EQ(f->txtDescription->text(), u8("ต้นฉบับ"));
+        EXPECT_EQ(f->txtcredit_term->Value(), Decimal(12));
+        EXPECT_EQ(f->lineSet(0).editor->lines().value(0).text(1), u8("สินค้า D-1"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// With no document of the kind: the moves show nothing, the find says there is nothing to
+// find without asking to save, the refresh opens a blank document after the question.
+TEST_P(TradingDocumentFormTest, AnEmptyKindHasNothingToMoveToOrFind) {
+    TradingDocumentForm* f = open(K::PurchaseReturn);
+    type(f->txtDescription, QStringLiteral("typed"));
+    answers = {MsgAnswer::No};
+    f->cmdNext->click();
+    EXPECT_EQ(shownTexts(), QStringList{kSaveQuestion});
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("typed"));
+    shown.clear();
+    type(f->txtDescription, QStringLiteral("!"));
+    f->cmdFind->click();
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่มีข้อมูลให้ค้นหา..")});
+    shown.clear();
+    answers = {MsgAnswer::No};
+    f->cmdRefresh->click();
+    EXPECT_EQ(shownTexts(), QStringList{kSaveQuestion});
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_TRUE(f->txtDescription->text().isEmpty());
+    EXPECT_TRUE(answers.empty());
+}
+
+INSTANTIATE_DB_TEST(TradingDocumentFormTest);

@@ -1,0 +1,662 @@
+#include "trading/TradingDocumentForm.h"
+
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/UserSettings.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "documents/PersonRules.h"
+#include "formprint/PrintFormOptions.h"
+#include "forms/FieldBinding.h"
+#include "forms/LineGrid.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
+#include "popups/frm_Sys_ShowPicture.h"
+#include "session/cSaleConstant.h"
+#include "session/cUser.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCtrl = 2;
+const QString kPrintSourceMissing = QStringLiteral("ยังไม่มีข้อมูลสำหรับพิมพ์ฟอร์มของเอกสารชนิดนี้..");
+const QString kRowDesc = QStringLiteral("ROWDESC");
+
+TallyField* numberBox(QWidget* parent, const char* name, int places = 2) {
+    auto* t = new TallyField(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setDecimalPlaces(places);
+    return t;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+DateBox* dateBox(QWidget* parent, const char* name) {
+    auto* d = new DateBox(parent);
+    d->setObjectName(QLatin1String(name));
+    return d;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+QComboBox* listBox(QWidget* parent, const char* name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    return c;
+}
+
+int whole(const Decimal& d) { return int(d.raw() / Decimal::kUnit); }
+
+// A page laid out as captioned rows; a control the kind does not have stays hidden.
+class PageRows {
+public:
+    explicit PageRows(QWidget* page) : m_layout(new QFormLayout(page)) {}
+    void add(const QString& caption, QWidget* control, bool shown) {
+        if (shown)
+            m_layout->addRow(caption, control);
+        else
+            control->hide();
+    }
+
+private:
+    QFormLayout* m_layout;
+};
+
+}  // namespace
+
+RecordFormDescriptor TradingDocumentForm::Descriptor(TradingKind kind) {
+    const TradingFormKind& f = tradingFormKind(kind);
+    const TradingKindRow& k = tradingKind(kind);
+    RecordFormDescriptor d;
+    d.formName = f.windowName;
+    d.heading = f.title;
+    d.table = k.headerTable;
+    d.keyColumns = {QStringLiteral("docno")};
+    d.findKeyField = QStringLiteral("docno");
+    d.findSearch = k.search;
+    d.numberSeries = k.series;
+    d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร");
+    d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
+    return d;
+}
+
+TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
+    : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    buildHeader();
+    buildPages();
+
+    DocumentLineSet set;
+    set.name = QStringLiteral("us_MoveDetail2DB");
+    set.loadName = QStringLiteral("us_MoveDetail2FM");
+    set.rowsName = QStringLiteral("รายการสินค้า");
+    set.lines = TradingDocument::lineDescriptor(kind);
+    set.editor = m_lines.editor;
+    set.table = TradingDocument::lineTable(kind);
+    m_linesSet = addLineSet(set);
+
+    // The person's and the salesperson's names are shown with their title.
+    for (LookupBox* l : {m_person, m_sale})
+        connect(l->box(), &Inkfield::Change, this, [l] {
+            const QString code = l->box()->Text().trimmed();
+            l->label()->setText(code.isEmpty() ? QString() : codeName(l->kind(), code, true));
+        });
+    connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::onPersonChanged);
+    connect(txtcredit_term, &TallyField::Change, this, &TradingDocumentForm::onCreditTermChanged);
+    connect(txtDocno, &QLineEdit::textChanged, this, &TradingDocumentForm::onDocnoChanged);
+    connect(txtDescription, &QLineEdit::textChanged, this, &TradingDocumentForm::onDescriptionChanged);
+    connect(outerTabs, &QTabWidget::currentChanged, this, [this](int i) { onPageShown(outerTabs, i); });
+    connect(innerTabs, &QTabWidget::currentChanged, this, [this](int i) { onPageShown(innerTabs, i); });
+    connect(cmdPicture, &QPushButton::clicked, this, &TradingDocumentForm::cmdPicture_Click);
+    // The row-description print choice is the user's, kept per form.
+    IgnoreChanges(chkPrintRowDesc);
+    connect(chkPrintRowDesc, &QCheckBox::toggled, this, [this](bool on) {
+        if (ready())
+            SaveSetting(kAppTitle, formKind().windowName, kRowDesc, on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    txtDescription->installEventFilter(this);
+}
+
+bool TradingDocumentForm::hasColumn(const char* column) const {
+    return documentKind().hasColumn(QLatin1String(column));
+}
+
+void TradingDocumentForm::buildHeader() {
+    const QString table = documentKind().headerTable;
+    QWidget* body = Body();
+    auto field = [&](const QString& caption, QWidget* control, const char* column) {
+        if (!hasColumn(column)) {
+            control->hide();
+            return;
+        }
+        AddField(caption, control);
+        fitToColumn(control, table, QLatin1String(column));
+    };
+
+    txtDocno = textBox(body, "txtDocno");
+    AddField(QStringLiteral("เลขที่เอกสาร"), txtDocno);
+    Bind(QStringLiteral("docno"), txtDocno);
+    txtDocdate = dateBox(body, "txtDocdate");
+    field(QStringLiteral("วันที่เอกสาร"), txtDocdate, "docdate");
+    txtTaxno = textBox(body, "txtTaxno");
+    field(QStringLiteral("เลขที่ใบกำกับ"), txtTaxno, "taxno");
+
+    m_person = new LookupBox(body, QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"),
+                             documentKind().personKind(), [this] { MarkChanged(); });
+    txtPersonid = m_person->box();
+    lblPersonname = m_person->label();
+    AddField(formKind().personCaption, m_person->row());
+    fitToColumn(txtPersonid, table, QStringLiteral("personid"));
+
+    txtDescription = textBox(body, "txtDescription");
+    field(QStringLiteral("อธิบาย"), txtDescription, "description");
+    txtDocno_Po = textBox(body, "txtDocno_Po");
+    field(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, "docno_po");
+    txtdocdate_po = dateBox(body, "txtdocdate_po");
+    field(QStringLiteral("วันที่ใบสั่งซื้อ"), txtdocdate_po, "docdate_po");
+    txtdocno_ref = textBox(body, "txtdocno_ref");
+    field(QStringLiteral("ใบเสนอราคา"), txtdocno_ref, "docno_ref");
+    txtdocdate_ref = dateBox(body, "txtdocdate_ref");
+    field(QStringLiteral("วันที่ใบเสนอราคา"), txtdocdate_ref, "docdate_ref");
+    txttaxno_ref = textBox(body, "txttaxno_ref");
+    field(QStringLiteral("ใบกำกับอ้างอิง"), txttaxno_ref, "taxno_ref");
+    txttaxdate_ref = dateBox(body, "txttaxdate_ref");
+    field(QStringLiteral("วันที่ใบกำกับอ้างอิง"), txttaxdate_ref, "taxdate_ref");
+    txtTaxvalue_ref = numberBox(body, "txtTaxvalue_ref");
+    field(QStringLiteral("มูลค่าตามใบกำกับ"), txtTaxvalue_ref, "taxvalue_ref");
+
+    cboProductType = listBox(body, "cboProductType", {QStringLiteral("สินค้า"), QStringLiteral("บริการ")});
+    field(QStringLiteral("ประเภทสินค้า"), cboProductType, "product_type");
+    cboVatType = listBox(body, "cboVatType",
+                         {QStringLiteral("ภาษีแยกนอก"), QStringLiteral("ภาษีรวมใน"), QStringLiteral("ไม่คิดภาษี")});
+    field(QStringLiteral("ประเภทภาษี"), cboVatType, "vattype");
+}
+
+void TradingDocumentForm::buildPages() {
+    const TradingFormKind& f = formKind();
+    outerTabs = new QTabWidget(Body());
+    outerTabs->setObjectName(f.outerName);
+    innerTabs = new QTabWidget(Body());
+    innerTabs->setObjectName(f.innerName);
+    SSTab1 = f.outerName == QLatin1String("SSTab1") ? outerTabs : innerTabs;
+    SSTab2 = SSTab1 == outerTabs ? innerTabs : outerTabs;
+
+    // Every control exists on every kind; those of pages the kind lacks stay hidden.
+    QWidget* spare = new QWidget(Body());
+    spare->hide();
+    txtDueDate = dateBox(spare, "txtDueDate");
+    txtcredit_term = numberBox(spare, "txtcredit_term", 0);
+    m_sale = new LookupBox(spare, QStringLiteral("txtSaleID"), QStringLiteral("lblSaleName"), CodeKind::CompanyPerson,
+                           [this] { MarkChanged(); });
+    txtSaleID = m_sale->box();
+    lblSaleName = m_sale->label();
+    cboEffactStock = listBox(spare, "cboEffactStock", {QStringLiteral("มีผลกับสต็อก"), QStringLiteral("ไม่มีผลกับสต็อก")});
+    cboTaxType = listBox(spare, "cboTaxType",
+                         {QStringLiteral("-- ระบุประเภท --"), QStringLiteral("นิติบุคคล"), QStringLiteral("บุคคลธรรมดา")});
+    chkPostGL = checkBox(spare, "chkPostGL", QStringLiteral("บันทึกบัญชี"));
+    chkEditGL = checkBox(spare, "chkEditGL", QStringLiteral("แก้ไขรายการบัญชี"));
+    txtDocno_gl = textBox(spare, "txtDocno_gl");
+    txtDescription_GL = textBox(spare, "txtDescription_GL");
+    txtpay_chash = numberBox(spare, "txtpay_chash");
+    txtpay_cheque = numberBox(spare, "txtpay_cheque");
+    txtpay_transfer = numberBox(spare, "txtpay_transfer");
+    txtpay_other = numberBox(spare, "txtpay_other");
+    txtpay_psd = numberBox(spare, "txtpay_psd");
+    txtincome_other = numberBox(spare, "txtincome_other");
+    chkPayConvention = checkBox(spare, "chkPayConvention", QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"));
+    m_transport = new LookupBox(spare, QStringLiteral("txtTransportID"), QStringLiteral("lblTransportName"),
+                                CodeKind::Transport, [this] { MarkChanged(); });
+    txtTransportID = m_transport->box();
+    m_transportUnit = new LookupBox(spare, QStringLiteral("txtTransport_unitid"),
+                                    QStringLiteral("lblTransport_Unitname"), CodeKind::Unit, [this] { MarkChanged(); });
+    txtTransport_unitid = m_transportUnit->box();
+    lblTransportRate = new QLabel(spare);
+    lblTransportRate->setObjectName(QStringLiteral("lblTransportRate"));
+    txtTransport_Qty = numberBox(spare, "txtTransport_Qty");
+    txtTransport_Value = numberBox(spare, "txtTransport_Value");
+    txtRemark_1 = textBox(spare, "txtRemark_1");
+    txtRemark_2 = textBox(spare, "txtRemark_2");
+    txtRemark_3 = textBox(spare, "txtRemark_3");
+    for (QLineEdit* r : {txtRemark_1, txtRemark_2, txtRemark_3})
+        fitToColumn(r, documentKind().headerTable, r->objectName().mid(3).toLower());
+
+    for (const TradingTab<OuterPage>& tab : f.outer) {
+        auto* page = new QWidget(outerTabs);
+        switch (tab.page) {
+            case OuterPage::Lines: {
+                auto* v = new QVBoxLayout(page);
+                v->setContentsMargins(0, 0, 0, 0);
+                m_lines = f.lines(m_kind, page);
+                Matrixpad1 = m_lines.widget;
+                v->addWidget(m_lines.widget, 1);
+                auto* tools = new QHBoxLayout;
+                chkPrintRowDesc = checkBox(page, "chkPrintRowDesc", QStringLiteral("พิมพ์ อธิบายรายการ (ในฟอร์ม)"));
+                cmdPicture = new QPushButton(QStringLiteral("รูปสินค้า"), page);
+                cmdPicture->setObjectName(QStringLiteral("cmdPicture"));
+                cmdPicture->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current line
+                tools->addWidget(chkPrintRowDesc);
+                tools->addWidget(cmdPicture);
+                tools->addStretch(1);
+                v->addLayout(tools);
+                break;
+            }
+            case OuterPage::Others: {
+                PageRows rows(page);
+                rows.add(QStringLiteral("วันนัดชำระ"), txtDueDate, hasColumn("duedate"));
+                rows.add(QStringLiteral("เครดิต (วัน)"), txtcredit_term, hasColumn("credit_term"));
+                rows.add(QStringLiteral("พนักงานขาย"), m_sale->row(), hasColumn("saleid"));
+                rows.add(QStringLiteral("สต็อกสินค้า"), cboEffactStock, hasColumn("effactstock"));
+                rows.add(QStringLiteral("หัก ณ ที่จ่าย"), cboTaxType, hasColumn("taxtype"));
+                break;
+            }
+            case OuterPage::Ledger: {
+                PageRows rows(page);
+                rows.add(QString(), chkPostGL, true);
+                rows.add(QString(), chkEditGL, true);
+                rows.add(QStringLiteral("เลขที่เอกสาร"), txtDocno_gl, true);
+                rows.add(QStringLiteral("อธิบาย"), txtDescription_GL, true);
+                break;
+            }
+            case OuterPage::Transfers:
+            case OuterPage::Cheques:
+                break;
+        }
+        outerTabs->addTab(page, tab.caption);
+        outerTabs->setTabEnabled(outerTabs->count() - 1, tab.enabled);
+    }
+    for (const TradingTab<InnerPage>& tab : f.inner) {
+        auto* page = new QWidget(innerTabs);
+        switch (tab.page) {
+            case InnerPage::Payment: {
+                PageRows rows(page);
+                rows.add(QStringLiteral("เงินสด"), txtpay_chash, true);
+                rows.add(QStringLiteral("เช็ค"), txtpay_cheque, true);
+                rows.add(QStringLiteral("เงินโอน"), txtpay_transfer, true);
+                rows.add(QStringLiteral("อื่น ๆ"), txtpay_other, true);
+                rows.add(QStringLiteral("ภาษีหัก ณ ที่จ่าย"), txtpay_psd, true);
+                rows.add(QStringLiteral("รายได้อื่น"), txtincome_other, true);
+                rows.add(QString(), chkPayConvention, true);
+                break;
+            }
+            case InnerPage::Transport: {
+                PageRows rows(page);
+                rows.add(QStringLiteral("รหัสขนส่ง"), m_transport->row(), true);
+                rows.add(QStringLiteral("หน่วยนับ"), m_transportUnit->row(), true);
+                rows.add(QStringLiteral("อัตรา"), lblTransportRate, true);
+                rows.add(QStringLiteral("จำนวน"), txtTransport_Qty, true);
+                rows.add(QStringLiteral("ค่าขนส่ง"), txtTransport_Value, true);
+                break;
+            }
+            case InnerPage::Remarks: {
+                PageRows rows(page);
+                rows.add(QStringLiteral("หมายเหตุ 1"), txtRemark_1, true);
+                rows.add(QStringLiteral("หมายเหตุ 2"), txtRemark_2, true);
+                rows.add(QStringLiteral("หมายเหตุ 3"), txtRemark_3, true);
+                break;
+            }
+            case InnerPage::Item:
+                break;
+        }
+        innerTabs->addTab(page, tab.caption);
+        innerTabs->setTabEnabled(innerTabs->count() - 1, tab.enabled);
+    }
+    AddRow(outerTabs, true);
+    // The lines take the height the window has to spare.
+    m_lines.widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    innerTabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    AddRow(innerTabs);
+
+    // The totals under the pages.
+    auto* totals = new QHBoxLayout;
+    auto total = [&](const QString& caption, const char* name) {
+        auto* box = numberBox(Body(), name);
+        auto* label = new QLabel(caption, Body());
+        label->setBuddy(box);
+        totals->addWidget(label);
+        totals->addWidget(box);
+        return box;
+    };
+    txttotal = total(QStringLiteral("รวมเงิน"), "txttotal");
+    txtDiscount_percent = total(QStringLiteral("ส่วนลด %"), "txtDiscount_percent");
+    txtdiscount = total(QStringLiteral("ส่วนลด"), "txtdiscount");
+    txtafterdiscount = total(QStringLiteral("หลังหักส่วนลด"), "txtafterdiscount");
+    txtvatrate = total(QStringLiteral("ภาษี %"), "txtvatrate");
+    txtBaseVat = total(QStringLiteral("ฐานภาษี"), "txtBaseVat");
+    txtAmountvat = total(QStringLiteral("ภาษีมูลค่าเพิ่ม"), "txtAmountvat");
+    txtGrandTotal = total(QStringLiteral("รวมทั้งสิ้น"), "txtGrandTotal");
+    totals->addStretch(1);
+    AddRow(totals);
+}
+
+int TradingDocumentForm::pageIndex(OuterPage page) const {
+    const auto& tabs = formKind().outer;
+    for (int i = 0; i < tabs.size(); ++i)
+        if (tabs[i].page == page) return i;
+    return -1;
+}
+
+int TradingDocumentForm::pageIndex(InnerPage page) const {
+    const auto& tabs = formKind().inner;
+    for (int i = 0; i < tabs.size(); ++i)
+        if (tabs[i].page == page) return i;
+    return -1;
+}
+
+// ---- opening, clearing and showing ------------------------------------------------------------
+
+void TradingDocumentForm::PrepareForm() {
+    outerTabs->setCurrentIndex(0);
+    innerTabs->setCurrentIndex(0);
+}
+
+// A blank document takes the company's product type, VAT type and rate, the working date,
+// the ledger tick and the user's print choice of the description lines.
+void TradingDocumentForm::ClearData() {
+    DocumentForm::ClearData();
+    m_shown = TradingDocument();
+    m_shown.kind = m_kind;
+    for (LookupBox* l : {m_person, m_sale, m_transport, m_transportUnit}) l->label()->clear();
+    outerTabs->setCurrentIndex(0);
+    innerTabs->setCurrentIndex(0);
+    chkPostGL->setChecked(true);
+    lblTransportRate->setText(QStringLiteral("0.00"));
+    const cKeelwork& settings = gobjKeelwork();
+    cboProductType->setCurrentIndex(std::clamp(int(settings.producttype()), 0, cboProductType->count() - 1));
+    cboVatType->setCurrentIndex(std::clamp(int(settings.vattype()), 0, cboVatType->count() - 1));
+    cboEffactStock->setCurrentIndex(0);
+    cboTaxType->setCurrentIndex(0);
+    txtvatrate->setValue(settings.vatrate());
+    txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+    chkPrintRowDesc->setChecked(GetSetting(kAppTitle, formKind().windowName, kRowDesc, QStringLiteral("0")).toInt() ==
+                                1);
+}
+
+QWidget* TradingDocumentForm::FirstField() const { return txtDocdate; }
+
+void TradingDocumentForm::AfterAddNew() {
+    outerTabs->setCurrentIndex(0);
+    innerTabs->setCurrentIndex(0);
+}
+
+// The number and the lines through the base, the header as its store reads it.
+void TradingDocumentForm::MoveDb2FM(Recordset& rs) {
+    DocumentForm::MoveDb2FM(rs);
+    const std::optional<TradingDocument> doc = TradingDocumentStore(conn()).loadHeader(m_kind, LoadedKey());
+    if (!doc) return;
+    m_shown = *doc;
+    m_shown.lines = lines(m_linesSet);
+    showDocument(m_shown);
+}
+
+void TradingDocumentForm::showDocument(const TradingDocument& d) {
+    txtDocno->setText(d.docno);
+    txtDocdate->setDate(d.docdate);
+    txtTaxno->setText(d.taxno);
+    txtPersonid->setText(d.personid);
+    txtDescription->setText(d.description);
+    txtDocno_Po->setText(d.docnoPo);
+    txtdocdate_po->setDate(d.docdatePo);
+    txtdocno_ref->setText(d.docnoRef);
+    txtdocdate_ref->setDate(d.docdateRef);
+    txttaxno_ref->setText(d.taxnoRef);
+    txttaxdate_ref->setDate(d.taxdateRef);
+    txtTaxvalue_ref->setValue(d.taxvalueRef);
+    cboProductType->setCurrentIndex(std::clamp(d.productType, 0, cboProductType->count() - 1));
+    cboVatType->setCurrentIndex(std::clamp(d.vatType, 0, cboVatType->count() - 1));
+    txtDueDate->setDate(d.duedate);
+    txtcredit_term->setValue(Decimal(d.creditTerm));
+    txtSaleID->setText(d.saleid);
+    cboEffactStock->setCurrentIndex(d.affectsStock ? 0 : 1);
+    cboTaxType->setCurrentIndex(std::clamp(d.taxType, 0, cboTaxType->count() - 1));
+    chkPostGL->setChecked(d.postGl);
+    chkEditGL->setChecked(d.editGl);
+    txtDocno_gl->setText(d.docno);
+    txtDescription_GL->setText(d.description);
+    txtpay_chash->setValue(d.payCash);
+    txtpay_cheque->setValue(d.payCheque);
+    txtpay_transfer->setValue(d.payTransfer);
+    txtpay_other->setValue(d.payOther);
+    txtpay_psd->setValue(d.payWithholding);
+    txtincome_other->setValue(d.incomeOther);
+    chkPayConvention->setChecked(d.feeBySeller);
+    txtTransportID->setText(d.transportId);
+    txtTransport_unitid->setText(d.transportUnitId);
+    lblTransportRate->setText(d.transportRate.format(2));
+    txtTransport_Qty->setValue(d.transportQty);
+    txtTransport_Value->setValue(d.transportValue);
+    txtRemark_1->setText(d.remark1);
+    txtRemark_2->setText(d.remark2);
+    txtRemark_3->setText(d.remark3);
+    txttotal->setValue(sumOf(d.lines, TradingDocument::lineDescriptor(m_kind).index(QStringLiteral("total"))));
+    txtDiscount_percent->setValue(d.discountPercent);
+    txtdiscount->setValue(d.discount);
+    txtafterdiscount->setValue(d.afterDiscount);
+    txtvatrate->setValue(d.vatrate);
+    txtBaseVat->setValue(d.basevat);
+    txtAmountvat->setValue(d.amountvat);
+    txtGrandTotal->setValue(d.grandTotal());
+}
+
+TradingDocument TradingDocumentForm::document() const {
+    TradingDocument d = m_shown;  // the tax month and year as stored
+    d.kind = m_kind;
+    d.docno = txtDocno->text().trimmed();
+    d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
+    d.taxno = txtTaxno->text().trimmed();
+    d.personid = txtPersonid->Text().trimmed();
+    d.description = txtDescription->text();
+    d.docnoPo = txtDocno_Po->text().trimmed();
+    d.docdatePo = txtdocdate_po->IsEmpty() ? QDate() : txtdocdate_po->Date();
+    d.docnoRef = txtdocno_ref->text().trimmed();
+    d.docdateRef = txtdocdate_ref->IsEmpty() ? QDate() : txtdocdate_ref->Date();
+    d.taxnoRef = txttaxno_ref->text().trimmed();
+    d.taxdateRef = txttaxdate_ref->IsEmpty() ? QDate() : txttaxdate_ref->Date();
+    d.taxvalueRef = txtTaxvalue_ref->Value();
+    d.productType = cboProductType->currentIndex();
+    d.vatType = cboVatType->currentIndex();
+    d.duedate = txtDueDate->IsEmpty() ? QDate() : txtDueDate->Date();
+    d.creditTerm = whole(txtcredit_term->Value());
+    d.saleid = txtSaleID->Text().trimmed();
+    d.affectsStock = cboEffactStock->currentIndex() == 0;
+    d.taxType = cboTaxType->currentIndex();
+    d.postGl = chkPostGL->isChecked();
+    d.editGl = chkEditGL->isChecked();
+    d.payCash = txtpay_chash->Value();
+    d.payCheque = txtpay_cheque->Value();
+    d.payTransfer = txtpay_transfer->Value();
+    d.payOther = txtpay_other->Value();
+    d.payWithholding = txtpay_psd->Value();
+    d.incomeOther = txtincome_other->Value();
+    d.feeBySeller = chkPayConvention->isChecked();
+    d.transportId = txtTransportID->Text().trimmed();
+    d.transportUnitId = txtTransport_unitid->Text().trimmed();
+    d.transportRate = Decimal::parse(lblTransportRate->text().remove(QLatin1Char(','))).value_or(Decimal());
+    d.transportQty = txtTransport_Qty->Value();
+    d.transportValue = txtTransport_Value->Value();
+    d.remark1 = txtRemark_1->text();
+    d.remark2 = txtRemark_2->text();
+    d.remark3 = txtRemark_3->text();
+    d.discountPercent = txtDiscount_percent->Value();
+    d.discount = txtdiscount->Value();
+    d.afterDiscount = txtafterdiscount->Value();
+    d.vatrate = txtvatrate->Value();
+    d.basevat = txtBaseVat->Value();
+    d.amountvat = txtAmountvat->Value();
+    d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    d.lines = lines(m_linesSet);
+    return d;
+}
+
+// ---- save, delete and print -----------------------------------------------------------------
+
+bool TradingDocumentForm::AcceptDocument() {
+    if (const std::optional<DocumentFault> fault = checkTradingDocument(conn(), document())) {
+        MsgBox(fault->message, fault->warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
+        return false;
+    }
+    return true;
+}
+
+QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
+    try {
+        const TakenNumber taken = TradingDocumentStore(write.conn).save(document(), write.oldKey);
+        return {taken.number};
+    } catch (const TradingSaveRefused& refused) {
+        throw SaveRefused{refused.message};
+    }
+}
+
+bool TradingDocumentForm::AcceptDelete() {
+    MsgBox(kTradingDeleteUnavailable, MsgStyle::Information, kAppTitle);
+    return false;
+}
+
+void TradingDocumentForm::removeDocument(RecordWrite&) { throw SaveRefused{kTradingDeleteUnavailable}; }
+
+// The kind's paper form: its template chosen or read from the print settings, then the
+// file looked for. The documents' print sources are not built yet, which is told.
+void TradingDocumentForm::PrintDocument(const QVariantList&) {
+    formprint::cPrintForm settings;
+    const int printKind = documentKind().printKind;
+    if (gbHaveSelectFormType) {
+        if (!settings.SelectFormType(conn(), printKind)) return;
+    } else {
+        settings.FormType(conn(), printKind);
+    }
+    if (settings.FormName().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุฟอร์มที่ต้องการพิมพ์ก่อน \r\n  1. ข้อมูลหลัก/ข้อมูลค่าคงที่ระบบ.."), MsgStyle::Information,
+               kAppTitle);
+        return;
+    }
+    const QString path = QDir(gs_apppath).filePath(QStringLiteral("FormPrint/") + settings.FormName());
+    if (!QFileInfo::exists(path)) {
+        MsgBox(QStringLiteral("ไม่พบไฟล์ ") + QDir::toNativeSeparators(path), MsgStyle::Information, kAppTitle);
+        return;
+    }
+    MsgBox(kPrintSourceMissing, MsgStyle::Information, kAppTitle);
+}
+
+void TradingDocumentForm::cmdPicture_Click() {
+    const int row = m_lines.currentRow ? m_lines.currentRow() : 0;
+    const DocumentLine line = m_lines.editor->lines().value(row - 1);
+    const bool any = row > 0 && !line.values.isEmpty();
+    frm_Sys_ShowPicture::open(any ? line.text(0).trimmed() : QString(), any ? line.text(1).trimmed() : QString(), this);
+}
+
+void TradingDocumentForm::ShowLineSet(int set) {
+    if (set == m_linesSet) outerTabs->setCurrentIndex(pageIndex(OuterPage::Lines));
+}
+
+// ---- header fields ----------------------------------------------------------------------------
+
+bool TradingDocumentForm::docnoSimilar() const {
+    if (!documentKind().isSale()) return false;
+    if (!m_docnoSimilar) {
+        try {
+            m_docnoSimilar = cSaleConstant(conn()).docnosimilar();
+        } catch (const std::exception& e) {
+            us_show_error(QStringLiteral("cSaleConstant"), e);
+            m_docnoSimilar = false;
+        }
+    }
+    return *m_docnoSimilar;
+}
+
+// A person chosen by the user brings the person's credit term: on the notes always, on the
+// credit documents unless they were taken from a quotation or purchase order.
+void TradingDocumentForm::onPersonChanged() {
+    if (!ready() || !hasColumn("credit_term")) return;
+    if (m_kind == TradingKind::CreditSale && !txtdocno_ref->text().trimmed().isEmpty()) return;
+    if (m_kind == TradingKind::CreditPurchase && !txtDocno_Po->text().trimmed().isEmpty()) return;
+    int term = 0;
+    try {
+        term = rules::personCreditTerm(conn(), documentKind().side, txtPersonid->Text().trimmed());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("txtPersonid_Change"), e);
+        return;
+    }
+    txtcredit_term->setValue(Decimal(term));
+}
+
+// The due date is the document date plus the credit term; none without either.
+void TradingDocumentForm::onCreditTermChanged() {
+    if (!ready()) return;
+    const int term = whole(txtcredit_term->Value());
+    if (term != 0 && !txtDocdate->IsEmpty() && txtDocdate->IsValid())
+        txtDueDate->setDate(txtDocdate->Date().addDays(term));
+    else
+        txtDueDate->setText(QString());
+}
+
+// The ledger tab follows the number; on the sales documents with the option on, so does
+// the tax-invoice number (also while the form writes a series' number itself).
+void TradingDocumentForm::onDocnoChanged() {
+    if (ready()) txtDocno_gl->setText(txtDocno->text());
+    if ((ready() || !txtDocno->isEnabled()) && docnoSimilar()) txtTaxno->setText(txtDocno->text());
+}
+
+void TradingDocumentForm::onDescriptionChanged() {
+    if (ready() && !documentKind().isSale()) txtDescription_GL->setText(txtDescription->text());
+}
+
+// A page chosen by the user takes the focus to its first box.
+void TradingDocumentForm::onPageShown(QTabWidget* tabs, int index) {
+    if (!ready()) return;
+    QWidget* focus = nullptr;
+    if (tabs == outerTabs) {
+        const OuterPage page = formKind().outer.value(index).page;
+        if (page == OuterPage::Lines) focus = Matrixpad1;
+        if (page == OuterPage::Others && hasColumn("credit_term")) focus = txtcredit_term;
+    } else {
+        const InnerPage page = formKind().inner.value(index).page;
+        if (page == InnerPage::Payment) focus = txtpay_chash;
+        if (page == InnerPage::Transport) focus = txtTransportID;
+        if (page == InnerPage::Remarks) focus = txtRemark_1;
+    }
+    if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+}
+
+// Ctrl with a digit shows that page of SSTab1, when the kind offers it.
+void TradingDocumentForm::Form_KeyDown(int& keyCode, int shift) {
+    if (shift == kCtrl && keyCode >= '1' && keyCode <= '9') {
+        const int index = keyCode - '1';
+        if (index < SSTab1->count() && SSTab1->isTabEnabled(index)) SSTab1->setCurrentIndex(index);
+        keyCode = 0;
+        return;
+    }
+    DocumentForm::Form_KeyDown(keyCode, shift);
+}
+
+// Leaving the description goes on into the first line, when the lines are shown.
+bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtDescription && event->type() == QEvent::FocusOut && ready()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            outerTabs->currentIndex() == pageIndex(OuterPage::Lines))
+            m_lines.editor->goToRow(1, 0);
+    }
+    return DocumentForm::eventFilter(watched, event);
+}

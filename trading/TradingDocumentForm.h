@@ -1,0 +1,159 @@
+#pragma once
+// The one form of the eight trading documents (cash sale, credit sale, sales return,
+// sales increase, cash purchase, credit purchase, purchase return, purchase increase):
+// a document form driven by its kind's rows (documents/TradingKinds.h for the document,
+// trading/TradingForms.h for the window). The header shows a TradingDocument read by its
+// store and maps back to one; the lines page is the kind's. Saving and deleting these
+// documents are not open yet: both are refused with a message and write nothing.
+#include "documents/TradingDocument.h"
+#include "forms/DocumentForm.h"
+#include "trading/TradingForms.h"
+
+#include <QPointer>
+
+class DateBox;
+class Inkfield;
+class LookupBox;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TallyField;
+
+class TradingDocumentForm : public DocumentForm {
+    Q_OBJECT
+public:
+    explicit TradingDocumentForm(TradingKind kind, QWidget* parent = nullptr);
+
+    static RecordFormDescriptor Descriptor(TradingKind kind);
+
+    TradingKind kind() const { return m_kind; }
+    const TradingFormKind& formKind() const { return tradingFormKind(m_kind); }
+    const TradingKindRow& documentKind() const { return tradingKind(m_kind); }
+
+    // The header and lines as the widgets hold them.
+    TradingDocument document() const;
+
+    // The two tab controls: the outer one holds the lines, the inner one the item,
+    // payment, transport and remarks pages (object names by kind: SSTab1, SSTab2).
+    QTabWidget* outerTabs;
+    QTabWidget* innerTabs;
+    // SSTab1 and SSTab2 by name.
+    QTabWidget* SSTab1;
+    QTabWidget* SSTab2;
+    // The index of a page in its tab control; -1 when the kind has none.
+    int pageIndex(OuterPage page) const;
+    int pageIndex(InnerPage page) const;
+
+    // ---- header ---------------------------------------------------------------------------
+    QLineEdit* txtDocno;
+    DateBox* txtDocdate;
+    QLineEdit* txtTaxno;
+    Inkfield* txtPersonid;
+    QLabel* lblPersonname;
+    QLineEdit* txtDescription;
+    QLineEdit* txtDocno_Po;   // the customer's order or the purchase order
+    DateBox* txtdocdate_po;   // its date (cash and credit purchase)
+    QLineEdit* txtdocno_ref;  // the quotation of a cash or credit sale
+    DateBox* txtdocdate_ref;  // its date
+    QLineEdit* txttaxno_ref;  // the tax invoice a note corrects
+    DateBox* txttaxdate_ref;
+    TallyField* txtTaxvalue_ref;
+    QComboBox* cboProductType;
+    QComboBox* cboVatType;
+    // ---- others page ----------------------------------------------------------------------
+    DateBox* txtDueDate;
+    TallyField* txtcredit_term;
+    Inkfield* txtSaleID;
+    QLabel* lblSaleName;
+    QComboBox* cboEffactStock;
+    QComboBox* cboTaxType;  // withholding person type of the cash purchase
+    // ---- lines page -----------------------------------------------------------------------
+    QWidget* Matrixpad1;  // what the lines page shows
+    QCheckBox* chkPrintRowDesc;
+    QPushButton* cmdPicture;
+    // ---- ledger page ----------------------------------------------------------------------
+    QCheckBox* chkPostGL;
+    QCheckBox* chkEditGL;
+    QLineEdit* txtDocno_gl;
+    QLineEdit* txtDescription_GL;
+    // ---- payment page ---------------------------------------------------------------------
+    TallyField* txtpay_chash;
+    TallyField* txtpay_cheque;
+    TallyField* txtpay_transfer;
+    TallyField* txtpay_other;
+    TallyField* txtpay_psd;
+    TallyField* txtincome_other;
+    QCheckBox* chkPayConvention;
+    // ---- transport page -------------------------------------------------------------------
+    Inkfield* txtTransportID;
+    Inkfield* txtTransport_unitid;
+    QLabel* lblTransportRate;
+    TallyField* txtTransport_Qty;
+    TallyField* txtTransport_Value;
+    // ---- remarks page ---------------------------------------------------------------------
+    QLineEdit* txtRemark_1;
+    QLineEdit* txtRemark_2;
+    QLineEdit* txtRemark_3;
+    // ---- totals ---------------------------------------------------------------------------
+    TallyField* txttotal;
+    TallyField* txtDiscount_percent;
+    TallyField* txtdiscount;
+    TallyField* txtafterdiscount;
+    TallyField* txtvatrate;
+    TallyField* txtBaseVat;
+    TallyField* txtAmountvat;
+    TallyField* txtGrandTotal;
+
+    // Whether the document was printed on its paper form (told by the preview window).
+    bool printedSheet() const { return m_printedSheet; }
+
+public slots:
+    // The preview window tells whether the sheet went to paper.
+    void uf_setisprintsheet(bool blnstatus) { m_printedSheet = blnstatus; }
+    // The picture of the current line's product.
+    void cmdPicture_Click();
+
+protected:
+    void PrepareForm() override;
+    void ClearData() override;
+    void MoveDb2FM(Recordset& rs) override;
+    bool AcceptDocument() override;
+    bool AcceptDelete() override;
+    bool StoresDocument() const override { return true; }
+    QVariantList writeDocument(RecordWrite& write) override;
+    void removeDocument(RecordWrite& write) override;
+    void AfterAddNew() override;
+    void PrintDocument(const QVariantList& key) override;
+    void ShowLineSet(int set) override;
+    QWidget* FirstField() const override;
+    void Form_KeyDown(int& keyCode, int shift) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildPages();
+    QWidget* page(QTabWidget* tabs, int index) const;
+    void showDocument(const TradingDocument& doc);
+    bool ready() const { return IsLoaded() && !IsFilling(); }
+    bool hasColumn(const char* column) const;
+    void onPersonChanged();
+    void onCreditTermChanged();
+    void onDocnoChanged();
+    void onDescriptionChanged();
+    void onPageShown(QTabWidget* tabs, int index);
+    bool docnoSimilar() const;
+
+    TradingKind m_kind;
+    LookupBox* m_person = nullptr;
+    LookupBox* m_sale = nullptr;
+    LookupBox* m_transport = nullptr;
+    LookupBox* m_transportUnit = nullptr;
+    LinesPage m_lines;
+    TradingDocument m_shown;  // the stored document shown: what the form has no box for
+    int m_linesSet = -1;
+    bool m_printedSheet = false;
+    mutable std::optional<bool> m_docnoSimilar;  // the sales option, read on first use
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The form-level row of each trading document kind: the window it is registered under,
+// its title and rights key, the pages of its two tab controls with their captions, and
+// what its lines page shows. Which header boxes a kind shows follows from its header
+// columns (documents/TradingKinds.h): a box shows when its column is the kind's.
+#include "documents/TradingKinds.h"
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class LineEditor;
+class QWidget;
+
+// The pages of the outer tab control (the document area) and of the inner one.
+enum class OuterPage { Lines, Others, Transfers, Cheques, Ledger };
+enum class InnerPage { Item, Payment, Transport, Remarks };
+
+template <class Page>
+struct TradingTab {
+    Page page;
+    QString caption;      // as the window shows it, blanks included
+    bool enabled = true;  // false: the page is switched off
+};
+
+// What the lines page holds: the widget put on the page and the editor of its lines.
+struct LinesPage {
+    QWidget* widget = nullptr;
+    LineEditor* editor = nullptr;
+    std::function<int()> currentRow;  // the current line, from 1 (0: none)
+};
+using LinesFactory = std::function<LinesPage(TradingKind kind, QWidget* parent)>;
+
+struct TradingFormKind {
+    TradingKind kind;
+    QString windowName;  // "frm_Sal_Salecash": the window's name for the menus and rights
+    QString title;
+    QString rightsKey;  // the menu id whose rights govern the form
+    QString personCaption;
+    QString outerName;  // object name of the outer tab control ("SSTab2" on the sales forms)
+    QString innerName;
+    QVector<TradingTab<OuterPage>> outer;
+    QVector<TradingTab<InnerPage>> inner;
+    LinesFactory lines;  // the lines page of the kind
+};
+
+// Every kind, in TradingKind order.
+const QVector<TradingFormKind>& tradingFormKinds();
+const TradingFormKind& tradingFormKind(TradingKind kind);
