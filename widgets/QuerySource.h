@@ -258,6 +258,13 @@ private:
     // of the anchor's keys too.
     QString beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
                    bool inclusive = false) const;
+    // (sort key, key fields) past (forward) or before the anchor in the present order: one
+    // range of the index on both engines.
+    QString keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                     bool inclusive = false) const;
+    // The rows from the mark (from the first row without one) up to the row of the sort key
+    // and keys, counted on the index in one statement.
+    int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
     // A read row (its sort key last) has the keys of the row at `anchor`.
     bool sameKeys(const Row& read, int anchor) const;
     QVariantList rowKeys(int row) const;
