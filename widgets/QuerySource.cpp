@@ -862,23 +862,42 @@ int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QV
         m_conn->Execute(d.indexRangePlanning(false));
         return n;
     }
-    // SQLite bounds a range by its first column alone: the rows of a sort key between, then
-    // those of the mark's sort key from it on and of the row's before it, each a range whose
-    // end alone is compared at every row.
-    QVector<SqlCondition> parts;
-    SqlCondition between;
-    if (mark) {
-        SqlCondition ties;
-        ties.text = tiesBeyond(true, ties.values, mark->sortKey, mark->keys, true);
-        parts << ties;
-        between.text = keyBeyond(true, between.values, mark->sortKey) + QStringLiteral(" AND ");
-    }
-    between.text += keyBeyond(false, between.values, sortKey);
-    parts << between;
+    // SQLite bounds a range by its first column alone, and compares every row of a range
+    // with its end (a call of the collation each), but none of a range that runs to the end
+    // of the index. Past the rows walked, the rows of greater sort keys are counted so: those
+    // after the row going up (their count taken from all of them), those before it going down.
     SqlCondition ties;
+    if (!mark || (mark == &m_marks.last() && !m_walkDone)) {
+        if (!m_order.ascending) {
+            SqlCondition greater;
+            greater.text = keyBeyond(false, greater.values, sortKey);
+            ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+            return countWhere({greater, ties}) - (mark ? mark->pos : 0);
+        }
+        // Every row less those after it, in one statement; every row is a count of the table
+        // itself when the query is one, which SQLite takes from its pages without the rows.
+        SqlCondition greater;
+        greater.text = keyBeyond(true, greater.values, sortKey);
+        ties.text = tiesBeyond(true, ties.values, sortKey, keys, true);
+        QVariantList values = m_values;
+        QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM (\n%1\n) sv_all)").arg(m_order.base);
+        for (const SqlCondition& w : {greater, ties}) {
+            sql += QStringLiteral(" - (%1)").arg(
+                countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
+            values << m_values << w.values;
+        }
+        return static_cast<int>(toInteger(m_conn->Scalar(sql, values))) - (mark ? mark->pos : 0);
+    }
+    // Within the rows walked: from the mark, the rows of a sort key between, then those of the
+    // mark's sort key from it on and of the row's before it.
+    SqlCondition markTies;
+    markTies.text = tiesBeyond(true, markTies.values, mark->sortKey, mark->keys, true);
+    SqlCondition between;
+    // The values follow the text: each half is made in turn.
+    between.text = keyBeyond(true, between.values, mark->sortKey) + QStringLiteral(" AND ");
+    between.text += keyBeyond(false, between.values, sortKey);
     ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-    parts << ties;
-    return countWhere(parts);
+    return countWhere({markTies, between, ties});
 }
 
 bool QuerySource::sameKeys(const Row& read, int anchor) const {
