@@ -7,7 +7,9 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
+#include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "widgets/QuerySource.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
@@ -103,6 +105,10 @@ Result run(BenchDatabase& db, Size size) {
     const EarlyFinds smallEarly =
         findRightAfterOpening(sql, customerKey(kSmallRows - 1), customerName(kSmallRows * 3 / 4).left(15));
 
+    // Commits reach the disk before the vacuum after the rows, as on a server in use (the test
+    // server does not wait for them): only then can it mark the table's pages all visible, and
+    // the finds count on the index alone.
+    if (conn.dialect().engine() == DbEngine::PostgreSQL) conn.Execute(QStringLiteral("SET synchronous_commit = on"));
     const double fill = msOf([&] { fillCustomers(conn, kSmallRows, rows); });
     r.notes << QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
                    .arg(count(rows))

@@ -453,6 +453,7 @@ public:
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
+    QString indexRangePlanning(bool) const override { return QString(); }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("netsum(%1, %2)").arg(debit, credit);
     }
@@ -603,6 +604,15 @@ public:
     }
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
+    }
+    // Back to the connection's own settings afterwards, those of its connect options included.
+    QString indexRangePlanning(bool on) const override {
+        return on ? QStringLiteral(
+                        "SELECT set_config('enable_seqscan', 'off', false), "
+                        "set_config('enable_sort', 'off', false)")
+                  : QStringLiteral(
+                        "SELECT set_config(name, reset_val, false) FROM pg_settings "
+                        "WHERE name IN ('enable_seqscan', 'enable_sort')");
     }
     QString netSum(const QString& debit, const QString& credit) const override {
         return QStringLiteral("SUM(COALESCE(%1, 0) - COALESCE(%2, 0))").arg(debit, credit);

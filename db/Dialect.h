@@ -167,6 +167,11 @@ public:
     // range of it read the index alone (PostgreSQL reads an expression index alone only
     // when it also carries the columns the expression reads).
     virtual QString sortKeyIndexSuffix(const QStringList& columns) const = 0;
+    // Statements run before (on) and after (off) a count over a long range of such an index,
+    // so that the planner counts on the index in its order rather than reading the table and
+    // working out every row's sort key (its estimate takes no account of the collation's
+    // cost); empty where the engine needs none.
+    virtual QString indexRangePlanning(bool on) const = 0;
     // The exact aggregate of debit less credit over a group, a NULL on either side counting
     // as zero (NULL for an empty group only).
     virtual QString netSum(const QString& debit, const QString& credit) const = 0;

@@ -814,17 +814,11 @@ QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& 
     exprs << m_order.keys;
     QVariantList anchor{sortKey};
     anchor << keys;
-    if (m_conn->dialect().engine() == DbEngine::PostgreSQL && exprs.size() > 1) {
-        // (key, k1, ...) > (a, b, ...): one range of the index on the same columns, which
-        // the planner estimates by its first column (the OR below it takes for a few rows,
-        // and then sorts every row of the range instead of reading the index in order).
-        QStringList marks;
-        for (qsizetype i = 0; i < exprs.size(); ++i) marks << QStringLiteral("?");
-        values << anchor;
-        return QStringLiteral("(%1) %2%3 (%4)")
-            .arg(exprs.join(QStringLiteral(", ")), greater ? QStringLiteral(">") : QStringLiteral("<"),
-                 inclusive ? QStringLiteral("=") : QString(), marks.join(QStringLiteral(", ")));
-    }
+    // PostgreSQL estimates (key, k1, ...) > (a, b, ...) by its first column; the OR below it
+    // takes for a few rows, and then sorts every row of the range instead of reading the index
+    // in order.
+    if (m_conn->dialect().engine() == DbEngine::PostgreSQL && exprs.size() > 1)
+        return keyRange(forward, values, sortKey, keys, inclusive);
     const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     // key >= a AND (key > a OR (key = a AND ...)): the first part bounds an index range,
     // the rest tells the ties apart.
@@ -832,6 +826,78 @@ QString QuerySource::beyond(bool forward, QVariantList& values, const QVariant& 
     const QString chain = keyChain(exprs, anchor, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
     return QStringLiteral("%1%2= ? AND (%3)")
         .arg(m_order.sortKey, greater ? QStringLiteral(" >") : QStringLiteral(" <"), chain);
+}
+
+QString QuerySource::keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                              bool inclusive) const {
+    const bool greater = forward == m_order.ascending;
+    QStringList exprs{m_order.sortKey};
+    exprs << m_order.keys;
+    QStringList marks;
+    for (qsizetype i = 0; i < exprs.size(); ++i) marks << QStringLiteral("?");
+    values << sortKey << keys;
+    return QStringLiteral("(%1) %2%3 (%4)")
+        .arg(exprs.join(QStringLiteral(", ")), greater ? QStringLiteral(">") : QStringLiteral("<"),
+             inclusive ? QStringLiteral("=") : QString(), marks.join(QStringLiteral(", ")));
+}
+
+int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
+    const Dialect& d = m_conn->dialect();
+    if (d.engine() == DbEngine::PostgreSQL) {
+        // One range of the index, (key, k1, ...) from the mark to the row, read in its order.
+        QVariantList values;
+        QString where;
+        if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
+        where += keyRange(false, values, sortKey, keys);
+        const QString count = countOf(
+            QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3").arg(m_order.base, where, pagedOrder(true)));
+        m_conn->Execute(d.indexRangePlanning(true));
+        int n = 0;
+        try {
+            n = static_cast<int>(toInteger(m_conn->Scalar(count, withBase(values))));
+        } catch (...) {
+            m_conn->Execute(d.indexRangePlanning(false));
+            throw;
+        }
+        m_conn->Execute(d.indexRangePlanning(false));
+        return n;
+    }
+    // SQLite bounds a range by its first column alone, and compares every row of a range
+    // with its end (a call of the collation each), but none of a range that runs to the end
+    // of the index. Past the rows walked, the rows of greater sort keys are counted so: those
+    // after the row going up (their count taken from all of them), those before it going down.
+    SqlCondition ties;
+    if (!mark || (mark == &m_marks.last() && !m_walkDone)) {
+        if (!m_order.ascending) {
+            SqlCondition greater;
+            greater.text = keyBeyond(false, greater.values, sortKey);
+            ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+            return countWhere({greater, ties}) - (mark ? mark->pos : 0);
+        }
+        // Every row less those after it, in one statement; every row is a count of the table
+        // itself when the query is one, which SQLite takes from its pages without the rows.
+        SqlCondition greater;
+        greater.text = keyBeyond(true, greater.values, sortKey);
+        ties.text = tiesBeyond(true, ties.values, sortKey, keys, true);
+        QVariantList values = m_values;
+        QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM (\n%1\n) sv_all)").arg(m_order.base);
+        for (const SqlCondition& w : {greater, ties}) {
+            sql += QStringLiteral(" - (%1)").arg(
+                countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
+            values << m_values << w.values;
+        }
+        return static_cast<int>(toInteger(m_conn->Scalar(sql, values))) - (mark ? mark->pos : 0);
+    }
+    // Within the rows walked: from the mark, the rows of a sort key between, then those of the
+    // mark's sort key from it on and of the row's before it.
+    SqlCondition markTies;
+    markTies.text = tiesBeyond(true, markTies.values, mark->sortKey, mark->keys, true);
+    SqlCondition between;
+    // The values follow the text: each half is made in turn.
+    between.text = keyBeyond(true, between.values, mark->sortKey) + QStringLiteral(" AND ");
+    between.text += keyBeyond(false, between.values, sortKey);
+    ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+    return countWhere({markTies, between, ties});
 }
 
 bool QuerySource::sameKeys(const Row& read, int anchor) const {
@@ -1264,38 +1330,24 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     QVariantList keys;
     for (int c : m_order.keyCols) keys << row.value(c);
 
-    // Its place: the rows before it, counted on the index from the nearest mark laid before
-    // it (the marks laid so far are enough: one count spans the rest); without marks, every
-    // row before it.
+    // Its place: the rows before it, one count of a range of the index, from the nearest mark
+    // laid before it (from the first row before any is laid past the first). Keys that repeat
+    // or hold nulls cannot bound a range: the rows are counted by the walk then.
     publishPlaced();
     if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
-    // Each part an index range: the mark and the rows of its sort key after it, those of a
-    // sort key between, and those of the row's sort key before it.
     int at = 0;
-    QVector<SqlCondition> parts;
-    if (const Mark* m = m_keysUnique ? markBefore(sortKey) : nullptr) {
-        at = m->pos;
-        if (m->lastOfKey) {
-            at += 1;
-        } else {
-            SqlCondition ties;
-            ties.text = tiesBeyond(true, ties.values, m->sortKey, m->keys, true);
-            parts << ties;
-        }
-        // The values follow the text: each half is made in turn.
-        SqlCondition between;
-        between.text = keyBeyond(true, between.values, m->sortKey);
-        between.text += QStringLiteral(" AND ") + keyBeyond(false, between.values, sortKey);
-        parts << between;
+    if (m_keysUnique && !m_marks.isEmpty()) {
+        // From the first row no lower bound is needed.
+        const Mark* m = markBefore(sortKey);
+        if (m && m->pos == 0) m = nullptr;
+        at = (m ? m->pos : 0) + countBefore(m, sortKey, keys);
     } else {
         SqlCondition before;
         before.text = keyBeyond(false, before.values, sortKey);
-        parts << before;
+        SqlCondition ties;
+        ties.text = tiesBeyond(false, ties.values, sortKey, keys);
+        at = countWhere({before, ties});
     }
-    SqlCondition ties;
-    ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-    parts << ties;
-    at += countWhere(parts);
     if (at + m_batch >= m_rows.size() && !m_walkDone) {
         // Past the rows placed so far: the list holds the rows up to it and the page after it.
         QVariantList values;

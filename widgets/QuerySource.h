@@ -11,9 +11,10 @@
 // A mark is every thousandth row of the order with its place; the marks are laid in idle
 // time, or as far as a move needs them, and the last one gives the count. The order is the
 // case-blind sort key of the dialect, then the key fields, so an index on that key serves
-// every page, and FindText places a row by one count on the index from the nearest mark
-// laid before it (from the first row before any is laid), the rows up to it and a page
-// after it taking their places at once.
+// every page, and FindText places a row by one count on the index, also before any mark is
+// laid: from the nearest mark before it within the rows walked; past them, from the first
+// row (SQLite counts the rows of greater sort keys instead, a range it need not compare at
+// every row). The rows up to it and a page after it take their places at once.
 #include "core/SqlCondition.h"
 
 #include <QAbstractTableModel>
@@ -258,6 +259,13 @@ private:
     // of the anchor's keys too.
     QString beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
                    bool inclusive = false) const;
+    // (sort key, key fields) past (forward) or before the anchor in the present order: one
+    // range of the index on both engines.
+    QString keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
+                     bool inclusive = false) const;
+    // The rows from the mark (from the first row without one) up to the row of the sort key
+    // and keys, counted on the index in one statement.
+    int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
     // A read row (its sort key last) has the keys of the row at `anchor`.
     bool sameKeys(const Row& read, int anchor) const;
     QVariantList rowKeys(int row) const;

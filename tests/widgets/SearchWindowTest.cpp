@@ -1043,6 +1043,66 @@ TEST_P(PagedSearchTest, TypingBeforeTheIdleWorkFindsTheRowOrNothing) {
     }
 }
 
+// Before the idle work, and with part of the rows walked, a find places its row by a count
+// on the index: the row at that place is the first in the order, either way, whose name
+// starts with the text, rows on both sides of the marks laid so far included, and the walk
+// then places every row where the find did.
+TEST_P(PagedSearchTest, AFindBeforeOrDuringTheWalkPlacesTheRowWhereTheWalkDoes) {
+    for (bool ascending : {true, false}) {
+        QStringList ids, names;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, name FROM tb_ar_person ORDER BY %1%2, id%2")
+                                     .arg(conn.dialect().textSortKey(QStringLiteral("name")),
+                                          ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+        while (q.next()) {
+            ids << q.value(0).toString();
+            names << q.value(1).toString();
+        }
+        q.finish();
+        ASSERT_EQ(ids.size(), total);
+        const auto firstStartingWith = [&](const QString& text) {
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].startsWith(text, Qt::CaseInsensitive)) return i;
+            return -1;
+        };
+        for (int walked : {0, 1500}) {
+            QuerySource a;
+            openKeyed(a, QStringLiteral("ID"), QStringLiteral("SELECT id, name FROM tb_ar_person"));
+            a.Sort(1, ascending);
+            ASSERT_TRUE(a.IsPaged());
+            if (walked > 0) {
+                ASSERT_TRUE(a.EnsureRow(walked));
+            }
+            QVector<int> places;
+            for (int target : {1, 999, 1000, 1001, 1499, 1502, total / 2, total - 2, total - 1}) {
+                // Texts with a letter whose case lies beyond ASCII are looked for row by row.
+                while (names[target].contains(QStringLiteral("ber"))) ++target;
+                const QString text = names[target].toUpper();
+                SCOPED_TRACE((text + QStringLiteral(" walked %1%2")
+                                         .arg(walked)
+                                         .arg(ascending ? QString() : QStringLiteral(" descending")))
+                                 .toStdString());
+                const int expected = firstStartingWith(text);
+                const int at = a.FindText(1, text, false);
+                EXPECT_EQ(at, expected);
+                EXPECT_FALSE(a.IsCountKnown());
+                if (at >= 0) {
+                    EXPECT_EQ(textFromDb(a.ValueAt(at, 0)), ids[expected]);
+                }
+                places << at;
+            }
+            a.FetchAll();
+            ASSERT_EQ(a.rowCount(), total);
+            for (int at : places) {
+                if (at >= 0) {
+                    EXPECT_EQ(textFromDb(a.ValueAt(at, 0)), ids[at]) << at;
+                }
+            }
+            EXPECT_EQ(a.FindText(1, names[total - 1] + QStringLiteral("~"), false), -1);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // A condition with bound values narrows every statement of a long list: its pages, its count,
 // the walk and the finds.
 TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
