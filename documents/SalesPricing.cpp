@@ -43,20 +43,22 @@ std::optional<ProductFacts> SalesPricer::product(const QString& productId, const
 std::optional<ProductFacts> SalesPricer::product(const QString& productId, int level) {
     checkLevel(level, QString());
     static const QString sql = QStringLiteral(
-        "SELECT p.productid, p.productname, p.vattype, p.default_unit, p.sale_flag, x.desc_1, x.desc_2, "
-        "x.desc_3, x.desc_4, x.desc_5, d.sale_price_level1, d.sale_price_level2, d.sale_price_level3 "
-        "FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid "
+        "SELECT p.productid, p.productname, p.vattype, p.default_unit, "
+        "CASE WHEN p.sale_flag = 'Y' THEN 1 ELSE 0 END, x.desc_1, x.desc_2, x.desc_3, x.desc_4, x.desc_5, "
+        "CASE CAST(? AS INTEGER) WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN d.sale_price_level2 WHEN 3 THEN "
+        "d.sale_price_level3 "
+        "END FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid "
         "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = p.productid WHERE p.productid = ?");
-    ReusedQuery q = m_conn.QueryReused(sql, {productId});
+    ReusedQuery q = m_conn.QueryReused(sql, {level, productId});
     if (!q->next()) return std::nullopt;
     ProductFacts f;
     f.productId = q->value(0).toString();
     f.name = q->value(1).toString();
     f.vatMark = q->value(2).toString();
     f.unit = q->value(3).toString();
-    const bool describe = q->value(4).toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    const bool describe = toInteger(q->value(4)) == 1;
     for (int i = 0; i < 5; ++i) f.descriptions << (describe ? q->value(5 + i).toString() : QString());
-    f.levelPrice = priceAt(*q, 10, level);
+    f.levelPrice = decimalFromDb(q->value(10));
     return f;
 }
 
@@ -81,39 +83,26 @@ LinePrice SalesPricer::price(const QDate& date, const QString& customerId, const
 LinePrice SalesPricer::price(const QDate& date, const QString& customerId, int level, const QString& productId,
                              const Decimal& quantity) {
     checkLevel(level, customerId);
-    // The level prices and every rule that holds the quantity and the date, in one round
-    // trip: one row per rule, or one row without a rule.
+    // The level price and the rule that applies, in one round trip: of the rules that hold
+    // the quantity and the date, the latest start, then the narrowest quantity band, then
+    // the highest row.
     static const QString sql = QStringLiteral(
-        "SELECT d.productid, d.sale_price_level1, d.sale_price_level2, d.sale_price_level3, "
-        "s.productid, s.pricesale, s.discount, s.BDate, s.BQty, s.NQty, s.rowitem "
+        "SELECT d.productid, "
+        "CASE CAST(? AS INTEGER) WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN d.sale_price_level2 WHEN 3 THEN "
+        "d.sale_price_level3 "
+        "END, s.productid, s.pricesale, s.discount "
         "FROM (SELECT 1 AS one) o "
         "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = ? "
         "LEFT OUTER JOIN tb_sal_pricelist_sub s ON s.productid = ? AND s.personid = ? "
         "AND (? BETWEEN s.BQty AND s.NQty) AND (? BETWEEN s.BDate AND s.NDate) "
-        "AND EXISTS (SELECT 1 FROM tb_sal_pricelist p WHERE p.productid = s.productid)");
-    ReusedQuery q = m_conn.QueryReused(sql, {productId, productId, customerId, QVariant::fromValue(quantity), date});
-    LinePrice best;
-    LinePrice level0;
-    QDate bestStart;
-    Decimal bestBand;
-    qint64 bestRow = 0;
-    while (q->next()) {
-        if (level0.source == PriceSource::None && !q->value(0).isNull())
-            level0 = {PriceSource::Level, priceAt(*q, 1, level), Decimal()};
-        if (q->value(4).isNull()) continue;
-        // The latest start, then the narrowest quantity band, then the highest row.
-        const QDate start = dateFromDb(q->value(7));
-        const Decimal band = decimalFromDb(q->value(9)) - decimalFromDb(q->value(8));
-        const qint64 row = toInteger(q->value(10));
-        const bool better = best.source != PriceSource::Rule || start > bestStart ||
-                            (start == bestStart && (band < bestBand || (band == bestBand && row > bestRow)));
-        if (!better) continue;
-        bestStart = start;
-        bestBand = band;
-        bestRow = row;
-        best = {PriceSource::Rule, decimalFromDb(q->value(5)), decimalFromDb(q->value(6))};
-    }
-    return best.source == PriceSource::Rule ? best : level0;
+        "AND EXISTS (SELECT 1 FROM tb_sal_pricelist p WHERE p.productid = s.productid) "
+        "ORDER BY s.BDate DESC, s.NQty - s.BQty ASC, s.rowitem DESC LIMIT 1");
+    ReusedQuery q =
+        m_conn.QueryReused(sql, {level, productId, productId, customerId, QVariant::fromValue(quantity), date});
+    if (!q->next()) return {};
+    if (!q->value(2).isNull()) return {PriceSource::Rule, decimalFromDb(q->value(3)), decimalFromDb(q->value(4))};
+    if (q->value(0).isNull()) return {};
+    return {PriceSource::Level, decimalFromDb(q->value(1)), Decimal()};
 }
 
 Decimal SalesPricer::packSize(const QString& productId) {
