@@ -171,7 +171,7 @@ Typing timeTyping(Connection& conn, int products, int count) {
 }
 
 Figure typingFigure(int products, const Typing& t, int count) {
-    return {QStringLiteral("%1 lines typed, %2 products").arg(count).arg(products),
+    return {QStringLiteral("%1 lines typed, %2 products").arg(bench::count(count), bench::count(products)),
             t.lines,
             {{QStringLiteral("two bare look-ups a line"), t.bare}}};
 }
