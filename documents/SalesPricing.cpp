@@ -47,7 +47,8 @@ std::optional<ProductFacts> SalesPricer::product(const QString& productId, int l
         "CASE WHEN p.sale_flag = 'Y' THEN 1 ELSE 0 END, x.desc_1, x.desc_2, x.desc_3, x.desc_4, x.desc_5, "
         "CASE CAST(? AS INTEGER) WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN d.sale_price_level2 WHEN 3 THEN "
         "d.sale_price_level3 "
-        "END FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid "
+        "END FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid AND p.sale_flag = "
+        "'Y' "
         "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = p.productid WHERE p.productid = ?");
     ReusedQuery q = m_conn.QueryReused(sql, {level, productId});
     if (!q->next()) return std::nullopt;
