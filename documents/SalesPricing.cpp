@@ -6,6 +6,7 @@
 #include "documents/SalesTotals.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <utility>
 
@@ -20,6 +21,8 @@ void checkLevel(qint64 level, const QString& customerId) {
         throw SvError(SvError::InvalidCall,
                       QStringLiteral("Price level %1 of customer %2 is not 0 to 3").arg(level).arg(customerId));
 }
+
+constexpr char16_t kSeparator = 0x1f;
 
 // The price of a level from the three level columns starting at `first`; 0 for level 0.
 Decimal priceAt(QSqlQuery& q, int first, int level) {
@@ -42,24 +45,33 @@ std::optional<ProductFacts> SalesPricer::product(const QString& productId, const
 
 std::optional<ProductFacts> SalesPricer::product(const QString& productId, int level) {
     checkLevel(level, QString());
-    static const QString sql = QStringLiteral(
-        "SELECT p.productid, p.productname, p.vattype, p.default_unit, "
-        "CASE WHEN p.sale_flag = 'Y' THEN 1 ELSE 0 END, x.desc_1, x.desc_2, x.desc_3, x.desc_4, x.desc_5, "
-        "CASE CAST(? AS INTEGER) WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN d.sale_price_level2 WHEN 3 THEN "
-        "d.sale_price_level3 "
-        "END FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid AND p.sale_flag = "
-        "'Y' "
-        "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = p.productid WHERE p.productid = ?");
+    // The product's texts come joined in one column by a unit separator (a character no
+    // code, name or description holds): each column read costs more than the joining.
+    static const QString sql = [] {
+        const QString sep = QStringLiteral(" || '%1' || ").arg(QChar(kSeparator));
+        QStringList texts;
+        for (const char* c : {"p.productid", "p.productname", "p.vattype", "p.default_unit", "x.desc_1", "x.desc_2",
+                              "x.desc_3", "x.desc_4", "x.desc_5"})
+            texts << QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(c));
+        return QStringLiteral(
+                   "SELECT %1, CASE CAST(? AS INTEGER) WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN "
+                   "d.sale_price_level2 WHEN 3 THEN d.sale_price_level3 END "
+                   "FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid "
+                   "AND p.sale_flag = 'Y' LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = p.productid "
+                   "WHERE p.productid = ?")
+            .arg(texts.join(sep));
+    }();
     ReusedQuery q = m_conn.QueryReused(sql, {level, productId});
     if (!q->next()) return std::nullopt;
+    const QStringList texts = q->value(0).toString().split(QChar(kSeparator));
+    if (texts.size() != 9) throw SvError(SvError::InvalidCall, QStringLiteral("A product text holds a unit separator"));
     ProductFacts f;
-    f.productId = q->value(0).toString();
-    f.name = q->value(1).toString();
-    f.vatMark = q->value(2).toString();
-    f.unit = q->value(3).toString();
-    const bool describe = toInteger(q->value(4)) == 1;
-    for (int i = 0; i < 5; ++i) f.descriptions << (describe ? q->value(5 + i).toString() : QString());
-    f.levelPrice = decimalFromDb(q->value(10));
+    f.productId = texts[0];
+    f.name = texts[1];
+    f.vatMark = texts[2];
+    f.unit = texts[3];
+    f.descriptions = texts.mid(4);
+    f.levelPrice = decimalFromDb(q->value(1));
     return f;
 }
 
@@ -88,10 +100,10 @@ LinePrice SalesPricer::price(const QDate& date, const QString& customerId, int l
     // the quantity and the date, the latest start, then the narrowest quantity band, then
     // the highest row.
     static const QString sql = QStringLiteral(
-        "SELECT d.productid, "
-        "CASE CAST(? AS INTEGER) WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN d.sale_price_level2 WHEN 3 THEN "
-        "d.sale_price_level3 "
-        "END, s.productid, s.pricesale, s.discount "
+        "SELECT CASE WHEN s.productid IS NOT NULL THEN 1 WHEN d.productid IS NOT NULL THEN 2 ELSE 0 END, "
+        "CASE WHEN s.productid IS NOT NULL THEN s.pricesale ELSE CASE CAST(? AS INTEGER) "
+        "WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN d.sale_price_level2 WHEN 3 THEN d.sale_price_level3 END END, "
+        "CASE WHEN s.productid IS NOT NULL THEN s.discount END "
         "FROM (SELECT 1 AS one) o "
         "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = ? "
         "LEFT OUTER JOIN tb_sal_pricelist_sub s ON s.productid = ? AND s.personid = ? "
@@ -101,9 +113,14 @@ LinePrice SalesPricer::price(const QDate& date, const QString& customerId, int l
     ReusedQuery q =
         m_conn.QueryReused(sql, {level, productId, productId, customerId, QVariant::fromValue(quantity), date});
     if (!q->next()) return {};
-    if (!q->value(2).isNull()) return {PriceSource::Rule, decimalFromDb(q->value(3)), decimalFromDb(q->value(4))};
-    if (q->value(0).isNull()) return {};
-    return {PriceSource::Level, decimalFromDb(q->value(1)), Decimal()};
+    switch (toInteger(q->value(0))) {
+        case 1:
+            return {PriceSource::Rule, decimalFromDb(q->value(1)), decimalFromDb(q->value(2))};
+        case 2:
+            return {PriceSource::Level, decimalFromDb(q->value(1)), Decimal()};
+        default:
+            return {};
+    }
 }
 
 Decimal SalesPricer::packSize(const QString& productId) {

@@ -179,6 +179,11 @@ TEST_P(SalesPricingTest, ProductEntryFillsTheLine) {
     EXPECT_EQ(l.amount(Quantity), Decimal());
     EXPECT_EQ(l.amount(Amount), Decimal());
     EXPECT_FALSE(isCounted(l));
+
+    // A text holding the unit separator the look-up joins the texts by is refused.
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('SEP', ?)"),
+                 {QStringLiteral("a") + QChar(0x1f) + QStringLiteral("b")});
+    EXPECT_THROW(fillProduct(pricer, ctx, l, QStringLiteral("SEP")), SvError);
 }
 
 TEST_P(SalesPricingTest, AChangedQuantityTakesThePriceListWhereTheDocumentAsks) {
