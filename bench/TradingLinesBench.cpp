@@ -14,6 +14,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <utility>
+
 namespace bench {
 
 namespace {
@@ -23,6 +26,18 @@ using namespace sales;
 
 const QDate kDate(2026, 5, 15);
 constexpr int kDocumentLines = 200;
+
+// The fastest of five runs of each of two calls, run in turn, so that a busy moment of
+// the machine weighs on both alike.
+std::pair<double, double> fastestInTurn(const std::function<void()>& a, const std::function<void()>& b) {
+    double fa = 1e300;
+    double fb = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        fa = std::min(fa, msOf(a));
+        fb = std::min(fb, msOf(b));
+    }
+    return {fa, fb};
+}
 
 QString numbers(int from, int to) {
     return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
@@ -74,7 +89,9 @@ void analyze(Connection& conn) {
         conn.Execute(QStringLiteral("ANALYZE %1").arg(QLatin1String(table)));
 }
 
-// The k-th typed line: a product and a customer; every second one has a rule for the pair.
+// The k-th typed line: documents of 20 lines, each for one customer; every second line
+// is of a product with a rule for the customer.
+constexpr int kLinesPerDocument = 20;
 struct Typed {
     QString product;
     QString customer;
@@ -84,8 +101,8 @@ QVector<Typed> typedLines(int products, int count) {
     QVector<Typed> out;
     const int customers = products / 10;
     for (int k = 0; k < count; ++k) {
-        const int p = int((qint64(k) * 7919) % products);
-        const int c = k % 2 == 0 ? p % customers : (p + 1) % customers;
+        const int c = (k / kLinesPerDocument * 37) % customers;
+        const int p = (k % 2 == 0 ? c : (c + 1) % customers) + customers * ((k * 7) % 10);
         out << Typed{productCode(p), customerCode(c), Decimal(1 + k % 40)};
     }
     return out;
@@ -110,9 +127,13 @@ Typing timeTyping(Connection& conn, int products, int count) {
     DocumentLines lines(kDocumentLines, blankLine(salesLineDescriptor()));
     Decimal grand;
     auto typeAll = [&] {
+        SalesLineContext ctx;
         for (int k = 0; k < input.size(); ++k) {
             const Typed& t = input[k];
-            const SalesLineContext ctx{kDate, t.customer, true, true, std::nullopt};
+            if (k % kLinesPerDocument == 0) {  // the document's customer chosen
+                ctx = {kDate, t.customer, true, true, std::nullopt};
+                ctx.customerLevel = pricer.customerLevel(t.customer);
+            }
             DocumentLine& line = lines[k % kDocumentLines];
             require(fillProduct(pricer, ctx, line, t.product), QStringLiteral("product %1 not found").arg(t.product));
             setQuantity(pricer, ctx, line, t.quantity);
@@ -120,31 +141,37 @@ Typing timeTyping(Connection& conn, int products, int count) {
             grand = doc.totals().grandTotal;
         }
     };
-    typeAll();  // warm up
-    Typing t;
-    t.lines = fastestMsOf(typeAll);
-    require(grand == salesTotals(lines, doc.terms()).grandTotal,
-            QStringLiteral("the kept totals differ from a computation over the typed lines"));
-
     int found = 0;
+    Decimal read;
     auto bareAll = [&] {
         found = 0;
         for (const Typed& typed : input) {
             ReusedQuery p = conn.QueryReused(kBareProduct, {typed.product});
-            if (p->next()) ++found;
+            if (p->next()) {
+                ++found;
+                read = Decimal(p->value(0).toString().size() + p->value(1).toString().size() +
+                               p->value(2).toString().size());
+            }
             ReusedQuery r = conn.QueryReused(
                 kBareRule, {typed.product, typed.customer, QVariant::fromValue(typed.quantity), kDate});
-            if (r->next()) ++found;
+            if (r->next()) {
+                ++found;
+                read = decimalFromDb(r->value(0)) + decimalFromDb(r->value(1));
+            }
         }
     };
+    typeAll();  // warm up
     bareAll();
-    t.bare = fastestMsOf(bareAll);
+    Typing t;
+    std::tie(t.lines, t.bare) = fastestInTurn(typeAll, bareAll);
+    require(grand == salesTotals(lines, doc.terms()).grandTotal,
+            QStringLiteral("the kept totals differ from a computation over the typed lines"));
     require(found == count + (count + 1) / 2, QStringLiteral("%1 rows found by the bare look-ups").arg(found));
     return t;
 }
 
 Figure typingFigure(int products, const Typing& t, int count) {
-    return {QStringLiteral("%1 lines typed, %2 products").arg(count).arg(products),
+    return {QStringLiteral("%1 lines typed, %2 products").arg(bench::count(count), bench::count(products)),
             t.lines,
             {{QStringLiteral("two bare look-ups a line"), t.bare}}};
 }
@@ -198,7 +225,7 @@ Result run(BenchDatabase& db, Size size) {
     }
     SalesTotals doc;
     doc.load(lines, TotalsTerms{});
-    const QString customer = input[1].customer;
+    const QString customer = input[kLinesPerDocument].customer;
     DocumentLines repriced;
     int changed = 0;
     auto reprice = [&] {
@@ -206,20 +233,23 @@ Result run(BenchDatabase& db, Size size) {
         changed = int(repriceLines(pricer, kDate, customer, repriced).size());
         doc.setLines(repriced);
     };
-    reprice();
-    const double repriceMs = fastestMsOf(reprice);
-    require(changed == kDocumentLines, QStringLiteral("%1 lines repriced").arg(changed));
     int found = 0;
+    Decimal read;
     auto bareRules = [&] {
         found = 0;
         for (const DocumentLine& l : lines) {
             ReusedQuery q = conn.QueryReused(
                 kBareRule, {l.text(ProductCode), customer, QVariant::fromValue(l.amount(Quantity)), kDate});
-            if (q->next()) ++found;
+            if (q->next()) {
+                ++found;
+                read = decimalFromDb(q->value(0)) + decimalFromDb(q->value(1));
+            }
         }
     };
+    reprice();
     bareRules();
-    const double bareRulesMs = fastestMsOf(bareRules);
+    const auto [repriceMs, bareRulesMs] = fastestInTurn(reprice, bareRules);
+    require(changed == kDocumentLines, QStringLiteral("%1 lines repriced").arg(changed));
     r.figures << Figure{QStringLiteral("repricing %1 lines for another customer").arg(kDocumentLines),
                         repriceMs,
                         {{QStringLiteral("%1 bare look-ups of their rules").arg(kDocumentLines), bareRulesMs}}};
@@ -234,22 +264,23 @@ Result run(BenchDatabase& db, Size size) {
         variants << l;
     }
     Decimal grand;
-    const double editMs = fastestMsOf([&] {
+    auto editAll = [&] {
         for (int k = 0; k < edits; ++k) {
             doc.setLine(k % kDocumentLines, variants[k % variants.size()]);
             grand = doc.totals().grandTotal;
         }
-    });
+    };
     QVector<Decimal> amounts;
     for (const DocumentLine& l : repriced) amounts << l.amount(Amount);
     Decimal sum;
-    const double sumMs = fastestMsOf([&] {
+    auto sumAll = [&] {
         for (int k = 0; k < edits; ++k) {
             amounts[k % kDocumentLines] = variants[k % variants.size()].amount(Amount);
             sum = Decimal();
             for (const Decimal& a : amounts) sum += a;
         }
-    });
+    };
+    const auto [editMs, sumMs] = fastestInTurn(editAll, sumAll);
     require(sum == doc.totals().total, QStringLiteral("the bare sum differs from the document total"));
     require(!grand.isZero(), QStringLiteral("no grand total"));
     r.figures << Figure{

@@ -6,6 +6,9 @@
 #include "documents/SalesTotals.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <utility>
 
 using namespace salesline;
 
@@ -13,89 +16,111 @@ namespace sales {
 
 namespace {
 
-// The customer's level from a pricesale_level value: NULL (no customer) is 0.
-int levelOf(const QVariant& value, const QString& customerId) {
-    const qint64 level = value.isNull() ? 0 : toInteger(value);
+void checkLevel(qint64 level, const QString& customerId) {
     if (level < 0 || level > 3)
         throw SvError(SvError::InvalidCall,
                       QStringLiteral("Price level %1 of customer %2 is not 0 to 3").arg(level).arg(customerId));
-    return int(level);
 }
 
-// The price of a level from the three level columns starting at `first`.
+constexpr char16_t kSeparator = 0x1f;
+
+// The price of a level from the three level columns starting at `first`; 0 for level 0.
 Decimal priceAt(QSqlQuery& q, int first, int level) {
     return level == 0 ? Decimal() : decimalFromDb(q.value(first + level - 1));
 }
 
-const QString kLevelOfCustomer = QStringLiteral("(SELECT a.pricesale_level FROM tb_ar_person a WHERE a.id = ?)");
-
 }  // namespace
 
+int SalesPricer::customerLevel(const QString& customerId) {
+    ReusedQuery q =
+        m_conn.QueryReused(QStringLiteral("SELECT pricesale_level FROM tb_ar_person WHERE id = ?"), {customerId});
+    const qint64 level = q->next() && !q->value(0).isNull() ? toInteger(q->value(0)) : 0;
+    checkLevel(level, customerId);
+    return int(level);
+}
+
 std::optional<ProductFacts> SalesPricer::product(const QString& productId, const QString& customerId) {
-    static const QString sql =
-        QStringLiteral(
-            "SELECT p.productid, p.productname, p.vattype, p.default_unit, p.sale_flag, x.desc_1, x.desc_2, "
-            "x.desc_3, x.desc_4, x.desc_5, d.sale_price_level1, d.sale_price_level2, d.sale_price_level3, %1 "
-            "FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid "
-            "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = p.productid WHERE p.productid = ?")
-            .arg(kLevelOfCustomer);
-    ReusedQuery q = m_conn.QueryReused(sql, {customerId, productId});
+    return product(productId, customerLevel(customerId));
+}
+
+std::optional<ProductFacts> SalesPricer::product(const QString& productId, int level) {
+    checkLevel(level, QString());
+    // The product's texts come joined in one column by a unit separator (a character no
+    // code, name or description holds): each column read costs more than the joining.
+    static const QString sql = [] {
+        const QString sep = QStringLiteral(" || '%1' || ").arg(QChar(kSeparator));
+        QStringList texts;
+        for (const char* c : {"p.productid", "p.productname", "p.vattype", "p.default_unit", "x.desc_1", "x.desc_2",
+                              "x.desc_3", "x.desc_4", "x.desc_5"})
+            texts << QStringLiteral("COALESCE(%1, '')").arg(QLatin1String(c));
+        return QStringLiteral(
+                   "SELECT %1, CASE CAST(? AS INTEGER) WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN "
+                   "d.sale_price_level2 WHEN 3 THEN d.sale_price_level3 END "
+                   "FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid "
+                   "AND p.sale_flag = 'Y' LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = p.productid "
+                   "WHERE p.productid = ?")
+            .arg(texts.join(sep));
+    }();
+    ReusedQuery q = m_conn.QueryReused(sql, {level, productId});
     if (!q->next()) return std::nullopt;
+    const QStringList texts = q->value(0).toString().split(QChar(kSeparator));
+    if (texts.size() != 9) throw SvError(SvError::InvalidCall, QStringLiteral("A product text holds a unit separator"));
     ProductFacts f;
-    f.productId = q->value(0).toString();
-    f.name = q->value(1).toString();
-    f.vatMark = q->value(2).toString();
-    f.unit = q->value(3).toString();
-    const bool describe = q->value(4).toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-    for (int i = 0; i < 5; ++i) f.descriptions << (describe ? q->value(5 + i).toString() : QString());
-    f.levelPrice = priceAt(*q, 10, levelOf(q->value(13), customerId));
+    f.productId = texts[0];
+    f.name = texts[1];
+    f.vatMark = texts[2];
+    f.unit = texts[3];
+    f.descriptions = texts.mid(4);
+    f.levelPrice = decimalFromDb(q->value(1));
     return f;
 }
 
 Decimal SalesPricer::levelPrice(const QString& customerId, const QString& productId) {
-    static const QString sql = QStringLiteral(
-                                   "SELECT d.sale_price_level1, d.sale_price_level2, d.sale_price_level3, %1 "
-                                   "FROM tb_ic_product_detail d WHERE d.productid = ?")
-                                   .arg(kLevelOfCustomer);
-    ReusedQuery q = m_conn.QueryReused(sql, {customerId, productId});
-    if (!q->next()) {
-        // Still refuse a customer whose level is out of range.
-        ReusedQuery l =
-            m_conn.QueryReused(QStringLiteral("SELECT pricesale_level FROM tb_ar_person WHERE id = ?"), {customerId});
-        if (l->next()) levelOf(l->value(0), customerId);
-        return Decimal();
-    }
-    return priceAt(*q, 0, levelOf(q->value(3), customerId));
+    return levelPrice(customerLevel(customerId), productId);
+}
+
+Decimal SalesPricer::levelPrice(int level, const QString& productId) {
+    checkLevel(level, QString());
+    if (level == 0) return Decimal();
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT sale_price_level1, sale_price_level2, sale_price_level3 "
+                                                      "FROM tb_ic_product_detail WHERE productid = ?"),
+                                       {productId});
+    return q->next() ? priceAt(*q, 0, level) : Decimal();
 }
 
 LinePrice SalesPricer::price(const QDate& date, const QString& customerId, const QString& productId,
                              const Decimal& quantity) {
-    // The rule (kind 1) and the level prices (kind 2) in one round trip.
+    return price(date, customerId, customerLevel(customerId), productId, quantity);
+}
+
+LinePrice SalesPricer::price(const QDate& date, const QString& customerId, int level, const QString& productId,
+                             const Decimal& quantity) {
+    checkLevel(level, customerId);
+    // The level price and the rule that applies, in one round trip: of the rules that hold
+    // the quantity and the date, the latest start, then the narrowest quantity band, then
+    // the highest row.
     static const QString sql = QStringLiteral(
-                                   "SELECT 1, r.pricesale, r.discount, NULL, NULL FROM ("
-                                   "SELECT s.pricesale, s.discount FROM tb_sal_pricelist_sub s "
-                                   "INNER JOIN tb_sal_pricelist p ON p.productid = s.productid "
-                                   "WHERE s.productid = ? AND s.personid = ? AND (? BETWEEN s.BQty AND s.NQty) "
-                                   "AND (? BETWEEN s.BDate AND s.NDate) "
-                                   "ORDER BY s.BDate DESC, s.NQty - s.BQty ASC, s.rowitem DESC LIMIT 1) r "
-                                   "UNION ALL "
-                                   "SELECT 2, d.sale_price_level1, d.sale_price_level2, d.sale_price_level3, %1 "
-                                   "FROM tb_ic_product_detail d WHERE d.productid = ?")
-                                   .arg(kLevelOfCustomer);
+        "SELECT CASE WHEN s.productid IS NOT NULL THEN 1 WHEN d.productid IS NOT NULL THEN 2 ELSE 0 END, "
+        "CASE WHEN s.productid IS NOT NULL THEN s.pricesale ELSE CASE CAST(? AS INTEGER) "
+        "WHEN 1 THEN d.sale_price_level1 WHEN 2 THEN d.sale_price_level2 WHEN 3 THEN d.sale_price_level3 END END, "
+        "CASE WHEN s.productid IS NOT NULL THEN s.discount END "
+        "FROM (SELECT 1 AS one) o "
+        "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = ? "
+        "LEFT OUTER JOIN tb_sal_pricelist_sub s ON s.productid = ? AND s.personid = ? "
+        "AND (? BETWEEN s.BQty AND s.NQty) AND (? BETWEEN s.BDate AND s.NDate) "
+        "AND EXISTS (SELECT 1 FROM tb_sal_pricelist p WHERE p.productid = s.productid) "
+        "ORDER BY s.BDate DESC, s.NQty - s.BQty ASC, s.rowitem DESC LIMIT 1");
     ReusedQuery q =
-        m_conn.QueryReused(sql, {productId, customerId, QVariant::fromValue(quantity), date, customerId, productId});
-    LinePrice rule;
-    LinePrice level;
-    while (q->next()) {
-        if (toInteger(q->value(0)) == 1) {
-            rule = {PriceSource::Rule, decimalFromDb(q->value(1)), decimalFromDb(q->value(2))};
-        } else {
-            level = {PriceSource::Level, priceAt(*q, 1, levelOf(q->value(4), customerId)), Decimal()};
-        }
+        m_conn.QueryReused(sql, {level, productId, productId, customerId, QVariant::fromValue(quantity), date});
+    if (!q->next()) return {};
+    switch (toInteger(q->value(0))) {
+        case 1:
+            return {PriceSource::Rule, decimalFromDb(q->value(1)), decimalFromDb(q->value(2))};
+        case 2:
+            return {PriceSource::Level, decimalFromDb(q->value(1)), Decimal()};
+        default:
+            return {};
     }
-    if (rule.source == PriceSource::Rule) return rule;
-    if (level.source == PriceSource::None) levelPrice(customerId, productId);  // refuses a bad level
-    return level;
 }
 
 Decimal SalesPricer::packSize(const QString& productId) {
@@ -114,12 +139,13 @@ Decimal SalesPricer::transportRate(const QString& transportId, const QString& un
 // ---- lines ---------------------------------------------------------------------------------
 
 bool fillProduct(SalesPricer& pricer, const SalesLineContext& ctx, DocumentLine& line, const QString& code) {
-    const std::optional<ProductFacts> f = pricer.product(code, ctx.customerId);
+    const int level = ctx.customerLevel ? *ctx.customerLevel : pricer.customerLevel(ctx.customerId);
+    const std::optional<ProductFacts> f = pricer.product(code, level);
     static const DocumentLine kBlank = blankLine(salesLineDescriptor());
     DocumentLine filled = kBlank;
     if (!f) {
         filled.setText(ProductCode, code);
-        line = filled;
+        line = std::move(filled);
         return false;
     }
     filled.setText(ProductCode, f->productId);
@@ -130,7 +156,7 @@ bool fillProduct(SalesPricer& pricer, const SalesLineContext& ctx, DocumentLine&
     filled.setAmount(Price, ctx.priceOnEntry ? f->levelPrice : Decimal());
     for (int i = 0; i < 5; ++i) filled.setText(Desc1 + i, f->descriptions.value(i));
     computeLineAmount(filled);
-    line = filled;
+    line = std::move(filled);
     return true;
 }
 
@@ -139,29 +165,31 @@ bool setQuantity(SalesPricer& pricer, const SalesLineContext& ctx, DocumentLine&
     DocumentLine changed = line;
     changed.setAmount(Quantity, quantity);
     if (ctx.priceOnQuantity) {
-        const LinePrice p = pricer.price(ctx.date, ctx.customerId, line.text(ProductCode), quantity);
+        const int level = ctx.customerLevel ? *ctx.customerLevel : pricer.customerLevel(ctx.customerId);
+        const LinePrice p = pricer.price(ctx.date, ctx.customerId, level, line.text(ProductCode), quantity);
         changed.setAmount(Price, p.price);
         changed.setAmount(Discount, p.discount);
     }
     computeLineAmount(changed);
-    line = changed;
+    line = std::move(changed);
     return true;
 }
 
 QVector<int> repriceLines(SalesPricer& pricer, const QDate& date, const QString& customerId, DocumentLines& lines) {
+    const int level = pricer.customerLevel(customerId);
     DocumentLines changed = lines;
     QVector<int> rows;
     for (int i = 0; i < changed.size(); ++i) {
         DocumentLine& l = changed[i];
         if (!isCounted(l)) continue;
-        const LinePrice p = pricer.price(date, customerId, l.text(ProductCode), l.amount(Quantity));
+        const LinePrice p = pricer.price(date, customerId, level, l.text(ProductCode), l.amount(Quantity));
         if (p.source == PriceSource::None) continue;
         l.setAmount(Price, p.price);
         l.setAmount(Discount, p.discount);
         computeLineAmount(l);
         rows << i;
     }
-    lines = changed;
+    lines = std::move(changed);
     return rows;
 }
 

@@ -5,7 +5,8 @@
 // customer, and the pack sizes and transport rates of the transport charge.
 //
 // Each look-up is one statement kept prepared on the connection (one round trip), and
-// reads afresh: nothing is cached between calls. Codes compare case-blind. Failures are
+// reads afresh: nothing is cached between calls. The customer's level is read once where
+// the caller keeps it (SalesLineContext::customerLevel, and once per repricing). Codes compare case-blind. Failures are
 // thrown (SvError); a missing customer, product or rule is no failure.
 //
 // Among several price-list rules that hold the quantity and the date, the one with the
@@ -52,13 +53,21 @@ class SalesPricer {
 public:
     explicit SalesPricer(Connection& conn) : m_conn(conn) {}
 
-    // The product with the customer's level price; nullopt when no product has the code.
+    // The customer's price level, 0 to 3: 0 when not set (NULL) or not on file. A level
+    // outside 0 to 3 is refused.
+    int customerLevel(const QString& customerId);
+    // The product with the level price of the customer or level; nullopt when no product
+    // has the code.
     std::optional<ProductFacts> product(const QString& productId, const QString& customerId);
-    // The customer's level price of the product: 0 without a level (0, NULL, no customer)
-    // or without a price row. A level outside 0 to 3 is refused.
+    std::optional<ProductFacts> product(const QString& productId, int level);
+    // The level price of the product: 0 for level 0 or without a price row.
     Decimal levelPrice(const QString& customerId, const QString& productId);
-    // The price-list rule of the customer, product, quantity and date; else the level price.
+    Decimal levelPrice(int level, const QString& productId);
+    // The price-list rule of the customer, product, quantity and date; else the level
+    // price (of the customer's level, or of the level given).
     LinePrice price(const QDate& date, const QString& customerId, const QString& productId, const Decimal& quantity);
+    LinePrice price(const QDate& date, const QString& customerId, int level, const QString& productId,
+                    const Decimal& quantity);
     // The product's pack size (0 when none or not on file).
     Decimal packSize(const QString& productId);
     // The charge per packing unit of a transport kind (0 when it has none for the unit);
@@ -81,6 +90,9 @@ struct SalesLineContext {
     bool priceOnQuantity = true;
     // The store of new lines, when the sales options give one.
     std::optional<QString> defaultStore;
+    // The customer's price level as read when the customer was chosen
+    // (SalesPricer::customerLevel); when not given, each pricing reads it.
+    std::optional<int> customerLevel = std::nullopt;
 };
 
 // Product entry: the line becomes the product's, with its name, VAT mark, unit, store,

@@ -120,6 +120,11 @@ TEST_P(SalesPricingTest, PriceByRuleOrLevel) {
     EXPECT_THROW(pricer.price(QDate(2024, 1, 1), QStringLiteral("C7"), QStringLiteral("P1"), dec("5")), SvError);
     EXPECT_THROW(pricer.price(QDate(2024, 1, 1), QStringLiteral("C7"), QStringLiteral("P2"), dec("5")), SvError);
     EXPECT_THROW(pricer.levelPrice(QStringLiteral("C7"), QStringLiteral("P2")), SvError);
+    EXPECT_EQ(pricer.customerLevel(QStringLiteral("c3")), 3);
+    EXPECT_EQ(pricer.customerLevel(QStringLiteral("C4")), 0);
+    EXPECT_EQ(pricer.customerLevel(QStringLiteral("C8")), 0);
+    EXPECT_EQ(pricer.price(QDate(2024, 12, 31), QStringLiteral("C1"), 1, QStringLiteral("P1"), dec("101")).price,
+              dec("100"));
     // The rule of the person rules is the same rule.
     const rules::SalePrice same =
         rules::salePrice(conn, QDate(2024, 7, 15), QStringLiteral("C1"), QStringLiteral("P1"), dec("15"));
@@ -147,6 +152,12 @@ TEST_P(SalesPricingTest, ProductEntryFillsTheLine) {
                                QStringLiteral("fifth")};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(l.text(Desc1 + i), descs[i]) << i;
 
+    // The level the document read when its customer was chosen.
+    ctx.customerLevel = 3;
+    ASSERT_TRUE(fillProduct(pricer, ctx, l, QStringLiteral("P1")));
+    EXPECT_EQ(l.amount(Price), dec("80.1234"));
+    ctx.customerLevel.reset();
+
     // Sale flag NULL: no description lines; no default store.
     ctx.defaultStore.reset();
     ASSERT_TRUE(fillProduct(pricer, ctx, l, QStringLiteral("P2")));
@@ -168,6 +179,11 @@ TEST_P(SalesPricingTest, ProductEntryFillsTheLine) {
     EXPECT_EQ(l.amount(Quantity), Decimal());
     EXPECT_EQ(l.amount(Amount), Decimal());
     EXPECT_FALSE(isCounted(l));
+
+    // A text holding the unit separator the look-up joins the texts by is refused.
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('SEP', ?)"),
+                 {QStringLiteral("a") + QChar(0x1f) + QStringLiteral("b")});
+    EXPECT_THROW(fillProduct(pricer, ctx, l, QStringLiteral("SEP")), SvError);
 }
 
 TEST_P(SalesPricingTest, AChangedQuantityTakesThePriceListWhereTheDocumentAsks) {
