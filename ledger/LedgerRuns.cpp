@@ -599,29 +599,32 @@ void accumulate(LedgerRun& run, int from, int to) {
     if (pg) {
         // PostgreSQL compares citext by lowering both sides at every comparison: the lines are
         // grouped on the codes as written (plain text), a line without department or project
-        // counting as "-", each posted voucher of the range read once with its period. The
-        // rare codes that differ only in case are merged below.
+        // counting as "-", each posted voucher of the range read once with its period (OFFSET
+        // 0 keeps the period from being worked out again for each line). The rare codes that
+        // differ only in case are merged below.
         QStringList columns;
         for (int n = from; n <= to; ++n) columns << QStringLiteral("p%1 NUMERIC").arg(n);
         conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (accno TEXT COLLATE \"C\", depid TEXT COLLATE \"C\", "
                                     "projectid TEXT COLLATE \"C\", %2)")
                          .arg(kWork, columns.join(QStringLiteral(", "))));
         conn.Execute(
-            QStringLiteral("WITH v AS MATERIALIZED (SELECT bookid, docno, %1 AS n FROM tb_gl_trans WHERE postgl = 1 "
-                           "AND docdate >= ? AND docdate <= ?) "
-                           "INSERT INTO %2 (accno, depid, projectid, %3) SELECT CAST(l.accno AS TEXT) COLLATE \"C\", "
+            QStringLiteral("INSERT INTO %2 (accno, depid, projectid, %3) SELECT CAST(l.accno AS TEXT) COLLATE \"C\", "
                            "COALESCE(CAST(l.depid AS TEXT), '-') COLLATE \"C\", "
                            "COALESCE(CAST(l.projectid AS TEXT), '-') COLLATE \"C\", %4 "
-                           "FROM v JOIN tb_gl_transsub l ON l.bookid = v.bookid AND l.docno = v.docno "
-                           "WHERE v.n IS NOT NULL GROUP BY 1, 2, 3")
+                           "FROM (SELECT bookid, docno, %1 AS n FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? "
+                           "AND docdate <= ? OFFSET 0) v JOIN tb_gl_transsub l ON l.bookid = v.bookid "
+                           "AND l.docno = v.docno WHERE v.n IS NOT NULL GROUP BY 1, 2, 3")
                 .arg(period, kWork, periodList(from, to, QStringLiteral("p%1")),
                      periodList(from, to, net + QStringLiteral(" FILTER (WHERE v.n = %1)"))),
             dates + QVariantList{first, last});
         run.step(QStringLiteral("คำนวนยอดสะสม"));
-        if (conn.Scalar(
-                    QStringLiteral("SELECT COUNT(*) - (SELECT COUNT(*) FROM (SELECT DISTINCT CAST(accno AS citext), "
-                                   "CAST(depid AS citext), CAST(projectid AS citext) FROM %1) x) FROM %1")
-                        .arg(kWork))
+        // Two sums can meet one balance row only when two of the codes in one column differ
+        // only in case: the few distinct codes of each column are compared case-blind.
+        if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT DISTINCT 1 AS kind, accno AS code "
+                                       "FROM %1 UNION ALL SELECT DISTINCT 2, depid FROM %1 UNION ALL SELECT DISTINCT "
+                                       "3, projectid FROM %1) c GROUP BY kind, CAST(code AS citext) "
+                                       "HAVING COUNT(*) > 1) x")
+                            .arg(kWork))
                 .toLongLong() > 0) {
             conn.Execute(
                 QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT MIN(accno) AS accno, MIN(depid) AS depid, "
@@ -668,8 +671,11 @@ void accumulate(LedgerRun& run, int from, int to) {
             sums = kSums;
         }
         // SQLite looks each balance row up in the sums below rather than hashing them:
-        // keyed, so that it finds them by the key and does not read them all for every row.
-        conn.Execute(QStringLiteral("CREATE INDEX %1_key ON %1 (accno, depid, projectid)").arg(sums));
+        // keyed case-blind, as the balance rows' codes compare, so that it finds them by the
+        // key and does not read them all for every row.
+        conn.Execute(QStringLiteral("CREATE INDEX %1_key ON %1 (accno COLLATE NOCASE, depid COLLATE NOCASE, "
+                                    "projectid COLLATE NOCASE)")
+                         .arg(sums));
     }
 
     // Only the balance rows that change are written. A balance row meets its sums on the
@@ -694,11 +700,13 @@ void accumulate(LedgerRun& run, int from, int to) {
     // A control account's row without department and project is left to the roll-up below,
     // which writes it once, with its children's sums.
     const QString rolledUp = QStringLiteral(
-        "%1.depid = '-' AND %1.projectid = '-' AND %2 IN (SELECT parent FROM tb_gl_accchart WHERE parent <> '' "
+        "%1 = '-' AND %2 = '-' AND %3 IN (SELECT parent FROM tb_gl_accchart WHERE parent <> '' "
         "AND level_acc >= 1 AND level_acc <= 5)");
-    const QString notRolledUp = QStringLiteral("NOT (") +
-                                rolledUp.arg(QStringLiteral("tb_gl_accum"), QStringLiteral("tb_gl_accum.accno")) +
-                                QStringLiteral(")");
+    const QString notRolledUp =
+        QStringLiteral("NOT (") +
+        rolledUp.arg(key(QStringLiteral("tb_gl_accum.depid")), key(QStringLiteral("tb_gl_accum.projectid")),
+                     QStringLiteral("tb_gl_accum.accno")) +
+        QStringLiteral(")");
     conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE (%2) AND %3 AND %4")
                      .arg(periodList(from, to, QStringLiteral("period%1 = 0")),
                           anyPeriod(from, to, QStringLiteral("period%1 IS NULL OR period%1 <> 0")), notRolledUp,
@@ -725,7 +733,8 @@ void accumulate(LedgerRun& run, int from, int to) {
                           anyPeriod(from, to,
                                     QStringLiteral("tb_gl_accum.period%1 IS NULL OR "
                                                    "tb_gl_accum.period%1 <> excluded.period%1")),
-                          rolledUp.arg(QStringLiteral("g"), asCode(QStringLiteral("g.accno")))));
+                          rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
+                                       asCode(QStringLiteral("g.accno")))));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
 
     // Control accounts: their row without department and project holds the sums of their
