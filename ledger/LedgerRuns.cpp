@@ -553,6 +553,7 @@ void mendAccumRows(Connection& conn) {
 const QString kVouchers = QStringLiteral("tmp_gl_accum_vouchers");
 const QString kWork = QStringLiteral("tmp_gl_accum_run");
 const QString kSums = QStringLiteral("tmp_gl_accum_sums");
+const QString kUnmet = QStringLiteral("tmp_gl_accum_unmet");
 
 }  // namespace
 
@@ -681,8 +682,8 @@ void accumulate(LedgerRun& run, int from, int to) {
     // Only the balance rows that change are written. A balance row meets its sums on the
     // codes as the sums hold them (on PostgreSQL byte for byte, which hashes cheaply; a
     // NOCASE column on SQLite): the rows with movement get their sums, the other rows of
-    // the range nothing; the sums that met no row are then merged case-blind, as new rows
-    // of the chart's accounts or into a row whose codes differ only in case.
+    // the range nothing; the sums of the chart's accounts that met no row are then matched
+    // case-blind, as new rows or into a row whose codes differ only in case.
     run.step(QStringLiteral("คำนวนยอดสะสม"));
     const auto key = [pg](const QString& column) {
         return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(column) : column;
@@ -723,18 +724,43 @@ void accumulate(LedgerRun& run, int from, int to) {
     const auto asCode = [pg](const QString& column) {
         return pg ? QStringLiteral("CAST(%1 AS citext)").arg(column) : column;
     };
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
-                                "SELECT g.accno, g.depid, g.projectid, %2 FROM %3 g "
-                                "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = %4) "
-                                "AND NOT EXISTS (SELECT 1 FROM tb_gl_accum WHERE %5) AND NOT (%8) "
-                                "ON CONFLICT (accno, depid, projectid) DO UPDATE SET %6 WHERE %7")
-                     .arg(periodColumns(), values.join(QStringLiteral(", ")), sums, asCode(QStringLiteral("g.accno")),
-                          sameRow, periodList(from, to, QStringLiteral("period%1 = excluded.period%1")),
-                          anyPeriod(from, to,
-                                    QStringLiteral("tb_gl_accum.period%1 IS NULL OR "
-                                                   "tb_gl_accum.period%1 <> excluded.period%1")),
-                          rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
-                                       asCode(QStringLiteral("g.accno")))));
+    // The sums of the chart's accounts that met no row.
+    const QString unmet =
+        QStringLiteral(
+            "EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = %1) AND NOT EXISTS (SELECT 1 FROM "
+            "tb_gl_accum WHERE %2) AND NOT (%3)")
+            .arg(asCode(QStringLiteral("g.accno")), sameRow,
+                 rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
+                              asCode(QStringLiteral("g.accno"))));
+    const QString insertRows = QStringLiteral(
+                                   "INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT g.accno, g.depid, "
+                                   "g.projectid, %2 FROM %3 g WHERE ")
+                                   .arg(periodColumns(), values.join(QStringLiteral(", ")));
+    if (!pg) {
+        conn.Execute(insertRows.arg(sums) + unmet);
+    } else {
+        // Noted apart, they are matched case-blind: those meeting no row become rows of their
+        // own (usually all of them), the others are written into the row they met.
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT * FROM %2 WHERE 1 = 0").arg(kUnmet, sums));
+        const int unmetRows =
+            conn.Execute(QStringLiteral("INSERT INTO %1 SELECT g.* FROM %2 g WHERE ").arg(kUnmet, sums) + unmet);
+        if (unmetRows > 0) {
+            const QString caseBlind = QStringLiteral(
+                "tb_gl_accum.accno = CAST(g.accno AS citext) AND tb_gl_accum.depid = "
+                "CAST(g.depid AS citext) AND tb_gl_accum.projectid = CAST(g.projectid AS citext)");
+            const int added =
+                conn.Execute(insertRows.arg(kUnmet) +
+                             QStringLiteral("NOT EXISTS (SELECT 1 FROM tb_gl_accum WHERE %1)").arg(caseBlind));
+            if (added < unmetRows)
+                conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE %3 AND (%4)")
+                                 .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), kUnmet,
+                                      caseBlind,
+                                      anyPeriod(from, to,
+                                                QStringLiteral("tb_gl_accum.period%1 IS NULL OR "
+                                                               "tb_gl_accum.period%1 <> COALESCE(g.p%1, 0)"))));
+        }
+        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kUnmet));
+    }
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
 
     // Control accounts: their row without department and project holds the sums of their
