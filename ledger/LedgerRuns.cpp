@@ -553,6 +553,7 @@ void mendAccumRows(Connection& conn) {
 const QString kVouchers = QStringLiteral("tmp_gl_accum_vouchers");
 const QString kWork = QStringLiteral("tmp_gl_accum_run");
 const QString kSums = QStringLiteral("tmp_gl_accum_sums");
+const QString kUnmet = QStringLiteral("tmp_gl_accum_unmet");
 
 }  // namespace
 
@@ -575,88 +576,191 @@ QVector<PeriodDates> periodSpans(Connection& conn, int from, int to) {
 // The accumulation's kAccumulateSteps steps inside a run.
 void accumulate(LedgerRun& run, int from, int to) {
     Connection& conn = run.conn();
+    const bool pg = conn.engine() == DbEngine::PostgreSQL;
     run.step(QStringLiteral("คำนวนยอดสะสม"));
     const QVector<PeriodDates> spans = periodSpans(conn, from, to);
     mendAccumRows(conn);
 
-    // The posted vouchers of the range with their period, found once per voucher from the
-    // bound period dates (the first period holding the date); a voucher outside them all
-    // stays out.
+    // A voucher's period: the first period of the range holding its date, from the bound
+    // period dates; a voucher outside them all stays out.
     run.step(QStringLiteral("คำนวนยอดสะสม งวดที่ [%1-%2]").arg(from).arg(to));
     const Dialect& d = conn.dialect();
     QString period = QStringLiteral("CASE");
     QVariantList dates;
+    QDate first = spans.first().begin, last = spans.first().end;
     for (int i = 0; i < spans.size(); ++i) {
         period += QStringLiteral(" WHEN docdate >= ? AND docdate <= ? THEN %1").arg(from + i);
         dates << spans[i].begin << spans[i].end;
+        first = qMin(first, spans[i].begin);
+        last = qMax(last, spans[i].end);
     }
     period += QStringLiteral(" END");
-    // No key: the table is only read through, each voucher finding its lines by the journal's key.
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, n INTEGER NOT "
-                                "NULL)")
-                     .arg(kVouchers, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
-    conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, n) SELECT bookid, docno, %2 FROM tb_gl_trans "
-                                "WHERE postgl = 1 AND bookid IS NOT NULL AND docno IS NOT NULL AND (%2) IS NOT NULL")
-                     .arg(kVouchers, period),
-                 dates + dates);
-    conn.Execute(QStringLiteral("ANALYZE %1").arg(kVouchers));
-    // One grouped pass over the lines: debit less credit summed exactly per account,
-    // department and project, the periods side by side. The CROSS JOIN keeps SQLite reading
-    // the vouchers once and each one's lines by the journal's key.
-    conn.Execute(
-        QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT l.accno AS accno, l.depid AS depid, "
-                       "l.projectid AS projectid, %3 FROM %2 v CROSS JOIN tb_gl_transsub l "
-                       "WHERE l.bookid = v.bookid AND l.docno = v.docno GROUP BY l.accno, l.depid, l.projectid")
-            .arg(kWork, kVouchers,
-                 periodList(from, to,
-                            d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")) +
-                                QStringLiteral(" FILTER (WHERE v.n = %1) AS p%1"))));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kVouchers));
-
-    // Lines without department or project count as "-": when there are any, the few rows
-    // are merged into a second table (whose department and project differ in case no more).
-    run.step(QStringLiteral("คำนวนยอดสะสม"));
+    const QString net = d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr"));
     QString sums = kWork;
-    if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE depid IS NULL OR projectid IS NULL "
-                                   "LIMIT 1) x")
-                        .arg(kWork))
-            .toLongLong() > 0) {
-        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT accno, COALESCE(depid, '-') AS depid, "
-                                    "COALESCE(projectid, '-') AS projectid, %2 FROM %3 "
-                                    "GROUP BY accno, COALESCE(depid, '-'), COALESCE(projectid, '-')")
-                         .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
-        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
-        sums = kSums;
+    if (pg) {
+        // PostgreSQL compares citext by lowering both sides at every comparison: the lines are
+        // grouped on the codes as written (plain text), a line without department or project
+        // counting as "-", each posted voucher of the range read once with its period (OFFSET
+        // 0 keeps the period from being worked out again for each line). The rare codes that
+        // differ only in case are merged below.
+        QStringList columns;
+        for (int n = from; n <= to; ++n) columns << QStringLiteral("p%1 NUMERIC").arg(n);
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (accno TEXT COLLATE \"C\", depid TEXT COLLATE \"C\", "
+                                    "projectid TEXT COLLATE \"C\", %2)")
+                         .arg(kWork, columns.join(QStringLiteral(", "))));
+        conn.Execute(
+            QStringLiteral("INSERT INTO %2 (accno, depid, projectid, %3) SELECT CAST(l.accno AS TEXT) COLLATE \"C\", "
+                           "COALESCE(CAST(l.depid AS TEXT), '-') COLLATE \"C\", "
+                           "COALESCE(CAST(l.projectid AS TEXT), '-') COLLATE \"C\", %4 "
+                           "FROM (SELECT bookid, docno, %1 AS n FROM tb_gl_trans WHERE postgl = 1 AND docdate >= ? "
+                           "AND docdate <= ? OFFSET 0) v JOIN tb_gl_transsub l ON l.bookid = v.bookid "
+                           "AND l.docno = v.docno WHERE v.n IS NOT NULL GROUP BY 1, 2, 3")
+                .arg(period, kWork, periodList(from, to, QStringLiteral("p%1")),
+                     periodList(from, to, net + QStringLiteral(" FILTER (WHERE v.n = %1)"))),
+            dates + QVariantList{first, last});
+        run.step(QStringLiteral("คำนวนยอดสะสม"));
+        // Two sums can meet one balance row only when two of the codes in one column differ
+        // only in case: the few distinct codes of each column are compared case-blind.
+        if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT DISTINCT 1 AS kind, accno AS code "
+                                       "FROM %1 UNION ALL SELECT DISTINCT 2, depid FROM %1 UNION ALL SELECT DISTINCT "
+                                       "3, projectid FROM %1) c GROUP BY kind, CAST(code AS citext) "
+                                       "HAVING COUNT(*) > 1) x")
+                            .arg(kWork))
+                .toLongLong() > 0) {
+            conn.Execute(
+                QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT MIN(accno) AS accno, MIN(depid) AS depid, "
+                               "MIN(projectid) AS projectid, %2 FROM %3 "
+                               "GROUP BY CAST(accno AS citext), CAST(depid AS citext), CAST(projectid AS citext)")
+                    .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
+            conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+            sums = kSums;
+        }
+    } else {
+        // No key: the table is only read through, each voucher finding its lines by the
+        // journal's key.
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, n INTEGER NOT "
+                                    "NULL)")
+                         .arg(kVouchers, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+        conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno, n) SELECT bookid, docno, %2 FROM tb_gl_trans "
+                                    "WHERE postgl = 1 AND bookid IS NOT NULL AND docno IS NOT NULL AND (%2) IS NOT "
+                                    "NULL")
+                         .arg(kVouchers, period),
+                     dates + dates);
+        conn.Execute(QStringLiteral("ANALYZE %1").arg(kVouchers));
+        // One grouped pass over the lines: debit less credit summed exactly per account,
+        // department and project, the periods side by side. The CROSS JOIN keeps SQLite
+        // reading the vouchers once and each one's lines by the journal's key.
+        conn.Execute(
+            QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT l.accno AS accno, l.depid AS depid, "
+                           "l.projectid AS projectid, %3 FROM %2 v CROSS JOIN tb_gl_transsub l "
+                           "WHERE l.bookid = v.bookid AND l.docno = v.docno GROUP BY l.accno, l.depid, l.projectid")
+                .arg(kWork, kVouchers, periodList(from, to, net + QStringLiteral(" FILTER (WHERE v.n = %1) AS p%1"))));
+        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kVouchers));
+
+        // Lines without department or project count as "-": when there are any, the few
+        // rows are merged into a second table.
+        run.step(QStringLiteral("คำนวนยอดสะสม"));
+        if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE depid IS NULL OR projectid IS "
+                                       "NULL LIMIT 1) x")
+                            .arg(kWork))
+                .toLongLong() > 0) {
+            conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT accno, COALESCE(depid, '-') AS depid, "
+                                        "COALESCE(projectid, '-') AS projectid, %2 FROM %3 "
+                                        "GROUP BY accno, COALESCE(depid, '-'), COALESCE(projectid, '-')")
+                             .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
+            conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+            sums = kSums;
+        }
+        // SQLite looks each balance row up in the sums below rather than hashing them:
+        // keyed case-blind, as the balance rows' codes compare, so that it finds them by the
+        // key and does not read them all for every row.
+        conn.Execute(QStringLiteral("CREATE INDEX %1_key ON %1 (accno COLLATE NOCASE, depid COLLATE NOCASE, "
+                                    "projectid COLLATE NOCASE)")
+                         .arg(sums));
     }
-    // Only the balance rows that change are written: the rows with movement get their sums,
-    // the other rows of the range nothing (rows already holding them are left alone), then every
-    // account, department and project of the chart's accounts with movement and no row yet
-    // gets a row of its own.
+
+    // Only the balance rows that change are written. A balance row meets its sums on the
+    // codes as the sums hold them (on PostgreSQL byte for byte, which hashes cheaply; a
+    // NOCASE column on SQLite): the rows with movement get their sums, the other rows of
+    // the range nothing; the sums of the chart's accounts that met no row are then matched
+    // case-blind, as new rows or into a row whose codes differ only in case.
     run.step(QStringLiteral("คำนวนยอดสะสม"));
-    // SQLite looks each balance row up in the sums below rather than hashing them: keyed, so
-    // that it finds them by the key and does not read them all for every row.
-    if (conn.engine() == DbEngine::SQLite)
-        conn.Execute(QStringLiteral("CREATE INDEX %1_key ON %1 (accno, depid, projectid)").arg(sums));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE (%2) AND NOT EXISTS (SELECT 1 FROM %3 g WHERE "
-                                "g.accno = tb_gl_accum.accno AND g.depid = tb_gl_accum.depid AND "
-                                "g.projectid = tb_gl_accum.projectid)")
+    const auto key = [pg](const QString& column) {
+        return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(column) : column;
+    };
+    const QString sameRow = QStringLiteral("%1 = g.accno AND %2 = g.depid AND %3 = g.projectid")
+                                .arg(key(QStringLiteral("tb_gl_accum.accno")), key(QStringLiteral("tb_gl_accum.depid")),
+                                     key(QStringLiteral("tb_gl_accum.projectid")));
+    QString noSums = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 g WHERE %2)").arg(sums, sameRow);
+    if (pg)
+        noSums += QStringLiteral(
+                      " AND NOT EXISTS (SELECT 1 FROM %1 g WHERE tb_gl_accum.accno = CAST(g.accno AS citext) "
+                      "AND tb_gl_accum.depid = CAST(g.depid AS citext) AND tb_gl_accum.projectid = "
+                      "CAST(g.projectid AS citext))")
+                      .arg(sums);
+    // A control account's row without department and project is left to the roll-up below,
+    // which writes it once, with its children's sums.
+    const QString rolledUp = QStringLiteral(
+        "%1 = '-' AND %2 = '-' AND %3 IN (SELECT parent FROM tb_gl_accchart WHERE parent <> '' "
+        "AND level_acc >= 1 AND level_acc <= 5)");
+    const QString notRolledUp =
+        QStringLiteral("NOT (") +
+        rolledUp.arg(key(QStringLiteral("tb_gl_accum.depid")), key(QStringLiteral("tb_gl_accum.projectid")),
+                     QStringLiteral("tb_gl_accum.accno")) +
+        QStringLiteral(")");
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE (%2) AND %3 AND %4")
                      .arg(periodList(from, to, QStringLiteral("period%1 = 0")),
-                          anyPeriod(from, to, QStringLiteral("period%1 IS NULL OR period%1 <> 0")), sums));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE tb_gl_accum.accno = g.accno "
-                                "AND tb_gl_accum.depid = g.depid AND tb_gl_accum.projectid = g.projectid AND (%3)")
-                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), sums,
+                          anyPeriod(from, to, QStringLiteral("period%1 IS NULL OR period%1 <> 0")), notRolledUp,
+                          noSums));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE %3 AND %4 AND (%5)")
+                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), sums, sameRow,
+                          notRolledUp,
                           anyPeriod(from, to,
                                     QStringLiteral("tb_gl_accum.period%1 IS NULL OR "
                                                    "tb_gl_accum.period%1 <> COALESCE(g.p%1, 0)"))));
     QStringList values;
     for (int n = 1; n <= 12; ++n)
-        values << (n >= from && n <= to ? QStringLiteral("COALESCE(t.p%1, 0)").arg(n) : QStringLiteral("0"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
-                                "SELECT t.accno, t.depid, t.projectid, %2 FROM %3 t "
-                                "WHERE EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = t.accno) "
-                                "AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE a.accno = t.accno "
-                                "AND a.depid = t.depid AND a.projectid = t.projectid)")
-                     .arg(periodColumns(), values.join(QStringLiteral(", ")), sums));
+        values << (n >= from && n <= to ? QStringLiteral("COALESCE(g.p%1, 0)").arg(n) : QStringLiteral("0"));
+    const auto asCode = [pg](const QString& column) {
+        return pg ? QStringLiteral("CAST(%1 AS citext)").arg(column) : column;
+    };
+    // The sums of the chart's accounts that met no row.
+    const QString unmet =
+        QStringLiteral(
+            "EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = %1) AND NOT EXISTS (SELECT 1 FROM "
+            "tb_gl_accum WHERE %2) AND NOT (%3)")
+            .arg(asCode(QStringLiteral("g.accno")), sameRow,
+                 rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
+                              asCode(QStringLiteral("g.accno"))));
+    const QString insertRows = QStringLiteral(
+                                   "INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT g.accno, g.depid, "
+                                   "g.projectid, %2 FROM %3 g WHERE ")
+                                   .arg(periodColumns(), values.join(QStringLiteral(", ")));
+    if (!pg) {
+        conn.Execute(insertRows.arg(sums) + unmet);
+    } else {
+        // Noted apart, they are matched case-blind: those meeting no row become rows of their
+        // own (usually all of them), the others are written into the row they met.
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT * FROM %2 WHERE 1 = 0").arg(kUnmet, sums));
+        const int unmetRows =
+            conn.Execute(QStringLiteral("INSERT INTO %1 SELECT g.* FROM %2 g WHERE ").arg(kUnmet, sums) + unmet);
+        if (unmetRows > 0) {
+            const QString caseBlind = QStringLiteral(
+                "tb_gl_accum.accno = CAST(g.accno AS citext) AND tb_gl_accum.depid = "
+                "CAST(g.depid AS citext) AND tb_gl_accum.projectid = CAST(g.projectid AS citext)");
+            const int added =
+                conn.Execute(insertRows.arg(kUnmet) +
+                             QStringLiteral("NOT EXISTS (SELECT 1 FROM tb_gl_accum WHERE %1)").arg(caseBlind));
+            if (added < unmetRows)
+                conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE %3 AND (%4)")
+                                 .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), kUnmet,
+                                      caseBlind,
+                                      anyPeriod(from, to,
+                                                QStringLiteral("tb_gl_accum.period%1 IS NULL OR "
+                                                               "tb_gl_accum.period%1 <> COALESCE(g.p%1, 0)"))));
+        }
+        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kUnmet));
+    }
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
 
     // Control accounts: their row without department and project holds the sums of their

@@ -299,6 +299,86 @@ TEST_P(LedgerRunsTest, AccumulationMergesLinesWithoutDepartmentAndCaseVariants) 
     }
 }
 
+// After one voucher changes, a second accumulation writes exactly the balance rows whose
+// sums change, with their control accounts, and no other; a line whose department and
+// project differ from its balance row only in case changes nothing.
+TEST_P(LedgerRunsTest, AccumulatingAgainWritesOnlyTheRowsAVoucherChanged) {
+    // Every balance row written is noted by a trigger.
+    conn.Execute(
+        QStringLiteral("CREATE TABLE accum_written (accno VARCHAR(15), depid VARCHAR(10), "
+                       "projectid VARCHAR(15))"));
+    if (isPg()) {
+        conn.Execute(QStringLiteral(
+            "CREATE FUNCTION accum_note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO accum_written "
+            "VALUES (NEW.accno, NEW.depid, NEW.projectid); RETURN NULL; END $$"));
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER accum_note AFTER INSERT OR UPDATE ON tb_gl_accum FOR EACH ROW "
+                           "EXECUTE FUNCTION accum_note()"));
+    } else {
+        for (const char* event : {"INSERT", "UPDATE"})
+            conn.Execute(QStringLiteral("CREATE TRIGGER accum_note_%1 AFTER %1 ON tb_gl_accum BEGIN INSERT INTO "
+                                        "accum_written VALUES (NEW.accno, NEW.depid, NEW.projectid); END")
+                             .arg(QLatin1String(event)));
+    }
+    const struct {
+        const char* name;
+        const char* change;
+        QStringList written;  // account|department|project, sorted
+    } cases[] = {
+        {"an amount of a posted voucher",
+         "UPDATE tb_gl_transsub SET amountdr = CASE WHEN amountdr <> 0 THEN 40 ELSE 0 END, "
+         "amountcr = CASE WHEN amountcr <> 0 THEN 40 ELSE 0 END WHERE docno = 'JV002'",
+         {"1000|-|-", "1100|-|-", "1120|-|-", "5000|-|-", "5100|D1|-"}},
+        {"a voucher unposted",
+         "UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'JV001'",
+         {"1000|-|-", "1100|-|-", "1110|-|-", "4000|-|-", "4100|D1|P1"}},
+        {"a voucher posted onto a new department",
+         "UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV003'",
+         {"1000|-|-", "1100|-|-", "1110|-|-", "5000|-|-", "5100|-|-"}},
+        {"department and project in other case",
+         "UPDATE tb_gl_transsub SET depid = 'd2', projectid = 'p1' "
+         "WHERE docno = 'JV004' AND accno = '4100'",
+         {}},
+        {"an amount on a row in other case",
+         "UPDATE tb_gl_transsub SET amountcr = 0.5 WHERE docno = 'JV004' "
+         "AND accno = '4100'",
+         {"4000|-|-", "4100|D2|P1"}},
+    };
+    const auto accumulate = [&] {
+        ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+            << lastMessage.toStdString();
+    };
+    accumulate();
+    const QString all = QStringLiteral("SELECT * FROM tb_gl_accum ORDER BY accno, depid, projectid");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("DELETE FROM accum_written"));
+        const QStringList before = plainRows(all);
+        conn.Execute(QString::fromLatin1(c.change));
+        accumulate();
+        QStringList written =
+            rowsOf(QStringLiteral("SELECT UPPER(accno), UPPER(depid), UPPER(projectid) FROM "
+                                  "accum_written"));
+        written.sort();
+        EXPECT_EQ(written, c.written);
+        // No row comes or goes, and the rows not written are as they were.
+        const QStringList after = plainRows(all);
+        ASSERT_EQ(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i)
+            if (!c.written.contains(after[i].section(u'|', 0, 2).toUpper())) {
+                EXPECT_EQ(after[i], before[i]);
+            }
+    }
+    // The sums written are those of the lines.
+    const QString row =
+        QStringLiteral("SELECT period%1 FROM tb_gl_accum WHERE accno = ? AND depid = ? AND projectid = ?");
+    EXPECT_EQ(dec(row.arg(2), {"5100", "D1", "-"}), D("40"));
+    EXPECT_EQ(dec(row.arg(1), {"4100", "D1", "P1"}), D("0"));
+    EXPECT_EQ(dec(row.arg(2), {"5100", "-", "-"}), D("10"));
+    EXPECT_EQ(dec(row.arg(3), {"4100", "D2", "P1"}), D("-0.5"));
+    EXPECT_EQ(dec(row.arg(3), {"4000", "-", "-"}), D("-0.5"));
+}
+
 TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
     const struct Case {
         const char* name;
