@@ -13,6 +13,7 @@
 #include "trading/SalesTotalsPanel.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingWindows.h"
+#include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
 #include <QComboBox>
@@ -232,6 +233,34 @@ TEST_P(TradingSalesFormTest, AStoredDocumentShowsItsLinesAndTotalsAndMapsBack) {
         EXPECT_EQ(headerText(back), headerText(*stored));
         EXPECT_EQ(linesText(back.lines), linesText(stored->lines));
         EXPECT_FALSE(f->IsChanged());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The grid prices for the customer, the date and the quotation of the header: a price-list
+// rule holds for its customer and dates; lines taken from a quotation keep the entry price.
+TEST_P(TradingSalesFormTest, TheGridPricesForTheHeader) {
+    const struct {
+        const char* customer;
+        QDate date;
+        const char* quotation;
+        const char* price;
+    } cases[] = {
+        {"C1", QDate(2024, 3, 15), "", "90.25"},    // the rule
+        {"C1", QDate(2025, 1, 15), "", "95.5"},     // past the rule's dates: level 2
+        {"C2", QDate(2024, 3, 15), "", "100"},      // level 1
+        {"C1", QDate(2024, 3, 15), "QT1", "95.5"},  // from a quotation: the quantity keeps the price
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.customer) + " " + c.quotation);
+        TradingDocumentForm* f = open(K::CreditSale);
+        f->txtDocdate->setDate(c.date);
+        f->txtdocno_ref->setText(QString::fromLatin1(c.quotation));
+        type(f->txtPersonid, QString::fromLatin1(c.customer));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        EXPECT_EQ(line(f, 1).amount(Price), dec(c.price));
+        EXPECT_EQ(f->salesGrid->context().customerId, QString::fromLatin1(c.customer));
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
