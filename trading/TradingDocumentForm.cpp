@@ -415,11 +415,14 @@ void TradingDocumentForm::buildPages() {
     // The lines take the height the window has to spare.
     m_lines.widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     innerTabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    AddRow(innerTabs);
 
-    // The totals under the pages: the sales kinds' panel, or boxes of the form's own.
+    // The sales kinds' totals panel beside the inner pages; the other kinds' totals boxes
+    // under them.
     if (salesTotals) {
-        AddRow(salesTotals);
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(innerTabs, 3);
+        bottom->addWidget(salesTotals, 2, Qt::AlignTop);
+        AddRow(bottom);
         txttotal = salesTotals->txttotal;
         txtDiscount_percent = salesTotals->txtDiscount_percent;
         txtdiscount = salesTotals->txtdiscount;
@@ -430,6 +433,7 @@ void TradingDocumentForm::buildPages() {
         txtGrandTotal = salesTotals->txtGrandTotal;
         return;
     }
+    AddRow(innerTabs);
     auto* totals = new QHBoxLayout;
     auto total = [&](const QString& caption, const char* name) {
         auto* box = numberBox(Body(), name);
