@@ -25,16 +25,15 @@ Int128 divRound(Int128 n, Int128 d) {
     return neg ? -q : q;
 }
 
-// a x b / c to the satang, half away from zero, from the exact product.
+Decimal toSatang(Decimal d) { return d.rounded(2); }
+
+}  // namespace
+
 Decimal mulDivToSatang(Decimal a, Decimal b, Decimal c) {
     if (c.isZero()) throw SvError(SvError::InvalidCall, QStringLiteral("อัตราภาษีไม่ถูกต้อง"));
     const Int128 satang = divRound(Int128(a.raw()) * b.raw(), Int128(c.raw()) * 100);
     return checkedSum(satang * 100);
 }
-
-Decimal toSatang(Decimal d) { return d.rounded(2); }
-
-}  // namespace
 
 DocumentDiscount DocumentDiscount::fromStored(Decimal amount, Decimal percent) {
     return percent.isZero() ? DocumentDiscount::amount(amount) : DocumentDiscount::percent(percent);

@@ -78,6 +78,10 @@ struct DocumentTotals {
     Decimal transport;        // transport_value: quantity x rate, four places, outside the grand total
 };
 
+// a x b / c to the satang, half away from zero, from the exact product (rates and
+// percents of an amount). Throws SvError when c is 0 or the result leaves the range.
+Decimal mulDivToSatang(Decimal a, Decimal b, Decimal c);
+
 // quantity x price - discount, four places, half away from zero (the line's amount when given).
 Decimal lineAmount(const TotalsLine& line);
 

@@ -50,6 +50,16 @@ DocumentTotals salesTotals(const DocumentLines& lines, const TotalsTerms& terms)
     return computeTotals(totalsLinesOf(lines), terms);
 }
 
+Decimal lineDiscountOfPercent(const Decimal& quantity, const Decimal& price, const Decimal& percent) {
+    Decimal gross;
+    try {
+        gross = quantity * price;
+    } catch (const std::overflow_error&) {
+        throw SvError(SvError::Overflow, decimalOutOfRangeMessage());
+    }
+    return mulDivToSatang(gross, percent, Decimal(100));
+}
+
 void setLineVats(DocumentLines& lines, const DocumentTotals& totals) {
     const QVector<Decimal> vats = lineVats(totalsLinesOf(lines), totals);
     for (int i = 0; i < lines.size(); ++i) lines[i].setAmount(LineVat, vats[i]);

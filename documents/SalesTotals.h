@@ -35,6 +35,11 @@ void computeLineAmount(DocumentLine& line);
 TotalsLine totalsLineOf(const DocumentLine& line);
 QVector<TotalsLine> totalsLinesOf(const DocumentLines& lines);
 
+// A line discount typed as a percent (F9 in the discount column): that percent of quantity
+// x price (the gross taken to four places, as a line amount is), to the satang, half away
+// from zero. Throws SvError out of range.
+Decimal lineDiscountOfPercent(const Decimal& quantity, const Decimal& price, const Decimal& percent);
+
 // The totals of the lines under the terms; throws SvError out of range.
 DocumentTotals salesTotals(const DocumentLines& lines, const TotalsTerms& terms);
 

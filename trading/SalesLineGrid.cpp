@@ -35,11 +35,6 @@ constexpr int kF10 = 121;
 const QString kAppName = QStringLiteral("Norvel Sumvera ...");
 const QString kRowDescKey = QStringLiteral("ROWDESC");
 
-// The discount of a line typed as a percent of quantity x price, to the satang.
-Decimal lineDiscountOfPercent(const Decimal& quantity, const Decimal& price, const Decimal& percent) {
-    return (quantity * price * percent / Decimal(100)).rounded(2);
-}
-
 }  // namespace
 
 SalesGridOptions salesGridOptions(const QString& formName, const cSaleConstant& settings) {
@@ -238,7 +233,7 @@ void SalesLineGrid::percentDiscount(DocumentLine& l) {
         QStringLiteral("คำนวนส่วนลด [") + showLineAmount(percent, 2) + QStringLiteral("] เป็นอัตราเปอร์เซ็น ใช่หรือไม่?");
     if (MsgBox(prompt, MsgStyle::YesNo + MsgStyle::Information, l.text(Name)) != MsgAnswer::Yes) return;
     try {
-        l.setAmount(Discount, lineDiscountOfPercent(l.amount(Quantity), l.amount(Price), percent));
+        l.setAmount(Discount, sales::lineDiscountOfPercent(l.amount(Quantity), l.amount(Price), percent));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("Matrixpad1_KeyDown"), e);
     }

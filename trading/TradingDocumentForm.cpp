@@ -7,6 +7,7 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "documents/PersonRules.h"
+#include "documents/SalesTotals.h"
 #include "formprint/PrintFormOptions.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
@@ -15,6 +16,9 @@
 #include "popups/frm_Sys_ShowPicture.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
+#include "trading/PaymentRemainder.h"
+#include "trading/SalesLineGrid.h"
+#include "trading/SalesTotalsPanel.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -36,6 +40,8 @@ namespace {
 constexpr int kCtrl = 2;
 const QString kPrintSourceMissing = QStringLiteral("ยังไม่มีข้อมูลสำหรับพิมพ์ฟอร์มของเอกสารชนิดนี้..");
 const QString kRowDesc = QStringLiteral("ROWDESC");
+const QString kRepriceQuestion =
+    QStringLiteral("[มีการเปลี่ยนแปลง รหัสลูกค้า]\r\nคุณต้องการเปลี่ยนราคาตามระดับราคาขายด้วย ใช่หรือไม่?");
 
 TallyField* numberBox(QWidget* parent, const char* name, int places = 2) {
     auto* t = new TallyField(parent);
@@ -70,6 +76,27 @@ QComboBox* listBox(QWidget* parent, const char* name, const QStringList& items) 
 }
 
 int whole(const Decimal& d) { return int(d.raw() / Decimal::kUnit); }
+
+// A box with its button beside it, as one row of a page.
+QWidget* withButton(QWidget* page, QWidget* box, QWidget* button) {
+    auto* row = new QWidget(page);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(box, 1);
+    h->addWidget(button);
+    return row;
+}
+
+// The totals terms a stored document was saved with (its VAT amount aside).
+TotalsTerms storedTerms(const TradingDocument& d) {
+    TotalsTerms t;
+    t.vat = sales::vatModeAt(d.vatType).value_or(VatMode::Exclusive);
+    t.vatRate = d.vatrate;
+    t.discount = DocumentDiscount::fromStored(d.discount, d.discountPercent);
+    t.transportQuantity = d.transportQty;
+    t.transportRate = d.transportRate;
+    return t;
+}
 
 // A page laid out as captioned rows; a control the kind does not have stays hidden.
 class PageRows {
@@ -106,6 +133,10 @@ RecordFormDescriptor TradingDocumentForm::Descriptor(TradingKind kind) {
 
 TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
+    m_lines = formKind().lines(m_kind, conn(), Body());
+    salesGrid = m_lines.sales;
+    salesTotals = m_lines.totals;
+    paymentRemainder = nullptr;
     buildHeader();
     buildPages();
 
@@ -124,6 +155,18 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
             const QString code = l->box()->Text().trimmed();
             l->label()->setText(code.isEmpty() ? QString() : codeName(l->kind(), code, true));
         });
+    if (salesGrid) {
+        // The grid prices for the header's customer and date, also while the form fills.
+        connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::followHeader);
+        connect(txtDocdate, &DateBox::Change, this, &TradingDocumentForm::followHeader);
+        connect(txtdocno_ref, &QLineEdit::textChanged, this, &TradingDocumentForm::followHeader);
+        const auto edited = [this] {
+            if (ready()) MarkChanged();
+        };
+        connect(salesGrid, &SalesLineGrid::changed, this, edited);
+        connect(salesTotals, &SalesTotalsPanel::changed, this, edited);
+        if (paymentRemainder) connect(paymentRemainder, &PaymentRemainder::changed, this, edited);
+    }
     connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::onPersonChanged);
     connect(txtcredit_term, &TallyField::Change, this, &TradingDocumentForm::onCreditTermChanged);
     connect(txtDocno, &QLineEdit::textChanged, this, &TradingDocumentForm::onDocnoChanged);
@@ -131,12 +174,14 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     connect(outerTabs, &QTabWidget::currentChanged, this, [this](int i) { onPageShown(outerTabs, i); });
     connect(innerTabs, &QTabWidget::currentChanged, this, [this](int i) { onPageShown(innerTabs, i); });
     connect(cmdPicture, &QPushButton::clicked, this, &TradingDocumentForm::cmdPicture_Click);
-    // The row-description print choice is the user's, kept per form.
+    // The row-description print choice is the user's, kept per form (by the sales grid on
+    // the sales kinds).
     IgnoreChanges(chkPrintRowDesc);
-    connect(chkPrintRowDesc, &QCheckBox::toggled, this, [this](bool on) {
-        if (ready())
-            SaveSetting(kAppTitle, formKind().windowName, kRowDesc, on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
+    if (!salesGrid)
+        connect(chkPrintRowDesc, &QCheckBox::toggled, this, [this](bool on) {
+            if (ready())
+                SaveSetting(kAppTitle, formKind().windowName, kRowDesc, on ? QStringLiteral("1") : QStringLiteral("0"));
+        });
     txtDescription->installEventFilter(this);
 }
 
@@ -190,9 +235,14 @@ void TradingDocumentForm::buildHeader() {
 
     cboProductType = listBox(body, "cboProductType", {QStringLiteral("สินค้า"), QStringLiteral("บริการ")});
     field(QStringLiteral("ประเภทสินค้า"), cboProductType, "product_type");
-    cboVatType = listBox(body, "cboVatType",
-                         {QStringLiteral("ภาษีแยกนอก"), QStringLiteral("ภาษีรวมใน"), QStringLiteral("ไม่คิดภาษี")});
-    field(QStringLiteral("ประเภทภาษี"), cboVatType, "vattype");
+    // The sales kinds choose the VAT mode in their totals panel.
+    if (salesTotals) {
+        cboVatType = salesTotals->cboVatType;
+    } else {
+        cboVatType = listBox(body, "cboVatType",
+                             {QStringLiteral("ภาษีแยกนอก"), QStringLiteral("ภาษีรวมใน"), QStringLiteral("ไม่คิดภาษี")});
+        field(QStringLiteral("ประเภทภาษี"), cboVatType, "vattype");
+    }
 }
 
 void TradingDocumentForm::buildPages() {
@@ -227,16 +277,27 @@ void TradingDocumentForm::buildPages() {
     txtpay_psd = numberBox(spare, "txtpay_psd");
     txtincome_other = numberBox(spare, "txtincome_other");
     chkPayConvention = checkBox(spare, "chkPayConvention", QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"));
-    m_transport = new LookupBox(spare, QStringLiteral("txtTransportID"), QStringLiteral("lblTransportName"),
-                                CodeKind::Transport, [this] { MarkChanged(); });
+    if (salesTotals) {
+        // The sales kinds' transport boxes are their totals panel's.
+        SalesTransportPanel* t = salesTotals->transport;
+        m_transport = t->txtTransportID;
+        m_transportUnit = t->txtTransport_unitid;
+        lblTransportRate = t->lblTransportRate;
+        txtTransport_Qty = t->txtTransport_Qty;
+        txtTransport_Value = t->txtTransport_Value;
+    } else {
+        m_transport = new LookupBox(spare, QStringLiteral("txtTransportID"), QStringLiteral("lblTransportName"),
+                                    CodeKind::Transport, [this] { MarkChanged(); });
+        m_transportUnit =
+            new LookupBox(spare, QStringLiteral("txtTransport_unitid"), QStringLiteral("lblTransport_Unitname"),
+                          CodeKind::Unit, [this] { MarkChanged(); });
+        lblTransportRate = new QLabel(spare);
+        lblTransportRate->setObjectName(QStringLiteral("lblTransportRate"));
+        txtTransport_Qty = numberBox(spare, "txtTransport_Qty");
+        txtTransport_Value = numberBox(spare, "txtTransport_Value");
+    }
     txtTransportID = m_transport->box();
-    m_transportUnit = new LookupBox(spare, QStringLiteral("txtTransport_unitid"),
-                                    QStringLiteral("lblTransport_Unitname"), CodeKind::Unit, [this] { MarkChanged(); });
     txtTransport_unitid = m_transportUnit->box();
-    lblTransportRate = new QLabel(spare);
-    lblTransportRate->setObjectName(QStringLiteral("lblTransportRate"));
-    txtTransport_Qty = numberBox(spare, "txtTransport_Qty");
-    txtTransport_Value = numberBox(spare, "txtTransport_Value");
     txtRemark_1 = textBox(spare, "txtRemark_1");
     txtRemark_2 = textBox(spare, "txtRemark_2");
     txtRemark_3 = textBox(spare, "txtRemark_3");
@@ -249,15 +310,18 @@ void TradingDocumentForm::buildPages() {
             case OuterPage::Lines: {
                 auto* v = new QVBoxLayout(page);
                 v->setContentsMargins(0, 0, 0, 0);
-                m_lines = f.lines(m_kind, page);
                 Matrixpad1 = m_lines.widget;
                 v->addWidget(m_lines.widget, 1);
                 auto* tools = new QHBoxLayout;
-                chkPrintRowDesc = checkBox(page, "chkPrintRowDesc", QStringLiteral("พิมพ์ อธิบายรายการ (ในฟอร์ม)"));
+                if (salesGrid) {
+                    chkPrintRowDesc = salesGrid->chkPrintRowDesc;
+                } else {
+                    chkPrintRowDesc = checkBox(page, "chkPrintRowDesc", QStringLiteral("พิมพ์ อธิบายรายการ (ในฟอร์ม)"));
+                    tools->addWidget(chkPrintRowDesc);
+                }
                 cmdPicture = new QPushButton(QStringLiteral("รูปสินค้า"), page);
                 cmdPicture->setObjectName(QStringLiteral("cmdPicture"));
                 cmdPicture->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current line
-                tools->addWidget(chkPrintRowDesc);
                 tools->addWidget(cmdPicture);
                 tools->addStretch(1);
                 v->addLayout(tools);
@@ -292,9 +356,27 @@ void TradingDocumentForm::buildPages() {
         switch (tab.page) {
             case InnerPage::Payment: {
                 PageRows rows(page);
-                rows.add(QStringLiteral("เงินสด"), txtpay_chash, true);
+                QWidget* cash = txtpay_chash;
+                QWidget* transfer = txtpay_transfer;
+                if (f.paymentRemainder) {
+                    const auto payments = [this] {
+                        sales::CashPayments p;
+                        p.grandTotal = salesTotals ? salesTotals->totals().grandTotal : txtGrandTotal->Value();
+                        p.otherIncome = txtincome_other->Value();
+                        p.cheques = txtpay_cheque->Value();
+                        p.cash = txtpay_chash->Value();
+                        p.transfer = txtpay_transfer->Value();
+                        p.otherPayments = txtpay_other->Value();
+                        p.withholding = txtpay_psd->Value();
+                        return p;
+                    };
+                    paymentRemainder = new PaymentRemainder(page, payments, txtpay_chash, txtpay_transfer);
+                    cash = withButton(page, txtpay_chash, paymentRemainder->cmdAutoPrice[0]);
+                    transfer = withButton(page, txtpay_transfer, paymentRemainder->cmdAutoPrice[1]);
+                }
+                rows.add(QStringLiteral("เงินสด"), cash, true);
                 rows.add(QStringLiteral("เช็ค"), txtpay_cheque, true);
-                rows.add(QStringLiteral("เงินโอน"), txtpay_transfer, true);
+                rows.add(QStringLiteral("เงินโอน"), transfer, true);
                 rows.add(QStringLiteral("อื่น ๆ"), txtpay_other, true);
                 rows.add(QStringLiteral("ภาษีหัก ณ ที่จ่าย"), txtpay_psd, true);
                 rows.add(QStringLiteral("รายได้อื่น"), txtincome_other, true);
@@ -302,6 +384,12 @@ void TradingDocumentForm::buildPages() {
                 break;
             }
             case InnerPage::Transport: {
+                if (salesTotals) {
+                    auto* v = new QVBoxLayout(page);
+                    v->addWidget(salesTotals->transport);
+                    salesTotals->transport->show();
+                    break;
+                }
                 PageRows rows(page);
                 rows.add(QStringLiteral("รหัสขนส่ง"), m_transport->row(), true);
                 rows.add(QStringLiteral("หน่วยนับ"), m_transportUnit->row(), true);
@@ -327,9 +415,25 @@ void TradingDocumentForm::buildPages() {
     // The lines take the height the window has to spare.
     m_lines.widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     innerTabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    AddRow(innerTabs);
 
-    // The totals under the pages.
+    // The sales kinds' totals panel beside the inner pages; the other kinds' totals boxes
+    // under them.
+    if (salesTotals) {
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(innerTabs, 3);
+        bottom->addWidget(salesTotals, 2, Qt::AlignTop);
+        AddRow(bottom);
+        txttotal = salesTotals->txttotal;
+        txtDiscount_percent = salesTotals->txtDiscount_percent;
+        txtdiscount = salesTotals->txtdiscount;
+        txtafterdiscount = salesTotals->txtafterdiscount;
+        txtvatrate = salesTotals->txtvatrate;
+        txtBaseVat = salesTotals->txtBaseVat;
+        txtAmountvat = salesTotals->txtAmountvat;
+        txtGrandTotal = salesTotals->txtGrandTotal;
+        return;
+    }
+    AddRow(innerTabs);
     auto* totals = new QHBoxLayout;
     auto total = [&](const QString& caption, const char* name) {
         auto* box = numberBox(Body(), name);
@@ -385,11 +489,21 @@ void TradingDocumentForm::ClearData() {
     lblTransportRate->setText(QStringLiteral("0.00"));
     const cKeelwork& settings = gobjKeelwork();
     cboProductType->setCurrentIndex(std::clamp(int(settings.producttype()), 0, cboProductType->count() - 1));
-    cboVatType->setCurrentIndex(std::clamp(int(settings.vattype()), 0, cboVatType->count() - 1));
     cboEffactStock->setCurrentIndex(0);
     cboTaxType->setCurrentIndex(0);
-    txtvatrate->setValue(settings.vatrate());
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+    if (salesGrid) {
+        salesGrid->setLines({});
+        salesTotals->setTransportCodes(QString(), QString());
+        TradingDocument blank;
+        blank.vatType = int(settings.vattype());
+        blank.vatrate = settings.vatrate();
+        salesTotals->setTerms(storedTerms(blank));
+        salesGrid->loadPrintChoice();
+        return;
+    }
+    cboVatType->setCurrentIndex(std::clamp(int(settings.vattype()), 0, cboVatType->count() - 1));
+    txtvatrate->setValue(settings.vatrate());
     chkPrintRowDesc->setChecked(GetSetting(kAppTitle, formKind().windowName, kRowDesc, QStringLiteral("0")).toInt() ==
                                 1);
 }
@@ -425,7 +539,6 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
     txttaxdate_ref->setDate(d.taxdateRef);
     txtTaxvalue_ref->setValue(d.taxvalueRef);
     cboProductType->setCurrentIndex(std::clamp(d.productType, 0, cboProductType->count() - 1));
-    cboVatType->setCurrentIndex(std::clamp(d.vatType, 0, cboVatType->count() - 1));
     txtDueDate->setDate(d.duedate);
     txtcredit_term->setValue(Decimal(d.creditTerm));
     txtSaleID->setText(d.saleid);
@@ -442,14 +555,27 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
     txtpay_psd->setValue(d.payWithholding);
     txtincome_other->setValue(d.incomeOther);
     chkPayConvention->setChecked(d.feeBySeller);
+    txtRemark_1->setText(d.remark1);
+    txtRemark_2->setText(d.remark2);
+    txtRemark_3->setText(d.remark3);
+    showTotals(d);
+}
+
+// The lines, totals and transport: through the sales grid and its totals panel (the VAT
+// the document was saved with kept), or straight into the form's boxes.
+void TradingDocumentForm::showTotals(const TradingDocument& d) {
+    if (salesGrid) {
+        salesGrid->setLines(d.lines);
+        salesTotals->setTransportCodes(d.transportId, d.transportUnitId);
+        salesTotals->setTerms(storedTerms(d), d.amountvat);
+        return;
+    }
+    cboVatType->setCurrentIndex(std::clamp(d.vatType, 0, cboVatType->count() - 1));
     txtTransportID->setText(d.transportId);
     txtTransport_unitid->setText(d.transportUnitId);
     lblTransportRate->setText(d.transportRate.format(2));
     txtTransport_Qty->setValue(d.transportQty);
     txtTransport_Value->setValue(d.transportValue);
-    txtRemark_1->setText(d.remark1);
-    txtRemark_2->setText(d.remark2);
-    txtRemark_3->setText(d.remark3);
     txttotal->setValue(sumOf(d.lines, TradingDocument::lineDescriptor(m_kind).index(QStringLiteral("total"))));
     txtDiscount_percent->setValue(d.discountPercent);
     txtdiscount->setValue(d.discount);
@@ -476,7 +602,6 @@ TradingDocument TradingDocumentForm::document() const {
     d.taxdateRef = txttaxdate_ref->IsEmpty() ? QDate() : txttaxdate_ref->Date();
     d.taxvalueRef = txtTaxvalue_ref->Value();
     d.productType = cboProductType->currentIndex();
-    d.vatType = cboVatType->currentIndex();
     d.duedate = txtDueDate->IsEmpty() ? QDate() : txtDueDate->Date();
     d.creditTerm = whole(txtcredit_term->Value());
     d.saleid = txtSaleID->Text().trimmed();
@@ -491,23 +616,48 @@ TradingDocument TradingDocumentForm::document() const {
     d.payWithholding = txtpay_psd->Value();
     d.incomeOther = txtincome_other->Value();
     d.feeBySeller = chkPayConvention->isChecked();
+    d.remark1 = txtRemark_1->text();
+    d.remark2 = txtRemark_2->text();
+    d.remark3 = txtRemark_3->text();
+    d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    d.lines = lines(m_linesSet);
+    readTotals(d);
+    return d;
+}
+
+// The totals and transport back: from the totals state with each line's share of the VAT,
+// or from the form's boxes.
+void TradingDocumentForm::readTotals(TradingDocument& d) const {
+    if (salesTotals) {
+        const TotalsTerms& terms = salesTotals->terms();
+        const DocumentTotals& t = salesTotals->totals();
+        d.vatType = sales::indexOf(terms.vat);
+        d.vatrate = terms.vatRate;
+        d.discount = t.discount;
+        d.discountPercent = t.discountPercent;
+        d.afterDiscount = t.afterDiscount;
+        d.basevat = t.baseVat;
+        d.amountvat = t.vat;
+        d.transportId = salesTotals->transportId();
+        d.transportUnitId = salesTotals->transportUnitId();
+        d.transportRate = terms.transportRate;
+        d.transportQty = terms.transportQuantity;
+        d.transportValue = t.transport;
+        sales::setLineVats(d.lines, t);
+        return;
+    }
+    d.vatType = cboVatType->currentIndex();
     d.transportId = txtTransportID->Text().trimmed();
     d.transportUnitId = txtTransport_unitid->Text().trimmed();
     d.transportRate = Decimal::parse(lblTransportRate->text().remove(QLatin1Char(','))).value_or(Decimal());
     d.transportQty = txtTransport_Qty->Value();
     d.transportValue = txtTransport_Value->Value();
-    d.remark1 = txtRemark_1->text();
-    d.remark2 = txtRemark_2->text();
-    d.remark3 = txtRemark_3->text();
     d.discountPercent = txtDiscount_percent->Value();
     d.discount = txtdiscount->Value();
     d.afterDiscount = txtafterdiscount->Value();
     d.vatrate = txtvatrate->Value();
     d.basevat = txtBaseVat->Value();
     d.amountvat = txtAmountvat->Value();
-    d.emprec = gobjUser ? gobjUser->EmpID() : QString();
-    d.lines = lines(m_linesSet);
-    return d;
 }
 
 // ---- save, delete and print -----------------------------------------------------------------
@@ -585,10 +735,32 @@ bool TradingDocumentForm::docnoSimilar() const {
     return *m_docnoSimilar;
 }
 
+// The sales grid prices for the customer and the date of the header; lines taken from a
+// quotation keep their prices.
+void TradingDocumentForm::followHeader() {
+    SalesContext c;
+    c.customerId = txtPersonid->Text().trimmed();
+    c.docDate = txtDocdate->IsEmpty() || !txtDocdate->IsValid() ? QDate() : txtDocdate->Date();
+    c.fromQuotation = !txtdocno_ref->text().trimmed().isEmpty();
+    salesGrid->setContext(c);
+}
+
+// A known customer typed over the customer of a sale with an amount, not taken from a
+// quotation: the user may have every line priced again for the new customer.
+void TradingDocumentForm::offerRepricing() {
+    if (!formKind().repricesOnPerson || !salesGrid || !txtdocno_ref->text().trimmed().isEmpty()) return;
+    if (lblPersonname->text().isEmpty() || salesTotals->totals().total.isZero()) return;
+    if (MsgBox(kRepriceQuestion, MsgStyle::YesNo + MsgStyle::Information, kAppTitle) == MsgAnswer::Yes)
+        salesGrid->reprice(txtPersonid->Text());
+}
+
 // A person chosen by the user brings the person's credit term: on the notes always, on the
-// credit documents unless they were taken from a quotation or purchase order.
+// credit documents unless they were taken from a quotation or purchase order. On a cash or
+// credit sale the lines may first be priced again.
 void TradingDocumentForm::onPersonChanged() {
-    if (!ready() || !hasColumn("credit_term")) return;
+    if (!ready()) return;
+    offerRepricing();
+    if (!hasColumn("credit_term")) return;
     if (m_kind == TradingKind::CreditSale && !txtdocno_ref->text().trimmed().isEmpty()) return;
     if (m_kind == TradingKind::CreditPurchase && !txtDocno_Po->text().trimmed().isEmpty()) return;
     int term = 0;

@@ -3,7 +3,9 @@
 // sales increase, cash purchase, credit purchase, purchase return, purchase increase):
 // a document form driven by its kind's rows (documents/TradingKinds.h for the document,
 // trading/TradingForms.h for the window). The header shows a TradingDocument read by its
-// store and maps back to one; the lines page is the kind's. Saving and deleting these
+// store and maps back to one; the lines page is the kind's: on the sales kinds the sales
+// line grid with its totals panel, transport page and (cash sale) payment remainder
+// buttons, whose boxes are the form's totals and transport boxes. Saving and deleting these
 // documents are not open yet: both are refused with a message and write nothing.
 #include "documents/TradingDocument.h"
 #include "forms/DocumentForm.h"
@@ -14,6 +16,7 @@
 class DateBox;
 class Inkfield;
 class LookupBox;
+class PaymentRemainder;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -71,7 +74,10 @@ public:
     QComboBox* cboEffactStock;
     QComboBox* cboTaxType;  // withholding person type of the cash purchase
     // ---- lines page -----------------------------------------------------------------------
-    QWidget* Matrixpad1;  // what the lines page shows
+    QWidget* Matrixpad1;                 // what the lines page shows
+    SalesLineGrid* salesGrid;            // the sales kinds' grid; null on the others
+    SalesTotalsPanel* salesTotals;       // its totals panel; null on the others
+    PaymentRemainder* paymentRemainder;  // the cash sale's "<--" buttons; null on the others
     QCheckBox* chkPrintRowDesc;
     QPushButton* cmdPicture;
     // ---- ledger page ----------------------------------------------------------------------
@@ -140,6 +146,10 @@ private:
     bool ready() const { return IsLoaded() && !IsFilling(); }
     bool hasColumn(const char* column) const;
     void onPersonChanged();
+    void offerRepricing();
+    void followHeader();
+    void showTotals(const TradingDocument& doc);
+    void readTotals(TradingDocument& doc) const;
     void onCreditTermChanged();
     void onDocnoChanged();
     void onDescriptionChanged();

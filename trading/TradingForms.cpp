@@ -1,7 +1,11 @@
 #include "trading/TradingForms.h"
 
+#include "core/mUtil.h"
 #include "documents/TradingDocument.h"
 #include "forms/LineGrid.h"
+#include "session/cSaleConstant.h"
+#include "trading/SalesLineGrid.h"
+#include "trading/SalesTotalsPanel.h"
 
 namespace {
 
@@ -9,14 +13,29 @@ using O = OuterPage;
 using I = InnerPage;
 
 // The plain grid of a kind's lines (the purchase kinds' lines page).
-LinesPage plainLines(TradingKind kind, QWidget* parent) {
+LinesPage plainLines(TradingKind kind, Connection&, QWidget* parent) {
     auto* grid = new LineGrid(TradingDocument::lineDescriptor(kind), QStringLiteral("Matrixpad1"), parent);
     return {grid, grid, [grid] { return grid->currentRow(); }};
 }
 
-// The lines page of the four sales kinds: the place of the sales line grid
-// (trading/SalesLineGrid); until it is built, the plain grid of the sales lines.
-LinesPage salesLines(TradingKind kind, QWidget* parent) { return plainLines(kind, parent); }
+// The lines page of the four sales kinds: the sales line grid with its options from the
+// sales settings, and the totals panel following it. Options that cannot be read are
+// reported and the grid opens with the defaults.
+LinesPage salesLines(TradingKind kind, Connection& conn, QWidget* parent) {
+    const QString formName = tradingFormKind(kind).windowName;
+    SalesGridOptions options;
+    options.formName = formName;
+    try {
+        options = salesGridOptions(formName, cSaleConstant(conn));
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cSaleConstant"), e);
+    }
+    auto* grid = new SalesLineGrid(options, parent);
+    auto* totals = new SalesTotalsPanel(parent);
+    totals->follow(grid);
+    LineGrid* lines = grid->Matrixpad1;
+    return {grid, lines, [lines] { return lines->currentRow(); }, grid, totals};
+}
 
 const QString kLines = QStringLiteral("     รายการ     ");
 const QString kOthers = QStringLiteral("       อื่น ๆ       ");
@@ -67,7 +86,9 @@ QVector<TradingFormKind> buildKinds() {
                                s1,
                                outer,
                                inner,
-                               salesLines};
+                               salesLines,
+                               kind == K::CashSale || kind == K::CreditSale,
+                               kind == K::CashSale};
     };
     auto purchase = [&](K kind, const char* window, const char* title, const char* rights,
                         const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {

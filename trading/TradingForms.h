@@ -10,8 +10,11 @@
 
 #include <functional>
 
+class Connection;
 class LineEditor;
 class QWidget;
+class SalesLineGrid;
+class SalesTotalsPanel;
 
 // The pages of the outer tab control (the document area) and of the inner one.
 enum class OuterPage { Lines, Others, Transfers, Cheques, Ledger };
@@ -24,13 +27,18 @@ struct TradingTab {
     bool enabled = true;  // false: the page is switched off
 };
 
-// What the lines page holds: the widget put on the page and the editor of its lines.
+// What the lines page holds: the widget put on the page and the editor of its lines. The
+// sales kinds' page is the sales grid with its totals panel (which owns the transport
+// boxes); on the other kinds both stay null and the form shows totals boxes of its own.
 struct LinesPage {
     QWidget* widget = nullptr;
     LineEditor* editor = nullptr;
     std::function<int()> currentRow;  // the current line, from 1 (0: none)
+    SalesLineGrid* sales = nullptr;
+    SalesTotalsPanel* totals = nullptr;
 };
-using LinesFactory = std::function<LinesPage(TradingKind kind, QWidget* parent)>;
+// The lines page of the kind, its options read on the connection.
+using LinesFactory = std::function<LinesPage(TradingKind kind, Connection& conn, QWidget* parent)>;
 
 struct TradingFormKind {
     TradingKind kind;
@@ -43,6 +51,10 @@ struct TradingFormKind {
     QVector<TradingTab<OuterPage>> outer;
     QVector<TradingTab<InnerPage>> inner;
     LinesFactory lines;  // the lines page of the kind
+    // A new customer of a document with lines offers to price them again (cash and credit sale).
+    bool repricesOnPerson = false;
+    // The "<--" buttons that fill the cash or the transfer with what is left open (cash sale).
+    bool paymentRemainder = false;
 };
 
 // Every kind, in TradingKind order.

@@ -308,4 +308,22 @@ TEST(SalesTotals, CashAndTransferRemainders) {
     EXPECT_EQ(cashRemainder(p), dec("-1190"));
 }
 
+// F9's discount: the percent of quantity x price, rounded once to the satang from the exact
+// product (no rounding to four places on the way), half away from zero on either sign.
+TEST(SalesTotals, LineDiscountOfAPercent) {
+    const struct {
+        const char *quantity, *price, *percent, *discount;
+    } cases[] = {
+        {"2", "90.25", "10", "18.05"}, {"3", "33.3333", "12.5", "12.5"},  // 12.4999875
+        {"1", "0.1", "4.99", "0"},                                        // 0.00499, not 0.01 through 0.0050
+        {"1", "1", "0.5", "0.01"},                                        // 0.005 up
+        {"-1", "1", "0.5", "-0.01"},                                      // and down on a negative line
+        {"0", "100", "10", "0"},       {"5", "20", "0", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lineDiscountOfPercent(dec(c.quantity), dec(c.price), dec(c.percent)), dec(c.discount))
+            << c.quantity << " x " << c.price << " x " << c.percent << "%";
+    EXPECT_THROW(lineDiscountOfPercent(dec("900000000"), dec("900000000"), dec("10")), SvError);
+}
+
 }  // namespace

@@ -468,15 +468,15 @@ TEST_P(TradingDocumentFormTest, EachKindShowsItsStoredHeaderAndMapsItBack) {
                                             {"saleid", "SP1"},
                                             {"description", u8("ขายของ")},
                                             {"product_type", 1},
-                                            {"vattype", 2},
+                                            {"vattype", 0},
                                             {"taxtype", 2},
                                             {"vatrate", money("7")},
-                                            {"discount", money("5")},
+                                            {"discount", money("3")},
                                             {"discount_percent", money("1.5")},
-                                            {"afterdiscount", money("95")},
-                                            {"amount", money("95")},
-                                            {"basevat", money("95")},
-                                            {"amountvat", money("6.65")},
+                                            {"afterdiscount", money("197")},
+                                            {"amount", money("197")},
+                                            {"basevat", money("197")},
+                                            {"amountvat", money("13.8")},
                                             {"taxmonth", 2},
                                             {"taxyear", 2024},
                                             {"effactstock", "N"},
@@ -553,6 +553,9 @@ TEST_P(TradingDocumentFormTest, EachKindShowsItsStoredHeaderAndMapsItBack) {
         for (const QString& column : k.headerColumns)
             if (values.contains(column))
                 conn.Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(k.headerTable, column), {values[column]});
+        // The totals agree with the line (200 bearing VAT, 1.5% off, VAT 7% of 197 = 13.79),
+        // the VAT saved typed over by a satang.
+        if (k.isSale()) conn.Execute(QStringLiteral("UPDATE %1 SET vattype = 'V'").arg(k.lineTable()));
         const std::optional<TradingDocument> stored = TradingDocumentStore(conn).load(k.kind, QStringLiteral("M-1"));
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->creditTerm, k.hasColumn(QStringLiteral("credit_term")) ? 29 : 0);

@@ -1,0 +1,301 @@
+// The sales documents on their one form, through the real widgets on both engines: lines
+// typed into the sales grid reach the totals boxes; a stored document shows its lines,
+// totals, transport and payments and reads back as the stored value; a new customer offers
+// to price the lines again; the save still refuses and writes nothing.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "documents/SalesLines.h"
+#include "forms/LineGrid.h"
+#include "session/MenuRegistry.h"
+#include "support/MasterFormFixture.h"
+#include "trading/PaymentRemainder.h"
+#include "trading/SalesLineGrid.h"
+#include "trading/SalesTotalsPanel.h"
+#include "trading/TradingDocumentForm.h"
+#include "trading/TradingWindows.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using K = TradingKind;
+using namespace salesline;
+const QString kReprice = QStringLiteral("[มีการเปลี่ยนแปลง รหัสลูกค้า]\r\nคุณต้องการเปลี่ยนราคาตามระดับราคาขายด้วย ใช่หรือไม่?");
+
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+QStringList menuIds() {
+    QStringList ids;
+    for (const TradingFormKind& f : tradingFormKinds()) ids << f.rightsKey;
+    return ids;
+}
+
+// A line's columns as one text, amounts compared by value.
+QString lineText(const DocumentLine& l) {
+    QStringList parts;
+    for (int c : {ProductCode, Name, VatMark, Store, Unit}) parts << l.text(c).trimmed();
+    for (int c : {Quantity, Price, Discount, Amount, LineVat}) parts << l.amount(c).toString();
+    return parts.join(QLatin1Char('|'));
+}
+
+QStringList linesText(const DocumentLines& lines) {
+    QStringList t;
+    for (const DocumentLine& l : lines)
+        if (!l.text(Name).trimmed().isEmpty()) t << lineText(l);
+    return t;
+}
+
+// What the header says of the amounts, the transport and the payments.
+QString headerText(const TradingDocument& d) {
+    return QStringList{d.docno,
+                       d.personid,
+                       QString::number(d.vatType),
+                       d.vatrate.toString(),
+                       d.discount.toString(),
+                       d.discountPercent.toString(),
+                       d.afterDiscount.toString(),
+                       d.basevat.toString(),
+                       d.amountvat.toString(),
+                       d.transportId,
+                       d.transportUnitId,
+                       d.transportRate.toString(),
+                       d.transportQty.toString(),
+                       d.transportValue.toString(),
+                       d.payCash.toString(),
+                       d.payTransfer.toString()}
+        .join(QLatin1Char('|'));
+}
+
+}  // namespace
+
+class TradingSalesFormTest : public MasterFormTest {
+protected:
+    TradingSalesFormTest() : MasterFormTest(menuIds(), true) {}
+
+    void SetUp() override {
+        MasterFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        registerTradingWindows();
+        gd_defaultdate = QDate(2024, 3, 15);
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', ?)"), {u8("คุณ")});
+        // C1 has a price-list rule for P1; C2 buys at level 1, C3 at level 2.
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name, pricesale_level) VALUES "
+                           "('C1', '01', 'One', 2), ('C2', '01', 'Two', 1), ('C3', '01', 'Three', 2)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'Main')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'Piece')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ic_product (productid, productname, vattype, default_unit) VALUES "
+                           "('P1', 'Product one', 'V', 'U1'), ('P2', 'Product two', 'N', 'U1')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ic_product_detail (productid, sale_price_level1, sale_price_level2) "
+                           "VALUES ('P1', 100, 95.5), ('P2', 60, 50)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid) VALUES ('P1')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, rowitem, personid, BQty, NQty, BDate, NDate, "
+                           "pricesale, discount) VALUES ('P1', 1, 'C1', 1, 10, ?, ?, 90.25, 5)"),
+            {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    }
+
+    TradingDocumentForm* open(K kind) {
+        const WindowFactory factory = windowFactory(tradingFormKind(kind).windowName);
+        EXPECT_TRUE(bool(factory));
+        return openForm<TradingDocumentForm>([factory] { return factory(); });
+    }
+
+    // Types the text into the grid's cell and ends it with Enter.
+    void typeCell(TradingDocumentForm* f, int row, int column, const QString& text) {
+        f->salesGrid->Matrixpad1->goToRow(row, column);
+        QApplication::processEvents();
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    void retypePerson(TradingDocumentForm* f, const QString& code) {
+        f->txtPersonid->setText(QString());
+        type(f->txtPersonid, code);
+    }
+
+    DocumentLine line(TradingDocumentForm* f, int row) { return f->salesGrid->lines().value(row - 1); }
+
+    int count(const QString& table) {
+        return int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+    }
+};
+
+// The cash and the credit sale open from their menus with the sales grid, the totals panel,
+// the transport page and (cash sale) the remainder buttons; a product and a quantity typed
+// for a customer with a price rule reach the totals; the save refuses and writes nothing,
+// the typed lines staying on the form.
+TEST_P(TradingSalesFormTest, TypedLinesReachTheTotalsAndTheSaveWritesNothing) {
+    for (const K kind : {K::CashSale, K::CreditSale}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        TradingDocumentForm* f = open(kind);
+        shown.clear();
+        ASSERT_NE(f->salesGrid, nullptr);
+        EXPECT_EQ(f->Matrixpad1, f->salesGrid);
+        EXPECT_EQ(f->txttotal, f->salesTotals->txttotal);
+        EXPECT_EQ(f->txtTransport_Qty, f->salesTotals->transport->txtTransport_Qty);
+        EXPECT_TRUE(f->innerTabs->widget(f->pageIndex(InnerPage::Transport))->isAncestorOf(f->txtTransport_Qty));
+        EXPECT_EQ(f->paymentRemainder != nullptr, kind == K::CashSale);
+
+        f->cboVatType->setCurrentIndex(0);  // VAT on top
+        f->txtvatrate->setValue(Decimal(7));
+        type(f->txtPersonid, QStringLiteral("C1"));
+        EXPECT_TRUE(shown.empty()) << shownList();  // no lines: nothing to reprice
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        typeCell(f, 2, ProductCode, QStringLiteral("P2"));
+        typeCell(f, 2, Quantity, QStringLiteral("1"));
+        EXPECT_EQ(line(f, 1).amount(Price), dec("90.25"));
+        EXPECT_EQ(line(f, 1).amount(Amount), dec("175.5"));
+        EXPECT_EQ(f->txttotal->Value(), dec("225.5"));      // 175.50 + P2 at C1's level 2, 50.00
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("12.29"));  // 7% of 175.50, the one VAT line
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("237.79"));
+        EXPECT_TRUE(f->IsChanged());
+
+        // The value read back carries the totals and each line's share of the VAT.
+        const TradingDocument d = f->document();
+        EXPECT_EQ(d.afterDiscount, dec("225.5"));
+        EXPECT_EQ(d.amountvat, dec("12.29"));
+        EXPECT_EQ(d.basevat, dec("175.5"));
+        ASSERT_GE(d.lines.size(), 2);
+        EXPECT_EQ(d.lines[0].amount(LineVat), dec("12.29"));
+        EXPECT_EQ(d.lines[1].amount(LineVat), Decimal());
+
+        // The cash sale's "<--" fills the cash with the grand total left open.
+        if (f->paymentRemainder) {
+            f->paymentRemainder->cmdAutoPrice[0]->click();
+            EXPECT_EQ(f->txtpay_chash->Value(), dec("237.79"));
+            EXPECT_EQ(f->document().payCash, dec("237.79"));
+        }
+
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{kTradingSaveUnavailable});
+        EXPECT_EQ(count(k.headerTable), 0);
+        EXPECT_EQ(count(k.lineTable()), 0);
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("237.79"));
+        EXPECT_EQ(line(f, 2).text(ProductCode), QStringLiteral("P2"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A stored document shows its lines, the totals with the VAT it was saved with (typed over
+// the computed one), its transport and payments, and reads back as the stored value.
+TEST_P(TradingSalesFormTest, AStoredDocumentShowsItsLinesAndTotalsAndMapsBack) {
+    for (const K kind : {K::CashSale, K::CreditSale}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        QString columns = QStringLiteral(
+            "docno, docdate, personid, vattype, vatrate, discount, discount_percent, afterdiscount, basevat, "
+            "amountvat, transportid, transport_unitid, transport_rate, transport_qty, transport_value");
+        QString marks = QStringLiteral("'S-1', ?, 'C1', 0, 7, 10, 0, 240, 192, 13.31, 'T1', 'U1', 12.5, 2, 25");
+        if (kind == K::CashSale) {
+            columns += QStringLiteral(", pay_chash, pay_transfer");
+            marks += QStringLiteral(", 200, 53.31");
+        }
+        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.headerTable, columns, marks),
+                     {QDate(2024, 2, 1)});
+        // 200 bearing VAT and 50 without; the discount of 10 spread 8 and 2; VAT 7% of 192 is
+        // 13.44, saved as 13.31.
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, rowitem, productid, productname, vattype, storeid, "
+                                    "quantity, priceperunit, discount, total, unit, vat) VALUES "
+                                    "('S-1', 1, 'P1', 'Product one', 'V', 'S1', 2, 100, 0, 200, 'U1', 13.31), "
+                                    "('S-1', 2, 'P2', 'Product two', 'N', 'S1', 1, 50, 0, 50, 'U1', 0)")
+                         .arg(k.lineTable()));
+        const std::optional<TradingDocument> stored = TradingDocumentStore(conn).load(kind, QStringLiteral("S-1"));
+        ASSERT_TRUE(stored.has_value());
+
+        TradingDocumentForm* f = open(kind);
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("S-1"));
+        EXPECT_EQ(line(f, 1).text(Name), QStringLiteral("Product one"));
+        EXPECT_EQ(f->txttotal->Value(), Decimal(250));
+        EXPECT_EQ(f->txtdiscount->Value(), Decimal(10));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("13.31"));  // as saved, not the computed 13.44
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("253.31"));
+        EXPECT_EQ(f->txtTransport_Qty->Value(), Decimal(2));
+        EXPECT_EQ(f->txtTransport_Value->Value(), Decimal(25));
+        EXPECT_EQ(f->lblTransportRate->text(), QStringLiteral("12.50"));
+        EXPECT_FALSE(f->IsChanged());
+
+        const TradingDocument back = f->document();
+        EXPECT_EQ(headerText(back), headerText(*stored));
+        EXPECT_EQ(linesText(back.lines), linesText(stored->lines));
+        EXPECT_FALSE(f->IsChanged());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The grid prices for the customer, the date and the quotation of the header: a price-list
+// rule holds for its customer and dates; lines taken from a quotation keep the entry price.
+TEST_P(TradingSalesFormTest, TheGridPricesForTheHeader) {
+    const struct {
+        const char* customer;
+        QDate date;
+        const char* quotation;
+        const char* price;
+    } cases[] = {
+        {"C1", QDate(2024, 3, 15), "", "90.25"},    // the rule
+        {"C1", QDate(2025, 1, 15), "", "95.5"},     // past the rule's dates: level 2
+        {"C2", QDate(2024, 3, 15), "", "100"},      // level 1
+        {"C1", QDate(2024, 3, 15), "QT1", "95.5"},  // from a quotation: the quantity keeps the price
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.customer) + " " + c.quotation);
+        TradingDocumentForm* f = open(K::CreditSale);
+        f->txtDocdate->setDate(c.date);
+        f->txtdocno_ref->setText(QString::fromLatin1(c.quotation));
+        type(f->txtPersonid, QString::fromLatin1(c.customer));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        EXPECT_EQ(line(f, 1).amount(Price), dec(c.price));
+        EXPECT_EQ(f->salesGrid->context().customerId, QString::fromLatin1(c.customer));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A known customer typed over the customer of a cash or credit sale with an amount asks
+// whether to price the lines again: No keeps the prices, Yes takes the new customer's.
+// The sales return has lines priced the same way but never asks.
+TEST_P(TradingSalesFormTest, ANewCustomerOffersToRepriceTheLines) {
+    for (const K kind : {K::CashSale, K::CreditSale, K::SalesReturn}) {
+        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        const bool asks = kind != K::SalesReturn;
+        TradingDocumentForm* f = open(kind);
+        type(f->txtPersonid, QStringLiteral("C1"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Price, QStringLiteral("90.25"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        typeCell(f, 1, Discount, QStringLiteral("5"));
+        ASSERT_EQ(line(f, 1).amount(Amount), dec("175.5"));
+
+        shown.clear();
+        answers = {MsgAnswer::No};
+        retypePerson(f, QStringLiteral("C2"));
+        EXPECT_EQ(shownTexts(), asks ? QStringList{kReprice} : QStringList{});
+        EXPECT_EQ(line(f, 1).amount(Price), dec("90.25"));
+        EXPECT_EQ(line(f, 1).amount(Discount), Decimal(5));
+
+        shown.clear();
+        answers = {MsgAnswer::Yes};
+        retypePerson(f, QStringLiteral("C3"));
+        EXPECT_EQ(shownTexts(), asks ? QStringList{kReprice} : QStringList{});
+        EXPECT_EQ(line(f, 1).amount(Price), asks ? dec("95.5") : dec("90.25"));
+        EXPECT_EQ(line(f, 1).amount(Discount), asks ? Decimal() : Decimal(5));
+        EXPECT_EQ(f->txttotal->Value(), asks ? Decimal(191) : dec("175.5"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+INSTANTIATE_DB_TEST(TradingSalesFormTest);
