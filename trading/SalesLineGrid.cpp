@@ -57,6 +57,8 @@ SalesLineGrid::SalesLineGrid(SalesGridOptions options, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     Matrixpad1 = new LineGrid(d, QStringLiteral("Matrixpad1"), this);
     root->addWidget(Matrixpad1, 1);
+    // At least eight lines show whatever else the window holds.
+    Matrixpad1->grid->setMinimumHeight(Matrixpad1->grid->fontMetrics().height() * 16);
 
     cmdRowDesc = gridCommand(this, "cmdRowDesc", QStringLiteral("อธิบายรายการ"));
     chkPrintRowDesc = new QCheckBox(QStringLiteral("พิมพ์ อธิบายรายการ (ในฟอร์ม)"), this);

@@ -10,7 +10,6 @@
 #include "widgets/TallyField.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,7 +37,6 @@ TallyField* numberBox(QWidget* parent, const char* name, bool typed) {
 }  // namespace
 
 SalesTransportPanel::SalesTransportPanel(QWidget* parent) : QWidget(parent) {
-    auto* form = new QFormLayout(this);
     txtTransportID =
         new LookupBox(this, QStringLiteral("txtTransportID"), QStringLiteral("lblTransportName"), CodeKind::Transport);
     txtTransport_unitid = new LookupBox(this, QStringLiteral("txtTransport_unitid"),
@@ -49,12 +47,21 @@ SalesTransportPanel::SalesTransportPanel(QWidget* parent) : QWidget(parent) {
     txtTransport_Value = numberBox(this, "txtTransport_Value", false);
     cmdCalPack = new QPushButton(QStringLiteral("คำนวนจำนวนหน่วยบรรจุ"), this);
     cmdCalPack->setObjectName(QStringLiteral("cmdCalPack"));
-    form->addRow(QStringLiteral("ขนส่งโดย"), txtTransportID->row());
-    form->addRow(QStringLiteral("หน่วยบรรจุ"), txtTransport_unitid->row());
-    form->addRow(QStringLiteral("อัตรา"), lblTransportRate);
-    form->addRow(QStringLiteral("จำนวน"), txtTransport_Qty);
-    form->addRow(QStringLiteral("รวมเงิน"), txtTransport_Value);
-    form->addRow(QString(), cmdCalPack);
+    // Three rows: the carrier and its unit, then the rate, quantity and charge.
+    auto* grid = new QGridLayout(this);
+    grid->setVerticalSpacing(2);
+    grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnStretch(5, 1);
+    auto place = [&](int row, int group, const QString& caption, QWidget* w) {
+        grid->addWidget(new QLabel(caption, this), row, group * 3);
+        grid->addWidget(w, row, group * 3 + 1);
+    };
+    place(0, 0, QStringLiteral("ขนส่งโดย"), txtTransportID->row());
+    place(1, 0, QStringLiteral("หน่วยบรรจุ"), txtTransport_unitid->row());
+    place(2, 0, QString(), cmdCalPack);
+    place(0, 1, QStringLiteral("อัตรา"), lblTransportRate);
+    place(1, 1, QStringLiteral("จำนวน"), txtTransport_Qty);
+    place(2, 1, QStringLiteral("รวมเงิน"), txtTransport_Value);
 }
 
 SalesTotalsPanel::SalesTotalsPanel(QWidget* parent) : QWidget(parent) {
@@ -75,21 +82,25 @@ SalesTotalsPanel::SalesTotalsPanel(QWidget* parent) : QWidget(parent) {
     transport = new SalesTransportPanel(this);
     transport->hide();  // the owner places it on its transport page
 
+    // Two groups side by side, so that the panel takes four rows of the window's height.
     auto* grid = new QGridLayout(this);
-    int row = 0;
-    auto line = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
-        grid->addWidget(new QLabel(caption, this), row, 0);
-        grid->addWidget(a, row, 1);
-        if (b) grid->addWidget(b, row, 2);
-        ++row;
+    grid->setVerticalSpacing(2);
+    grid->setColumnMinimumWidth(3, 12);
+    int rows[2] = {0, 0};
+    auto line = [&](int group, const QString& caption, QWidget* a, QWidget* b = nullptr) {
+        const int c = group * 4;
+        grid->addWidget(new QLabel(caption, this), rows[group], c);
+        grid->addWidget(a, rows[group], c + 1);
+        if (b) grid->addWidget(b, rows[group], c + 2);
+        ++rows[group];
     };
-    line(QStringLiteral("ประเภทภาษี"), cboVatType);
-    line(QStringLiteral("ราคารวม"), txttotal, txtSumAmount);
-    line(QStringLiteral("ส่วนลดการค้า (%)"), txtDiscount_percent, txtdiscount);
-    line(QStringLiteral("ยอดหลังหักส่วนลด"), txtafterdiscount, txtCalVat);
-    line(QStringLiteral("ภาษีมูลค่าเพิ่ม (%)"), txtvatrate, txtAmountvat);
-    line(QStringLiteral("ฐานภาษี"), txtBaseVat);
-    line(QStringLiteral("ยอดรวมทั้งสิ้น"), txtGrandTotal);
+    line(0, QStringLiteral("ประเภทภาษี"), cboVatType);
+    line(0, QStringLiteral("ราคารวม"), txttotal, txtSumAmount);
+    line(0, QStringLiteral("ส่วนลดการค้า (%)"), txtDiscount_percent, txtdiscount);
+    line(0, QStringLiteral("ยอดหลังหักส่วนลด"), txtafterdiscount, txtCalVat);
+    line(1, QStringLiteral("ภาษีมูลค่าเพิ่ม (%)"), txtvatrate, txtAmountvat);
+    line(1, QStringLiteral("ฐานภาษี"), txtBaseVat);
+    line(1, QStringLiteral("ยอดรวมทั้งสิ้น"), txtGrandTotal);
 
     show(nullptr);
 

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,18 +100,31 @@ TotalsTerms storedTerms(const TradingDocument& d) {
 }
 
 // A page laid out as captioned rows; a control the kind does not have stays hidden.
+// Captioned boxes of a page, four to a column, so that a page stays low.
 class PageRows {
 public:
-    explicit PageRows(QWidget* page) : m_layout(new QFormLayout(page)) {}
+    explicit PageRows(QWidget* page) : m_layout(new QGridLayout(page)) {
+        m_layout->setVerticalSpacing(2);
+        m_layout->setColumnStretch(5, 1);
+    }
     void add(const QString& caption, QWidget* control, bool shown) {
-        if (shown)
-            m_layout->addRow(caption, control);
-        else
+        if (!shown) {
             control->hide();
+            return;
+        }
+        const int column = (m_count / kRows) * 3, row = m_count % kRows;
+        auto* label = new QLabel(caption, control->parentWidget());
+        label->setBuddy(control);
+        m_layout->addWidget(label, row, column);
+        m_layout->addWidget(control, row, column + 1);
+        if (column > 0) m_layout->setColumnMinimumWidth(column - 1, 12);
+        ++m_count;
     }
 
 private:
-    QFormLayout* m_layout;
+    static constexpr int kRows = 4;
+    QGridLayout* m_layout;
+    int m_count = 0;
 };
 
 }  // namespace
@@ -192,17 +206,31 @@ bool TradingDocumentForm::hasColumn(const char* column) const {
 void TradingDocumentForm::buildHeader() {
     const QString table = documentKind().headerTable;
     QWidget* body = Body();
+    // Two columns of captioned boxes: the document and its person on the left, its
+    // references and kinds on the right, so that the lines keep the window's height.
+    auto* header = new QGridLayout;
+    header->setColumnStretch(4, 1);
+    int rows[2] = {0, 0};
+    int side = 0;
+    auto place = [&](const QString& caption, QWidget* control) {
+        auto* label = new QLabel(caption, body);
+        label->setBuddy(control);
+        if (auto* list = qobject_cast<QComboBox*>(control)) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        header->addWidget(label, rows[side], side * 3, Qt::AlignLeft | Qt::AlignVCenter);
+        header->addWidget(control, rows[side], side * 3 + 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++rows[side];
+    };
     auto field = [&](const QString& caption, QWidget* control, const char* column) {
         if (!hasColumn(column)) {
             control->hide();
             return;
         }
-        AddField(caption, control);
+        place(caption, control);
         fitToColumn(control, table, QLatin1String(column));
     };
 
     txtDocno = textBox(body, "txtDocno");
-    AddField(QStringLiteral("เลขที่เอกสาร"), txtDocno);
+    place(QStringLiteral("เลขที่เอกสาร"), txtDocno);
     Bind(QStringLiteral("docno"), txtDocno);
     txtDocdate = dateBox(body, "txtDocdate");
     field(QStringLiteral("วันที่เอกสาร"), txtDocdate, "docdate");
@@ -213,11 +241,13 @@ void TradingDocumentForm::buildHeader() {
                              documentKind().personKind(), [this] { MarkChanged(); });
     txtPersonid = m_person->box();
     lblPersonname = m_person->label();
-    AddField(formKind().personCaption, m_person->row());
+    place(formKind().personCaption, m_person->row());
     fitToColumn(txtPersonid, table, QStringLiteral("personid"));
 
     txtDescription = textBox(body, "txtDescription");
     field(QStringLiteral("อธิบาย"), txtDescription, "description");
+    side = 1;
+    header->setColumnMinimumWidth(2, 24);
     txtDocno_Po = textBox(body, "txtDocno_Po");
     field(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, "docno_po");
     txtdocdate_po = dateBox(body, "txtdocdate_po");
@@ -243,6 +273,7 @@ void TradingDocumentForm::buildHeader() {
                              {QStringLiteral("ภาษีแยกนอก"), QStringLiteral("ภาษีรวมใน"), QStringLiteral("ไม่คิดภาษี")});
         field(QStringLiteral("ประเภทภาษี"), cboVatType, "vattype");
     }
+    AddRow(header);
 }
 
 void TradingDocumentForm::buildPages() {
@@ -420,8 +451,8 @@ void TradingDocumentForm::buildPages() {
     // under them.
     if (salesTotals) {
         auto* bottom = new QHBoxLayout;
-        bottom->addWidget(innerTabs, 3);
-        bottom->addWidget(salesTotals, 2, Qt::AlignTop);
+        bottom->addWidget(innerTabs, 1);
+        bottom->addWidget(salesTotals, 0, Qt::AlignTop);
         AddRow(bottom);
         txttotal = salesTotals->txttotal;
         txtDiscount_percent = salesTotals->txtDiscount_percent;
