@@ -108,11 +108,16 @@ QVector<Typed> typedLines(int products, int count) {
     return out;
 }
 
-const QString kBareProduct =
-    QStringLiteral("SELECT productname, vattype, default_unit FROM tb_ic_product WHERE productid = ?");
+// The rows a typed line needs, read bare by key: the product with its description lines
+// and its level prices, and the customer's one rule that holds the quantity and the date.
+const QString kBareProduct = QStringLiteral(
+    "SELECT p.productname, p.vattype, p.default_unit, x.desc_1, x.desc_2, x.desc_3, x.desc_4, x.desc_5, "
+    "d.sale_price_level1 FROM tb_ic_product p LEFT OUTER JOIN tb_ic_productdesc x ON x.productid = p.productid "
+    "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = p.productid WHERE p.productid = ?");
 const QString kBareRule = QStringLiteral(
     "SELECT pricesale, discount FROM tb_sal_pricelist_sub WHERE productid = ? AND personid = ? "
-    "AND (? BETWEEN BQty AND NQty) AND (? BETWEEN BDate AND NDate)");
+    "AND (? BETWEEN BQty AND NQty) AND (? BETWEEN BDate AND NDate) "
+    "ORDER BY BDate DESC, NQty - BQty ASC, rowitem DESC LIMIT 1");
 
 struct Typing {
     double lines = 0;  // typing the lines
@@ -149,8 +154,9 @@ Typing timeTyping(Connection& conn, int products, int count) {
             ReusedQuery p = conn.QueryReused(kBareProduct, {typed.product});
             if (p->next()) {
                 ++found;
-                read = Decimal(p->value(0).toString().size() + p->value(1).toString().size() +
-                               p->value(2).toString().size());
+                int length = 0;
+                for (int c = 0; c < 8; ++c) length += p->value(c).toString().size();
+                read = Decimal(length) + decimalFromDb(p->value(8));
             }
             ReusedQuery r = conn.QueryReused(
                 kBareRule, {typed.product, typed.customer, QVariant::fromValue(typed.quantity), kDate});
