@@ -54,6 +54,10 @@ struct TradingDocument {
     // Payment of a cash document.
     Decimal payCash, payCheque, payTransfer, payOther, payWithholding, incomeOther;
     bool feeBySeller = false;  // pay_convention "S"
+    // The bank transfer of a cash document (kept in its transfer rows): the company's bank
+    // book and the bank fee.
+    QString transferBookId;
+    Decimal transferFee;
 
     // Transport (sales; a purchase keeps the transport code only).
     QString transportId, transportUnitId;
