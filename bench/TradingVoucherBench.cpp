@@ -174,13 +174,17 @@ Result run(BenchDatabase& db, Size size) {
     r.notes << QStringLiteral("a credit sale over %1 accounts; %2 first proposals, %3 rebuilds after a line edit")
                    .arg(kAccounts)
                    .arg(count(firsts), count(edits));
+    r.notes << QStringLiteral("one rebuild at %1 lines: %2 us; summing them per account bare: %3 us")
+                   .arg(count(small))
+                   .arg(a.proposal * 1000 / edits, 0, 'f', 1)
+                   .arg(a.bare * 1000 / edits, 0, 'f', 1);
     r.figures << Figure{QStringLiteral("first proposals, %1 lines").arg(count(small)),
                         proposal,
                         {{QStringLiteral("the same reads by bare kept statements, summed bare"), bareFirst}}};
-    r.figures << Figure{QStringLiteral("rebuilds after a line edit, %1 lines").arg(count(small)),
+    r.figures << Figure{QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(small)),
                         a.proposal,
                         {{QStringLiteral("summing %1 lines per account bare").arg(count(small)), a.bare}}};
-    r.figures << Figure{QStringLiteral("rebuilds after a line edit, %1 lines").arg(count(large)),
+    r.figures << Figure{QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(large)),
                         b.proposal,
                         {{QStringLiteral("the same, %1 lines").arg(count(small)), a.proposal},
                          {QStringLiteral("summing %1 lines per account bare").arg(count(large)), b.bare}}};

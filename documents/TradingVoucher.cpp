@@ -7,6 +7,8 @@
 #include "documents/SalesLines.h"
 #include "postings/PostingSource.h"
 
+#include <algorithm>
+
 using postings::Account;
 using postings::DocumentAmounts;
 
@@ -18,16 +20,79 @@ static_assert(int(salesline::Name) == int(purchaseline::Name));
 static_assert(int(salesline::VatMark) == int(purchaseline::VatMark));
 static_assert(int(salesline::Amount) == int(purchaseline::Amount));
 
-bool isCounted(const DocumentLine& line) { return !line.text(salesline::Name).trimmed().isEmpty(); }
+// The cell's text when it holds one, without a copy.
+const QString* textIn(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<QString>() ? static_cast<const QString*>(v.constData()) : nullptr;
+}
+
+bool hasText(const QString& s) {
+    if (s.isEmpty()) return false;
+    if (!s.front().isSpace() && !s.back().isSpace()) return true;
+    return !s.trimmed().isEmpty();
+}
+
+// A line counts once its text holds more than blanks.
+bool isCounted(const DocumentLine& line) {
+    if (line.values.size() <= salesline::Name) return false;
+    const QString* t = textIn(line.values[salesline::Name]);
+    return t ? hasText(*t) : hasText(line.text(salesline::Name));
+}
 
 bool bearsVat(const DocumentLine& line) {
     return line.text(salesline::VatMark).compare(QLatin1String("V"), Qt::CaseInsensitive) == 0;
 }
 
+Decimal amountOf(const DocumentLine& line) {
+    if (line.values.size() > salesline::Amount) {
+        const QVariant& v = line.values[salesline::Amount];
+        if (v.metaType() == QMetaType::fromType<Decimal>()) return *static_cast<const Decimal*>(v.constData());
+    }
+    return line.amount(salesline::Amount);
+}
+
+// The line's product code, trimmed; the stored text itself when it needs no trimming.
+const QString& productCodeOf(const DocumentLine& line, QString& scratch) {
+    const QString* t =
+        line.values.size() > salesline::ProductCode ? textIn(line.values[salesline::ProductCode]) : nullptr;
+    if (t && (t->isEmpty() || (!t->front().isSpace() && !t->back().isSpace()))) return *t;
+    scratch = t ? t->trimmed() : line.text(salesline::ProductCode).trimmed();
+    return scratch;
+}
+
 }  // namespace
 
-DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc,
-                                      const std::function<Account(const QString& productCode)>& productAccount) {
+size_t ProductAccounts::CodeHash::operator()(const QString& code) const noexcept {
+    size_t h = 1469598103934665603ULL;  // FNV-1a
+    for (const QChar c : code) h = (h ^ c.unicode()) * 1099511628211ULL;
+    return h;
+}
+
+int ProductAccounts::indexOf(const QString& code) {
+    const auto known = m_byCode.find(code);
+    if (known != m_byCode.end()) return known->second;
+    Account account;
+    if (!code.isEmpty()) {
+        const QString sql = m_debit ? QStringLiteral(
+                                          "SELECT p.acc_dr, c.accname FROM tb_ic_product p "
+                                          "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_dr = c.accno "
+                                          "WHERE p.productid = ?")
+                                    : QStringLiteral(
+                                          "SELECT p.acc_cr, c.accname FROM tb_ic_product p "
+                                          "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_cr = c.accno "
+                                          "WHERE p.productid = ?");
+        ReusedQuery q = m_conn.QueryReused(sql, {code});
+        if (q->next()) account = Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
+    }
+    auto at = m_byAccount.constFind(account.accno);
+    if (at == m_byAccount.constEnd()) {
+        at = m_byAccount.insert(account.accno, int(m_accounts.size()));
+        m_accounts << account;
+    }
+    m_byCode.emplace(code, *at);
+    return *at;
+}
+
+DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products) {
     DocumentAmounts a;
     a.discount = doc.discount;
     a.afterDiscount = doc.afterDiscount;
@@ -45,40 +110,56 @@ DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc,
 
     // The lines' VAT shares count only where the prices include the VAT.
     QVector<Decimal> shares;
-    if (a.vatIncluded && productAccount) {
+    if (a.vatIncluded && products) {
         QVector<TotalsLine> lines;
         lines.reserve(doc.lines.size());
         DocumentTotals vatTotals;
         vatTotals.vat = doc.amountvat;
         for (const DocumentLine& l : doc.lines) {
             const bool counted = isCounted(l);
-            TotalsLine t{Decimal(), Decimal(), Decimal(), counted && bearsVat(l),
-                         counted ? l.amount(salesline::Amount) : Decimal()};
+            TotalsLine t{Decimal(), Decimal(), Decimal(), counted && bearsVat(l), counted ? amountOf(l) : Decimal()};
             if (t.bearsVat) vatTotals.vatLines += *t.amount;
             lines << t;
         }
         shares = lineVats(lines, vatTotals);
     }
-    if (productAccount) a.productLines.reserve(doc.lines.size());
+    QVector<Decimal> sums;
+    QVector<bool> used;
+    QString scratch;
     for (int i = 0; i < doc.lines.size(); ++i) {
         const DocumentLine& l = doc.lines[i];
         if (!isCounted(l)) continue;
-        const Decimal amount = l.amount(salesline::Amount);
+        const Decimal amount = amountOf(l);
         a.total += amount;
-        if (!productAccount) continue;
-        const Account account = productAccount(l.text(salesline::ProductCode).trimmed());
-        a.productLines << DocumentAmounts::ProductAmount{account.accno, account.accname,
-                                                         shares.isEmpty() ? amount : amount - shares[i]};
+        if (!products) continue;
+        const int at = products->indexOf(productCodeOf(l, scratch));
+        if (at >= sums.size()) {
+            sums.resize(at + 1);
+            used.resize(at + 1);
+        }
+        sums[at] += shares.isEmpty() ? amount : amount - shares[i];
+        used[at] = true;
+    }
+    if (products) {
+        const QVector<Account>& accounts = products->accounts();
+        for (int at = 0; at < sums.size(); ++at)
+            if (used[at])
+                a.productLines << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, sums[at]};
+        std::sort(a.productLines.begin(), a.productLines.end(),
+                  [](const auto& x, const auto& y) { return x.accno < y.accno; });
     }
     return a;
 }
 
 std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc) {
     const TradingKindRow& kind = doc.row();
-    const QString id = kind.pattern(doc.productType == 0 ? 0 : 1);
-    auto found = m_patterns.constFind(id);
-    if (found == m_patterns.constEnd()) found = m_patterns.insert(id, postings::loadVoucherPattern(m_conn, id));
-    const std::optional<postings::StoredPattern>& pattern = *found;
+    const QString& id = doc.productType == 0 ? kind.patternGoods : kind.patternService;
+    if (!m_lastPattern.value || m_lastPattern.key != id) {
+        auto found = m_patterns.constFind(id);
+        if (found == m_patterns.constEnd()) found = m_patterns.insert(id, postings::loadVoucherPattern(m_conn, id));
+        m_lastPattern = {id, &*found};
+    }
+    const std::optional<postings::StoredPattern>& pattern = *m_lastPattern.value;
     if (!pattern) return std::nullopt;
 
     postings::ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
@@ -89,58 +170,45 @@ std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const Tr
 
     Account person;
     if (postings::layoutUses(*layout, rows, AccountFrom::Person)) {
-        const QString key = QString::number(int(kind.side)) + doc.personid.trimmed().toUpper();
-        auto it = m_persons.constFind(key);
-        if (it == m_persons.constEnd())
-            it = m_persons.insert(key, postings::personAccount(m_conn, kind.side, doc.personid.trimmed()));
-        person = *it;
+        const QString code = doc.personid.trimmed();
+        const QString key = (kind.isSale() ? QLatin1Char('S') : QLatin1Char('P')) + code;
+        if (!m_lastPerson.value || m_lastPerson.key != key) {
+            auto it = m_persons.constFind(key);
+            if (it == m_persons.constEnd())
+                it = m_persons.insert(key, postings::personAccount(m_conn, kind.side, code));
+            m_lastPerson = {key, &*it};
+        }
+        person = *m_lastPerson.value;
     }
     Account bankBook;
     if (postings::layoutUses(*layout, rows, AccountFrom::BankBook)) {
-        const QString key = doc.transferBookId.trimmed().toUpper();
-        auto it = m_bankBooks.constFind(key);
-        if (it == m_bankBooks.constEnd())
-            it = m_bankBooks.insert(key, postings::bankBookAccount(m_conn, doc.transferBookId.trimmed()));
-        bankBook = *it;
+        const QString code = doc.transferBookId.trimmed();
+        if (!m_lastBankBook.value || m_lastBankBook.key != code) {
+            auto it = m_bankBooks.constFind(code);
+            if (it == m_bankBooks.constEnd()) it = m_bankBooks.insert(code, postings::bankBookAccount(m_conn, code));
+            m_lastBankBook = {code, &*it};
+        }
+        bankBook = *m_lastBankBook.value;
     }
-    std::function<Account(const QString&)> productAccount;
+    ProductAccounts* products = nullptr;
     if (postings::layoutUses(*layout, rows, AccountFrom::ProductLines)) {
-        const bool debit = !kind.isSale();
-        productAccount = [this, debit](const QString& code) {
-            const auto& accounts = product(code);
-            return debit ? accounts.first : accounts.second;
-        };
+        std::optional<ProductAccounts>& kept = kind.isSale() ? m_salesAccounts : m_purchaseAccounts;
+        if (!kept) kept.emplace(m_conn, !kind.isSale());
+        products = &*kept;
     }
-    v.lines =
-        postings::fillPattern(*layout, pattern->rows, tradingVoucherAmounts(doc, productAccount), person, bankBook);
+    v.lines = postings::fillPattern(*layout, pattern->rows, tradingVoucherAmounts(doc, products), person, bankBook);
     return v;
 }
 
-const std::pair<Account, Account>& TradingVoucherBuilder::product(const QString& code) {
-    const QString key = code.toUpper();
-    auto it = m_products.constFind(key);
-    if (it != m_products.constEnd()) return *it;
-    std::pair<Account, Account> accounts;
-    if (!code.isEmpty()) {
-        ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT p.acc_dr, d.accname, p.acc_cr, c.accname "
-                                                          "FROM tb_ic_product p "
-                                                          "LEFT OUTER JOIN tb_gl_accchart d ON p.acc_dr = d.accno "
-                                                          "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_cr = c.accno "
-                                                          "WHERE p.productid = ?"),
-                                           {code});
-        if (q->next()) {
-            accounts.first = Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
-            accounts.second = Account{textFromDb(q->value(2)), textFromDb(q->value(3))};
-        }
-    }
-    return *m_products.insert(key, accounts);
-}
-
 void TradingVoucherBuilder::forget() {
+    m_lastPattern = {};
+    m_lastPerson = {};
+    m_lastBankBook = {};
     m_patterns.clear();
     m_persons.clear();
     m_bankBooks.clear();
-    m_products.clear();
+    m_purchaseAccounts.reset();
+    m_salesAccounts.reset();
 }
 
 std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc) {

@@ -15,18 +15,39 @@
 
 #include <QHash>
 #include <QString>
+#include <QVector>
 
-#include <functional>
 #include <optional>
-#include <utility>
+#include <unordered_map>
 
 class Connection;
 
+// The products' ledger accounts of one side (purchase or sales), each product read once
+// and kept; products on one account share its index.
+class ProductAccounts {
+public:
+    ProductAccounts(Connection& conn, bool debit) : m_conn(conn), m_debit(debit) {}
+    // The index in accounts() of the product's account, read when the code is new (a
+    // product not on file, or without an account, has the empty account). Throws SvError.
+    int indexOf(const QString& code);
+    const QVector<postings::Account>& accounts() const { return m_accounts; }
+
+private:
+    Connection& m_conn;
+    bool m_debit;
+    // A plain hash over the code's characters: a line's look-up is the proposal's main cost.
+    struct CodeHash {
+        size_t operator()(const QString& code) const noexcept;
+    };
+    std::unordered_map<QString, int, CodeHash> m_byCode;
+    QHash<QString, int> m_byAccount;
+    QVector<postings::Account> m_accounts;
+};
+
 // The amounts a pattern takes from the document: header totals and payments, the lines'
-// total, and the lines net of their VAT shares (when the prices include VAT) on their
-// products' accounts. The product accounts come from `productAccount`.
-postings::DocumentAmounts tradingVoucherAmounts(
-    const TradingDocument& doc, const std::function<postings::Account(const QString& productCode)>& productAccount);
+// total, and, when products are given, the lines net of their VAT shares (where the
+// prices include the VAT) summed per product account, in account order.
+postings::DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products);
 
 // Builds the proposals of one open document. The accounts it reads (pattern, person, bank
 // book, products) are kept, so that a rebuild after an edit reads only what it has not
@@ -41,13 +62,22 @@ public:
     void forget();
 
 private:
-    // A product's purchase (debit) and sales (credit) accounts.
-    const std::pair<postings::Account, postings::Account>& product(const QString& code);
+    // The last pattern, person and bank book asked, kept beside the tables: a rebuild
+    // asks the same again.
+    template <class T>
+    struct Last {
+        QString key;
+        const T* value = nullptr;
+    };
     Connection& m_conn;
     QHash<QString, std::optional<postings::StoredPattern>> m_patterns;
-    QHash<QString, postings::Account> m_persons;  // by side letter and code
+    Last<std::optional<postings::StoredPattern>> m_lastPattern;
+    Last<postings::Account> m_lastPerson;
+    Last<postings::Account> m_lastBankBook;
+    QHash<QString, postings::Account> m_persons;  // by side and code
     QHash<QString, postings::Account> m_bankBooks;
-    QHash<QString, std::pair<postings::Account, postings::Account>> m_products;  // by upper-cased code
+    std::optional<ProductAccounts> m_purchaseAccounts;
+    std::optional<ProductAccounts> m_salesAccounts;
 };
 
 // The proposal, every account read afresh.

@@ -189,12 +189,24 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
         const PatternRowRule& rule = layout.rows[p];
         const Account& own = rows[p];
         if (rule.account == AccountFrom::ProductLines) {
+            // Lines already one per account in account order (as the documents give
+            // them) are written as they come.
+            bool grouped = true;
+            for (int i = 1; grouped && i < amounts.productLines.size(); ++i)
+                grouped = amounts.productLines[i - 1].accno < amounts.productLines[i].accno;
+            if (grouped) {
+                for (const auto& l : amounts.productLines) lines << lineOf({l.accno, l.accname}, rule.side, l.amount);
+                continue;
+            }
             QMap<QString, DocumentAmounts::ProductAmount> byAccount;
             for (const auto& l : amounts.productLines) {
-                auto& sum = byAccount[l.accno];
-                sum.accno = l.accno;
-                if (l.accname > sum.accname) sum.accname = l.accname;
-                sum.amount += l.amount;
+                auto it = byAccount.find(l.accno);
+                if (it == byAccount.end()) {
+                    byAccount.insert(l.accno, l);
+                    continue;
+                }
+                if (l.accname > it->accname) it->accname = l.accname;
+                it->amount += l.amount;
             }
             for (const auto& sum : byAccount) lines << lineOf({sum.accno, sum.accname}, rule.side, sum.amount);
             continue;
