@@ -118,6 +118,7 @@ TEST_P(TradingVoucherTest, EveryKindAndVariantProposesItsLinesInBalance) {
         TradingDocument doc;
         QStringList lines;
         bool balanced = true;
+        const char* patternRows = nullptr;  // the kind's pattern rows for this case only
     };
     QVector<Case> cases;
     {
@@ -198,6 +199,27 @@ TEST_P(TradingVoucherTest, EveryKindAndVariantProposesItsLinesInBalance) {
                       {"1140 1500.00 0.00", "5100 200.00 0.00", "X2 112.00 0.00", "X3 15.00 0.00", "X5 0.00 560.00",
                        "X6 0.00 92.00", "1120 0.00 1000.00", "X8 0.00 40.00", "X9 0.00 100.00", "X10 0.00 35.00"}};
     }
+    {
+        // A transfer below the fee the seller bears: a negative debit; a bank book not on
+        // file: no account. Rows past the tenth are passed over.
+        TradingDocument d = documentOf(K::CashSale, 0, N, "0", {{"G1", "1000"}});
+        pay(d, "990", "0", "10", "30", true);
+        d.transferBookId = QStringLiteral("NONE");
+        cases << Case{"cash sale, fee above the transfer, twelve pattern rows",
+                      d,
+                      {"X1 990.00 0.00", " -20.00 0.00", "X4 30.00 0.00", "4110 0.00 1000.00"},
+                      true,
+                      "X1|X2|X3|X4|X5|X6|X7|X8|X9|X10|X11|X12"};
+        // A pattern of nine rows never proposes the other income.
+        TradingDocument p = documentOf(K::CashPurchase, 0, N, "0", {{"G1", "1000"}});
+        pay(p, "1025", "0", "0", "0", true);
+        p.incomeOther = money("25");
+        cases << Case{"cash purchase, nine pattern rows",
+                      p,
+                      {"1140 1000.00 0.00", "X5 0.00 1025.00"},
+                      false,
+                      "X1|X2|X3|X4|X5|X6|X7|X8|X9"};
+    }
     cases << Case{"credit purchase, goods, accounts in order",
                   documentOf(K::CreditPurchase, 0, V, "0", {{"G1", "600"}, {"S1", "200"}, {"G2", "400"}}),
                   {"1140 1000.00 0.00", "5100 200.00 0.00", "X2 84.00 0.00", "2110 0.00 1284.00"}};
@@ -216,7 +238,10 @@ TEST_P(TradingVoucherTest, EveryKindAndVariantProposesItsLinesInBalance) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString pattern = c.doc.row().pattern(c.doc.productType);
+        if (c.patternRows) setPatternRows(pattern, QString::fromLatin1(c.patternRows));
         const std::optional<ProposedVoucher> v = proposedVoucher(conn, c.doc);
+        if (c.patternRows) setPatternRows(pattern, QStringLiteral("X1|X2|X3|X4|X5|X6|X7|X8|X9|X10"));
         ASSERT_TRUE(v);
         EXPECT_EQ(v->bookid, QStringLiteral("JV"));
         EXPECT_EQ(texts(v->lines), c.lines);
