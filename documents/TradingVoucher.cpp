@@ -216,14 +216,8 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
     return builder.propose(doc);
 }
 
-postings::PostingSource tradingPostingSource(const TradingDocument& doc) {
-    const TradingKindRow& kind = doc.row();
-    return postings::PostingSource{kind.isSale() ? postings::module::Sales : postings::module::Purchase, kind.stockType,
-                                   doc.docno.trimmed(), QString()};
-}
-
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc) {
-    const QVector<postings::StagedVoucher> found = postings::StagedVoucherWriter(conn).find(tradingPostingSource(doc));
+    const QVector<postings::StagedVoucher> found = postings::StagedVoucherWriter(conn).find(doc.postingSource());
     if (found.isEmpty()) return std::nullopt;
     return found.first();
 }

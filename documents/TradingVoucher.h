@@ -83,10 +83,6 @@ private:
 // The proposal, every account read afresh.
 std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc);
 
-// Where the document's postings belong: its module ("SAL" or "PUR"), its kind's code and
-// its number, in every book.
-postings::PostingSource tradingPostingSource(const TradingDocument& doc);
-
 // The voucher staged for the stored document (the first when its source has several);
 // nullopt when none is.
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);

@@ -308,7 +308,7 @@ TEST_P(TradingVoucherTest, TheStagedVoucherIsFoundByTheDocumentsSource) {
     staged.docno = QStringLiteral("JV6701-0001");
     staged.description = QStringLiteral("ขายเชื่อ");
     staged.lines = proposedVoucher(conn, sale)->lines;
-    PostingSource source = tradingPostingSource(sale);
+    PostingSource source = sale.postingSource();
     EXPECT_EQ(source, (PostingSource{module::Sales, QStringLiteral("SD"), QStringLiteral("D0001"), QString()}));
     source.book = QStringLiteral("JV");
     conn.BeginTrans();
