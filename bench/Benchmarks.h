@@ -18,6 +18,7 @@ Benchmark journalVoucherBenchmark();
 Benchmark ledgerRunsBenchmark();
 Benchmark documentTotalsBenchmark();
 Benchmark tradingLinesBenchmark();
+Benchmark tradingVoucherBenchmark();
 Benchmark startupBenchmark();
 
 }  // namespace bench

@@ -34,6 +34,7 @@ QVector<Benchmark> allBenchmarks() {
     all << ledgerRunsBenchmark();
     all << documentTotalsBenchmark();
     all << tradingLinesBenchmark();
+    all << tradingVoucherBenchmark();
     all << startupBenchmark();
     return all;
 }

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "documents/PurchaseLines.h"
 #include "documents/SalesLines.h"
+#include "postings/TransferWriter.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -42,6 +43,11 @@ NumberSource TradingDocument::numberSource() const {
     s.table = row().headerTable;
     s.numberColumn = QStringLiteral("docno");
     return s;
+}
+
+postings::PostingSource TradingDocument::postingSource() const {
+    return postings::PostingSource{row().isSale() ? postings::module::Sales : postings::module::Purchase,
+                                   row().stockType, docno.trimmed(), QString()};
 }
 
 LineDescriptor TradingDocument::lineDescriptor(TradingKind kind) {
@@ -121,8 +127,15 @@ std::optional<TradingDocument> TradingDocumentStore::loadHeader(TradingKind kind
 
 std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, const QString& docno) {
     std::optional<TradingDocument> d = loadHeader(kind, docno);
-    if (d)
-        d->lines = loadLines(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), d->key());
+    if (!d) return d;
+    d->lines = loadLines(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), d->key());
+    if (d->row().terms == TradingTerms::Cash) {
+        const QVector<postings::TransferRow> transfers = postings::TransferWriter(m_conn).find(d->postingSource());
+        if (!transfers.isEmpty()) {
+            d->transferBookId = transfers.first().bankBook;
+            d->transferFee = transfers.first().fee;
+        }
+    }
     return d;
 }
 

@@ -10,6 +10,7 @@
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/TradingKinds.h"
+#include "postings/PostingSource.h"
 
 #include <QDate>
 #include <QString>
@@ -54,6 +55,10 @@ struct TradingDocument {
     // Payment of a cash document.
     Decimal payCash, payCheque, payTransfer, payOther, payWithholding, incomeOther;
     bool feeBySeller = false;  // pay_convention "S"
+    // The bank transfer of a cash document (kept in its transfer rows; the load reads the
+    // first): the company's bank book and the bank fee.
+    QString transferBookId;
+    Decimal transferFee;
 
     // Transport (sales; a purchase keeps the transport code only).
     QString transportId, transportUnitId;
@@ -72,6 +77,9 @@ struct TradingDocument {
     Decimal grandTotal() const { return afterDiscount + amountvat; }
     // Where its number comes from: the kind's series over its header table.
     NumberSource numberSource() const;
+    // Where its postings belong: its module ("SAL" or "PUR"), its kind's code ("SC", "PD"
+    // ...) and its number, in every book.
+    postings::PostingSource postingSource() const;
 
     // The lines' descriptor and table of a kind: the sales lines for the sales kinds, the
     // purchase descriptor for the others.
@@ -99,7 +107,7 @@ public:
     // The header of the kind's document with the number (compared without regard to
     // case), lines left empty; none when there is no such document. Throws SvError on failure.
     std::optional<TradingDocument> loadHeader(TradingKind kind, const QString& docno);
-    // The header and its lines.
+    // The header and its lines, and a cash document's transfer.
     std::optional<TradingDocument> load(TradingKind kind, const QString& docno);
 
     // Refuses (TradingSaveRefused) without writing: saving these documents is later work.

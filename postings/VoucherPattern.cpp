@@ -56,6 +56,46 @@ const QVector<R> kCreditPurchase = {
     R{Lines, AmountOf::Lines, Dr, RowWhen::Always}, R{Pat, AmountOf::Vat, Dr, RowWhen::AmountAbove0},
     R{Per, AmountOf::GrandTotal, Cr, RowWhen::Always}, R{Pat, AmountOf::Discount, Cr, RowWhen::AmountAbove0}};
 
+// Cash sale: the means of payment, the fee the seller bears, the tax withheld, other
+// expenses and the discount debited; the lines per product account, the VAT and other
+// income credited. The bank book takes the transfer less the fee it bears.
+const QVector<R> kCashSale = {R{Pat, AmountOf::Cash, Dr, RowWhen::AmountAbove0},
+                              R{Pat, AmountOf::Cheques, Dr, RowWhen::AmountAbove0},
+                              R{AccountFrom::BankBook, AmountOf::TransferLessSellerFee, Dr, RowWhen::TransferAbove0},
+                              R{Pat, AmountOf::TransferFee, Dr, RowWhen::SellerFee},
+                              R{Pat, AmountOf::Withholding, Dr, RowWhen::AmountAbove0},
+                              R{Pat, AmountOf::OtherExpenses, Dr, RowWhen::AmountAbove0},
+                              R{Pat, AmountOf::Discount, Dr, RowWhen::AmountAbove0},
+                              R{Lines, AmountOf::Lines, Cr, RowWhen::Always},
+                              R{Pat, AmountOf::Vat, Cr, RowWhen::AmountAbove0},
+                              R{Pat, AmountOf::OtherIncome, Cr, RowWhen::AmountAbove0}};
+
+// Cash purchase: the lines per product account, the VAT, other expenses and the fee the
+// buyer bears debited; the means of payment, the tax withheld, the discount received and
+// other income credited. The bank book pays the transfer plus the fee the buyer bears.
+const QVector<R> kCashPurchase = {R{Lines, AmountOf::Lines, Dr, RowWhen::Always},
+                                  R{Pat, AmountOf::Vat, Dr, RowWhen::AmountAbove0},
+                                  R{Pat, AmountOf::OtherExpenses, Dr, RowWhen::AmountAbove0},
+                                  R{Pat, AmountOf::TransferFee, Dr, RowWhen::BuyerFee},
+                                  R{Pat, AmountOf::Cash, Cr, RowWhen::AmountAbove0},
+                                  R{Pat, AmountOf::Cheques, Cr, RowWhen::AmountAbove0},
+                                  R{AccountFrom::BankBook, AmountOf::TransferPlusBuyerFee, Cr, RowWhen::TransferAbove0},
+                                  R{Pat, AmountOf::Withholding, Cr, RowWhen::AmountAbove0},
+                                  R{Pat, AmountOf::Discount, Cr, RowWhen::AmountAbove0},
+                                  R{Pat, AmountOf::OtherIncome, Cr, RowWhen::AmountAbove0}};
+
+// Sales return: the returned sales (one row on the pattern's account) and the VAT debited,
+// the customer and the discount given back credited.
+const QVector<R> kSalesReturn = {
+    R{Pat, AmountOf::NetTotal, Dr, RowWhen::TotalAbove0}, R{Pat, AmountOf::Vat, Dr, RowWhen::AmountAbove0},
+    R{Per, AmountOf::GrandTotal, Cr, RowWhen::Always}, R{Pat, AmountOf::Discount, Cr, RowWhen::AmountAbove0}};
+
+// Purchase return: the supplier and the discount given back debited, the returned
+// purchases (one row on the pattern's account) and the VAT credited.
+const QVector<R> kPurchaseReturn = {
+    R{Per, AmountOf::GrandTotal, Dr, RowWhen::Always}, R{Pat, AmountOf::Discount, Dr, RowWhen::AmountAbove0},
+    R{Pat, AmountOf::NetTotal, Cr, RowWhen::TotalAbove0}, R{Pat, AmountOf::Vat, Cr, RowWhen::AmountAbove0}};
+
 const QHash<QString, PatternLayout>& layouts() {
     static const QHash<QString, PatternLayout> table = [] {
         QHash<QString, PatternLayout> t;
@@ -74,6 +114,10 @@ const QHash<QString, PatternLayout>& layouts() {
         add({"$AR03", "$AR04"}, C, kPersonCredited);
         add({"$SAL02", "$SAL03", "$SAL06", "$SAL07"}, C, kCreditSale);
         add({"$PUR02", "$PUR03", "$PUR06", "$PUR07"}, S, kCreditPurchase);
+        add({"$SAL01"}, C, kCashSale);
+        add({"$PUR01"}, S, kCashPurchase);
+        add({"$SAL04", "$SAL05"}, C, kSalesReturn);
+        add({"$PUR04", "$PUR05"}, S, kPurchaseReturn);
         return t;
     }();
     return table;
@@ -91,6 +135,24 @@ Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
             return d.grandTotal;
         case AmountOf::Discount:
             return d.discount;
+        case AmountOf::NetTotal:
+            return d.vatIncluded ? d.total - d.vat : d.total;
+        case AmountOf::Cash:
+            return d.cash;
+        case AmountOf::Cheques:
+            return d.cheques;
+        case AmountOf::TransferLessSellerFee:
+            return d.feeBySeller ? d.transfer - d.transferFee : d.transfer;
+        case AmountOf::TransferPlusBuyerFee:
+            return d.feeBySeller ? d.transfer : d.transfer + d.transferFee;
+        case AmountOf::TransferFee:
+            return d.transferFee;
+        case AmountOf::Withholding:
+            return d.withholding;
+        case AmountOf::OtherExpenses:
+            return d.otherExpenses;
+        case AmountOf::OtherIncome:
+            return d.otherIncome;
         case AmountOf::Lines:
             break;
     }
@@ -113,20 +175,38 @@ const PatternLayout* patternLayout(const QString& patternid) {
     return it == t.constEnd() ? nullptr : &it.value();
 }
 
+bool layoutUses(const PatternLayout& layout, int rows, AccountFrom from) {
+    for (int i = 0; i < layout.rows.size() && i < rows; ++i)
+        if (layout.rows[i].account == from) return true;
+    return false;
+}
+
 VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
-                         const Account& person) {
+                         const Account& person, const Account& bankBook) {
     VoucherLines lines;
     bool firstTaken = false;
     for (int p = 0; p < rows.size() && p < layout.rows.size(); ++p) {
         const PatternRowRule& rule = layout.rows[p];
         const Account& own = rows[p];
         if (rule.account == AccountFrom::ProductLines) {
+            // Lines already one per account in account order (as the documents give
+            // them) are written as they come.
+            bool grouped = true;
+            for (int i = 1; grouped && i < amounts.productLines.size(); ++i)
+                grouped = amounts.productLines[i - 1].accno < amounts.productLines[i].accno;
+            if (grouped) {
+                for (const auto& l : amounts.productLines) lines << lineOf({l.accno, l.accname}, rule.side, l.amount);
+                continue;
+            }
             QMap<QString, DocumentAmounts::ProductAmount> byAccount;
             for (const auto& l : amounts.productLines) {
-                auto& sum = byAccount[l.accno];
-                sum.accno = l.accno;
-                if (l.accname > sum.accname) sum.accname = l.accname;
-                sum.amount += l.amount;
+                auto it = byAccount.find(l.accno);
+                if (it == byAccount.end()) {
+                    byAccount.insert(l.accno, l);
+                    continue;
+                }
+                if (l.accname > it->accname) it->accname = l.accname;
+                it->amount += l.amount;
             }
             for (const auto& sum : byAccount) lines << lineOf({sum.accno, sum.accname}, rule.side, sum.amount);
             continue;
@@ -153,8 +233,24 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
             case RowWhen::AmountAbove0:
                 write = amount > Decimal();
                 break;
+            case RowWhen::TotalAbove0:
+                write = amounts.total > Decimal();
+                break;
+            case RowWhen::TransferAbove0:
+                write = amounts.transfer > Decimal();
+                break;
+            case RowWhen::SellerFee:
+                write = amounts.feeBySeller && amounts.transferFee > Decimal();
+                break;
+            case RowWhen::BuyerFee:
+                write = !amounts.feeBySeller && amounts.transferFee > Decimal();
+                break;
         }
-        if (write) lines << lineOf(rule.account == AccountFrom::Person ? person : own, rule.side, amount);
+        if (!write) continue;
+        const Account& account = rule.account == AccountFrom::Person     ? person
+                                 : rule.account == AccountFrom::BankBook ? bankBook
+                                                                         : own;
+        lines << lineOf(account, rule.side, amount);
     }
     return lines;
 }
@@ -249,15 +345,22 @@ Account personAccount(Connection& conn, Side kind, const QString& personCode) {
     return Account{textFromDb(q.value(0)), textFromDb(q.value(1))};
 }
 
+Account bankBookAccount(Connection& conn, const QString& bookCode) {
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT b.acc_no, c.accname FROM tb_sys_bankbook b "
+                                                    "LEFT OUTER JOIN tb_gl_accchart c ON b.acc_no = c.accno "
+                                                    "WHERE b.acc_id = ? ORDER BY b.acc_type"),
+                                     {bookCode});
+    if (!q->next()) return Account{};
+    return Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
+}
+
 std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,
                                                   const DocumentAmounts& amounts, const QString& personCode) {
     const std::optional<StoredPattern> p = loadVoucherPattern(conn, patternid);
     if (!p) return std::nullopt;
     ProposedVoucher v{p->bookid, p->branchid, p->description, {}};
     if (const PatternLayout* layout = patternLayout(patternid)) {
-        bool needsPerson = false;
-        for (int i = 0; i < layout->rows.size() && i < p->rows.size(); ++i)
-            needsPerson = needsPerson || layout->rows[i].account == AccountFrom::Person;
+        const bool needsPerson = layoutUses(*layout, int(p->rows.size()), AccountFrom::Person);
         const Account person = needsPerson ? personAccount(conn, layout->person, personCode) : Account{};
         v.lines = fillPattern(*layout, p->rows, amounts, person);
     }

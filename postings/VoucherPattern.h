@@ -23,8 +23,17 @@ struct DocumentAmounts {
     Decimal discount;       // trade discount
     Decimal afterDiscount;  // after discount
     Decimal vat;
-    Decimal withholding;  // withholding tax deducted or suffered
-    Decimal grandTotal;   // owed by or to the person
+    Decimal withholding;       // withholding tax deducted or suffered
+    Decimal grandTotal;        // owed by or to the person
+    bool vatIncluded = false;  // the prices include the VAT: total holds it
+    // Payment of a cash document.
+    Decimal cash;
+    Decimal cheques;
+    Decimal transfer;
+    Decimal transferFee;
+    bool feeBySeller = false;  // the seller bears the transfer fee
+    Decimal otherExpenses;     // deducted from the payment
+    Decimal otherIncome;       // collected with it
     // The document's lines as ledger amounts per product account, for the rows that
     // post the lines (one voucher line per account, in account order).
     struct ProductAmount {
@@ -43,16 +52,36 @@ struct Account {
 
 // ---- the rule tables ---------------------------------------------------------------------
 
-enum class AccountFrom { Pattern, Person, ProductLines };
-enum class AmountOf { AfterDiscount, Vat, AfterDiscountPlusVat, GrandTotal, Discount, Lines };
+enum class AccountFrom { Pattern, Person, ProductLines, BankBook };
+enum class AmountOf {
+    AfterDiscount,
+    Vat,
+    AfterDiscountPlusVat,
+    GrandTotal,
+    Discount,
+    Lines,
+    NetTotal,  // the lines' total, less the VAT when the prices include it
+    Cash,
+    Cheques,
+    TransferLessSellerFee,  // the transfer, less the fee when the seller bears it
+    TransferPlusBuyerFee,   // the transfer, plus the fee when the buyer bears it
+    TransferFee,
+    Withholding,
+    OtherExpenses,
+    OtherIncome,
+};
 enum class EntrySide { Debit, Credit };
 enum class RowWhen {
-    Always,        // whatever the account and the amount (0 shows as 0.00)
-    AccountSet,    // the pattern row has an account
-    VatRule,       // the pattern row has an account and the VAT is not 0
-    FirstAccount,  // the row has an account and no earlier first-choice row was written
-    Fallback,      // no first-choice row was written before it
-    AmountAbove0,  // the amount is above 0
+    Always,          // whatever the account and the amount (0 shows as 0.00)
+    AccountSet,      // the pattern row has an account
+    VatRule,         // the pattern row has an account and the VAT is not 0
+    FirstAccount,    // the row has an account and no earlier first-choice row was written
+    Fallback,        // no first-choice row was written before it
+    AmountAbove0,    // the amount is above 0
+    TotalAbove0,     // the lines' total is above 0
+    TransferAbove0,  // the transfer is above 0
+    SellerFee,       // the seller bears the fee and it is above 0
+    BuyerFee,        // the buyer bears the fee and it is above 0
 };
 
 struct PatternRowRule {
@@ -70,10 +99,13 @@ struct PatternLayout {
 // The layout of a pattern id, compared exactly; nullptr for an id that fills no rows.
 const PatternLayout* patternLayout(const QString& patternid);
 
+// Does a row of the layout within the pattern's first `rows` rows take its account from there?
+bool layoutUses(const PatternLayout& layout, int rows, AccountFrom from);
+
 // The lines of a pattern's rows (accounts in rowitem order) for a document. The person's
-// account is asked only when a row uses it.
+// and the bank book's accounts are asked only when a row uses them.
 VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
-                         const Account& person);
+                         const Account& person, const Account& bankBook = Account{});
 
 // ---- user templates --------------------------------------------------------------------------
 
@@ -113,6 +145,10 @@ std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString&
 // The person's ledger account and its name from the chart: "-", "-" for a code that no
 // person has (an empty code included); empty texts for a person without an account.
 Account personAccount(Connection& conn, Side kind, const QString& personCode);
+
+// The ledger account of a bank book and its name from the chart; empty texts for a book
+// that is not on file or has no account.
+Account bankBookAccount(Connection& conn, const QString& bookCode);
 
 // The proposal of a system pattern; nullopt when the pattern is unknown or has no rows.
 std::optional<ProposedVoucher> proposeFromPattern(Connection& conn, const QString& patternid,

@@ -3,6 +3,7 @@
 // not on file reads as none; the stock-effect mark; the kind's search view lists the
 // document with its person's name and total; the save refuses and writes nothing.
 #include "documents/TradingDocument.h"
+#include "postings/TransferWriter.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>
@@ -114,6 +115,36 @@ TEST_P(TradingDocumentStoreTest, EachKindReadsItsHeaderAndLinesByNumber) {
             EXPECT_FALSE(store.loadHeader(other, QStringLiteral("Doc-001")).has_value());
         }
     }
+}
+
+// A cash document carries its transfer's bank book and fee; the transfer of another
+// kind under the same number is not its own.
+TEST_P(TradingDocumentStoreTest, ACashDocumentCarriesItsTransfer) {
+    const TradingKindRow& cash = tradingKind(TradingKind::CashPurchase);
+    insertDocument(cash, QStringLiteral("C-1"));
+    TradingDocumentStore store(conn);
+    EXPECT_EQ(store.load(cash.kind, QStringLiteral("C-1"))->transferBookId, QString());
+    postings::TransferRow row;
+    row.docdate = QDate(2024, 3, 15);
+    row.bankBook = QStringLiteral("B1");
+    row.amount = Decimal(1000);
+    row.fee = Decimal(30);
+    row.flow = postings::MoneyFlow::Out;
+    conn.BeginTrans();
+    postings::TransferWriter(conn).write(
+        postings::PostingSource{postings::module::Sales, QStringLiteral("SC"), QStringLiteral("C-1"), QString()},
+        {row});
+    conn.CommitTrans();
+    EXPECT_EQ(store.load(cash.kind, QStringLiteral("C-1"))->transferBookId, QString());
+    conn.BeginTrans();
+    postings::TransferWriter(conn).write(
+        postings::PostingSource{postings::module::Purchase, QStringLiteral("PC"), QStringLiteral("C-1"), QString()},
+        {row});
+    conn.CommitTrans();
+    const std::optional<TradingDocument> d = store.load(cash.kind, QStringLiteral("C-1"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->transferBookId, QStringLiteral("B1"));
+    EXPECT_EQ(d->transferFee, Decimal(30));
 }
 
 // Only "E" moves stock; "N", a lower-case "e" and NULL do not.

@@ -100,18 +100,20 @@ TEST_P(VoucherPatternTest, EveryPatternOfANewCompanyFillsItsLines) {
         {"$SAL03", all, vat, {"1130 1070.00 0.00", "4110 0.00 400.00", "4120 0.00 600.00", "X4 0.00 70.00"}},
         {"$SAL06", "X1|X2", sale, {"1130 1020.00 0.00", "X2 50.00 0.00"}},
         {"$SAL07", all, noVat, {"1130 1000.00 0.00", "4110 0.00 400.00", "4120 0.00 600.00"}},
-        // Patterns whose rows their own documents fill: nothing here.
-        {"$SAL01", all, vat, {}},
-        {"$SAL04", all, vat, {}},
-        {"$SAL05", all, vat, {}},
+        // Cash sale: payments debited (only the tax withheld here), lines and VAT credited.
+        {"$SAL01", all, vat, {"X5 30.00 0.00"}},
+        // Sales return: the lines' total and the VAT debited, the customer credited.
+        {"$SAL04", all, vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "1130 0.00 1070.00"}},
+        {"$SAL05", "X1|X2|X3|X4", sale, {"X1 1050.00 0.00", "X2 70.00 0.00", "1130 0.00 1020.00", "X4 0.00 50.00"}},
         {"$SAL08", all, vat, {}},
         {"$SAL09", all, vat, {}},
-        {"$PUR01", all, vat, {}},
+        {"$PUR01", all, vat, {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00"}},
         // Credit purchase and purchase increase: lines per product account, VAT, supplier, discount.
         {"$PUR02", all, vat, {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00", "2110 0.00 1070.00"}},
         {"$PUR03", "X1|X2", noVat, {"4110 400.00 0.00", "4120 600.00 0.00"}},
-        {"$PUR04", all, vat, {}},
-        {"$PUR05", all, vat, {}},
+        // Purchase return: the supplier debited, the lines' total and the VAT credited.
+        {"$PUR04", all, vat, {"2110 1070.00 0.00", "X3 0.00 1000.00", "X4 0.00 70.00"}},
+        {"$PUR05", "X1|X2|X3", sale, {"2110 1020.00 0.00", "X2 50.00 0.00", "X3 0.00 1050.00"}},
         {"$PUR06",
          all,
          sale,

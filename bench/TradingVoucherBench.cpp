@@ -1,0 +1,202 @@
+// The proposed voucher of a credit sale (customer, discount, lines per product account,
+// VAT) built from the document's value: the first proposal, which reads the pattern, the
+// customer and the products' accounts, against the same reads by bare kept statements
+// and the same sums; and the rebuild after one line edit, as the real-time ledger asks,
+// against summing the lines per account bare. At 200 lines, and the rebuild at 2,000.
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "documents/DocumentTotals.h"
+#include "documents/SalesLines.h"
+#include "documents/TradingVoucher.h"
+#include "schema/CompanySchema.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+namespace bench {
+
+namespace {
+
+constexpr int kAccounts = 20;
+
+QString productOf(int i) { return QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString accountOf(int i) { return QStringLiteral("41%1").arg(i % kAccounts, 2, 10, QLatin1Char('0')); }
+Decimal amountOf(int i) { return Decimal::fromRaw(1234567 + 1000LL * (i % 97)); }
+
+void fillBooks(Connection& conn, int products) {
+    schema::createSchema(conn);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_pattern_voucher (patternid, bookid, branchid, description) "
+                       "VALUES ('$SAL02', 'JV', '00000', 'ขายเชื่อ @PER_NAME')"));
+    for (int r = 1; r <= 4; ++r)
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno, drcr) "
+                                    "VALUES ('$SAL02', ?, ?, 'D')"),
+                     {r, QStringLiteral("X%1").arg(r)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no) VALUES ('C1', 'ลูกค้า', '1130')"));
+    for (int a = 0; a < kAccounts; ++a)
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname) VALUES (?, ?)"),
+                     {accountOf(a), QStringLiteral("ขาย %1").arg(a)});
+    conn.BeginTrans();
+    QSqlQuery insert = conn.Prepare(
+        QStringLiteral("INSERT INTO tb_ic_product (productid, productname, acc_dr, acc_cr) VALUES (?, ?, '1140', ?)"));
+    for (int i = 0; i < products; ++i)
+        conn.ExecutePrepared(insert, {productOf(i), QStringLiteral("สินค้า %1").arg(i), accountOf(i)});
+    conn.CommitTrans();
+}
+
+TradingDocument saleOf(int lines) {
+    TradingDocument d;
+    d.kind = TradingKind::CreditSale;
+    d.docno = QStringLiteral("SD0001");
+    d.personid = QStringLiteral("C1");
+    d.vatType = 0;
+    d.vatrate = Decimal(7);
+    const LineDescriptor desc = salesLineDescriptor();
+    Decimal total;
+    for (int i = 0; i < lines; ++i) {
+        DocumentLine l = blankLine(desc);
+        l.setText(salesline::ProductCode, productOf(i));
+        l.setText(salesline::Name, QStringLiteral("สินค้า %1").arg(i));
+        l.setText(salesline::VatMark, QStringLiteral("V"));
+        l.setAmount(salesline::Amount, amountOf(i));
+        total += amountOf(i);
+        d.lines << l;
+    }
+    d.discount = Decimal(100);
+    d.afterDiscount = total - d.discount;
+    d.amountvat = vatOf(d.afterDiscount, Decimal(7));
+    return d;
+}
+
+// The lines summed per account, bare: each line's account already known.
+QMap<QString, Decimal> bareSums(const QVector<QString>& accounts, const QVector<Decimal>& amounts) {
+    QMap<QString, Decimal> sums;
+    for (int i = 0; i < amounts.size(); ++i) sums[accounts[i]] += amounts[i];
+    return sums;
+}
+
+void checkAgainst(const postings::ProposedVoucher& v, const QMap<QString, Decimal>& sums, const QString& what) {
+    require(v.lines.size() == sums.size() + 3, what + QStringLiteral(": not one row per account"));
+    int row = 2;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it, ++row)
+        require(v.lines[row].accno == it.key() && v.lines[row].credit == it.value(),
+                what + QStringLiteral(": a sum per account differs from the bare sum"));
+    require(postings::totalsOf(v.lines).balanced(), what + QStringLiteral(": the proposal does not balance"));
+}
+
+struct Rebuild {
+    double proposal = 0;
+    double bare = 0;
+};
+
+// `edits` rebuilds, each after one line's amount changed, on a builder that has read its
+// accounts; against the same edits summed per account bare.
+Rebuild rebuilds(Connection& conn, int lines, int edits) {
+    TradingDocument d = saleOf(lines);
+    TradingVoucherBuilder builder(conn);
+    builder.propose(d);
+    Rebuild r;
+    std::optional<postings::ProposedVoucher> last;
+    r.proposal = fastestMsOf([&] {
+        for (int k = 0; k < edits; ++k) {
+            d.lines[k % lines].setAmount(salesline::Amount, amountOf(k * 31 + 5));
+            last = builder.propose(d);
+        }
+    });
+    QVector<QString> accounts;
+    QVector<Decimal> amounts;
+    for (int i = 0; i < lines; ++i) {
+        accounts << accountOf(i);
+        amounts << d.lines[i].amount(salesline::Amount);
+    }
+    QMap<QString, Decimal> sums;
+    r.bare = fastestMsOf([&] {
+        for (int k = 0; k < edits; ++k) {
+            amounts[k % lines] = amountOf(k * 31 + 5);
+            sums = bareSums(accounts, amounts);
+        }
+    });
+    // The document's VAT no longer fits the edited lines; the rows still sum per account.
+    require(last.has_value(), QStringLiteral("no proposal"));
+    int row = 2;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it, ++row)
+        require(last->lines[row].accno == it.key() && last->lines[row].credit == it.value(),
+                QStringLiteral("a rebuilt sum differs from the bare sum at %1 lines").arg(lines));
+    return r;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int small = 200;
+    const int large = 2000;
+    fillBooks(db.conn, large);
+    const int firsts = size == Size::Small ? 5 : 50;
+    const int edits = size == Size::Small ? 200 : 5000;
+
+    // The first proposal: pattern, customer and 200 products read, the lines summed.
+    const TradingDocument doc = saleOf(small);
+    std::optional<postings::ProposedVoucher> first;
+    const double proposal = fastestMsOf([&] {
+        for (int k = 0; k < firsts; ++k) first = proposedVoucher(db.conn, doc);
+    });
+    QMap<QString, Decimal> sums;
+    const double bareFirst = fastestMsOf([&] {
+        for (int k = 0; k < firsts; ++k) {
+            QSqlQuery p =
+                db.conn.Query(QStringLiteral("SELECT h.bookid, s.accno, c.accname FROM tb_gl_pattern_voucher h "
+                                             "INNER JOIN tb_gl_pattern_voucher_sub s ON h.patternid = s.patternid "
+                                             "LEFT OUTER JOIN tb_gl_accchart c ON s.accno = c.accno "
+                                             "WHERE h.patternid = ? ORDER BY s.rowitem"),
+                              {QStringLiteral("$SAL02")});
+            while (p.next()) {}
+            QSqlQuery c = db.conn.Query(QStringLiteral("SELECT p.acc_no, c.accname FROM tb_ar_person p LEFT OUTER JOIN "
+                                                       "tb_gl_accchart c ON p.acc_no = c.accno WHERE p.id = ?"),
+                                        {QStringLiteral("C1")});
+            c.next();
+            QVector<QString> accounts;
+            QVector<Decimal> amounts;
+            for (const DocumentLine& l : doc.lines) {
+                ReusedQuery q = db.conn.QueryReused(
+                    QStringLiteral("SELECT p.acc_cr, c.accname FROM tb_ic_product p LEFT OUTER JOIN "
+                                   "tb_gl_accchart c ON p.acc_cr = c.accno WHERE p.productid = ?"),
+                    {l.text(salesline::ProductCode)});
+                accounts << (q->next() ? textFromDb(q->value(0)) : QString());
+                amounts << l.amount(salesline::Amount);
+            }
+            sums = bareSums(accounts, amounts);
+        }
+    });
+    require(first.has_value(), QStringLiteral("no proposal"));
+    checkAgainst(*first, sums, QStringLiteral("first proposal"));
+
+    const Rebuild a = rebuilds(db.conn, small, edits);
+    const Rebuild b = rebuilds(db.conn, large, edits);
+    Result r;
+    r.notes << QStringLiteral("a credit sale over %1 accounts; %2 first proposals, %3 rebuilds after a line edit")
+                   .arg(kAccounts)
+                   .arg(count(firsts), count(edits));
+    r.notes << QStringLiteral("one rebuild at %1 lines: %2 us; summing them per account bare: %3 us")
+                   .arg(count(small))
+                   .arg(a.proposal * 1000 / edits, 0, 'f', 1)
+                   .arg(a.bare * 1000 / edits, 0, 'f', 1);
+    r.figures << Figure{QStringLiteral("first proposals, %1 lines").arg(count(small)),
+                        proposal,
+                        {{QStringLiteral("the same reads by bare kept statements, summed bare"), bareFirst}}};
+    r.figures << Figure{QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(small)),
+                        a.proposal,
+                        {{QStringLiteral("summing %1 lines per account bare").arg(count(small)), a.bare}}};
+    r.figures << Figure{QStringLiteral("proposals from the value after a line edit, %1 lines").arg(count(large)),
+                        b.proposal,
+                        {{QStringLiteral("the same, %1 lines").arg(count(small)), a.proposal},
+                         {QStringLiteral("summing %1 lines per account bare").arg(count(large)), b.bare}}};
+    return r;
+}
+
+}  // namespace
+
+Benchmark tradingVoucherBenchmark() {
+    return {QStringLiteral("trading-voucher"),
+            QStringLiteral("a trading document's proposed voucher: first build and rebuild after a line edit"),
+            [](BenchDatabase& db, Size size) { return run(db, size); }};
+}
+
+}  // namespace bench
