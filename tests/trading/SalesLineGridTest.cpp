@@ -10,6 +10,7 @@
 #include "support/CompanyDbFixture.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
+#include "trading/TradingFixture.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/QuerySource.h"
 #include "widgets/TallyField.h"
@@ -46,19 +47,7 @@ protected:
         if (HasFatalFailure()) return;
         conn.Execute(
             QStringLiteral("INSERT INTO tb_ar_person (id, name, pricesale_level) VALUES ('C1', 'Level two', 2)"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'คลังหลัก')"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_ic_product (productid, productname, vattype, default_unit) VALUES "
-                           "('P1', 'สินค้า หนึ่ง', 'V', 'U1'), ('P2', 'สินค้า สอง', 'N', 'U1')"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_ic_product_detail (productid, sale_price_level1, sale_price_level2) "
-                           "VALUES ('P1', 100, 95.5), ('P2', 60, 50)"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid) VALUES ('P1')"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, rowitem, personid, BQty, NQty, BDate, NDate, "
-                           "pricesale, discount) VALUES ('P1', 1, 'C1', 1, 10, ?, ?, 90.25, 5)"),
-            {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+        tradingtest::addSalesMasters(conn);
     }
 
     void TearDown() override {

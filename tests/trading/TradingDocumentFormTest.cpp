@@ -8,9 +8,8 @@
 #include "core/cKeelwork.h"
 #include "forms/LineGrid.h"
 #include "session/MenuRegistry.h"
-#include "support/MasterFormFixture.h"
 #include "trading/TradingDocumentForm.h"
-#include "trading/TradingWindows.h"
+#include "trading/TradingFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -28,12 +27,6 @@ namespace {
 
 using K = TradingKind;
 const QString kSaveQuestion = QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?");
-
-QStringList menuIds() {
-    QStringList ids;
-    for (const TradingFormKind& f : tradingFormKinds()) ids << f.rightsKey;
-    return ids;
-}
 
 // The control is placed on the form for the kind: no box above it up to the form is
 // hidden, a tab page not shown aside.
@@ -53,16 +46,11 @@ QStringList captions(const QTabWidget* tabs) {
 
 }  // namespace
 
-class TradingDocumentFormTest : public MasterFormTest {
+class TradingDocumentFormTest : public TradingFormTest {
 protected:
-    TradingDocumentFormTest() : MasterFormTest(menuIds(), true) {}
-
     void SetUp() override {
-        MasterFormTest::SetUp();
+        TradingFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        registerTradingWindows();
-        gd_defaultdate = QDate(2024, 3, 15);
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', ?)"), {u8("คุณ")});
         for (const char* table : {"tb_ar_person", "tb_ap_person"})
             conn.Execute(QStringLiteral("INSERT INTO %1 (id, prefixid, name, credit_term) VALUES "
                                         "('P01', '01', ?, 30), ('P02', '01', ?, 0)")

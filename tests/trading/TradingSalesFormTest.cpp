@@ -7,12 +7,11 @@
 #include "documents/SalesLines.h"
 #include "forms/LineGrid.h"
 #include "session/MenuRegistry.h"
-#include "support/MasterFormFixture.h"
 #include "trading/PaymentRemainder.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
 #include "trading/TradingDocumentForm.h"
-#include "trading/TradingWindows.h"
+#include "trading/TradingFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -30,12 +29,6 @@ using namespace salesline;
 const QString kReprice = QStringLiteral("[มีการเปลี่ยนแปลง รหัสลูกค้า]\r\nคุณต้องการเปลี่ยนราคาตามระดับราคาขายด้วย ใช่หรือไม่?");
 
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
-
-QStringList menuIds() {
-    QStringList ids;
-    for (const TradingFormKind& f : tradingFormKinds()) ids << f.rightsKey;
-    return ids;
-}
 
 // A line's columns as one text, amounts compared by value.
 QString lineText(const DocumentLine& l) {
@@ -75,33 +68,16 @@ QString headerText(const TradingDocument& d) {
 
 }  // namespace
 
-class TradingSalesFormTest : public MasterFormTest {
+class TradingSalesFormTest : public TradingFormTest {
 protected:
-    TradingSalesFormTest() : MasterFormTest(menuIds(), true) {}
-
     void SetUp() override {
-        MasterFormTest::SetUp();
+        TradingFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        registerTradingWindows();
-        gd_defaultdate = QDate(2024, 3, 15);
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', ?)"), {u8("คุณ")});
         // C1 has a price-list rule for P1; C2 buys at level 1, C3 at level 2.
         conn.Execute(
             QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name, pricesale_level) VALUES "
                            "('C1', '01', 'One', 2), ('C2', '01', 'Two', 1), ('C3', '01', 'Three', 2)"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'Main')"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'Piece')"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_ic_product (productid, productname, vattype, default_unit) VALUES "
-                           "('P1', 'Product one', 'V', 'U1'), ('P2', 'Product two', 'N', 'U1')"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_ic_product_detail (productid, sale_price_level1, sale_price_level2) "
-                           "VALUES ('P1', 100, 95.5), ('P2', 60, 50)"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid) VALUES ('P1')"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, rowitem, personid, BQty, NQty, BDate, NDate, "
-                           "pricesale, discount) VALUES ('P1', 1, 'C1', 1, 10, ?, ?, 90.25, 5)"),
-            {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+        tradingtest::addSalesMasters(conn);
     }
 
     TradingDocumentForm* open(K kind) {
