@@ -86,3 +86,9 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
 // The voucher staged for the stored document (the first when its source has several);
 // nullopt when none is.
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);
+
+// The lines to stage from the ledger tab's rows: rows without an account are left out, a
+// row with no amount becomes a credit of 0. Refused (SvError, naming the grid row from 1)
+// when a row holds both a debit and a credit, or an amount without an account; refused
+// when the lines to be written do not balance exactly.
+postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);

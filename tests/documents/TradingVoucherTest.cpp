@@ -1,6 +1,7 @@
 // The proposed voucher of the eight trading documents: for each kind and pattern variant
 // the lines equal the expected ones and balance exactly; the staged voucher is found by
 // the document's source; a rebuild reads the accounts it already has from memory.
+#include "core/SvError.h"
 #include "documents/DocumentTotals.h"
 #include "documents/SalesLines.h"
 #include "documents/TradingVoucher.h"
@@ -321,6 +322,49 @@ TEST_P(TradingVoucherTest, TheStagedVoucherIsFoundByTheDocumentsSource) {
     EXPECT_EQ(found->book, QStringLiteral("JV"));
     EXPECT_EQ(found->docno, staged.docno);
     EXPECT_EQ(texts(found->lines), texts(staged.lines));
+}
+
+// The lines staged from the ledger tab: a row with both sides or an amount without an
+// account is refused, and the balance is checked exactly on the lines to be written (a
+// row left out for its empty account cannot make up a difference).
+TEST(StagedVoucherCheck, RefusesBothSidesAndImbalanceExactly) {
+    auto line = [](const char* acc, const char* dr, const char* cr) {
+        postings::VoucherLine l;
+        l.accno = QString::fromLatin1(acc);
+        l.debit = money(dr);
+        l.credit = money(cr);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        VoucherLines rows;
+        int keptLines;  // -1: refused
+        const char* message = "";
+    };
+    const Case cases[] = {
+        {"balanced", {line("1100", "107.00", "0"), line("", "0", "0"), line("4100", "0", "107.00")}, 2},
+        {"account without amounts is a credit of 0", {line("1100", "0", "0")}, 1},
+        {"both sides on one row", {line("1100", "100", "100")}, -1, "ทั้งเดบิตและเครดิต"},
+        {"both sides that would cancel", {line("1100", "50", "0"), line("4100", "50", "50")}, -1, "ทั้งเดบิตและเครดิต"},
+        {"one ten-thousandth off", {line("1100", "100.0001", "0"), line("4100", "0", "100")}, -1, "ไม่สมดุล"},
+        {"amount without account", {line("1100", "10", "0"), line("", "0", "10")}, -1, "ไม่มีรหัสผังบัญชี"},
+        {"negative debit balances a debit", {line("1100", "10", "0"), line("4100", "-10", "0")}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.keptLines >= 0) {
+            const VoucherLines kept = checkStagedVoucher(c.rows);
+            EXPECT_EQ(kept.size(), c.keptLines);
+            EXPECT_TRUE(postings::totalsOf(kept).balanced());
+        } else {
+            try {
+                checkStagedVoucher(c.rows);
+                ADD_FAILURE() << "accepted";
+            } catch (const SvError& e) {
+                EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.message))) << e.description().toStdString();
+            }
+        }
+    }
 }
 
 INSTANTIATE_DB_TEST(TradingVoucherTest);
