@@ -9,6 +9,7 @@
 #include "documents/TradingVoucher.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
+#include "postings/StagedVoucherWriter.h"
 #include "session/MenuRegistry.h"
 #include "support/MasterFormFixture.h"
 #include "trading/LedgerTab.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -243,6 +245,52 @@ TEST_P(LedgerTabTest, InRealTimeTheVoucherFollowsTheAmountsUntilEdited) {
     const QStringList edited = texts(t->rows());
     typeCell(f, 1, salesline::Quantity, QStringLiteral("4"));
     EXPECT_EQ(texts(t->rows()), edited);  // the user's voucher is kept
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A stored, unchanged document shows the voucher it staged (found by its source); refresh
+// marks it changed and shows the proposal of its pattern instead.
+TEST_P(LedgerTabTest, AStoredDocumentShowsItsStagedVoucherUntilRefreshed) {
+    const TradingKindRow& k = tradingKind(K::CashSale);
+    conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid, postgl, vatrate, afterdiscount) "
+                                "VALUES ('SC-009', ?, 'C1', 1, 7, 100)")
+                     .arg(k.headerTable),
+                 {QDate(2024, 2, 1)});
+    TradingDocument stored;
+    stored.kind = K::CashSale;
+    stored.docno = QStringLiteral("SC-009");
+    postings::StagedVoucher staged;
+    staged.branchid = QStringLiteral("00000");
+    staged.docdate = QDate(2024, 2, 1);
+    staged.docno = QStringLiteral("SC-009");
+    staged.description = QStringLiteral("staged");
+    postings::VoucherLine dr;
+    dr.accno = QStringLiteral("A1");
+    dr.debit = Decimal(50);
+    postings::VoucherLine cr;
+    cr.accno = QStringLiteral("A2");
+    cr.credit = Decimal(50);
+    staged.lines = {dr, cr};
+    postings::PostingSource source = stored.postingSource();
+    source.book = QStringLiteral("GV");
+    conn.BeginTrans();
+    postings::StagedVoucherWriter(conn).write(source, staged);
+    conn.CommitTrans();
+
+    TradingDocumentForm* f = open(K::CashSale);
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("SC-009"));
+    LedgerTab* t = f->ledgerTab;
+    showLedger(f);
+    EXPECT_EQ(texts(t->rows()), (QStringList{"A1 50.00 0.00", "A2 0.00 50.00"}));
+    EXPECT_EQ(t->bookid(), QStringLiteral("GV"));
+    EXPECT_EQ(t->txtDescription_GL->text(), QStringLiteral("staged"));
+    EXPECT_FALSE(f->IsChanged());
+
+    t->cmdRefreshGL->click();
+    EXPECT_TRUE(f->IsChanged());
+    EXPECT_EQ(texts(t->rows()), proposal(f));
+    EXPECT_EQ(t->bookid(), QStringLiteral("JV"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
