@@ -248,3 +248,24 @@ postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
                       QStringLiteral("ยอดไม่สมดุล โปรดตรวจสอบอีกครั้ง..\nผลต่าง %1").arg((debit - credit).abs().format(2)));
     return out;
 }
+
+void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QString& loadedDocno,
+                         const std::optional<postings::StagedVoucher>& voucher) {
+    postings::StagedVoucher v;
+    if (voucher) {
+        if (voucher->book.trimmed().isEmpty())
+            throw SvError(SvError::InvalidCall, QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"));
+        v = *voucher;
+        v.lines = checkStagedVoucher(voucher->lines);
+    }
+    postings::StagedVoucherWriter writer(conn);
+    postings::PostingSource source = doc.postingSource();
+    const QString loaded = loadedDocno.trimmed();
+    if (!loaded.isEmpty() && loaded != source.docno) writer.remove(source.withDocno(loaded));
+    if (!voucher) {
+        writer.remove(source);
+        return;
+    }
+    source.book = v.book.trimmed();
+    writer.write(source, v);
+}
