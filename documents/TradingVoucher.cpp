@@ -1,5 +1,6 @@
 #include "documents/TradingVoucher.h"
 
+#include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentTotals.h"
@@ -220,4 +221,51 @@ std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, co
     const QVector<postings::StagedVoucher> found = postings::StagedVoucherWriter(conn).find(doc.postingSource());
     if (found.isEmpty()) return std::nullopt;
     return found.first();
+}
+
+postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
+    postings::VoucherLines out;
+    Decimal debit;
+    Decimal credit;
+    for (int i = 0; i < rows.size(); ++i) {
+        const postings::VoucherLine& row = rows[i];
+        const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
+        if (row.accno.isEmpty()) {
+            if (hasAmount)
+                throw SvError(SvError::InvalidCall, QStringLiteral("บรรทัดที่ %1 มีจำนวนเงินแต่ไม่มีรหัสผังบัญชี").arg(i + 1));
+            continue;
+        }
+        if (!row.debit.isZero() && !row.credit.isZero())
+            throw SvError(SvError::InvalidCall, QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1));
+        postings::VoucherLine line = row;
+        line.placeholder = false;
+        debit += line.debit;
+        credit += line.credit;
+        out << line;
+    }
+    if (debit != credit)
+        throw SvError(SvError::InvalidCall,
+                      QStringLiteral("ยอดไม่สมดุล โปรดตรวจสอบอีกครั้ง..\nผลต่าง %1").arg((debit - credit).abs().format(2)));
+    return out;
+}
+
+void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QString& loadedDocno,
+                         const std::optional<postings::StagedVoucher>& voucher) {
+    postings::StagedVoucher v;
+    if (voucher) {
+        if (voucher->book.trimmed().isEmpty())
+            throw SvError(SvError::InvalidCall, QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"));
+        v = *voucher;
+        v.lines = checkStagedVoucher(voucher->lines);
+    }
+    postings::StagedVoucherWriter writer(conn);
+    postings::PostingSource source = doc.postingSource();
+    const QString loaded = loadedDocno.trimmed();
+    if (!loaded.isEmpty() && loaded != source.docno) writer.remove(source.withDocno(loaded));
+    if (!voucher) {
+        writer.remove(source);
+        return;
+    }
+    source.book = v.book.trimmed();
+    writer.write(source, v);
 }

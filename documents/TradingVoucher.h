@@ -86,3 +86,17 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
 // The voucher staged for the stored document (the first when its source has several);
 // nullopt when none is.
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);
+
+// The lines to stage from the ledger tab's rows: rows without an account are left out, a
+// row with no amount becomes a credit of 0. Refused (SvError, naming the grid row from 1)
+// when a row holds both a debit and a credit, or an amount without an account; refused
+// when the lines to be written do not balance exactly.
+postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);
+
+// Stages the document's voucher inside the caller's transaction, under the document's
+// source: the voucher's rows pass checkStagedVoucher() first, then whatever the document
+// staged before (in any book, and under its loaded number when it was renumbered) is
+// replaced. Without a voucher (the document does not post) the earlier one is only
+// removed. Throws SvError; nothing is written when the check refuses.
+void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QString& loadedDocno,
+                         const std::optional<postings::StagedVoucher>& voucher);

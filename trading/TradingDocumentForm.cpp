@@ -16,6 +16,7 @@
 #include "popups/frm_Sys_ShowPicture.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
+#include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
@@ -180,9 +181,13 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
         connect(salesGrid, &SalesLineGrid::changed, this, edited);
         connect(salesTotals, &SalesTotalsPanel::changed, this, edited);
         if (paymentRemainder) connect(paymentRemainder, &PaymentRemainder::changed, this, edited);
+        connect(salesTotals, &SalesTotalsPanel::totalsChanged, ledgerTab, &LedgerTab::followDocument);
     }
     connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::onPersonChanged);
     connect(txtcredit_term, &TallyField::Change, this, &TradingDocumentForm::onCreditTermChanged);
+    // In real time the voucher follows the payments as it follows the totals.
+    for (TallyField* paid : {txtpay_chash, txtpay_cheque, txtpay_transfer, txtpay_other, txtpay_psd, txtincome_other})
+        connect(paid, &TallyField::Change, ledgerTab, &LedgerTab::followDocument);
     connect(txtDocno, &QLineEdit::textChanged, this, &TradingDocumentForm::onDocnoChanged);
     connect(txtDescription, &QLineEdit::textChanged, this, &TradingDocumentForm::onDescriptionChanged);
     connect(outerTabs, &QTabWidget::currentChanged, this, [this](int i) { onPageShown(outerTabs, i); });
@@ -297,10 +302,19 @@ void TradingDocumentForm::buildPages() {
     cboEffactStock = listBox(spare, "cboEffactStock", {QStringLiteral("มีผลกับสต็อก"), QStringLiteral("ไม่มีผลกับสต็อก")});
     cboTaxType = listBox(spare, "cboTaxType",
                          {QStringLiteral("-- ระบุประเภท --"), QStringLiteral("นิติบุคคล"), QStringLiteral("บุคคลธรรมดา")});
-    chkPostGL = checkBox(spare, "chkPostGL", QStringLiteral("บันทึกบัญชี"));
-    chkEditGL = checkBox(spare, "chkEditGL", QStringLiteral("แก้ไขรายการบัญชี"));
-    txtDocno_gl = textBox(spare, "txtDocno_gl");
-    txtDescription_GL = textBox(spare, "txtDescription_GL");
+    LedgerTab::Form ledgerForm;
+    ledgerForm.document = [this] { return document(); };
+    ledgerForm.loadedDocno = [this] { return LoadedKey(); };
+    ledgerForm.ready = [this] { return ready(); };
+    ledgerForm.changed = [this] { return IsChanged(); };
+    ledgerForm.markChanged = [this] { MarkChanged(); };
+    ledgerTab = new LedgerTab(conn(), std::move(ledgerForm), spare);
+    ledgerTab->setRealTime(gbGlRealTime);
+    IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself
+    chkPostGL = ledgerTab->chkPostGL;
+    chkEditGL = ledgerTab->chkEditGL;
+    txtDocno_gl = ledgerTab->txtDocno_gl;
+    txtDescription_GL = ledgerTab->txtDescription_GL;
     txtpay_chash = numberBox(spare, "txtpay_chash");
     txtpay_cheque = numberBox(spare, "txtpay_cheque");
     txtpay_transfer = numberBox(spare, "txtpay_transfer");
@@ -368,11 +382,9 @@ void TradingDocumentForm::buildPages() {
                 break;
             }
             case OuterPage::Ledger: {
-                PageRows rows(page);
-                rows.add(QString(), chkPostGL, true);
-                rows.add(QString(), chkEditGL, true);
-                rows.add(QStringLiteral("เลขที่เอกสาร"), txtDocno_gl, true);
-                rows.add(QStringLiteral("อธิบาย"), txtDescription_GL, true);
+                auto* v = new QVBoxLayout(page);
+                ledgerTab->setParent(page);
+                v->addWidget(ledgerTab);
                 break;
             }
             case OuterPage::Transfers:
@@ -516,6 +528,7 @@ void TradingDocumentForm::ClearData() {
     for (LookupBox* l : {m_person, m_sale, m_transport, m_transportUnit}) l->label()->clear();
     outerTabs->setCurrentIndex(0);
     innerTabs->setCurrentIndex(0);
+    ledgerTab->reset();
     chkPostGL->setChecked(true);
     lblTransportRate->setText(QStringLiteral("0.00"));
     const cKeelwork& settings = gobjKeelwork();
@@ -575,6 +588,7 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
     txtSaleID->setText(d.saleid);
     cboEffactStock->setCurrentIndex(d.affectsStock ? 0 : 1);
     cboTaxType->setCurrentIndex(std::clamp(d.taxType, 0, cboTaxType->count() - 1));
+    ledgerTab->reset();
     chkPostGL->setChecked(d.postGl);
     chkEditGL->setChecked(d.editGl);
     txtDocno_gl->setText(d.docno);
@@ -832,6 +846,7 @@ void TradingDocumentForm::onPageShown(QTabWidget* tabs, int index) {
     if (tabs == outerTabs) {
         const OuterPage page = formKind().outer.value(index).page;
         if (page == OuterPage::Lines) focus = Matrixpad1;
+        if (page == OuterPage::Ledger) ledgerTab->rebuild();
         if (page == OuterPage::Others && hasColumn("credit_term")) focus = txtcredit_term;
     } else {
         const InnerPage page = formKind().inner.value(index).page;

@@ -15,6 +15,7 @@
 
 class DateBox;
 class Inkfield;
+class LedgerTab;
 class LookupBox;
 class PaymentRemainder;
 class QCheckBox;
@@ -81,6 +82,7 @@ public:
     QCheckBox* chkPrintRowDesc;
     QPushButton* cmdPicture;
     // ---- ledger page ----------------------------------------------------------------------
+    LedgerTab* ledgerTab;
     QCheckBox* chkPostGL;
     QCheckBox* chkEditGL;
     QLineEdit* txtDocno_gl;

@@ -1,6 +1,7 @@
 // The proposed voucher of the eight trading documents: for each kind and pattern variant
 // the lines equal the expected ones and balance exactly; the staged voucher is found by
 // the document's source; a rebuild reads the accounts it already has from memory.
+#include "core/SvError.h"
 #include "documents/DocumentTotals.h"
 #include "documents/SalesLines.h"
 #include "documents/TradingVoucher.h"
@@ -321,6 +322,105 @@ TEST_P(TradingVoucherTest, TheStagedVoucherIsFoundByTheDocumentsSource) {
     EXPECT_EQ(found->book, QStringLiteral("JV"));
     EXPECT_EQ(found->docno, staged.docno);
     EXPECT_EQ(texts(found->lines), texts(staged.lines));
+}
+
+// The lines staged from the ledger tab: a row with both sides or an amount without an
+// account is refused, and the balance is checked exactly on the lines to be written (a
+// row left out for its empty account cannot make up a difference).
+TEST(StagedVoucherCheck, RefusesBothSidesAndImbalanceExactly) {
+    auto line = [](const char* acc, const char* dr, const char* cr) {
+        postings::VoucherLine l;
+        l.accno = QString::fromLatin1(acc);
+        l.debit = money(dr);
+        l.credit = money(cr);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        VoucherLines rows;
+        int keptLines;  // -1: refused
+        const char* message = "";
+    };
+    const Case cases[] = {
+        {"balanced", {line("1100", "107.00", "0"), line("", "0", "0"), line("4100", "0", "107.00")}, 2},
+        {"account without amounts is a credit of 0", {line("1100", "0", "0")}, 1},
+        {"both sides on one row", {line("1100", "100", "100")}, -1, "ทั้งเดบิตและเครดิต"},
+        {"both sides that would cancel", {line("1100", "50", "0"), line("4100", "50", "50")}, -1, "ทั้งเดบิตและเครดิต"},
+        {"one ten-thousandth off", {line("1100", "100.0001", "0"), line("4100", "0", "100")}, -1, "ไม่สมดุล"},
+        {"amount without account", {line("1100", "10", "0"), line("", "0", "10")}, -1, "ไม่มีรหัสผังบัญชี"},
+        {"negative debit balances a debit", {line("1100", "10", "0"), line("4100", "-10", "0")}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.keptLines >= 0) {
+            const VoucherLines kept = checkStagedVoucher(c.rows);
+            EXPECT_EQ(kept.size(), c.keptLines);
+            EXPECT_TRUE(postings::totalsOf(kept).balanced());
+        } else {
+            try {
+                checkStagedVoucher(c.rows);
+                ADD_FAILURE() << "accepted";
+            } catch (const SvError& e) {
+                EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.message))) << e.description().toStdString();
+            }
+        }
+    }
+}
+
+// Staging replaces the document's earlier voucher (in any book, and under its old number
+// when renumbered), removes it when the document no longer posts, and writes nothing when
+// the rows are refused.
+TEST_P(TradingVoucherTest, StagingReplacesTheDocumentsVoucherAndRefusesBadRows) {
+    using namespace postings;
+    TradingDocument sale = documentOf(TradingKind::CashSale, 0, VatMode::None, "0", {{"G1", "100"}});
+    TradingDocument other = sale;
+    other.docno = QStringLiteral("D0002");
+    auto voucher = [](const char* book, const char* dr, const char* cr) {
+        StagedVoucher v;
+        v.book = QString::fromLatin1(book);
+        v.docno = QStringLiteral("D0001");
+        VoucherLine a;
+        a.accno = QStringLiteral("1110");
+        a.debit = money(dr);
+        VoucherLine b;
+        b.accno = QStringLiteral("4110");
+        b.credit = money(cr);
+        v.lines = {a, b};
+        return v;
+    };
+    auto stage = [&](const TradingDocument& d, const QString& loaded, const std::optional<StagedVoucher>& v) {
+        conn.BeginTrans();
+        try {
+            stageTradingVoucher(conn, d, loaded, v);
+        } catch (...) {
+            conn.RollbackTrans();
+            throw;
+        }
+        conn.CommitTrans();
+    };
+    auto count = [&] { return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm")).toInt(); };
+
+    stage(sale, QString(), voucher("JV", "100", "100"));
+    stage(other, QString(), voucher("JV", "5", "5"));
+    EXPECT_EQ(count(), 4);
+    stage(sale, sale.docno, voucher("GV", "107", "107"));  // another book: the JV one goes
+    ASSERT_TRUE(stagedTradingVoucher(conn, sale));
+    EXPECT_EQ(stagedTradingVoucher(conn, sale)->book, QStringLiteral("GV"));
+    EXPECT_EQ(count(), 4);
+
+    EXPECT_THROW(stage(sale, sale.docno, voucher("GV", "107", "107.0001")), SvError);
+    EXPECT_THROW(stage(sale, sale.docno, voucher("", "1", "1")), SvError);
+    EXPECT_EQ(stagedTradingVoucher(conn, sale)->lines.first().debit, money("107"));
+
+    TradingDocument renumbered = sale;
+    renumbered.docno = QStringLiteral("D0009");
+    stage(renumbered, sale.docno, voucher("JV", "1", "1"));
+    EXPECT_FALSE(stagedTradingVoucher(conn, sale));
+    EXPECT_TRUE(stagedTradingVoucher(conn, renumbered));
+    stage(renumbered, renumbered.docno, std::nullopt);  // no longer posts
+    EXPECT_FALSE(stagedTradingVoucher(conn, renumbered));
+    EXPECT_TRUE(stagedTradingVoucher(conn, other));  // another document keeps its own
+    EXPECT_EQ(count(), 2);
 }
 
 INSTANTIATE_DB_TEST(TradingVoucherTest);

@@ -1,0 +1,203 @@
+#include "trading/LedgerTab.h"
+
+#include "control/Inkfield.h"
+#include "core/mUtil.h"
+#include "forms/AccountAmountGrid.h"
+#include "forms/mMasterForm.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kVoucherRows = 50;
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+}  // namespace
+
+LedgerTab::LedgerTab(Connection& conn, Form form, QWidget* parent)
+    : QWidget(parent), m_conn(conn), m_form(std::move(form)), m_builder(conn) {
+    setObjectName(QStringLiteral("LedgerTab"));
+    chkPostGL = new QCheckBox(QStringLiteral("บันทึกบัญชี"), this);
+    chkPostGL->setObjectName(QStringLiteral("chkPostGL"));
+    chkEditGL = new QCheckBox(QStringLiteral("กำหนดการบันทึกเอง"), this);
+    chkEditGL->setObjectName(QStringLiteral("chkEditGL"));
+    cmdRefreshGL = new QPushButton(QStringLiteral("แสดงการบันทึกบัญชีใหม่"), this);
+    cmdRefreshGL->setObjectName(QStringLiteral("cmdRefreshGL"));
+    cmdPrintVoucher = new QPushButton(QStringLiteral("พิมพ์ Voucher"), this);
+    cmdPrintVoucher->setObjectName(QStringLiteral("cmdPrintVoucher"));
+    cmdPrintVoucher->setEnabled(false);
+
+    fraPost2gl = new QWidget(this);
+    fraPost2gl->setObjectName(QStringLiteral("fraPost2gl"));
+    txtDocno_gl = lineEdit(fraPost2gl, "txtDocno_gl", 20);
+    m_book = new LookupBox(fraPost2gl, QStringLiteral("txtBookID"), QStringLiteral("lblBookName"), CodeKind::Book);
+    txtBookID = m_book->box();
+    lblBookName = m_book->label();
+    txtBranchID = lineEdit(fraPost2gl, "txtBranchID", 6);
+    txtDescription_GL = lineEdit(fraPost2gl, "txtDescription_GL", 255);
+    AccountAmountGrid::Options options;
+    options.rows = kVoucherRows;
+    grid = new AccountAmountGrid(options, fraPost2gl);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("เลขที่เอกสาร"), txtDocno_gl);
+    fields->addRow(QStringLiteral("สมุดรายวัน"), m_book->row());
+    fields->addRow(QStringLiteral("สาขา"), txtBranchID);
+    fields->addRow(QStringLiteral("อธิบาย"), txtDescription_GL);
+    auto* frame = new QVBoxLayout(fraPost2gl);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addLayout(fields);
+    frame->addWidget(grid, 1);
+
+    auto* switches = new QHBoxLayout;
+    switches->addWidget(chkPostGL);
+    switches->addWidget(chkEditGL);
+    switches->addStretch(1);
+    switches->addWidget(cmdRefreshGL);
+    switches->addWidget(cmdPrintVoucher);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(switches);
+    v->addWidget(fraPost2gl, 1);
+
+    connect(chkPostGL, &QCheckBox::toggled, this, &LedgerTab::onPostToggled);
+    connect(chkEditGL, &QCheckBox::toggled, this, &LedgerTab::updateEnabled);
+    connect(cmdRefreshGL, &QPushButton::clicked, this, &LedgerTab::refresh);
+    connect(cmdPrintVoucher, &QPushButton::clicked, this, &LedgerTab::printRequested);
+    const auto typed = [this] {
+        if (!m_filling && m_form.ready()) m_form.markChanged();
+    };
+    connect(txtBookID, &Inkfield::Change, this, [this, typed] {
+        cmdPrintVoucher->setEnabled(!txtBookID->Text().isEmpty());
+        typed();
+    });
+    for (QLineEdit* e : {txtDocno_gl, txtBranchID, txtDescription_GL}) connect(e, &QLineEdit::textEdited, this, typed);
+    connect(chkEditGL, &QCheckBox::clicked, this, typed);
+    connect(grid, &AccountAmountGrid::changed, this, [this] {
+        if (m_filling) return;
+        m_edited = true;
+        if (m_form.ready()) m_form.markChanged();
+    });
+    updateEnabled();
+}
+
+bool LedgerTab::editable() const { return chkPostGL->isChecked() && m_realTime && chkEditGL->isChecked(); }
+
+void LedgerTab::setRealTime(bool on) {
+    m_realTime = on;
+    updateEnabled();
+}
+
+void LedgerTab::updateEnabled() { fraPost2gl->setEnabled(editable()); }
+
+// Only the enabling while the form fills itself; the user's click changes the document
+// and, in real time, builds the voucher again (a fresh proposal, or none).
+void LedgerTab::onPostToggled() {
+    updateEnabled();
+    if (!m_form.ready()) return;
+    m_form.markChanged();
+    if (m_realTime) rebuild();
+}
+
+void LedgerTab::refresh() {
+    m_form.markChanged();
+    m_builder.forget();
+    rebuild();
+}
+
+void LedgerTab::followDocument() {
+    if (!m_realTime || !m_form.ready() || !chkPostGL->isChecked() || m_edited) return;
+    rebuild();
+}
+
+void LedgerTab::reset() {
+    m_builder.forget();
+    clearVoucher();
+}
+
+void LedgerTab::clearVoucher() {
+    ++m_filling;
+    txtDocno_gl->clear();
+    txtBookID->setText(QString());
+    txtBranchID->clear();
+    txtDescription_GL->clear();
+    grid->clear();
+    m_edited = false;
+    --m_filling;
+}
+
+void LedgerTab::rebuild() {
+    TradingDocument doc = m_form.document();
+    const QString loaded = m_form.loadedDocno().trimmed();
+    if (doc.docno.trimmed().isEmpty() && loaded.isEmpty()) return;
+    if (!chkPostGL->isChecked()) {
+        clearVoucher();
+        return;
+    }
+    try {
+        if (!loaded.isEmpty() && !m_form.changed()) {
+            TradingDocument stored = doc;
+            stored.docno = loaded;
+            if (const std::optional<postings::StagedVoucher> staged = stagedTradingVoucher(m_conn, stored)) {
+                clearVoucher();
+                ++m_filling;
+                txtDocno_gl->setText(staged->docno);
+                txtBookID->setText(staged->book);
+                txtBranchID->setText(staged->branchid);
+                txtDescription_GL->setText(staged->description);
+                showLines(staged->lines);
+                --m_filling;
+                return;
+            }
+        }
+        const std::optional<postings::ProposedVoucher> proposal = m_builder.propose(doc);
+        clearVoucher();
+        if (!proposal) return;
+        ++m_filling;
+        txtDocno_gl->setText(doc.docno.trimmed());
+        txtBookID->setText(proposal->bookid);
+        txtBranchID->setText(proposal->branchid);
+        txtDescription_GL->setText(proposal->description.isEmpty() ? doc.description.trimmed() : proposal->description);
+        showLines(proposal->lines);
+        --m_filling;
+    } catch (const std::exception& e) {
+        clearVoucher();
+        us_show_error(QStringLiteral("us_MovePostGL2FM"), e);
+    }
+}
+
+void LedgerTab::showLines(const postings::VoucherLines& lines) {
+    QVector<AccountLine> shown;
+    for (const postings::VoucherLine& l : lines)
+        shown << AccountLine{l.accno, l.accname, l.debit, l.credit, l.depid, l.projectid, l.description};
+    grid->setLines(shown);
+}
+
+postings::VoucherLines LedgerTab::rows() const {
+    postings::VoucherLines out;
+    for (const AccountLine& l : grid->lines()) {
+        postings::VoucherLine line;
+        line.accno = l.accno.trimmed();
+        line.accname = l.accname;
+        line.debit = l.debit;
+        line.credit = l.credit;
+        line.depid = l.depid;
+        line.projectid = l.projectid;
+        line.description = l.description;
+        out << line;
+    }
+    return out;
+}
+
+QString LedgerTab::bookid() const { return txtBookID->Text().trimmed(); }

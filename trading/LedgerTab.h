@@ -1,0 +1,97 @@
+#pragma once
+// The ledger page of the eight trading documents: the voucher a document stages, shown in
+// the account amount grid with its book, branch, voucher number, description and totals,
+// the post-to-ledger switch, the edit switch, the refresh button and the voucher print
+// button. The voucher is the stored one of an unchanged stored document, otherwise the
+// proposal of the document's pattern; refresh throws it away and proposes afresh.
+//
+// The voucher can be typed only while the document posts, the company keeps its vouchers
+// in real time and the edit switch is on. In real time a change of the document's amounts
+// proposes again, until the user has typed into the voucher.
+#include "documents/TradingDocument.h"
+#include "documents/TradingVoucher.h"
+#include "postings/VoucherLine.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class AccountAmountGrid;
+class Connection;
+class Inkfield;
+class LookupBox;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class LedgerTab : public QWidget {
+    Q_OBJECT
+public:
+    // What the tab asks of its form.
+    struct Form {
+        std::function<TradingDocument()> document;  // as the widgets hold it
+        std::function<QString()> loadedDocno;       // the stored document's number; empty for a new one
+        std::function<bool()> ready;                // false while the form fills itself
+        std::function<bool()> changed;              // unsaved changes
+        std::function<void()> markChanged;
+    };
+
+    LedgerTab(Connection& conn, Form form, QWidget* parent = nullptr);
+
+    QCheckBox* chkPostGL;
+    QCheckBox* chkEditGL;
+    QWidget* fraPost2gl;  // the voucher's own fields: disabled, they cannot be typed
+    QLineEdit* txtDocno_gl;
+    Inkfield* txtBookID;
+    QLabel* lblBookName;
+    QLineEdit* txtBranchID;
+    QLineEdit* txtDescription_GL;
+    AccountAmountGrid* grid;
+    QPushButton* cmdRefreshGL;
+    QPushButton* cmdPrintVoucher;  // usable while a book is given
+
+    // The company's real-time setting; the voucher's fields follow it.
+    void setRealTime(bool on);
+    bool realTime() const { return m_realTime; }
+    // Whether the voucher can be typed now.
+    bool editable() const;
+    // Whether the user has typed into the voucher since it was last built.
+    bool edited() const { return m_edited; }
+
+    // Shows the document's voucher: nothing while the document has no number; an empty
+    // voucher while it does not post; the staged voucher of an unchanged stored document;
+    // else the proposal. A failed read is reported and leaves an empty voucher.
+    void rebuild();
+    // The refresh button: the document is changed, the accounts are read again and the
+    // voucher is built anew.
+    void refresh();
+    // The document's amounts changed: in real time a posting document's voucher is
+    // proposed again, unless the user has typed into it.
+    void followDocument();
+    // A new or another document: an empty voucher, accounts read afresh.
+    void reset();
+    // Empties the voucher's fields, its rows and totals.
+    void clearVoucher();
+
+    // The voucher's rows as the grid holds them (rows with nothing are left out); a row
+    // keeps both its amounts, for checkStagedVoucher() to judge.
+    postings::VoucherLines rows() const;
+    QString bookid() const;
+
+signals:
+    void printRequested();
+
+private:
+    void showLines(const postings::VoucherLines& lines);
+    void onPostToggled();
+    void updateEnabled();
+
+    Connection& m_conn;
+    Form m_form;
+    TradingVoucherBuilder m_builder;
+    LookupBox* m_book;
+    bool m_realTime = false;
+    bool m_edited = false;
+    int m_filling = 0;
+};
