@@ -158,7 +158,13 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
     Filling filling(m_filling);
     g.setRedraw(false);
     g.ClearCells();
-    const int n = qMin(int(lines.size()), g.Rows() - 1);
+    // More lines than rows: the grid grows to hold them all.
+    if (lines.size() > g.Rows() - 1) {
+        const int first = g.Rows();
+        g.setRows(int(lines.size()) + 1);
+        for (int r = first; r < g.Rows(); ++r) g.setRowHeight(r, 350);
+    }
+    const int n = int(lines.size());
     for (int i = 0; i < n; ++i) {
         const AccountLine& l = lines[i];
         const int r = i + 1;

@@ -72,7 +72,6 @@ LedgerTab::LedgerTab(Connection& conn, Form form, QWidget* parent)
     v->addWidget(fraPost2gl, 1);
 
     connect(chkPostGL, &QCheckBox::toggled, this, &LedgerTab::onPostToggled);
-    connect(chkEditGL, &QCheckBox::toggled, this, &LedgerTab::updateEnabled);
     connect(cmdRefreshGL, &QPushButton::clicked, this, &LedgerTab::refresh);
     connect(cmdPrintVoucher, &QPushButton::clicked, this, &LedgerTab::printRequested);
     const auto typed = [this] {
@@ -92,7 +91,7 @@ LedgerTab::LedgerTab(Connection& conn, Form form, QWidget* parent)
     updateEnabled();
 }
 
-bool LedgerTab::editable() const { return chkPostGL->isChecked() && m_realTime && chkEditGL->isChecked(); }
+bool LedgerTab::editable() const { return chkPostGL->isChecked() && m_realTime; }
 
 void LedgerTab::setRealTime(bool on) {
     m_realTime = on;

@@ -143,3 +143,16 @@ TEST(AccountAmountGrid, BalanceCommandFillsTheFirstFreeRow) {
         }
     }
 }
+
+TEST(AccountAmountGrid, MoreLinesThanRowsAreAllKept) {
+    ensureApplication();
+    AccountAmountGrid::Options options;
+    options.rows = 3;
+    AccountAmountGrid g(options);
+    QVector<AccountLine> lines;
+    for (int i = 1; i <= 7; ++i) lines << line(QByteArray::number(i).constData(), "1", "0");
+    g.setLines(lines);
+    ASSERT_EQ(g.lines().size(), 7);
+    EXPECT_EQ(g.lines().last().accno, QStringLiteral("7"));
+    EXPECT_EQ(g.totalDebit(), Decimal(7));
+}

@@ -192,8 +192,9 @@ TEST_P(LedgerTabTest, RefreshRebuildsAndTheSwitchEmpties) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
-// The voucher's fields take typing only while the document posts in real time with the
-// edit switch on; a read-only voucher refuses the row commands.
+// The voucher's fields take typing only while the document posts in real time, whatever
+// the edit box (it is stored with the document); a read-only voucher refuses the row
+// commands.
 TEST_P(LedgerTabTest, TheVoucherIsTypedOnlyWhenTheSwitchesAllow) {
     struct Case {
         bool realTime;
@@ -213,7 +214,7 @@ TEST_P(LedgerTabTest, TheVoucherIsTypedOnlyWhenTheSwitchesAllow) {
             t->chkPostGL->setChecked(true);
             t->chkPostGL->setChecked(false);
         }
-        const bool open = c.realTime && c.post && c.edit;
+        const bool open = c.realTime && c.post;
         EXPECT_EQ(t->editable(), open);
         EXPECT_EQ(t->grid->grd_Post2gl->isEnabled(), open);
         EXPECT_EQ(t->txtBookID->isEnabled(), open);
