@@ -11,12 +11,11 @@
 #include "forms/LineGrid.h"
 #include "postings/StagedVoucherWriter.h"
 #include "session/MenuRegistry.h"
-#include "support/MasterFormFixture.h"
 #include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/TradingDocumentForm.h"
-#include "trading/TradingWindows.h"
+#include "trading/TradingFixture.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -31,12 +30,6 @@ namespace {
 
 using K = TradingKind;
 
-QStringList menuIds() {
-    QStringList ids;
-    for (const TradingFormKind& f : tradingFormKinds()) ids << f.rightsKey;
-    return ids;
-}
-
 // Lines as "account debit credit".
 QStringList texts(const postings::VoucherLines& lines) {
     QStringList out;
@@ -48,15 +41,11 @@ QStringList texts(const postings::VoucherLines& lines) {
 
 }  // namespace
 
-class LedgerTabTest : public MasterFormTest {
+class LedgerTabTest : public TradingFormTest {
 protected:
-    LedgerTabTest() : MasterFormTest(menuIds(), true) {}
-
     void SetUp() override {
-        MasterFormTest::SetUp();
+        TradingFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        registerTradingWindows();
-        gd_defaultdate = QDate(2024, 3, 15);
         gbGlRealTime = false;
         conn.Execute(
             QStringLiteral("INSERT INTO tb_ar_person (id, name, acc_no, pricesale_level) "
@@ -85,20 +74,6 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno, drcr) "
                                         "VALUES (?, ?, ?, 'D')"),
                          {id, (i + 1) * 10, rows[i]});
-    }
-
-    TradingDocumentForm* open(K kind) {
-        const WindowFactory factory = windowFactory(tradingFormKind(kind).windowName);
-        EXPECT_TRUE(bool(factory));
-        return openForm<TradingDocumentForm>([factory] { return factory(); });
-    }
-
-    void typeCell(TradingDocumentForm* f, int row, int column, const QString& text) {
-        f->salesGrid->Matrixpad1->goToRow(row, column);
-        QApplication::processEvents();
-        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
     }
 
     // A cash sale of two P1 to C1, paid in cash, under the number SC0001.

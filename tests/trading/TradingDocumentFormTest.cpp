@@ -63,12 +63,6 @@ protected:
                      {automatic ? 1 : 0, next, seriesId(k.series)});
     }
 
-    TradingDocumentForm* open(K kind) {
-        const WindowFactory factory = windowFactory(tradingFormKind(kind).windowName);
-        EXPECT_TRUE(bool(factory));
-        return openForm<TradingDocumentForm>([factory] { return factory(); });
-    }
-
     void insertHeader(const TradingKindRow& k, const QString& docno, const QString& person, int creditTerm,
                       const QString& description) {
         QString columns = QStringLiteral("docno, docdate, personid, description, vatrate, amountvat");

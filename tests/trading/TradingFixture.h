@@ -5,12 +5,18 @@
 // 90.25 less 5).
 #include "core/Maincode.h"
 #include "db/Connection.h"
+#include "forms/LineGrid.h"
+#include "session/MenuRegistry.h"
 #include "support/MasterFormFixture.h"
+#include "trading/SalesLineGrid.h"
+#include "trading/TradingDocumentForm.h"
 #include "trading/TradingForms.h"
 #include "trading/TradingWindows.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QStringList>
+#include <QTest>
 
 namespace tradingtest {
 
@@ -51,5 +57,21 @@ protected:
         gd_defaultdate = QDate(2024, 3, 15);
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', ?)"),
                      {QStringLiteral("คุณ")});
+    }
+
+    // The kind's form, opened through the window registry as its menu opens it.
+    TradingDocumentForm* open(TradingKind kind) {
+        const WindowFactory factory = windowFactory(tradingFormKind(kind).windowName);
+        EXPECT_TRUE(bool(factory));
+        return openForm<TradingDocumentForm>([factory] { return factory(); });
+    }
+
+    // Types the text into a cell of the sales grid and ends it with Enter.
+    void typeCell(TradingDocumentForm* f, int row, int column, const QString& text) {
+        f->salesGrid->Matrixpad1->goToRow(row, column);
+        QApplication::processEvents();
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
     }
 };

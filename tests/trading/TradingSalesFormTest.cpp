@@ -80,21 +80,6 @@ protected:
         tradingtest::addSalesMasters(conn);
     }
 
-    TradingDocumentForm* open(K kind) {
-        const WindowFactory factory = windowFactory(tradingFormKind(kind).windowName);
-        EXPECT_TRUE(bool(factory));
-        return openForm<TradingDocumentForm>([factory] { return factory(); });
-    }
-
-    // Types the text into the grid's cell and ends it with Enter.
-    void typeCell(TradingDocumentForm* f, int row, int column, const QString& text) {
-        f->salesGrid->Matrixpad1->goToRow(row, column);
-        QApplication::processEvents();
-        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
-
     void retypePerson(TradingDocumentForm* f, const QString& code) {
         f->txtPersonid->setText(QString());
         type(f->txtPersonid, code);
