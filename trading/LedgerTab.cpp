@@ -6,7 +6,7 @@
 #include "forms/mMasterForm.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,11 +51,21 @@ LedgerTab::LedgerTab(Connection& conn, Form form, QWidget* parent)
     options.rows = kVoucherRows;
     grid = new AccountAmountGrid(options, fraPost2gl);
 
-    auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("เลขที่เอกสาร"), txtDocno_gl);
-    fields->addRow(QStringLiteral("สมุดรายวัน"), m_book->row());
-    fields->addRow(QStringLiteral("สาขา"), txtBranchID);
-    fields->addRow(QStringLiteral("อธิบาย"), txtDescription_GL);
+    // The voucher's fields two to a row, so that its lines keep the page's height.
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(2);
+    fields->setColumnStretch(4, 1);
+    const auto place = [&](int row, int group, const QString& caption, QWidget* w) {
+        fields->addWidget(new QLabel(caption, fraPost2gl), row, group * 3);
+        fields->addWidget(w, row, group * 3 + 1);
+    };
+    txtDocno_gl->setMaximumWidth(txtDocno_gl->fontMetrics().averageCharWidth() * 24);
+    txtBranchID->setMaximumWidth(txtBranchID->fontMetrics().averageCharWidth() * 12);
+    place(0, 0, QStringLiteral("เลขที่เอกสาร"), txtDocno_gl);
+    place(0, 1, QStringLiteral("สมุดรายวัน"), m_book->row());
+    place(1, 0, QStringLiteral("สาขา"), txtBranchID);
+    place(1, 1, QStringLiteral("อธิบาย"), txtDescription_GL);
+    fields->setColumnMinimumWidth(2, 12);
     auto* frame = new QVBoxLayout(fraPost2gl);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addLayout(fields);
