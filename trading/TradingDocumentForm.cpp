@@ -445,7 +445,7 @@ void TradingDocumentForm::buildPages() {
                 rows.add(QStringLiteral("อื่น ๆ"), txtpay_other, true);
                 rows.add(QStringLiteral("ภาษีหัก ณ ที่จ่าย"), txtpay_psd, true);
                 rows.add(QStringLiteral("รายได้อื่น"), txtincome_other, true);
-                rows.add(QString(), chkPayConvention, true);
+                if (!paymentTabs) rows.add(QString(), chkPayConvention, true);  // else on the transfer page
                 break;
             }
             case InnerPage::Transport: {
