@@ -6,6 +6,7 @@
 #include "documents/CashPayment.h"
 #include "documents/JournalVoucher.h"
 #include "documents/TradingDocument.h"
+#include "postings/ChequeWriter.h"
 #include "support/CompanyDbFixture.h"
 
 namespace {
@@ -199,6 +200,48 @@ TEST_P(CashPaymentGuardTest, AGuardThatCannotRunStopsTheSave) {
     EXPECT_THROW(chequesHeldMessage(conn, d, QStringLiteral("แก้ไข")), SvError);
     dropTable(QStringLiteral("tb_chq_chequetrans"));
     EXPECT_THROW(chequeOfAnotherPerson(conn, d), SvError);
+}
+
+// The store reads a cash document's cheques of its own direction back as lines, with names.
+TEST_P(CashPaymentGuardTest, StoredChequesLoadWithTheDocument) {
+    conn.Execute("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'Bangkok')");
+    conn.Execute("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type) VALUES ('B-01', 'Current', 'CA')");
+    for (TradingKind kind : {TradingKind::CashSale, TradingKind::CashPurchase}) {
+        const TradingKindRow& k = tradingKind(kind);
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1 (docno, docdate, personid) VALUES ('X1', ?, 'P01')").arg(k.headerTable),
+            {QDate(2024, 3, 1)});
+        TradingDocument d = document(kind);
+        d.docno = QStringLiteral("X1");
+        postings::ChequeRow in, out;
+        in.direction = postings::ChequeDirection::Received;
+        in.bankid = QStringLiteral("BBL");
+        out.direction = postings::ChequeDirection::Issued;
+        out.bankBook = QStringLiteral("B-01");
+        out.accType = QStringLiteral("CA");
+        out.bankid = QStringLiteral("BBL");
+        for (postings::ChequeRow* r : {&in, &out}) {
+            r->chqno = QStringLiteral("Q9");
+            r->amount = 300;
+            r->payment = 250;
+        }
+        conn.BeginTrans();
+        postings::ChequeWriter(conn).write(d.postingSource(), {in, out});
+        conn.CommitTrans();
+        const std::optional<TradingDocument> loaded = TradingDocumentStore(conn).load(kind, QStringLiteral("x1"));
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded->cheques.size(), 1) << k.headerTable.toStdString();
+        const DocumentLine& l = loaded->cheques.first();
+        const ChequeColumns c = chequeColumns(kind);
+        EXPECT_EQ(l.text(c.chqno), QStringLiteral("Q9"));
+        EXPECT_EQ(l.amount(c.paid), Decimal(250));
+        if (receivesCheques(kind)) {
+            EXPECT_EQ(l.text(J::ciBankName), QStringLiteral("Bangkok"));
+        } else {
+            EXPECT_EQ(l.text(J::coBookName), QStringLiteral("Current"));
+        }
+        EXPECT_EQ(chequeTotal(kind, loaded->cheques), Decimal(250));
+    }
 }
 
 INSTANTIATE_DB_TEST(CashPaymentGuardTest);
