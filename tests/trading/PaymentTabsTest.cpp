@@ -7,6 +7,8 @@
 #include "documents/CashPayment.h"
 #include "documents/JournalVoucher.h"
 #include "forms/LineGrid.h"
+#include "postings/ChequeWriter.h"
+#include "postings/TransferWriter.h"
 #include "session/MenuRegistry.h"
 #include "trading/PaymentTabs.h"
 #include "trading/TradingDocumentForm.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -142,6 +145,47 @@ TEST_P(PaymentTabsTest, ATypedChequeReachesTheValue) {
         answers.push_back(MsgAnswer::No);
         f->close();
     }
+}
+
+// A stored cash sale shows its transfer with the fee it was saved with (not the 70 the
+// amount would propose), its bank book's bank and branch, and its cheques; nothing changed.
+TEST_P(PaymentTabsTest, AStoredDocumentShowsItsTransferAndCheques) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('P01', '01', 'A')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_salecash (docno, docdate, personid, pay_transfer, pay_cheque) "
+                                "VALUES ('X1', ?, 'P01', 50000, 250)"),
+                 {QDate(2024, 2, 1)});
+    TradingDocument d;
+    d.docno = QStringLiteral("X1");
+    postings::TransferRow t;
+    t.bankBook = QStringLiteral("K1");
+    t.amount = 50000;
+    t.fee = 25;
+    postings::ChequeRow q;
+    q.bankid = QStringLiteral("BBL");
+    q.bankBranchid = QStringLiteral("B01");
+    q.chqno = QStringLiteral("Q9");
+    q.amount = 300;
+    q.payment = 250;
+    conn.BeginTrans();
+    postings::TransferWriter(conn).write(d.postingSource(), {t});
+    postings::ChequeWriter(conn).write(d.postingSource(), {q});
+    conn.CommitTrans();
+
+    TradingDocumentForm* f = open(K::CashSale);
+    ASSERT_TRUE(f);
+    f->cmdFirst->click();
+    PaymentTabs* p = f->paymentTabs;
+    EXPECT_EQ(p->txtAmount->Value(), Decimal(50000));
+    EXPECT_EQ(f->txtpay_transfer->Value(), Decimal(50000));
+    EXPECT_EQ(p->txtAmount_Convention->Value(), Decimal(25));
+    EXPECT_EQ(p->txtBankName->text(), u8("กรุงเทพ"));
+    const DocumentLines cheques = p->grd_Cheque->lines();
+    ASSERT_FALSE(cheques.isEmpty());
+    EXPECT_EQ(cheques.first().text(J::ciChqno), QStringLiteral("Q9"));
+    EXPECT_EQ(cheques.first().text(J::ciBranchName), u8("สีลม"));
+    EXPECT_EQ(f->txtpay_cheque->Value(), Decimal(250));
+    EXPECT_FALSE(f->IsChanged());
+    f->close();
 }
 
 INSTANTIATE_DB_TEST(PaymentTabsTest);
