@@ -480,6 +480,38 @@ std::optional<JournalVoucher> JournalVoucherStore::load(const QVariantList& key)
     return v;
 }
 
+DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, ChequeDirection direction) {
+    const bool in = direction == ChequeDirection::Received;
+    const LineDescriptor d = J::descriptor(in ? J::ChequesIn : J::ChequesOut);
+    const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+    Names names(conn);
+    DocumentLines out;
+    for (const ChequeRow& q : rows) {
+        if (q.direction != direction) continue;
+        DocumentLine l = blankLine(d);
+        l.setText(col.bank, q.bankid);
+        l.setText(col.branch, q.bankBranchid);
+        l.setText(col.kind, q.status);
+        l.setText(col.chqno, q.chqno);
+        l.setDate(col.date, shownDate(q.chqdate));
+        l.setAmount(col.amount, q.amount);
+        l.setAmount(col.remain, q.remain);
+        l.setAmount(col.paid, q.payment);
+        if (in) {
+            l.setText(J::ciBankName, names.of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
+                                              QStringLiteral("BankName"), q.bankid));
+            l.setText(J::ciBranchName, names.of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
+                                                QStringLiteral("bankbranchname"), q.bankBranchid));
+        } else {
+            l.setText(J::coBook, q.bankBook);
+            l.setText(J::coBookName, names.book(q.bankBook).value(0));
+            l.setText(J::coAccType, q.accType);
+        }
+        out << l;
+    }
+    return out;
+}
+
 void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list) {
     const LineDescriptor d = J::descriptor(list);
     const PostingSource source = sourceOf(v.docno);
@@ -516,34 +548,13 @@ void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list)
             const ChequeDirection direction =
                 list == J::ChequesIn ? ChequeDirection::Received : ChequeDirection::Issued;
             const bool in = direction == ChequeDirection::Received;
-            const ChequeColumns& col = in ? kChequesIn : kChequesOut;
-            bool first = true;
-            for (const ChequeRow& q : ChequeWriter(m_conn).find(source)) {
-                if (q.direction != direction) continue;
-                DocumentLine l = blankLine(d);
-                l.setText(col.bank, q.bankid);
-                l.setText(col.branch, q.bankBranchid);
-                l.setText(col.kind, q.status);
-                l.setText(col.chqno, q.chqno);
-                l.setDate(col.date, shownDate(q.chqdate));
-                l.setAmount(col.amount, q.amount);
-                l.setAmount(col.remain, q.remain);
-                l.setAmount(col.paid, q.payment);
-                if (in) {
-                    l.setText(J::ciBankName, names.of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
-                                                      QStringLiteral("BankName"), q.bankid));
-                    l.setText(J::ciBranchName,
-                              names.of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
-                                       QStringLiteral("bankbranchname"), q.bankBranchid));
-                } else {
-                    l.setText(J::coBook, q.bankBook);
-                    l.setText(J::coBookName, names.book(q.bankBook).value(0));
-                    l.setText(J::coAccType, q.accType);
+            const QVector<ChequeRow> rows = ChequeWriter(m_conn).find(source);
+            out = chequeLines(m_conn, rows, direction);
+            for (const ChequeRow& q : rows)
+                if (q.direction == direction) {
+                    (in ? v.chequeStateIn : v.chequeStateOut) = q.chqstatus;
+                    break;
                 }
-                out << l;
-                if (first) (in ? v.chequeStateIn : v.chequeStateOut) = q.chqstatus;
-                first = false;
-            }
             return;
         }
         case J::TaxPurchase:

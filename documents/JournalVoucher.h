@@ -9,6 +9,7 @@
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/PostedState.h"
+#include "postings/ChequeWriter.h"
 
 #include <QDate>
 #include <QString>
@@ -122,6 +123,11 @@ struct BankBookNames {
     QString name, bank, branch, accType, bankid, branchid;
 };
 BankBookNames readBankBook(Connection& conn, const QString& bookId);
+
+// Stored cheques of one direction as lines of the received or issued cheque descriptor,
+// with the names of their codes.
+DocumentLines chequeLines(Connection& conn, const QVector<postings::ChequeRow>& rows,
+                          postings::ChequeDirection direction);
 
 // A save or delete the store refuses, with the message to show.
 struct DocumentRefused {

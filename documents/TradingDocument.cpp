@@ -3,6 +3,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/JournalVoucher.h"
 #include "documents/PurchaseLines.h"
 #include "documents/SalesLines.h"
 #include "postings/TransferWriter.h"
@@ -135,6 +136,9 @@ std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, cons
             d->transferBookId = transfers.first().bankBook;
             d->transferFee = transfers.first().fee;
         }
+        d->cheques =
+            chequeLines(m_conn, postings::ChequeWriter(m_conn).find(d->postingSource()),
+                        d->row().isSale() ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued);
     }
     return d;
 }

@@ -70,6 +70,9 @@ struct TradingDocument {
     QString emprec;       // who saved it
 
     DocumentLines lines;
+    // A cash document's cheques (received on a sale, issued on a purchase), as lines of
+    // cashpayment::chequeDescriptor(kind).
+    DocumentLines cheques;
 
     const TradingKindRow& row() const { return tradingKind(kind); }
     QVariantList key() const { return {docno}; }
@@ -107,7 +110,7 @@ public:
     // The header of the kind's document with the number (compared without regard to
     // case), lines left empty; none when there is no such document. Throws SvError on failure.
     std::optional<TradingDocument> loadHeader(TradingKind kind, const QString& docno);
-    // The header and its lines, and a cash document's transfer.
+    // The header and its lines, and a cash document's transfer and cheques.
     std::optional<TradingDocument> load(TradingKind kind, const QString& docno);
 
     // Refuses (TradingSaveRefused) without writing: saving these documents is later work.

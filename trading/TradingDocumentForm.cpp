@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
+#include "documents/CashPayment.h"
 #include "documents/PersonRules.h"
 #include "documents/SalesTotals.h"
 #include "formprint/PrintFormOptions.h"
@@ -18,6 +19,7 @@
 #include "session/cUser.h"
 #include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
+#include "trading/PaymentTabs.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
 #include "widgets/DateBox.h"
@@ -322,6 +324,19 @@ void TradingDocumentForm::buildPages() {
     txtpay_psd = numberBox(spare, "txtpay_psd");
     txtincome_other = numberBox(spare, "txtincome_other");
     chkPayConvention = checkBox(spare, "chkPayConvention", QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"));
+    paymentTabs = nullptr;
+    if (cashpayment::hasPaymentTab(m_kind)) {
+        PaymentTabs::Form payForm;
+        payForm.document = [this] { return document(); };
+        payForm.ready = [this] { return ready(); };
+        payForm.payCheque = txtpay_cheque;
+        payForm.payTransfer = txtpay_transfer;
+        payForm.payConvention = chkPayConvention;
+        paymentTabs = new PaymentTabs(conn(), m_kind, std::move(payForm), spare);
+        IgnoreChanges(paymentTabs->transferPage);  // the pages tell the user's changes themselves
+        IgnoreChanges(paymentTabs->chequePage);
+        connect(paymentTabs, &PaymentTabs::changed, this, [this] { MarkChanged(); });
+    }
     if (salesTotals) {
         // The sales kinds' transport boxes are their totals panel's.
         SalesTransportPanel* t = salesTotals->transport;
@@ -389,6 +404,13 @@ void TradingDocumentForm::buildPages() {
             }
             case OuterPage::Transfers:
             case OuterPage::Cheques:
+                if (paymentTabs) {
+                    auto* v = new QVBoxLayout(page);
+                    QWidget* shown =
+                        tab.page == OuterPage::Transfers ? paymentTabs->transferPage : paymentTabs->chequePage;
+                    shown->setParent(page);
+                    v->addWidget(shown);
+                }
                 break;
         }
         outerTabs->addTab(page, tab.caption);
@@ -423,7 +445,7 @@ void TradingDocumentForm::buildPages() {
                 rows.add(QStringLiteral("อื่น ๆ"), txtpay_other, true);
                 rows.add(QStringLiteral("ภาษีหัก ณ ที่จ่าย"), txtpay_psd, true);
                 rows.add(QStringLiteral("รายได้อื่น"), txtincome_other, true);
-                rows.add(QString(), chkPayConvention, true);
+                if (!paymentTabs) rows.add(QString(), chkPayConvention, true);  // else on the transfer page
                 break;
             }
             case InnerPage::Transport: {
@@ -529,6 +551,7 @@ void TradingDocumentForm::ClearData() {
     outerTabs->setCurrentIndex(0);
     innerTabs->setCurrentIndex(0);
     ledgerTab->reset();
+    if (paymentTabs) paymentTabs->show(m_shown);
     chkPostGL->setChecked(true);
     lblTransportRate->setText(QStringLiteral("0.00"));
     const cKeelwork& settings = gobjKeelwork();
@@ -562,7 +585,10 @@ void TradingDocumentForm::AfterAddNew() {
 // The number and the lines through the base, the header as its store reads it.
 void TradingDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    const std::optional<TradingDocument> doc = TradingDocumentStore(conn()).loadHeader(m_kind, LoadedKey());
+    // A cash document's transfer comes with it.
+    TradingDocumentStore store(conn());
+    const std::optional<TradingDocument> doc =
+        cashpayment::hasPaymentTab(m_kind) ? store.load(m_kind, LoadedKey()) : store.loadHeader(m_kind, LoadedKey());
     if (!doc) return;
     m_shown = *doc;
     m_shown.lines = lines(m_linesSet);
@@ -600,6 +626,7 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
     txtpay_psd->setValue(d.payWithholding);
     txtincome_other->setValue(d.incomeOther);
     chkPayConvention->setChecked(d.feeBySeller);
+    if (paymentTabs) paymentTabs->show(d);
     txtRemark_1->setText(d.remark1);
     txtRemark_2->setText(d.remark2);
     txtRemark_3->setText(d.remark3);
@@ -661,6 +688,7 @@ TradingDocument TradingDocumentForm::document() const {
     d.payWithholding = txtpay_psd->Value();
     d.incomeOther = txtincome_other->Value();
     d.feeBySeller = chkPayConvention->isChecked();
+    if (paymentTabs) paymentTabs->read(d);
     d.remark1 = txtRemark_1->text();
     d.remark2 = txtRemark_2->text();
     d.remark3 = txtRemark_3->text();

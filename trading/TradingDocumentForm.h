@@ -18,6 +18,7 @@ class Inkfield;
 class LedgerTab;
 class LookupBox;
 class PaymentRemainder;
+class PaymentTabs;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -79,6 +80,7 @@ public:
     SalesLineGrid* salesGrid;            // the sales kinds' grid; null on the others
     SalesTotalsPanel* salesTotals;       // its totals panel; null on the others
     PaymentRemainder* paymentRemainder;  // the cash sale's "<--" buttons; null on the others
+    PaymentTabs* paymentTabs;            // the transfer and cheque pages of the cash kinds; null on the others
     QCheckBox* chkPrintRowDesc;
     QPushButton* cmdPicture;
     // ---- ledger page ----------------------------------------------------------------------

@@ -1,0 +1,163 @@
+#include "documents/CashPayment.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/JournalVoucher.h"
+#include "documents/TradingDocument.h"
+
+#include <QSqlQuery>
+
+namespace cashpayment {
+
+namespace {
+
+using J = JournalVoucher;
+
+// Codes compare case-blind, trailing blanks not counting.
+QString codeKey(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ') --n;
+    return code.left(n);
+}
+
+bool sameCode(const QString& a, const QString& b) {
+    return codeKey(a.trimmed()).compare(codeKey(b.trimmed()), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+const QString kPaymentsDiffer = QStringLiteral("ยอดชำระเงินไม่เท่ากับยอดที่ต้องชำระ โปรดตรวจสอบอีกครั้ง..");
+const QString kChequeTotalDiffers = QStringLiteral("ยอดเช็คไม่เท่ากับยอดตัดจ่ายของเช็ค โปรดตรวจสอบอีกครั้ง..");
+
+bool hasPaymentTab(TradingKind kind) { return kind == TradingKind::CashSale || kind == TradingKind::CashPurchase; }
+
+bool receivesCheques(TradingKind kind) { return tradingKind(kind).isSale(); }
+
+LineDescriptor chequeDescriptor(TradingKind kind) {
+    LineDescriptor d = J::descriptor(receivesCheques(kind) ? J::ChequesIn : J::ChequesOut);
+    d.rows = kChequeRows;
+    return d;
+}
+
+ChequeColumns chequeColumns(TradingKind kind) {
+    if (receivesCheques(kind)) return {J::ciBank, J::ciKind, J::ciChqno, J::ciAmount, J::ciRemain, J::ciPaid};
+    return {J::coBank, J::coKind, J::coChqno, J::coAmount, J::coRemain, J::coPaid};
+}
+
+Decimal chequeTotal(TradingKind kind, const DocumentLines& cheques) { return sumOf(cheques, chequeColumns(kind).paid); }
+
+void followChequeLine(Connection& conn, TradingKind kind, const LineDescriptor& d, DocumentLine& line, int column) {
+    const bool in = receivesCheques(kind);
+    const ChequeColumns col = chequeColumns(kind);
+    if (d.columns.value(column).kind == LineKind::Code) {
+        const DocumentLine blank = blankLine(d);
+        for (int c = column + 2; c < blank.values.size(); ++c) line.values[c] = blank.values[c];
+        bool found = false;
+        if (in) {
+            found =
+                column == J::ciBranch && !line.text(J::ciBranch).trimmed().isEmpty() &&
+                toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_bankbranch WHERE bankbranchid = ?"),
+                                      {line.text(J::ciBranch).trimmed()})) > 0;
+        } else {
+            const BankBookNames b = readBankBook(conn, line.text(J::coBook).trimmed());
+            line.setText(J::coAccType, b.accType);
+            line.setText(J::coBank, b.bankid);
+            line.setText(J::coBranch, b.branchid);
+            found = !b.name.isEmpty();
+        }
+        if (found && line.text(col.kind).isEmpty()) line.setText(col.kind, QStringLiteral("N"));
+    }
+    if (column == col.amount && line.text(col.kind) == QLatin1String("N")) {
+        line.setAmount(col.remain, line.amount(col.amount));
+        line.setAmount(col.paid, line.amount(col.amount));
+    }
+}
+
+Decimal chequeRemainder(const TradingDocument& doc, const DocumentLines& cheques, int row) {
+    TradingDocument others = doc;
+    const int paid = chequeColumns(doc.kind).paid;
+    others.payCheque = chequeTotal(doc.kind, cheques) - cheques.value(row).amount(paid);
+    // The cash and the transfer both count: the remainder of the cash box with the cash.
+    return paymentRemainder(others, true) - doc.payCash;
+}
+
+namespace {
+
+// The amount due on top of the grand total, and the payment that lowers it besides the
+// cash, cheques, transfer and withholding.
+struct Sides {
+    Decimal extraDue, otherPaid;
+};
+Sides sidesOf(const TradingDocument& doc) {
+    if (receivesCheques(doc.kind)) return {doc.incomeOther, doc.payOther};
+    return {doc.payOther, doc.incomeOther};
+}
+
+}  // namespace
+
+Decimal paymentRemainder(const TradingDocument& doc, bool cashBox) {
+    const Sides s = sidesOf(doc);
+    const Decimal open = doc.grandTotal() + s.extraDue - doc.payCheque - s.otherPaid - doc.payWithholding;
+    return open - (cashBox ? doc.payTransfer : doc.payCash);
+}
+
+std::optional<DocumentFault> checkPayments(const TradingDocument& doc, const DocumentLines& cheques) {
+    if (doc.payCheque != chequeTotal(doc.kind, cheques)) {
+        DocumentFault f;
+        f.message = kChequeTotalDiffers;
+        f.field = QStringLiteral("pay_cheque");
+        return f;
+    }
+    const Sides s = sidesOf(doc);
+    const Decimal paid = doc.payCash + doc.payCheque + doc.payTransfer + s.otherPaid + doc.payWithholding;
+    if (paid != doc.grandTotal() + s.extraDue) {
+        DocumentFault f;
+        f.message = kPaymentsDiffer;
+        f.field = QStringLiteral("pay_chash");
+        return f;
+    }
+    return std::nullopt;
+}
+
+QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc) {
+    const bool in = receivesCheques(doc.kind);
+    const ChequeColumns col = chequeColumns(doc.kind);
+    const postings::PostingSource own = doc.postingSource();
+    // A received cheque is its number at its bank; an issued one its number on the bank book.
+    const QString sql = QStringLiteral(
+                            "SELECT personid FROM tb_chq_chequetrans WHERE inout = ? AND chqno = ? AND %1 = ? "
+                            "AND NOT (COALESCE(apprecord, '') = ? AND COALESCE(docno, '') = ?)")
+                            .arg(in ? QStringLiteral("bankid") : QStringLiteral("acc_id"));
+    const int where = in ? col.bank : J::coBook;
+    for (const DocumentLine& l : doc.cheques) {
+        const QString chqno = codeKey(l.text(col.chqno).trimmed());
+        if (chqno.isEmpty()) continue;
+        QSqlQuery q = conn.Query(sql, {in ? QStringLiteral("I") : QStringLiteral("O"), chqno,
+                                       codeKey(l.text(where).trimmed()), own.module, codeKey(own.docno)});
+        while (q.next()) {
+            const QString person = textFromDb(q.value(0)).trimmed();
+            // A journal voucher's cheque names no person.
+            if (person.isEmpty() || person == QLatin1String("-") || sameCode(person, doc.personid)) continue;
+            return QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, person);
+        }
+    }
+    return QString();
+}
+
+QString chequesHeldMessage(Connection& conn, const TradingDocument& doc, const QString& deleteOrEdit) {
+    const ChequeColumns col = chequeColumns(doc.kind);
+    auto any = [&](bool (*held)(Connection&, const QString&, const QString&)) {
+        for (const DocumentLine& l : doc.cheques)
+            if (!l.text(col.chqno).trimmed().isEmpty() &&
+                held(conn, l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()))
+                return true;
+        return false;
+    };
+    const QString refused = QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleteOrEdit);
+    if (receivesCheques(doc.kind) && any(rules::chequeDeposited)) return QStringLiteral("ได้มีการนำฝากเช็คแล้ว") + refused;
+    if (any(rules::chequeAdjusted)) return QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused;
+    return QString();
+}
+
+}  // namespace cashpayment

@@ -1,0 +1,154 @@
+#include "trading/PaymentTabs.h"
+
+#include "control/Inkfield.h"
+#include "core/mUtil.h"
+#include "documents/CashPayment.h"
+#include "documents/JournalVoucher.h"
+#include "forms/LineGrid.h"
+#include "forms/mMasterForm.h"
+#include "postings/TransferFee.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kF9 = 120;
+
+TallyField* numberBox(QWidget* parent, const char* name) {
+    auto* t = new TallyField(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setDecimalPlaces(2);
+    return t;
+}
+
+QLineEdit* shownText(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+}  // namespace
+
+PaymentTabs::PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget* parent)
+    : QObject(parent), m_conn(conn), m_kind(kind), m_form(std::move(form)) {
+    const auto edited = [this] {
+        if (m_form.ready()) emit changed();
+    };
+
+    transferPage = new QWidget(parent);
+    transferPage->setObjectName(QStringLiteral("fraTransfer"));
+    auto* g = new QGridLayout(transferPage);
+    bookBox = new LookupBox(transferPage, QStringLiteral("txtAcc_bookid"), QStringLiteral("lblAcc_bookname"),
+                            CodeKind::BankBook, edited);
+    txtAcc_bookid = bookBox->box();
+    txtBankName = shownText(transferPage, "txtBankName");
+    txtBankBranchName = shownText(transferPage, "txtBankBranchName");
+    txtAmount = numberBox(transferPage, "txtAmount");
+    txtAmount_Convention = numberBox(transferPage, "txtAmount_Convention");
+    int row = 0;
+    auto add = [&](const QString& caption, QWidget* w) {
+        g->addWidget(new QLabel(caption, transferPage), row, 0);
+        g->addWidget(w, row++, 1);
+    };
+    add(QStringLiteral("จากสมุดบัญชี"), bookBox->row());
+    add(QStringLiteral("ธนาคาร"), txtBankName);
+    add(QStringLiteral("สาขาธนาคาร"), txtBankBranchName);
+    add(QStringLiteral("เงินโอน"), txtAmount);
+    add(QStringLiteral("ค่าธรรมเนียม"), txtAmount_Convention);
+    if (m_form.payConvention) {
+        m_form.payConvention->setParent(transferPage);
+        m_form.payConvention->show();
+        g->addWidget(m_form.payConvention, row++, 1);
+    }
+    g->setRowStretch(row, 1);
+    g->setColumnStretch(2, 1);
+
+    // The bank and branch of the bank book follow its code, also while the form fills.
+    connect(txtAcc_bookid, &Inkfield::Change, this, [this, edited] {
+        const QString code = txtAcc_bookid->Text().trimmed();
+        BankBookNames names;
+        if (!code.isEmpty()) {
+            try {
+                names = readBankBook(m_conn, code);
+            } catch (const std::exception& e) {
+                us_show_error(QStringLiteral("us_fill_bookbank"), e);
+            }
+        }
+        txtBankName->setText(names.bank);
+        txtBankBranchName->setText(names.branch);
+        edited();
+    });
+    connect(txtAmount, &TallyField::Change, this, &PaymentTabs::onAmountChanged);
+    connect(txtAmount_Convention, &TallyField::Change, this, edited);
+    txtAmount->installEventFilter(this);
+
+    chequePage = new QWidget(parent);
+    auto* v = new QVBoxLayout(chequePage);
+    v->setContentsMargins(0, 0, 0, 0);
+    const LineDescriptor d = cashpayment::chequeDescriptor(kind);
+    grd_Cheque = new LineGrid(d, QStringLiteral("grd_Cheque"), chequePage);
+    v->addWidget(grd_Cheque, 1);
+    grd_Cheque->tools->addWidget(new QLabel(QStringLiteral(" T => (N) เช็คใหม่, (R) อ้างอิงเช็ค"), grd_Cheque));
+    grd_Cheque->setLineRule([this, d](DocumentLine& l, int column, const QVariant&) {
+        cashpayment::followChequeLine(m_conn, m_kind, d, l, column);
+    });
+    const int paid = cashpayment::chequeColumns(kind).paid;
+    grd_Cheque->setLineKey(kF9, paid, [this, paid](DocumentLine& l) {
+        TradingDocument doc = m_form.document();
+        const DocumentLines cheques = grd_Cheque->lines();
+        const int row = grd_Cheque->currentRow() - 1;
+        doc.payCheque = cashpayment::chequeTotal(m_kind, cheques);
+        l.setAmount(paid, cashpayment::chequeRemainder(doc, cheques, row));
+    });
+    // The cheque box holds the cheques' total.
+    connect(grd_Cheque, &LineGrid::changed, this, [this, edited] {
+        if (m_form.payCheque) m_form.payCheque->setValue(cashpayment::chequeTotal(m_kind, grd_Cheque->lines()));
+        edited();
+    });
+}
+
+void PaymentTabs::onAmountChanged() {
+    const Decimal amount = txtAmount->Value();
+    if (m_form.payTransfer) m_form.payTransfer->setValue(amount);
+    // A stored document keeps the fee it was saved with; an edit proposes the fee anew.
+    if (!m_form.ready()) return;
+    txtAmount_Convention->setValue(postings::proposedTransferFee(amount));
+    emit changed();
+}
+
+void PaymentTabs::fillTransfer() {
+    txtAmount->setValue(cashpayment::paymentRemainder(m_form.document(), false));
+    txtAmount->setFocus();
+    emit changed();
+}
+
+bool PaymentTabs::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtAmount && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F9) {
+        fillTransfer();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PaymentTabs::show(const TradingDocument& d) {
+    txtAcc_bookid->setText(d.transferBookId);
+    txtAmount->setValue(d.payTransfer);
+    txtAmount_Convention->setValue(d.transferFee);
+    grd_Cheque->setLines(d.cheques);
+}
+
+void PaymentTabs::read(TradingDocument& d) const {
+    d.transferBookId = txtAcc_bookid->Text().trimmed();
+    d.payTransfer = txtAmount->Value();
+    d.transferFee = txtAmount_Convention->Value();
+    d.cheques = grd_Cheque->lines();
+}

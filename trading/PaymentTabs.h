@@ -1,0 +1,66 @@
+#pragma once
+// The transfer and cheque pages of a cash sale and a cash purchase. The transfer page: the
+// company's bank book (with its bank and branch), the amount transferred, the bank fee
+// (proposed from the amount while the form is ready; the user may type another) and who
+// bears it. The cheque page: the cheque grid over the kind's cheque lines (received on a
+// sale, issued on a purchase) with their names and total. The transfer amount and the
+// cheque total are carried into the form's payment boxes; F9 in the transfer amount or
+// in a cheque's used amount fills what the other payments leave open.
+#include "documents/TradingDocument.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Connection;
+class Inkfield;
+class LineGrid;
+class LookupBox;
+class QCheckBox;
+class QLineEdit;
+class QWidget;
+class TallyField;
+
+class PaymentTabs : public QObject {
+    Q_OBJECT
+public:
+    struct Form {
+        std::function<TradingDocument()> document;  // the document as the form holds it
+        std::function<bool()> ready;                // false while the form fills itself
+        TallyField* payCheque = nullptr;            // the form's cheque and transfer boxes
+        TallyField* payTransfer = nullptr;
+        QCheckBox* payConvention = nullptr;  // who bears the fee; placed on the transfer page
+    };
+    PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget* parent);
+
+    QWidget* transferPage;
+    QWidget* chequePage;
+
+    LookupBox* bookBox;
+    Inkfield* txtAcc_bookid;
+    QLineEdit* txtBankName;
+    QLineEdit* txtBankBranchName;
+    TallyField* txtAmount;
+    TallyField* txtAmount_Convention;
+    LineGrid* grd_Cheque;
+
+    // The document's transfer and cheques into the pages, and back.
+    void show(const TradingDocument& d);
+    void read(TradingDocument& d) const;
+    // F9 in the transfer amount: what the other payments leave open.
+    void fillTransfer();
+
+signals:
+    // The user changed the transfer or the cheques.
+    void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onAmountChanged();
+
+    Connection& m_conn;
+    TradingKind m_kind;
+    Form m_form;
+};
