@@ -40,12 +40,6 @@ protected:
                      {u8("ออมทรัพย์")});
     }
 
-    TradingDocumentForm* open(K kind) {
-        const WindowFactory factory = windowFactory(tradingFormKind(kind).windowName);
-        EXPECT_TRUE(bool(factory));
-        return openForm<TradingDocumentForm>([factory] { return factory(); });
-    }
-
     static int pageOf(TradingDocumentForm* f, QWidget* w) {
         for (int i = 0; i < f->outerTabs->count(); ++i)
             if (f->outerTabs->widget(i)->isAncestorOf(w)) return i;
