@@ -48,30 +48,9 @@ ChequeColumns chequeColumns(TradingKind kind) {
 Decimal chequeTotal(TradingKind kind, const DocumentLines& cheques) { return sumOf(cheques, chequeColumns(kind).paid); }
 
 void followChequeLine(Connection& conn, TradingKind kind, const LineDescriptor& d, DocumentLine& line, int column) {
-    const bool in = receivesCheques(kind);
-    const ChequeColumns col = chequeColumns(kind);
-    if (d.columns.value(column).kind == LineKind::Code) {
-        const DocumentLine blank = blankLine(d);
-        for (int c = column + 2; c < blank.values.size(); ++c) line.values[c] = blank.values[c];
-        bool found = false;
-        if (in) {
-            found =
-                column == J::ciBranch && !line.text(J::ciBranch).trimmed().isEmpty() &&
-                toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_bankbranch WHERE bankbranchid = ?"),
-                                      {line.text(J::ciBranch).trimmed()})) > 0;
-        } else {
-            const BankBookNames b = readBankBook(conn, line.text(J::coBook).trimmed());
-            line.setText(J::coAccType, b.accType);
-            line.setText(J::coBank, b.bankid);
-            line.setText(J::coBranch, b.branchid);
-            found = !b.name.isEmpty();
-        }
-        if (found && line.text(col.kind).isEmpty()) line.setText(col.kind, QStringLiteral("N"));
-    }
-    if (column == col.amount && line.text(col.kind) == QLatin1String("N")) {
-        line.setAmount(col.remain, line.amount(col.amount));
-        line.setAmount(col.paid, line.amount(col.amount));
-    }
+    ::followChequeLine(conn,
+                       receivesCheques(kind) ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued,
+                       d, line, column);
 }
 
 Decimal chequeRemainder(const TradingDocument& doc, const DocumentLines& cheques, int row) {

@@ -30,11 +30,8 @@ struct ChequeColumns {
     int bank, kind, chqno, amount, remain, paid;
 };
 ChequeColumns chequeColumns(TradingKind kind);
-// A cheque line following the change of its `column`: a changed bank, branch or bank book
-// empties the line to the right of its name; an issued line takes its bank book's type,
-// bank and branch; a bank book or branch found makes the line a new cheque ("N"). The
-// amount of a new cheque is also its remaining and used amount. Names of codes are the
-// grid's to fill.
+// A cheque line following the change of its `column`: the journal voucher's cheque rule
+// (followChequeLine of JournalVoucher.h) in the kind's direction.
 void followChequeLine(Connection& conn, TradingKind kind, const LineDescriptor& d, DocumentLine& line, int column);
 // What a cheque line must use for the payments to meet the amount due, the other lines'
 // use counted (F9 in the cheque grid).

@@ -512,6 +512,34 @@ DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, Cheq
     return out;
 }
 
+void followChequeLine(Connection& conn, ChequeDirection direction, const LineDescriptor& d, DocumentLine& line,
+                      int column) {
+    const bool in = direction == ChequeDirection::Received;
+    const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+    if (d.columns.value(column).kind == LineKind::Code) {
+        const DocumentLine blank = blankLine(d);
+        for (int c = column + 2; c < blank.values.size(); ++c) line.values[c] = blank.values[c];
+        bool found = false;
+        if (in) {
+            const QString branch = line.text(J::ciBranch).trimmed();
+            found = column == J::ciBranch && !branch.isEmpty() &&
+                    toInteger(conn.Scalar(
+                        QStringLiteral("SELECT COUNT(*) FROM tb_sys_bankbranch WHERE bankbranchid = ?"), {branch})) > 0;
+        } else {
+            const BankBookNames b = readBankBook(conn, line.text(J::coBook).trimmed());
+            line.setText(J::coAccType, b.accType);
+            line.setText(J::coBank, b.bankid);
+            line.setText(J::coBranch, b.branchid);
+            found = !b.name.isEmpty();
+        }
+        if (found && line.text(col.kind).isEmpty()) line.setText(col.kind, QStringLiteral("N"));
+    }
+    if (column == col.amount && line.text(col.kind) == QLatin1String("N")) {
+        line.setAmount(col.remain, line.amount(col.amount));
+        line.setAmount(col.paid, line.amount(col.amount));
+    }
+}
+
 void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list) {
     const LineDescriptor d = J::descriptor(list);
     const PostingSource source = sourceOf(v.docno);

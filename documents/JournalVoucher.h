@@ -124,6 +124,14 @@ struct BankBookNames {
 };
 BankBookNames readBankBook(Connection& conn, const QString& bookId);
 
+// A cheque line follows its codes and its amount. A bank, branch or bank book changed
+// empties the line to the right of its name (the cheque belongs to that bank); an issued
+// line then takes the bank book's type, bank and branch; a bank book or branch on file
+// makes the line a new cheque ("N"). The amount of a new cheque is also its remaining and
+// used amount; a referred cheque ("R") keeps both. Names of codes are the grid's to fill.
+void followChequeLine(Connection& conn, postings::ChequeDirection direction, const LineDescriptor& d,
+                      DocumentLine& line, int column);
+
 // Stored cheques of one direction as lines of the received or issued cheque descriptor,
 // with the names of their codes.
 DocumentLines chequeLines(Connection& conn, const QVector<postings::ChequeRow>& rows,

@@ -237,8 +237,8 @@ void frm_Gl_Trans::buildTabs() {
         connect(cmdChqRef[i], &QPushButton::clicked, this, [this, i] { cmdChqRef_Click(i); });
         connect(cmdIsChqRef[i], &QPushButton::clicked, this, [this, i] { cmdIsChqRef_Click(i); });
     }
-    wireChequeRows(Grd_ChqIn, ciAmount, ciKind, ciRemain, ciPaid);
-    wireChequeRows(Grd_ChqOut, coAmount, coKind, coRemain, coPaid);
+    wireChequeRows(Grd_ChqIn);
+    wireChequeRows(Grd_ChqOut);
 
     // The description aid of the tax tabs keeps its state per user.
     auto aid = [this](LineGrid* grid, const char* name, const char* tip, const char* section) {
@@ -590,36 +590,14 @@ void frm_Gl_Trans::fillTaxPerson(LineGrid* grid, int row) {
         grid->setValue(row, txDescription, name);
 }
 
-void frm_Gl_Trans::fillChequeBook(DocumentLine& line) {
-    BankBookNames names;
-    try {
-        names = readBankBook(conn(), line.text(coBook));
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("us_fill_bankbranchname_Err"), e);
-    }
-    line.setText(coAccType, names.accType);
-    line.setText(coBank, names.bankid);
-    line.setText(coBranch, names.branchid);
-}
-
-// A cheque row follows its codes and its amount. A bank, branch or bank book changed empties
-// the row to the right of its name (the cheque belongs to that bank); an issued row then
-// takes the bank book's type, bank and branch, and a bank book or branch found makes the
-// row a new cheque ("N"). The amount of a new cheque, typed or changed, is also its
-// remaining and used amount; a referred cheque ("R") keeps both.
-void frm_Gl_Trans::wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid) {
-    const bool issued = grid == Grd_ChqOut;
-    grid->setLineRule([this, grid, issued, amount, kind, remain, paid](DocumentLine& l, int column, const QVariant&) {
-        if (grid->descriptor().columns.value(column).kind == LineKind::Code) {
-            const DocumentLine blank = blankLine(grid->descriptor());
-            for (int c = column + 2; c < blank.values.size(); ++c) l.values[c] = blank.values[c];
-            if (issued) fillChequeBook(l);
-            const int found = issued ? int(coBookName) : column == ciBranch ? int(ciBranchName) : -1;
-            if (found >= 0 && !l.text(found).isEmpty() && l.text(kind).isEmpty()) l.setText(kind, QStringLiteral("N"));
-        }
-        if (column == amount && l.text(kind) == QLatin1String("N")) {
-            l.setAmount(remain, l.amount(amount));
-            l.setAmount(paid, l.amount(amount));
+// A cheque row follows its codes and its amount by the cheque rule of the documents.
+void frm_Gl_Trans::wireChequeRows(LineGrid* grid) {
+    const auto direction = grid == Grd_ChqOut ? postings::ChequeDirection::Issued : postings::ChequeDirection::Received;
+    grid->setLineRule([this, grid, direction](DocumentLine& l, int column, const QVariant&) {
+        try {
+            followChequeLine(conn(), direction, grid->descriptor(), l, column);
+        } catch (const std::exception& e) {
+            us_show_error(QStringLiteral("us_fill_bankbranchname_Err"), e);
         }
     });
 }

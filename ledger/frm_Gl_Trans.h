@@ -115,10 +115,9 @@ private:
     void onBookChanged();
     void showFault(const DocumentFault& fault);
     void fillTransferBook(LineGrid* grid, int row);
-    void fillChequeBook(DocumentLine& line);
     void fillTaxPerson(LineGrid* grid, int row);
     QString source() const;
-    void wireChequeRows(LineGrid* grid, int amount, int kind, int remain, int paid);
+    void wireChequeRows(LineGrid* grid);
 
     LookupBox* m_book;
     LookupBox* m_pattern;
