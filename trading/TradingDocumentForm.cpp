@@ -310,6 +310,7 @@ void TradingDocumentForm::buildPages() {
     ledgerForm.ready = [this] { return ready(); };
     ledgerForm.changed = [this] { return IsChanged(); };
     ledgerForm.markChanged = [this] { MarkChanged(); };
+    ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
     ledgerTab = new LedgerTab(conn(), std::move(ledgerForm), spare);
     ledgerTab->setRealTime(gbGlRealTime);
     IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself
