@@ -111,14 +111,20 @@ PaymentTabs::PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget*
     grd_Cheque->setLineRule([this, d](DocumentLine& l, int column, const QVariant&) {
         cashpayment::followChequeLine(m_conn, m_kind, d, l, column);
     });
-    const int paid = cashpayment::chequeColumns(kind).paid;
-    grd_Cheque->setLineKey(kF9, paid, [this, paid](DocumentLine& l) {
+    // F9 on a cheque: its used amount, or the amount of a new cheque (which its remaining
+    // and used amounts follow), takes what the other payments leave open. A row without a
+    // number, or the amount of a taken-over cheque, stays as it is.
+    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(kind);
+    const auto fillRest = [this, col](DocumentLine& l, int column) {
+        if (l.text(col.chqno).trimmed().isEmpty()) return;
+        if (column == col.amount && l.text(col.kind) != QLatin1String("N")) return;
         TradingDocument doc = m_form.document();
         const DocumentLines cheques = grd_Cheque->lines();
-        const int row = grd_Cheque->currentRow() - 1;
         doc.payCheque = cashpayment::chequeTotal(m_kind, cheques);
-        l.setAmount(paid, cashpayment::chequeRemainder(doc, cheques, row));
-    });
+        l.setAmount(column, cashpayment::chequeRemainder(doc, cheques, grd_Cheque->currentRow() - 1));
+    };
+    for (int column : {col.paid, col.amount})
+        grd_Cheque->setLineKey(kF9, column, [fillRest, column](DocumentLine& l) { fillRest(l, column); });
     // The cheque box holds the cheques' total.
     connect(grd_Cheque, &LineGrid::changed, this, [this, edited] {
         if (m_form.payCheque) m_form.payCheque->setValue(cashpayment::chequeTotal(m_kind, grd_Cheque->lines()));

@@ -18,6 +18,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -141,6 +143,42 @@ TEST_P(ChequeTakeOverTest, EarlierChequesOfTheSamePersonAreTakenOverOthersRefuse
             EXPECT_EQ(p->grd_Cheque->currentColumn(), c.kind == K::CashSale ? int(J::ciPaid) : int(J::coPaid));
         }
         EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    }
+}
+
+// F9 in a cheque row fills what the other payments leave open: in the amount of a new
+// cheque (its remaining and used amounts follow) or in the used amount; nothing in a row
+// without a number or in the amount of a taken-over cheque.
+TEST_P(ChequeTakeOverTest, F9FillsTheRestIntoAChequeRow) {
+    const struct {
+        const char* chqno;
+        const char* kind;
+        int column;
+        const char* line;
+    } cases[] = {
+        {"C100", "N", J::ciAmount, "BBL C100 N 600.00 600.00 600.00"},
+        {"C100", "N", J::ciPaid, "BBL C100 N 0.00 0.00 600.00"},
+        {"C100", "R", J::ciAmount, "BBL C100 R 0.00 0.00 0.00"},
+        {"C100", "R", J::ciPaid, "BBL C100 R 0.00 0.00 600.00"},
+        {"", "N", J::ciPaid, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.column));
+        TradingDocumentForm* f = open(K::CashSale);
+        LineGrid* g = f->paymentTabs->grd_Cheque;
+        g->setValue(1, J::ciBank, QStringLiteral("BBL"));
+        g->setValue(1, J::ciBranch, QStringLiteral("B01"));
+        g->setValue(1, J::ciKind, QString::fromLatin1(c.kind));
+        g->setValue(1, J::ciChqno, QString::fromLatin1(c.chqno));
+        f->txtincome_other->setValue(Decimal(600));
+        f->outerTabs->setCurrentIndex(f->outerTabs->indexOf(g->parentWidget()));
+        g->goToRow(1, c.column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        const DocumentLines lines = g->lines();
+        EXPECT_EQ(chequeTexts(K::CashSale, lines).value(0), QString::fromUtf8(c.line));
+        if (!*c.chqno) {
+            EXPECT_TRUE(lines.value(0).amount(J::ciPaid).isZero());
+        }
     }
 }
 
