@@ -3,11 +3,13 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "documents/CashPayment.h"
 #include "documents/JournalVoucher.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
+#include "popups/frm_Chq_PrintCheque.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "postings/TransferFee.h"
 #include "widgets/SearchData.h"
@@ -108,6 +110,11 @@ PaymentTabs::PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget*
     grd_Cheque->tools->addWidget(cmdIsChqRef);
     connect(cmdChqRef, &QPushButton::clicked, this, &PaymentTabs::cmdChqRef_Click);
     connect(cmdIsChqRef, &QPushButton::clicked, this, &PaymentTabs::cmdIsChqRef_Click);
+    if (!cashpayment::receivesCheques(kind)) {
+        cmdPrintChq = gridCommand(grd_Cheque, "cmdPrintChq", QStringLiteral("พิมพ์เช็ค"));
+        grd_Cheque->tools->addWidget(cmdPrintChq);
+        connect(cmdPrintChq, &QPushButton::clicked, this, &PaymentTabs::cmdPrintChq_Click);
+    }
     grd_Cheque->setLineRule([this, d](DocumentLine& l, int column, const QVariant&) {
         cashpayment::followChequeLine(m_conn, m_kind, d, l, column);
     });
@@ -219,4 +226,17 @@ void PaymentTabs::cmdIsChqRef_Click() {
     const bool in = cashpayment::receivesCheques(m_kind);
     frm_Sys_IsChqRef::open(l.text(col.chqno), l.text(col.bank),
                            in ? popups::ChequeSide::Received : popups::ChequeSide::Issued, grd_Cheque->window());
+}
+
+void PaymentTabs::cmdPrintChq_Click() {
+    grd_Cheque->commit();
+    using J = JournalVoucher;
+    const DocumentLine first = grd_Cheque->lines().value(0);
+    popups::ChequeToPrint cheque;
+    cheque.bankId = first.text(J::coBank).trimmed();
+    const QDate date = first.date(J::coDate);
+    cheque.date = date.isValid() ? gobjKeelwork().Date2Str(date) : QString();
+    cheque.amount = first.amount(J::coAmount);
+    cheque.payeeId = m_form.document().personid.trimmed();
+    popups::frm_Chq_PrintCheque::open(m_conn, cheque, grd_Cheque->window());
 }

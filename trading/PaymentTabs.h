@@ -44,8 +44,9 @@ public:
     TallyField* txtAmount;
     TallyField* txtAmount_Convention;
     LineGrid* grd_Cheque;
-    QPushButton* cmdChqRef;    // takes over an earlier cheque of the document's person
-    QPushButton* cmdIsChqRef;  // the trail of the current row's cheque
+    QPushButton* cmdChqRef;              // takes over an earlier cheque of the document's person
+    QPushButton* cmdIsChqRef;            // the trail of the current row's cheque
+    QPushButton* cmdPrintChq = nullptr;  // the cash purchase's: prints the first cheque
 
     // The document's transfer and cheques into the pages, and back.
     void show(const TradingDocument& d);
@@ -60,6 +61,9 @@ public:
     // The same for a number given (the search's answer).
     void takeOverCheque(const QString& chqno);
     void cmdIsChqRef_Click();
+    // The first row's cheque in the cheque print window (its bank, date and amount, the
+    // supplier as payee).
+    void cmdPrintChq_Click();
 
 signals:
     // The user changed the transfer or the cheques.
