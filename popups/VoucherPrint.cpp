@@ -71,8 +71,10 @@ std::optional<VoucherRefusal> refusePostingVoucher(const PostingVoucher& v) {
     if (v.sumDr != v.sumCr) return VoucherRefusal{QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."), -1};
     for (int i = 0; i < v.lines.size(); ++i) {
         const PostingVoucher::Line& l = v.lines[i];
-        // Any amount counts, a negative one too: it would print on no account.
-        if (l.accNo.trimmed().isEmpty() && (!l.debit.isZero() || !l.credit.isZero()))
+        // Any amount counts, a negative one too: it would print on no account. A code
+        // without a name (no such account) would end the printed lines there.
+        const bool amount = !l.debit.isZero() || !l.credit.isZero();
+        if ((l.accNo.trimmed().isEmpty() && amount) || (!l.accNo.trimmed().isEmpty() && l.accName.trimmed().isEmpty()))
             return VoucherRefusal{QStringLiteral("โปรดตรวจสอบ รูปแบบหรือการบันทึกบัญชี \r\n"
                                                  "ว่ามีการกำหนดผังบัญชีครบถ้วนถูกต้อง หรือไม่.."),
                                   i};

@@ -32,7 +32,8 @@ bool printJournalVoucher(Connection& conn, JournalVoucherBatch& batch, qsizetype
 
 // Why a posting document's voucher is not printed, checked before its book is looked at:
 // the debit and credit totals differ (exactly, not a satang allowed), or a line has an
-// amount but no account (`line`: its index in the voucher's lines). None when it prints.
+// amount but no account or an account code no account has (`line`: its index in the
+// voucher's lines). None when it prints.
 struct VoucherRefusal {
     QString message;
     int line = -1;

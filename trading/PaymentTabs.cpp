@@ -185,7 +185,7 @@ void PaymentTabs::cmdChqRef_Click() {
     const QString chosen = SearchData(
         search.select, search.where, search.keyField, grd_Cheque->lines().value(start - 1).text(chqno),
         QStringLiteral("เลขที่เช็ค,ธนาคาร,สาขาธนาคาร,จำนวนเงิน,ยอดคงเหลือ|chqno,bankid,bankbranchname,amount,remain"), 30,
-        0);
+        1);
     // The key's first field is the number.
     takeOverCheque(chosen.section(QLatin1Char(','), 0, 0));
 }

@@ -146,6 +146,20 @@ TEST_P(ChequeTakeOverTest, EarlierChequesOfTheSamePersonAreTakenOverOthersRefuse
     }
 }
 
+// A register that cannot be read stops the take-over: the failure is reported and
+// nothing is written.
+TEST_P(ChequeTakeOverTest, AFailingRegisterTakesNothingOver) {
+    TradingDocumentForm* f = open(K::CashSale);
+    type(f->txtPersonid, QStringLiteral("C1"));
+    LineGrid* g = f->paymentTabs->grd_Cheque;
+    g->goToRow(1, J::ciChqno);
+    dropTable(QStringLiteral("tb_chq_chequetrans"));
+    f->paymentTabs->takeOverCheque(QStringLiteral("0001"));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("us_MoveRefChq2FM")});
+    EXPECT_TRUE(chequeTexts(K::CashSale, g->lines()).isEmpty());
+    EXPECT_TRUE(f->txtpay_cheque->Value().isZero());
+}
+
 // F9 in a cheque row fills what the other payments leave open: in the amount of a new
 // cheque (its remaining and used amounts follow) or in the used amount; nothing in a row
 // without a number or in the amount of a taken-over cheque.
