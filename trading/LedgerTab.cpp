@@ -257,9 +257,11 @@ bool LedgerTab::printVoucher(formprint::PrintTarget target, const QString& pdfPa
     try {
         const popups::PostingVoucher voucher = printedVoucher();
         std::optional<popups::VoucherRefusal> refused;
+        bool printed = false;
         const bool ok =
-            popups::printPostingVoucher(m_conn, bookid(), voucher, target, pdfPath, window(), nullptr, &refused);
+            popups::printPostingVoucher(m_conn, bookid(), voucher, target, pdfPath, window(), &printed, &refused);
         if (refused && refused->line >= 0) grid->goToRow(grid->lines().value(refused->line).row);
+        if (ok && m_form.printed) m_form.printed(printed);
         return ok;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdPrintVoucher_Click"), e);

@@ -38,6 +38,7 @@ public:
         std::function<bool()> changed;              // unsaved changes
         std::function<void()> markChanged;
         std::function<QString()> personName;  // as the header shows it
+        std::function<void(bool)> printed;    // told whether a voucher print went to paper
     };
 
     LedgerTab(Connection& conn, Form form, QWidget* parent = nullptr);

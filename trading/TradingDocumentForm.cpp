@@ -311,6 +311,7 @@ void TradingDocumentForm::buildPages() {
     ledgerForm.changed = [this] { return IsChanged(); };
     ledgerForm.markChanged = [this] { MarkChanged(); };
     ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
+    ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
     ledgerTab = new LedgerTab(conn(), std::move(ledgerForm), spare);
     ledgerTab->setRealTime(gbGlRealTime);
     IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself

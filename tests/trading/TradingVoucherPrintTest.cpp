@@ -7,6 +7,7 @@
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
 #include "documents/JournalVoucher.h"
+#include "formprint/CurrentPrinter.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -193,18 +195,33 @@ TEST_P(TradingVoucherPrintTest, RefusedVouchersPrintNothing) {
 }
 
 // A voucher with as many lines as the template's page holds asks for the printer; No
-// prints nothing and says nothing more. Fewer lines go to the preview.
+// prints nothing and says nothing more; Yes prints and tells the form. Fewer lines go to
+// the preview.
 TEST_P(TradingVoucherPrintTest, AVoucherThatFillsThePageAsksForThePrinter) {
     TradingDocumentForm* f =
         cashSale(QStringLiteral("SM"), {line("1110-01", "เงินสด", "100", "0"), line("4110-01", "ขาย", "0", "100")});
     answers.push_back(MsgAnswer::No);
     EXPECT_FALSE(clickPrint(f));
     EXPECT_EQ(shownTexts(), QStringList{u8("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย..")});
+    EXPECT_FALSE(f->printedSheet());
+    // Yes: straight to the printer, and the form knows the sheet went to paper.
+    shown.clear();
+    const QString out = tempPath() + QStringLiteral("/printer.pdf");
+    formprint::currentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    formprint::currentPrinter().setOutputFileName(out);
+    answers.push_back(MsgAnswer::Yes);
+    EXPECT_FALSE(clickPrint(f));
+    formprint::currentPrinter().setOutputFileName(QString());
+    EXPECT_EQ(shownTexts(),
+              (QStringList{u8("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), u8("ทำการพิมพ์ เอกสารเรียบร้อย..")}));
+    EXPECT_TRUE(f->printedSheet());
+    EXPECT_TRUE(pdfText(out).contains(QStringLiteral("1110-01")));
     shown.clear();
     f->ledgerTab->grid->setLines({line("1110-01", "เงินสด", "100", "0"), line("4110-01", "ขาย", "0", "100")});
     f->ledgerTab->txtBookID->setText(QStringLiteral("JV"));
     EXPECT_TRUE(clickPrint(f));
     EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_FALSE(f->printedSheet());  // the preview closed without printing
 }
 
 }  // namespace
