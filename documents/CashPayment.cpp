@@ -7,6 +7,7 @@
 #include "documents/TradingDocument.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace cashpayment {
 
@@ -24,6 +25,13 @@ QString codeKey(const QString& code) {
 bool sameCode(const QString& a, const QString& b) {
     return codeKey(a.trimmed()).compare(codeKey(b.trimmed()), Qt::CaseInsensitive) == 0;
 }
+
+QString anotherPersonsCheque(const QString& chqno, const QString& person) {
+    return QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, person);
+}
+
+// A journal voucher's cheque names no person.
+bool noPerson(const QString& person) { return person.isEmpty() || person == QLatin1String("-"); }
 
 }  // namespace
 
@@ -116,12 +124,97 @@ QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc) {
                                        codeKey(l.text(where).trimmed()), own.module, codeKey(own.docno)});
         while (q.next()) {
             const QString person = textFromDb(q.value(0)).trimmed();
-            // A journal voucher's cheque names no person.
-            if (person.isEmpty() || person == QLatin1String("-") || sameCode(person, doc.personid)) continue;
-            return QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, person);
+            if (noPerson(person) || sameCode(person, doc.personid)) continue;
+            return anotherPersonsCheque(chqno, person);
         }
     }
     return QString();
+}
+
+namespace {
+
+// The earlier cheques of the document's direction grouped per cheque, the document's own
+// rows left out; `where` narrows the rows. Columns: the group's codes, then chqdate,
+// bankname, bankbranchname, acc_name, amount, used, personid.
+QString chequeGroupsSql(bool in, const QString& where) {
+    const QString groups = in ? QStringLiteral("t.chqno, t.bankid, t.bankbranchid")
+                              : QStringLiteral("t.chqno, t.acc_type, t.acc_id, t.bankid, t.bankbranchid");
+    return QStringLiteral(
+               "SELECT %1, MAX(t.chqdate) AS chqdate, MAX(b.bankname) AS bankname, "
+               "MAX(r.bankbranchname) AS bankbranchname, MAX(k.acc_name) AS acc_name, MAX(t.amount) AS amount, "
+               "SUM(COALESCE(t.chqpayment, 0)) AS used, MAX(COALESCE(t.personid, '')) AS personid "
+               "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch r ON t.bankbranchid = r.bankbranchid "
+               "LEFT OUTER JOIN tb_sys_bank b ON t.bankid = b.bankid "
+               "LEFT OUTER JOIN tb_sys_bankbook k ON t.acc_id = k.acc_id "
+               "WHERE t.inout = ? AND NOT (COALESCE(t.apprecord, '') = ? AND COALESCE(t.docno, '') = ?)%2 "
+               "GROUP BY %1")
+        .arg(groups, where);
+}
+
+QVariantList groupParams(const TradingDocument& doc) {
+    const postings::PostingSource own = doc.postingSource();
+    return {receivesCheques(doc.kind) ? QStringLiteral("I") : QStringLiteral("O"), own.module, codeKey(own.docno)};
+}
+
+}  // namespace
+
+ChequeSearch earlierChequeSearch(const TradingDocument& doc) {
+    const bool in = receivesCheques(doc.kind);
+    ChequeSearch s;
+    s.select = QStringLiteral("SELECT chqno, bankid, bankbranchname, amount, amount - used AS remain%1 FROM (%2) c")
+                   .arg(in ? QString() : QStringLiteral(", acc_id"), chequeGroupsSql(in, QString()));
+    s.where.text = QStringLiteral("personid = ? AND amount - used > 0");
+    s.where.values = groupParams(doc);
+    s.where.values << codeKey(doc.personid.trimmed());
+    s.keyField = in ? QStringLiteral("chqno,bankid,bankbranchname") : QStringLiteral("chqno,acc_id,bankid");
+    return s;
+}
+
+EarlierCheques earlierCheques(Connection& conn, const TradingDocument& doc, const QString& chqno) {
+    const bool in = receivesCheques(doc.kind);
+    const ChequeColumns col = chequeColumns(doc.kind);
+    const LineDescriptor d = chequeDescriptor(doc.kind);
+    const QString number = codeKey(chqno.trimmed());
+    EarlierCheques found;
+    if (number.isEmpty()) return found;
+    QVariantList params = groupParams(doc);
+    params << number;
+    QSqlQuery q = conn.Query(
+        chequeGroupsSql(in, QStringLiteral(" AND t.chqno = ?")) + QStringLiteral(" ORDER BY t.bankid, t.bankbranchid"),
+        params);
+    const QSqlRecord r = q.record();
+    const auto text = [&](const char* name) { return textFromDb(q.value(r.indexOf(QLatin1String(name)))).trimmed(); };
+    while (q.next()) {
+        const Decimal amount = decimalFromDb(q.value(r.indexOf(QStringLiteral("amount"))));
+        const Decimal remain = amount - decimalFromDb(q.value(r.indexOf(QStringLiteral("used"))));
+        if (remain <= Decimal()) continue;
+        const QString person = text("personid");
+        if (!noPerson(person) && !sameCode(person, doc.personid)) {
+            found.lines.clear();
+            found.refusal = anotherPersonsCheque(number, person);
+            return found;
+        }
+        DocumentLine l = blankLine(d);
+        l.setText(col.bank, text("bankid"));
+        if (in) {
+            l.setText(J::ciBankName, text("bankname"));
+            l.setText(J::ciBranch, text("bankbranchid"));
+            l.setText(J::ciBranchName, text("bankbranchname"));
+        } else {
+            l.setText(J::coBook, text("acc_id"));
+            l.setText(J::coBookName, text("acc_name"));
+            l.setText(J::coAccType, text("acc_type"));
+            l.setText(J::coBranch, text("bankbranchid"));
+        }
+        l.setText(col.kind, QStringLiteral("R"));
+        l.setText(col.chqno, text("chqno"));
+        l.setDate(in ? int(J::ciDate) : int(J::coDate), dateFromDb(q.value(r.indexOf(QStringLiteral("chqdate")))));
+        l.setAmount(col.amount, amount);
+        l.setAmount(col.remain, remain);
+        l.setAmount(col.paid, remain);
+        found.lines.append(l);
+    }
+    return found;
 }
 
 QString chequesHeldMessage(Connection& conn, const TradingDocument& doc, const QString& deleteOrEdit) {

@@ -5,6 +5,7 @@
 // another person's cheque and freeze a document whose cheque a later document holds.
 // A guard that cannot run throws (SvError), so that the save stops.
 #include "core/Decimal.h"
+#include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/TradingKinds.h"
@@ -56,5 +57,29 @@ std::optional<DocumentFault> checkPayments(const TradingDocument& doc, const Doc
 // then a cleared or returned one. Empty when none; throws when a query fails.
 QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc);
 QString chequesHeldMessage(Connection& conn, const TradingDocument& doc, const QString& deleteOrEdit);
+
+// Earlier cheques: a cheque of the document's direction recorded by any document (this
+// one's own rows left out) is one per number and bank and branch (received) or number,
+// account type, bank book, bank and branch (issued); its remaining amount is its largest
+// face amount less what all its rows use. Its person is the greatest person of its rows.
+
+// The search window's query over the person's earlier cheques with a remaining amount:
+// a SELECT of chqno, bankid, bankbranchname, amount and remain, and its condition.
+struct ChequeSearch {
+    QString select;
+    SqlCondition where;
+    QString keyField;  // the cheque number comes first
+};
+ChequeSearch earlierChequeSearch(const TradingDocument& doc);
+
+// Every earlier cheque of the number with a remaining amount, as lines of kind "R" using
+// their whole remaining amount (the grid's names filled). A cheque of that number held by
+// another customer or supplier is refused: `refusal` says whose, and no line is given.
+// Throws SvError when the register cannot be read.
+struct EarlierCheques {
+    DocumentLines lines;
+    QString refusal;
+};
+EarlierCheques earlierCheques(Connection& conn, const TradingDocument& doc, const QString& chqno);
 
 }  // namespace cashpayment

@@ -1,9 +1,14 @@
 #include "popups/VoucherPrint.h"
 
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "formprint/FormPrintJob.h"
+#include "formprint/PrintLookups.h"
 #include "popups/JournalVoucherSource.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -60,6 +65,47 @@ bool printJournalVoucher(Connection& conn, JournalVoucherBatch& batch, qsizetype
     if (!form.trimmed().isEmpty()) source.emplace(batch.source(index));
     return formprint::printSavedDocument(form, source && source->found() ? &*source : nullptr, target, pdfPath, parent,
                                          printed);
+}
+
+std::optional<VoucherRefusal> refusePostingVoucher(const PostingVoucher& v) {
+    if (v.sumDr != v.sumCr) return VoucherRefusal{QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."), -1};
+    for (int i = 0; i < v.lines.size(); ++i) {
+        const PostingVoucher::Line& l = v.lines[i];
+        // Any amount counts, a negative one too: it would print on no account. A code
+        // without a name (no such account) would end the printed lines there.
+        const bool amount = !l.debit.isZero() || !l.credit.isZero();
+        if ((l.accNo.trimmed().isEmpty() && amount) || (!l.accNo.trimmed().isEmpty() && l.accName.trimmed().isEmpty()))
+            return VoucherRefusal{QStringLiteral("โปรดตรวจสอบ รูปแบบหรือการบันทึกบัญชี \r\n"
+                                                 "ว่ามีการกำหนดผังบัญชีครบถ้วนถูกต้อง หรือไม่.."),
+                                  i};
+    }
+    return std::nullopt;
+}
+
+bool printPostingVoucher(Connection& conn, const QString& bookId, const PostingVoucher& voucher, PrintTarget target,
+                         const QString& pdfPath, QWidget* parent, bool* printed,
+                         std::optional<VoucherRefusal>* refused) {
+    if (printed) *printed = false;
+    const std::optional<VoucherRefusal> refusal = refusePostingVoucher(voucher);
+    if (refused) *refused = refusal;
+    if (refusal) {
+        MsgBox(refusal->message, MsgStyle::Information, kAppTitle);
+        return false;
+    }
+    const QString form = bookFormName(conn, bookId).trimmed();
+    PostingVoucherSource source(conn, voucher);
+    // A voucher that outgrows the template's page goes to paper without a preview.
+    if (target == PrintTarget::Preview && !form.isEmpty() && QFileInfo::exists(formprint::templatePath(form)) &&
+        formprint::isOverMaxRow(source.rowCount(), form)) {
+        if (MsgBox(QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), MsgStyle::YesNo | MsgStyle::Information,
+                   kAppTitle) != MsgAnswer::Yes)
+            return false;
+        if (!formprint::printSavedDocument(form, &source, PrintTarget::Printer, QString(), parent, printed))
+            return false;
+        MsgBox(QStringLiteral("ทำการพิมพ์ เอกสารเรียบร้อย.."), MsgStyle::Information, kAppTitle);
+        return true;
+    }
+    return formprint::printSavedDocument(form, &source, target, pdfPath, parent, printed);
 }
 
 }  // namespace popups

@@ -3,10 +3,13 @@
 // preview window, to the current printer or to a PDF file.
 #include "formprint/DocumentPrint.h"
 #include "popups/JournalVoucherSource.h"
+#include "popups/PostingVoucherSource.h"
 
 #include <QDate>
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 class Connection;
 class QWidget;
@@ -26,6 +29,25 @@ bool printJournalVoucher(Connection& conn, const QString& bookId, const QString&
 // The same for the voucher at `index` of a batch read ahead (bulk printing).
 bool printJournalVoucher(Connection& conn, JournalVoucherBatch& batch, qsizetype index, PrintTarget target,
                          const QString& pdfPath = QString(), QWidget* parent = nullptr, bool* printed = nullptr);
+
+// Why a posting document's voucher is not printed, checked before its book is looked at:
+// the debit and credit totals differ (exactly, not a satang allowed), or a line has an
+// amount but no account or an account code no account has (`line`: its index in the
+// voucher's lines). None when it prints.
+struct VoucherRefusal {
+    QString message;
+    int line = -1;
+};
+std::optional<VoucherRefusal> refusePostingVoucher(const PostingVoucher& voucher);
+
+// Prints the voucher of a posting document as its form holds it on the template its
+// journal book names. Preview: the preview window, unless the voucher has as many lines as
+// the template's page holds or more; then, after the printer question, straight to the
+// printer. Tells the user and returns false when refusePostingVoucher refuses (`refused`
+// told why), the book has no template, the file is missing or the user says No.
+bool printPostingVoucher(Connection& conn, const QString& bookId, const PostingVoucher& voucher, PrintTarget target,
+                         const QString& pdfPath = QString(), QWidget* parent = nullptr, bool* printed = nullptr,
+                         std::optional<VoucherRefusal>* refused = nullptr);
 
 // The vouchers of the journal printed in bulk: a book (empty: every book), a range of
 // document numbers and of dates; an empty or invalid bound is open.

@@ -1,9 +1,14 @@
 #include "trading/LedgerTab.h"
 
 #include "control/Inkfield.h"
+#include "core/cKeelwork.h"
 #include "core/mUtil.h"
+#include "documents/CashPayment.h"
+#include "documents/JournalVoucher.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/mMasterForm.h"
+#include "popups/VoucherPrint.h"
+#include "trading/TradingForms.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -83,7 +88,7 @@ LedgerTab::LedgerTab(Connection& conn, Form form, QWidget* parent)
 
     connect(chkPostGL, &QCheckBox::toggled, this, &LedgerTab::onPostToggled);
     connect(cmdRefreshGL, &QPushButton::clicked, this, &LedgerTab::refresh);
-    connect(cmdPrintVoucher, &QPushButton::clicked, this, &LedgerTab::printRequested);
+    connect(cmdPrintVoucher, &QPushButton::clicked, this, [this] { printVoucher(); });
     const auto typed = [this] {
         if (!m_filling && m_form.ready()) m_form.markChanged();
     };
@@ -210,3 +215,56 @@ postings::VoucherLines LedgerTab::rows() const {
 }
 
 QString LedgerTab::bookid() const { return txtBookID->Text().trimmed(); }
+
+popups::PostingVoucher LedgerTab::printedVoucher() const {
+    const TradingDocument doc = m_form.document();
+    popups::PostingVoucher v;
+    v.formName = tradingFormKind(doc.kind).windowName;
+    v.docDate = doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString();
+    v.docNo = doc.docno.trimmed();
+    v.personName = m_form.personName ? m_form.personName() : QString();
+    v.descriptionGL = txtDescription_GL->text().trimmed();
+    v.description = doc.description.trimmed();
+    v.taxNo = doc.taxno.trimmed();
+    v.taxDate = v.docDate;
+    for (const AccountLine& l : grid->lines()) {
+        v.lines.append({l.accno.trimmed(), l.accname, l.debit, l.credit});
+        v.sumDr += l.debit;
+        v.sumCr += l.credit;
+    }
+    if (!cashpayment::hasPaymentTab(doc.kind)) return v;
+    v.payCash = doc.payCash;
+    v.payTransfer = doc.payTransfer;
+    v.transferAmount = doc.payTransfer;
+    if (!doc.transferBookId.trimmed().isEmpty()) {
+        const BankBookNames names = readBankBook(m_conn, doc.transferBookId.trimmed());
+        v.bankName = names.bank;
+        v.bankBranchName = names.branch;
+    }
+    const bool in = cashpayment::receivesCheques(doc.kind);
+    using J = JournalVoucher;
+    for (const DocumentLine& l : doc.cheques) {
+        const QDate date = l.date(in ? int(J::ciDate) : int(J::coDate));
+        v.cheques.append({l.text(in ? int(J::ciChqno) : int(J::coChqno)).trimmed(),
+                          date.isValid() ? gobjKeelwork().Date2Str(date) : QString(),
+                          l.text(in ? int(J::ciBank) : int(J::coBank)).trimmed(),
+                          l.text(in ? int(J::ciBranch) : int(J::coBranch)).trimmed()});
+    }
+    return v;
+}
+
+bool LedgerTab::printVoucher(formprint::PrintTarget target, const QString& pdfPath) {
+    try {
+        const popups::PostingVoucher voucher = printedVoucher();
+        std::optional<popups::VoucherRefusal> refused;
+        bool printed = false;
+        const bool ok =
+            popups::printPostingVoucher(m_conn, bookid(), voucher, target, pdfPath, window(), &printed, &refused);
+        if (refused && refused->line >= 0) grid->goToRow(grid->lines().value(refused->line).row);
+        if (ok && m_form.printed) m_form.printed(printed);
+        return ok;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdPrintVoucher_Click"), e);
+        return false;
+    }
+}

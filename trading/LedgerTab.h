@@ -10,6 +10,8 @@
 // proposes again, until the user has typed into the voucher.
 #include "documents/TradingDocument.h"
 #include "documents/TradingVoucher.h"
+#include "formprint/DocumentPrint.h"
+#include "popups/PostingVoucherSource.h"
 #include "postings/VoucherLine.h"
 
 #include <QWidget>
@@ -35,6 +37,8 @@ public:
         std::function<bool()> ready;                // false while the form fills itself
         std::function<bool()> changed;              // unsaved changes
         std::function<void()> markChanged;
+        std::function<QString()> personName;  // as the header shows it
+        std::function<void(bool)> printed;    // told whether a voucher print went to paper
     };
 
     LedgerTab(Connection& conn, Form form, QWidget* parent = nullptr);
@@ -49,7 +53,7 @@ public:
     QLineEdit* txtDescription_GL;
     AccountAmountGrid* grid;
     QPushButton* cmdRefreshGL;
-    QPushButton* cmdPrintVoucher;  // usable while a book is given
+    QPushButton* cmdPrintVoucher;  // usable while a book is given; prints to the preview
 
     // The company's real-time setting; the voucher's fields follow it.
     void setRealTime(bool on);
@@ -79,8 +83,14 @@ public:
     postings::VoucherLines rows() const;
     QString bookid() const;
 
-signals:
-    void printRequested();
+    // The voucher as the page shows it (its rows, totals and fields; a cash document's
+    // payment), for its print.
+    popups::PostingVoucher printedVoucher() const;
+    // Prints that voucher on its book's template. Refused with a message when it does not
+    // balance or a row has an amount but no account (that row is made current), when the
+    // book names no template or its file is missing. Changes nothing of the document.
+    bool printVoucher(formprint::PrintTarget target = formprint::PrintTarget::Preview,
+                      const QString& pdfPath = QString());
 
 private:
     void showLines(const postings::VoucherLines& lines);

@@ -1,12 +1,18 @@
 #include "trading/PaymentTabs.h"
 
 #include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "documents/CashPayment.h"
 #include "documents/JournalVoucher.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
+#include "popups/frm_Chq_PrintCheque.h"
+#include "popups/frm_Sys_IsChqRef.h"
 #include "postings/TransferFee.h"
+#include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
@@ -14,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,17 +104,34 @@ PaymentTabs::PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget*
     grd_Cheque = new LineGrid(d, QStringLiteral("grd_Cheque"), chequePage);
     v->addWidget(grd_Cheque, 1);
     grd_Cheque->tools->addWidget(new QLabel(QStringLiteral(" T => (N) เช็คใหม่, (R) อ้างอิงเช็ค"), grd_Cheque));
+    cmdChqRef = gridCommand(grd_Cheque, "cmdChqRef", QStringLiteral("อ้างอิงเช็ค"));
+    cmdIsChqRef = gridCommand(grd_Cheque, "cmdIsChqRef", QStringLiteral("เส้นทางเอกสาร"));
+    grd_Cheque->tools->addWidget(cmdChqRef);
+    grd_Cheque->tools->addWidget(cmdIsChqRef);
+    connect(cmdChqRef, &QPushButton::clicked, this, &PaymentTabs::cmdChqRef_Click);
+    connect(cmdIsChqRef, &QPushButton::clicked, this, &PaymentTabs::cmdIsChqRef_Click);
+    if (!cashpayment::receivesCheques(kind)) {
+        cmdPrintChq = gridCommand(grd_Cheque, "cmdPrintChq", QStringLiteral("พิมพ์เช็ค"));
+        grd_Cheque->tools->addWidget(cmdPrintChq);
+        connect(cmdPrintChq, &QPushButton::clicked, this, &PaymentTabs::cmdPrintChq_Click);
+    }
     grd_Cheque->setLineRule([this, d](DocumentLine& l, int column, const QVariant&) {
         cashpayment::followChequeLine(m_conn, m_kind, d, l, column);
     });
-    const int paid = cashpayment::chequeColumns(kind).paid;
-    grd_Cheque->setLineKey(kF9, paid, [this, paid](DocumentLine& l) {
+    // F9 on a cheque: its used amount, or the amount of a new cheque (which its remaining
+    // and used amounts follow), takes what the other payments leave open. A row without a
+    // number, or the amount of a taken-over cheque, stays as it is.
+    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(kind);
+    const auto fillRest = [this, col](DocumentLine& l, int column) {
+        if (l.text(col.chqno).trimmed().isEmpty()) return;
+        if (column == col.amount && l.text(col.kind) != QLatin1String("N")) return;
         TradingDocument doc = m_form.document();
         const DocumentLines cheques = grd_Cheque->lines();
-        const int row = grd_Cheque->currentRow() - 1;
         doc.payCheque = cashpayment::chequeTotal(m_kind, cheques);
-        l.setAmount(paid, cashpayment::chequeRemainder(doc, cheques, row));
-    });
+        l.setAmount(column, cashpayment::chequeRemainder(doc, cheques, grd_Cheque->currentRow() - 1));
+    };
+    for (int column : {col.paid, col.amount})
+        grd_Cheque->setLineKey(kF9, column, [fillRest, column](DocumentLine& l) { fillRest(l, column); });
     // The cheque box holds the cheques' total.
     connect(grd_Cheque, &LineGrid::changed, this, [this, edited] {
         if (m_form.payCheque) m_form.payCheque->setValue(cashpayment::chequeTotal(m_kind, grd_Cheque->lines()));
@@ -151,4 +175,68 @@ void PaymentTabs::read(TradingDocument& d) const {
     d.payTransfer = txtAmount->Value();
     d.transferFee = txtAmount_Convention->Value();
     d.cheques = grd_Cheque->lines();
+}
+
+void PaymentTabs::cmdChqRef_Click() {
+    grd_Cheque->commit();
+    const int start = std::max(grd_Cheque->currentRow(), 1);
+    const cashpayment::ChequeSearch search = cashpayment::earlierChequeSearch(m_form.document());
+    const int chqno = cashpayment::chequeColumns(m_kind).chqno;
+    const QString chosen = SearchData(
+        search.select, search.where, search.keyField, grd_Cheque->lines().value(start - 1).text(chqno),
+        QStringLiteral("เลขที่เช็ค,ธนาคาร,สาขาธนาคาร,จำนวนเงิน,ยอดคงเหลือ|chqno,bankid,bankbranchname,amount,remain"), 30,
+        1);
+    // The key's first field is the number.
+    takeOverCheque(chosen.section(QLatin1Char(','), 0, 0));
+}
+
+void PaymentTabs::takeOverCheque(const QString& chqno) {
+    if (chqno.trimmed().isEmpty()) return;
+    grd_Cheque->commit();
+    const int start = std::max(grd_Cheque->currentRow(), 1);
+    cashpayment::EarlierCheques found;
+    try {
+        found = cashpayment::earlierCheques(m_conn, m_form.document(), chqno);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("us_MoveRefChq2FM"), e);
+        return;
+    }
+    if (!found.refusal.isEmpty()) {
+        MsgBox(found.refusal, MsgStyle::Information, kAppTitle);
+        return;
+    }
+    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(m_kind);
+    if (!found.lines.isEmpty()) {
+        // From the start row down; the grid grows when they reach past its last row.
+        DocumentLines lines = grd_Cheque->lines();
+        const LineDescriptor& d = grd_Cheque->descriptor();
+        while (lines.size() < start - 1 + found.lines.size()) lines.append(blankLine(d));
+        for (int i = 0; i < found.lines.size(); ++i) lines[start - 1 + i] = found.lines[i];
+        grd_Cheque->setLines(lines);
+        if (m_form.payCheque) m_form.payCheque->setValue(cashpayment::chequeTotal(m_kind, grd_Cheque->lines()));
+        if (m_form.ready()) emit changed();
+    }
+    grd_Cheque->goToRow(start, col.paid);
+}
+
+void PaymentTabs::cmdIsChqRef_Click() {
+    grd_Cheque->commit();
+    const DocumentLine l = grd_Cheque->lines().value(grd_Cheque->currentRow() - 1);
+    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(m_kind);
+    const bool in = cashpayment::receivesCheques(m_kind);
+    frm_Sys_IsChqRef::open(l.text(col.chqno), l.text(col.bank),
+                           in ? popups::ChequeSide::Received : popups::ChequeSide::Issued, grd_Cheque->window());
+}
+
+void PaymentTabs::cmdPrintChq_Click() {
+    grd_Cheque->commit();
+    using J = JournalVoucher;
+    const DocumentLine first = grd_Cheque->lines().value(0);
+    popups::ChequeToPrint cheque;
+    cheque.bankId = first.text(J::coBank).trimmed();
+    const QDate date = first.date(J::coDate);
+    cheque.date = date.isValid() ? gobjKeelwork().Date2Str(date) : QString();
+    cheque.amount = first.amount(J::coAmount);
+    cheque.payeeId = m_form.document().personid.trimmed();
+    popups::frm_Chq_PrintCheque::open(m_conn, cheque, grd_Cheque->window());
 }

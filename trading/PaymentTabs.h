@@ -18,6 +18,7 @@ class LineGrid;
 class LookupBox;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 class TallyField;
 
@@ -43,12 +44,26 @@ public:
     TallyField* txtAmount;
     TallyField* txtAmount_Convention;
     LineGrid* grd_Cheque;
+    QPushButton* cmdChqRef;              // takes over an earlier cheque of the document's person
+    QPushButton* cmdIsChqRef;            // the trail of the current row's cheque
+    QPushButton* cmdPrintChq = nullptr;  // the cash purchase's: prints the first cheque
 
     // The document's transfer and cheques into the pages, and back.
     void show(const TradingDocument& d);
     void read(TradingDocument& d) const;
     // F9 in the transfer amount: what the other payments leave open.
     void fillTransfer();
+    // Searches the person's earlier cheques that still have a remaining amount and writes
+    // every cheque of the chosen number into the grid from the current row down, each
+    // using its whole remaining amount. A cheque of that number held by another customer
+    // or supplier is refused with a message and nothing is written.
+    void cmdChqRef_Click();
+    // The same for a number given (the search's answer).
+    void takeOverCheque(const QString& chqno);
+    void cmdIsChqRef_Click();
+    // The first row's cheque in the cheque print window (its bank, date and amount, the
+    // supplier as payee).
+    void cmdPrintChq_Click();
 
 signals:
     // The user changed the transfer or the cheques.

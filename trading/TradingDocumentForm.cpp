@@ -310,6 +310,8 @@ void TradingDocumentForm::buildPages() {
     ledgerForm.ready = [this] { return ready(); };
     ledgerForm.changed = [this] { return IsChanged(); };
     ledgerForm.markChanged = [this] { MarkChanged(); };
+    ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
+    ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
     ledgerTab = new LedgerTab(conn(), std::move(ledgerForm), spare);
     ledgerTab->setRealTime(gbGlRealTime);
     IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself

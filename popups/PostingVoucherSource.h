@@ -11,7 +11,7 @@
 
 class Connection;
 
-namespace printing {
+namespace popups {
 
 struct PostingVoucher {
     struct Line {
@@ -55,4 +55,4 @@ private:
     PostingVoucher m_voucher;
 };
 
-}  // namespace printing
+}  // namespace popups

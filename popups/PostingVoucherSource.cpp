@@ -1,4 +1,4 @@
-#include "printing/PostingVoucherSource.h"
+#include "popups/PostingVoucherSource.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -6,7 +6,7 @@
 #include "formprint/PaymentSlots.h"
 #include "popups/HeaderBlocks.h"
 
-namespace printing {
+namespace popups {
 
 using namespace formprint;
 
@@ -63,7 +63,7 @@ PostingVoucherSource::PostingVoucherSource(Connection& conn, PostingVoucher vouc
 
 void PostingVoucherSource::fillHeader(PrintSlots& v) {
     const PostingVoucher& d = m_voucher;
-    popups::fillCompanyBlock(m_conn, v);
+    fillCompanyBlock(m_conn, v);
     v.d[1] = d.docDate;
     v.t[8] = d.docNo;
     v.t[9] = d.personName;
@@ -121,4 +121,4 @@ void PostingVoucherSource::fillFooter(PrintSlots& v) {
     v.t[28] = mark(!d.payCash.isZero());
 }
 
-}  // namespace printing
+}  // namespace popups

@@ -1,11 +1,11 @@
 // The voucher of a posting document printed from the document's own values: header
 // fields by the kind of form, ledger lines, totals in words and the payment tab.
-#include "printing/PostingVoucherSource.h"
+#include "popups/PostingVoucherSource.h"
 #include "support/CompanyDbFixture.h"
 #include "support/FilledSource.h"
 
 using namespace formprint;
-using namespace printing;
+using namespace popups;
 
 namespace {
 

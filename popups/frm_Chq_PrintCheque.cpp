@@ -1,0 +1,259 @@
+#include "popups/frm_Chq_PrintCheque.h"
+
+#include "core/Maincode.h"
+#include "core/PlainGlyphs.h"
+#include "core/clsIniFiles.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "formprint/AmountWords.h"
+#include "formprint/CompanyHeading.h"
+#include "formprint/CurrentPrinter.h"
+#include "forms/mLookup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace popups {
+
+namespace {
+
+constexpr const char* kFieldKeys[kChequeTexts] = {"DATE", "COMPANY", "CUSTOMER", "AMOUNT", "AMOUNTTHAI", "AMOUNTENG"};
+constexpr const char* kLabelNames[kChequeTexts] = {"lblDate",   "lblCompany",    "lblCustomer",
+                                                   "lblAmount", "lblAmountThai", "lblAmountEng"};
+// The preview's cheque, centimetres.
+constexpr double kChequeWidth = 18.0;
+constexpr double kChequeHeight = 9.0;
+
+bool isTrue(const QString& s) { return s.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0; }
+
+// A value as the layout gives it: at most 99 characters; empty counts as absent.
+QString layoutValue(const clsIniFiles& ini, const QString& section, const char* key) {
+    return ini.ReadString(section, QString::fromLatin1(key), QString()).left(99);
+}
+
+// A whole point size, a half going to the even neighbour.
+int wholeSize(double size) { return int(std::nearbyint(size)); }
+
+ChequeField fieldOf(const QString& entry) {
+    ChequeField f;
+    if (entry.isEmpty()) return f;
+    const QStringList parts = entry.split(QLatin1Char(','));
+    f.parts = int(parts.size());
+    if (f.parts < 6) return f;
+    f.font = parts[0];
+    f.size = wholeSize(parts[1].toDouble());
+    f.bold = isTrue(parts[2]);
+    f.x = parts[3].toDouble();
+    f.y = parts[4].toDouble();
+    f.print = isTrue(parts[5]);
+    return f;
+}
+
+QFont fontOf(const ChequeField& f) {
+    QFont font(f.font);
+    font.setPointSize(std::max(f.size, 1));
+    font.setBold(f.bold);
+    return font;
+}
+
+// Begins with a Latin letter: the words are English.
+bool latinName(const QString& name) {
+    const QString t = name.trimmed();
+    return !t.isEmpty() && t.at(0).unicode() < 128 && t.at(0).isLetter();
+}
+
+// The crossing: two parallel lines rising to the right, the words between them.
+void paintCrossing(QPainter& p, QPointF at, double cm) {
+    p.save();
+    p.translate(at + QPointF(0.3 * cm, 1.6 * cm));
+    p.rotate(-30);
+    p.drawLine(QPointF(0, 0), QPointF(4.2 * cm, 0));
+    p.drawLine(QPointF(0, 0.7 * cm), QPointF(4.2 * cm, 0.7 * cm));
+    QFont f(QStringLiteral("Garuda"));
+    f.setPixelSize(std::max(1, int(0.4 * cm)));
+    f.setBold(true);
+    p.setFont(f);
+    PlainGlyphs().draw(p, f, QPointF(0.35 * cm, 0.5 * cm), u"A/C PAYEE ONLY");
+    p.restore();
+}
+
+}  // namespace
+
+QString chequeLayoutNumber(Connection& conn, const QString& bankId) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(chequeid, 0) FROM tb_sys_bank WHERE bankid = ?"),
+                             {bankId.trimmed()});
+    if (!q.next()) return QString();
+    return QString::number(toInteger(q.value(0)));
+}
+
+ChequeLayout readChequeLayout(const QString& layoutNumber) {
+    ChequeLayout l;
+    const QString path = QDir(gs_apppath).filePath(QStringLiteral("config/printchq.ini"));
+    l.fileFound = QFileInfo::exists(path);
+    if (!l.fileFound || layoutNumber.isEmpty()) return l;
+    clsIniFiles ini;
+    ini.setIniFile(path);
+    const auto value = [&](const char* key) { return layoutValue(ini, layoutNumber, key); };
+    if (const QString v = value("Topmargin"); !v.isEmpty()) l.top = v.toDouble();
+    if (const QString v = value("Leftmargin"); !v.isEmpty()) l.left = v.toDouble();
+    if (const QString v = value("Orientation"); !v.isEmpty())
+        l.orientation = v.toInt() == 1 || v.toInt() == 2 ? v.toInt() : 0;
+    if (const QString v = value("Payee"); !v.isEmpty()) l.payee = isTrue(v);
+    l.printerName = value("PrinterName");
+    l.picture = value("Picture");
+    for (int i = 0; i < kChequeTexts; ++i) l.fields[i] = fieldOf(value(kFieldKeys[i]));
+    return l;
+}
+
+std::array<QString, kChequeTexts> chequeTexts(Connection& conn, const ChequeToPrint& cheque) {
+    std::array<QString, kChequeTexts> t;
+    t[int(ChequeText::Date)] = cheque.date;
+    t[int(ChequeText::Company)] = formprint::companyValues(conn).name;
+    t[int(ChequeText::Customer)] = uf_GetName_Err(1, cheque.payeeId).trimmed();
+    t[int(ChequeText::Amount)] = QStringLiteral("== ") + cheque.amount.format(2) + QStringLiteral(" ==");
+    t[int(ChequeText::AmountThai)] = latinName(t[int(ChequeText::Customer)])
+                                         ? formprint::amountInEnglishWords(cheque.amount)
+                                         : formprint::amountInThaiWords(cheque.amount);
+    return t;
+}
+
+frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& cheque, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("frm_Chq_PrintCheque"));
+    setWindowTitle(QStringLiteral("PRINT CHEQUE.."));
+    const double cm = logicalDpiX() / 2.54;
+    picCheque = new QLabel(this);
+    picCheque->setObjectName(QStringLiteral("picCheque"));
+    picCheque->setFixedSize(int(kChequeWidth * cm), int(kChequeHeight * cm));
+    picCheque->setFrameShape(QFrame::Box);
+    picCheque->setScaledContents(true);
+    for (int i = 0; i < kChequeTexts; ++i) {
+        labels[i] = new QLabel(picCheque);
+        labels[i]->setObjectName(QLatin1String(kLabelNames[i]));
+        labels[i]->move(int(0.5 * cm), int((0.5 + i) * cm));
+    }
+    imgPayee = new QLabel(QStringLiteral("A/C PAYEE ONLY"), picCheque);
+    imgPayee->setObjectName(QStringLiteral("imgPayee"));
+    imgPayee->hide();
+    cboOrientation = new QComboBox(this);
+    cboOrientation->setObjectName(QStringLiteral("cboOrientation"));
+    cboOrientation->addItems({QStringLiteral("แนวตั้ง(Portrait)"), QStringLiteral("แนวนอน(Landscape)")});
+    cboOrientation->setCurrentIndex(-1);
+    chkPayee = new QCheckBox(QStringLiteral("A/C PAYEE ONLY"), this);
+    chkPayee->setObjectName(QStringLiteral("chkPayee"));
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(new QLabel(QStringLiteral("แนวพิมพ์"), this));
+    tools->addWidget(cboOrientation);
+    tools->addWidget(chkPayee);
+    tools->addStretch(1);
+    tools->addWidget(cmdPrint);
+    tools->addWidget(cmdClose);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(picCheque);
+    v->addLayout(tools);
+
+    connect(chkPayee, &QCheckBox::toggled, imgPayee, &QWidget::setVisible);
+    connect(cmdPrint, &QPushButton::clicked, this, &frm_Chq_PrintCheque::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (cheque.bankId.trimmed().isEmpty()) {
+        cmdPrint->setEnabled(false);
+        return;
+    }
+    QString number;
+    try {
+        number = chequeLayoutNumber(conn, cheque.bankId);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("uf_getchequeid"), e);
+    }
+    if (!number.isEmpty()) {
+        m_layout = readChequeLayout(number);
+        if (m_layout.orientation) cboOrientation->setCurrentIndex(m_layout.orientation - 1);
+        chkPayee->setChecked(m_layout.payee);
+        const QString picture = QDir(gs_apppath).filePath(QStringLiteral("Picture/Chq/") + m_layout.picture);
+        if (!m_layout.picture.isEmpty() && QFileInfo::exists(picture)) picCheque->setPixmap(QPixmap(picture));
+        const std::array<QString, kChequeTexts> texts = chequeTexts(conn, cheque);
+        for (int i = 0; i < kChequeTexts; ++i) {
+            const ChequeField& f = m_layout.fields[i];
+            if (f.parts >= 6) {
+                labels[i]->setFont(fontOf(f));
+                labels[i]->move(int(f.x * cm), int(f.y * cm));
+                labels[i]->setVisible(f.print);
+            }
+            labels[i]->setText(texts[i]);
+            labels[i]->adjustSize();
+        }
+    }
+    cmdPrint->setEnabled(true);
+}
+
+void frm_Chq_PrintCheque::open(Connection& conn, const ChequeToPrint& cheque, QWidget* parent) {
+    frm_Chq_PrintCheque w(conn, cheque, parent);
+    w.exec();
+}
+
+void frm_Chq_PrintCheque::paint(QPagedPaintDevice& device, double dpi) {
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageOrientation(cboOrientation->currentIndex() == 0 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    device.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p;
+    if (!p.begin(&device)) throw std::runtime_error("the printer cannot be opened");
+    const double cm = dpi / 2.54;
+    if (chkPayee->isChecked()) paintCrossing(p, QPointF(m_layout.left * cm, m_layout.top * cm), cm);
+    PlainGlyphs glyphs;
+    for (int i = 0; i < kChequeTexts; ++i) {
+        const ChequeField& f = m_layout.fields[i];
+        if (!m_layout.fileFound || f.parts != 6 || !f.print) continue;
+        QFont font = fontOf(f);
+        font.setPixelSize(std::max(1, int(std::lround(f.size * dpi / 72.0))));
+        const QPointF at((f.x + m_layout.left) * cm, (f.y + m_layout.top) * cm + QFontMetricsF(font).ascent());
+        glyphs.draw(p, font, at, labels[i]->text());
+    }
+    p.end();
+}
+
+void frm_Chq_PrintCheque::cmdPrint_Click() {
+    try {
+        QPrinter& printer = formprint::currentPrinter();
+        printer.setFullPage(true);
+        paint(printer, printer.resolution());
+        accept();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdPrint_Click"), e);
+    }
+}
+
+bool frm_Chq_PrintCheque::printToPdf(const QString& path) {
+    try {
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("Sumvera"));
+        writer.setTitle(windowTitle());
+        paint(writer, writer.resolution());
+        return true;
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdPrint_Click"), e);
+        return false;
+    }
+}
+
+}  // namespace popups
