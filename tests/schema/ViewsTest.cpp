@@ -51,7 +51,9 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",      "v_sys_agroupuse
                                       "v_used_tb_ic_unit",      "v_used_tb_ic_productgroup",
                                       "v_used_tb_ic_product",   "v_used_tb_ap_person",
                                       "v_used_tb_ar_person",    "v_used_tb_gl_accchart",
-                                      "v_used_tb_gl_book"};
+                                      "v_used_tb_gl_book",      "v_sal_sum_sale",
+                                      "v_sal_sum_sale_remain",  "v_sal_squotation",
+                                      "v_sal_staxno_ref"};
 
 }  // namespace
 
