@@ -4,6 +4,7 @@
 // the retrieve buttons take a quotation into a cash or credit sale and a tax invoice into a
 // return or increase; the trail button lists what refers to the document.
 #include "control/Inkfield.h"
+#include "db/DbValue.h"
 #include "documents/SalesLines.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "trading/SalesLineGrid.h"
@@ -11,10 +12,13 @@
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "widgets/DateBox.h"
+#include "widgets/QuerySource.h"
 #include "widgets/TallyField.h"
+#include "widgets/frmSearch.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -230,6 +234,7 @@ TEST_P(SalesReferenceFormTest, TheRetrieveButtonTakesAQuotationOver) {
         EXPECT_EQ(f->txttotal->Value(), Decimal(695));
         if (kind == K::CreditSale) {
             EXPECT_EQ(f->txtcredit_term->Value(), Decimal(45));  // not C1's 15
+            EXPECT_EQ(f->txtDueDate->Date(), QDate(2024, 3, 15).addDays(45));  // the term's due date
         }
         EXPECT_TRUE(f->IsChanged());
         const TradingDocument d = f->document();
@@ -309,6 +314,41 @@ TEST_P(SalesReferenceFormTest, TheTrailButtonListsWhatRefersToTheDocument) {
     EXPECT_FALSE(cash->cmdIsDocRef->isVisibleTo(cash));
     EXPECT_EQ(seen,
               (QStringList{"เส้นทางเอกสาร : SD1", "จำนวนเอกสาร     2    รายการ", "เส้นทางเอกสาร : ", "เส้นทางเอกสาร : "}));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// F7 in a reference box lists what may be taken over (the quotations in force with
+// something open; the sales' tax invoices) and the pick fills the box; nothing else changes
+// until the retrieve button.
+TEST_P(SalesReferenceFormTest, F7InAReferenceBoxFindsWhatMayBeTakenOver) {
+    quotation(QStringLiteral("Q1"));
+    quotation(QStringLiteral("QX"));
+    conn.Execute(QStringLiteral("UPDATE tb_sal_quotation SET iscancel = 1 WHERE docno = 'QX'"));
+    stored(K::CashSale, QStringLiteral("SC1"), QStringLiteral("TX1"), {});
+    const struct {
+        K kind;
+        Inkfield* TradingDocumentForm::*box;
+        QStringList listed;
+    } cases[] = {{K::CreditSale, &TradingDocumentForm::txtdocno_ref, {"Q1"}},
+                 {K::SalesIncrease, &TradingDocumentForm::txttaxno_ref, {"TX1"}}};
+    for (const auto& c : cases) {
+        TradingDocumentForm* f = open(c.kind);
+        Inkfield* box = f->*c.box;
+        QStringList listed, titles;
+        gfnSearchWindowHook = [&](frmSearch& w) {
+            titles << w.windowTitle();
+            w.Adodc1->FetchAll();
+            for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
+            w.cmdOk->click();
+        };
+        QTest::keyClick(box->Text1(), Qt::Key_F7);
+        gfnSearchWindowHook = nullptr;
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(titles.size(), 1);
+        EXPECT_EQ(box->Text(), c.listed.value(0));
+        EXPECT_TRUE(linesText(f->salesGrid->lines()).isEmpty());
+        EXPECT_EQ(f->txtPersonid->Text(), QString());
+    }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
