@@ -233,7 +233,7 @@ TEST_P(SalesReferenceFormTest, TheRetrieveButtonTakesAQuotationOver) {
         EXPECT_EQ(f->txtdiscount->Value(), Decimal(20));
         EXPECT_EQ(f->txttotal->Value(), Decimal(695));
         if (kind == K::CreditSale) {
-            EXPECT_EQ(f->txtcredit_term->Value(), Decimal(45));  // not C1's 15
+            EXPECT_EQ(f->txtcredit_term->Value(), Decimal(45));                // not C1's 15
             EXPECT_EQ(f->txtDueDate->Date(), QDate(2024, 3, 15).addDays(45));  // the term's due date
         }
         EXPECT_TRUE(f->IsChanged());
