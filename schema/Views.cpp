@@ -533,19 +533,22 @@ void tradingSearchViews(Builder& b) {
 // quotations' search list and the sales' tax invoices a return or increase may correct.
 void salesReferenceViews(Builder& b) {
     // Per quotation and product: the quantity of every stored cash and credit sale line
-    // whose header names the quotation.
+    // whose header names the quotation, both in capitals: numbers and codes match whatever
+    // their letter case.
     b.view(QStringLiteral("v_sal_sum_sale"),
-           QStringLiteral("SELECT h.docno_ref, s.productid, SUM(s.quantity) AS quantity\n"
-                          "FROM v_sal_aunion_sale h\n"
-                          "  LEFT OUTER JOIN v_sal_aunion_sale_sub s ON h.doctype = s.doctype AND h.docno = s.docno\n"
-                          "GROUP BY h.docno_ref, s.productid"));
+           QStringLiteral(
+               "SELECT UPPER(h.docno_ref) AS docno_ref, UPPER(s.productid) AS productid, SUM(s.quantity) AS quantity\n"
+               "FROM v_sal_aunion_sale h\n"
+               "  LEFT OUTER JOIN v_sal_aunion_sale_sub s ON h.doctype = s.doctype AND h.docno = s.docno\n"
+               "GROUP BY UPPER(h.docno_ref), UPPER(s.productid)"));
     // The open products of each quotation: the sum over its lines of the product of (line
     // quantity less the quantity sold) above zero.
     b.view(QStringLiteral("v_sal_sum_sale_remain"),
            QStringLiteral("SELECT q.docno, q.productid, MAX(q.quantity) AS QtyOrder, MAX(d.quantity) AS QtyIn,\n"
                           "  SUM(COALESCE(q.quantity, 0)) - COUNT(*) * COALESCE(MAX(d.quantity), 0) AS QtyRemain\n"
                           "FROM tb_sal_quotation_sub q\n"
-                          "  LEFT OUTER JOIN v_sal_sum_sale d ON q.productid = d.productid AND q.docno = d.docno_ref\n"
+                          "  LEFT OUTER JOIN v_sal_sum_sale d\n"
+                          "    ON UPPER(q.productid) = d.productid AND UPPER(q.docno) = d.docno_ref\n"
                           "GROUP BY q.docno, q.productid\n"
                           "HAVING SUM(COALESCE(q.quantity, 0)) - COUNT(*) * COALESCE(MAX(d.quantity), 0) > 0"));
     b.view(QStringLiteral("v_sal_squotation"),
