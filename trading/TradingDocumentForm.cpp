@@ -260,6 +260,7 @@ void TradingDocumentForm::buildHeader() {
 
     txtDocno = textBox(body, "txtDocno");
     cmdIsDocRef = button(body, "cmdIsDocRef", QStringLiteral("..."), QStringLiteral("เส้นทางเอกสาร"));
+    cmdIsDocRef->setFixedWidth(cmdIsDocRef->sizeHint().height() * 3 / 2);
     if (hasTrail(m_kind)) {
         place(QStringLiteral("เลขที่เอกสาร"), withButton(body, txtDocno, cmdIsDocRef));
     } else {
@@ -305,6 +306,8 @@ void TradingDocumentForm::buildHeader() {
             place(caption, box);
         }
         fitToColumn(box, table, QLatin1String(column));
+        // Room for the text at its least and the two buttons after it.
+        box->setMinimumWidth(box->Text1()->minimumWidth() + 2 * box->Text1()->sizeHint().height());
     };
     const bool sale = documentKind().isSale();
     txtdocno_ref = new Inkfield(body);
