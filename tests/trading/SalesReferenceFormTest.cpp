@@ -352,4 +352,39 @@ TEST_P(SalesReferenceFormTest, F7InAReferenceBoxFindsWhatMayBeTakenOver) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// A look-up that cannot run is reported under its step and changes nothing: the quotation
+// is then not found, the tax invoice's lines stay as typed, the reference mark stays off.
+TEST_P(SalesReferenceFormTest, ALookUpThatCannotRunIsReportedAndChangesNothing) {
+    quotation(QStringLiteral("Q1"));
+    stored(K::CreditSale, QStringLiteral("SD1"), QStringLiteral("TX1"), {{"P1", "1", "1", "0", "1", "0", 1}});
+    referTo("tb_ar_bill", QStringLiteral("B1"), QStringLiteral("SD1"));
+    dropView(QStringLiteral("v_sal_aunion_sale_sub"));
+    dropTable(QStringLiteral("tb_ar_bill_sub"));
+
+    TradingDocumentForm* sale = open(K::CreditSale);
+    sale->cmdFirst->click();
+    ASSERT_EQ(sale->txtDocno->text(), QStringLiteral("SD1"));
+    EXPECT_EQ(sale->lblUse_yn->text(), QString());
+    EXPECT_TRUE(errors.contains(QStringLiteral("us_set_lockcontrol"))) << noErrors();
+    sale->cmdAddNew->click();
+    typeCell(sale, 1, ProductCode, QStringLiteral("P2"));
+    shown.clear();
+    errors.clear();
+    sale->txtdocno_ref->setText(QStringLiteral("Q1"));
+    sale->cmdRetrieve_ref->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("uf_exist_docno")});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("ไม่พบ ใบเสนอราคา [Q1]")});
+    EXPECT_EQ(linesText(sale->salesGrid->lines()).size(), 1);
+    EXPECT_EQ(sale->txtPersonid->Text(), QString());
+
+    TradingDocumentForm* note = open(K::SalesReturn);
+    typeCell(note, 1, ProductCode, QStringLiteral("P2"));
+    const QStringList typed = linesText(note->salesGrid->lines());
+    errors.clear();
+    note->txttaxno_ref->setText(QStringLiteral("TX1"));
+    note->cmdRetrieve_tax->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("cmdRetrieve_tax_Click")});
+    EXPECT_EQ(linesText(note->salesGrid->lines()), typed);
+}
+
 INSTANTIATE_DB_TEST(SalesReferenceFormTest);
