@@ -7,6 +7,10 @@
 #include "documents/TradingDocument.h"
 #include "support/CompanyDbFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace salesline;
@@ -237,6 +241,48 @@ TEST_P(SalesReferencesTest, ASaleAskingMoreThanTheQuotationLeftIsCaught) {
     const std::optional<salesref::QuotationExcess> e = salesref::quotationExcess(conn, d, QString());
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->left, Decimal());
+}
+
+// Two sales delivering one quotation at once are checked one after the other: the second
+// waits for the first's commit and counts what it took.
+TEST_P(SalesReferencesTest, TwoSalesAtOnceAreCheckedOneAfterTheOther) {
+    quotation(QStringLiteral("Q1"), {{"P1", "10", "1", "0", 1}});
+    const auto asking = [](const char* quantity) {
+        TradingDocument d;
+        d.kind = TradingKind::CreditSale;
+        d.docnoRef = QStringLiteral("Q1");
+        DocumentLine l = blankLine(salesLineDescriptor());
+        l.setText(ProductCode, QStringLiteral("P1"));
+        l.setAmount(Quantity, dec(quantity));
+        d.lines << l;
+        return d;
+    };
+    std::atomic<bool> holding{false};
+    std::atomic<bool> failed{false};
+    std::thread other([&] {
+        Connection c;
+        if (!c.Open(connectionText())) {
+            failed = true;
+            holding = true;
+            return;
+        }
+        Transaction tx(c);
+        if (salesref::quotationExcess(c, asking("6"), QString())) failed = true;
+        sale(c, TradingKind::CashSale, QStringLiteral("SC-9"), QStringLiteral("Q1"), {{"P1", "6"}});
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // this one goes on meanwhile
+        tx.commit();
+    });
+    while (!holding) std::this_thread::yield();
+    std::optional<salesref::QuotationExcess> e;
+    {
+        Transaction tx(conn);
+        e = salesref::quotationExcess(conn, asking("6"), QString());
+    }
+    other.join();
+    ASSERT_FALSE(failed);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->left, Decimal(4));
 }
 
 // A tax invoice brings every line of the sales with its number at the full quantities and
