@@ -134,7 +134,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     lblCopyMode->setVisible(false);
     head->addWidget(lblCopyMode);
 
-    if (m_d.locksInUse()) {
+    if (m_d.locksInUse() || m_d.marksReferences) {
         lblUse_yn = new QLabel(this);
         lblUse_yn->setObjectName(QStringLiteral("lblUse_yn"));
         QFont useFont(QStringLiteral("Tahoma"), 12);
@@ -513,6 +513,8 @@ void RecordForm::us_set_lockcontrol() {
         m_inUse = m_d.locksInUse() && !m_isAddNew && isCodeInUse(*m_conn, *m_d.code, m_loadedKey);
         if (lblUse_yn) lblUse_yn->setText(m_inUse ? kRef : QString());
         ApplyKeyBoxState();
+        if (lblUse_yn && !m_inUse && m_d.marksReferences && !m_isAddNew && !m_loadedKey.isEmpty() && IsReferenced())
+            lblUse_yn->setText(kRef);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_set_lockcontrol"), e);
     }

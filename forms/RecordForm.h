@@ -88,7 +88,7 @@ public:
     QToolButton* cmdExit;
     QLabel* lblHeading;
     QLabel* lblCopyMode;
-    QLabel* lblUse_yn = nullptr;  // only on forms with an in-use kind
+    QLabel* lblUse_yn = nullptr;  // only on forms with an in-use kind or that mark references
 
     const RecordFormDescriptor& descriptor() const { return m_d; }
 
@@ -189,6 +189,9 @@ protected:
     virtual bool AcceptDelete() { return true; }
     // At the end of add new (defaults that depend on the new key).
     virtual void AfterAddNew() {}
+    // Whether later records refer to the stored record shown (descriptor marksReferences);
+    // asked after each show. A failure thrown is reported and leaves the mark empty.
+    virtual bool IsReferenced() { return false; }
     // A new record whose number the form takes itself in the save's transaction: the
     // empty and taken key checks are then the form's own (in AcceptRecord and
     // TakeOwnNumber). TakeOwnNumber runs in the transaction before the header is moved;

@@ -44,6 +44,9 @@ struct RecordFormDescriptor {
     bool canDelete = true;         // false: delete stays disabled whatever the rights
     bool keyLocked = false;        // the key box never takes typing (a fixed catalogue)
     bool staysOnSavedRow = false;  // a save shows the row written instead of a blank new record
+    // A stored record that later records refer to shows "Ref." (as the form's
+    // IsReferenced answers), without locking anything.
+    bool marksReferences = false;
 
     // The table holds one row and has no key (the company settings): no moves, find,
     // refresh, delete or copy mode; the row is shown at load (a new one when the table is

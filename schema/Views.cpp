@@ -528,6 +528,46 @@ void tradingSearchViews(Builder& b) {
                      QLatin1String(v.tail), QLatin1String(v.amount), QLatin1String(v.table), QLatin1String(v.person)));
 }
 
+// ---- Quotations and the tax invoices of sales -----------------------------------------
+// What stored cash and credit sales took of each quotation, what is left of it, the
+// quotations' search list and the sales' tax invoices a return or increase may correct.
+void salesReferenceViews(Builder& b) {
+    // Per quotation and product: the quantity of every stored cash and credit sale line
+    // whose header names the quotation, both in capitals: numbers and codes match whatever
+    // their letter case.
+    b.view(QStringLiteral("v_sal_sum_sale"),
+           QStringLiteral(
+               "SELECT UPPER(h.docno_ref) AS docno_ref, UPPER(s.productid) AS productid, SUM(s.quantity) AS quantity\n"
+               "FROM v_sal_aunion_sale h\n"
+               "  LEFT OUTER JOIN v_sal_aunion_sale_sub s ON h.doctype = s.doctype AND h.docno = s.docno\n"
+               "GROUP BY UPPER(h.docno_ref), UPPER(s.productid)"));
+    // The open products of each quotation: the sum over its lines of the product of (line
+    // quantity less the quantity sold) above zero.
+    b.view(QStringLiteral("v_sal_sum_sale_remain"),
+           QStringLiteral("SELECT q.docno, q.productid, MAX(q.quantity) AS QtyOrder, MAX(d.quantity) AS QtyIn,\n"
+                          "  SUM(COALESCE(q.quantity, 0)) - COUNT(*) * COALESCE(MAX(d.quantity), 0) AS QtyRemain\n"
+                          "FROM tb_sal_quotation_sub q\n"
+                          "  LEFT OUTER JOIN v_sal_sum_sale d\n"
+                          "    ON UPPER(q.productid) = d.productid AND UPPER(q.docno) = d.docno_ref\n"
+                          "GROUP BY q.docno, q.productid\n"
+                          "HAVING SUM(COALESCE(q.quantity, 0)) - COUNT(*) * COALESCE(MAX(d.quantity), 0) > 0"));
+    b.view(QStringLiteral("v_sal_squotation"),
+           QStringLiteral("SELECT h.docno, h.docdate, h.personid, %1 AS personname, h.saleid, h.description,\n"
+                          "  h.afterdiscount AS amount, h.amountvat AS vat,\n"
+                          "  COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS total, h.iscancel\n"
+                          "FROM tb_sal_quotation h\n"
+                          "  LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id\n"
+                          "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+    b.view(QStringLiteral("v_sal_staxno_ref"),
+           QStringLiteral("SELECT h.doctype, h.docno, h.taxno, h.docdate, h.personid, %1 AS personname, h.saleid,\n"
+                          "  h.description, h.grandtotal AS total\n"
+                          "FROM v_sal_aunion_sale h\n"
+                          "  LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id\n"
+                          "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+}
+
 }  // namespace
 
 void defineViews(Builder& b) {
@@ -625,6 +665,7 @@ void defineViews(Builder& b) {
     salesViews(b);
     purchaseViews(b);
     tradingSearchViews(b);
+    salesReferenceViews(b);
     costingViews(b);
 
     defineUsedViews(b);

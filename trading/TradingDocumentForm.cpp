@@ -8,12 +8,14 @@
 #include "core/mUtil.h"
 #include "documents/CashPayment.h"
 #include "documents/PersonRules.h"
+#include "documents/SalesReferences.h"
 #include "documents/SalesTotals.h"
 #include "formprint/PrintFormOptions.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_ShowPicture.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
@@ -23,6 +25,7 @@
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
 #include "widgets/DateBox.h"
+#include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
@@ -80,6 +83,18 @@ QComboBox* listBox(QWidget* parent, const char* name, const QStringList& items) 
 }
 
 int whole(const Decimal& d) { return int(d.raw() / Decimal::kUnit); }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(tip);
+    return b;
+}
+
+// The kinds whose later billing notes and receipts are listed in the trail and marked.
+bool hasTrail(TradingKind kind) {
+    return kind == TradingKind::CreditSale || kind == TradingKind::SalesReturn || kind == TradingKind::SalesIncrease;
+}
 
 // A box with its button beside it, as one row of a page.
 QWidget* withButton(QWidget* page, QWidget* box, QWidget* button) {
@@ -145,6 +160,7 @@ RecordFormDescriptor TradingDocumentForm::Descriptor(TradingKind kind) {
     d.numberSeries = k.series;
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
+    d.marksReferences = hasTrail(kind);
     return d;
 }
 
@@ -176,7 +192,7 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
         // The grid prices for the header's customer and date, also while the form fills.
         connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::followHeader);
         connect(txtDocdate, &DateBox::Change, this, &TradingDocumentForm::followHeader);
-        connect(txtdocno_ref, &QLineEdit::textChanged, this, &TradingDocumentForm::followHeader);
+        connect(txtdocno_ref, &Inkfield::Change, this, &TradingDocumentForm::followHeader);
         const auto edited = [this] {
             if (ready()) MarkChanged();
         };
@@ -195,6 +211,12 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     connect(outerTabs, &QTabWidget::currentChanged, this, [this](int i) { onPageShown(outerTabs, i); });
     connect(innerTabs, &QTabWidget::currentChanged, this, [this](int i) { onPageShown(innerTabs, i); });
     connect(cmdPicture, &QPushButton::clicked, this, &TradingDocumentForm::cmdPicture_Click);
+    connect(cmdRetrieve_ref, &QPushButton::clicked, this, &TradingDocumentForm::cmdRetrieve_ref_Click);
+    connect(cmdRetrieve_tax, &QPushButton::clicked, this, &TradingDocumentForm::cmdRetrieve_tax_Click);
+    connect(cmdIsDocRef, &QPushButton::clicked, this, &TradingDocumentForm::cmdIsDocRef_Click);
+    connect(txtdocno_ref, &Inkfield::cmdFindClick, this, &TradingDocumentForm::findQuotation);
+    connect(txtdocno_ref, &Inkfield::cmdAddClick, this, [] { showMasterForm(QStringLiteral("frm_Sal_Quotation")); });
+    connect(txttaxno_ref, &Inkfield::cmdFindClick, this, &TradingDocumentForm::findTaxInvoice);
     // The row-description print choice is the user's, kept per form (by the sales grid on
     // the sales kinds).
     IgnoreChanges(chkPrintRowDesc);
@@ -237,7 +259,14 @@ void TradingDocumentForm::buildHeader() {
     };
 
     txtDocno = textBox(body, "txtDocno");
-    place(QStringLiteral("เลขที่เอกสาร"), txtDocno);
+    cmdIsDocRef = button(body, "cmdIsDocRef", QStringLiteral("..."), QStringLiteral("เส้นทางเอกสาร"));
+    cmdIsDocRef->setFixedWidth(cmdIsDocRef->sizeHint().height() * 3 / 2);
+    if (hasTrail(m_kind)) {
+        place(QStringLiteral("เลขที่เอกสาร"), withButton(body, txtDocno, cmdIsDocRef));
+    } else {
+        cmdIsDocRef->hide();
+        place(QStringLiteral("เลขที่เอกสาร"), txtDocno);
+    }
     Bind(QStringLiteral("docno"), txtDocno);
     txtDocdate = dateBox(body, "txtDocdate");
     field(QStringLiteral("วันที่เอกสาร"), txtDocdate, "docdate");
@@ -259,12 +288,39 @@ void TradingDocumentForm::buildHeader() {
     field(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, "docno_po");
     txtdocdate_po = dateBox(body, "txtdocdate_po");
     field(QStringLiteral("วันที่ใบสั่งซื้อ"), txtdocdate_po, "docdate_po");
-    txtdocno_ref = textBox(body, "txtdocno_ref");
-    field(QStringLiteral("ใบเสนอราคา"), txtdocno_ref, "docno_ref");
+    // A reference box with its retrieve button; the reference kinds of the purchases
+    // look up nothing here.
+    auto reference = [&](const QString& caption, Inkfield* box, QPushButton* retrieve, const char* column,
+                         bool retrieves) {
+        box->setAllowAddnew(false);
+        box->setAllowSearch(retrieves);
+        if (!hasColumn(column)) {
+            box->hide();
+            retrieve->hide();
+            return;
+        }
+        if (retrieves) {
+            place(caption, withButton(body, box, retrieve));
+        } else {
+            retrieve->hide();
+            place(caption, box);
+        }
+        fitToColumn(box, table, QLatin1String(column));
+        // Room for the text at its least and the two buttons after it.
+        box->setMinimumWidth(box->Text1()->minimumWidth() + 2 * box->Text1()->sizeHint().height());
+    };
+    const bool sale = documentKind().isSale();
+    txtdocno_ref = new Inkfield(body);
+    txtdocno_ref->setObjectName(QStringLiteral("txtdocno_ref"));
+    cmdRetrieve_ref = button(body, "cmdRetrieve_ref", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
+    reference(QStringLiteral("ใบเสนอราคา"), txtdocno_ref, cmdRetrieve_ref, "docno_ref", sale);
+    txtdocno_ref->setAllowAddnew(sale && hasColumn("docno_ref"));
     txtdocdate_ref = dateBox(body, "txtdocdate_ref");
     field(QStringLiteral("วันที่ใบเสนอราคา"), txtdocdate_ref, "docdate_ref");
-    txttaxno_ref = textBox(body, "txttaxno_ref");
-    field(QStringLiteral("ใบกำกับอ้างอิง"), txttaxno_ref, "taxno_ref");
+    txttaxno_ref = new Inkfield(body);
+    txttaxno_ref->setObjectName(QStringLiteral("txttaxno_ref"));
+    cmdRetrieve_tax = button(body, "cmdRetrieve_tax", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
+    reference(QStringLiteral("ใบกำกับอ้างอิง"), txttaxno_ref, cmdRetrieve_tax, "taxno_ref", sale);
     txttaxdate_ref = dateBox(body, "txttaxdate_ref");
     field(QStringLiteral("วันที่ใบกำกับอ้างอิง"), txttaxdate_ref, "taxdate_ref");
     txtTaxvalue_ref = numberBox(body, "txtTaxvalue_ref");
@@ -670,9 +726,9 @@ TradingDocument TradingDocumentForm::document() const {
     d.description = txtDescription->text();
     d.docnoPo = txtDocno_Po->text().trimmed();
     d.docdatePo = txtdocdate_po->IsEmpty() ? QDate() : txtdocdate_po->Date();
-    d.docnoRef = txtdocno_ref->text().trimmed();
+    d.docnoRef = txtdocno_ref->Text().trimmed();
     d.docdateRef = txtdocdate_ref->IsEmpty() ? QDate() : txtdocdate_ref->Date();
-    d.taxnoRef = txttaxno_ref->text().trimmed();
+    d.taxnoRef = txttaxno_ref->Text().trimmed();
     d.taxdateRef = txttaxdate_ref->IsEmpty() ? QDate() : txttaxdate_ref->Date();
     d.taxvalueRef = txtTaxvalue_ref->Value();
     d.productType = cboProductType->currentIndex();
@@ -816,14 +872,14 @@ void TradingDocumentForm::followHeader() {
     SalesContext c;
     c.customerId = txtPersonid->Text().trimmed();
     c.docDate = txtDocdate->IsEmpty() || !txtDocdate->IsValid() ? QDate() : txtDocdate->Date();
-    c.fromQuotation = !txtdocno_ref->text().trimmed().isEmpty();
+    c.fromQuotation = !txtdocno_ref->Text().trimmed().isEmpty();
     salesGrid->setContext(c);
 }
 
 // A known customer typed over the customer of a sale with an amount, not taken from a
 // quotation: the user may have every line priced again for the new customer.
 void TradingDocumentForm::offerRepricing() {
-    if (!formKind().repricesOnPerson || !salesGrid || !txtdocno_ref->text().trimmed().isEmpty()) return;
+    if (!formKind().repricesOnPerson || !salesGrid || !txtdocno_ref->Text().trimmed().isEmpty()) return;
     if (lblPersonname->text().isEmpty() || salesTotals->totals().total.isZero()) return;
     if (MsgBox(kRepriceQuestion, MsgStyle::YesNo + MsgStyle::Information, kAppTitle) == MsgAnswer::Yes)
         salesGrid->reprice(txtPersonid->Text());
@@ -836,7 +892,7 @@ void TradingDocumentForm::onPersonChanged() {
     if (!ready()) return;
     offerRepricing();
     if (!hasColumn("credit_term")) return;
-    if (m_kind == TradingKind::CreditSale && !txtdocno_ref->text().trimmed().isEmpty()) return;
+    if (m_kind == TradingKind::CreditSale && !txtdocno_ref->Text().trimmed().isEmpty()) return;
     if (m_kind == TradingKind::CreditPurchase && !txtDocno_Po->text().trimmed().isEmpty()) return;
     int term = 0;
     try {
@@ -907,4 +963,111 @@ bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
             m_lines.editor->goToRow(1, 0);
     }
     return DocumentForm::eventFilter(watched, event);
+}
+
+// ---- references: quotation, tax invoice, trail ------------------------------------------------
+
+bool TradingDocumentForm::IsReferenced() { return salesref::referencedByReceivables(conn(), LoadedKey()); }
+
+// The quotations in force with something open; the pick replaces the number.
+void TradingDocumentForm::findQuotation() {
+    const CodeSearch s = salesref::quotationSearch();
+    txtdocno_ref->setText(SearchData(s.sql, s.field, txtdocno_ref->Text(), s.captions, s.title, s.column));
+    try {
+        txtdocno_ref->SetFocus();
+    } catch (const std::exception&) {}
+}
+
+// Every tax invoice of the stored cash and credit sales; the pick replaces the number.
+void TradingDocumentForm::findTaxInvoice() {
+    const CodeSearch s = salesref::taxInvoiceSearch();
+    txttaxno_ref->setText(SearchData(s.sql, s.field, txttaxno_ref->Text(), s.captions, s.title, s.column));
+    try {
+        txttaxno_ref->SetFocus();
+    } catch (const std::exception&) {}
+}
+
+// The VAT mode and rate and the discount taken over; the transport as it stands.
+void TradingDocumentForm::takeOverTerms(int vatType, const Decimal& vatrate, const Decimal& discount,
+                                        const Decimal& discountPercent) {
+    TotalsTerms t = salesTotals->terms();
+    t.vat = sales::vatModeAt(vatType).value_or(VatMode::Exclusive);
+    t.vatRate = vatrate;
+    t.discount = DocumentDiscount::fromStored(discount, discountPercent);
+    salesTotals->setTerms(t);
+}
+
+// The number as typed names the quotation; a blank, unknown, cancelled or fully delivered
+// one is told and changes nothing. Its header values and open lines replace the sale's;
+// the totals follow from them.
+void TradingDocumentForm::cmdRetrieve_ref_Click() {
+    if (!salesGrid) return;
+    const QString number = txtdocno_ref->Text();
+    const auto refuse = [this](const QString& message) {
+        MsgBox(message, MsgStyle::Information, kAppTitle);
+        try {
+            txtdocno_ref->SetFocus();
+        } catch (const std::exception&) {}
+    };
+    if (number.trimmed().isEmpty()) return refuse(QStringLiteral("โปรดระบุ ใบเสนอราคา..."));
+    bool retrievable = false;
+    try {
+        retrievable = salesref::quotationRetrievable(conn(), number);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("uf_exist_docno"), e);
+    }
+    if (!retrievable) return refuse(QStringLiteral("ไม่พบ ใบเสนอราคา [") + number + QLatin1Char(']'));
+    try {
+        const SalesGridOptions& o = salesGrid->options();
+        const std::optional<salesref::QuotationTakeOver> q =
+            salesref::takeOverQuotation(conn(), number, o.useDefaultStore ? o.defaultStore : QString());
+        if (!q) return;
+        txtPersonid->setText(q->personid);
+        txtSaleID->setText(q->saleid);
+        if (hasColumn("credit_term")) txtcredit_term->setValue(Decimal(q->creditTerm));
+        txtdocdate_ref->setDate(q->docdate);
+        cboProductType->setCurrentIndex(std::clamp(q->productType, 0, cboProductType->count() - 1));
+        salesGrid->setLines(q->lines);
+        takeOverTerms(q->vatType, q->vatrate, q->discount, q->discountPercent);
+        MarkChanged();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdRetrieve_Ref_Click"), e);
+    }
+}
+
+// The invoice's lines replace the note's (none found: the grid empties); its header
+// values replace those of the note when a sale has the number. The number as typed.
+void TradingDocumentForm::cmdRetrieve_tax_Click() {
+    if (!salesGrid) return;
+    const QString number = txttaxno_ref->Text();
+    if (number.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุ เลขที่ใบกำกับอ้างอิง.."), MsgStyle::Information, kAppTitle);
+        try {
+            txttaxno_ref->SetFocus();
+        } catch (const std::exception&) {}
+        return;
+    }
+    try {
+        const salesref::TaxInvoiceTakeOver t = salesref::takeOverTaxInvoice(conn(), number);
+        salesGrid->setLines(t.lines);
+        if (const std::optional<salesref::TaxInvoiceHeader>& h = t.header) {
+            txtPersonid->setText(h->personid);
+            txtSaleID->setText(h->saleid);
+            txttaxdate_ref->setDate(h->docdate);
+            cboProductType->setCurrentIndex(std::clamp(h->productType, 0, cboProductType->count() - 1));
+            txtTaxvalue_ref->setValue(h->value);
+            takeOverTerms(h->vatType, h->vatrate, h->discount, h->discountPercent);
+        }
+        MarkChanged();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdRetrieve_tax_Click"), e);
+    }
+}
+
+void TradingDocumentForm::cmdIsDocRef_Click() {
+    try {
+        frm_Sys_IsDocRef::open(txtDocno->text(), popups::TrailKind::Receivable);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdIsDocRef_Click"), e);
+    }
 }

@@ -59,11 +59,14 @@ public:
     Inkfield* txtPersonid;
     QLabel* lblPersonname;
     QLineEdit* txtDescription;
-    QLineEdit* txtDocno_Po;   // the customer's order or the purchase order
-    DateBox* txtdocdate_po;   // its date (cash and credit purchase)
-    QLineEdit* txtdocno_ref;  // the quotation of a cash or credit sale
-    DateBox* txtdocdate_ref;  // its date
-    QLineEdit* txttaxno_ref;  // the tax invoice a note corrects
+    QLineEdit* txtDocno_Po;        // the customer's order or the purchase order
+    DateBox* txtdocdate_po;        // its date (cash and credit purchase)
+    Inkfield* txtdocno_ref;        // the quotation of a cash or credit sale (find F7, add F8)
+    QPushButton* cmdRetrieve_ref;  // "แสดง": takes the quotation over
+    DateBox* txtdocdate_ref;       // its date
+    Inkfield* txttaxno_ref;        // the tax invoice a note corrects (find F7 on the sales notes)
+    QPushButton* cmdRetrieve_tax;  // "แสดง": takes the tax invoice over (sales notes)
+    QPushButton* cmdIsDocRef;      // the document trail (credit sale and sales notes)
     DateBox* txttaxdate_ref;
     TallyField* txtTaxvalue_ref;
     QComboBox* cboProductType;
@@ -125,6 +128,12 @@ public slots:
     void uf_setisprintsheet(bool blnstatus) { m_printedSheet = blnstatus; }
     // The picture of the current line's product.
     void cmdPicture_Click();
+    // The quotation named in txtdocno_ref: its header and open lines into the sale.
+    void cmdRetrieve_ref_Click();
+    // The tax invoice named in txttaxno_ref: its header and lines into the note.
+    void cmdRetrieve_tax_Click();
+    // The billing notes and receipts that refer to the document shown, in the trail window.
+    void cmdIsDocRef_Click();
 
 protected:
     void PrepareForm() override;
@@ -133,6 +142,7 @@ protected:
     bool AcceptDocument() override;
     bool AcceptDelete() override;
     bool StoresDocument() const override { return true; }
+    bool IsReferenced() override;
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
     void AfterAddNew() override;
@@ -159,6 +169,9 @@ private:
     void onDescriptionChanged();
     void onPageShown(QTabWidget* tabs, int index);
     bool docnoSimilar() const;
+    void findQuotation();
+    void findTaxInvoice();
+    void takeOverTerms(int vatType, const Decimal& vatrate, const Decimal& discount, const Decimal& discountPercent);
 
     TradingKind m_kind;
     LookupBox* m_person = nullptr;

@@ -51,7 +51,9 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",      "v_sys_agroupuse
                                       "v_used_tb_ic_unit",      "v_used_tb_ic_productgroup",
                                       "v_used_tb_ic_product",   "v_used_tb_ap_person",
                                       "v_used_tb_ar_person",    "v_used_tb_gl_accchart",
-                                      "v_used_tb_gl_book"};
+                                      "v_used_tb_gl_book",      "v_sal_sum_sale",
+                                      "v_sal_sum_sale_remain",  "v_sal_squotation",
+                                      "v_sal_staxno_ref"};
 
 }  // namespace
 
@@ -198,7 +200,8 @@ protected:
                                 {"transportid", "TP1"},
                                 {"afterdiscount", 100},
                                 {"amountvat", 7},
-                                {"discount", 10}});
+                                {"discount", 10},
+                                {"docno_ref", "QT1"}});
         put("tb_sal_salecash_sub", {{"docno", "SC1"},
                                     {"productid", "PR1"},
                                     {"productname", "Widget"},
@@ -208,6 +211,9 @@ protected:
                                     {"priceperunit", 55},
                                     {"total", 110},
                                     {"rowitem", 1}});
+        // A quotation of which the cash sale took 2 of 5.
+        put("tb_sal_quotation", {{"docno", "QT1"}, {"personid", "C1"}, {"iscancel", 0}});
+        put("tb_sal_quotation_sub", {{"docno", "QT1"}, {"productid", "PR1"}, {"quantity", 5}, {"rowitem", 1}});
         put("tb_sal_saledebit", {{"docno", "SD1"},
                                  {"docdate", QDate(2023, 11, 3)},
                                  {"duedate", QDate(2023, 12, 3)},
