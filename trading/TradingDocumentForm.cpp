@@ -187,6 +187,8 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     }
     connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::onPersonChanged);
     connect(txtcredit_term, &TallyField::Change, this, &TradingDocumentForm::onCreditTermChanged);
+    // Goods and services post by their own patterns: the voucher follows the product type.
+    connect(cboProductType, &QComboBox::currentIndexChanged, ledgerTab, &LedgerTab::followDocument);
     // In real time the voucher follows the payments as it follows the totals.
     for (TallyField* paid : {txtpay_chash, txtpay_cheque, txtpay_transfer, txtpay_other, txtpay_psd, txtincome_other})
         connect(paid, &TallyField::Change, ledgerTab, &LedgerTab::followDocument);

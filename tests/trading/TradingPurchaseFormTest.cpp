@@ -4,9 +4,12 @@
 // refigure them, the last prices are the supplier's purchases, and the cash purchase's
 // "<--" fills the cash with what is left open.
 #include "control/Inkfield.h"
+#include "core/Maincode.h"
 #include "documents/PurchaseLines.h"
+#include "documents/TradingVoucher.h"
 #include "forms/LineGrid.h"
 #include "popups/frm_Sys_Lastprice.h"
+#include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
@@ -39,6 +42,11 @@ protected:
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, prefixid, name) VALUES ('V1', '01', 'Vendor')"));
         // New purchase lines take store S1.
         conn.Execute(QStringLiteral("UPDATE tb_pur_constant SET storeini = 1, storedefault = 'S1'"));
+    }
+
+    void TearDown() override {
+        gbGlRealTime = false;
+        TradingFormTest::TearDown();
     }
 
     DocumentLine line(TradingDocumentForm* f, int row) { return f->salesGrid->lines().value(row - 1); }
@@ -163,6 +171,48 @@ TEST_P(TradingPurchaseFormTest, LastPricesAreTheSuppliersPurchases) {
     f->salesGrid->cmdLastPrice->click();
     EXPECT_TRUE(listed.contains(QStringLiteral("PD-OLD"))) << listed.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("SD-OLD")));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// In real time a credit purchase's voucher follows its lines and its product type: goods
+// and services post by their own patterns.
+TEST_P(TradingPurchaseFormTest, TheVoucherFollowsTheLinesAndTheProductType) {
+    gbGlRealTime = true;
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00000'"));
+    // Every row of the goods pattern names an account of its own, and so does the services one.
+    for (const char* id : {"$PUR02", "$PUR03"}) {
+        const QString pattern = QString::fromLatin1(id);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = ?"), {pattern});
+        for (int i = 1; i <= 10; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno, drcr) "
+                                        "VALUES (?, ?, ?, 'D')"),
+                         {pattern, i * 10, pattern.mid(1) + QString::number(i)});
+    }
+    const auto accounts = [](const postings::VoucherLines& lines) {
+        QStringList out;
+        for (const auto& l : lines)
+            if (!l.accno.isEmpty() || !l.debit.isZero() || !l.credit.isZero())
+                out << QStringLiteral("%1 %2 %3").arg(l.accno, l.debit.toString(2), l.credit.toString(2));
+        return out;
+    };
+    const auto proposal = [&](TradingDocumentForm* f) {
+        const auto p = proposedVoucher(conn, f->document());
+        return p ? accounts(p->lines) : QStringList();
+    };
+    TradingDocumentForm* f = open(K::CreditPurchase);
+    f->cboProductType->setCurrentIndex(0);
+    type(f->txtPersonid, QStringLiteral("V1"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, Quantity, QStringLiteral("2"));
+    typeCell(f, 1, Price, QStringLiteral("10"));
+    const QStringList goods = proposal(f);
+    EXPECT_FALSE(goods.isEmpty());
+    EXPECT_EQ(accounts(f->ledgerTab->rows()), goods);
+
+    f->cboProductType->setCurrentIndex(1);
+    const QStringList services = proposal(f);
+    EXPECT_NE(services, goods);
+    EXPECT_EQ(accounts(f->ledgerTab->rows()), services);
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
