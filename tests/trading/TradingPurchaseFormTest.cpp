@@ -144,6 +144,30 @@ TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// The purchase options decide whether the item text and the line amount may be typed; a
+// typed amount stands until the quantity, price or discount changes again.
+TEST_P(TradingPurchaseFormTest, ThePurchaseOptionsOpenTheTextAndTheAmount) {
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        conn.Execute(QStringLiteral("UPDATE tb_pur_constant SET editproductname = ?, editprice = ?"),
+                     {int(open), int(open)});
+        TradingDocumentForm* f = this->open(K::PurchaseReturn);
+        const LineDescriptor& d = f->salesGrid->Matrixpad1->descriptor();
+        EXPECT_EQ(d.columns[Name].editable, open);
+        EXPECT_EQ(d.columns[Amount].editable, open);
+        EXPECT_FALSE(d.columns[VatMark].editable);
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        typeCell(f, 1, Price, QStringLiteral("10"));
+        typeCell(f, 1, Amount, QStringLiteral("25"));
+        EXPECT_EQ(line(f, 1).amount(Amount), Decimal(open ? 25 : 20));
+        EXPECT_EQ(f->txttotal->Value(), Decimal(open ? 25 : 20));
+        typeCell(f, 1, Price, QStringLiteral("11"));
+        EXPECT_EQ(f->txttotal->Value(), Decimal(22));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // The last prices of a purchase line are the supplier's purchases of the product, not sales.
 TEST_P(TradingPurchaseFormTest, LastPricesAreTheSuppliersPurchases) {
     conn.Execute(
