@@ -84,6 +84,8 @@ TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
         typeCell(f, 2, Quantity, QStringLiteral("2"));
         typeCell(f, 2, Price, QStringLiteral("50"));
         EXPECT_EQ(line(f, 1).amount(Amount), dec("31.5"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));  // the same code again: the line stays
+        EXPECT_EQ(line(f, 1).amount(Quantity), dec("3"));
         EXPECT_EQ(f->txttotal->Value(), dec("131.5"));
         EXPECT_EQ(f->txtAmountvat->Value(), dec("2.21"));  // 7% of 31.50 is 2.205: to the satang
         EXPECT_EQ(f->txtGrandTotal->Value(), dec("133.71"));
