@@ -1,37 +1,45 @@
 #include "documents/PurchaseLines.h"
 
+#include "db/Connection.h"
+
 using namespace purchaseline;
 
-LineDescriptor purchaseLineDescriptor() {
-    LineDescriptor d;
-    d.columns.resize(ColumnCount);
-    auto set = [&](int c, const char* column, const QString& caption, LineKind kind) {
-        d.columns[c].column = QString::fromLatin1(column);
-        d.columns[c].caption = caption;
-        d.columns[c].kind = kind;
-    };
-    set(ProductCode, "productid", QStringLiteral("รหัสสินค้า"), LineKind::Code);
-    d.columns[ProductCode].code = CodeKind::Product;
-    set(Name, "productname", QStringLiteral("ชื่อสินค้า"), LineKind::Text);
-    set(VatMark, "vattype", QStringLiteral("V"), LineKind::Text);
-    d.columns[VatMark].upper = true;
-    set(Store, "storeid", QStringLiteral("คลัง"), LineKind::Code);
-    d.columns[Store].code = CodeKind::Store;
-    set(Quantity, "quantity", QStringLiteral("จำนวน"), LineKind::Amount);
-    set(Price, "priceperunit", QStringLiteral("ราคา/หน่วย"), LineKind::Amount);
-    set(Discount, "discount", QStringLiteral("ส่วนลด"), LineKind::Amount);
-    set(Amount, "total", QStringLiteral("จำนวนเงิน"), LineKind::Amount);
-    d.columns[Amount].editable = false;
-    set(Unit, "unit", QStringLiteral("หน่วย"), LineKind::Code);
-    d.columns[Unit].code = CodeKind::Unit;
-    set(LineVat, "vat", QStringLiteral("ภาษี"), LineKind::Amount);
-    d.columns[LineVat].width = 0;
-    d.columns[LineVat].editable = false;
-    const char* descs[] = {"desc_1", "desc_2", "desc_3", "desc_4", "desc_5"};
-    for (int i = 0; i < 5; ++i) {
-        set(Desc1 + i, descs[i], QStringLiteral("รายละเอียด %1").arg(i + 1), LineKind::Text);
-        d.columns[Desc1 + i].width = 0;
-    }
-    d.rows = 100;
-    return d;
+// The purchase grid is laid out as the sales grid, column for column.
+static_assert(int(ProductCode) == int(salesline::ProductCode) && int(Name) == int(salesline::Name) &&
+              int(VatMark) == int(salesline::VatMark) && int(Store) == int(salesline::Store) &&
+              int(Quantity) == int(salesline::Quantity) && int(Price) == int(salesline::Price) &&
+              int(Discount) == int(salesline::Discount) && int(Amount) == int(salesline::Amount) &&
+              int(Unit) == int(salesline::Unit) && int(LineVat) == int(salesline::LineVat) &&
+              int(Desc1) == int(salesline::Desc1) && int(ColumnCount) == int(salesline::ColumnCount));
+
+LineDescriptor purchaseLineDescriptor() { return purchaseLineDescriptor(true, false); }
+
+LineDescriptor purchaseLineDescriptor(bool editName, bool editAmount) {
+    return salesLineDescriptor(editName, editAmount);
 }
+
+namespace purchase {
+
+bool fillProduct(Connection& conn, const std::optional<QString>& defaultStore, DocumentLine& line,
+                 const QString& code) {
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT productid, productname, vattype, default_unit "
+                                                    "FROM tb_ic_product WHERE productid = ?"),
+                                     {code});
+    static const DocumentLine kBlank = blankLine(purchaseLineDescriptor());
+    DocumentLine filled = kBlank;
+    filled.setText(ProductCode, code);
+    if (!q->next()) {
+        line = std::move(filled);
+        return false;
+    }
+    filled.setText(ProductCode, q->value(0).toString());
+    filled.setText(Name, q->value(1).toString());
+    filled.setText(VatMark, q->value(2).toString());
+    filled.setText(Unit, q->value(3).toString());
+    filled.setText(Store, defaultStore.value_or(QString()));
+    computeLineAmount(filled);
+    line = std::move(filled);
+    return true;
+}
+
+}  // namespace purchase

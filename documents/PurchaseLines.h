@@ -1,9 +1,17 @@
 #pragma once
-// The purchase descriptor: the lines of a purchase document (cash purchase, credit
-// purchase, purchase return, purchase increase) as typed values over the columns of the
-// document's "_sub" table. Only the columns as stored, in grid order; the purchase line
-// rules (product fill, prices, totals) are not here.
+// The lines of a purchase document (cash purchase, credit purchase, purchase return,
+// purchase increase) as typed values over the columns of the document's "_sub" table, and
+// the purchase line rules. A purchase line has the sales line's columns, headings and
+// widths, so the line amount, the percent discount, the totals and the VAT shares are the
+// trading lines' own (documents/SalesTotals.h, the one totals function behind them); what
+// is the purchase side's own is the product entry.
 #include "documents/DocumentLines.h"
+#include "documents/SalesLines.h"
+#include "documents/SalesTotals.h"
+
+#include <optional>
+
+class Connection;
 
 namespace purchaseline {
 // Descriptor columns, in grid order (grid column = column + 1, after the marker).
@@ -27,5 +35,26 @@ enum Column : int {
 };
 }  // namespace purchaseline
 
-// The columns of a purchase line, as the line table names them.
+// The columns of a purchase line, as the line table names them, with the grid's headings
+// and widths; the text may be typed over when editName, the amount when editAmount (the
+// purchase options). The first form: the text editable, the amount computed only.
 LineDescriptor purchaseLineDescriptor();
+LineDescriptor purchaseLineDescriptor(bool editName, bool editAmount);
+
+namespace purchase {
+
+using sales::bearsVat;
+using sales::computeLineAmount;
+using sales::isCounted;
+using sales::lineDiscountOfPercent;
+using sales::setLineVats;
+using sales::totalsLinesOf;
+
+// Product entry: the line becomes the product's code as stored, its name, VAT mark and
+// default unit, the default store when one is given, quantity, price, discount and amount
+// 0, no VAT share and no description lines. A purchase takes no price from the product.
+// A code no product has leaves the line holding the code alone. Returns whether the
+// product was found; throws SvError when the look-up fails.
+bool fillProduct(Connection& conn, const std::optional<QString>& defaultStore, DocumentLine& line, const QString& code);
+
+}  // namespace purchase

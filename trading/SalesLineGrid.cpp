@@ -5,6 +5,7 @@
 #include "core/UserSettings.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "documents/PurchaseLines.h"
 #include "documents/SalesLines.h"
 #include "documents/SalesTotals.h"
 #include "forms/LineGrid.h"
@@ -49,9 +50,24 @@ SalesGridOptions salesGridOptions(const QString& formName, const cSaleConstant& 
     return o;
 }
 
+SalesGridOptions purchaseGridOptions(const QString& formName, const LineOptions& settings) {
+    SalesGridOptions o;
+    o.formName = formName;
+    o.side = Side::Purchase;
+    o.priceOnEntry = false;
+    o.priceByQuantity = false;
+    o.editProductName = settings.editproductname();
+    o.editAmount = settings.editprice();
+    o.useDefaultStore = settings.storeini();
+    o.defaultStore = settings.storedefault();
+    return o;
+}
+
 SalesLineGrid::SalesLineGrid(SalesGridOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
-    const LineDescriptor d = salesLineDescriptor(m_options.editProductName, m_options.editAmount);
+    const LineDescriptor d = m_options.side == Side::Sales
+                                 ? salesLineDescriptor(m_options.editProductName, m_options.editAmount)
+                                 : purchaseLineDescriptor(m_options.editProductName, m_options.editAmount);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -198,7 +214,7 @@ void SalesLineGrid::applyRule(DocumentLine& l, int column, const QVariant& befor
     switch (column) {
         case ProductCode:
             try {
-                sales::fillProduct(pricer, ctx, l, l.text(ProductCode));
+                fillProduct(l);
             } catch (const std::exception& e) {
                 us_show_error(QStringLiteral("us_FillDetailOfProduct_Err"), e);
             }
@@ -228,12 +244,28 @@ void SalesLineGrid::applyRule(DocumentLine& l, int column, const QVariant& befor
     }
 }
 
+// A sale takes the customer's level price and the product's description lines; a purchase
+// starts at price 0.
+void SalesLineGrid::fillProduct(DocumentLine& l) {
+    const QString code = l.text(ProductCode);
+    if (m_options.side == Side::Purchase) {
+        const std::optional<QString> store =
+            m_options.useDefaultStore ? std::optional<QString>(m_options.defaultStore) : std::nullopt;
+        purchase::fillProduct(gobjConnection(), store, l, code);
+        return;
+    }
+    sales::SalesPricer pricer(gobjConnection());
+    sales::fillProduct(pricer, lineContext(), l, code);
+}
+
 // F9 in the discount: the number typed there taken as a percent of quantity x price.
 void SalesLineGrid::percentDiscount(DocumentLine& l) {
     const Decimal percent = l.amount(Discount);
     const QString prompt =
         QStringLiteral("คำนวนส่วนลด [") + showLineAmount(percent, 2) + QStringLiteral("] เป็นอัตราเปอร์เซ็น ใช่หรือไม่?");
-    if (MsgBox(prompt, MsgStyle::YesNo + MsgStyle::Information, l.text(Name)) != MsgAnswer::Yes) return;
+    // A sale asks under the line's text, a purchase under the program's title.
+    const QString title = m_options.side == Side::Sales ? l.text(Name) : kAppTitle;
+    if (MsgBox(prompt, MsgStyle::YesNo + MsgStyle::Information, title) != MsgAnswer::Yes) return;
     try {
         l.setAmount(Discount, sales::lineDiscountOfPercent(l.amount(Quantity), l.amount(Price), percent));
     } catch (const std::exception& e) {
@@ -262,7 +294,7 @@ DocumentLine SalesLineGrid::currentLine() const {
 void SalesLineGrid::showLastPrices() {
     const DocumentLine l = currentLine();
     popups::LastPriceQuery q;
-    q.side = Side::Sales;
+    q.side = m_options.side;
     q.personId = m_context.customerId.trimmed();
     q.productId = l.text(ProductCode).trimmed();
     q.asAt = m_context.docDate;

@@ -1,14 +1,17 @@
 #pragma once
-// The line grid of the sales documents (cash sale, credit sale, sales return, sales
-// increase): the generic line grid over the sales line descriptor, with the line rule of a
-// sales line, the row tools, the row descriptions and their print choice, the last-price
-// and stock pop-ups, and the detail boxes of the current line under the grid.
+// The line grid of the trading documents, sales (cash sale, credit sale, sales return,
+// sales increase) and purchase (cash purchase, credit purchase, purchase return, purchase
+// increase) alike: the generic line grid over the side's line descriptor, with the line
+// rule, the row tools, the row descriptions and their print choice, the last-price and
+// stock pop-ups, and the detail boxes of the current line under the grid.
 //
 // The line rule runs on the user's edits only (lines given by setLines are shown as they
-// are): a new product code fills the line from the product, a changed quantity takes the
-// price-list price where the document prices by quantity, and a changed quantity, price or
-// discount recomputes the line amount. A free text line (no product code, a text of its
-// own) is left alone.
+// are): a new product code fills the line from the product (a sale with the customer's
+// level price, a purchase at price 0), a changed quantity takes the price-list price where
+// a sales document prices by quantity, and a changed quantity, price or discount
+// recomputes the line amount. A free text line (no product code, a text of its own) is
+// left alone.
+#include "core/Side.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentTotals.h"
 #include "documents/SalesPricing.h"
@@ -17,6 +20,7 @@
 #include <QString>
 #include <QWidget>
 
+class LineOptions;
 class cSaleConstant;
 class LineGrid;
 class LookupBox;
@@ -24,9 +28,10 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-// What sets one sales document's grid apart.
+// What sets one document's grid apart.
 struct SalesGridOptions {
     QString formName;              // the form's name: section of its per-user choices
+    Side side = Side::Sales;       // whose product entry and last prices
     bool priceOnEntry = true;      // a new product takes the customer's level price (not on a return)
     bool priceByQuantity = false;  // a changed quantity takes the price list's price (cash and credit sale)
     bool editProductName = false;  // the line text may be typed over
@@ -38,10 +43,14 @@ struct SalesGridOptions {
 // The options of the sales form of that name ("frm_Sal_Salecash", "frm_Sal_Saledebit",
 // "frm_Sal_Salereturn", "frm_Sal_Saleinc") under the sales settings.
 SalesGridOptions salesGridOptions(const QString& formName, const cSaleConstant& settings);
+// The options of the purchase form of that name ("frm_Pur_Purchase_cash",
+// "frm_Pur_Purchase_debit", "frm_Pur_Purchase_return", "frm_Pur_Purchase_inc") under the
+// purchase settings: new lines start at price 0 and no quantity takes a price.
+SalesGridOptions purchaseGridOptions(const QString& formName, const LineOptions& settings);
 
 // The header values the line rule reads.
 struct SalesContext {
-    QString customerId;
+    QString customerId;          // the customer, or the supplier of a purchase
     QDate docDate;               // invalid: none typed
     bool fromQuotation = false;  // lines taken over from a quotation keep their prices
 };
@@ -105,6 +114,7 @@ signals:
 
 private:
     void applyRule(DocumentLine& line, int column, const QVariant& before);
+    void fillProduct(DocumentLine& line);
     void percentDiscount(DocumentLine& line);
     void showRow(int row);
     DocumentLine currentLine() const;

@@ -1,6 +1,6 @@
 #pragma once
-// The totals of a sales document beside its line grid, and the transport boxes of its
-// transport page. Every figure comes from the one totals function over the lines and the
+// The totals of a trading document (sales or purchase) beside its line grid, and the
+// transport boxes of a sale's transport page. Every figure comes from the one totals function over the lines and the
 // terms: the boxes show it, and what the user types into them (the discount as a percent
 // or as an amount, the VAT rate, the VAT mode, a VAT amount over the computed one, the
 // transport codes and quantity) becomes a term. A change of the grand total made by the

@@ -203,6 +203,8 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     }
     connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::onPersonChanged);
     connect(txtcredit_term, &TallyField::Change, this, &TradingDocumentForm::onCreditTermChanged);
+    // Goods and services post by their own patterns: the voucher follows the product type.
+    connect(cboProductType, &QComboBox::currentIndexChanged, ledgerTab, &LedgerTab::followDocument);
     // In real time the voucher follows the payments as it follows the totals.
     for (TallyField* paid : {txtpay_chash, txtpay_cheque, txtpay_transfer, txtpay_other, txtpay_psd, txtincome_other})
         connect(paid, &TallyField::Change, ledgerTab, &LedgerTab::followDocument);
@@ -485,11 +487,14 @@ void TradingDocumentForm::buildPages() {
                     const auto payments = [this] {
                         sales::CashPayments p;
                         p.grandTotal = salesTotals ? salesTotals->totals().grandTotal : txtGrandTotal->Value();
-                        p.otherIncome = txtincome_other->Value();
+                        // What adds to the amount due: the other income collected with a sale,
+                        // the other expenses paid with a purchase; the other box lowers it.
+                        const bool sale = documentKind().isSale();
+                        p.otherIncome = (sale ? txtincome_other : txtpay_other)->Value();
                         p.cheques = txtpay_cheque->Value();
                         p.cash = txtpay_chash->Value();
                         p.transfer = txtpay_transfer->Value();
-                        p.otherPayments = txtpay_other->Value();
+                        p.otherPayments = (sale ? txtpay_other : txtincome_other)->Value();
                         p.withholding = txtpay_psd->Value();
                         return p;
                     };

@@ -3,9 +3,9 @@
 // sales increase, cash purchase, credit purchase, purchase return, purchase increase):
 // a document form driven by its kind's rows (documents/TradingKinds.h for the document,
 // trading/TradingForms.h for the window). The header shows a TradingDocument read by its
-// store and maps back to one; the lines page is the kind's: on the sales kinds the sales
-// line grid with its totals panel, transport page and (cash sale) payment remainder
-// buttons, whose boxes are the form's totals and transport boxes. Saving and deleting these
+// store and maps back to one; the lines page is the kind's: the line grid of its side with
+// its totals panel, the transport page (sales) and the payment remainder buttons (cash
+// sale and cash purchase), whose boxes are the form's totals and transport boxes. Saving and deleting these
 // documents are not open yet: both are refused with a message and write nothing.
 #include "documents/TradingDocument.h"
 #include "forms/DocumentForm.h"
@@ -80,9 +80,9 @@ public:
     QComboBox* cboTaxType;  // withholding person type of the cash purchase
     // ---- lines page -----------------------------------------------------------------------
     QWidget* Matrixpad1;                 // what the lines page shows
-    SalesLineGrid* salesGrid;            // the sales kinds' grid; null on the others
-    SalesTotalsPanel* salesTotals;       // its totals panel; null on the others
-    PaymentRemainder* paymentRemainder;  // the cash sale's "<--" buttons; null on the others
+    SalesLineGrid* salesGrid;            // the line grid (sales or purchase)
+    SalesTotalsPanel* salesTotals;       // its totals panel
+    PaymentRemainder* paymentRemainder;  // the cash kinds' "<--" buttons; null on the others
     PaymentTabs* paymentTabs;            // the transfer and cheque pages of the cash kinds; null on the others
     QCheckBox* chkPrintRowDesc;
     QPushButton* cmdPicture;

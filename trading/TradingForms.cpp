@@ -1,8 +1,8 @@
 #include "trading/TradingForms.h"
 
 #include "core/mUtil.h"
-#include "documents/TradingDocument.h"
 #include "forms/LineGrid.h"
+#include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
@@ -12,23 +12,21 @@ namespace {
 using O = OuterPage;
 using I = InnerPage;
 
-// The plain grid of a kind's lines (the purchase kinds' lines page).
-LinesPage plainLines(TradingKind kind, Connection&, QWidget* parent) {
-    auto* grid = new LineGrid(TradingDocument::lineDescriptor(kind), QStringLiteral("Matrixpad1"), parent);
-    return {grid, grid, [grid] { return grid->currentRow(); }};
-}
-
-// The lines page of the four sales kinds: the sales line grid with its options from the
-// sales settings, and the totals panel following it. Options that cannot be read are
+// The lines page of the eight kinds: the line grid of the kind's side with its options from
+// the side's settings, and the totals panel following it. Options that cannot be read are
 // reported and the grid opens with the defaults.
-LinesPage salesLines(TradingKind kind, Connection& conn, QWidget* parent) {
+LinesPage gridLines(TradingKind kind, Connection& conn, QWidget* parent) {
     const QString formName = tradingFormKind(kind).windowName;
+    const bool sale = tradingKind(kind).isSale();
     SalesGridOptions options;
     options.formName = formName;
+    options.side = tradingKind(kind).side;
+    options.priceOnEntry = sale;
     try {
-        options = salesGridOptions(formName, cSaleConstant(conn));
+        options =
+            sale ? salesGridOptions(formName, cSaleConstant(conn)) : purchaseGridOptions(formName, cPurConstant(conn));
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cSaleConstant"), e);
+        us_show_error(sale ? QStringLiteral("cSaleConstant") : QStringLiteral("cPurConstant"), e);
     }
     auto* grid = new SalesLineGrid(options, parent);
     auto* totals = new SalesTotalsPanel(parent);
@@ -86,7 +84,7 @@ QVector<TradingFormKind> buildKinds() {
                                s1,
                                outer,
                                inner,
-                               salesLines,
+                               gridLines,
                                kind == K::CashSale || kind == K::CreditSale,
                                kind == K::CashSale};
     };
@@ -101,7 +99,9 @@ QVector<TradingFormKind> buildKinds() {
                                s2,
                                outer,
                                inner,
-                               plainLines};
+                               gridLines,
+                               false,
+                               kind == K::CashPurchase};
     };
     return {
         sale(K::CashSale, "frm_Sal_Salecash", "ข้อมูลการขายสด", "303_S1", customer, saleCashOuter, saleCashInner),

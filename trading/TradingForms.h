@@ -27,9 +27,9 @@ struct TradingTab {
     bool enabled = true;  // false: the page is switched off
 };
 
-// What the lines page holds: the widget put on the page and the editor of its lines. The
-// sales kinds' page is the sales grid with its totals panel (which owns the transport
-// boxes); on the other kinds both stay null and the form shows totals boxes of its own.
+// What the lines page holds: the widget put on the page and the editor of its lines. Every
+// kind's page is the line grid of its side with its totals panel (which owns the transport
+// boxes); a page without them leaves both null and the form shows totals boxes of its own.
 struct LinesPage {
     QWidget* widget = nullptr;
     LineEditor* editor = nullptr;
@@ -53,7 +53,8 @@ struct TradingFormKind {
     LinesFactory lines;  // the lines page of the kind
     // A new customer of a document with lines offers to price them again (cash and credit sale).
     bool repricesOnPerson = false;
-    // The "<--" buttons that fill the cash or the transfer with what is left open (cash sale).
+    // The "<--" buttons that fill the cash or the transfer with what is left open (cash sale
+    // and cash purchase).
     bool paymentRemainder = false;
 };
 

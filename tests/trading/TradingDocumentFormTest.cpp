@@ -537,7 +537,7 @@ TEST_P(TradingDocumentFormTest, EachKindShowsItsStoredHeaderAndMapsItBack) {
                 conn.Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(k.headerTable, column), {values[column]});
         // The totals agree with the line (200 bearing VAT, 1.5% off, VAT 7% of 197 = 13.79),
         // the VAT saved typed over by a satang.
-        if (k.isSale()) conn.Execute(QStringLiteral("UPDATE %1 SET vattype = 'V'").arg(k.lineTable()));
+        conn.Execute(QStringLiteral("UPDATE %1 SET vattype = 'V'").arg(k.lineTable()));
         const std::optional<TradingDocument> stored = TradingDocumentStore(conn).load(k.kind, QStringLiteral("M-1"));
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->creditTerm, k.hasColumn(QStringLiteral("credit_term")) ? 29 : 0);

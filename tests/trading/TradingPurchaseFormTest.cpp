@@ -1,0 +1,245 @@
+// The purchase documents' lines on their one form, through the real widgets on both
+// engines: a product code typed fills the line at price 0 with the default store, typed
+// quantities and prices reach the totals, the row tools and the percent discount key
+// refigure them, the last prices are the supplier's purchases, and the cash purchase's
+// "<--" fills the cash with what is left open.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "documents/PurchaseLines.h"
+#include "documents/TradingVoucher.h"
+#include "forms/LineGrid.h"
+#include "popups/frm_Sys_Lastprice.h"
+#include "trading/LedgerTab.h"
+#include "trading/PaymentRemainder.h"
+#include "trading/SalesLineGrid.h"
+#include "trading/SalesTotalsPanel.h"
+#include "trading/TradingDocumentForm.h"
+#include "trading/TradingFixture.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using K = TradingKind;
+using namespace purchaseline;
+
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+}  // namespace
+
+class TradingPurchaseFormTest : public TradingFormTest {
+protected:
+    void SetUp() override {
+        TradingFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        tradingtest::addSalesMasters(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, prefixid, name) VALUES ('V1', '01', 'Vendor')"));
+        // New purchase lines take store S1.
+        conn.Execute(QStringLiteral("UPDATE tb_pur_constant SET storeini = 1, storedefault = 'S1'"));
+    }
+
+    void TearDown() override {
+        gbGlRealTime = false;
+        TradingFormTest::TearDown();
+    }
+
+    DocumentLine line(TradingDocumentForm* f, int row) { return f->salesGrid->lines().value(row - 1); }
+};
+
+TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
+    for (const K kind : {K::CashPurchase, K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        TradingDocumentForm* f = open(kind);
+        ASSERT_NE(f->salesGrid, nullptr);
+        EXPECT_EQ(f->Matrixpad1, f->salesGrid);
+        EXPECT_EQ(f->txttotal, f->salesTotals->txttotal);
+        EXPECT_EQ(f->cboVatType, f->salesTotals->cboVatType);
+        EXPECT_EQ(f->salesGrid->options().side, Side::Purchase);
+        EXPECT_EQ(f->paymentRemainder != nullptr, kind == K::CashPurchase);
+        EXPECT_EQ(f->Matrixpad1->window(), f->window());
+
+        f->cboVatType->setCurrentIndex(0);  // VAT on top
+        f->txtvatrate->setValue(Decimal(7));
+        type(f->txtPersonid, QStringLiteral("V1"));
+        typeCell(f, 1, ProductCode, QStringLiteral("p1"));
+        const DocumentLine filled = line(f, 1);
+        EXPECT_EQ(filled.text(ProductCode), QStringLiteral("P1"));
+        EXPECT_EQ(filled.text(Name), QStringLiteral("สินค้า หนึ่ง"));
+        EXPECT_EQ(filled.text(VatMark), QStringLiteral("V"));
+        EXPECT_EQ(filled.text(Unit), QStringLiteral("U1"));
+        EXPECT_EQ(filled.text(Store), QStringLiteral("S1"));
+        EXPECT_EQ(filled.amount(Price), Decimal());  // no sales level price on a purchase
+        EXPECT_EQ(f->salesGrid->txtStoreName->text(), QStringLiteral("คลังหลัก"));
+
+        typeCell(f, 1, Quantity, QStringLiteral("3"));
+        typeCell(f, 1, Price, QStringLiteral("10.5"));
+        typeCell(f, 2, ProductCode, QStringLiteral("P2"));
+        typeCell(f, 2, Quantity, QStringLiteral("2"));
+        typeCell(f, 2, Price, QStringLiteral("50"));
+        EXPECT_EQ(line(f, 1).amount(Amount), dec("31.5"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));  // the same code again: the line stays
+        EXPECT_EQ(line(f, 1).amount(Quantity), dec("3"));
+        EXPECT_EQ(f->txttotal->Value(), dec("131.5"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("2.21"));  // 7% of 31.50 is 2.205: to the satang
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("133.71"));
+        EXPECT_TRUE(f->IsChanged());
+
+        // F9 in the discount: 10 taken as a percent of 2 x 50 once the user agrees.
+        answers = {MsgAnswer::Yes};
+        f->salesGrid->Matrixpad1->goToRow(2, Discount);
+        QApplication::processEvents();
+        for (const QChar ch : QStringLiteral("10")) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        EXPECT_EQ(line(f, 2).amount(Discount), dec("10"));
+        EXPECT_EQ(line(f, 2).amount(Amount), dec("90"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("123.71"));
+
+        // A discount typed as an amount stays when the lines change.
+        f->txtdiscount->setFocus();
+        f->txtdiscount->setValue(dec("1.5"));
+        typeCell(f, 1, Quantity, QStringLiteral("4"));  // 42 + 90, 1.50 off, 0.48 of it on line 1
+        EXPECT_EQ(f->txtdiscount->Value(), dec("1.5"));
+        EXPECT_EQ(f->txtafterdiscount->Value(), dec("130.5"));
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("2.91"));  // 7% of 41.52
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("133.41"));
+
+        // Row tools: the totals follow each tool that changes the lines.
+        LineGrid* g = f->salesGrid->Matrixpad1;
+        g->goToRow(1, Quantity);
+        g->cmdCopyRow->click();
+        EXPECT_EQ(f->txttotal->Value(), dec("132"));
+        g->goToRow(3, Quantity);
+        g->cmdPasteRow->click();
+        EXPECT_EQ(line(f, 3).text(ProductCode), QStringLiteral("P1"));
+        EXPECT_EQ(f->txttotal->Value(), dec("174"));
+        g->goToRow(3, Quantity);
+        g->cmdDelRow->click();
+        EXPECT_EQ(f->txttotal->Value(), dec("132"));
+        g->goToRow(2, Quantity);
+        g->cmdDeletText->click();
+        EXPECT_EQ(f->txttotal->Value(), dec("42"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("43.34"));  // 40.50 + 7% of 40.50 = 2.84 (rounded from 2.835)
+
+        // The value read back carries the totals and the line's share of the VAT.
+        const TradingDocument d = f->document();
+        EXPECT_EQ(d.amountvat, dec("2.84"));
+        EXPECT_EQ(d.discount, dec("1.5"));
+        ASSERT_GE(d.lines.size(), 1);
+        EXPECT_EQ(d.lines[0].amount(LineVat), dec("2.84"));
+
+        // The cash purchase: cash = other expenses + grand total - other income - withholding.
+        if (f->paymentRemainder) {
+            f->txtpay_other->setValue(dec("5"));
+            f->txtincome_other->setValue(dec("1"));
+            f->txtpay_psd->setValue(dec("0.5"));
+            f->paymentRemainder->cmdAutoPrice[0]->click();
+            EXPECT_EQ(f->txtpay_chash->Value(), dec("46.84"));
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The purchase options decide whether the item text and the line amount may be typed; a
+// typed amount stands until the quantity, price or discount changes again.
+TEST_P(TradingPurchaseFormTest, ThePurchaseOptionsOpenTheTextAndTheAmount) {
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        conn.Execute(QStringLiteral("UPDATE tb_pur_constant SET editproductname = ?, editprice = ?"),
+                     {int(open), int(open)});
+        TradingDocumentForm* f = this->open(K::PurchaseReturn);
+        const LineDescriptor& d = f->salesGrid->Matrixpad1->descriptor();
+        EXPECT_EQ(d.columns[Name].editable, open);
+        EXPECT_EQ(d.columns[Amount].editable, open);
+        EXPECT_FALSE(d.columns[VatMark].editable);
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        typeCell(f, 1, Price, QStringLiteral("10"));
+        typeCell(f, 1, Amount, QStringLiteral("25"));
+        EXPECT_EQ(line(f, 1).amount(Amount), Decimal(open ? 25 : 20));
+        EXPECT_EQ(f->txttotal->Value(), Decimal(open ? 25 : 20));
+        typeCell(f, 1, Price, QStringLiteral("11"));
+        EXPECT_EQ(f->txttotal->Value(), Decimal(22));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The last prices of a purchase line are the supplier's purchases of the product, not sales.
+TEST_P(TradingPurchaseFormTest, LastPricesAreTheSuppliersPurchases) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_debit (docno, docdate, personid) VALUES ('PD-OLD', ?, 'V1')"),
+        {QDate(2024, 3, 1)});
+    conn.Execute(QStringLiteral(
+        "INSERT INTO tb_pur_purchase_debit_sub (docno, productid, productname, unit, quantity, "
+        "priceperunit, discount, total, rowitem) VALUES ('PD-OLD', 'P1', 'x', 'U1', 1, 12.34, 0, 12.34, 1)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, personid) VALUES ('SD-OLD', ?, 'V1')"),
+                 {QDate(2024, 3, 1)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, unit, quantity, priceperunit, "
+                       "discount, total, rowitem) VALUES ('SD-OLD', 'P1', 'x', 'U1', 1, 99, 0, 99, 1)"));
+    TradingDocumentForm* f = open(K::CreditPurchase);
+    type(f->txtPersonid, QStringLiteral("V1"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        auto* w = qobject_cast<frm_Sys_Lastprice*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        for (int r = 1; r < w->Matrixpad1->Rows(); ++r)
+            for (int c = 0; c < w->Matrixpad1->Cols(); ++c) listed << w->Matrixpad1->TextMatrix(r, c);
+        w->reject();
+    });
+    f->salesGrid->cmdLastPrice->click();
+    EXPECT_TRUE(listed.contains(QStringLiteral("PD-OLD"))) << listed.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("SD-OLD")));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// In real time a credit purchase's voucher follows its lines and its product type: goods
+// and services post by their own patterns.
+TEST_P(TradingPurchaseFormTest, TheVoucherFollowsTheLinesAndTheProductType) {
+    gbGlRealTime = true;
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00000'"));
+    // Every row of the goods pattern names an account of its own, and so does the services one.
+    for (const char* id : {"$PUR02", "$PUR03"}) {
+        const QString pattern = QString::fromLatin1(id);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = ?"), {pattern});
+        for (int i = 1; i <= 10; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno, drcr) "
+                                        "VALUES (?, ?, ?, 'D')"),
+                         {pattern, i * 10, pattern.mid(1) + QString::number(i)});
+    }
+    const auto accounts = [](const postings::VoucherLines& lines) {
+        QStringList out;
+        for (const auto& l : lines)
+            if (!l.accno.isEmpty() || !l.debit.isZero() || !l.credit.isZero())
+                out << QStringLiteral("%1 %2 %3").arg(l.accno, l.debit.toString(2), l.credit.toString(2));
+        return out;
+    };
+    const auto proposal = [&](TradingDocumentForm* f) {
+        const auto p = proposedVoucher(conn, f->document());
+        return p ? accounts(p->lines) : QStringList();
+    };
+    TradingDocumentForm* f = open(K::CreditPurchase);
+    f->cboProductType->setCurrentIndex(0);
+    type(f->txtPersonid, QStringLiteral("V1"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, Quantity, QStringLiteral("2"));
+    typeCell(f, 1, Price, QStringLiteral("10"));
+    const QStringList goods = proposal(f);
+    EXPECT_FALSE(goods.isEmpty());
+    EXPECT_EQ(accounts(f->ledgerTab->rows()), goods);
+
+    f->cboProductType->setCurrentIndex(1);
+    const QStringList services = proposal(f);
+    EXPECT_NE(services, goods);
+    EXPECT_EQ(accounts(f->ledgerTab->rows()), services);
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+INSTANTIATE_DB_TEST(TradingPurchaseFormTest);
