@@ -5,8 +5,9 @@
 // trading/TradingForms.h for the window). The header shows a TradingDocument read by its
 // store and maps back to one; the lines page is the kind's: on the sales kinds the sales
 // line grid with its totals panel, transport page and (cash sale) payment remainder
-// buttons, whose boxes are the form's totals and transport boxes. Saving and deleting these
-// documents are not open yet: both are refused with a message and write nothing.
+// buttons, whose boxes are the form's totals and transport boxes. The sales kinds save and
+// delete through the document's store in one transaction; the purchase kinds are not
+// saved yet: both are refused with a message and write nothing.
 #include "documents/TradingDocument.h"
 #include "forms/DocumentForm.h"
 #include "trading/TradingForms.h"
@@ -159,6 +160,8 @@ private:
     void onDescriptionChanged();
     void onPageShown(QTabWidget* tabs, int index);
     bool docnoSimilar() const;
+    TradingCheckContext checkContext() const;
+    void focusField(const QString& field);
 
     TradingKind m_kind;
     LookupBox* m_person = nullptr;
