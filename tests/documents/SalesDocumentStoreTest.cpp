@@ -481,6 +481,49 @@ TEST_P(SalesDocumentStoreTest, TheChecksRefuseBeforeAnythingIsWritten) {
     EXPECT_TRUE(everything(QStringLiteral("Z-3")).isEmpty());
 }
 
+// Sales taken from a quotation deliver no more than it holds, counting a sale another
+// workstation saved after this one was typed; a stored sale's own lines do not count
+// against it when it is saved again.
+TEST_P(SalesDocumentStoreTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_quotation (docno, iscancel) VALUES ('Q1', 0)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_quotation_sub (docno, productid, productname, quantity, rowitem) "
+                       "VALUES ('Q1', 'G1', 'g', 2, 1), ('Q1', 'G1', 'g', 1, 2)"));
+    auto fromQuotation = [](K kind, const QString& docno, int lines) {
+        TradingDocument d = sale(kind, docno);
+        d.docnoRef = QStringLiteral("Q1");
+        d.lines.resize(lines);
+        d.afterDiscount = d.basevat = lines == 1 ? Decimal(200) : Decimal(300);
+        d.amountvat = lines == 1 ? Decimal(14) : Decimal(21);
+        if (kind == K::CashSale) d.payCash = d.grandTotal() - d.payCheque - d.payTransfer;
+        return d;
+    };
+    const TradingDocument first = fromQuotation(K::CreditSale, QStringLiteral("Q-1"), 2);  // 2 of the 3
+    const TradingDocument typed = fromQuotation(K::CashSale, QStringLiteral("Q-2"), 2);
+    ASSERT_FALSE(checkTradingDocument(conn, typed).has_value());
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
+        TradingDocumentStore(other).save(first, {}, {}, voucher(K::CreditSale));
+        tx.commit();
+    }
+    reportRefusals = false;
+    try {
+        save(typed);
+        ADD_FAILURE() << "saved";
+    } catch (const TradingSaveRefused& r) {
+        EXPECT_EQ(r.message, u8("สินค้า [G1] เกินจำนวนคงเหลือของใบเสนอราคา Q1\r\nคงเหลือ 1.00 โปรดตรวจสอบอีกครั้ง.."));
+    }
+    EXPECT_TRUE(stored(K::CashSale, QStringLiteral("Q-2")).isEmpty());
+    reportRefusals = true;
+    save(fromQuotation(K::CashSale, QStringLiteral("Q-2"), 1));  // what is left: 1
+    TradingDocument again = first;
+    again.description = QStringLiteral("again");
+    save(again, QStringLiteral("Q-1"));
+    EXPECT_EQ(stored(K::CreditSale, QStringLiteral("Q-1")).value(0), QStringLiteral("Q-1|SD-Q-1|again|1"));
+}
+
 // Two workstations saving the same kind at once take distinct numbers.
 TEST_P(SalesDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
     if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
