@@ -264,10 +264,11 @@ TEST_P(TradingSalesFormTest, ANewCustomerOffersToRepriceTheLines) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
-// A cash sale typed into the real form, paid by a cheque, a transfer and cash, saves in one
-// go: its header, lines, cheque, transfer, tax row and stock movement under its number, the
-// series moved on and a blank document opened. Shown again, it is deleted with all of them.
-TEST_P(TradingSalesFormTest, ACashSaleSavesThroughTheFormAndIsDeletedWithItsPostings) {
+// Each sales kind typed into the real form saves in one go (a cash sale paid by a cheque, a
+// transfer and cash): its header, lines, tax row, stock movement and, by kind, cheque,
+// transfer and receivable row under its number, the series moved on and a blank document
+// opened. Shown again it is changed and saved in place, then deleted with all of them.
+TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) {
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
@@ -276,56 +277,93 @@ TEST_P(TradingSalesFormTest, ACashSaleSavesThroughTheFormAndIsDeletedWithItsPost
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
                        "VALUES ('K1', 'saving', 'SA', 'BBL', '')"));
-    TradingDocumentForm* f = open(K::CashSale);
-    ASSERT_TRUE(f);
-    const QString number = f->txtDocno->text();
-    f->cboVatType->setCurrentIndex(0);
-    f->txtvatrate->setValue(Decimal(7));
-    type(f->txtPersonid, QStringLiteral("C2"));
-    type(f->txtTaxno, QStringLiteral("INV-9"));
-    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
-    typeCell(f, 1, Quantity, QStringLiteral("2"));
-    ASSERT_EQ(f->txtGrandTotal->Value(), Decimal(214));  // 2 x 100 and 7% on top
-    f->chkPostGL->setChecked(false);
-
-    PaymentTabs* p = f->paymentTabs;
-    LineGrid* g = p->grd_Cheque;
-    g->setValue(1, JournalVoucher::ciBank, QStringLiteral("BBL"));
-    g->setValue(1, JournalVoucher::ciChqno, QStringLiteral("Q1"));
-    g->setValue(1, JournalVoucher::ciAmount, QVariant::fromValue(Decimal(100)));
-    g->setValue(1, JournalVoucher::ciPaid, QVariant::fromValue(Decimal(100)));
-    p->txtAcc_bookid->setText(QStringLiteral("K1"));
-    p->txtAmount->setValue(Decimal(50));
-    p->txtAmount_Convention->setValue(Decimal(0));
-    f->paymentRemainder->cmdAutoPrice[0]->click();
-    ASSERT_EQ(f->txtpay_chash->Value(), Decimal(64));
-
-    shown.clear();
-    f->cmdSave->click();
-    EXPECT_TRUE(shown.empty()) << shownList();
-    EXPECT_TRUE(errors.isEmpty()) << noErrors();
-    EXPECT_TRUE(f->IsAddNew());
-    EXPECT_NE(f->txtDocno->text(), number);  // the series moved on
-    const auto rows = [&] {
-        QStringList out;
-        out << rowsOf(QStringLiteral("SELECT docno, personid, taxno FROM tb_sal_salecash"));
-        out << rowsOf(QStringLiteral("SELECT docno, productid, rowitem FROM tb_sal_salecash_sub"));
-        out << rowsOf(QStringLiteral("SELECT docno, apprecord, doctype, chqno, personid FROM tb_chq_chequetrans"));
-        out << rowsOf(QStringLiteral("SELECT docno_ref, apprecord, doctype, acc_bookid FROM tb_Sys_TransferMoney"));
-        out << rowsOf(QStringLiteral("SELECT docno_ref, doctype, taxno, effact_tax FROM tb_vat_doctax"));
-        out << rowsOf(QStringLiteral("SELECT docno, doctype, effactstock FROM tb_ic_warehouse"));
-        return out;
+    const struct {
+        K kind;
+        const char* debtTable;  // the receivable row's table; none for the cash sale
+        const char* stock;      // the movement's sign
+        const char* tax;        // the tax row's effect
+    } cases[] = {
+        {K::CashSale, nullptr, "-", "+"},
+        {K::CreditSale, "tb_ar_createar", "-", "+"},
+        {K::SalesReturn, "tb_ar_adjustar", "+", "-"},
+        {K::SalesIncrease, "tb_ar_adjustar", "-", "+"},
     };
-    EXPECT_EQ(rows(), (QStringList{number + QStringLiteral("|C2|INV-9"), number + QStringLiteral("|P1|1"),
-                                   number + QStringLiteral("|SAL|SC|Q1|C2"), number + QStringLiteral("|SAL|SC|K1"),
-                                   number + QStringLiteral("|SC|INV-9|+"), number + QStringLiteral("|SC|-")}));
+    for (const auto& c : cases) {
+        const TradingKindRow& k = tradingKind(c.kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        TradingDocumentForm* f = open(c.kind);
+        ASSERT_TRUE(f);
+        const QString number = f->txtDocno->text();
+        f->cboVatType->setCurrentIndex(0);
+        f->txtvatrate->setValue(Decimal(7));
+        type(f->txtPersonid, QStringLiteral("C2"));
+        type(f->txtTaxno, QStringLiteral("INV-") + k.stockType);
+        if (c.kind == K::SalesReturn || c.kind == K::SalesIncrease) type(f->txttaxno_ref, QStringLiteral("ORG-1"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        if (line(f, 1).amount(Price).isZero()) typeCell(f, 1, Price, QStringLiteral("100"));  // notes: no price list
+        ASSERT_EQ(f->txtGrandTotal->Value(), Decimal(214))
+            << line(f, 1).amount(Quantity).toString().toStdString();  // 2 x 100 and 7% on top
+        f->chkPostGL->setChecked(false);
+        if (c.kind == K::CashSale) {
+            PaymentTabs* p = f->paymentTabs;
+            LineGrid* g = p->grd_Cheque;
+            g->setValue(1, JournalVoucher::ciBank, QStringLiteral("BBL"));
+            g->setValue(1, JournalVoucher::ciChqno, QStringLiteral("Q1"));
+            g->setValue(1, JournalVoucher::ciAmount, QVariant::fromValue(Decimal(100)));
+            g->setValue(1, JournalVoucher::ciPaid, QVariant::fromValue(Decimal(100)));
+            p->txtAcc_bookid->setText(QStringLiteral("K1"));
+            p->txtAmount->setValue(Decimal(50));
+            p->txtAmount_Convention->setValue(Decimal(0));
+            f->paymentRemainder->cmdAutoPrice[0]->click();
+            ASSERT_EQ(f->txtpay_chash->Value(), Decimal(64));
+        }
 
-    f->cmdRefresh->click();
-    ASSERT_EQ(f->txtDocno->text(), number);
-    answers = {MsgAnswer::Yes};
-    f->cmdDelete->click();
-    EXPECT_TRUE(rows().isEmpty()) << rows().join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_NE(f->txtDocno->text(), number);  // the series moved on
+        const auto rows = [&] {
+            QStringList out;
+            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1").arg(k.headerTable));
+            out << rowsOf(QStringLiteral("SELECT docno, productid, rowitem FROM %1").arg(k.lineTable()));
+            out << rowsOf(QStringLiteral("SELECT docno, apprecord, doctype, chqno, personid FROM tb_chq_chequetrans"));
+            out << rowsOf(QStringLiteral("SELECT docno_ref, apprecord, doctype, acc_bookid FROM tb_Sys_TransferMoney"));
+            out << rowsOf(QStringLiteral("SELECT docno_ref, doctype, taxno, effact_tax FROM tb_vat_doctax"));
+            out << rowsOf(QStringLiteral("SELECT docno, doctype, effactstock FROM tb_ic_warehouse"));
+            for (const char* debt : {"tb_ar_createar", "tb_ar_adjustar"})
+                out << rowsOf(QStringLiteral("SELECT docno, apprecord, doc_effact FROM %1").arg(QLatin1String(debt)));
+            return out;
+        };
+        QStringList expected{number + QStringLiteral("|C2|INV-%1|").arg(k.stockType), number + QStringLiteral("|P1|1")};
+        if (c.kind == K::CashSale)
+            expected << number + QStringLiteral("|SAL|SC|Q1|C2") << number + QStringLiteral("|SAL|SC|K1");
+        expected << number + QStringLiteral("|%1|INV-%1|%2").arg(k.stockType, QLatin1String(c.tax))
+                 << number + QStringLiteral("|%1|%2").arg(k.stockType, QLatin1String(c.stock));
+        if (c.debtTable) expected << number + QStringLiteral("|SAL|") + k.debtSign;
+        EXPECT_EQ(rows(), expected);
+
+        // Shown again, changed and saved in place.
+        f->cmdRefresh->click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        f->txtDescription->clear();
+        type(f->txtDescription, QStringLiteral("changed"));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        expected[0] += QStringLiteral("changed");
+        EXPECT_EQ(rows(), expected);
+
+        f->cmdRefresh->click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        answers = {MsgAnswer::Yes};
+        f->cmdDelete->click();
+        EXPECT_TRUE(rows().isEmpty()) << rows().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        f->close();
+    }
 }
 
 INSTANTIATE_DB_TEST(TradingSalesFormTest);
