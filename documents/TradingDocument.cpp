@@ -656,7 +656,8 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
         QStringLiteral("SELECT docno FROM %1 WHERE docno = ?%2").arg(k.headerTable, m_conn.dialect().lockRowsClause()),
         {number});
     if (!locked.next()) return;
-    const std::optional<TradingDocument> stored = load(kind, number);
+    // The header is enough: a cash sale's guards read its stored cheques themselves.
+    const std::optional<TradingDocument> stored = loadHeader(kind, number);
     if (!stored) return;
     if (const QString refusal = tradingDeleteRefusal(m_conn, *stored); !refusal.isEmpty())
         throw TradingSaveRefused{refusal};
