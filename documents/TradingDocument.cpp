@@ -14,6 +14,7 @@
 #include "documents/TradingVoucher.h"
 #include "postings/TransferWriter.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -550,6 +551,21 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     }
     if (cash) {
         const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
+        // A cheque (number and bank) stands once among the lines: the later line is named.
+        QSet<QString> seen;
+        for (int r = 0; r < doc.cheques.size(); ++r) {
+            const DocumentLine& l = doc.cheques[r];
+            if (l.text(col.chqno).trimmed().isEmpty()) continue;
+            const QString key = (l.text(col.chqno).trimmed() + QChar(0x1f) + l.text(col.bank).trimmed()).toUpper();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                continue;
+            }
+            DocumentFault f = fault(QStringLiteral("รายการเช็ครับ ลำดับที่ %1 ซ้ำ โปรดระบุใหม่ ").arg(r + 1));
+            f.row = r + 1;
+            f.column = col.bank;
+            return f;
+        }
         QVector<rules::HeldNumber> asked;
         for (const DocumentLine& l : doc.cheques) {
             if (l.text(col.chqno).trimmed().isEmpty()) continue;

@@ -455,6 +455,13 @@ TEST_P(SalesDocumentStoreTest, TheChecksRefuseBeforeAnythingIsWritten) {
          cashpayment::kPaymentsDiffer},
         {"tax invoice already held", K::CreditSale, [](TradingDocument& d) { d.taxno = QStringLiteral("SC-Z-1"); },
          u8("เลขที่ใบกำกับ SC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},
+        {"a cheque on two lines", K::CashSale,
+         [](TradingDocument& d) {
+             d.cheques << d.cheques[0];
+             d.cheques[0].setAmount(J::ciPaid, Decimal(50));
+             d.cheques[1].setAmount(J::ciPaid, Decimal(50));
+         },
+         u8("รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ ")},
         {"cheque already held", K::CashSale,
          [](TradingDocument& d) { d.cheques[0].setText(J::ciChqno, QStringLiteral("C-Z-1")); },
          u8("รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\nC-Z-1/BBL")},
