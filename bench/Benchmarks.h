@@ -19,6 +19,7 @@ Benchmark ledgerRunsBenchmark();
 Benchmark documentTotalsBenchmark();
 Benchmark tradingLinesBenchmark();
 Benchmark tradingVoucherBenchmark();
+Benchmark salesSaveBenchmark();
 Benchmark startupBenchmark();
 
 }  // namespace bench

@@ -3,14 +3,17 @@
 // with every column of its kind's header as a typed field, and its lines. A field the
 // kind's table does not have stays at its default and is neither read nor written.
 //
-// The store reads a document by its number. Saving is not open yet for these documents:
-// the check answers that, and the store's save refuses without writing anything.
+// The store reads a document by its number. The four sales kinds are saved and deleted in
+// the caller's one transaction: the header, the lines and every posting under the
+// document's source (module, kind, number), the number taken by compare-and-set. The
+// purchase kinds are not saved yet: their check and save refuse without writing.
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
 #include "documents/TradingKinds.h"
 #include "postings/PostingSource.h"
+#include "postings/StagedVoucherWriter.h"
 
 #include <QDate>
 #include <QString>
@@ -90,17 +93,40 @@ struct TradingDocument {
     static LineTable lineTable(TradingKind kind);
 };
 
-// What the save answers for now, and shows: these documents are not saved yet.
+// What the save of a purchase kind answers, and shows: these documents are not saved yet.
 extern const QString kTradingSaveUnavailable;
-// ... and what the delete answers: nor are they deleted yet.
+// ... and what their delete answers: nor are they deleted yet.
 extern const QString kTradingDeleteUnavailable;
 
-// The rules the document breaks, first one first, as the save asks them before it writes.
-std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc);
+// Whether the kind's documents are saved and deleted (the sales kinds).
+bool tradingSaveOpen(TradingKind kind);
 
-// A save the store refuses, with the message to show.
+// What the checks need besides the value.
+struct TradingCheckContext {
+    QString storedNumber;        // the number the document is stored under; empty for a new one
+    QString storedTaxno;         // its tax-invoice number as stored
+    bool storeRequired = false;  // every line needs a store (the sales option)
+};
+
+// The rules the document breaks, first one first, as the save asks them before it writes:
+// the document drawn into a billing note or receipt, the period and its lock, the number,
+// tax number and codes, the payments, the cheque guards, tax invoices, voucher numbers and
+// cheques already held by another document. A check that cannot run throws (SvError).
+std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
+                                                  const TradingCheckContext& context = {});
+
+// Why the stored document may not be deleted (drawn into use, period locked, voucher
+// posted, a cheque held by a later document); empty when it may. Throws when a guard
+// cannot run.
+QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored);
+
+// A save or delete the store refuses, with the message to show.
 struct TradingSaveRefused {
+    explicit TradingSaveRefused(QString m, bool w = false, QString f = QString())
+        : message(std::move(m)), warning(w), field(std::move(f)) {}
     QString message;
+    bool warning = false;
+    QString field;  // the header column to mend; empty: none
 };
 
 class TradingDocumentStore {
@@ -113,8 +139,21 @@ public:
     // The header and its lines, and a cash document's transfer and cheques.
     std::optional<TradingDocument> load(TradingKind kind, const QString& docno);
 
-    // Refuses (TradingSaveRefused) without writing: saving these documents is later work.
-    TakenNumber save(const TradingDocument& doc, const QVariantList& storedKey);
+    // Inside the caller's transaction: checks the document again (refusal:
+    // TradingSaveRefused), refuses a stored document whose voucher is posted, takes its
+    // number (NumberRefused), then writes the header, the lines, the transfer and cheques
+    // (cash sale), the staged voucher, the tax row, the receivable row and the stock
+    // movement, each replacing what the document stored before, under its old number too.
+    // `storedKey` is empty for a new document; `proposed` the number proposed to it.
+    // `voucher`: the voucher typed in the ledger tab; none: the pattern's proposal. A
+    // document that does not post keeps no voucher. A writer's failure is thrown as
+    // PostingWriteError. The purchase kinds are refused (kTradingSaveUnavailable).
+    TakenNumber save(const TradingDocument& doc, const QVariantList& storedKey, const QString& proposed = QString(),
+                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt,
+                     const TradingCheckContext& context = {});
+    // Inside the caller's transaction: refuses what tradingDeleteRefusal() refuses, then
+    // removes the lines, every posting under the document's source and the header.
+    void remove(TradingKind kind, const QVariantList& key);
 
 private:
     Connection& m_conn;

@@ -21,7 +21,15 @@ QString tableOf(Side party, DebtRecord record) {
 const QString kCommon = QStringLiteral(
     "docdate, taxno, taxdate, taxmonth, taxyear, personid, description, duedate, credit_term, product_type, "
     "taxtype, taxtype_percent, taxtype_value, vattype, total, calvat, vatrate, discount, discount_percent, "
-    "afterdiscount, basevat, amountvat, doc_effact, emprec");
+    "afterdiscount, basevat, amountvat, doc_effact, sys_vou, postgl, editgl, emprec");
+
+// The source's row: an adjustment also by its kind (rows stored before kinds were kept have none).
+QString whereSource(DebtRecord record, const PostingSource& source, QVariantList& params) {
+    params = {source.module, source.docno};
+    if (record == DebtRecord::Creation) return QStringLiteral(" WHERE apprecord = ? AND docno = ?");
+    params << source.kind;
+    return QStringLiteral(" WHERE apprecord = ? AND docno = ? AND doctype IN (?, '')");
+}
 
 }  // namespace
 
@@ -29,19 +37,20 @@ void DebtRowWriter::write(const PostingSource& source, const DebtRow& r, Earlier
     requireSource(source);
     requireTransaction(m_conn);
     if (earlier == Earlier::Replace) remove(source, r.party, r.record);
-    QString columns = QStringLiteral("apprecord, docno, postgl, ") + kCommon;
-    QVariantList values{source.module, source.docno, 0};
+    QString columns = QStringLiteral("apprecord, docno, user_vou, ") + kCommon;
+    QVariantList values{source.module, source.docno, QStringLiteral("")};
     values << dateParam(r.docdate) << r.taxno << dateParam(r.taxdate) << monthOr(r.taxMonth, r.taxdate)
            << yearOr(r.taxYear, r.taxdate) << r.personid << r.description << dateParam(r.duedate) << r.creditTerm
            << r.productType << r.taxType << money(r.taxTypePercent) << money(r.taxTypeValue) << r.vatType
            << money(r.total) << money(r.calvat) << money(r.vatRate) << money(r.discount) << money(r.discountPercent)
-           << money(r.afterDiscount) << money(r.baseVat) << money(r.amountVat) << r.docEffect << r.emprec;
+           << money(r.afterDiscount) << money(r.baseVat) << money(r.amountVat) << r.docEffect << r.sysVoucher
+           << (r.postGl ? 1 : 0) << (r.editGl ? 1 : 0) << r.emprec;
     if (r.record == DebtRecord::Creation) {
         columns += QStringLiteral(", sendno");
         values << r.sendno;
     } else {
-        columns += QStringLiteral(", sendno_ref, taxno_ref");
-        values << r.sendnoRef << r.taxnoRef;
+        columns += QStringLiteral(", sendno_ref, taxno_ref, doctype");
+        values << r.sendnoRef << r.taxnoRef << source.kind;
     }
     QStringList marks;
     for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
@@ -54,9 +63,10 @@ std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side par
     requireSource(source);
     const QString extra =
         record == DebtRecord::Creation ? QStringLiteral(", sendno") : QStringLiteral(", sendno_ref, taxno_ref");
-    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1%2 FROM %3 WHERE apprecord = ? AND docno = ?")
-                                   .arg(kCommon, extra, tableOf(party, record)),
-                               {source.module, source.docno});
+    QVariantList params;
+    const QString where = whereSource(record, source, params);
+    QSqlQuery q =
+        m_conn.Query(QStringLiteral("SELECT %1%2 FROM %3").arg(kCommon, extra, tableOf(party, record)) + where, params);
     if (!q.next()) return std::nullopt;
     DebtRow r;
     r.party = party;
@@ -86,6 +96,9 @@ std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side par
     r.baseVat = decimalFromDb(next());
     r.amountVat = decimalFromDb(next());
     r.docEffect = textFromDb(next());
+    r.sysVoucher = textFromDb(next());
+    r.postGl = toInteger(next()) != 0;
+    r.editGl = toInteger(next()) != 0;
     r.emprec = textFromDb(next());
     if (record == DebtRecord::Creation) {
         r.sendno = textFromDb(next());
@@ -99,8 +112,9 @@ std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side par
 void DebtRowWriter::remove(const PostingSource& source, Side party, DebtRecord record) {
     requireSource(source);
     requireTransaction(m_conn);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(tableOf(party, record)),
-                         {source.module, source.docno});
+    QVariantList params;
+    const QString where = whereSource(record, source, params);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1").arg(tableOf(party, record)) + where, params);
 }
 
 }  // namespace postings

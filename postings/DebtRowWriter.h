@@ -1,7 +1,8 @@
 #pragma once
 // The receivable or payable record of a document: a row of tb_ar_createar,
 // tb_ar_adjustar, tb_ap_createap or tb_ap_adjustap stored under the source's module
-// (apprecord) and number. Runs inside the caller's transaction.
+// (apprecord) and number, an adjustment also under its kind (doctype): a module's two
+// kinds of adjustment may share a number. Runs inside the caller's transaction.
 #include "core/Decimal.h"
 #include "core/Side.h"
 #include "postings/PostingSource.h"
@@ -46,6 +47,9 @@ struct DebtRow {
     Decimal baseVat;
     Decimal amountVat;
     QString docEffect = QStringLiteral("+");  // doc_effact: "+" raises the debt, "-" lowers it
+    QString sysVoucher;                       // sys_vou: the debt's voucher pattern ("$AR01")
+    bool postGl = false;
+    bool editGl = false;
     QString emprec;
     friend bool operator==(const DebtRow&, const DebtRow&) = default;
 };

@@ -169,9 +169,15 @@ TB& settlementLine(TB& t) {
 }
 
 // A receivable or payable increase or decrease.
+// A module keeps several kinds of adjustment (a sales return and a sales increase) under
+// numbers of their own series: the kind is part of the key.
 TB& adjustment(TB& t) {
     debtStart(t).varchar("sendno_ref", 20).varchar("taxno_ref", 20);
-    return debtEnd(debtBody(t));
+    return debtEnd(debtBody(t))
+        .varchar("doctype", 10)  // document kind within the source module
+        .notNull()
+        .def("''")
+        .key({"apprecord", "doctype", "docno"});
 }
 
 // Twins with the same columns. Each builder is finished before the next table is

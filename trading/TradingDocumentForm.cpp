@@ -36,9 +36,11 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -798,29 +800,81 @@ void TradingDocumentForm::readTotals(TradingDocument& d) const {
 
 // ---- save, delete and print -----------------------------------------------------------------
 
-bool TradingDocumentForm::AcceptDocument() {
-    if (const std::optional<DocumentFault> fault = checkTradingDocument(conn(), document())) {
-        MsgBox(fault->message, fault->warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
-        return false;
+TradingCheckContext TradingDocumentForm::checkContext() const {
+    TradingCheckContext c;
+    if (!IsAddNew()) {
+        c.storedNumber = LoadedKeyValues().value(0).toString();
+        c.storedTaxno = m_shown.taxno;
     }
-    return true;
+    c.storeRequired = documentKind().isSale() && cSaleConstant(conn()).setstore();
+    return c;
 }
 
+void TradingDocumentForm::focusField(const QString& field) {
+    const QHash<QString, QWidget*> fields{{QStringLiteral("docdate"), txtDocdate},
+                                          {QStringLiteral("docno"), txtDocno},
+                                          {QStringLiteral("taxno"), txtTaxno},
+                                          {QStringLiteral("personid"), txtPersonid},
+                                          {QStringLiteral("saleid"), txtSaleID},
+                                          {QStringLiteral("transportid"), txtTransportID},
+                                          {QStringLiteral("transport_unitid"), txtTransport_unitid}};
+    if (QWidget* w = fields.value(field); w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+}
+
+bool TradingDocumentForm::AcceptDocument() {
+    const std::optional<DocumentFault> fault = checkTradingDocument(conn(), document(), checkContext());
+    if (!fault) return true;
+    MsgBox(fault->message, fault->warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
+    focusField(fault->field);
+    return false;
+}
+
+// In the save's transaction the store checks the document again, takes its number and
+// writes it with every posting; the voucher typed in the ledger tab is staged as typed.
 QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
+    std::optional<postings::StagedVoucher> typed;
+    if (tradingSaveOpen(m_kind) && chkPostGL->isChecked() && (ledgerTab->edited() || chkEditGL->isChecked())) {
+        postings::StagedVoucher v;
+        v.book = ledgerTab->bookid();
+        v.branchid = ledgerTab->txtBranchID->text().trimmed();
+        v.description = txtDescription_GL->text().trimmed();
+        v.lines = ledgerTab->rows();
+        typed = v;
+    }
     try {
-        const TakenNumber taken = TradingDocumentStore(write.conn).save(document(), write.oldKey);
+        const TakenNumber taken =
+            TradingDocumentStore(write.conn).save(document(), write.oldKey, QString(), typed, checkContext());
+        if (taken.number != txtDocno->text()) {
+            const QSignalBlocker quiet(txtDocno);
+            txtDocno->setText(taken.number);
+        }
         return {taken.number};
     } catch (const TradingSaveRefused& refused) {
-        throw SaveRefused{refused.message};
+        throw SaveRefused{refused.message, refused.warning};
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
     }
 }
 
 bool TradingDocumentForm::AcceptDelete() {
-    MsgBox(kTradingDeleteUnavailable, MsgStyle::Information, kAppTitle);
+    QString refusal = kTradingDeleteUnavailable;
+    if (tradingSaveOpen(m_kind)) {
+        const std::optional<TradingDocument> stored =
+            TradingDocumentStore(conn()).load(m_kind, LoadedKeyValues().value(0).toString());
+        refusal = stored ? tradingDeleteRefusal(conn(), *stored) : QString();
+    }
+    if (refusal.isEmpty()) return true;
+    MsgBox(refusal, MsgStyle::Information, kAppTitle);
     return false;
 }
 
-void TradingDocumentForm::removeDocument(RecordWrite&) { throw SaveRefused{kTradingDeleteUnavailable}; }
+void TradingDocumentForm::removeDocument(RecordWrite& write) {
+    try {
+        TradingDocumentStore(write.conn).remove(m_kind, write.oldKey);
+    } catch (const TradingSaveRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}
 
 // The kind's paper form: its template chosen or read from the print settings, then the
 // file looked for. The documents' print sources are not built yet, which is told.

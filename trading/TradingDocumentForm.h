@@ -5,8 +5,9 @@
 // trading/TradingForms.h for the window). The header shows a TradingDocument read by its
 // store and maps back to one; the lines page is the kind's: the line grid of its side with
 // its totals panel, the transport page (sales) and the payment remainder buttons (cash
-// sale and cash purchase), whose boxes are the form's totals and transport boxes. Saving and deleting these
-// documents are not open yet: both are refused with a message and write nothing.
+// sale and cash purchase), whose boxes are the form's totals and transport boxes. The sales
+// kinds save and delete through the document's store in one transaction; the purchase
+// kinds are not saved yet: both are refused with a message and write nothing.
 #include "documents/TradingDocument.h"
 #include "forms/DocumentForm.h"
 #include "trading/TradingForms.h"
@@ -172,6 +173,8 @@ private:
     void findQuotation();
     void findTaxInvoice();
     void takeOverTerms(int vatType, const Decimal& vatrate, const Decimal& discount, const Decimal& discountPercent);
+    TradingCheckContext checkContext() const;
+    void focusField(const QString& field);
 
     TradingKind m_kind;
     LookupBox* m_person = nullptr;

@@ -17,6 +17,8 @@ const SourceColumns kSourceColumns[] = {
     {"tb_vat_doctax", {"doctype", nullptr}},
     {"tb_gl_trans2plm", {"app_rec", "doctype"}},
     {"tb_gl_transsub2plm", {"app_rec", "doctype"}},
+    {"tb_ar_adjustar", {"doctype", nullptr}},
+    {"tb_ap_adjustap", {"doctype", nullptr}},
 };
 
 bool sameKey(const QStringList& a, const QStringList& b) {

@@ -1,7 +1,7 @@
 // The eight trading documents as values on both engines, no widget created: the header of
 // each kind read by its number (case-blind) into typed fields, with its lines; a number
 // not on file reads as none; the stock-effect mark; the kind's search view lists the
-// document with its person's name and total; the save refuses and writes nothing.
+// document with its person's name and total; a purchase kind's save refuses and writes nothing.
 #include "documents/TradingDocument.h"
 #include "postings/TransferWriter.h"
 #include "support/CompanyDbFixture.h"
@@ -183,8 +183,9 @@ TEST_P(TradingDocumentStoreTest, EachKindsSearchListsItsDocuments) {
     }
 }
 
-TEST_P(TradingDocumentStoreTest, TheSaveIsRefusedAndWritesNothing) {
+TEST_P(TradingDocumentStoreTest, APurchaseSaveIsRefusedAndWritesNothing) {
     for (const TradingKindRow& k : tradingKinds()) {
+        if (k.isSale()) continue;
         SCOPED_TRACE(k.headerTable.toStdString());
         TradingDocument d;
         d.kind = k.kind;

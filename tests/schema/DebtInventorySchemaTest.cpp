@@ -391,8 +391,9 @@ TEST(DebtInventorySchemaOrder, ColumnsKeepTheExchangeOrder) {
                              "pricesale_level,black_list,discount_FFA,discount_FFD,discount_NSD,discount_REDATE,"))},
         {"tb_ap_createap", debt.arg(QStringLiteral("sendno"), QString())},
         {"tb_ar_createar", debt.arg(QStringLiteral("sendno"), QStringLiteral("voucherid,"))},
-        {"tb_ap_adjustap", debt.arg(QStringLiteral("sendno_ref,taxno_ref"), QString())},
-        {"tb_ar_adjustar", debt.arg(QStringLiteral("sendno_ref,taxno_ref"), QString())},
+        // The document kind, added to the key after the exchange columns.
+        {"tb_ap_adjustap", debt.arg(QStringLiteral("sendno_ref,taxno_ref"), QString()) + QStringLiteral(",doctype")},
+        {"tb_ar_adjustar", debt.arg(QStringLiteral("sendno_ref,taxno_ref"), QString()) + QStringLiteral(",doctype")},
         {"tb_ap_payment", settlement},
         {"tb_ar_receipt", settlement},
         {"tb_ap_beginterm",

@@ -268,10 +268,12 @@ TEST_P(TradingDocumentFormTest, MovesFindsAndRefreshesStoredDocuments) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
-// The save says it is not available and writes nothing: no header, no lines, the series
-// not advanced; the typed document stays on the form. The delete likewise removes nothing.
+// The save of a purchase kind says it is not available and writes nothing: no header, no
+// lines, the series not advanced; the typed document stays on the form. The delete likewise
+// removes nothing.
 TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
     for (const TradingKindRow& k : tradingKinds()) {
+        if (k.isSale()) continue;
         SCOPED_TRACE(k.headerTable.toStdString());
         numbering(k, true, QStringLiteral("A-0001"));
         TradingDocumentForm* f = open(k.kind);
@@ -304,7 +306,7 @@ TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
 // A changed document asks before it is left: Cancel keeps it, No gives it up, Yes tries the
 // save, which refuses, and the document stays.
 TEST_P(TradingDocumentFormTest, AChangedDocumentAsksBeforeItIsLeft) {
-    TradingDocumentForm* f = open(K::SalesReturn);
+    TradingDocumentForm* f = open(K::PurchaseReturn);
     type(f->txtDescription, QStringLiteral("changed"));
     ASSERT_TRUE(f->IsChanged());
 

@@ -1,13 +1,16 @@
 // The sales documents on their one form, through the real widgets on both engines: lines
 // typed into the sales grid reach the totals boxes; a stored document shows its lines,
 // totals, transport and payments and reads back as the stored value; a new customer offers
-// to price the lines again; the save still refuses and writes nothing.
+// to price the lines again; a save its checks refuse writes nothing and keeps the typed
+// document; a cash sale saves with its payments and postings and is deleted with them.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
+#include "documents/JournalVoucher.h"
 #include "documents/SalesLines.h"
 #include "forms/LineGrid.h"
 #include "session/MenuRegistry.h"
 #include "trading/PaymentRemainder.h"
+#include "trading/PaymentTabs.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
 #include "trading/TradingDocumentForm.h"
@@ -15,6 +18,7 @@
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -94,8 +98,8 @@ protected:
 
 // The cash and the credit sale open from their menus with the sales grid, the totals panel,
 // the transport page and (cash sale) the remainder buttons; a product and a quantity typed
-// for a customer with a price rule reach the totals; the save refuses and writes nothing,
-// the typed lines staying on the form.
+// for a customer with a price rule reach the totals; a save its checks refuse (no
+// accounting period holds the date) writes nothing, the typed lines staying on the form.
 TEST_P(TradingSalesFormTest, TypedLinesReachTheTotalsAndTheSaveWritesNothing) {
     for (const K kind : {K::CashSale, K::CreditSale}) {
         const TradingKindRow& k = tradingKind(kind);
@@ -142,7 +146,8 @@ TEST_P(TradingSalesFormTest, TypedLinesReachTheTotalsAndTheSaveWritesNothing) {
 
         shown.clear();
         f->cmdSave->click();
-        EXPECT_EQ(shownTexts(), QStringList{kTradingSaveUnavailable});
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("วันที่เอกสาร  [15/03/2024] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน "
+                                                           "โปรดตรวจสอบอีกครั้ง ...")});
         EXPECT_EQ(count(k.headerTable), 0);
         EXPECT_EQ(count(k.lineTable()), 0);
         EXPECT_EQ(f->txtGrandTotal->Value(), dec("237.79"));
@@ -257,6 +262,108 @@ TEST_P(TradingSalesFormTest, ANewCustomerOffersToRepriceTheLines) {
         EXPECT_EQ(f->txttotal->Value(), asks ? Decimal(191) : dec("175.5"));
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// Each sales kind typed into the real form saves in one go (a cash sale paid by a cheque, a
+// transfer and cash): its header, lines, tax row, stock movement and, by kind, cheque,
+// transfer and receivable row under its number, the series moved on and a blank document
+// opened. Shown again it is changed and saved in place, then deleted with all of them.
+TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                       "VALUES ('K1', 'saving', 'SA', 'BBL', '')"));
+    const struct {
+        K kind;
+        const char* debtTable;  // the receivable row's table; none for the cash sale
+        const char* stock;      // the movement's sign
+        const char* tax;        // the tax row's effect
+    } cases[] = {
+        {K::CashSale, nullptr, "-", "+"},
+        {K::CreditSale, "tb_ar_createar", "-", "+"},
+        {K::SalesReturn, "tb_ar_adjustar", "+", "-"},
+        {K::SalesIncrease, "tb_ar_adjustar", "-", "+"},
+    };
+    for (const auto& c : cases) {
+        const TradingKindRow& k = tradingKind(c.kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        TradingDocumentForm* f = open(c.kind);
+        ASSERT_TRUE(f);
+        const QString number = f->txtDocno->text();
+        f->cboVatType->setCurrentIndex(0);
+        f->txtvatrate->setValue(Decimal(7));
+        type(f->txtPersonid, QStringLiteral("C2"));
+        type(f->txtTaxno, QStringLiteral("INV-") + k.stockType);
+        if (c.kind == K::SalesReturn || c.kind == K::SalesIncrease) type(f->txttaxno_ref, QStringLiteral("ORG-1"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        if (line(f, 1).amount(Price).isZero()) typeCell(f, 1, Price, QStringLiteral("100"));  // notes: no price list
+        ASSERT_EQ(f->txtGrandTotal->Value(), Decimal(214))
+            << line(f, 1).amount(Quantity).toString().toStdString();  // 2 x 100 and 7% on top
+        f->chkPostGL->setChecked(false);
+        if (c.kind == K::CashSale) {
+            PaymentTabs* p = f->paymentTabs;
+            LineGrid* g = p->grd_Cheque;
+            g->setValue(1, JournalVoucher::ciBank, QStringLiteral("BBL"));
+            g->setValue(1, JournalVoucher::ciChqno, QStringLiteral("Q1"));
+            g->setValue(1, JournalVoucher::ciAmount, QVariant::fromValue(Decimal(100)));
+            g->setValue(1, JournalVoucher::ciPaid, QVariant::fromValue(Decimal(100)));
+            p->txtAcc_bookid->setText(QStringLiteral("K1"));
+            p->txtAmount->setValue(Decimal(50));
+            p->txtAmount_Convention->setValue(Decimal(0));
+            f->paymentRemainder->cmdAutoPrice[0]->click();
+            ASSERT_EQ(f->txtpay_chash->Value(), Decimal(64));
+        }
+
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_NE(f->txtDocno->text(), number);  // the series moved on
+        const auto rows = [&] {
+            QStringList out;
+            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1").arg(k.headerTable));
+            out << rowsOf(QStringLiteral("SELECT docno, productid, rowitem FROM %1").arg(k.lineTable()));
+            out << rowsOf(QStringLiteral("SELECT docno, apprecord, doctype, chqno, personid FROM tb_chq_chequetrans"));
+            out << rowsOf(QStringLiteral("SELECT docno_ref, apprecord, doctype, acc_bookid FROM tb_Sys_TransferMoney"));
+            out << rowsOf(QStringLiteral("SELECT docno_ref, doctype, taxno, effact_tax FROM tb_vat_doctax"));
+            out << rowsOf(QStringLiteral("SELECT docno, doctype, effactstock FROM tb_ic_warehouse"));
+            for (const char* debt : {"tb_ar_createar", "tb_ar_adjustar"})
+                out << rowsOf(QStringLiteral("SELECT docno, apprecord, doc_effact FROM %1").arg(QLatin1String(debt)));
+            return out;
+        };
+        QStringList expected{number + QStringLiteral("|C2|INV-%1|").arg(k.stockType), number + QStringLiteral("|P1|1")};
+        if (c.kind == K::CashSale)
+            expected << number + QStringLiteral("|SAL|SC|Q1|C2") << number + QStringLiteral("|SAL|SC|K1");
+        expected << number + QStringLiteral("|%1|INV-%1|%2").arg(k.stockType, QLatin1String(c.tax))
+                 << number + QStringLiteral("|%1|%2").arg(k.stockType, QLatin1String(c.stock));
+        if (c.debtTable) expected << number + QStringLiteral("|SAL|") + k.debtSign;
+        EXPECT_EQ(rows(), expected);
+
+        // Shown again, changed and saved in place.
+        f->cmdRefresh->click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        f->txtDescription->clear();
+        type(f->txtDescription, QStringLiteral("changed"));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        expected[0] += QStringLiteral("changed");
+        EXPECT_EQ(rows(), expected);
+
+        f->cmdRefresh->click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        answers = {MsgAnswer::Yes};
+        f->cmdDelete->click();
+        EXPECT_TRUE(rows().isEmpty()) << rows().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        f->close();
+    }
 }
 
 INSTANTIATE_DB_TEST(TradingSalesFormTest);

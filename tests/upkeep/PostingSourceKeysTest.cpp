@@ -18,6 +18,8 @@ const struct OldShape {
     {"tb_vat_doctax", {"doctype"}, {"taxno", "personid", "statustax"}},
     {"tb_gl_trans2plm", {"doctype"}, {"bookid", "docno_ref"}},
     {"tb_gl_transsub2plm", {"app_rec", "doctype"}, {"bookid", "rowitem", "docno_ref"}},
+    {"tb_ar_adjustar", {"doctype"}, {"apprecord", "docno"}},
+    {"tb_ap_adjustap", {"doctype"}, {"apprecord", "docno"}},
 };
 
 QStringList lower(QStringList names) {
@@ -116,6 +118,10 @@ TEST_P(PostingSourceKeysTest, AnOlderDatabaseGetsTheSourceColumnsAndKeys) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_trans2plm (bookid, docno, docno_ref, app_rec, doctype) "
                        "VALUES ('JV', 'V2', 'D1', 'PUR', 'PC')"));
+    // A return and an increase of one number each keep their receivable adjustment.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_adjustar (apprecord, doctype, docno) VALUES ('SAL', 'SR', 'D1'), "
+                       "('SAL', 'SI', 'D1')"));
     EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_Sys_TransferMoney (docno_ref, acc_bookid, flagstatus, "
                                              "rowitem, apprecord, doctype) VALUES ('D1', 'B1', '+', 1, 'SAL', 'SC')")),
                  SvError);

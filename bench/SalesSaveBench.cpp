@@ -1,0 +1,292 @@
+// The sales documents' store saving, showing and deleting a credit sale of 100 lines with
+// its stock movement, tax row, receivable row and staged voucher, each step against the
+// bare engine doing the same work in one transaction; then the same steps on a company
+// that already holds 100,000 credit sales of 10 lines each (small: 1,000), against the
+// empty company's figures.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "documents/SalesLines.h"
+#include "documents/TradingDocument.h"
+#include "schema/CompanySchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace bench {
+
+namespace {
+
+constexpr int kLines = 100;
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', 'customer')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('SD', 'sales')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    tx.commit();
+}
+
+TradingDocument creditSale(const QString& docno) {
+    TradingDocument d;
+    d.kind = TradingKind::CreditSale;
+    d.docno = docno;
+    d.docdate = QDate(2024, 3, 15);
+    d.taxno = QStringLiteral("T") + docno;
+    d.personid = QStringLiteral("C01");
+    d.description = QStringLiteral("benchmark");
+    d.vatrate = Decimal(7);
+    d.duedate = QDate(2024, 4, 14);
+    d.emprec = QStringLiteral("E1");
+    const LineDescriptor ld = salesLineDescriptor();
+    for (int i = 0; i < kLines; ++i) {
+        DocumentLine l = blankLine(ld);
+        l.setText(salesline::ProductCode, QStringLiteral("P%1").arg(i % 20));
+        l.setText(salesline::Name, QStringLiteral("product %1").arg(i));
+        l.setText(salesline::VatMark, QStringLiteral("V"));
+        l.setText(salesline::Store, QStringLiteral("S1"));
+        l.setText(salesline::Unit, QStringLiteral("U1"));
+        l.setAmount(salesline::Quantity, Decimal(2));
+        l.setAmount(salesline::Price, Decimal(50));
+        l.setAmount(salesline::Amount, Decimal(100));
+        l.setAmount(salesline::LineVat, Decimal(7));
+        d.lines << l;
+        d.afterDiscount += Decimal(100);
+    }
+    d.basevat = d.afterDiscount;
+    d.amountvat = d.afterDiscount * Decimal(7) / Decimal(100);
+    return d;
+}
+
+postings::StagedVoucher voucherOf(const TradingDocument& d) {
+    postings::StagedVoucher v;
+    v.book = QStringLiteral("SD");
+    v.description = d.description;
+    for (const bool debit : {true, false}) {
+        postings::VoucherLine l;
+        l.accno = debit ? QStringLiteral("1130") : QStringLiteral("4110");
+        (debit ? l.debit : l.credit) = d.grandTotal();
+        v.lines << l;
+    }
+    return v;
+}
+
+// The rows the save writes, as the engine alone inserts them in one transaction.
+void bareInsert(Connection& conn, const TradingDocument& d) {
+    Transaction tx(conn);
+    const QDate date = d.docdate;
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, taxno, personid, description, "
+                                "vatrate, afterdiscount, basevat, amountvat, postgl, editgl, emprec) "
+                                "VALUES ('B-1', ?, ?, 'TB-1', 'C01', 'bare', 7, ?, ?, ?, 1, 0, 'E1')"),
+                 {date, d.duedate, QVariant::fromValue(d.afterDiscount), QVariant::fromValue(d.basevat),
+                  QVariant::fromValue(d.amountvat)});
+    QSqlQuery line(conn.database());
+    require(line.prepare(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, vattype, "
+                                        "storeid, quantity, priceperunit, discount, total, vat, unit, rowitem) "
+                                        "VALUES ('B-1', ?, ?, 'V', 'S1', 2, 50, 0, 100, 7, 'U1', ?)")),
+            line.lastError().text());
+    QSqlQuery stock(conn.database());
+    require(stock.prepare(QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, "
+                                         "unitid, amount, costperunit, totalamount, rowitem, doctype) "
+                                         "VALUES ('B-1', ?, ?, 'S1', 'U1', 2, 50, 100, ?, 'SD')")),
+            stock.lastError().text());
+    for (int i = 0; i < d.lines.size(); ++i) {
+        for (QSqlQuery* q : {&line, &stock}) {
+            q->addBindValue(d.lines[i].text(salesline::ProductCode));
+            q->addBindValue(d.lines[i].text(salesline::Name));
+            q->addBindValue(i + 1);
+            require(q->exec(), q->lastError().text());
+        }
+    }
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, effactstock, "
+                                "doctype, emprec) VALUES ('B-1', ?, 'C01', 'bare', '-', 'SD', 'E1')"),
+                 {date});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, effact_tax, "
+                       "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
+                       "statustax, emprec) VALUES ('SAL', 'SD', 'TB-1', ?, 'B-1', '+', 'C01', 'bare', 3, "
+                       "2024, 7, ?, ?, ?, 'S', 'E1')"),
+        {date, QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat), QVariant::fromValue(d.grandTotal())});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, sendno, taxno, taxdate, "
+                                "personid, description, duedate, afterdiscount, basevat, amountvat, doc_effact, "
+                                "sys_vou, user_vou, postgl, editgl, emprec) VALUES ('SAL', 'B-1', ?, 'TB-1', 'TB-1', "
+                                "?, 'C01', 'bare', ?, ?, ?, ?, '+', '$AR01', '', 1, 0, 'E1')"),
+                 {date, date, d.duedate, QVariant::fromValue(d.afterDiscount), QVariant::fromValue(d.basevat),
+                  QVariant::fromValue(d.amountvat)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (bookid, docno, docdate, description, totalbalance, "
+                                "post_yn, commitpost, docno_ref, app_rec, doctype) VALUES ('SD', 'B-1', ?, 'bare', "
+                                "?, 0, 0, 'B-1', 'SAL', 'SD')"),
+                 {date, QVariant::fromValue(d.grandTotal())});
+    for (int i = 0; i < 2; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (bookid, docno, accno, amount, docdate, drcr, "
+                                    "rowitem, docno_ref, app_rec, doctype) VALUES ('SD', 'B-1', ?, ?, ?, ?, ?, "
+                                    "'B-1', 'SAL', 'SD')"),
+                     {i ? QStringLiteral("4110") : QStringLiteral("1130"), QVariant::fromValue(d.grandTotal()), date,
+                      i + 1, i + 1});
+    tx.commit();
+}
+
+// The same rows read back as bare queries: the header, the lines.
+void bareRead(Connection& conn) {
+    for (const char* sql : {"SELECT * FROM tb_sal_saledebit WHERE docno = 'B-1'",
+                            "SELECT * FROM tb_sal_saledebit_sub WHERE docno = 'B-1' ORDER BY rowitem"}) {
+        QSqlQuery q = conn.Query(QLatin1String(sql));
+        while (q.next()) {}
+    }
+}
+
+void bareDelete(Connection& conn) {
+    Transaction tx(conn);
+    for (const char* sql :
+         {"DELETE FROM tb_sal_saledebit_sub WHERE docno = 'B-1'", "DELETE FROM tb_ic_warehouse_sub WHERE docno = 'B-1'",
+          "DELETE FROM tb_ic_warehouse WHERE docno = 'B-1'", "DELETE FROM tb_vat_doctax WHERE docno_ref = 'B-1'",
+          "DELETE FROM tb_ar_createar WHERE docno = 'B-1'", "DELETE FROM tb_gl_transsub2plm WHERE docno_ref = 'B-1'",
+          "DELETE FROM tb_gl_trans2plm WHERE docno_ref = 'B-1'", "DELETE FROM tb_sal_saledebit WHERE docno = 'B-1'"})
+        conn.Execute(QLatin1String(sql));
+    tx.commit();
+}
+
+// Stored credit sales of 10 lines each, with their stock lines and tax rows, as a company
+// that has traded for years holds them.
+void fillCompany(Connection& conn, int documents) {
+    Transaction tx(conn);
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(documents);
+    const QString ten = QStringLiteral(
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+                            "r(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM r WHERE j < 10) ")
+                            .arg(documents);
+    const QString no = QStringLiteral("'H' || CAST(n.i AS VARCHAR(12))");
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, taxno, personid, description, postgl) ") +
+        numbers +
+        QStringLiteral("SELECT %1, '2023-06-01', 'TH' || CAST(n.i AS VARCHAR(12)), 'C01', 'old', 1 FROM n").arg(no));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, quantity, total, "
+                                "rowitem) ") +
+                 ten + QStringLiteral("SELECT %1, 'P1', 'old', 1, 10, r.j FROM n CROSS JOIN r").arg(no));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, "
+                       "amount, costperunit, totalamount, rowitem, doctype) ") +
+        ten + QStringLiteral("SELECT %1, 'P1', 'old', 'S1', 'U1', 1, 10, 10, r.j, 'SD' FROM n CROSS JOIN r").arg(no));
+    conn.Execute(QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, personid, "
+                                "statustax, amount, vat) ") +
+                 numbers +
+                 QStringLiteral("SELECT 'SAL', 'SD', 'TH' || CAST(n.i AS VARCHAR(12)), '2023-06-01', %1, 'C01', 'S', "
+                                "100, 7 FROM n")
+                     .arg(no));
+    tx.commit();
+    if (conn.engine() == DbEngine::PostgreSQL)
+        conn.Execute(
+            QStringLiteral("ANALYZE tb_sal_saledebit, tb_sal_saledebit_sub, tb_ic_warehouse_sub, tb_vat_doctax"));
+}
+
+struct Steps {
+    double save = 0, show = 0, remove = 0;
+};
+
+// The store's three steps on one new document, after a warm-up document.
+Steps storeStepsOnce(Connection& conn, const QString& number) {
+    auto saveOnce = [&](const QString& docno) {
+        const TradingDocument d = creditSale(docno);
+        Transaction tx(conn);
+        TradingDocumentStore(conn).save(d, {}, {}, voucherOf(d));
+        tx.commit();
+    };
+    auto removeOnce = [&](const QString& docno) {
+        Transaction tx(conn);
+        TradingDocumentStore(conn).remove(TradingKind::CreditSale, {docno});
+        tx.commit();
+    };
+    saveOnce(number + QStringLiteral("W"));
+    removeOnce(number + QStringLiteral("W"));
+    Steps s;
+    s.save = msOf([&] { saveOnce(number); });
+    require(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_warehouse_sub WHERE docno = ?"),
+                                  {number})) == kLines,
+            QStringLiteral("the save did not store the stock movement"));
+    std::optional<TradingDocument> shown;
+    s.show = msOf([&] { shown = TradingDocumentStore(conn).load(TradingKind::CreditSale, number); });
+    require(shown && shown->lines.size() == kLines, QStringLiteral("the document did not show its lines"));
+    s.remove = msOf([&] { removeOnce(number); });
+    require(
+        toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {number})) == 0,
+        QStringLiteral("the delete left the tax row"));
+    return s;
+}
+
+// The fastest of three documents, step by step, as the bare baselines are taken.
+Steps storeSteps(Connection& conn, const QString& number) {
+    Steps best;
+    for (int i = 0; i < 3; ++i) {
+        const Steps s = storeStepsOnce(conn, number + QString::number(i));
+        best.save = i == 0 ? s.save : std::min(best.save, s.save);
+        best.show = i == 0 ? s.show : std::min(best.show, s.show);
+        best.remove = i == 0 ? s.remove : std::min(best.remove, s.remove);
+    }
+    return best;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int documents = size == Size::Full ? 100000 : 1000;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillMasters(conn);
+    const TradingDocument sample = creditSale(QStringLiteral("B-1"));
+
+    const Steps empty = storeSteps(conn, QStringLiteral("E-1"));
+    bareInsert(conn, sample);
+    bareDelete(conn);
+    double inserts = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = msOf([&] { bareInsert(conn, sample); });
+        inserts = i == 0 ? ms : std::min(inserts, ms);
+        bareDelete(conn);
+    }
+    bareInsert(conn, sample);
+    const double reads = fastestMsOf([&] { bareRead(conn); });
+    bareDelete(conn);
+    bareInsert(conn, sample);
+    double deletes = msOf([&] { bareDelete(conn); });
+    for (int i = 0; i < 2; ++i) {
+        bareInsert(conn, sample);
+        deletes = std::min(deletes, msOf([&] { bareDelete(conn); }));
+    }
+
+    const double fill = msOf([&] { fillCompany(conn, documents); });
+    const Steps full = storeSteps(conn, QStringLiteral("F-1"));
+
+    Result r;
+    r.notes << QStringLiteral(
+                   "a credit sale of %1 lines; the filled company: %2 credit sales of 10 lines (%3 ms to "
+                   "fill)")
+                   .arg(kLines)
+                   .arg(count(documents))
+                   .arg(QString::number(fill, 'f', 0));
+    const QString filled = QStringLiteral("the same on the empty company");
+    r.figures << Figure{QStringLiteral("save"), empty.save, {{QStringLiteral("bare INSERTs of the rows"), inserts}}}
+              << Figure{QStringLiteral("show"), empty.show, {{QStringLiteral("bare reads of header and lines"), reads}}}
+              << Figure{QStringLiteral("delete"), empty.remove, {{QStringLiteral("bare DELETEs of the rows"), deletes}}}
+              << Figure{QStringLiteral("save, filled company"), full.save, {{filled, empty.save}}}
+              << Figure{QStringLiteral("show, filled company"), full.show, {{filled, empty.show}}}
+              << Figure{QStringLiteral("delete, filled company"), full.remove, {{filled, empty.remove}}};
+    return r;
+}
+
+}  // namespace
+
+Benchmark salesSaveBenchmark() {
+    return {QStringLiteral("sales-save"),
+            QStringLiteral("the sales store saving, showing and deleting a credit sale of 100 lines with its stock, "
+                           "tax, receivable and staged voucher, against bare SQL, then on a company of 100,000 sales "
+                           "(small: 1,000)"),
+            run};
+}
+
+}  // namespace bench

@@ -1,0 +1,572 @@
+// The save and delete of the four sales documents on both engines, no widget created: each
+// kind saves and reads back equal with its postings under its source; documents of other
+// kinds with the same number keep theirs; a failure in any writer leaves the database as
+// it was and the number untaken; a held cheque, a posted voucher or a document drawn into
+// a billing note freezes the document, also when another workstation acted after it was
+// read; two workstations saving at once get distinct numbers.
+#include "core/SvError.h"
+#include "documents/CashPayment.h"
+#include "documents/DeclaredPostings.h"
+#include "documents/JournalVoucher.h"
+#include "documents/SalesLines.h"
+#include "documents/TradingDocument.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QSqlQuery>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using K = TradingKind;
+using postings::PostingSource;
+using J = JournalVoucher;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+const K kSales[] = {K::CashSale, K::CreditSale, K::SalesReturn, K::SalesIncrease};
+
+class SalesDocumentStoreTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P01', ?)"), {u8("ลูกค้า")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
+        for (const char* book : {"SC", "SD", "SR", "SI"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'sales')"),
+                         {QLatin1String(book)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                           "VALUES ('B1', 'saving', 'S', 'BBL', '')"));
+    }
+
+    // A document of the kind: two goods lines of 200 and 100 with 7% VAT on top; a cash
+    // sale is paid by cash, a transfer and a cheque.
+    static TradingDocument sale(K kind, const QString& docno) {
+        TradingDocument d;
+        d.kind = kind;
+        d.docno = docno;
+        d.docdate = QDate(2024, 3, 15);
+        d.taxno = d.row().stockType + QLatin1Char('-') + docno;
+        d.personid = QStringLiteral("P01");
+        d.description = u8("ขาย ") + docno;
+        d.vatrate = Decimal(7);
+        d.afterDiscount = Decimal(300);
+        d.basevat = Decimal(300);
+        d.amountvat = Decimal(21);
+        d.duedate = QDate(2024, 4, 14);
+        d.creditTerm = 30;
+        d.emprec = QStringLiteral("E1");
+        if (d.row().terms == TradingTerms::Adjustment) {
+            d.taxnoRef = QStringLiteral("INV-1");
+            d.taxdateRef = QDate(2024, 2, 1);
+            d.taxvalueRef = Decimal(1000);
+        }
+        const LineDescriptor ld = salesLineDescriptor();
+        for (const char* total : {"200", "100"}) {
+            DocumentLine l = blankLine(ld);
+            l.setText(salesline::ProductCode, QStringLiteral("G1"));
+            l.setText(salesline::Name, u8("สินค้า ") + QLatin1String(total));
+            l.setText(salesline::VatMark, QStringLiteral("V"));
+            l.setText(salesline::Store, QStringLiteral("S1"));
+            l.setText(salesline::Unit, QStringLiteral("U1"));
+            l.setAmount(salesline::Quantity, Decimal(1));
+            l.setAmount(salesline::Price, money(total));
+            l.setAmount(salesline::Amount, money(total));
+            l.setAmount(salesline::LineVat, money(total) * Decimal(7) / Decimal(100));
+            d.lines << l;
+        }
+        if (kind == K::CashSale) {
+            d.payCash = Decimal(121);
+            d.payTransfer = Decimal(100);
+            d.transferBookId = QStringLiteral("B1");
+            d.transferFee = Decimal(15);
+            d.feeBySeller = true;
+            d.payCheque = Decimal(100);
+            DocumentLine c = blankLine(J::descriptor(J::ChequesIn));
+            c.setText(J::ciBank, QStringLiteral("BBL"));
+            c.setText(J::ciChqno, QStringLiteral("C-") + docno);
+            c.setDate(J::ciDate, QDate(2024, 3, 20));
+            c.setAmount(J::ciAmount, Decimal(100));
+            c.setAmount(J::ciRemain, Decimal(100));
+            c.setAmount(J::ciPaid, Decimal(100));
+            d.cheques << c;
+        }
+        return d;
+    }
+
+    // A voucher in the kind's own book.
+    static postings::StagedVoucher voucher(K kind, const char* amount = "321") {
+        postings::StagedVoucher v;
+        v.book = tradingKind(kind).stockType;
+        v.description = QStringLiteral("sale");
+        for (const bool debit : {true, false}) {
+            postings::VoucherLine l;
+            l.accno = debit ? QStringLiteral("1130") : QStringLiteral("4110");
+            (debit ? l.debit : l.credit) = money(amount);
+            v.lines << l;
+        }
+        return v;
+    }
+
+    TakenNumber save(const TradingDocument& d, const QString& stored = QString(),
+                     std::optional<std::optional<postings::StagedVoucher>> v = std::nullopt,
+                     const QString& proposed = QString()) {
+        if (!v) v = voucher(d.kind);
+        Transaction tx(conn);
+        try {
+            const TakenNumber n = TradingDocumentStore(conn).save(
+                d, stored.isEmpty() ? QVariantList() : QVariantList{stored}, proposed, *v);
+            tx.commit();
+            return n;
+        } catch (const NumberRefused& r) {
+            throw std::runtime_error("number refused: " + r.message.toStdString());
+        } catch (const TradingSaveRefused& r) {
+            if (reportRefusals) ADD_FAILURE() << "refused: " << r.message.toStdString();
+            throw;
+        }
+    }
+
+    bool reportRefusals = true;
+
+    void remove(K kind, const QString& docno) {
+        Transaction tx(conn);
+        TradingDocumentStore(conn).remove(kind, {docno});
+        tx.commit();
+    }
+
+    // Everything stored for a document: header, lines and each writer's rows by its source.
+    QStringList stored(K kind, const QString& docno) {
+        const TradingKindRow& k = tradingKind(kind);
+        const PostingSource s{postings::module::Sales, k.stockType, docno, QString()};
+        QStringList out;
+        out << rowsOf(
+            QStringLiteral("SELECT docno, taxno, description, postgl FROM %1 WHERE docno = ?").arg(k.headerTable),
+            {docno});
+        out << rowsOf(QStringLiteral("SELECT productid, productname, total, rowitem FROM %1 WHERE docno = ? ORDER BY "
+                                     "rowitem")
+                          .arg(k.lineTable()),
+                      {docno});
+        for (const postings::TaxRow& t : postings::TaxRowWriter(conn).find(s))
+            out << QStringLiteral("tax %1 %2 %3 %4").arg(t.taxno, t.effect, t.amount.toString(2), t.vat.toString(2));
+        if (!k.debtTable.isEmpty()) {
+            const auto record =
+                k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
+            if (const auto r = postings::DebtRowWriter(conn).find(s, Side::Sales, record))
+                out << QStringLiteral("debt %1 %2 %3 %4")
+                           .arg(r->docEffect, r->sysVoucher, r->taxnoRef, r->afterDiscount.toString(2));
+        }
+        if (const auto m = postings::StockMovementWriter(conn).find(s))
+            out << QStringLiteral("stock %1 %2")
+                       .arg(m->effect == postings::StockEffect::In ? QStringLiteral("+") : QStringLiteral("-"))
+                       .arg(m->lines.size());
+        for (const postings::StagedVoucher& v : postings::StagedVoucherWriter(conn).find(s))
+            out << QStringLiteral("voucher %1 %2 %3").arg(v.book, v.docno).arg(v.lines.size());
+        for (const postings::TransferRow& t : postings::TransferWriter(conn).find(s))
+            out << QStringLiteral("transfer %1 %2 %3").arg(t.bankBook, t.amount.toString(2), t.fee.toString(2));
+        for (const postings::ChequeRow& c : postings::ChequeWriter(conn).find(s))
+            out << QStringLiteral("cheque %1 %2 %3").arg(c.chqno, c.bankid, c.amount.toString(2));
+        return out;
+    }
+
+    int count(const QString& table) {
+        return int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+    }
+
+    QStringList everything(const QString& docno) {
+        QStringList out;
+        for (K kind : kSales) out << stored(kind, docno);
+        return out;
+    }
+
+    QString proposal(K kind) {
+        TradingDocument d;
+        d.kind = kind;
+        return DocumentNumbering(conn).proposal(d.numberSource());
+    }
+
+    // A statement on the table fails from now on, until healed.
+    void breakTable(const QString& table) {
+        if (isPg()) {
+            conn.Execute(
+                QStringLiteral("CREATE OR REPLACE FUNCTION injected_failure() RETURNS trigger AS $$ BEGIN "
+                               "RAISE EXCEPTION 'injected'; END $$ LANGUAGE plpgsql"));
+            conn.Execute(QStringLiteral("CREATE TRIGGER injected BEFORE INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW "
+                                        "EXECUTE FUNCTION injected_failure()")
+                             .arg(table));
+        } else {
+            for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+                conn.Execute(QStringLiteral("CREATE TRIGGER injected_%1 BEFORE %1 ON %2 BEGIN SELECT "
+                                            "RAISE(ABORT, 'injected'); END")
+                                 .arg(QLatin1String(event), table));
+        }
+    }
+    void healTable(const QString& table) {
+        if (isPg()) {
+            conn.Execute(QStringLiteral("DROP TRIGGER injected ON %1").arg(table));
+        } else {
+            for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+                conn.Execute(QStringLiteral("DROP TRIGGER injected_%1").arg(QLatin1String(event)));
+        }
+    }
+};
+
+// Each kind saves, reads back equal and keeps its postings; a change under a new number
+// moves every row to it.
+TEST_P(SalesDocumentStoreTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
+    const struct {
+        K kind;
+        QStringList postings;
+    } cases[] = {
+        {K::CashSale,
+         {"tax SC-A-1 + 300.00 21.00", "stock - 2", "voucher SC A-1 2", "transfer B1 100.00 15.00",
+          "cheque C-A-1 BBL 100.00"}},
+        {K::CreditSale, {"tax SD-A-1 + 300.00 21.00", "debt + $AR01  300.00", "stock - 2", "voucher SD A-1 2"}},
+        {K::SalesReturn, {"tax SR-A-1 - 300.00 21.00", "debt - $AR03 INV-1 300.00", "stock + 2", "voucher SR A-1 2"}},
+        {K::SalesIncrease, {"tax SI-A-1 + 300.00 21.00", "debt + $AR01 INV-1 300.00", "stock - 2", "voucher SI A-1 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(tradingKind(c.kind).headerTable.toStdString());
+        const TradingDocument d = sale(c.kind, QStringLiteral("A-1"));
+        EXPECT_EQ(save(d).number, QStringLiteral("A-1"));
+        const QStringList rows = stored(c.kind, QStringLiteral("A-1"));
+        ASSERT_GE(rows.size(), 3);
+        EXPECT_EQ(rows.mid(3), c.postings);
+
+        const std::optional<TradingDocument> back = TradingDocumentStore(conn).load(c.kind, QStringLiteral("A-1"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->docdate, d.docdate);
+        EXPECT_EQ(back->taxno, d.taxno);
+        EXPECT_EQ(back->personid, d.personid);
+        EXPECT_EQ(back->description, d.description);
+        EXPECT_EQ(back->grandTotal(), d.grandTotal());
+        EXPECT_EQ(back->taxnoRef, d.taxnoRef);
+        EXPECT_EQ(back->duedate, d.row().terms == TradingTerms::Cash ? QDate() : d.duedate);
+        EXPECT_EQ(back->payCash, d.payCash);
+        EXPECT_EQ(back->transferBookId, d.transferBookId);
+        EXPECT_EQ(back->transferFee, d.transferFee);
+        EXPECT_EQ(back->feeBySeller, d.feeBySeller);
+        EXPECT_EQ(back->cheques.size(), d.cheques.size());
+        ASSERT_EQ(back->lines.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            for (int col = 0; col < salesline::ColumnCount; ++col)
+                EXPECT_EQ(back->lines[i].values[col].toString(), d.lines[i].values[col].toString()) << i << "/" << col;
+
+        // Changed and renumbered: nothing stays under the old number.
+        TradingDocument changed = *back;
+        changed.docno = QStringLiteral("A-2");
+        changed.description = QStringLiteral("changed");
+        changed.lines.removeLast();
+        if (c.kind == K::CashSale) changed.cheques.first().setText(J::ciChqno, QStringLiteral("C-A-2"));
+        save(changed, QStringLiteral("A-1"));
+        EXPECT_TRUE(stored(c.kind, QStringLiteral("A-1")).isEmpty())
+            << stored(c.kind, QStringLiteral("A-1")).join(';').toStdString();
+        const QStringList moved = stored(c.kind, QStringLiteral("A-2"));
+        ASSERT_GE(moved.size(), 2);
+        EXPECT_EQ(moved[0], QStringLiteral("A-2|%1|changed|1").arg(d.taxno));
+        EXPECT_EQ(moved.filter(QStringLiteral("stock ")),
+                  QStringList{QStringLiteral("stock %1 1").arg(tradingKind(c.kind).stockSign)});
+    }
+}
+
+// A service document and a note marked as not affecting stock keep no movement; a credit
+// sale of services no tax row; a document that does not post no voucher.
+TEST_P(SalesDocumentStoreTest, WhatADocumentDoesNotCallForIsNotKept) {
+    TradingDocument services = sale(K::CreditSale, QStringLiteral("B-1"));
+    services.productType = 1;
+    save(services);
+    TradingDocument noStock = sale(K::SalesReturn, QStringLiteral("B-1"));
+    noStock.affectsStock = false;
+    noStock.postGl = false;
+    save(noStock, QString(), std::optional<postings::StagedVoucher>());
+    EXPECT_EQ(stored(K::CreditSale, QStringLiteral("B-1")).mid(3),
+              (QStringList{"debt + $AR01  300.00", "voucher SD B-1 2"}));
+    EXPECT_EQ(stored(K::SalesReturn, QStringLiteral("B-1")).mid(3),
+              (QStringList{"tax SR-B-1 - 300.00 21.00", "debt - $AR03 INV-1 300.00"}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT effactstock FROM tb_sal_salereturn")), QStringList{"N"});
+}
+
+// Four kinds under one number: saving one again and deleting another leaves the rows of
+// the others as they were.
+TEST_P(SalesDocumentStoreTest, OtherKindsWithTheSameNumberKeepTheirPostings) {
+    for (K kind : kSales) save(sale(kind, QStringLiteral("X-1")));
+    const QStringList cash = stored(K::CashSale, QStringLiteral("X-1"));
+    const QStringList credit = stored(K::CreditSale, QStringLiteral("X-1"));
+    EXPECT_EQ(cash.size(), 8);
+    EXPECT_EQ(credit.size(), 7);
+
+    TradingDocument ret = sale(K::SalesReturn, QStringLiteral("X-1"));
+    ret.affectsStock = false;
+    ret.taxno = QStringLiteral("SR-X-1b");
+    save(ret, QStringLiteral("X-1"));
+    remove(K::SalesIncrease, QStringLiteral("X-1"));
+
+    EXPECT_EQ(stored(K::CashSale, QStringLiteral("X-1")), cash);
+    EXPECT_EQ(stored(K::CreditSale, QStringLiteral("X-1")), credit);
+    EXPECT_TRUE(stored(K::SalesIncrease, QStringLiteral("X-1")).isEmpty());
+    EXPECT_EQ(stored(K::SalesReturn, QStringLiteral("X-1")).mid(3),
+              (QStringList{"tax SR-X-1b - 300.00 21.00", "debt - $AR03 INV-1 300.00", "voucher SR X-1 2"}));
+
+    // The delete of the others removes their rows and only theirs.
+    for (K kind : {K::CashSale, K::CreditSale}) remove(kind, QStringLiteral("X-1"));
+    EXPECT_EQ(everything(QStringLiteral("X-1")).size(), 6);
+    remove(K::SalesReturn, QStringLiteral("X-1"));
+    EXPECT_TRUE(everything(QStringLiteral("X-1")).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tb_vat_doctax")) + count(QStringLiteral("tb_ar_adjustar")) +
+                  count(QStringLiteral("tb_ar_createar")) + count(QStringLiteral("tb_ic_warehouse_sub")) +
+                  count(QStringLiteral("tb_gl_transsub2plm")) + count(QStringLiteral("tb_chq_chequetrans")) +
+                  count(QStringLiteral("tb_Sys_TransferMoney")),
+              0);
+}
+
+// A failure in any step rolls the whole save back: a stored document keeps what it had,
+// a new one leaves nothing and its number is not taken.
+TEST_P(SalesDocumentStoreTest, AFailureInAnyWriterRollsBackTheWholeDocument) {
+    const struct {
+        K kind;
+        const char* table;
+    } cases[] = {
+        {K::CreditSale, "tb_sal_saledebit"},   {K::CreditSale, "tb_sal_saledebit_sub"},
+        {K::CashSale, "tb_Sys_TransferMoney"}, {K::CashSale, "tb_chq_chequetrans"},
+        {K::SalesReturn, "tb_vat_doctax"},     {K::CreditSale, "tb_ar_createar"},
+        {K::SalesIncrease, "tb_ar_adjustar"},  {K::SalesReturn, "tb_ic_warehouse_sub"},
+        {K::CashSale, "tb_gl_transsub2plm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QLatin1String(c.table);
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1 WHERE id = ?"),
+                     {seriesId(tradingKind(c.kind).series)});
+        const QString one = proposal(c.kind);
+        const TradingDocument first = sale(c.kind, one);
+        save(first, QString(), std::nullopt, one);
+        const QString two = proposal(c.kind);
+        ASSERT_NE(two, one);
+        const QStringList before = everything(one);
+        TradingDocument changed = first;
+        changed.description = QStringLiteral("changed");
+        TradingDocument next = sale(c.kind, two);
+
+        breakTable(table);
+        EXPECT_THROW(save(changed, one), std::exception);
+        EXPECT_THROW(save(next, QString(), std::nullopt, two), std::exception);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        healTable(table);
+
+        EXPECT_EQ(everything(one), before);
+        EXPECT_TRUE(everything(two).isEmpty());
+        EXPECT_EQ(proposal(c.kind), two);
+        remove(c.kind, one);
+    }
+}
+
+// What freezes a stored document, each also when another workstation acted after the
+// document was read: the save and the delete are refused and nothing changes.
+TEST_P(SalesDocumentStoreTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
+    reportRefusals = false;
+    const struct {
+        const char* name;
+        K kind;
+        const char* act;  // run by another connection after the document is read
+        const char* edit;
+        const char* del;
+    } cases[] = {
+        {"cheque deposited", K::CashSale, "UPDATE tb_chq_chequetrans SET depositchq = 'Y'",
+         "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", "ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {"cheque cleared", K::CashSale,
+         "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, rowitem) VALUES ('R1', 'P', 'C-F-1', "
+         "'BBL', 1)",
+         "ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", "ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {"voucher posted", K::CreditSale,
+         "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('SAL', 'SD', 'F-1', 1)",
+         "เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", "เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {"drawn into a billing note", K::SalesReturn,
+         "INSERT INTO tb_ar_bill_sub (docno, docno_ref, rowitem) VALUES ('BL1', 'F-1', 1)",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. "},
+        {"period locked", K::SalesIncrease, "UPDATE tb_gl_periodsub SET gllock = 1",
+         "ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..",
+         "ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        save(sale(c.kind, QStringLiteral("F-1")));
+        std::optional<TradingDocument> shown = TradingDocumentStore(conn).load(c.kind, QStringLiteral("F-1"));
+        ASSERT_TRUE(shown);
+        shown->description = QStringLiteral("changed");
+        {
+            Connection other;
+            ASSERT_TRUE(other.Open(connectionText()));
+            other.Execute(QString::fromUtf8(c.act));
+        }
+        const QStringList before = stored(c.kind, QStringLiteral("F-1"));
+        for (const bool deleting : {false, true}) {
+            try {
+                if (deleting)
+                    remove(c.kind, QStringLiteral("F-1"));
+                else
+                    save(*shown, QStringLiteral("F-1"));
+                ADD_FAILURE() << (deleting ? "deleted" : "saved");
+            } catch (const TradingSaveRefused& r) {
+                EXPECT_EQ(r.message, u8(deleting ? c.del : c.edit));
+            }
+            EXPECT_EQ(conn.TransactionLevel(), 0);
+            EXPECT_EQ(stored(c.kind, QStringLiteral("F-1")), before);
+        }
+        for (const char* heal :
+             {"UPDATE tb_chq_chequetrans SET depositchq = 'N'", "DELETE FROM tb_chq_chequeresult_sub",
+              "DELETE FROM tb_gl_trans", "DELETE FROM tb_ar_bill_sub", "UPDATE tb_gl_periodsub SET gllock = 0"})
+            conn.Execute(QLatin1String(heal));
+        remove(c.kind, QStringLiteral("F-1"));
+        EXPECT_TRUE(stored(c.kind, QStringLiteral("F-1")).isEmpty());
+    }
+}
+
+// The rules a new document breaks come first, one at a time, and nothing is written.
+TEST_P(SalesDocumentStoreTest, TheChecksRefuseBeforeAnythingIsWritten) {
+    save(sale(K::CashSale, QStringLiteral("Z-1")));
+    reportRefusals = false;
+    const struct {
+        const char* name;
+        K kind;
+        std::function<void(TradingDocument&)> change;
+        QString message;
+    } cases[] = {
+        {"date outside the periods", K::CreditSale, [](TradingDocument& d) { d.docdate = QDate(2025, 1, 2); },
+         u8("วันที่เอกสาร  [02/01/2025] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...")},
+        {"no tax number", K::CreditSale, [](TradingDocument& d) { d.taxno.clear(); }, u8("ไม่มีการบันทึก เลขที่ใบกำกับ")},
+        {"unknown debtor", K::SalesReturn, [](TradingDocument& d) { d.personid = QStringLiteral("P99"); },
+         u8("ไม่พบ รหัสลูกหนี้ [P99]")},
+        {"unknown unit", K::CreditSale,
+         [](TradingDocument& d) { d.lines[1].setText(salesline::Unit, QStringLiteral("U9")); },
+         u8("ไม่พบ รหัสหน่วยนับ [U9]")},
+        {"payments short by a satang", K::CashSale, [](TradingDocument& d) { d.payCash = money("120.99"); },
+         cashpayment::kPaymentsDiffer},
+        {"tax invoice already held", K::CreditSale, [](TradingDocument& d) { d.taxno = QStringLiteral("SC-Z-1"); },
+         u8("เลขที่ใบกำกับ SC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},
+        {"a cheque on two lines", K::CashSale,
+         [](TradingDocument& d) {
+             d.cheques << d.cheques[0];
+             d.cheques[0].setAmount(J::ciPaid, Decimal(50));
+             d.cheques[1].setAmount(J::ciPaid, Decimal(50));
+         },
+         u8("รายการเช็ครับ ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ ")},
+        {"cheque already held", K::CashSale,
+         [](TradingDocument& d) { d.cheques[0].setText(J::ciChqno, QStringLiteral("C-Z-1")); },
+         u8("รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\nC-Z-1/BBL")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TradingDocument d = sale(c.kind, QStringLiteral("Z-2"));
+        c.change(d);
+        const std::optional<DocumentFault> f = checkTradingDocument(conn, d);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message, c.message);
+        EXPECT_THROW(save(d), TradingSaveRefused);
+        EXPECT_TRUE(everything(QStringLiteral("Z-2")).isEmpty());
+    }
+    // A voucher that does not balance, or a row with both sides, is refused.
+    for (const char* amount : {"320.99", "321"}) {
+        postings::StagedVoucher v = voucher(K::CreditSale, amount);
+        if (QLatin1String(amount) == QLatin1String("321"))
+            v.lines[0].credit = Decimal(1);
+        else
+            v.lines[1].credit = money("321");
+        EXPECT_THROW(save(sale(K::CreditSale, QStringLiteral("Z-3")), QString(), v), TradingSaveRefused);
+    }
+    EXPECT_TRUE(everything(QStringLiteral("Z-3")).isEmpty());
+}
+
+// Sales taken from a quotation deliver no more than it holds, counting a sale another
+// workstation saved after this one was typed; a stored sale's own lines do not count
+// against it when it is saved again.
+TEST_P(SalesDocumentStoreTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_quotation (docno, iscancel) VALUES ('Q1', 0)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_quotation_sub (docno, productid, productname, quantity, rowitem) "
+                       "VALUES ('Q1', 'G1', 'g', 2, 1), ('Q1', 'G1', 'g', 1, 2)"));
+    auto fromQuotation = [](K kind, const QString& docno, int lines) {
+        TradingDocument d = sale(kind, docno);
+        d.docnoRef = QStringLiteral("Q1");
+        d.lines.resize(lines);
+        d.afterDiscount = d.basevat = lines == 1 ? Decimal(200) : Decimal(300);
+        d.amountvat = lines == 1 ? Decimal(14) : Decimal(21);
+        if (kind == K::CashSale) d.payCash = d.grandTotal() - d.payCheque - d.payTransfer;
+        return d;
+    };
+    const TradingDocument first = fromQuotation(K::CreditSale, QStringLiteral("Q-1"), 2);  // 2 of the 3
+    const TradingDocument typed = fromQuotation(K::CashSale, QStringLiteral("Q-2"), 2);
+    ASSERT_FALSE(checkTradingDocument(conn, typed).has_value());
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
+        TradingDocumentStore(other).save(first, {}, {}, voucher(K::CreditSale));
+        tx.commit();
+    }
+    reportRefusals = false;
+    try {
+        save(typed);
+        ADD_FAILURE() << "saved";
+    } catch (const TradingSaveRefused& r) {
+        EXPECT_EQ(r.message, u8("สินค้า [G1] เกินจำนวนคงเหลือของใบเสนอราคา Q1\r\nคงเหลือ 1.00 โปรดตรวจสอบอีกครั้ง.."));
+    }
+    EXPECT_TRUE(stored(K::CashSale, QStringLiteral("Q-2")).isEmpty());
+    reportRefusals = true;
+    save(fromQuotation(K::CashSale, QStringLiteral("Q-2"), 1));  // what is left: 1
+    TradingDocument again = first;
+    again.description = QStringLiteral("again");
+    save(again, QStringLiteral("Q-1"));
+    EXPECT_EQ(stored(K::CreditSale, QStringLiteral("Q-1")).value(0), QStringLiteral("Q-1|SD-Q-1|again|1"));
+}
+
+// Two workstations saving the same kind at once take distinct numbers.
+TEST_P(SalesDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
+    if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1 WHERE id = ?"),
+                 {seriesId(tradingKind(K::CreditSale).series)});
+    const QString proposed = proposal(K::CreditSale);
+    std::atomic<int> failures{0};
+    QStringList taken[2];
+    auto run = [&](int i) {
+        Connection c;
+        if (!c.Open(connectionText())) {
+            ++failures;
+            return;
+        }
+        for (int n = 0; n < 5; ++n) {
+            try {
+                TradingDocument d = sale(K::CreditSale, proposed);
+                d.taxno = QStringLiteral("T%1-%2").arg(i).arg(n);
+                Transaction tx(c);
+                taken[i] << TradingDocumentStore(c).save(d, {}, proposed, voucher(K::CreditSale)).number;
+                tx.commit();
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    QStringList all = taken[0] + taken[1];
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 10);
+    EXPECT_EQ(count(QStringLiteral("tb_sal_saledebit")), 10);
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(SalesDocumentStoreTest);
