@@ -11,6 +11,7 @@
 #include "documents/PostedState.h"
 #include "documents/PurchaseLines.h"
 #include "documents/SalesLines.h"
+#include "documents/SalesReferences.h"
 #include "documents/TradingVoucher.h"
 #include "postings/TransferWriter.h"
 
@@ -178,10 +179,7 @@ bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
 
 // A credit sale, a return or an increase that a billing note or a receipt lists.
 bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& number) {
-    if (doc.row().terms == TradingTerms::Cash || number.trimmed().isEmpty()) return false;
-    return toInteger(conn.Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM tb_ar_bill_sub WHERE docno_ref = ?) + "
-                                                "(SELECT COUNT(*) FROM tb_ar_receipt_sub WHERE docno_ref = ?)"),
-                                 {number.trimmed(), number.trimmed()})) > 0;
+    return doc.row().terms != TradingTerms::Cash && salesref::referencedByReceivables(conn, number);
 }
 
 QString drawnMessage(const QString& docno) {
@@ -200,51 +198,6 @@ bool voucherPosted(Connection& conn, const postings::PostingSource& source) {
     while (q.next())
         if (toInteger(q.value(0)) != 0) return true;
     return false;
-}
-
-// A cash or credit sale taken from a quotation may deliver no more of a product than the
-// quotation holds less what the other stored sales from it delivered. Inside a save the
-// quotation's row is locked, so two workstations' sales from it are counted one after the
-// other. The refusal names the product and what is left of it.
-QString quotationExceeded(Connection& conn, const TradingDocument& doc, const QString& storedNumber) {
-    const QString quotation = doc.docnoRef.trimmed();
-    if (doc.row().terms == TradingTerms::Adjustment || quotation.isEmpty()) return QString();
-    if (conn.TransactionLevel() > 0)
-        conn.Query(
-            QStringLiteral("SELECT docno FROM tb_sal_quotation WHERE docno = ?%1").arg(conn.dialect().lockRowsClause()),
-            {quotation});
-    QHash<QString, Decimal> wanted;
-    QStringList order;
-    for (const DocumentLine& l : doc.lines) {
-        const QString product = l.text(salesline::ProductCode).trimmed();
-        if (product.isEmpty() || l.text(salesline::Name).trimmed().isEmpty()) continue;
-        if (!wanted.contains(product)) order << product;
-        wanted[product] += l.amount(salesline::Quantity);
-    }
-    const QString own = doc.row().headerTable;
-    for (const QString& product : order) {
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(SUM(quantity), 0) FROM tb_sal_quotation_sub WHERE "
-                                                "docno = ? AND productid = ?"),
-                                 {quotation, product});
-        if (!q.next()) continue;
-        const Decimal ordered = decimalFromDb(q.value(0));
-        Decimal sold;
-        for (const QString& table : {QStringLiteral("tb_sal_salecash"), QStringLiteral("tb_sal_saledebit")}) {
-            // The document's own stored lines are replaced by the ones being saved.
-            const bool mine = table == own && !storedNumber.trimmed().isEmpty();
-            QSqlQuery s = conn.Query(
-                QStringLiteral("SELECT COALESCE(SUM(l.quantity), 0) FROM %1_sub l INNER JOIN %1 h "
-                               "ON h.docno = l.docno WHERE h.docno_ref = ? AND l.productid = ?%2")
-                    .arg(table, mine ? QStringLiteral(" AND h.docno <> ?") : QString()),
-                mine ? QVariantList{quotation, product, storedNumber.trimmed()} : QVariantList{quotation, product});
-            if (s.next()) sold += decimalFromDb(s.value(0));
-        }
-        const Decimal left = ordered - sold;
-        if (ordered.isZero() || wanted.value(product) <= left) continue;
-        return QStringLiteral("สินค้า [%1] เกินจำนวนคงเหลือของใบเสนอราคา %2\r\nคงเหลือ %3 โปรดตรวจสอบอีกครั้ง..")
-            .arg(product, quotation, (left.isNegative() ? Decimal() : left).format(2));
-    }
-    return QString();
 }
 
 // The document with the cheques it holds on the form and those stored under its number:
@@ -530,7 +483,8 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
                 return f;
             }
         }
-    if (const QString m = quotationExceeded(conn, doc, context.storedNumber); !m.isEmpty()) return fault(m);
+    if (const auto excess = salesref::quotationExcess(conn, doc, context.storedNumber))
+        return fault(salesref::quotationExcessMessage(*excess, doc.docnoRef));
     if (cash) {
         const QString book = doc.transferBookId.trimmed();
         if ((!doc.payTransfer.isZero() && book.isEmpty()) || !codeOnFile(conn, CodeKind::BankBook, book))

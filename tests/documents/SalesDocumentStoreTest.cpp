@@ -520,7 +520,7 @@ TEST_P(SalesDocumentStoreTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
         save(typed);
         ADD_FAILURE() << "saved";
     } catch (const TradingSaveRefused& r) {
-        EXPECT_EQ(r.message, u8("สินค้า [G1] เกินจำนวนคงเหลือของใบเสนอราคา Q1\r\nคงเหลือ 1.00 โปรดตรวจสอบอีกครั้ง.."));
+        EXPECT_EQ(r.message, u8("สินค้า G1 เกินจำนวนคงเหลือของใบเสนอราคา Q1\r\nคงเหลือ 1.00 ขาย 2.00 .."));
     }
     EXPECT_TRUE(stored(K::CashSale, QStringLiteral("Q-2")).isEmpty());
     reportRefusals = true;
