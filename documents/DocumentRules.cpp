@@ -34,8 +34,8 @@ void excludeOwn(QString& sql, QVariantList& params, const QString& column, const
 
 QStringList rowsOf(Connection& conn, const QString& sql, const QVariantList& params) {
     QStringList items;
-    QSqlQuery q = conn.Query(sql, params);
-    while (q.next()) items << textFromDb(q.value(0));
+    ReusedQuery q = conn.QueryReused(sql, params);
+    while (q->next()) items << textFromDb(q->value(0));
     return items;
 }
 

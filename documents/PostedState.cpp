@@ -11,9 +11,9 @@ bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVar
     if (conn.TransactionLevel() == 0) throw std::logic_error("the posted state is asked inside the transaction");
     QStringList where;
     for (const QString& k : header.keyColumns) where << k + QStringLiteral(" = ?");
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3%4")
-                                 .arg(header.frozenColumn, header.table, where.join(QStringLiteral(" AND ")),
-                                      conn.dialect().lockRowsClause()),
-                             key);
-    return q.next() && toInteger(q.value(0)) != 0;
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3%4")
+                                         .arg(header.frozenColumn, header.table, where.join(QStringLiteral(" AND ")),
+                                              conn.dialect().lockRowsClause()),
+                                     key);
+    return q->next() && toInteger(q->value(0)) != 0;
 }

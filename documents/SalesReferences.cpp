@@ -33,7 +33,7 @@ QHash<QString, Decimal> soldOf(Connection& conn, const QString& quotation, const
         QStringLiteral("SELECT h.doctype, h.docno, s.productid, s.quantity\n"
                        "FROM v_sal_aunion_sale h\n"
                        "  INNER JOIN v_sal_aunion_sale_sub s ON h.doctype = s.doctype AND h.docno = s.docno\n"
-                       "WHERE UPPER(h.docno_ref) = UPPER(?)"),
+                       "WHERE h.docno_ref = ?"),
         {quotation});
     QHash<QString, Decimal> sold;
     while (q.next()) {
@@ -54,7 +54,7 @@ QVector<QuotationLine> quotationLines(Connection& conn, const QString& number) {
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT productid, productname, vattype, unit, desc_1, desc_2, desc_3, desc_4, desc_5,\n"
                        "  quantity, priceperunit, discount\n"
-                       "FROM tb_sal_quotation_sub WHERE UPPER(docno) = UPPER(?) ORDER BY rowitem"),
+                       "FROM tb_sal_quotation_sub WHERE docno = ? ORDER BY rowitem"),
         {number});
     const LineDescriptor d = salesLineDescriptor();
     QVector<QuotationLine> lines;
@@ -98,8 +98,8 @@ CodeSearch quotationSearch() {
 }
 
 bool quotationRetrievable(Connection& conn, const QString& number) {
-    const QVariant cancelled = conn.Scalar(
-        QStringLiteral("SELECT COALESCE(iscancel, 0) FROM tb_sal_quotation WHERE UPPER(docno) = UPPER(?)"), {number});
+    const QVariant cancelled =
+        conn.Scalar(QStringLiteral("SELECT COALESCE(iscancel, 0) FROM tb_sal_quotation WHERE docno = ?"), {number});
     if (!cancelled.isValid() || toInteger(cancelled) != 0) return false;
     const QVector<QuotationLine> lines = quotationLines(conn, number);
     const QHash<QString, bool> open = openProducts(lines, soldOf(conn, number));
@@ -112,7 +112,7 @@ std::optional<QuotationTakeOver> takeOverQuotation(Connection& conn, const QStri
     QSqlQuery q =
         conn.Query(QStringLiteral("SELECT docdate, saleid, personid, credit_term, product_type, vattype, vatrate,\n"
                                   "  discount_percent, discount, afterdiscount, amountvat\n"
-                                  "FROM tb_sal_quotation WHERE UPPER(docno) = UPPER(?)"),
+                                  "FROM tb_sal_quotation WHERE docno = ?"),
                    {number});
     if (!q.next()) return std::nullopt;
     QuotationTakeOver t;
@@ -155,9 +155,9 @@ std::optional<QuotationExcess> quotationExcess(Connection& conn, const TradingDo
     const QString quotation = sale.docnoRef.trimmed();
     if (quotation.isEmpty()) return std::nullopt;
     // Whoever delivers the quotation waits here for the other's commit, then counts it.
-    conn.Query(QStringLiteral("SELECT docno FROM tb_sal_quotation WHERE UPPER(docno) = UPPER(?)%1")
-                   .arg(conn.dialect().lockRowsClause()),
-               {quotation});
+    conn.Query(
+        QStringLiteral("SELECT docno FROM tb_sal_quotation WHERE docno = ?%1").arg(conn.dialect().lockRowsClause()),
+        {quotation});
 
     QHash<QString, Decimal> quoted;
     for (const QuotationLine& l : quotationLines(conn, quotation)) quoted[l.product] += l.line.amount(Quantity);
@@ -199,7 +199,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno) {
                        "  s.discount, s.total, s.vat, s.unit\n"
                        "FROM v_sal_aunion_sale_sub s\n"
                        "  INNER JOIN v_sal_aunion_sale h ON s.doctype = h.doctype AND s.docno = h.docno\n"
-                       "WHERE UPPER(h.taxno) = UPPER(?)\n"
+                       "WHERE h.taxno = ?\n"
                        "ORDER BY s.rowitem, h.doctype, h.docno"),
         {taxno});
     const LineDescriptor d = salesLineDescriptor();
@@ -221,7 +221,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno) {
     QSqlQuery q =
         conn.Query(QStringLiteral("SELECT docdate, personid, saleid, product_type, vattype, vatrate, afterdiscount,\n"
                                   "  discount_percent, discount\n"
-                                  "FROM v_sal_aunion_sale WHERE UPPER(taxno) = UPPER(?) ORDER BY doctype, docno"),
+                                  "FROM v_sal_aunion_sale WHERE taxno = ? ORDER BY doctype, docno"),
                    {taxno});
     if (q.next()) {
         TaxInvoiceHeader h;
@@ -244,11 +244,10 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno) {
 bool referencedByReceivables(Connection& conn, const QString& docno) {
     const QString number = docno.trimmed();
     if (number.isEmpty()) return false;
-    const QVariant found =
-        conn.Scalar(QStringLiteral("SELECT 1 FROM tb_ar_bill_sub WHERE UPPER(docno_ref) = UPPER(?)\n"
-                                   "UNION ALL\n"
-                                   "SELECT 1 FROM tb_ar_receipt_sub WHERE UPPER(docno_ref) = UPPER(?)"),
-                    {number, number});
+    const QVariant found = conn.Scalar(QStringLiteral("SELECT 1 FROM tb_ar_bill_sub WHERE docno_ref = ?\n"
+                                                      "UNION ALL\n"
+                                                      "SELECT 1 FROM tb_ar_receipt_sub WHERE docno_ref = ?"),
+                                       {number, number});
     return found.isValid() && !found.isNull();
 }
 

@@ -71,12 +71,21 @@ LineTable TradingDocument::lineTable(TradingKind kind) {
 }
 
 std::optional<TradingDocument> TradingDocumentStore::loadHeader(TradingKind kind, const QString& docno) {
+    return readHeader(kind, docno, false);
+}
+
+std::optional<TradingDocument> TradingDocumentStore::loadHeaderLocked(TradingKind kind, const QString& docno) {
+    return readHeader(kind, docno, true);
+}
+
+std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind, const QString& docno, bool lock) {
     const TradingKindRow& k = tradingKind(kind);
-    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(docno) = UPPER(?)")
-                                   .arg(k.headerColumns.join(QLatin1Char(',')), k.headerTable),
-                               {docno.trimmed()});
-    if (!q.next()) return std::nullopt;
-    const HeaderRow r(q);
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?%3")
+                                           .arg(k.headerColumns.join(QLatin1Char(',')), k.headerTable,
+                                                lock ? m_conn.dialect().lockRowsClause() : QString()),
+                                       {docno.trimmed()});
+    if (!q->next()) return std::nullopt;
+    const HeaderRow r(*q);
     TradingDocument d;
     d.kind = kind;
     d.docno = r.code("docno");
@@ -172,9 +181,8 @@ DocumentFault fault(const QString& message, const QString& field = QString(), bo
 bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
     if (code.trimmed().isEmpty()) return true;
     const CodeLookup& l = codeLookup(kind);
-    return toInteger(conn.Scalar(
-               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(%2) = UPPER(?)").arg(l.table, l.keyColumn),
-               {code.trimmed()})) > 0;
+    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(l.table, l.keyColumn),
+                                 {code.trimmed()})) > 0;
 }
 
 // A credit sale, a return or an increase that a billing note or a receipt lists.
@@ -189,14 +197,14 @@ QString drawnMessage(const QString& docno) {
 // Whether the journal holds the source's staged voucher as posted; the journal rows are
 // locked, so no posting run meets the save or delete.
 bool voucherPosted(Connection& conn, const postings::PostingSource& source) {
-    QSqlQuery q = conn.Query(
+    ReusedQuery q = conn.QueryReused(
         QStringLiteral("SELECT j.postgl FROM tb_gl_trans j WHERE j.apprecord = ? AND EXISTS (SELECT 1 FROM "
                        "tb_gl_trans2plm s WHERE s.bookid = j.bookid AND s.docno = j.docno AND s.app_rec IN (?, '') "
                        "AND s.doctype IN (?, '') AND s.docno_ref = ?)%1")
             .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString()),
         {source.module, source.module, source.kind, source.docno});
-    while (q.next())
-        if (toInteger(q.value(0)) != 0) return true;
+    while (q->next())
+        if (toInteger(q->value(0)) != 0) return true;
     return false;
 }
 
@@ -560,11 +568,11 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
     ctx.storedNumber = storedNumber;
     if (!isNew) {
         // The stored header, locked: no other workstation changes it until the commit.
-        QSqlQuery locked = m_conn.Query(QStringLiteral("SELECT taxno FROM %1 WHERE docno = ?%2")
-                                            .arg(k.headerTable, m_conn.dialect().lockRowsClause()),
-                                        {storedNumber});
-        if (!locked.next()) throw TradingSaveRefused{QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber)};
-        if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked.value(0));
+        ReusedQuery locked = m_conn.QueryReused(QStringLiteral("SELECT taxno FROM %1 WHERE docno = ?%2")
+                                                    .arg(k.headerTable, m_conn.dialect().lockRowsClause()),
+                                                {storedNumber});
+        if (!locked->next()) throw TradingSaveRefused{QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber)};
+        if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked->value(0));
         if (voucherPosted(m_conn, doc.postingSource().withDocno(storedNumber))) throw TradingSaveRefused{kPostedEdit};
     }
     if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx))
@@ -594,14 +602,15 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
     QVariantList row;
     for (const QString& c : k.headerColumns) row << values.value(c);
     if (isNew) {
-        m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(k.headerTable, k.headerColumns.join(QStringLiteral(", ")),
-                                QStringList(k.headerColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                       row);
+        m_conn.ExecuteReused(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(k.headerTable, k.headerColumns.join(QStringLiteral(", ")),
+                     QStringList(k.headerColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            row);
     } else {
-        m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
-                           .arg(k.headerTable, k.headerColumns.join(QStringLiteral(" = ?, "))),
-                       row << storedNumber);
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
+                                 .arg(k.headerTable, k.headerColumns.join(QStringLiteral(" = ?, "))),
+                             row << storedNumber);
     }
 
     const DocumentLines lines = storedLines(w);
@@ -622,12 +631,8 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is deleted inside a transaction");
     const TradingKindRow& k = tradingKind(kind);
     const QString number = key.value(0).toString().trimmed();
-    QSqlQuery locked = m_conn.Query(
-        QStringLiteral("SELECT docno FROM %1 WHERE docno = ?%2").arg(k.headerTable, m_conn.dialect().lockRowsClause()),
-        {number});
-    if (!locked.next()) return;
-    // The header is enough: a cash sale's guards read its stored cheques themselves.
-    const std::optional<TradingDocument> stored = loadHeader(kind, number);
+    // The header, locked, is enough: a cash sale's guards read its stored cheques themselves.
+    const std::optional<TradingDocument> stored = loadHeaderLocked(kind, number);
     if (!stored) return;
     if (const QString refusal = tradingDeleteRefusal(m_conn, *stored); !refusal.isEmpty())
         throw TradingSaveRefused{refusal};
@@ -644,5 +649,5 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
             k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
     }
     postings::removeDocumentPostings(m_conn, stored->postingSource(), kinds);
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {number});
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {number});
 }

@@ -136,6 +136,8 @@ public:
     // The header of the kind's document with the number (compared without regard to
     // case), lines left empty; none when there is no such document. Throws SvError on failure.
     std::optional<TradingDocument> loadHeader(TradingKind kind, const QString& docno);
+    // The same with the header row locked until the caller's transaction ends.
+    std::optional<TradingDocument> loadHeaderLocked(TradingKind kind, const QString& docno);
     // The header and its lines, and a cash document's transfer and cheques.
     std::optional<TradingDocument> load(TradingKind kind, const QString& docno);
 
@@ -156,5 +158,7 @@ public:
     void remove(TradingKind kind, const QVariantList& key);
 
 private:
+    std::optional<TradingDocument> readHeader(TradingKind kind, const QString& docno, bool lock);
+
     Connection& m_conn;
 };
