@@ -12,6 +12,8 @@
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "popups/TradingDocumentSource.h"
+#include "postings/ChequeWriter.h"
+#include "postings/TransferWriter.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QDir>
@@ -256,6 +258,66 @@ TEST_P(TradingDocumentPrintTest, TheKindsFillTheirOwnSlots) {
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
     }
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// A cash sale's received and a cash purchase's issued cheques and bank transfer: the
+// marks, the banks and branches, the numbers and dates of the cheques in their order.
+TEST_P(TradingDocumentPrintTest, ACashDocumentPrintsHowItWasPaid) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('004', ?)"), {u8("กสิกรไทย")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('0002', ?)"),
+                 {u8("บางรัก")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                                "VALUES ('B1', ?, '01', '004', '0002')"),
+                 {u8("บัญชีกระแสรายวัน")});
+    for (const TradingKind kind : {TradingKind::CashSale, TradingKind::CashPurchase}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.printCode.toStdString());
+        insertDocument(k, QStringLiteral("PAY-1"), kItems, 3);
+        conn.Execute(
+            QStringLiteral("UPDATE %1 SET pay_chash = 0, pay_cheque = 300, pay_transfer = 285.25").arg(k.headerTable));
+        const postings::PostingSource where =
+            TradingDocumentStore(conn).load(kind, QStringLiteral("PAY-1"))->postingSource();
+        postings::TransferRow transfer;
+        transfer.docdate = QDate(2024, 3, 15);
+        transfer.bankBook = QStringLiteral("B1");
+        transfer.amount = *Decimal::parse(u"285.25");
+        transfer.flow = k.isSale() ? postings::MoneyFlow::In : postings::MoneyFlow::Out;
+        QVector<postings::ChequeRow> cheques;
+        for (int i = 0; i < 2; ++i) {
+            postings::ChequeRow c;
+            c.direction = k.isSale() ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
+            c.docdate = QDate(2024, 3, 15);
+            c.personid = QStringLiteral("C01");
+            c.bankBook = k.isSale() ? QString() : QStringLiteral("B1");
+            c.bankid = QStringLiteral("004");
+            c.bankBranchid = QStringLiteral("0002");
+            c.chqno = QStringLiteral("%1").arg(1111111 * (i + 1));
+            c.chqdate = QDate(2024, 4, 1 + i);
+            c.amount = c.payment = Decimal(150);
+            cheques << c;
+        }
+        conn.BeginTrans();
+        postings::TransferWriter(conn).write(where, {transfer});
+        postings::ChequeWriter(conn).write(where, cheques);
+        conn.CommitTrans();
+
+        TradingDocumentSource src = source(kind, QStringLiteral("PAY-1"), false);
+        PrintSlots v;
+        src.fillHeader(v);
+        src.fillFooter(v);
+        EXPECT_EQ(v.t[28], QString());
+        EXPECT_EQ(v.t[29], QStringLiteral("X"));
+        EXPECT_EQ(v.t[30], QStringLiteral("X"));
+        EXPECT_EQ(v.t[31], u8("กสิกรไทย,กสิกรไทย"));
+        EXPECT_EQ(v.t[32], u8("บางรัก,บางรัก"));
+        EXPECT_EQ(v.t[40], QStringLiteral("1111111,2222222"));
+        EXPECT_EQ(v.d[2], QStringLiteral("01/04/2567,02/04/2567"));
+        // A sale names the bank the money went to, a purchase the book that paid it.
+        EXPECT_EQ(v.t[33], k.isSale() ? u8("กสิกรไทย") : u8("บัญชีกระแสรายวัน"));
+        EXPECT_EQ(v.t[34], u8("บางรัก"));
+        EXPECT_EQ(v.n[7], k.isSale() ? Decimal(300) : *Decimal::parse(u"585.25"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
 // A long credit sale carries its lines over pages, each page with its header and the
