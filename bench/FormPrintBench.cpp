@@ -6,10 +6,12 @@
 #include "bench/Benchmarks.h"
 #include "core/Maincode.h"
 #include "db/Connection.h"
+#include "documents/TradingDocument.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/PrintSource.h"
 #include "formprint/PrintedPage.h"
 #include "popups/JournalVoucherSource.h"
+#include "popups/TradingDocumentSource.h"
 #include "popups/VoucherPrint.h"
 #include "schema/CompanySchema.h"
 
@@ -290,6 +292,91 @@ void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString
     }
 }
 
+// Credit-sale tax invoices of 20 lines each, to one PDF on the shipped credit-sale
+// template, against the same strings drawn bare.
+constexpr int kLinesPerInvoice = 20;
+
+QString invoiceNo(int v) { return QStringLiteral("IV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')); }
+
+void seedInvoices(Connection& conn, int invoices) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'คลังสินค้าหลัก')"));
+    conn.BeginTrans();
+    for (int v = 0; v < invoices; ++v) {
+        const QString docNo = invoiceNo(v);
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, credit_term, taxno, "
+                           "personid, vattype, vatrate, afterdiscount, amountvat, remark_1) "
+                           "VALUES (?, ?, ?, 30, ?, 'C001', 0, 7, ?, ?, 'ขอบคุณที่ใช้บริการ')"),
+            {docNo, QDate(2026, 1, 1).addDays(v % 300), QDate(2026, 2, 1).addDays(v % 300), taxNo(v),
+             QStringLiteral("%1.00").arg(2100 + 20 * v), QStringLiteral("%1.00").arg((2100 + 20 * v) * 7 / 100)});
+        for (int l = 0; l < kLinesPerInvoice; ++l)
+            conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, storeid, "
+                                        "quantity, priceperunit, discount, total, unit, rowitem) "
+                                        "VALUES (?, ?, ?, 'S1', ?, 100, 0, ?, 'U1', ?)"),
+                         {docNo, QStringLiteral("P%1").arg(l + 1, 4, 10, QLatin1Char('0')),
+                          QStringLiteral("สินค้าน้ำดื่มบรรจุขวด ขนาด %1 มล.").arg(600 + l), l + 1 + v % 3,
+                          (l + 1 + v % 3) * 100, l + 1});
+    }
+    conn.CommitTrans();
+}
+
+void benchInvoices(BenchDatabase& db, Size size, Result& r) {
+    const int invoices = size == Size::Full ? 1000 : 20;
+    Connection& conn = db.conn;
+    seedInvoices(conn, invoices);
+    require(QFile::copy(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/FormPrint/SALEDEBIT.S3"),
+                        db.tempPath() + QStringLiteral("/FormPrint/SALEDEBIT.S3")),
+            QStringLiteral("the credit-sale template could not be copied"));
+    std::vector<popups::TradingDocumentSource> sources;
+    const double reading = fastestMsOf([&] {
+        sources.clear();
+        TradingDocumentStore store(conn);
+        for (int v = 0; v < invoices; ++v) {
+            std::optional<TradingDocument> d = store.load(TradingKind::CreditSale, invoiceNo(v));
+            require(d && d->lines.size() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
+            sources.emplace_back(conn, std::move(*d), false);
+        }
+    });
+    const auto printAll = [&](formprint::PageSink& out) {
+        BatchSink batch(out);
+        for (popups::TradingDocumentSource& s : sources) {
+            formprint::FormPrintJob job(QStringLiteral("SALEDEBIT.S3"), &s);
+            job.setDiagnosticHandler([](const formprint::PrintDiagnostic& d) { throw BenchFailure(d.text()); });
+            require(job.run(batch), QStringLiteral("the credit-sale template did not run"));
+        }
+        out.finish();
+        return batch.pages;
+    };
+    formprint::PageList recorded;
+    printAll(recorded);
+    require(recorded.pages.size() == invoices,
+            QStringLiteral("%1 pages for %2 invoices").arg(recorded.pages.size()).arg(invoices));
+    const QString pdf = db.tempPath() + QStringLiteral("/invoices.pdf");
+    int pages = 0;
+    const double printing = fastestMsOf([&] {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1200);
+        formprint::PainterSink sink(&writer);
+        pages = printAll(sink);
+    });
+    require(pages == invoices && QFileInfo(pdf).size() > 0, QStringLiteral("the invoice PDF was not written"));
+    const QString barePdf = db.tempPath() + QStringLiteral("/invoices-bare.pdf");
+    const double bare = fastestMsOf([&] { drawStringsBare(recorded.pages, barePdf); });
+    int strings = 0;
+    for (const auto& p : recorded.pages)
+        for (const auto& op : p.ops) strings += op.kind == formprint::PageOp::Kind::Text;
+    r.notes << QStringLiteral("%1 credit-sale tax invoices of %2 lines, %3 pages, %4 strings; read in %5 ms")
+                   .arg(count(invoices))
+                   .arg(kLinesPerInvoice)
+                   .arg(count(pages))
+                   .arg(count(strings))
+                   .arg(reading, 0, 'f', 0);
+    r.figures.append({QStringLiteral("credit-sale tax invoices (already read) to PDF"),
+                      printing,
+                      {{QStringLiteral("QPainter strings bare to PDF"), bare}}});
+}
+
 Result run(BenchDatabase& db, Size size) {
     const int vouchers = size == Size::Full ? 1000 : 20;
     Connection& conn = db.conn;
@@ -386,6 +473,9 @@ Result run(BenchDatabase& db, Size size) {
                       {{QStringLiteral("vouchers (already read) to PDF"), engine}}});
     r.figures.append({QStringLiteral("vouchers read and laid out (no PDF)"), layout, {{bareName, bare}}});
     r.figures.append({QStringLiteral("vouchers read from the journal"), reading, {{bareReadName, bareReading}}});
+    gs_apppath = db.tempPath();
+    benchInvoices(db, size, r);
+    gs_apppath = savedAppPath;
     return r;
 }
 
@@ -395,7 +485,8 @@ Benchmark formPrintBenchmark() {
     return {QStringLiteral("form-print"),
             QStringLiteral("1,000 journal vouchers (small: 20) read and printed through the voucher template to one "
                            "PDF, against the same rows read bare plus QPainter drawing the same strings bare into a "
-                           "QPdfWriter"),
+                           "QPdfWriter; 1,000 credit-sale tax invoices of 20 lines (small: 20) on the shipped "
+                           "template against the same strings drawn bare"),
             run};
 }
 

@@ -176,6 +176,9 @@ QString FormPrintJob::marker(const QString& line) const {
 
 void FormPrintJob::dispatch(const QString& section) {
     const SectionProcedures procs = sectionsOfCode(m_code);
+    const PrintSection which = section == QLatin1String("HEADER")   ? PrintSection::Header
+                               : section == QLatin1String("DETAIL") ? PrintSection::Detail
+                                                                    : PrintSection::Footer;
     m_current = -1;
     try {
         if (section == QLatin1String("HEADER") && !m_headerFilled) {
@@ -190,7 +193,7 @@ void FormPrintJob::dispatch(const QString& section) {
         }
     } catch (const std::exception& e) {
         m_headerFilled = m_headerFilled || section == QLatin1String("HEADER");
-        report(m_source ? m_source->name() : QStringLiteral("Printprocess"), QString::fromUtf8(e.what()));
+        report(m_source ? m_source->sectionName(which) : QStringLiteral("Printprocess"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -445,6 +448,16 @@ QString FormPrintJob::getValue(const QString& pattern, const QString& reference)
     return QString();
 }
 
+// A field that fails prints empty and is reported; the rest of its line still prints.
+QString FormPrintJob::fieldValue(const QString& pattern, const QString& reference) {
+    try {
+        return getValue(pattern, reference);
+    } catch (const LineFailure& f) {
+        report(f.routine, f.message);
+        return QString();
+    }
+}
+
 void FormPrintJob::getFormat(QString& text, QString& pattern, int& width) {
     const QString routine = QStringLiteral("Getformat");
     const qsizetype q1 = text.indexOf(QLatin1Char('"'));
@@ -514,7 +527,7 @@ QString FormPrintJob::setText1(const QString& arg) {
         if (q2 < 0) throw LineFailure{routine, QStringLiteral("Invalid procedure call or argument")};
         text = arg.mid(q1 + 1, q2 - q1 - 1);
     } else if (!arg.contains(QLatin1Char('"'))) {
-        text = getValue(QString(), fieldContent(arg));
+        text = fieldValue(QString(), fieldContent(arg));
     } else {
         qsizetype from = 0;
         while (from < arg.size()) {
@@ -531,7 +544,7 @@ QString FormPrintJob::setText1(const QString& arg) {
             } catch (const LineFailure&) {
                 break;
             }
-            text += getValue(QString(), content);
+            text += fieldValue(QString(), content);
             from = q2 + 1 + a;
             if (q2 + 1 + b >= arg.size() - 2) break;
         }
@@ -553,7 +566,7 @@ QString FormPrintJob::setNumDate(const QString& arg) {
     } catch (const LineFailure& f) {
         report(f.routine, f.message);
     }
-    const QString text = fitToWidth(getValue(pattern, reference), width);
+    const QString text = fitToWidth(fieldValue(pattern, reference), width);
     placeText(x, m_curY, text);
     return text;
 }
@@ -631,7 +644,7 @@ QString FormPrintJob::setText2(const QString& arg) {
         if (special && specials.contains(name.trimmed().toUpper()))
             text = leading + specialValue(name, QString());
         else
-            text = leading + fitToWidth(getValue(pattern, name), width);
+            text = leading + fitToWidth(fieldValue(pattern, name), width);
     }
     placeText(std::round(m_x), m_curY, text);
     return text;
@@ -801,16 +814,34 @@ void FormPrintJob::sizeOfPaper(const QString& arg) {
     m_pageTop = int(top);
 }
 
-int FormPrintJob::rowsPerPageOf(const QString& templateFile) {
+int FormPrintJob::rowsPerPageOf(const QString& templateFile, QString* problem) {
+    const auto fail = [&](const QString& why) {
+        if (problem)
+            *problem = why;
+        else
+            us_show_error(QStringLiteral("uf_get_maxrow"), why);
+        return 0;
+    };
+    if (problem) problem->clear();
     QStringList lines;
     const QString path = templateFile.contains(QLatin1Char('/')) ? templateFile : templatePath(templateFile);
-    if (readLines(path, &lines) != ReadResult::Read) return 0;
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (readLines(path, &lines)) {
+        case ReadResult::Missing:
+            return fail(QStringLiteral("ไม่พบไฟล์ฟอร์มที่จะพิมพ์: %1").arg(shown));
+        case ReadResult::TooLarge:
+            return fail(QStringLiteral("ไฟล์ฟอร์ม %1 มีขนาดเกิน %2 KB").arg(shown).arg(kMaxTemplateBytes / 1024));
+        case ReadResult::Read:
+            break;
+    }
     for (const QString& line : lines) {
         if (line.left(10).toUpper() != QLatin1String(".PAPERSIZE")) continue;
         const QStringList parts = line.split(QLatin1Char(','));
-        return parts.size() == 3 ? int(roundHalfEven(leadingNumber(parts[1]))) : 0;
+        const int rows = parts.size() == 3 ? int(roundHalfEven(leadingNumber(parts[1]))) : 0;
+        if (rows <= 0) return fail(QStringLiteral("ฟอร์ม %1 ไม่ได้ระบุจำนวนแถวต่อหน้าใน .PAPERSIZE: %2").arg(shown, line));
+        return rows;
     }
-    return 0;
+    return fail(QStringLiteral("ฟอร์ม %1 ไม่มีบรรทัด .PAPERSIZE").arg(shown));
 }
 
 // ---- output --------------------------------------------------------------------------

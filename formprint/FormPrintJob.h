@@ -65,8 +65,10 @@ public:
     int pageCount() const { return m_pageNo; }
     int headerFills() const { return m_headerFills; }
 
-    // Rows per page of a template: the second field of its .PAPERSIZE line, 0 when unknown.
-    static int rowsPerPageOf(const QString& templateFile);
+    // Rows per page of a template: the second field of its .PAPERSIZE line. 0 when the
+    // template cannot be read or names no rows per page, which is told in `problem`, or
+    // reported under "uf_get_maxrow" when `problem` is null.
+    static int rowsPerPageOf(const QString& templateFile, QString* problem = nullptr);
 
 private:
     struct LineFailure {
@@ -92,6 +94,7 @@ private:
     QString classify(QString& line);
     QString fieldContent(const QString& text, qsizetype* openA = nullptr, qsizetype* closeB = nullptr) const;
     QString getValue(const QString& pattern, const QString& reference);
+    QString fieldValue(const QString& pattern, const QString& reference);
     void getFormat(QString& text, QString& pattern, int& width);
     QString setText1(const QString& arg);
     QString setText2(const QString& arg);

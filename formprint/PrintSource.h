@@ -21,11 +21,18 @@ struct DescriptionLines {
     std::span<const int> textSlots;     // a text slot per description cell position
 };
 
+enum class PrintSection { Header, Detail, Footer };
+
 class PrintSource {
 public:
     virtual ~PrintSource() = default;
     // The name failures of this source are reported under.
     virtual QString name() const = 0;
+    // ... and a failure of one section: its own routine's name (the source's by default).
+    virtual QString sectionName(PrintSection section) const {
+        Q_UNUSED(section);
+        return name();
+    }
     virtual void fillHeader(PrintSlots& values) = 0;
     // Detail rows, 0-based.
     virtual int rowCount() const { return 0; }

@@ -1,8 +1,9 @@
 #pragma once
 // Fitting a field value into a width counted as a reader sees the text: a base letter
 // with the vowels and tone marks stacked on it or under it is one column, and a cut
-// never separates a mark from its letter.
+// never separates a mark from its letter. Sara am stands beside its letter: a column.
 #include <QString>
+#include <QVector>
 
 namespace formprint {
 

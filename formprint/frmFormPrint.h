@@ -37,6 +37,7 @@ public:
     void mnuFile_Click(int index);
 
     int pageCount() const { return int(m_pages.size()); }
+    const QVector<PrintedPage>& pages() const { return m_pages; }
     int currentPage() const { return m_page; }  // 0-based
     double zoom() const { return m_zoom; }
     void showPage(int index);

@@ -22,6 +22,15 @@ void fillCompanyBlock(const formprint::CompanyValues& c, formprint::PrintSlots& 
     v.t[7] = v.t[2] + QLatin1Char(' ') + v.t[6];
 }
 
+QString personName(Connection& conn, Side side, const QString& personId) {
+    return textFromDb(
+               conn.Scalar(QStringLiteral("SELECT LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) FROM %1 p "
+                                          "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE p.id = ?")
+                               .arg(personTable(side)),
+                           {personId}))
+        .trimmed();
+}
+
 void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& v, bool withT155) {
     const QString view =
         side == Side::Purchase ? QStringLiteral("v_pur_aaddress_ap") : QStringLiteral("v_sal_aaddress_ar");

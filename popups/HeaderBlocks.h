@@ -14,6 +14,9 @@ namespace popups {
 void fillCompanyBlock(Connection& conn, formprint::PrintSlots& values);
 void fillCompanyBlock(const formprint::CompanyValues& company, formprint::PrintSlots& values);
 
+// The person's name with its title prefix, as the documents show it; empty when none.
+QString personName(Connection& conn, Side side, const QString& personId);
+
 // The person's address row by id; the slots stay empty when the view has no row. T155 is
 // written only when `withT155` is set.
 void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& values,

@@ -43,6 +43,11 @@ public:
     bool found() const { return !m_data.rows.isEmpty(); }
 
     QString name() const override { return QStringLiteral("Header_gl_voucher"); }
+    QString sectionName(formprint::PrintSection section) const override {
+        return section == formprint::PrintSection::Detail   ? QStringLiteral("Detail_gl_voucher")
+               : section == formprint::PrintSection::Footer ? QStringLiteral("Footer_gl_voucher")
+                                                            : name();
+    }
     void fillHeader(formprint::PrintSlots& values) override;
     int rowCount() const override { return int(m_data.rows.size()); }
     void fillRow(int row, formprint::PrintSlots& values) override;

@@ -10,8 +10,8 @@ namespace popups {
 
 class LetterSource : public formprint::PrintSource {
 public:
-    // T10 the id, T11 the name with its title prefix, T12 to T17 the address block of the
-    // side's address view, T50 the letter's text (trimmed).
+    // T10 the id, T11 the name with its title prefix, the person block of the side's
+    // address view (HeaderBlocks.h), T50 the letter's text (trimmed).
     LetterSource(Connection& conn, Side side, const QString& personId, const QString& text);
     QString name() const override { return QStringLiteral("Header_sys_letter"); }
     void fillHeader(formprint::PrintSlots& values) override;

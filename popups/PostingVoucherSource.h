@@ -45,6 +45,11 @@ class PostingVoucherSource : public formprint::PrintSource {
 public:
     PostingVoucherSource(Connection& conn, PostingVoucher voucher);
     QString name() const override { return QStringLiteral("Header_gl_voucher"); }
+    QString sectionName(formprint::PrintSection section) const override {
+        return section == formprint::PrintSection::Detail   ? QStringLiteral("Detail_gl_voucher")
+               : section == formprint::PrintSection::Footer ? QStringLiteral("Footer_gl_voucher")
+                                                            : name();
+    }
     void fillHeader(formprint::PrintSlots& values) override;
     int rowCount() const override;
     void fillRow(int row, formprint::PrintSlots& values) override;

@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <cstring>
+#include <utility>
+
 namespace schema {
 
 namespace {
@@ -124,6 +127,16 @@ struct PrintForm {
     const char* label;
 };
 
+// The shipped template each document kind prints on until the user picks another.
+const char* defaultTemplate(const char* formid) {
+    static const std::pair<const char*, const char*> templates[] = {
+        {"S2", "SALECASH.S2"},     {"S3", "SALEDEBIT.S3"},     {"S4", "SALERETURN.S4"},     {"S5", "SALEINC.S5"},
+        {"P2", "PURCHASECASH.P2"}, {"P3", "PURCHASEDEBIT.P3"}, {"P4", "PURCHASERETURN.P4"}, {"P5", "PURCHASEINC.P5"}};
+    for (const auto& [id, file] : templates)
+        if (std::strcmp(id, formid) == 0) return file;
+    return "";
+}
+
 const PrintForm kPrintForms[] = {
     {"P1", "(P1) สั่งซื้อ"},          {"P2", "(P2) ซื้อสด"},         {"P3", "(P3) ซื้อเชื่อ"},
     {"P4", "(P4) รับคืน/ลดหนี้"},     {"P5", "(P5) เพิ่มหนี้"},        {"S1", "(S1) เสนอราคา"},
@@ -189,9 +202,10 @@ void insertSeries(Connection& conn) {
 
 void insertPrintForms(Connection& conn) {
     for (const PrintForm& f : kPrintForms)
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_printform (formid, filename, preview, autoprint, description) "
-                                    "VALUES (?, ?, ?, ?, ?)"),
-                     {QString::fromLatin1(f.formid), QStringLiteral(""), 1, 0, u8(f.label)});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_printform (formid, filename, preview, autoprint, description) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {QString::fromLatin1(f.formid), QString::fromLatin1(defaultTemplate(f.formid)), 1, 0, u8(f.label)});
 }
 
 // The settings rows that the log-in and the document forms read.

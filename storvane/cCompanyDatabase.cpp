@@ -7,6 +7,7 @@
 #include "core/clsIniFiles.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
+#include "formprint/DefaultTemplates.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 
@@ -423,6 +424,8 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
             if (uf_get_dbversion(conn) != schema::kStructureVersion)
                 fail(QStringLiteral("โครงสร้างฐานข้อมูล %1 ไม่ใช่รุ่น %2..").arg(storage->label(), schema::kStructureVersion));
         }
+        // The print forms the new company's settings name, for a data folder that lacks them.
+        formprint::installDefaultTemplates(m_dataFolder);
         report(96, QStringLiteral("บันทึกข้อมูลบริษัท %1..").arg(groupId));
         writeGroup(groupId, {
                                 {QStringLiteral("COMPANY"), company},

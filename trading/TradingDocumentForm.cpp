@@ -10,11 +10,15 @@
 #include "documents/PersonRules.h"
 #include "documents/SalesReferences.h"
 #include "documents/SalesTotals.h"
+#include "formprint/DocumentPrint.h"
+#include "formprint/FormPrintJob.h"
 #include "formprint/PrintFormOptions.h"
+#include "formprint/PrintLookups.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "popups/TradingDocumentSource.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_ShowPicture.h"
 #include "session/cSaleConstant.h"
@@ -47,7 +51,6 @@
 namespace {
 
 constexpr int kCtrl = 2;
-const QString kPrintSourceMissing = QStringLiteral("ยังไม่มีข้อมูลสำหรับพิมพ์ฟอร์มของเอกสารชนิดนี้..");
 const QString kRowDesc = QStringLiteral("ROWDESC");
 const QString kRepriceQuestion =
     QStringLiteral("[มีการเปลี่ยนแปลง รหัสลูกค้า]\r\nคุณต้องการเปลี่ยนราคาตามระดับราคาขายด้วย ใช่หรือไม่?");
@@ -877,8 +880,9 @@ void TradingDocumentForm::removeDocument(RecordWrite& write) {
 }
 
 // The kind's paper form: its template chosen or read from the print settings, then the
-// file looked for. The documents' print sources are not built yet, which is told.
-void TradingDocumentForm::PrintDocument(const QVariantList&) {
+// stored document printed on it, previewed when the kind is and its lines fit one page,
+// else straight to the printer once the user says the printer is ready.
+void TradingDocumentForm::PrintDocument(const QVariantList& key) {
     formprint::cPrintForm settings;
     const int printKind = documentKind().printKind;
     if (gbHaveSelectFormType) {
@@ -896,7 +900,34 @@ void TradingDocumentForm::PrintDocument(const QVariantList&) {
         MsgBox(QStringLiteral("ไม่พบไฟล์ ") + QDir::toNativeSeparators(path), MsgStyle::Information, kAppTitle);
         return;
     }
-    MsgBox(kPrintSourceMissing, MsgStyle::Information, kAppTitle);
+    std::optional<TradingDocument> doc = TradingDocumentStore(conn()).load(formKind().kind, key.value(0).toString());
+    if (!doc) {
+        formprint::printSavedDocument(settings.FormName(), nullptr, formprint::PrintTarget::Preview, QString(), this);
+        return;
+    }
+    popups::TradingDocumentSource source(conn(), std::move(*doc), chkPrintRowDesc->isChecked());
+    int lines = source.rowCount();
+    if (source.descriptionLines())
+        for (int row = 0; row < source.rowCount(); ++row)
+            lines += formprint::countRowDescriptions(source.rowDescriptions(row));
+    // A template whose rows per page cannot be read is reported and prints without preview.
+    const bool overPage = lines >= formprint::FormPrintJob::rowsPerPageOf(path);
+    if (overPage || !settings.IsPreview()) {
+        if (MsgBox(QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), MsgStyle::YesNo + MsgStyle::Information,
+                   kAppTitle) != MsgAnswer::Yes)
+            return;
+        bool printed = false;
+        formprint::printSavedDocument(settings.FormName(), &source, formprint::PrintTarget::Printer, QString(), this,
+                                      &printed);
+        if (!printed) return;  // the failure was told
+        uf_setisprintsheet(true);
+        MsgBox(QStringLiteral("ทำการพิมพ์ เอกสารเรียบร้อย.."), MsgStyle::Information, kAppTitle);
+        return;
+    }
+    bool printed = false;
+    formprint::printSavedDocument(settings.FormName(), &source, formprint::PrintTarget::Preview, QString(), this,
+                                  &printed);
+    uf_setisprintsheet(printed);
 }
 
 void TradingDocumentForm::cmdPicture_Click() {

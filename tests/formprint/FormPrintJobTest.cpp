@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace formprint;
 
 namespace {
@@ -201,6 +203,127 @@ INSTANTIATE_TEST_SUITE_P(Lines, FailingLineTest,
                                            FailCase{".TEXT {{&Q1,12}}", "GetValue", "&Q1"},
                                            FailCase{"T 100,\"a\"{{&}}", "GetValue", "&"},
                                            FailCase{"N 3000,{{&N3,\"0\",999}}", "Getformat", "Invalid width"}));
+
+// A field that fails prints empty and is reported; its caption and the line's other
+// fields still print.
+TEST_F(FormPrintJobTest, AFailingFieldDropsOnlyItself) {
+    const struct {
+        const char* line;
+        const char* printed;
+    } cases[] = {
+        {"T 100,\"Date \"{{&Q1}}\" / \"{{&T1}}", "Date  / บริษัท ตัวอย่าง จำกัด"},
+        {"T 100,\"No. \"{{&T240}}\" at \"{{&T2}}", "No.  at สำนักงานใหญ่"},
+        {".TEXT \"Date \"{{DATE,\"dd/mm/yyyy\"}}", "Date "},
+        {".TEXT \"Name \"{{CUST.NAME,20}}", "Name "},
+    };
+    for (const auto& c : cases) {
+        const auto pages =
+            run({kTitle, QStringLiteral("[HEADER]"), kFont, QString::fromUtf8(c.line), QStringLiteral("[FOOTER]")});
+        ASSERT_EQ(pages.size(), 1) << c.line;
+        EXPECT_EQ(texts(pages[0]), QStringList{QString::fromUtf8(c.printed)}) << c.line;
+        ASSERT_EQ(reported.size(), 1) << c.line;
+        EXPECT_EQ(reported[0].routine, QStringLiteral("GetValue")) << c.line;
+        EXPECT_EQ(reported[0].line, 4) << c.line;
+    }
+}
+
+// A section that fails is reported under its own routine's name and the run goes on.
+TEST_F(FormPrintJobTest, AFailingSectionIsReportedUnderItsOwnName) {
+    class Failing : public FakeSource {
+    public:
+        explicit Failing(PrintSection failing) : FakeSource(2), m_failing(failing) {}
+        QString sectionName(PrintSection s) const override {
+            return s == PrintSection::Header   ? QStringLiteral("Header_x")
+                   : s == PrintSection::Detail ? QStringLiteral("Detail_x")
+                                               : QStringLiteral("Footer_x");
+        }
+        void fillHeader(PrintSlots& v) override {
+            FakeSource::fillHeader(v);
+            if (m_failing == PrintSection::Header) throw std::runtime_error("header broke");
+        }
+        void fillRow(int row, PrintSlots& v) override {
+            if (m_failing == PrintSection::Detail && row == 1) throw std::runtime_error("row broke");
+            FakeSource::fillRow(row, v);
+        }
+        void fillFooter(PrintSlots& v) override {
+            if (m_failing == PrintSection::Footer) throw std::runtime_error("footer broke");
+            FakeSource::fillFooter(v);
+        }
+
+    private:
+        PrintSection m_failing;
+    };
+    const QStringList lines = {kTitle,
+                               QStringLiteral("[HEADER]"),
+                               kFont,
+                               QStringLiteral("T 100,{{&T1}}"),
+                               QStringLiteral("[DETAIL]"),
+                               QStringLiteral("T 100,{{&T11}}"),
+                               QStringLiteral("# x"),
+                               QStringLiteral("[FOOTER]"),
+                               QStringLiteral("T 100,\"end\"")};
+    path = dir.path() + QStringLiteral("/TEST.VOU");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Cp874::fromUnicode(lines.join(QStringLiteral("\r\n"))));
+    f.close();
+    const struct {
+        PrintSection section;
+        const char* routine;
+        const char* message;
+        QStringList printed;
+    } cases[] = {
+        {PrintSection::Header,
+         "Header_x",
+         "header broke",
+         {QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("ROW1"), QStringLiteral("ROW2"), QStringLiteral("end")}},
+        {PrintSection::Detail,
+         "Detail_x",
+         "row broke",
+         {QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("ROW1"), QStringLiteral("end")}},
+        {PrintSection::Footer,
+         "Footer_x",
+         "footer broke",
+         {QStringLiteral("บริษัท ตัวอย่าง จำกัด"), QStringLiteral("ROW1"), QStringLiteral("ROW2"), QStringLiteral("end")}},
+    };
+    for (const auto& c : cases) {
+        Failing failing(c.section);
+        FormPrintJob j(path, &failing);
+        QVector<PrintDiagnostic> got;
+        j.setDiagnosticHandler([&](const PrintDiagnostic& d) { got << d; });
+        PageList pages;
+        EXPECT_TRUE(j.run(pages)) << c.routine;
+        ASSERT_EQ(got.size(), 1) << c.routine;
+        EXPECT_EQ(got[0].routine, QString::fromUtf8(c.routine));
+        EXPECT_TRUE(got[0].message.contains(QString::fromUtf8(c.message))) << got[0].message.toStdString();
+        ASSERT_EQ(pages.pages.size(), 1) << c.routine;
+        EXPECT_EQ(texts(pages.pages[0]), c.printed) << c.routine;
+    }
+}
+
+// The rows per page of a template, or what keeps it from being known.
+TEST_F(FormPrintJobTest, RowsPerPageLookUpSaysWhyItHasNone) {
+    const struct {
+        const char* paper;  // null: no .PAPERSIZE line
+        int rows;
+        const char* problem;
+    } cases[] = {{".PAPERSIZE A4,12,40", 12, ""},
+                 {nullptr, 0, "ไม่มีบรรทัด .PAPERSIZE"},
+                 {".PAPERSIZE A4", 0, "จำนวนแถวต่อหน้า"},
+                 {".PAPERSIZE A4,0,40", 0, "จำนวนแถวต่อหน้า"}};
+    for (const auto& c : cases) {
+        QStringList lines = {kTitle, QStringLiteral("[HEADER]"), QStringLiteral("T 100,\"x\""),
+                             QStringLiteral("[FOOTER]")};
+        if (c.paper) lines.insert(2, QString::fromUtf8(c.paper));
+        run(lines);
+        QString problem = QStringLiteral("stale");
+        EXPECT_EQ(FormPrintJob::rowsPerPageOf(path, &problem), c.rows) << c.problem;
+        if (c.rows > 0)
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
+    }
+}
 
 TEST_F(FormPrintJobTest, AlignmentPlacesTheTextAroundItsPosition) {
     const QString abc = QStringLiteral("ABC");
@@ -434,7 +557,9 @@ TEST_F(FormPrintJobTest, AMissingTemplateNamesThePathTried) {
     EXPECT_TRUE(pages.pages.isEmpty());
     ASSERT_EQ(got.size(), 1);
     EXPECT_TRUE(got[0].message.contains(dir.path() + QStringLiteral("/FormPrint/NOPE.VOU")));
-    EXPECT_EQ(FormPrintJob::rowsPerPageOf(dir.path() + QStringLiteral("/FormPrint/NOPE.VOU")), 0);
+    QString problem;
+    EXPECT_EQ(FormPrintJob::rowsPerPageOf(dir.path() + QStringLiteral("/FormPrint/NOPE.VOU"), &problem), 0);
+    EXPECT_TRUE(problem.contains(QStringLiteral("NOPE.VOU"))) << problem.toStdString();
 }
 
 TEST_F(FormPrintJobTest, AFailingHeaderLineIsReportedOncePerRun) {
@@ -492,7 +617,9 @@ TEST_F(FormPrintJobTest, BadTemplatesSayWhatIsWrong) {
         EXPECT_EQ(texts(pages[0]), QStringList{QStringLiteral("after")}) << c.what;
         EXPECT_TRUE(reported[0].text().contains(QStringLiteral("TEST.VOU บรรทัดที่ 4"))) << c.what;
     }
-    EXPECT_EQ(FormPrintJob::rowsPerPageOf(path), 0);  // the large one is not read for its rows either
+    QString problem;  // the large one is not read for its rows either
+    EXPECT_EQ(FormPrintJob::rowsPerPageOf(path, &problem), 0);
+    EXPECT_TRUE(problem.contains(QStringLiteral("KB"))) << problem.toStdString();
 }
 
 TEST_F(FormPrintJobTest, NoRowsPerPageKeepsTheRowsThatFit) {

@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFitTest,
                                            // Fits, width 0, width past the length: unchanged.
                                            FitCase{"ABC", 3, "ABC", 3}, FitCase{"ABCDEF", 0, "ABCDEF", 6},
                                            FitCase{"ที่", 2, "ที่", 1}, FitCase{"", 4, "", 0},
-                                           FitCase{"ABCDEF", 4, "ABCD", 6}));
+                                           FitCase{"ABCDEF", 4, "ABCD", 6},
+                                           // Sara am is a column of its own, also under a tone mark.
+                                           FitCase{"น้ำตาล", 2, "น้ำ", 5}, FitCase{"น้ำตาล", 1, "น้", 5},
+                                           FitCase{"ทำงาน", 3, "ทำง", 5}, FitCase{"จำนำ", 4, "จำนำ", 4}));
 
 TEST(FieldFormatTest, NumberPatterns) {
     const struct {

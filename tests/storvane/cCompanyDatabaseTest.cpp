@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -89,6 +90,10 @@ TEST_P(CompanyDatabaseTest, CreateBuildsSchemaAndRegistersOwnerOnlyGroup) {
     EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
     EXPECT_TRUE(verifyPassword(hash, QStringLiteral("secret-1")));
     EXPECT_FALSE(verifyPassword(hash, QStringLiteral("secret-2")));
+    // The trading documents print on the shipped templates, which the data folder now has.
+    EXPECT_EQ(company.Scalar(QStringLiteral("SELECT filename FROM tb_sys_printform WHERE formid = 'S3'")).toString(),
+              QStringLiteral("SALEDEBIT.S3"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(data).filePath(QStringLiteral("FormPrint/SALEDEBIT.S3"))));
 }
 
 TEST_P(CompanyDatabaseTest, DeleteDropsOnlyItsOwnDatabaseAndSection) {

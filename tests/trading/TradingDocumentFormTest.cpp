@@ -6,6 +6,8 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
 #include "session/MenuRegistry.h"
 #include "trading/TradingDocumentForm.h"
@@ -21,6 +23,7 @@
 #include <QMap>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -398,10 +401,10 @@ TEST_P(TradingDocumentFormTest, HeaderBoxesFollowThePersonTheTermAndTheNumber) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
-// The paper form of a saved document: a new one must be saved first; without a template
-// named for the kind, and with a template file missing, the user is told what to set;
-// with the template there, that these documents' print is not available yet.
-TEST_P(TradingDocumentFormTest, PrintTellsWhatIsMissing) {
+// The print button prints the stored document on the template the kind's print settings
+// name (a new company names the shipped one): told what is missing first, then previewed,
+// or, for a kind not previewed, sent to the printer only when the user says it is ready.
+TEST_P(TradingDocumentFormTest, PrintTellsWhatIsMissingThenPrintsTheStoredDocument) {
     const QString savedPath = gs_apppath;
     gs_apppath = tempPath();
     const TradingKindRow& k = tradingKind(K::CreditSale);
@@ -414,19 +417,39 @@ TEST_P(TradingDocumentFormTest, PrintTellsWhatIsMissing) {
     };
     EXPECT_EQ(print(), QStringList{u8("โปรดทำการบันทึกข้อมูลการทำการพิมพ์..")});  // the new document
     f->cmdFirst->click();
-    EXPECT_EQ(print(), QStringList{u8("โปรดระบุฟอร์มที่ต้องการพิมพ์ก่อน \r\n  1. ข้อมูลหลัก/ข้อมูลค่าคงที่ระบบ..")});
-    conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET filename = 'SALE.S3', preview = 1 WHERE formid = ?"),
-                 {k.printCode});
-    const QString path = QDir::toNativeSeparators(QDir(tempPath()).filePath(QStringLiteral("FormPrint/SALE.S3")));
+    const QString path = QDir::toNativeSeparators(QDir(tempPath()).filePath(QStringLiteral("FormPrint/SALEDEBIT.S3")));
     EXPECT_EQ(print(), QStringList{u8("ไม่พบไฟล์ ") + path});
-    QDir().mkpath(tempPath() + QStringLiteral("/FormPrint"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("title\r\n");
-    file.close();
-    const QStringList told = print();
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].startsWith(u8("ยังไม่มีข้อมูลสำหรับพิมพ์ฟอร์ม"))) << told[0].toStdString();
+    conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET filename = '' WHERE formid = ?"), {k.printCode});
+    EXPECT_EQ(print(), QStringList{u8("โปรดระบุฟอร์มที่ต้องการพิมพ์ก่อน \r\n  1. ข้อมูลหลัก/ข้อมูลค่าคงที่ระบบ..")});
+
+    formprint::installDefaultTemplates(tempPath());
+    conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET filename = 'SALEDEBIT.S3', preview = 1 WHERE formid = ?"),
+                 {k.printCode});
+    // The preview shows the stored document, not what the boxes hold now.
+    f->txtDescription->setText(QStringLiteral("typed, not saved"));
+    QStringList previewed;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<formprint::frmFormPrint*>(QApplication::activeModalWidget());
+        if (!w) return;
+        for (const formprint::PrintedPage& page : w->pages())
+            for (const formprint::PageOp& op : page.ops)
+                if (op.kind == formprint::PageOp::Kind::Text) previewed << op.text;
+        w->reject();
+    });
+    timer.start();
+    EXPECT_TRUE(print().isEmpty()) << shownList();
+    timer.stop();
+    EXPECT_TRUE(previewed.contains(QStringLiteral("P-1"))) << previewed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(previewed.contains(u8("สินค้า P-1")));
+    EXPECT_FALSE(f->printedSheet());
+
+    // Not previewed: the printer question; No prints nothing.
+    conn.Execute(QStringLiteral("UPDATE tb_sys_printform SET preview = 0 WHERE formid = ?"), {k.printCode});
+    answers.push_back(MsgAnswer::No);
+    EXPECT_EQ(print(), QStringList{u8("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย..")});
+    EXPECT_FALSE(f->printedSheet());
     gs_apppath = savedPath;
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }

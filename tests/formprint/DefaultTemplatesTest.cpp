@@ -1,0 +1,47 @@
+// The shipped print templates: built in, copied into a data folder that lacks them, never
+// over a template the user has there.
+#include "formprint/DefaultTemplates.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace formprint;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(DefaultTemplatesTest, MissingTemplatesAreCopiedAndEditedOnesKept) {
+    const QStringList names = defaultTemplateNames();
+    for (const char* n : {"VOUCHER.VOU", "SALECASH.S2", "SALEDEBIT.S3", "SALERETURN.S4", "SALEINC.S5",
+                          "PURCHASECASH.P2", "PURCHASEDEBIT.P3", "PURCHASERETURN.P4", "PURCHASEINC.P5"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(n))) << n;
+    for (const QString& n : names)
+        EXPECT_EQ(bytesOf(QStringLiteral(":/FormPrint/") + n),
+                  bytesOf(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/FormPrint/") + n))
+            << n.toStdString();
+
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/data/FormPrint/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile edited(folder + QStringLiteral("SALECASH.S2"));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("my own\r\n");
+    edited.close();
+
+    QStringList copied = installDefaultTemplates(dir.path() + QStringLiteral("/data"));
+    QStringList expected = names;
+    expected.removeAll(QStringLiteral("SALECASH.S2"));
+    EXPECT_EQ(copied, expected);
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("SALECASH.S2")), QByteArray("my own\r\n"));
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("SALEDEBIT.S3")), bytesOf(QStringLiteral(":/FormPrint/SALEDEBIT.S3")));
+    EXPECT_TRUE(installDefaultTemplates(dir.path() + QStringLiteral("/data")).isEmpty());  // all there now
+}
+
+}  // namespace
