@@ -19,6 +19,7 @@ Benchmark ledgerRunsBenchmark();
 Benchmark documentTotalsBenchmark();
 Benchmark tradingLinesBenchmark();
 Benchmark tradingVoucherBenchmark();
+Benchmark stockDocumentsBenchmark();
 Benchmark startupBenchmark();
 
 }  // namespace bench

@@ -35,6 +35,7 @@ QVector<Benchmark> allBenchmarks() {
     all << documentTotalsBenchmark();
     all << tradingLinesBenchmark();
     all << tradingVoucherBenchmark();
+    all << stockDocumentsBenchmark();
     all << startupBenchmark();
     return all;
 }

@@ -306,15 +306,21 @@ NumberSource StockDocumentStore::numberSource(StockKind kind, const QString& sig
 
 std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const StockDocumentKey& key) {
     const StockKindRow& k = stockKind(kind);
-    const KeyCondition c = headerCondition(k, keyOf(kind, key.docno.trimmed(), key.sign), true);
     QStringList columns{u8("docno"), u8("docdate"), u8("description"), u8("emprec")};
     if (k.hasEmployee) columns << u8("empid");
     if (k.isReturn()) columns << u8("docno_ref");
     if (isAdjustment(kind)) columns << u8("doctype");
-    QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QLatin1Char(',')), k.headerTable, c.sql),
-        c.values);
-    if (!q.next()) return std::nullopt;
+    // The number as given first, on the key's index; then without regard to case.
+    QSqlQuery q;
+    bool found = false;
+    for (const bool anyCase : {false, true}) {
+        const KeyCondition c = headerCondition(k, keyOf(kind, key.docno.trimmed(), key.sign), anyCase);
+        q = m_conn.Query(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QLatin1Char(',')), k.headerTable, c.sql),
+            c.values);
+        if ((found = q.next())) break;
+    }
+    if (!found) return std::nullopt;
     StockDocument d;
     d.kind = kind;
     d.docno = textFromDb(q.value(0));
