@@ -145,44 +145,36 @@ DocumentLines StockDocument::writtenLines() const {
 
 LineDescriptor StockDocument::lineDescriptor(StockKind kind) {
     LineDescriptor d;
-    auto code = [](const char* column, const char* caption, CodeKind kind, int width) {
+    // Every column as the grid shows it; the name, and a costed line's unit, come from the
+    // product and are not typed.
+    auto column = [](const char* name, const char* caption, int width, LineKind kind = LineKind::Text,
+                     std::optional<CodeKind> code = std::nullopt, bool editable = true) {
         LineColumn c;
-        c.column = u8(column);
-        c.caption = u8(caption);
-        c.kind = LineKind::Code;
-        c.code = kind;
-        c.width = width;
-        return c;
-    };
-    auto text = [](const char* column, const char* caption, int width) {
-        LineColumn c;
-        c.column = u8(column);
+        c.column = u8(name);
         c.caption = u8(caption);
         c.width = width;
+        c.kind = kind;
+        c.code = code;
+        c.editable = editable;
         return c;
     };
-    auto amount = [](const char* column, const char* caption, bool summed) {
-        LineColumn c;
-        c.column = u8(column);
-        c.caption = u8(caption);
-        c.kind = LineKind::Amount;
-        c.summed = summed;
-        c.editable = !summed;
-        return c;
-    };
+    const LineKind code = LineKind::Code, amount = LineKind::Amount;
     if (stockKind(kind).shape == StockLineShape::Transfer) {
-        d.columns = {
-            code("productid", "รหัสสินค้า", CodeKind::Product, 1500), text("productname", "รายละเอียด", 3500),
-            code("unitid", "หน่วย", CodeKind::Unit, 900),           amount("qty", "จำนวน", false),
-            code("stockout", "จากคลัง", CodeKind::Store, 900),      code("stockin", "ไปคลัง", CodeKind::Store, 900)};
+        d.columns = {column("productid", "รหัส ส/ค", 1695, code, CodeKind::Product),
+                     column("productname", "รายการ", 3870, LineKind::Text, std::nullopt, false),
+                     column("unitid", "หน่วยนับ", 1200, code, CodeKind::Unit),
+                     column("qty", "จำนวน", 1320, amount),
+                     column("stockout", "คลังโอนออก", 1320, code, CodeKind::Store),
+                     column("stockin", "คลังโอนเข้า", 1320, code, CodeKind::Store)};
     } else {
-        d.columns = {code("productid", "รหัสสินค้า", CodeKind::Product, 1500),
-                     text("productname", "รายละเอียด", 3500),
-                     code("storeid", "คลัง", CodeKind::Store, 900),
-                     code("unitid", "หน่วย", CodeKind::Unit, 900),
-                     amount("qty", "จำนวน", false),
-                     amount("costperunit", "ทุน/หน่วย", false),
-                     amount("total", "จำนวนเงิน", true)};
+        d.columns = {column("productid", "รหัส ส/ค", 1695, code, CodeKind::Product),
+                     column("productname", "รายการ", 3105, LineKind::Text, std::nullopt, false),
+                     column("storeid", "คลัง", 960, code, CodeKind::Store),
+                     column("unitid", "หน่วยนับ", 960, code, CodeKind::Unit, false),
+                     column("qty", "จำนวน", 1230, amount),
+                     column("costperunit", "ต้นทุน/หน่วย", 1230, amount),
+                     column("total", "จำนวนเงิน", 1550, amount, std::nullopt, false)};
+        d.columns[stockline::Amount].summed = true;
     }
     d.rows = 15;
     return d;

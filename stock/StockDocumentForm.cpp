@@ -12,6 +12,7 @@
 #include "popups/frm_Sys_ShowPicture.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
+#include "widgets/Matrixpad.h"
 #include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
 
@@ -129,6 +130,30 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
     Matrixpad1->tools->addWidget(cmdPicture);
     connect(cmdProductRemain, &QPushButton::clicked, this, &StockDocumentForm::cmdProductRemain_Click);
     connect(cmdPicture, &QPushButton::clicked, this, &StockDocumentForm::cmdPicture_Click);
+
+    // The names of the current line under the grid.
+    auto* names = new QHBoxLayout;
+    auto nameBox = [this, names](const char* name, const char* caption) {
+        auto* box = new QLineEdit(Body());
+        box->setObjectName(QLatin1String(name));
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        IgnoreChanges(box);
+        names->addWidget(new QLabel(u8(caption), Body()));
+        names->addWidget(box, 1);
+        return box;
+    };
+    txtProductName = nameBox("txtProductName", "ชื่อสินค้า");
+    txtUnitName = nameBox("txtUnitName", "หน่วยนับ");
+    if (k.shape == StockLineShape::Transfer) {
+        txtStoreName = nameBox("txtStoreName", "คลังโอนออก");
+        txtStoreInName = nameBox("txtStoreInName", "คลังโอนเข้า");
+    } else {
+        txtStoreName = nameBox("txtStoreName", "คลัง");
+    }
+    AddRow(names);
+    connect(Matrixpad1->grid, &Matrixpad::CellEnter, this, [this] { us_ShowRowNames(Matrixpad1->currentRow()); });
+    connect(Matrixpad1, &LineGrid::changed, this, [this] { us_ShowRowNames(Matrixpad1->currentRow()); });
 
     Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
     connect(Matrixpad1, &LineGrid::changed, this, [this] { MarkChanged(); });
@@ -321,6 +346,19 @@ void StockDocumentForm::cmdRetrieve_docref_Click() {
     } catch (const std::exception& e) {
         us_show_error(u8("cmdRetrieve_docref_Click"), e);
     }
+}
+
+void StockDocumentForm::us_ShowRowNames(int r) {
+    const DocumentLine l = r > 0 ? Matrixpad1->lines().value(r - 1) : DocumentLine();
+    const bool transfer = row().shape == StockLineShape::Transfer;
+    auto name = [&l](CodeKind kind, int column) {
+        const QString code = l.text(column).trimmed();
+        return code.isEmpty() ? QString() : codeName(kind, code);
+    };
+    txtProductName->setText(l.text(transfer ? int(transferline::Name) : int(stockline::Name)));
+    txtUnitName->setText(name(CodeKind::Unit, transfer ? int(transferline::Unit) : int(stockline::Unit)));
+    txtStoreName->setText(name(CodeKind::Store, transfer ? int(transferline::StoreOut) : int(stockline::Store)));
+    if (txtStoreInName) txtStoreInName->setText(name(CodeKind::Store, transferline::StoreIn));
 }
 
 // ---- pop-ups of the current line --------------------------------------------------------------

@@ -40,6 +40,11 @@ public:
     TallyField* txttotal = nullptr;  // costed kinds
     QPushButton* cmdProductRemain;
     QPushButton* cmdPicture;
+    // The names of the current line's codes, written by the form only.
+    QLineEdit* txtProductName;
+    QLineEdit* txtUnitName;
+    QLineEdit* txtStoreName;
+    QLineEdit* txtStoreInName = nullptr;  // the transfer's store the goods enter
 
 public slots:
     void cmdRetrieve_docref_Click();
@@ -66,6 +71,8 @@ private:
     void findReference();
     bool automaticNumbers();
     void showFault(const DocumentFault& fault);
+    // The names of the line's product, unit and stores into the boxes under the grid.
+    void us_ShowRowNames(int row);
 
     StockKind m_kind;
     QLineEdit* m_flag = nullptr;  // the kind's flag, the second key column of a shared table

@@ -27,7 +27,7 @@ Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class StockDocumentFormTest : public MasterFormTest {
 protected:
-    StockDocumentFormTest() : MasterFormTest({QStringLiteral("402_S1")}, true) {}
+    StockDocumentFormTest() : MasterFormTest({QStringLiteral("402_S1"), QStringLiteral("403_S1")}, true) {}
 
     void SetUp() override {
         MasterFormTest::SetUp();
@@ -154,6 +154,8 @@ TEST_P(StockDocumentFormTest, AGoodsIssueTypedSavedShownChangedAndDeleted) {
     EXPECT_EQ(g->TextMatrix(1, stockline::Name + 1), u8("สินค้า P1"));
     EXPECT_EQ(g->TextMatrix(1, stockline::Store + 1), QStringLiteral("S1"));  // the default store
     EXPECT_EQ(g->TextMatrix(1, stockline::Unit + 1), QStringLiteral("U"));
+    EXPECT_EQ(f->txtProductName->text(), u8("สินค้า P1"));
+    EXPECT_EQ(f->txtUnitName->text(), u8("ชิ้น"));
     typeCell(g, 1, stockline::Quantity + 1, QStringLiteral("3"));
     typeCell(g, 1, stockline::Cost + 1, QStringLiteral("12.5"));
     typeCell(g, 2, stockline::ProductCode + 1, QStringLiteral("P2"));
@@ -194,6 +196,55 @@ TEST_P(StockDocumentFormTest, AGoodsIssueTypedSavedShownChangedAndDeleted) {
     f->cmdDelete_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 0);
+}
+
+TEST_P(StockDocumentFormTest, AnIssueReturnTakesItsIssueAndBringsBackNoMore) {
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = 'IC008'"));
+    saveDoc(StockKind::GoodsIssue, "GI-9", QStringLiteral("+"), {{"P1", "10", "S1", ""}, {"P2", "2", "S1", ""}});
+    conn.Execute(QStringLiteral("UPDATE tb_ic_transdraw SET empid = 'E1' WHERE docno = 'GI-9'"));
+    auto* f = openForm<StockDocumentForm>([] { return new StockDocumentForm(StockKind::IssueReturn); });
+    ASSERT_TRUE(f->txtDocno->isEnabled());
+    type(f->txtDocno, QStringLiteral("RT-1"));
+
+    // No reference: asked for one, nothing taken.
+    f->cmdRetrieve_docref->click();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, u8("โปรดระบุเลขที่ใบเบิก.."));
+    type(f->txtdocno_ref, QStringLiteral("GI-9"));
+    f->cmdRetrieve_docref->click();
+    f->cmdRetrieve_docref->click();  // twice: the lines once
+    EXPECT_EQ(f->txtempid->Text(), QStringLiteral("E1"));
+    ASSERT_EQ(f->Matrixpad1->lines().value(1).text(stockline::ProductCode), QStringLiteral("P2"));
+    EXPECT_TRUE(f->Matrixpad1->lines().value(2).text(stockline::ProductCode).isEmpty());
+    EXPECT_EQ(f->txttotal->Value(), dec("24"));
+
+    // More than was issued: refused with the line shown, nothing stored, the entry kept.
+    Matrixpad* g = f->Matrixpad1->grid;
+    typeCell(g, 1, stockline::Quantity + 1, QStringLiteral("11"));
+    const size_t before = shown.size();
+    EXPECT_FALSE(f->cmdSave_Click());
+    ASSERT_GT(shown.size(), before);
+    EXPECT_TRUE(shown.back().text.contains(u8("คืนเกิน"))) << shown.back().text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw WHERE flagdraw = 'I'")), 0);
+    EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(stockline::Quantity), dec("11"));
+
+    // An impossible day is refused, not rolled into March.
+    typeCell(g, 1, stockline::Quantity + 1, QStringLiteral("4"));
+    f->txtDocdate->setText(QStringLiteral("31/02/2567"));
+    EXPECT_FALSE(f->cmdSave_Click());
+    EXPECT_TRUE(shown.back().text.startsWith(u8("วันที่เอกสาร"))) << shown.back().text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw WHERE flagdraw = 'I'")), 0);
+
+    f->txtDocdate->setText(QStringLiteral("20/03/2567"));
+    ASSERT_TRUE(f->cmdSave_Click());
+    const std::optional<StockDocument> saved =
+        StockDocumentStore(conn).load(StockKind::IssueReturn, StockDocumentKey{QStringLiteral("RT-1"), QString()});
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->docnoRef, QStringLiteral("GI-9"));
+    EXPECT_EQ(saved->docdate, QDate(2024, 3, 20));
+    EXPECT_EQ(saved->lines.value(0).amount(stockline::Quantity), dec("4"));
+    // The issue itself is untouched.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub WHERE flagdraw = 'O'")), 2);
 }
 
 INSTANTIATE_DB_TEST(StockDocumentFormTest);
