@@ -49,6 +49,7 @@ RecordFormDescriptor StockDocumentForm::Descriptor(StockKind kind) {
     if (k.keyHasFlag() && !k.flag.isEmpty()) d.rowFilter = QStringLiteral("%1 = '%2'").arg(k.flagColumn, k.flag);
     d.findKeyField = isAdjustment(kind) ? u8("docno,doctype") : u8("docno");
     d.findSearch = k.search;
+    d.rightsMenuId = k.rightsKey;
     d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1\r\nซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");

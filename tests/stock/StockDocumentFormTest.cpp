@@ -15,6 +15,7 @@
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSqlQuery>
@@ -27,7 +28,13 @@ Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 class StockDocumentFormTest : public MasterFormTest {
 protected:
-    StockDocumentFormTest() : MasterFormTest({QStringLiteral("402_S1"), QStringLiteral("403_S1")}, true) {}
+    StockDocumentFormTest() : MasterFormTest(rightsKeys(), true) {}
+
+    static QStringList rightsKeys() {
+        QStringList keys;
+        for (const StockKindRow& k : stockKinds()) keys << k.rightsKey;
+        return keys;
+    }
 
     void SetUp() override {
         MasterFormTest::SetUp();
@@ -196,6 +203,53 @@ TEST_P(StockDocumentFormTest, AGoodsIssueTypedSavedShownChangedAndDeleted) {
     f->cmdDelete_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 0);
+}
+
+TEST_P(StockDocumentFormTest, EveryKindTypedSavedShownAndDeletedThroughItsWindow) {
+    for (const StockKindRow& k : stockKinds()) {
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = openForm<StockDocumentForm>([kind = k.kind] { return new StockDocumentForm(kind); });
+        EXPECT_EQ(f->Label1->text(), k.title);
+        QString number = f->txtDocno->text();
+        if (f->txtDocno->isEnabled()) {
+            number = QStringLiteral("K-1");
+            type(f->txtDocno, number);
+        }
+        ASSERT_FALSE(number.isEmpty());
+        if (f->cboDoctype) f->cboDoctype->setCurrentIndex(1);
+        if (f->txtempid) type(f->txtempid, QStringLiteral("E1"));
+        f->txtDescription->setText(k.windowName);
+        Matrixpad* g = f->Matrixpad1->grid;
+        typeCell(g, 1, 1, QStringLiteral("P2"));
+        if (k.shape == StockLineShape::Transfer) {
+            typeCell(g, 1, transferline::Quantity + 1, QStringLiteral("7"));
+            typeCell(g, 1, transferline::StoreOut + 1, QStringLiteral("S1"));
+            typeCell(g, 1, transferline::StoreIn + 1, QStringLiteral("S2"));
+        } else {
+            typeCell(g, 1, stockline::Quantity + 1, QStringLiteral("7"));
+            typeCell(g, 1, stockline::Cost + 1, QStringLiteral("1.5"));
+            EXPECT_EQ(f->txttotal->Value(), dec("10.5"));
+        }
+        ASSERT_TRUE(f->cmdSave_Click()) << (shown.empty() ? std::string() : shown.back().text.toStdString())
+                                        << errorTexts.join(QLatin1Char('|')).toStdString();
+        const QString sign = f->cboDoctype ? QStringLiteral("-") : QString();
+        std::optional<StockDocument> saved = StockDocumentStore(conn).load(k.kind, StockDocumentKey{number, sign});
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->description, k.windowName);
+        ASSERT_EQ(saved->lines.size(), 1);
+        EXPECT_EQ(saved->lines[0].text(0), QStringLiteral("P2"));
+
+        f->cmdLast_Click();
+        EXPECT_EQ(f->txtDocno->text(), number);
+        if (f->cboDoctype) {
+            EXPECT_EQ(f->cboDoctype->currentIndex(), 1);
+        }
+        EXPECT_EQ(f->Matrixpad1->lines().value(0).text(0), QStringLiteral("P2"));
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete_Click();
+        EXPECT_FALSE(StockDocumentStore(conn).load(k.kind, StockDocumentKey{number, sign}));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.lineTable())), 0);
+    }
 }
 
 TEST_P(StockDocumentFormTest, AnIssueReturnTakesItsIssueAndBringsBackNoMore) {
