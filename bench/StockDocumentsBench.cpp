@@ -138,6 +138,7 @@ public:
         prepare(m_line,
                 "INSERT INTO tb_ic_transdraw_sub (docno, flagdraw, productid, productname, storeid, unitid, qty, "
                 "costperunit, total, rowitem) VALUES (?, 'O', ?, ?, ?, ?, ?, ?, ?, ?)");
+        m_read.setForwardOnly(true);
         prepare(m_read,
                 "SELECT productid, productname, storeid, unitid, qty, costperunit, total FROM tb_ic_transdraw_sub "
                 "WHERE docno = ? AND flagdraw = 'O' ORDER BY rowitem");
@@ -163,8 +164,10 @@ public:
         s.save = t.lap();
         exec(m_read, {d.docno});
         int read = 0;
+        // Every value read, the amounts as numbers, as a reader of the lines needs them.
         while (m_read.next()) {
-            decimalFromDb(m_read.value(4));
+            for (int c = 0; c < 4; ++c) m_read.value(c).toString();
+            for (int c = 4; c < 7; ++c) decimalFromDb(m_read.value(c));
             ++read;
         }
         s.show = t.lap();

@@ -144,6 +144,20 @@ TEST_P(StockDocumentStoreTest, KindsSharingATableOrANumberKeepApart) {
         EXPECT_EQ(kept->lines[0].text(stockline::ProductCode), QStringLiteral("P9"));
         remove(b.kind, b.key());
     }
+    // An adjustment turned to the other sign moves with its lines; onto a key held, refused.
+    StockDocument up = document(StockKind::Adjustment, QStringLiteral("A1"));
+    save(up);
+    StockDocument down = up;
+    down.sign = QStringLiteral("-");
+    save(down, up.key());
+    EXPECT_FALSE(StockDocumentStore(conn).load(StockKind::Adjustment, up.key()));
+    ASSERT_TRUE(StockDocumentStore(conn).load(StockKind::Adjustment, down.key()));
+    EXPECT_EQ(StockDocumentStore(conn).load(StockKind::Adjustment, down.key())->lines.size(), 2);
+    save(up);
+    StockDocument clash = up;
+    clash.sign = QStringLiteral("-");
+    EXPECT_THROW(save(clash, up.key()), NumberRefused);
+
     // A number typed that the kind already holds is refused; the other kind's is free.
     save(document(StockKind::GoodsIssue, QStringLiteral("Y1")));
     EXPECT_THROW(save(document(StockKind::GoodsIssue, QStringLiteral("y1 "))), NumberRefused);
