@@ -115,16 +115,17 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
             fieldOf[c] = field++;
         }
     }
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
-                                 .arg(select.join(QStringLiteral(", ")), t.table, joins.join(QLatin1Char(' ')),
-                                      keyWhere(t, QStringLiteral("t")), t.rowColumn),
-                             keyParams(t, key));
+    // Kept prepared: a document's lines are read again and again, by the same text.
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
+                                         .arg(select.join(QStringLiteral(", ")), t.table, joins.join(QLatin1Char(' ')),
+                                              keyWhere(t, QStringLiteral("t")), t.rowColumn),
+                                     keyParams(t, key));
     DocumentLines lines;
-    while (q.next()) {
+    while (q->next()) {
         DocumentLine l = blankLine(d);
         for (int c = 0; c < d.columns.size(); ++c) {
             if (fieldOf[c] < 0) continue;
-            const QVariant v = q.value(fieldOf[c]);
+            const QVariant v = q->value(fieldOf[c]);
             switch (d.columns[c].kind) {
                 case LineKind::Amount:
                     l.setAmount(c, decimalFromDb(v));

@@ -302,29 +302,30 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const Stoc
     if (k.hasEmployee) columns << u8("empid");
     if (k.isReturn()) columns << u8("docno_ref");
     if (isAdjustment(kind)) columns << u8("doctype");
-    // The number as given first, on the key's index; then without regard to case.
-    QSqlQuery q;
-    bool found = false;
-    for (const bool anyCase : {false, true}) {
+    const auto read = [&](bool anyCase) -> std::optional<StockDocument> {
         const KeyCondition c = headerCondition(k, keyOf(kind, key.docno.trimmed(), key.sign), anyCase);
-        q = m_conn.Query(
+        ReusedQuery q = m_conn.QueryReused(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QLatin1Char(',')), k.headerTable, c.sql),
             c.values);
-        if ((found = q.next())) break;
-    }
-    if (!found) return std::nullopt;
-    StockDocument d;
-    d.kind = kind;
-    d.docno = textFromDb(q.value(0));
-    d.docdate = shownDate(dateFromDb(q.value(1)));
-    d.description = textFromDb(q.value(2));
-    d.emprec = textFromDb(q.value(3)).trimmed();
-    int at = 4;
-    if (k.hasEmployee) d.empid = textFromDb(q.value(at++)).trimmed();
-    if (k.isReturn()) d.docnoRef = textFromDb(q.value(at++));
-    if (isAdjustment(kind)) d.sign = signOf(textFromDb(q.value(at++)));
-    d.lines =
-        loadLines(m_conn, StockDocument::lineDescriptor(kind), StockDocument::lineTable(kind), lineKey(kind, d.key()));
+        if (!q->next()) return std::nullopt;
+        StockDocument d;
+        d.kind = kind;
+        d.docno = textFromDb(q->value(0));
+        d.docdate = shownDate(dateFromDb(q->value(1)));
+        d.description = textFromDb(q->value(2));
+        d.emprec = textFromDb(q->value(3)).trimmed();
+        int at = 4;
+        if (k.hasEmployee) d.empid = textFromDb(q->value(at++)).trimmed();
+        if (k.isReturn()) d.docnoRef = textFromDb(q->value(at++));
+        if (isAdjustment(kind)) d.sign = signOf(textFromDb(q->value(at++)));
+        return d;
+    };
+    // The number as given first, on the key's index; then without regard to case.
+    std::optional<StockDocument> d = read(false);
+    if (!d) d = read(true);
+    if (!d) return d;
+    d->lines =
+        loadLines(m_conn, StockDocument::lineDescriptor(kind), StockDocument::lineTable(kind), lineKey(kind, d->key()));
     return d;
 }
 

@@ -268,6 +268,7 @@ TEST_P(StockDocumentFormTest, AnIssueReturnTakesItsIssueAndBringsBackNoMore) {
     f->cmdRetrieve_docref->click();
     f->cmdRetrieve_docref->click();  // twice: the lines once
     EXPECT_EQ(f->txtempid->Text(), QStringLiteral("E1"));
+    EXPECT_EQ(f->lblempname->text(), u8("ผู้เบิก"));
     ASSERT_EQ(f->Matrixpad1->lines().value(1).text(stockline::ProductCode), QStringLiteral("P2"));
     EXPECT_TRUE(f->Matrixpad1->lines().value(2).text(stockline::ProductCode).isEmpty());
     EXPECT_EQ(f->txttotal->Value(), dec("24"));
