@@ -198,11 +198,24 @@ TEST_P(StockDocumentFormTest, AGoodsIssueTypedSavedShownChangedAndDeleted) {
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT qty FROM tb_ic_transdraw_sub WHERE rowitem = 2"))),
               dec("4"));
 
+    // F12 copies the issue shown into a new one under the series' next number.
+    f->cmdFirst_Click();
+    press(Qt::Key_F12);
+    EXPECT_TRUE(f->lb_IsCopyMode);
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("GI-0002"));
+    ASSERT_TRUE(f->cmdSave_Click());
+    EXPECT_EQ(StockDocumentStore(conn)
+                  .load(StockKind::GoodsIssue, StockDocumentKey{QStringLiteral("GI-0002"), QString()})
+                  ->lines.size(),
+              2);
+
+    // The delete takes the issue shown, its lines with it, and no other.
     f->cmdFirst_Click();
     answers.push_back(MsgAnswer::Yes);
     f->cmdDelete_Click();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw WHERE docno = 'GI-0001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub WHERE docno = 'GI-0001'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 2);
 }
 
 TEST_P(StockDocumentFormTest, EveryKindTypedSavedShownAndDeletedThroughItsWindow) {
