@@ -7,6 +7,10 @@
 
 #include <QSqlQuery>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -242,6 +246,44 @@ TEST_P(StockDocumentStoreTest, AReturnBringsBackNoMoreThanItsReferenceLeft) {
         EXPECT_TRUE(checkStockDocument(conn, other, {}));
         EXPECT_FALSE(StockDocumentStore(conn).reference(returned, QStringLiteral("NONE")));
     }
+}
+
+TEST_P(StockDocumentStoreTest, TwoReturnsOfOneIssueAtOnceNeverPassItTogether) {
+    StockDocument ref = document(StockKind::GoodsIssue, QStringLiteral("R-1"));
+    ref.lines = {line(StockKind::GoodsIssue, "P1", "10", "1")};
+    save(ref);
+    auto ret = [](const char* docno) {
+        StockDocument r = document(StockKind::IssueReturn, QLatin1String(docno));
+        r.docnoRef = QStringLiteral("R-1");
+        r.lines = {line(StockKind::IssueReturn, "P1", "6", "1")};
+        return r;
+    };
+    // This workstation saves 6 back and holds its transaction open; the other one, also
+    // bringing back 6, must wait for it and then find only 4 left (or be turned away).
+    std::atomic<int> other{-1};
+    {
+        Transaction tx(conn);
+        StockDocumentStore(conn).save(ret("B-1"), {});
+        std::thread t([&] {
+            Connection c;
+            if (!c.Open(connectionText())) return;
+            try {
+                Transaction t2(c);
+                StockDocumentStore(c).save(ret("B-2"), {});
+                t2.commit();
+                other = 1;
+            } catch (const std::exception&) {
+                other = 0;
+            } catch (const StockDocumentRefused&) {
+                other = 0;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tx.commit();
+        t.join();
+    }
+    EXPECT_EQ(other.load(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw WHERE flagdraw = 'I'")), 1);
 }
 
 TEST_P(StockDocumentStoreTest, RulesAnswerTheFirstBroken) {
