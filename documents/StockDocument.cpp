@@ -229,7 +229,7 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
                                                 const StockDocumentKey& stored) {
     const StockKindRow& k = doc.row();
     DocumentFault f;
-    if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate)) {
+    if (k.inPeriods && (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))) {
         f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                     u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
         f.field = u8("docdate");

@@ -19,6 +19,7 @@ QVector<StockKindRow> makeKinds() {
         r.title = s("สินค้าคงเหลือยกมา");
         r.rightsKey = s("401_S1");
         r.headerTable = s("tb_ic_beginterm");
+        r.inPeriods = false;  // stock brought forward may be dated before the books
         r.series = rkIC006;
         r.direction = StockDirection::In;
         r.shape = StockLineShape::Costed;

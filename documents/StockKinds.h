@@ -47,6 +47,7 @@ struct StockKindRow {
     RuningKind series = rkIC007;
     StockDirection direction = StockDirection::In;
     StockLineShape shape = StockLineShape::Costed;
+    bool inPeriods = true;     // the date lies within the accounting periods (the opening stock's need not)
     bool hasAmount = true;     // the header keeps the total
     bool hasEmployee = false;  // empid: who draws, returns or receives the goods
     QString employeeCaption;

@@ -315,6 +315,12 @@ TEST_P(StockDocumentStoreTest, RulesAnswerTheFirstBroken) {
         EXPECT_EQ(f->field, QLatin1String(c.field));
         EXPECT_EQ(f->row, c.row);
     }
+    // The opening stock may be dated outside the periods, or not at all.
+    for (const QDate& day : {QDate(), QDate(2019, 12, 31)}) {
+        StockDocument opening = document(StockKind::OpeningStock, QStringLiteral("OB-1"));
+        opening.docdate = day;
+        EXPECT_FALSE(checkStockDocument(conn, opening, {}));
+    }
     // Every line needs a store when the option says so; a blank employee passes.
     StockDocument d = document(StockKind::GoodsIssue, QStringLiteral("C-1"));
     d.empid.clear();
