@@ -115,6 +115,7 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
             fieldOf[c] = field++;
         }
     }
+    // Kept prepared: a document's lines are read again and again, by the same text.
     ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
                                          .arg(select.join(QStringLiteral(", ")), t.table, joins.join(QLatin1Char(' ')),
                                               keyWhere(t, QStringLiteral("t")), t.rowColumn),

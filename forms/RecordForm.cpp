@@ -232,6 +232,7 @@ void RecordForm::Bind(const QString& column, QWidget* control) {
 }
 
 QString RecordForm::rightsKey() const {
+    if (!m_d.rightsMenuId.isEmpty()) return m_d.rightsMenuId;
     const QString window = m_d.rightsWindow.isEmpty() ? m_d.formName : m_d.rightsWindow;
     for (const MenuItem& m : allMenuItems())
         if (!m.menuId.isEmpty() && m.window.compare(window, Qt::CaseInsensitive) == 0) return m.menuId;

@@ -38,6 +38,9 @@ struct RecordFormDescriptor {
     // The window whose menu row holds the rights, for a form that has no menu row of its
     // own ("frm_Sys_Bank" for the company branches); empty: the form's own row.
     QString rightsWindow;
+    // The menu id whose rights govern a form that no menu row opens (the store transfer's
+    // "410_S1"); empty: found through the menu rows.
+    QString rightsMenuId;
 
     bool opensOnFirstRow = false;  // open on the first row instead of a blank new record
     bool canAddNew = true;         // false: add new stays disabled whatever the rights

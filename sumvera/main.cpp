@@ -8,6 +8,7 @@
 #include "popups/PopupWindows.h"
 #include "reports/ReportWindows.h"
 #include "session/cUser.h"
+#include "stock/StockWindows.h"
 #include "sumvera/frm_Sys_Login.h"
 #include "trading/TradingWindows.h"
 #include "upkeep/HousekeepingWindows.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     registerMasterWindows();
     registerLedgerWindows();
     registerTradingWindows();
+    registerStockWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
     registerReportWindows();

@@ -1,0 +1,235 @@
+// A goods issue of 500 lines (small: 100) checked and saved, shown again and deleted
+// through the stock documents' store, on a company of 10,000 and of 1,000,000 stored
+// issue lines (small: 1,000 and 20,000), each against the bare statements of the same
+// rows prepared once.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "documents/StockDocument.h"
+#include "schema/CompanySchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+
+namespace bench {
+
+namespace {
+
+constexpr int kLinesPerDocument = 10;
+constexpr int kProducts = 1000;
+const QString kDocno = QStringLiteral("BENCH-1");
+
+QString numbers(int from, int to) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
+        .arg(from)
+        .arg(to - 1);
+}
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, name) VALUES ('E1', 'employee')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
+    tx.commit();
+}
+
+// Stored issue lines [from, to), ten to a document.
+void fill(Connection& conn, int from, int to) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_transdraw (docno, docdate, description, amount, flagdraw) ") +
+                     numbers(from / kLinesPerDocument, to / kLinesPerDocument) +
+                     QStringLiteral("SELECT 'D' || CAST(i AS TEXT), ?, 'filled', 10, 'O' FROM n"),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_transdraw_sub (docno, productid, productname, storeid, unitid, qty, "
+                                "costperunit, total, rowitem, flagdraw) ") +
+                 numbers(from, to) +
+                 QStringLiteral("SELECT 'D' || CAST(i / %1 AS TEXT), 'P' || SUBSTR(CAST(100000 + i % %2 AS TEXT), 2), "
+                                "'product', 'S1', 'U1', 1, 1, 1, i % %1 + 1, 'O' FROM n")
+                     .arg(kLinesPerDocument)
+                     .arg(kProducts));
+    tx.commit();
+}
+
+StockDocument issue(int lines) {
+    StockDocument d;
+    d.kind = StockKind::GoodsIssue;
+    d.docno = kDocno;
+    d.docdate = QDate(2024, 3, 15);
+    d.empid = QStringLiteral("E1");
+    d.description = QStringLiteral("benchmark");
+    const LineDescriptor desc = StockDocument::lineDescriptor(d.kind);
+    for (int i = 0; i < lines; ++i) {
+        DocumentLine l = blankLine(desc);
+        l.setText(stockline::ProductCode, QStringLiteral("P%1").arg(i % kProducts, 5, 10, QLatin1Char('0')));
+        l.setText(stockline::Name, QStringLiteral("product %1").arg(i));
+        l.setText(stockline::Store, QStringLiteral("S1"));
+        l.setText(stockline::Unit, QStringLiteral("U1"));
+        l.setAmount(stockline::Quantity, Decimal(i % 7 + 1));
+        l.setAmount(stockline::Cost, *Decimal::parse(QStringLiteral("12.125")));
+        StockDocument::followLine(d.kind, l, stockline::Cost);
+        d.lines << l;
+    }
+    return d;
+}
+
+struct Steps {
+    double save = std::numeric_limits<double>::max();
+    double show = std::numeric_limits<double>::max();
+    double remove = std::numeric_limits<double>::max();
+    void keepFastest(const Steps& s) {
+        save = std::min(save, s.save);
+        show = std::min(show, s.show);
+        remove = std::min(remove, s.remove);
+    }
+};
+
+int storedLines(Connection& conn) {
+    return int(toInteger(conn.Scalar(
+        QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub WHERE docno = ? AND flagdraw = 'O'"), {kDocno})));
+}
+
+// The store: the rules, the save in its transaction, the read, the delete in its transaction.
+Steps storeSteps(Connection& conn, const StockDocument& d) {
+    Steps s;
+    Stopwatch t;
+    require(!checkStockDocument(conn, d, {}), QStringLiteral("the issue breaks a rule"));
+    {
+        Transaction tx(conn);
+        StockDocumentStore(conn).save(d, {});
+        tx.commit();
+    }
+    s.save = t.lap();
+    require(storedLines(conn) == d.lines.size(), QStringLiteral("the save did not store every line"));
+    t.lap();
+    const std::optional<StockDocument> shown = StockDocumentStore(conn).load(d.kind, d.key());
+    s.show = t.lap();
+    require(shown && shown->lines.size() == d.lines.size(), QStringLiteral("the issue did not show every line"));
+    require(shown->total() == d.total(), QStringLiteral("the issue shows another total"));
+    t.lap();
+    {
+        Transaction tx(conn);
+        StockDocumentStore(conn).remove(d.kind, d.key());
+        tx.commit();
+    }
+    s.remove = t.lap();
+    require(storedLines(conn) == 0, QStringLiteral("the delete left lines"));
+    return s;
+}
+
+// The same rows by statements prepared once: insert, read, delete.
+class BareStatements {
+public:
+    explicit BareStatements(Connection& conn)
+        : m_conn(conn),
+          m_header(conn.database()),
+          m_line(conn.database()),
+          m_read(conn.database()),
+          m_deleteLines(conn.database()),
+          m_deleteHeader(conn.database()) {
+        prepare(m_header,
+                "INSERT INTO tb_ic_transdraw (docno, docdate, empid, description, amount, flagdraw, emprec) "
+                "VALUES (?, ?, ?, ?, ?, 'O', '')");
+        prepare(m_line,
+                "INSERT INTO tb_ic_transdraw_sub (docno, flagdraw, productid, productname, storeid, unitid, qty, "
+                "costperunit, total, rowitem) VALUES (?, 'O', ?, ?, ?, ?, ?, ?, ?, ?)");
+        m_read.setForwardOnly(true);
+        prepare(m_read,
+                "SELECT productid, productname, storeid, unitid, qty, costperunit, total FROM tb_ic_transdraw_sub "
+                "WHERE docno = ? AND flagdraw = 'O' ORDER BY rowitem");
+        prepare(m_deleteLines, "DELETE FROM tb_ic_transdraw_sub WHERE docno = ? AND flagdraw = 'O'");
+        prepare(m_deleteHeader, "DELETE FROM tb_ic_transdraw WHERE docno = ? AND flagdraw = 'O'");
+    }
+
+    Steps run(const StockDocument& d) {
+        Steps s;
+        Stopwatch t;
+        {
+            Transaction tx(m_conn);
+            exec(m_header, {d.docno, d.docdate, d.empid, d.description, QVariant::fromValue(d.total())});
+            int row = 0;
+            for (const DocumentLine& l : d.lines)
+                exec(m_line,
+                     {d.docno, l.text(stockline::ProductCode), l.text(stockline::Name), l.text(stockline::Store),
+                      l.text(stockline::Unit), QVariant::fromValue(l.amount(stockline::Quantity)),
+                      QVariant::fromValue(l.amount(stockline::Cost)), QVariant::fromValue(l.amount(stockline::Amount)),
+                      ++row});
+            tx.commit();
+        }
+        s.save = t.lap();
+        exec(m_read, {d.docno});
+        int read = 0;
+        // Every value read, the amounts as numbers, as a reader of the lines needs them.
+        while (m_read.next()) {
+            for (int c = 0; c < 4; ++c) m_read.value(c).toString();
+            for (int c = 4; c < 7; ++c) decimalFromDb(m_read.value(c));
+            ++read;
+        }
+        s.show = t.lap();
+        require(read == d.lines.size(), QStringLiteral("the bare read found %1 lines").arg(read));
+        t.lap();
+        {
+            Transaction tx(m_conn);
+            exec(m_deleteLines, {d.docno});
+            exec(m_deleteHeader, {d.docno});
+            tx.commit();
+        }
+        s.remove = t.lap();
+        return s;
+    }
+
+private:
+    static void prepare(QSqlQuery& q, const char* sql) { require(q.prepare(QLatin1String(sql)), q.lastError().text()); }
+    void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
+
+    Connection& m_conn;
+    QSqlQuery m_header, m_line, m_read, m_deleteLines, m_deleteHeader;
+};
+
+Result run(BenchDatabase& db, Size size) {
+    const int lines = size == Size::Full ? 500 : 100;
+    const int companies[2] = {size == Size::Full ? 10000 : 1000, size == Size::Full ? 1000000 : 20000};
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillMasters(conn);
+    const StockDocument d = issue(lines);
+    Result r;
+    r.notes << QStringLiteral("a goods issue of %1 lines").arg(lines);
+    int filled = 0;
+    for (const int company : companies) {
+        const double fillMs = msOf([&] { fill(conn, filled, company); });
+        filled = company;
+        r.notes << QStringLiteral("%1 stored issue lines (filled in %2 ms)").arg(count(company)).arg(fillMs, 0, 'f', 0);
+        BareStatements bare(conn);
+        storeSteps(conn, d);  // warms both up once
+        bare.run(d);
+        Steps store, engine;
+        for (int i = 0; i < 3; ++i) {
+            store.keepFastest(storeSteps(conn, d));
+            engine.keepFastest(bare.run(d));
+        }
+        const QString at = QStringLiteral(" (%1 lines stored)").arg(count(company));
+        const QString baseline = QStringLiteral("bare statements prepared once");
+        r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
+                  << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
+                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+    }
+    return r;
+}
+
+}  // namespace
+
+Benchmark stockDocumentsBenchmark() {
+    return {QStringLiteral("stock-documents"),
+            QStringLiteral("a goods issue of 500 lines (small: 100) saved, shown and deleted through the stock "
+                           "documents' store on companies of 10,000 and 1,000,000 stored issue lines (small: 1,000 "
+                           "and 20,000), against the bare statements prepared once"),
+            run};
+}
+
+}  // namespace bench

@@ -1,0 +1,85 @@
+#pragma once
+// The one window of every stock document kind (documents/StockKinds.h): the number, date,
+// the adjustment's sign, a return's reference with its retrieval, the employee and the
+// description over the line grid with its total, the stock-by-store and picture pop-ups
+// of the current line. The document is a value (documents/StockDocument.h): the form maps
+// its widgets to it, the store saves it in the base's one transaction, and a save that
+// fails leaves the typed document on the form and the series where it was.
+#include "documents/StockDocument.h"
+#include "forms/DocumentForm.h"
+
+class DateBox;
+class Inkfield;
+class LineGrid;
+class LookupBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TallyField;
+
+class StockDocumentForm : public DocumentForm {
+    Q_OBJECT
+public:
+    explicit StockDocumentForm(StockKind kind, QWidget* parent = nullptr);
+
+    StockKind kind() const { return m_kind; }
+    // The document as the widgets hold it.
+    StockDocument document() const;
+
+    QLabel* Label1;
+    QLineEdit* txtDocno;
+    DateBox* txtDocdate;
+    QComboBox* cboDoctype = nullptr;   // the adjustment's sign
+    Inkfield* txtdocno_ref = nullptr;  // returns
+    QPushButton* cmdRetrieve_docref = nullptr;
+    Inkfield* txtempid = nullptr;  // the kinds with an employee
+    QLabel* lblempname = nullptr;
+    QLineEdit* txtDescription;
+    LineGrid* Matrixpad1;
+    TallyField* txttotal = nullptr;  // costed kinds
+    QPushButton* cmdProductRemain;
+    QPushButton* cmdPicture;
+    // The names of the current line's codes, written by the form only.
+    QLineEdit* txtProductName;
+    QLineEdit* txtUnitName;
+    QLineEdit* txtStoreName;
+    QLineEdit* txtStoreInName = nullptr;  // the transfer's store the goods enter
+
+public slots:
+    void cmdRetrieve_docref_Click();
+    void cmdProductRemain_Click();
+    void cmdPicture_Click();
+
+protected:
+    void ClearData() override;
+    void AfterAddNew() override;
+    void MoveDb2FM(Recordset& rs) override;
+    bool AcceptDocument() override;
+    bool TakesOwnNumber() const override;
+    bool StoresDocument() const override { return true; }
+    QVariantList writeDocument(RecordWrite& write) override;
+    void removeDocument(RecordWrite& write) override;
+    void AfterFailedSave() override;
+
+private:
+    static RecordFormDescriptor Descriptor(StockKind kind);
+    const StockKindRow& row() const { return stockKind(m_kind); }
+    StockDocumentKey stockKey(const QVariantList& formKey) const;
+    QVariantList formKey(const QString& docno, const QString& sign) const;
+    void followLine(DocumentLine& line, int column);
+    void findReference();
+    bool automaticNumbers();
+    void showFault(const DocumentFault& fault);
+    // The names of the line's product, unit and stores into the boxes under the grid.
+    void us_ShowRowNames(int row);
+
+    StockKind m_kind;
+    QLineEdit* m_flag = nullptr;  // the kind's flag, the second key column of a shared table
+    LookupBox* m_employee = nullptr;
+    int m_linesSet = -1;
+    std::optional<bool> m_automatic;  // read once, at the first new document
+    QString m_proposed;               // the number the series proposed to the new document
+    QString m_numberBefore;
+    bool m_numberTaken = false;
+};
