@@ -73,35 +73,29 @@ QVector<TradingFormKind> buildKinds() {
 
     const QString customer = QStringLiteral("รหัสลูกค้า"), debtor = QStringLiteral("รหัสลูกหนี้"),
                   supplier = QStringLiteral("รหัสเจ้าหนี้");
-    auto sale = [&](K kind, const char* window, const char* title, const char* rights, const QString& person,
-                    const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {
+    // The sales forms name their outer tab control "SSTab2", the purchase forms "SSTab1".
+    auto row = [&](K kind, const char* window, const char* title, const char* rights, const QString& person, bool sales,
+                   const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {
         return TradingFormKind{kind,
                                QString::fromLatin1(window),
                                QString::fromUtf8(title),
                                QString::fromLatin1(rights),
                                person,
-                               s2,
-                               s1,
+                               sales ? s2 : s1,
+                               sales ? s1 : s2,
                                outer,
                                inner,
                                gridLines,
                                kind == K::CashSale || kind == K::CreditSale,
-                               kind == K::CashSale};
+                               kind == K::CashSale || kind == K::CashPurchase};
+    };
+    auto sale = [&](K kind, const char* window, const char* title, const char* rights, const QString& person,
+                    const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {
+        return row(kind, window, title, rights, person, true, outer, inner);
     };
     auto purchase = [&](K kind, const char* window, const char* title, const char* rights,
                         const QVector<TradingTab<O>>& outer, const QVector<TradingTab<I>>& inner) {
-        return TradingFormKind{kind,
-                               QString::fromLatin1(window),
-                               QString::fromUtf8(title),
-                               QString::fromLatin1(rights),
-                               supplier,
-                               s1,
-                               s2,
-                               outer,
-                               inner,
-                               gridLines,
-                               false,
-                               kind == K::CashPurchase};
+        return row(kind, window, title, rights, supplier, false, outer, inner);
     };
     return {
         sale(K::CashSale, "frm_Sal_Salecash", "ข้อมูลการขายสด", "303_S1", customer, saleCashOuter, saleCashInner),
