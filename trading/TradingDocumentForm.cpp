@@ -8,6 +8,7 @@
 #include "core/mUtil.h"
 #include "documents/CashPayment.h"
 #include "documents/PersonRules.h"
+#include "documents/PurchaseReferences.h"
 #include "documents/SalesReferences.h"
 #include "documents/SalesTotals.h"
 #include "formprint/PrintFormOptions.h"
@@ -17,6 +18,7 @@
 #include "forms/mMasterForm.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_ShowPicture.h"
+#include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
 #include "trading/LedgerTab.h"
@@ -805,8 +807,9 @@ TradingCheckContext TradingDocumentForm::checkContext() const {
     if (!IsAddNew()) {
         c.storedNumber = LoadedKeyValues().value(0).toString();
         c.storedTaxno = m_shown.taxno;
+        c.storedPersonid = m_shown.personid;
     }
-    c.storeRequired = documentKind().isSale() && cSaleConstant(conn()).setstore();
+    c.storeRequired = documentKind().isSale() ? cSaleConstant(conn()).setstore() : cPurConstant(conn()).setstore();
     return c;
 }
 
@@ -1026,7 +1029,10 @@ bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- references: quotation, tax invoice, trail ------------------------------------------------
 
-bool TradingDocumentForm::IsReferenced() { return salesref::referencedByReceivables(conn(), LoadedKey()); }
+bool TradingDocumentForm::IsReferenced() {
+    return documentKind().isSale() ? salesref::referencedByReceivables(conn(), LoadedKey())
+                                   : purchaseref::referencedByPayables(conn(), LoadedKey());
+}
 
 // The quotations in force with something open; the pick replaces the number.
 void TradingDocumentForm::findQuotation() {
