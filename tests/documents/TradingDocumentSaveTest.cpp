@@ -463,6 +463,21 @@ TEST_P(TradingDocumentSaveTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
         {"period locked", K::SalesIncrease, "UPDATE tb_gl_periodsub SET gllock = 1",
          "ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..",
          "ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."},
+        {"issued cheque cleared", K::CashPurchase,
+         "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, rowitem) VALUES ('R2', 'P', 'C-F-1', "
+         "'BBL', 1)",
+         "ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", "ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {"purchase voucher posted", K::PurchaseReturn,
+         "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('PUR', 'PR', 'F-1', 1)",
+         "เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", "เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {"drawn into a supplier bill", K::CreditPurchase,
+         "INSERT INTO tb_ap_bill_sub (docno, docno_ref, rowitem) VALUES ('BL2', 'F-1', 1)",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. "},
+        {"settled by a supplier payment", K::PurchaseIncrease,
+         "INSERT INTO tb_ap_payment_sub (docno, docno_ref, rowitem) VALUES ('PY1', 'F-1', 1)",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,7 +506,8 @@ TEST_P(TradingDocumentSaveTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
         }
         for (const char* heal :
              {"UPDATE tb_chq_chequetrans SET depositchq = 'N'", "DELETE FROM tb_chq_chequeresult_sub",
-              "DELETE FROM tb_gl_trans", "DELETE FROM tb_ar_bill_sub", "UPDATE tb_gl_periodsub SET gllock = 0"})
+              "DELETE FROM tb_gl_trans", "DELETE FROM tb_ar_bill_sub", "DELETE FROM tb_ap_bill_sub",
+              "DELETE FROM tb_ap_payment_sub", "UPDATE tb_gl_periodsub SET gllock = 0"})
             conn.Execute(QLatin1String(heal));
         remove(c.kind, QStringLiteral("F-1"));
         EXPECT_TRUE(stored(c.kind, QStringLiteral("F-1")).isEmpty());
@@ -501,6 +517,7 @@ TEST_P(TradingDocumentSaveTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
 // The rules a new document breaks come first, one at a time, and nothing is written.
 TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
     save(sale(K::CashSale, QStringLiteral("Z-1")));
+    save(sale(K::CashPurchase, QStringLiteral("Z-1")));
     reportRefusals = false;
     const struct {
         const char* name;
@@ -530,6 +547,21 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
         {"cheque already held", K::CashSale,
          [](TradingDocument& d) { d.cheques[0].setText(J::ciChqno, QStringLiteral("C-Z-1")); },
          u8("รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\nC-Z-1/BBL")},
+        {"unknown seller", K::CashPurchase, [](TradingDocument& d) { d.personid = QStringLiteral("P99"); },
+         u8("ไม่พบ รหัสผู้ขาย [P99]")},
+        {"no creditor", K::PurchaseIncrease, [](TradingDocument& d) { d.personid.clear(); }, u8("ไม่มีการบันทึก รหัสเจ้าหนี้")},
+        {"purchase payments short by a satang", K::CashPurchase,
+         [](TradingDocument& d) { d.payCash = money("120.99"); }, cashpayment::kPaymentsDiffer},
+        {"supplier's tax invoice already held", K::CreditPurchase,
+         [](TradingDocument& d) { d.taxno = QStringLiteral("PC-Z-1"); },
+         u8("เลขที่ใบกำกับ PC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},
+        {"an issued cheque on two lines", K::CashPurchase,
+         [](TradingDocument& d) {
+             d.cheques << d.cheques[0];
+             d.cheques[0].setAmount(J::coPaid, Decimal(50));
+             d.cheques[1].setAmount(J::coPaid, Decimal(50));
+         },
+         u8("รายการเช็คจ่าย ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ ")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,6 +583,71 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
         EXPECT_THROW(save(sale(K::CreditSale, QStringLiteral("Z-3")), QString(), v), TradingSaveRefused);
     }
     EXPECT_TRUE(everything(QStringLiteral("Z-3")).isEmpty());
+    // A sales tax invoice of the same number is no purchase one.
+    TradingDocument other = sale(K::CreditPurchase, QStringLiteral("Z-4"));
+    other.taxno = QStringLiteral("SC-Z-1");
+    EXPECT_FALSE(checkTradingDocument(conn, other).has_value());
+}
+
+// Purchases taken from an order receive no more than it holds, counting a purchase another
+// workstation saved after this one was typed; the order is marked used while a stored
+// purchase names it, and freed when none does.
+TEST_P(TradingDocumentSaveTest, APurchaseReceivesNoMoreThanItsOrderHolds) {
+    for (const char* order : {"PO1", "PO2"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, iscancel, use_yn) VALUES (?, 0, 'N')"),
+                     {QLatin1String(order)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, productname, quantity, rowitem) "
+                       "VALUES ('PO1', 'G1', 'g', 2, 1), ('PO1', 'G1', 'g', 1, 2), ('PO2', 'G1', 'g', 5, 1)"));
+    auto used = [&](const char* order) {
+        return rowsOf(QStringLiteral("SELECT use_yn FROM tb_pur_purchase_sheet WHERE docno = ?"),
+                      {QLatin1String(order)})
+            .value(0);
+    };
+    auto fromOrder = [](K kind, const QString& docno, int lines) {
+        TradingDocument d = sale(kind, docno);
+        d.docnoPo = QStringLiteral("PO1");
+        d.lines.resize(lines);
+        d.afterDiscount = d.basevat = lines == 1 ? Decimal(200) : Decimal(300);
+        d.amountvat = lines == 1 ? Decimal(14) : Decimal(21);
+        if (kind == K::CashPurchase) d.payCash = d.grandTotal() - d.payCheque - d.payTransfer;
+        return d;
+    };
+    const TradingDocument first = fromOrder(K::CreditPurchase, QStringLiteral("R-1"), 2);  // 2 of the 3
+    const TradingDocument typed = fromOrder(K::CashPurchase, QStringLiteral("R-2"), 2);
+    ASSERT_FALSE(checkTradingDocument(conn, typed).has_value());
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
+        TradingDocumentStore(other).save(first, {}, {}, voucher(K::CreditPurchase));
+        tx.commit();
+    }
+    EXPECT_EQ(used("PO1"), QStringLiteral("Y"));
+    reportRefusals = false;
+    try {
+        save(typed);
+        ADD_FAILURE() << "saved";
+    } catch (const TradingSaveRefused& r) {
+        EXPECT_EQ(r.message, u8("สินค้า G1 เกินจำนวนคงเหลือของใบสั่งซื้อ PO1\r\nคงเหลือ 1.00 รับ 2.00 .."));
+    }
+    EXPECT_TRUE(stored(K::CashPurchase, QStringLiteral("R-2")).isEmpty());
+    reportRefusals = true;
+    save(fromOrder(K::CashPurchase, QStringLiteral("R-2"), 1));  // what is left: 1
+    TradingDocument again = first;
+    again.description = QStringLiteral("again");
+    save(again, QStringLiteral("R-1"));
+    EXPECT_EQ(stored(K::CreditPurchase, QStringLiteral("R-1")).value(0), QStringLiteral("R-1|PD-R-1|again|1"));
+
+    // Moved to another order: the first stays used while the cash purchase names it.
+    again.docnoPo = QStringLiteral("PO2");
+    save(again, QStringLiteral("R-1"));
+    EXPECT_EQ(used("PO1"), QStringLiteral("Y"));
+    EXPECT_EQ(used("PO2"), QStringLiteral("Y"));
+    remove(K::CashPurchase, QStringLiteral("R-2"));
+    EXPECT_EQ(used("PO1"), QStringLiteral("N"));
+    remove(K::CreditPurchase, QStringLiteral("R-1"));
+    EXPECT_EQ(used("PO2"), QStringLiteral("N"));
 }
 
 // Sales taken from a quotation deliver no more than it holds, counting a sale another
