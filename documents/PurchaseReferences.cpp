@@ -193,15 +193,22 @@ CodeSearch taxInvoiceSearch() {
 TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, const QString& supplier) {
     TaxInvoiceTakeOver t;
     const QString person = supplier.trimmed();
+    QVariantList args{taxno.trimmed()};
+    QString bySupplier;
+    if (!person.isEmpty()) {
+        bySupplier = QStringLiteral(" AND UPPER(h.personid) = UPPER(?)");
+        args << person;
+    }
     // Lines stay with their own header: a cash and a credit purchase may share a number.
     QSqlQuery lines = conn.Query(
         QStringLiteral("SELECT s.productid, s.productname, s.vattype, s.storeid, s.quantity, s.priceperunit,\n"
                        "  s.discount, s.total, s.vat, s.unit\n"
                        "FROM v_pur_aunion_purchase_sub s\n"
                        "  INNER JOIN v_pur_aunion_purchase h ON s.doctype = h.doctype AND s.docno = h.docno\n"
-                       "WHERE UPPER(h.taxno) = UPPER(?) AND (? = '' OR UPPER(h.personid) = UPPER(?))\n"
-                       "ORDER BY h.doctype, h.docno, s.rowitem"),
-        {taxno.trimmed(), person, person});
+                       "WHERE UPPER(h.taxno) = UPPER(?)%1\n"
+                       "ORDER BY h.doctype, h.docno, s.rowitem")
+            .arg(bySupplier),
+        args);
     const LineDescriptor d = purchaseLineDescriptor();
     while (lines.next()) {
         DocumentLine l = blankLine(d);
@@ -220,10 +227,10 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
     QSqlQuery h = conn.Query(
         QStringLiteral("SELECT docdate, personid, product_type, vattype, vatrate, discount_percent, discount,\n"
                        "  afterdiscount\n"
-                       "FROM v_pur_aunion_purchase WHERE UPPER(taxno) = UPPER(?) AND (? = '' OR UPPER(personid) = "
-                       "UPPER(?))\n"
-                       "ORDER BY doctype, docno"),
-        {taxno.trimmed(), person, person});
+                       "FROM v_pur_aunion_purchase h WHERE UPPER(h.taxno) = UPPER(?)%1\n"
+                       "ORDER BY h.doctype, h.docno")
+            .arg(bySupplier),
+        args);
     if (h.next()) {
         TaxInvoiceHeader x;
         x.docdate = shownDate(h.value(0));

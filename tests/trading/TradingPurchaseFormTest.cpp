@@ -360,4 +360,63 @@ TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughThe
     }
 }
 
+// An order gives every line still open, however many, with its supplier and terms; a blank
+// or unknown order is told. A note takes the supplier's tax invoice's lines and value.
+TEST_P(TradingPurchaseFormTest, RetrievalTakesEveryOpenOrderLineAndTheInvoicesLines) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, personid, credit_term, product_type, vattype, "
+                       "vatrate, discount, discount_percent, iscancel, use_yn) VALUES ('PO1', 'V1', 30, 0, 0, 7, 0, "
+                       "0, 0, 'Y')"));
+    for (int r = 1; r <= 120; ++r)
+        conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, productname, vattype, "
+                                    "unit, quantity, priceperunit, discount, rowitem) VALUES ('PO1', 'P1', 'one', "
+                                    "'V', 'U1', 1, 10, 0, ?)"),
+                     {r});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_debit (docno, taxno, docno_po, personid, product_type, vattype, "
+                       "vatrate, discount, discount_percent, afterdiscount, basevat, amountvat) VALUES ('D1', 'TX1', "
+                       "'PO1', 'V1', 0, 0, 7, 0, 0, 50, 50, 3.5)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_debit_sub (docno, productid, productname, vattype, storeid, "
+                       "quantity, priceperunit, discount, total, vat, unit, rowitem) VALUES ('D1', 'P1', 'one', 'V', "
+                       "'S1', 5, 10, 0, 50, 3.5, 'U1', 1)"));
+
+    TradingDocumentForm* f = open(K::CreditPurchase);
+    ASSERT_NE(f->salesGrid, nullptr);
+    for (const auto& [typed, message] : {std::pair{"", "โปรดระบุเลขที่ใบสั่งซื้อ.."}, {"PO9", "ไม่พบ ใบสั่งซื้อ [PO9]"}}) {
+        f->txtDocno_Po->setText(QString::fromUtf8(typed));
+        shown.clear();
+        f->cmdRetrieve_po->click();
+        EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(message)});
+        EXPECT_TRUE(f->salesGrid->lines().isEmpty() || line(f, 1).text(Name).isEmpty());
+    }
+    f->txtDocno_Po->setText(QStringLiteral("PO1"));
+    shown.clear();
+    f->cmdRetrieve_po->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    int openLines = 0;
+    for (const DocumentLine& l : f->salesGrid->lines())
+        if (!l.text(Name).trimmed().isEmpty()) ++openLines;
+    EXPECT_EQ(openLines, 115);  // 120 ordered, 5 received by D1
+    EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("V1"));
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(30));
+    EXPECT_EQ(f->txttotal->Value(), Decimal(1150));
+    EXPECT_EQ(line(f, 1).text(Store), QStringLiteral("S1"));
+    EXPECT_EQ(f->document().lines.size(), 115);
+    answers = {MsgAnswer::No};
+    f->close();
+
+    TradingDocumentForm* note = open(K::PurchaseReturn);
+    type(note->txttaxno_ref, QStringLiteral("tx1"));
+    shown.clear();
+    note->cmdRetrieve_tax->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    ASSERT_GE(note->salesGrid->lines().size(), 1);
+    EXPECT_EQ(line(note, 1).amount(Quantity), Decimal(5));
+    EXPECT_EQ(line(note, 1).text(Store), QStringLiteral("S1"));
+    EXPECT_EQ(note->txtPersonid->Text(), QStringLiteral("V1"));
+    EXPECT_EQ(note->txtTaxvalue_ref->Value(), Decimal(50));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 INSTANTIATE_DB_TEST(TradingPurchaseFormTest);
