@@ -693,6 +693,44 @@ TEST_P(TradingDocumentSaveTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
     EXPECT_EQ(stored(K::CreditSale, QStringLiteral("Q-1")).value(0), QStringLiteral("Q-1|SD-Q-1|again|1"));
 }
 
+// Two workstations receiving one order at once: the second waits for the first and is
+// refused, so the order is never received beyond its quantity.
+TEST_P(TradingDocumentSaveTest, TwoReceiptsOfOneOrderAtOnceDoNotExceedIt) {
+    if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
+    conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, iscancel, use_yn) VALUES ('PO1', 0, 'N')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, productname, quantity, rowitem) "
+                       "VALUES ('PO1', 'G1', 'g', 3, 1)"));
+    std::atomic<int> saved{0}, refused{0}, failures{0};
+    auto run = [&](int i) {
+        Connection c;
+        if (!c.Open(connectionText())) {
+            ++failures;
+            return;
+        }
+        TradingDocument d = sale(K::CreditPurchase, QStringLiteral("W-%1").arg(i));
+        d.docnoPo = QStringLiteral("PO1");
+        for (DocumentLine& l : d.lines) l.setAmount(salesline::Quantity, Decimal(1));  // 2 of the 3
+        try {
+            Transaction tx(c);
+            TradingDocumentStore(c).save(d, {}, {}, voucher(K::CreditPurchase));
+            tx.commit();
+            ++saved;
+        } catch (const TradingSaveRefused&) {
+            ++refused;
+        } catch (const std::exception&) {
+            ++failures;
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(count(QStringLiteral("tb_pur_purchase_debit_sub")), 2);
+}
+
 // Two workstations saving the same kind at once take distinct numbers.
 TEST_P(TradingDocumentSaveTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
     if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
