@@ -20,6 +20,7 @@ Benchmark documentTotalsBenchmark();
 Benchmark tradingLinesBenchmark();
 Benchmark tradingVoucherBenchmark();
 Benchmark salesSaveBenchmark();
+Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
 Benchmark startupBenchmark();
 

@@ -36,6 +36,7 @@ QVector<Benchmark> allBenchmarks() {
     all << tradingLinesBenchmark();
     all << tradingVoucherBenchmark();
     all << salesSaveBenchmark();
+    all << purchaseSaveBenchmark();
     all << stockDocumentsBenchmark();
     all << startupBenchmark();
     return all;

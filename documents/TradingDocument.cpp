@@ -10,6 +10,7 @@
 #include "documents/LookupCatalog.h"
 #include "documents/PostedState.h"
 #include "documents/PurchaseLines.h"
+#include "documents/PurchaseReferences.h"
 #include "documents/SalesLines.h"
 #include "documents/SalesReferences.h"
 #include "documents/TradingVoucher.h"
@@ -154,7 +155,7 @@ std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, cons
     return d;
 }
 
-// ---- save and delete of the sales kinds ----------------------------------------------------
+// ---- save and delete ----------------------------------------------------
 
 namespace {
 
@@ -185,9 +186,12 @@ bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
                                  {code.trimmed()})) > 0;
 }
 
-// A credit sale, a return or an increase that a billing note or a receipt lists.
+// A credit document, a return or an increase that a billing note or a receipt (sales), or
+// a received supplier bill or a supplier payment (purchases) lists.
 bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& number) {
-    return doc.row().terms != TradingTerms::Cash && salesref::referencedByReceivables(conn, number);
+    if (doc.row().terms == TradingTerms::Cash) return false;
+    return doc.row().isSale() ? salesref::referencedByReceivables(conn, number)
+                              : purchaseref::referencedByPayables(conn, number);
 }
 
 QString drawnMessage(const QString& docno) {
@@ -220,7 +224,7 @@ TradingDocument withStoredCheques(Connection& conn, const TradingDocument& doc, 
     return d;
 }
 
-// The lines a sales document stores: those with a name, codes trimmed.
+// The lines a trading document stores: those with a name, codes trimmed.
 DocumentLines storedLines(const TradingDocument& doc) {
     DocumentLines out;
     for (DocumentLine l : doc.lines) {
@@ -287,16 +291,19 @@ QHash<QString, QVariant> headerValues(const TradingDocument& d) {
     };
 }
 
-// The postings a sales document declares, derived from its value (its number the one taken).
-DeclaredPostings salesPostings(const TradingDocument& d, const DocumentLines& lines) {
+// The postings a trading document declares, derived from its value (its number the one taken).
+DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& lines) {
     const TradingKindRow& k = d.row();
     DeclaredPostings p;
     p.source = d.postingSource();
+    const bool in = k.isSale();
     if (k.terms == TradingTerms::Cash) {
         QVector<postings::TransferRow> transfers;
         if (!d.payTransfer.isZero() || !d.transferBookId.trimmed().isEmpty())
             transfers << postings::TransferRow{storedDate(d.docdate), d.transferBookId.trimmed(), d.payTransfer,
-                                               d.transferFee,         postings::MoneyFlow::In,    d.feeBySeller};
+                                               d.transferFee, in ? postings::MoneyFlow::In : postings::MoneyFlow::Out,
+                                               // the company bears the fee: a sale's seller, a purchase's buyer
+                                               in == d.feeBySeller};
         p.transfers.set(transfers);
         QVector<postings::ChequeRow> cheques;
         const cashpayment::ChequeColumns col = cashpayment::chequeColumns(d.kind);
@@ -304,13 +311,19 @@ DeclaredPostings salesPostings(const TradingDocument& d, const DocumentLines& li
         for (const DocumentLine& l : d.cheques) {
             if (l.isBlank(cd) || l.text(col.chqno).trimmed().isEmpty()) continue;
             postings::ChequeRow q;
-            q.direction = postings::ChequeDirection::Received;
+            q.direction = in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
             q.docdate = storedDate(d.docdate);
             q.personid = d.personid.trimmed();
+            if (!in) {
+                // An issued cheque is drawn on the company's bank book; it is never deposited.
+                q.bankBook = l.text(J::coBook).trimmed();
+                q.accType = l.text(J::coAccType).trimmed();
+                q.depositchq = QString();
+            }
             q.bankid = l.text(col.bank).trimmed();
-            q.bankBranchid = l.text(J::ciBranch).trimmed();
+            q.bankBranchid = l.text(in ? int(J::ciBranch) : int(J::coBranch)).trimmed();
             q.chqno = l.text(col.chqno).trimmed();
-            q.chqdate = storedDate(l.date(J::ciDate));
+            q.chqdate = storedDate(l.date(in ? int(J::ciDate) : int(J::coDate)));
             q.amount = l.amount(col.amount);
             q.remain = l.amount(col.remain);
             q.payment = l.amount(col.paid);
@@ -338,20 +351,20 @@ DeclaredPostings salesPostings(const TradingDocument& d, const DocumentLines& li
         t.amount = d.basevat;
         t.vat = d.amountvat;
         t.total = d.basevat + d.amountvat;
-        t.side = Side::Sales;
+        t.side = k.side;
         t.emprec = d.emprec;
         tax << t;
     }
     p.taxRows.set(tax);
 
     if (!k.debtTable.isEmpty()) {
-        p.debtParty = Side::Sales;
+        p.debtParty = k.side;
         p.debtRecord =
             k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
         std::optional<postings::DebtRow> debt;
         if (!d.personid.trimmed().isEmpty()) {
             postings::DebtRow r;
-            r.party = Side::Sales;
+            r.party = k.side;
             r.record = p.debtRecord;
             r.docdate = storedDate(d.docdate);
             r.taxno = d.taxno.trimmed();
@@ -444,7 +457,7 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
 
 }  // namespace
 
-bool tradingSaveOpen(TradingKind kind) { return tradingKind(kind).isSale(); }
+bool tradingSaveOpen(TradingKind) { return true; }
 
 std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
                                                   const TradingCheckContext& context) {
@@ -454,6 +467,7 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     const QString docno = doc.docno.trimmed();
     const bool cash = k.terms == TradingTerms::Cash;
     const bool notes = k.terms == TradingTerms::Adjustment;
+    const bool sale = k.isSale();
 
     if (drawnIntoUse(conn, doc, isNew ? docno : context.storedNumber)) return fault(drawnMessage(doc.docno));
     if (rules::outsideAccountingPeriods(conn, doc.docdate))
@@ -464,19 +478,20 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (cash || doc.productType == 0))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
-    const QString person = notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า");
+    const QString person = sale ? (notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า"))
+                                : (cash ? QStringLiteral("รหัสผู้ขาย") : QStringLiteral("รหัสเจ้าหนี้"));
     if (doc.personid.trimmed().isEmpty())
         return fault(QStringLiteral("ไม่มีการบันทึก ") + person, QStringLiteral("personid"));
-    if (!codeOnFile(conn, CodeKind::Customer, doc.personid))
+    if (!codeOnFile(conn, k.personKind(), doc.personid))
         return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(person, doc.personid), QStringLiteral("personid"));
-    if (!notes && !codeOnFile(conn, CodeKind::CompanyPerson, doc.saleid))
+    if (sale && !notes && !codeOnFile(conn, CodeKind::CompanyPerson, doc.saleid))
         return fault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), QStringLiteral("saleid"));
     for (const DocumentLine& l : doc.lines)
         if (!codeOnFile(conn, CodeKind::Unit, l.text(salesline::Unit)))
             return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(l.text(salesline::Unit).trimmed()));
-    if (!notes && !codeOnFile(conn, CodeKind::Transport, doc.transportId))
+    if (sale && !notes && !codeOnFile(conn, CodeKind::Transport, doc.transportId))
         return fault(QStringLiteral("ไม่พบ รหัสขนส่ง [%1]").arg(doc.transportId), QStringLiteral("transportid"));
-    if (!notes && !codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
+    if (sale && !notes && !codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
         return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId),
                      QStringLiteral("transport_unitid"));
     if (context.storeRequired)
@@ -491,8 +506,12 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
                 return f;
             }
         }
-    if (const auto excess = salesref::quotationExcess(conn, doc, context.storedNumber))
-        return fault(salesref::quotationExcessMessage(*excess, doc.docnoRef));
+    if (sale) {
+        if (const auto excess = salesref::quotationExcess(conn, doc, context.storedNumber))
+            return fault(salesref::quotationExcessMessage(*excess, doc.docnoRef));
+    } else if (const auto excess = purchaseref::orderExcess(conn, doc, context.storedNumber)) {
+        return fault(purchaseref::orderExcessMessage(*excess, doc.docnoPo), QStringLiteral("docno_po"));
+    }
     if (cash) {
         const QString book = doc.transferBookId.trimmed();
         if ((!doc.payTransfer.isZero() && book.isEmpty()) || !codeOnFile(conn, CodeKind::BankBook, book))
@@ -503,16 +522,21 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
             return fault(m);
         if (const QString m = cashpayment::chequeOfAnotherPerson(conn, doc); !m.isEmpty()) return fault(m);
     }
-    if (isNew || doc.taxno.trimmed() != context.storedTaxno.trimmed()) {
+    // A purchase tax invoice is its number from its supplier.
+    const bool taxKeyChanged =
+        doc.taxno.trimmed() != context.storedTaxno.trimmed() ||
+        (!sale && doc.personid.trimmed().compare(context.storedPersonid.trimmed(), Qt::CaseInsensitive) != 0);
+    if (isNew || taxKeyChanged) {
         const QStringList held =
-            rules::taxInvoicesHeld(conn, {{doc.taxno.trimmed(), doc.personid.trimmed()}}, QStringLiteral("S"),
-                                   {context.storedNumber.trimmed(), postings::module::Sales});
+            rules::taxInvoicesHeld(conn, {{doc.taxno.trimmed(), doc.personid.trimmed()}}, k.taxSide(),
+                                   {context.storedNumber.trimmed(), doc.postingSource().module});
         if (!doc.taxno.trimmed().isEmpty() && !held.isEmpty())
             return fault(QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
                          QStringLiteral("taxno"));
     }
     if (cash) {
         const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
+        const QString chequeWord = sale ? QStringLiteral("รับ") : QStringLiteral("จ่าย");
         // A cheque (number and bank) stands once among the lines: the later line is named.
         QSet<QString> seen;
         for (int r = 0; r < doc.cheques.size(); ++r) {
@@ -523,7 +547,7 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
                 seen.insert(key);
                 continue;
             }
-            DocumentFault f = fault(QStringLiteral("รายการเช็ครับ ลำดับที่ %1 ซ้ำ โปรดระบุใหม่ ").arg(r + 1));
+            DocumentFault f = fault(QStringLiteral("รายการเช็ค%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(chequeWord).arg(r + 1));
             f.row = r + 1;
             f.column = col.bank;
             return f;
@@ -534,11 +558,11 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
             if (l.text(col.kind).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) continue;
             asked << rules::HeldNumber{l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()};
         }
-        const QStringList held = rules::chequesHeld(conn, asked, QStringLiteral("I"),
-                                                    {context.storedNumber.trimmed(), postings::module::Sales});
+        const QStringList held = rules::chequesHeld(conn, asked, sale ? QStringLiteral("I") : QStringLiteral("O"),
+                                                    {context.storedNumber.trimmed(), doc.postingSource().module});
         if (!held.isEmpty())
-            return fault(QStringLiteral("รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") +
-                         held.join(QLatin1Char(',')));
+            return fault(QStringLiteral("รายการเช็ค") + chequeWord +
+                         QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") + held.join(QLatin1Char(',')));
     }
     return std::nullopt;
 }
@@ -563,16 +587,22 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
     const TradingKindRow& k = doc.row();
     const bool isNew = storedKey.isEmpty();
     const QString storedNumber = isNew ? QString() : storedKey.value(0).toString().trimmed();
+    // The purchase orders whose used flag follows the save: the one named before and now.
+    const bool ordersKept = k.hasColumn(QStringLiteral("docno_po")) && !k.isSale();
+    QStringList orders;
 
     TradingCheckContext ctx = context;
     ctx.storedNumber = storedNumber;
     if (!isNew) {
         // The stored header, locked: no other workstation changes it until the commit.
-        ReusedQuery locked = m_conn.QueryReused(QStringLiteral("SELECT taxno FROM %1 WHERE docno = ?%2")
-                                                    .arg(k.headerTable, m_conn.dialect().lockRowsClause()),
+        ReusedQuery locked = m_conn.QueryReused(QStringLiteral("SELECT taxno, personid%1 FROM %2 WHERE docno = ?%3")
+                                                    .arg(ordersKept ? QStringLiteral(", docno_po") : QString(),
+                                                         k.headerTable, m_conn.dialect().lockRowsClause()),
                                                 {storedNumber});
         if (!locked->next()) throw TradingSaveRefused{QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber)};
         if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked->value(0));
+        if (context.storedPersonid.isNull()) ctx.storedPersonid = textFromDb(locked->value(1));
+        if (ordersKept) orders << textFromDb(locked->value(2));
         if (voucherPosted(m_conn, doc.postingSource().withDocno(storedNumber))) throw TradingSaveRefused{kPostedEdit};
     }
     if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx))
@@ -619,10 +649,11 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
 
     std::optional<postings::PostingSource> before;
     if (!isNew) before = w.postingSource().withDocno(storedNumber);
-    DeclaredPostings p = salesPostings(w, lines);
+    DeclaredPostings p = tradingPostings(w, lines);
     p.stagedVoucher.set(staged);
     if (staged) p.source.book = staged->book;
     writeDeclaredPostings(m_conn, p, before);
+    if (ordersKept) purchaseref::markOrdersUsed(m_conn, orders << w.docnoPo);
     return number;
 }
 
@@ -631,6 +662,7 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is deleted inside a transaction");
     const TradingKindRow& k = tradingKind(kind);
     const QString number = key.value(0).toString().trimmed();
+    const bool ordersKept = k.hasColumn(QStringLiteral("docno_po")) && !k.isSale();
     // The header, locked, is enough: a cash sale's guards read its stored cheques themselves.
     const std::optional<TradingDocument> stored = loadHeaderLocked(kind, number);
     if (!stored) return;
@@ -644,10 +676,11 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     kinds.cheques = k.terms == TradingTerms::Cash;
     kinds.transfers = k.terms == TradingTerms::Cash;
     if (!k.debtTable.isEmpty()) {
-        kinds.debtParty = Side::Sales;
+        kinds.debtParty = k.side;
         kinds.debtRecord =
             k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
     }
     postings::removeDocumentPostings(m_conn, stored->postingSource(), kinds);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {number});
+    if (ordersKept) purchaseref::markOrdersUsed(m_conn, {stored->docnoPo});
 }

@@ -3,10 +3,10 @@
 // with every column of its kind's header as a typed field, and its lines. A field the
 // kind's table does not have stays at its default and is neither read nor written.
 //
-// The store reads a document by its number. The four sales kinds are saved and deleted in
-// the caller's one transaction: the header, the lines and every posting under the
-// document's source (module, kind, number), the number taken by compare-and-set. The
-// purchase kinds are not saved yet: their check and save refuse without writing.
+// The store reads a document by its number. Every kind is saved and deleted in the
+// caller's one transaction: the header, the lines and every posting under the document's
+// source (module, kind, number), the number taken by compare-and-set; a cash or credit
+// purchase also keeps its purchase order's used flag.
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
@@ -93,25 +93,27 @@ struct TradingDocument {
     static LineTable lineTable(TradingKind kind);
 };
 
-// What the save of a purchase kind answers, and shows: these documents are not saved yet.
+// What the save of a kind not saved answers, and shows.
 extern const QString kTradingSaveUnavailable;
-// ... and what their delete answers: nor are they deleted yet.
+// ... and what its delete answers.
 extern const QString kTradingDeleteUnavailable;
 
-// Whether the kind's documents are saved and deleted (the sales kinds).
+// Whether the kind's documents are saved and deleted (every kind).
 bool tradingSaveOpen(TradingKind kind);
 
 // What the checks need besides the value.
 struct TradingCheckContext {
     QString storedNumber;        // the number the document is stored under; empty for a new one
     QString storedTaxno;         // its tax-invoice number as stored
-    bool storeRequired = false;  // every line needs a store (the sales option)
+    QString storedPersonid;      // its customer or supplier as stored
+    bool storeRequired = false;  // every line needs a store (the sales or purchase option)
 };
 
 // The rules the document breaks, first one first, as the save asks them before it writes:
-// the document drawn into a billing note or receipt, the period and its lock, the number,
-// tax number and codes, the payments, the cheque guards, tax invoices, voucher numbers and
-// cheques already held by another document. A check that cannot run throws (SvError).
+// the document drawn into a billing note or receipt (a supplier bill or payment), the
+// period and its lock, the number, tax number and codes, what is left of the quotation or
+// purchase order, the payments, the cheque guards, tax invoices and cheques already held
+// by another document. A check that cannot run throws (SvError).
 std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
                                                   const TradingCheckContext& context = {});
 
@@ -144,12 +146,13 @@ public:
     // Inside the caller's transaction: checks the document again (refusal:
     // TradingSaveRefused), refuses a stored document whose voucher is posted, takes its
     // number (NumberRefused), then writes the header, the lines, the transfer and cheques
-    // (cash sale), the staged voucher, the tax row, the receivable row and the stock
-    // movement, each replacing what the document stored before, under its old number too.
+    // (cash documents), the staged voucher, the tax row, the receivable or payable row and
+    // the stock movement, each replacing what the document stored before, under its old
+    // number too; then the used flag of the purchase orders it named before and now.
     // `storedKey` is empty for a new document; `proposed` the number proposed to it.
     // `voucher`: the voucher typed in the ledger tab; none: the pattern's proposal. A
     // document that does not post keeps no voucher. A writer's failure is thrown as
-    // PostingWriteError. The purchase kinds are refused (kTradingSaveUnavailable).
+    // PostingWriteError.
     TakenNumber save(const TradingDocument& doc, const QVariantList& storedKey, const QString& proposed = QString(),
                      const std::optional<postings::StagedVoucher>& voucher = std::nullopt,
                      const TradingCheckContext& context = {});

@@ -8,6 +8,7 @@
 #include "core/mUtil.h"
 #include "documents/CashPayment.h"
 #include "documents/PersonRules.h"
+#include "documents/PurchaseReferences.h"
 #include "documents/SalesReferences.h"
 #include "documents/SalesTotals.h"
 #include "formprint/DocumentPrint.h"
@@ -21,6 +22,7 @@
 #include "popups/TradingDocumentSource.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_ShowPicture.h"
+#include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
 #include "trading/LedgerTab.h"
@@ -97,9 +99,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 }
 
 // The kinds whose later billing notes and receipts are listed in the trail and marked.
-bool hasTrail(TradingKind kind) {
-    return kind == TradingKind::CreditSale || kind == TradingKind::SalesReturn || kind == TradingKind::SalesIncrease;
-}
+bool hasTrail(TradingKind kind) { return tradingKind(kind).terms != TradingTerms::Cash; }
 
 // A box with its button beside it, as one row of a page.
 QWidget* withButton(QWidget* page, QWidget* box, QWidget* button) {
@@ -220,6 +220,7 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     connect(cmdPicture, &QPushButton::clicked, this, &TradingDocumentForm::cmdPicture_Click);
     connect(cmdRetrieve_ref, &QPushButton::clicked, this, &TradingDocumentForm::cmdRetrieve_ref_Click);
     connect(cmdRetrieve_tax, &QPushButton::clicked, this, &TradingDocumentForm::cmdRetrieve_tax_Click);
+    connect(cmdRetrieve_po, &QPushButton::clicked, this, &TradingDocumentForm::cmdRetrieve_po_Click);
     connect(cmdIsDocRef, &QPushButton::clicked, this, &TradingDocumentForm::cmdIsDocRef_Click);
     connect(txtdocno_ref, &Inkfield::cmdFindClick, this, &TradingDocumentForm::findQuotation);
     connect(txtdocno_ref, &Inkfield::cmdAddClick, this, [] { showMasterForm(QStringLiteral("frm_Sal_Quotation")); });
@@ -292,11 +293,17 @@ void TradingDocumentForm::buildHeader() {
     side = 1;
     header->setColumnMinimumWidth(2, 24);
     txtDocno_Po = textBox(body, "txtDocno_Po");
-    field(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, "docno_po");
+    cmdRetrieve_po = button(body, "cmdRetrieve_po", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
+    if (!documentKind().isSale() && hasColumn("docno_po")) {
+        place(QStringLiteral("เลขที่ใบสั่งซื้อ"), withButton(body, txtDocno_Po, cmdRetrieve_po));
+        fitToColumn(txtDocno_Po, table, QStringLiteral("docno_po"));
+    } else {
+        cmdRetrieve_po->hide();
+        field(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, "docno_po");
+    }
     txtdocdate_po = dateBox(body, "txtdocdate_po");
     field(QStringLiteral("วันที่ใบสั่งซื้อ"), txtdocdate_po, "docdate_po");
-    // A reference box with its retrieve button; the reference kinds of the purchases
-    // look up nothing here.
+    // A reference box with its retrieve button.
     auto reference = [&](const QString& caption, Inkfield* box, QPushButton* retrieve, const char* column,
                          bool retrieves) {
         box->setAllowAddnew(false);
@@ -327,7 +334,7 @@ void TradingDocumentForm::buildHeader() {
     txttaxno_ref = new Inkfield(body);
     txttaxno_ref->setObjectName(QStringLiteral("txttaxno_ref"));
     cmdRetrieve_tax = button(body, "cmdRetrieve_tax", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
-    reference(QStringLiteral("ใบกำกับอ้างอิง"), txttaxno_ref, cmdRetrieve_tax, "taxno_ref", sale);
+    reference(QStringLiteral("ใบกำกับอ้างอิง"), txttaxno_ref, cmdRetrieve_tax, "taxno_ref", true);
     txttaxdate_ref = dateBox(body, "txttaxdate_ref");
     field(QStringLiteral("วันที่ใบกำกับอ้างอิง"), txttaxdate_ref, "taxdate_ref");
     txtTaxvalue_ref = numberBox(body, "txtTaxvalue_ref");
@@ -808,8 +815,9 @@ TradingCheckContext TradingDocumentForm::checkContext() const {
     if (!IsAddNew()) {
         c.storedNumber = LoadedKeyValues().value(0).toString();
         c.storedTaxno = m_shown.taxno;
+        c.storedPersonid = m_shown.personid;
     }
-    c.storeRequired = documentKind().isSale() && cSaleConstant(conn()).setstore();
+    c.storeRequired = documentKind().isSale() ? cSaleConstant(conn()).setstore() : cPurConstant(conn()).setstore();
     return c;
 }
 
@@ -1057,7 +1065,10 @@ bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- references: quotation, tax invoice, trail ------------------------------------------------
 
-bool TradingDocumentForm::IsReferenced() { return salesref::referencedByReceivables(conn(), LoadedKey()); }
+bool TradingDocumentForm::IsReferenced() {
+    return documentKind().isSale() ? salesref::referencedByReceivables(conn(), LoadedKey())
+                                   : purchaseref::referencedByPayables(conn(), LoadedKey());
+}
 
 // The quotations in force with something open; the pick replaces the number.
 void TradingDocumentForm::findQuotation() {
@@ -1068,9 +1079,10 @@ void TradingDocumentForm::findQuotation() {
     } catch (const std::exception&) {}
 }
 
-// Every tax invoice of the stored cash and credit sales; the pick replaces the number.
+// Every tax invoice of the stored cash and credit documents of the side; the pick replaces
+// the number.
 void TradingDocumentForm::findTaxInvoice() {
-    const CodeSearch s = salesref::taxInvoiceSearch();
+    const CodeSearch s = documentKind().isSale() ? salesref::taxInvoiceSearch() : purchaseref::taxInvoiceSearch();
     txttaxno_ref->setText(SearchData(s.sql, s.field, txttaxno_ref->Text(), s.captions, s.title, s.column));
     try {
         txttaxno_ref->SetFocus();
@@ -1137,6 +1149,7 @@ void TradingDocumentForm::cmdRetrieve_tax_Click() {
         } catch (const std::exception&) {}
         return;
     }
+    if (!documentKind().isSale()) return retrievePurchaseInvoice(number);
     try {
         const salesref::TaxInvoiceTakeOver t = salesref::takeOverTaxInvoice(conn(), number);
         salesGrid->setLines(t.lines);
@@ -1154,9 +1167,59 @@ void TradingDocumentForm::cmdRetrieve_tax_Click() {
     }
 }
 
+// A purchase note takes over the supplier's tax invoice: every line of the cash and credit
+// purchases bearing it, and their header values.
+void TradingDocumentForm::retrievePurchaseInvoice(const QString& number) {
+    try {
+        const purchaseref::TaxInvoiceTakeOver t = purchaseref::takeOverTaxInvoice(conn(), number);
+        salesGrid->setLines(t.lines);
+        if (const std::optional<purchaseref::TaxInvoiceHeader>& h = t.header) {
+            txtPersonid->setText(h->personid);
+            txttaxdate_ref->setDate(h->docdate);
+            cboProductType->setCurrentIndex(std::clamp(h->productType, 0, cboProductType->count() - 1));
+            txtTaxvalue_ref->setValue(h->value);
+            takeOverTerms(h->vatType, h->vatrate, h->discount, h->discountPercent);
+        }
+        MarkChanged();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdRetrieve_tax_Click"), e);
+    }
+}
+
+// The number as typed names the purchase order; a blank, unknown, cancelled or fully
+// received one is told and changes nothing. Its header values and every open line replace
+// the purchase's, however many; the totals follow from them.
+void TradingDocumentForm::cmdRetrieve_po_Click() {
+    if (!salesGrid || documentKind().isSale()) return;
+    const QString number = txtDocno_Po->text();
+    const auto refuse = [this](const QString& message) {
+        MsgBox(message, MsgStyle::Information, kAppTitle);
+        txtDocno_Po->setFocus(Qt::OtherFocusReason);
+    };
+    if (number.trimmed().isEmpty()) return refuse(QStringLiteral("โปรดระบุเลขที่ใบสั่งซื้อ.."));
+    try {
+        const SalesGridOptions& o = salesGrid->options();
+        const std::optional<purchaseref::OrderTakeOver> po =
+            purchaseref::takeOverOrder(conn(), number, o.useDefaultStore ? o.defaultStore : QString(),
+                                       IsAddNew() ? QString() : documentKind().stockType,
+                                       IsAddNew() ? QString() : LoadedKeyValues().value(0).toString());
+        if (!po) return refuse(QStringLiteral("ไม่พบ ใบสั่งซื้อ [") + number + QLatin1Char(']'));
+        txtdocdate_po->setDate(po->docdate);
+        txtPersonid->setText(po->personid);
+        if (hasColumn("credit_term")) txtcredit_term->setValue(Decimal(po->creditTerm));
+        cboProductType->setCurrentIndex(std::clamp(po->productType, 0, cboProductType->count() - 1));
+        salesGrid->setLines(po->lines);
+        takeOverTerms(po->vatType, po->vatrate, po->discount, po->discountPercent);
+        MarkChanged();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdRetrieve_po_Click"), e);
+    }
+}
+
 void TradingDocumentForm::cmdIsDocRef_Click() {
     try {
-        frm_Sys_IsDocRef::open(txtDocno->text(), popups::TrailKind::Receivable);
+        frm_Sys_IsDocRef::open(txtDocno->text(),
+                               documentKind().isSale() ? popups::TrailKind::Receivable : popups::TrailKind::Payable);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdIsDocRef_Click"), e);
     }

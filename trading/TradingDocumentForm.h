@@ -60,14 +60,15 @@ public:
     Inkfield* txtPersonid;
     QLabel* lblPersonname;
     QLineEdit* txtDescription;
-    QLineEdit* txtDocno_Po;        // the customer's order or the purchase order
-    DateBox* txtdocdate_po;        // its date (cash and credit purchase)
-    Inkfield* txtdocno_ref;        // the quotation of a cash or credit sale (find F7, add F8)
+    QLineEdit* txtDocno_Po;       // the customer's order or the purchase order
+    QPushButton* cmdRetrieve_po;  // "แสดง": takes the purchase order's open lines over (cash and credit purchase)
+    DateBox* txtdocdate_po;       // its date (cash and credit purchase)
+    Inkfield* txtdocno_ref;       // the quotation of a cash or credit sale (find F7, add F8)
     QPushButton* cmdRetrieve_ref;  // "แสดง": takes the quotation over
     DateBox* txtdocdate_ref;       // its date
-    Inkfield* txttaxno_ref;        // the tax invoice a note corrects (find F7 on the sales notes)
-    QPushButton* cmdRetrieve_tax;  // "แสดง": takes the tax invoice over (sales notes)
-    QPushButton* cmdIsDocRef;      // the document trail (credit sale and sales notes)
+    Inkfield* txttaxno_ref;        // the tax invoice a note corrects (find F7)
+    QPushButton* cmdRetrieve_tax;  // "แสดง": takes the tax invoice over (notes)
+    QPushButton* cmdIsDocRef;      // the document trail (credit documents and notes)
     DateBox* txttaxdate_ref;
     TallyField* txtTaxvalue_ref;
     QComboBox* cboProductType;
@@ -133,6 +134,8 @@ public slots:
     void cmdRetrieve_ref_Click();
     // The tax invoice named in txttaxno_ref: its header and lines into the note.
     void cmdRetrieve_tax_Click();
+    void cmdRetrieve_po_Click();
+    void retrievePurchaseInvoice(const QString& number);
     // The billing notes and receipts that refer to the document shown, in the trail window.
     void cmdIsDocRef_Click();
 

@@ -183,7 +183,9 @@ TEST_P(TradingDocumentStoreTest, EachKindsSearchListsItsDocuments) {
     }
 }
 
+// A purchase the checks refuse (this company has no accounting period) writes nothing.
 TEST_P(TradingDocumentStoreTest, APurchaseSaveIsRefusedAndWritesNothing) {
+    const QString outside = QStringLiteral("วันที่เอกสาร  [15/03/2024] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
     for (const TradingKindRow& k : tradingKinds()) {
         if (k.isSale()) continue;
         SCOPED_TRACE(k.headerTable.toStdString());
@@ -194,12 +196,13 @@ TEST_P(TradingDocumentStoreTest, APurchaseSaveIsRefusedAndWritesNothing) {
         d.personid = QStringLiteral("P01");
         const std::optional<DocumentFault> fault = checkTradingDocument(conn, d);
         ASSERT_TRUE(fault.has_value());
-        EXPECT_EQ(fault->message, kTradingSaveUnavailable);
+        EXPECT_EQ(fault->message, outside);
         try {
+            Transaction tx(conn);
             TradingDocumentStore(conn).save(d, {});
             ADD_FAILURE() << "saved";
         } catch (const TradingSaveRefused& refused) {
-            EXPECT_EQ(refused.message, kTradingSaveUnavailable);
+            EXPECT_EQ(refused.message, outside);
         }
         EXPECT_EQ(count(k.headerTable), 0);
         EXPECT_EQ(count(k.lineTable()), 0);

@@ -1,16 +1,20 @@
 // A sale reaches the books on both engines: the credit sale's staged voucher goes into the
 // journal by the ledger's transfer run, posts, and the posted lines balance per account
-// as the sale's voucher said; the posted sale can then be neither changed nor deleted.
+// as the sale's voucher said; the posted sale can then be neither changed nor deleted. A
+// purchase and a sale of one product: the stock by store shows the difference, both
+// vouchers transfer and post, and the trial balance is nil.
 #include "db/DbValue.h"
 #include "documents/SalesLines.h"
 #include "documents/TradingDocument.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/LedgerRuns.h"
+#include "popups/StockByStore.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -25,7 +29,9 @@ protected:
             const char *accno, *parent;
             int level, type, flag;
         } chart[] = {{"1000", "", 1, 1, 1},     {"1130", "1000", 2, 1, 0}, {"2000", "", 1, 2, 1},
-                     {"2150", "2000", 2, 2, 0}, {"4000", "", 1, 4, 1},     {"4110", "4000", 2, 4, 0}};
+                     {"2150", "2000", 2, 2, 0}, {"4000", "", 1, 4, 1},     {"4110", "4000", 2, 4, 0},
+                     {"1150", "1000", 2, 1, 0}, {"2110", "2000", 2, 2, 0}, {"5000", "", 1, 5, 1},
+                     {"5110", "5000", 2, 5, 0}};
         for (const auto& a : chart)
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
                                         "VALUES (?, ?, ?, ?, ?, ?)"),
@@ -38,6 +44,9 @@ protected:
                          {n, b, b.addMonths(1).addDays(-1)});
         }
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('SB', 'sales')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('PB', 'purchases')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('V1', 'supplier')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
     }
@@ -49,6 +58,51 @@ protected:
         return o;
     }
     QString message;
+
+    // A document of one line of product G1 in store S1, and its voucher in the book.
+    static void fill(TradingDocument& d, const QString& person, int quantity, int price) {
+        d.docdate = QDate(2024, 3, 15);
+        d.personid = person;
+        d.vatrate = Decimal(7);
+        d.afterDiscount = d.basevat = Decimal(quantity * price);
+        d.amountvat = Decimal(quantity * price) * Decimal(7) / Decimal(100);
+        DocumentLine l = blankLine(TradingDocument::lineDescriptor(d.kind));
+        l.setText(salesline::ProductCode, QStringLiteral("G1"));
+        l.setText(salesline::Name, QStringLiteral("goods"));
+        l.setText(salesline::Store, QStringLiteral("S1"));
+        l.setText(salesline::Unit, QStringLiteral("U1"));
+        l.setAmount(salesline::Quantity, Decimal(quantity));
+        l.setAmount(salesline::Price, Decimal(price));
+        l.setAmount(salesline::Amount, Decimal(quantity * price));
+        d.lines << l;
+    }
+    static postings::StagedVoucher voucher(const char* book,
+                                           std::initializer_list<std::tuple<const char*, int, int>> rows) {
+        postings::StagedVoucher v;
+        v.book = QLatin1String(book);
+        v.description = QStringLiteral("document");
+        for (const auto& [accno, debit, credit] : rows) {
+            postings::VoucherLine vl;
+            vl.accno = QLatin1String(accno);
+            vl.debit = Decimal(debit);
+            vl.credit = Decimal(credit);
+            v.lines << vl;
+        }
+        return v;
+    }
+    QStringList trialBalance(Decimal& total) {
+        QStringList balance;
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT accno, SUM(amountdr) - SUM(amountcr) FROM tb_gl_transsub s WHERE "
+                                      "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND "
+                                      "j.docno = s.docno AND j.postgl = 1) GROUP BY accno ORDER BY accno"));
+        while (q.next()) {
+            const Decimal net = decimalFromDb(q.value(1));
+            total += net;
+            balance << textFromDb(q.value(0)).trimmed() + QLatin1Char(' ') + net.toString(2);
+        }
+        return balance;
+    }
 };
 
 TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
@@ -126,6 +180,53 @@ TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
             EXPECT_THROW(TradingDocumentStore(conn).save(d, {d.docno}, {}, v), TradingSaveRefused);
     }
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_sal_saledebit")), QStringList{QStringLiteral("SD001")});
+}
+
+TEST_P(SalesToLedgerTest, APurchaseAndASaleMoveTheStockAndBothPostBalanced) {
+    TradingDocument purchase;
+    purchase.kind = TradingKind::CreditPurchase;
+    purchase.docno = QStringLiteral("PD001");
+    purchase.taxno = QStringLiteral("SUP-1");
+    fill(purchase, QStringLiteral("V1"), 10, 50);  // 500 + 35
+    TradingDocument sale;
+    sale.kind = TradingKind::CreditSale;
+    sale.docno = QStringLiteral("SD001");
+    sale.taxno = QStringLiteral("INV-1");
+    fill(sale, QStringLiteral("C1"), 3, 100);  // 300 + 21
+    {
+        Transaction tx(conn);
+        TradingDocumentStore(conn).save(purchase, {}, {},
+                                        voucher("PB", {{"5110", 500, 0}, {"1150", 35, 0}, {"2110", 0, 535}}));
+        TradingDocumentStore(conn).save(sale, {}, {},
+                                        voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+        tx.commit();
+    }
+    const QVector<popups::StoreBalance> stock = popups::stockByStore(conn, QStringLiteral("G1"), QDate());
+    ASSERT_EQ(stock.size(), 1);
+    EXPECT_EQ(stock[0].storeId, QStringLiteral("S1"));
+    EXPECT_EQ(stock[0].quantity, Decimal(7));
+
+    TransferOptions o;
+    o.modules = {postings::module::Sales, postings::module::Purchase};
+    o.dateFrom = QDate(2024, 1, 1);
+    o.dateTo = QDate(2024, 12, 31);
+    o.employee = QStringLiteral("E1");
+    ASSERT_EQ(runOn(QStringLiteral("transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); }),
+              RunOutcome::Done)
+        << message.toStdString();
+    ASSERT_EQ(runOn(QStringLiteral("post"), [&](LedgerRun& r) { postVouchers(r, {}, true); }), RunOutcome::Done)
+        << message.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord, bookid, docno, postgl FROM tb_gl_trans ORDER BY bookid")),
+              (QStringList{QStringLiteral("PUR|PB|PD001|1"), QStringLiteral("SAL|SB|SD001|1")}));
+    Decimal total;
+    EXPECT_EQ(trialBalance(total), (QStringList{QStringLiteral("1130 321.00"), QStringLiteral("1150 35.00"),
+                                                QStringLiteral("2110 -535.00"), QStringLiteral("2150 -21.00"),
+                                                QStringLiteral("4110 -300.00"), QStringLiteral("5110 500.00")}));
+    EXPECT_TRUE(total.isZero());
+
+    // Posted: the purchase stays as it is.
+    Transaction tx(conn);
+    EXPECT_THROW(TradingDocumentStore(conn).remove(purchase.kind, {purchase.docno}), TradingSaveRefused);
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ namespace {
 
 using K = TradingKind;
 const QString kSaveQuestion = QStringLiteral("ข้อมูลมีการเปลี่ยนแปลง คุณต้องการบันทึกก่อนหรือไม่?");
+const QString kDeleteQuestion = QStringLiteral("คุณต้องการลบรายการนี้แน่ใจหรือไม่?");
+// The company of these tests has no accounting period: every save is refused on its date.
+const QString kOutsidePeriods = QStringLiteral("วันที่เอกสาร  [15/03/2024] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
 
 // The control is placed on the form for the kind: no box above it up to the form is
 // hidden, a tab page not shown aside.
@@ -271,9 +274,8 @@ TEST_P(TradingDocumentFormTest, MovesFindsAndRefreshesStoredDocuments) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
-// The save of a purchase kind says it is not available and writes nothing: no header, no
-// lines, the series not advanced; the typed document stays on the form. The delete likewise
-// removes nothing.
+// A purchase save the checks refuse writes nothing: no header, no lines, the series not
+// advanced; the typed document stays on the form. A delete answered No removes nothing.
 TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
     for (const TradingKindRow& k : tradingKinds()) {
         if (k.isSale()) continue;
@@ -284,7 +286,7 @@ TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
         type(f->txtDescription, QStringLiteral("typed"));
         shown.clear();
         f->cmdSave->click();
-        EXPECT_EQ(shownTexts(), QStringList{kTradingSaveUnavailable});
+        EXPECT_EQ(shownTexts(), QStringList{kOutsidePeriods});
         EXPECT_EQ(count(k.headerTable), 0);
         EXPECT_EQ(count(k.lineTable()), 0);
         EXPECT_EQ(lastNumber(k), QStringLiteral("A-0001"));
@@ -297,8 +299,9 @@ TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
         f->cmdRefresh->click();
         ASSERT_EQ(f->txtDocno->text(), QStringLiteral("S-1"));
         shown.clear();
+        answers = {MsgAnswer::No};
         f->cmdDelete->click();
-        EXPECT_EQ(shownTexts(), QStringList{kTradingDeleteUnavailable});
+        EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
         EXPECT_EQ(count(k.headerTable), 1);
         EXPECT_EQ(count(k.lineTable()), 1);
         EXPECT_TRUE(answers.empty());
@@ -322,7 +325,7 @@ TEST_P(TradingDocumentFormTest, AChangedDocumentAsksBeforeItIsLeft) {
     shown.clear();
     answers = {MsgAnswer::Yes};
     f->cmdExit->click();
-    EXPECT_EQ(shownTexts(), (QStringList{kSaveQuestion, kTradingSaveUnavailable}));
+    EXPECT_EQ(shownTexts(), (QStringList{kSaveQuestion, kOutsidePeriods}));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->txtDescription->text(), QStringLiteral("changed"));
 

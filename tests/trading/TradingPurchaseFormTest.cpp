@@ -2,15 +2,18 @@
 // engines: a product code typed fills the line at price 0 with the default store, typed
 // quantities and prices reach the totals, the row tools and the percent discount key
 // refigure them, the last prices are the supplier's purchases, and the cash purchase's
-// "<--" fills the cash with what is left open.
+// "<--" fills the cash with what is left open; each kind saves, shows, changes and deletes
+// through the form with its postings.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
+#include "documents/JournalVoucher.h"
 #include "documents/PurchaseLines.h"
 #include "documents/TradingVoucher.h"
 #include "forms/LineGrid.h"
 #include "popups/frm_Sys_Lastprice.h"
 #include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
+#include "trading/PaymentTabs.h"
 #include "trading/SalesLineGrid.h"
 #include "trading/SalesTotalsPanel.h"
 #include "trading/TradingDocumentForm.h"
@@ -18,11 +21,13 @@
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -239,6 +244,178 @@ TEST_P(TradingPurchaseFormTest, TheVoucherFollowsTheLinesAndTheProductType) {
     const QStringList services = proposal(f);
     EXPECT_NE(services, goods);
     EXPECT_EQ(accounts(f->ledgerTab->rows()), services);
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughTheForm) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                       "VALUES ('K1', 'saving', 'SA', 'BBL', '')"));
+    const struct {
+        K kind;
+        bool debt;          // a payable row
+        const char* stock;  // the movement's sign
+        const char* tax;    // the tax row's effect
+    } cases[] = {
+        {K::CashPurchase, false, "+", "+"},
+        {K::CreditPurchase, true, "+", "+"},
+        {K::PurchaseReturn, true, "-", "-"},
+        {K::PurchaseIncrease, true, "+", "+"},
+    };
+    for (const auto& c : cases) {
+        const TradingKindRow& k = tradingKind(c.kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        TradingDocumentForm* f = open(c.kind);
+        ASSERT_TRUE(f);
+        const QString number = f->txtDocno->text();
+        f->cboVatType->setCurrentIndex(0);
+        f->txtvatrate->setValue(Decimal(7));
+        type(f->txtPersonid, QStringLiteral("V1"));
+        type(f->txtTaxno, QStringLiteral("INV-") + k.stockType);
+        if (k.terms == TradingTerms::Adjustment) type(f->txttaxno_ref, QStringLiteral("ORG-1"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        typeCell(f, 1, Price, QStringLiteral("100"));
+        ASSERT_EQ(f->txtGrandTotal->Value(), Decimal(214));
+        f->chkPostGL->setChecked(false);
+        if (c.kind == K::CashPurchase) {
+            PaymentTabs* p = f->paymentTabs;
+            LineGrid* g = p->grd_Cheque;
+            g->setValue(1, JournalVoucher::coBook, QStringLiteral("K1"));
+            g->setValue(1, JournalVoucher::coBank, QStringLiteral("BBL"));
+            g->setValue(1, JournalVoucher::coChqno, QStringLiteral("Q1"));
+            g->setValue(1, JournalVoucher::coAmount, QVariant::fromValue(Decimal(100)));
+            g->setValue(1, JournalVoucher::coPaid, QVariant::fromValue(Decimal(100)));
+            p->txtAcc_bookid->setText(QStringLiteral("K1"));
+            p->txtAmount->setValue(Decimal(50));
+            p->txtAmount_Convention->setValue(Decimal(0));
+            f->paymentRemainder->cmdAutoPrice[0]->click();
+            ASSERT_EQ(f->txtpay_chash->Value(), Decimal(64));
+        }
+
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_TRUE(f->IsAddNew());
+        EXPECT_NE(f->txtDocno->text(), number);  // the series moved on
+        const auto rows = [&] {
+            QStringList out;
+            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1").arg(k.headerTable));
+            out << rowsOf(QStringLiteral("SELECT docno, productid, CAST(quantity AS INTEGER), rowitem FROM %1")
+                              .arg(k.lineTable()));
+            out << rowsOf(
+                QStringLiteral("SELECT docno, apprecord, doctype, chqno, personid, inout FROM tb_chq_chequetrans"));
+            out << rowsOf(QStringLiteral(
+                "SELECT docno_ref, apprecord, doctype, acc_bookid, flagstatus FROM tb_Sys_TransferMoney"));
+            out << rowsOf(QStringLiteral("SELECT docno_ref, doctype, taxno, effact_tax, statustax FROM tb_vat_doctax"));
+            out << rowsOf(QStringLiteral("SELECT docno, doctype, effactstock FROM tb_ic_warehouse"));
+            for (const char* debt : {"tb_ap_createap", "tb_ap_adjustap"})
+                out << rowsOf(QStringLiteral("SELECT docno, apprecord, doc_effact FROM %1").arg(QLatin1String(debt)));
+            return out;
+        };
+        QStringList expected{number + QStringLiteral("|V1|INV-%1|").arg(k.stockType),
+                             number + QStringLiteral("|P1|2|1")};
+        if (c.kind == K::CashPurchase)
+            expected << number + QStringLiteral("|PUR|PC|Q1|V1|O") << number + QStringLiteral("|PUR|PC|K1|-");
+        expected << number + QStringLiteral("|%1|INV-%1|%2|P").arg(k.stockType, QLatin1String(c.tax))
+                 << number + QStringLiteral("|%1|%2").arg(k.stockType, QLatin1String(c.stock));
+        if (c.debt) expected << number + QStringLiteral("|PUR|") + k.debtSign;
+        EXPECT_EQ(rows(), expected);
+
+        // Shown again: the lines and the payment come back; changed and saved in place.
+        f->cmdRefresh->click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        EXPECT_EQ(line(f, 1).text(ProductCode), QStringLiteral("P1"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
+        if (c.kind == K::CashPurchase) {
+            EXPECT_EQ(f->txtpay_chash->Value(), Decimal(64));
+        }
+        f->txtDescription->clear();
+        type(f->txtDescription, QStringLiteral("changed"));
+        // Into the grid first: entering it starts on the row's product code.
+        f->salesGrid->Matrixpad1->setFocus();
+        QApplication::processEvents();
+        typeCell(f, 1, Quantity, QStringLiteral("3"));
+        if (c.kind == K::CashPurchase) f->paymentRemainder->cmdAutoPrice[0]->click();
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        expected[0] += QStringLiteral("changed");
+        expected[1] = number + QStringLiteral("|P1|3|1");
+        EXPECT_EQ(rows(), expected);
+
+        f->cmdRefresh->click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        answers = {MsgAnswer::Yes};
+        f->cmdDelete->click();
+        EXPECT_TRUE(rows().isEmpty()) << rows().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        f->close();
+    }
+}
+
+// An order gives every line still open, however many, with its supplier and terms; a blank
+// or unknown order is told. A note takes the supplier's tax invoice's lines and value.
+TEST_P(TradingPurchaseFormTest, RetrievalTakesEveryOpenOrderLineAndTheInvoicesLines) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, personid, credit_term, product_type, vattype, "
+                       "vatrate, discount, discount_percent, iscancel, use_yn) VALUES ('PO1', 'V1', 30, 0, 0, 7, 0, "
+                       "0, 0, 'Y')"));
+    for (int r = 1; r <= 120; ++r)
+        conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, productname, vattype, "
+                                    "unit, quantity, priceperunit, discount, rowitem) VALUES ('PO1', 'P1', 'one', "
+                                    "'V', 'U1', 1, 10, 0, ?)"),
+                     {r});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_debit (docno, taxno, docno_po, personid, product_type, vattype, "
+                       "vatrate, discount, discount_percent, afterdiscount, basevat, amountvat) VALUES ('D1', 'TX1', "
+                       "'PO1', 'V1', 0, 0, 7, 0, 0, 50, 50, 3.5)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_debit_sub (docno, productid, productname, vattype, storeid, "
+                       "quantity, priceperunit, discount, total, vat, unit, rowitem) VALUES ('D1', 'P1', 'one', 'V', "
+                       "'S1', 5, 10, 0, 50, 3.5, 'U1', 1)"));
+
+    TradingDocumentForm* f = open(K::CreditPurchase);
+    ASSERT_NE(f->salesGrid, nullptr);
+    for (const auto& [typed, message] : {std::pair{"", "โปรดระบุเลขที่ใบสั่งซื้อ.."}, {"PO9", "ไม่พบ ใบสั่งซื้อ [PO9]"}}) {
+        f->txtDocno_Po->setText(QString::fromUtf8(typed));
+        shown.clear();
+        f->cmdRetrieve_po->click();
+        EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(message)});
+        EXPECT_TRUE(f->salesGrid->lines().isEmpty() || line(f, 1).text(Name).isEmpty());
+    }
+    f->txtDocno_Po->setText(QStringLiteral("PO1"));
+    shown.clear();
+    f->cmdRetrieve_po->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    int openLines = 0;
+    for (const DocumentLine& l : f->salesGrid->lines())
+        if (!l.text(Name).trimmed().isEmpty()) ++openLines;
+    EXPECT_EQ(openLines, 115);  // 120 ordered, 5 received by D1
+    EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("V1"));
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(30));
+    EXPECT_EQ(f->txttotal->Value(), Decimal(1150));
+    EXPECT_EQ(line(f, 1).text(Store), QStringLiteral("S1"));
+    EXPECT_EQ(f->document().lines.size(), 115);
+    answers = {MsgAnswer::No};
+    f->close();
+
+    TradingDocumentForm* note = open(K::PurchaseReturn);
+    type(note->txttaxno_ref, QStringLiteral("tx1"));
+    shown.clear();
+    note->cmdRetrieve_tax->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    ASSERT_GE(note->salesGrid->lines().size(), 1);
+    EXPECT_EQ(line(note, 1).amount(Quantity), Decimal(5));
+    EXPECT_EQ(line(note, 1).text(Store), QStringLiteral("S1"));
+    EXPECT_EQ(note->txtPersonid->Text(), QStringLiteral("V1"));
+    EXPECT_EQ(note->txtTaxvalue_ref->Value(), Decimal(50));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 

@@ -1,9 +1,10 @@
-// The save and delete of the four sales documents on both engines, no widget created: each
-// kind saves and reads back equal with its postings under its source; documents of other
-// kinds with the same number keep theirs; a failure in any writer leaves the database as
+// The save and delete of the eight trading documents on both engines, no widget created:
+// each kind saves and reads back equal with its postings under its source; documents of
+// other kinds (sales and purchase) with the same number keep theirs; a failure in any writer leaves the database as
 // it was and the number untaken; a held cheque, a posted voucher or a document drawn into
-// a billing note freezes the document, also when another workstation acted after it was
-// read; two workstations saving at once get distinct numbers.
+// a billing note or supplier bill freezes the document, also when another workstation acted
+// after it was read; a sale or purchase takes no more than its quotation or order holds;
+// two workstations saving at once get distinct numbers.
 #include "core/SvError.h"
 #include "documents/CashPayment.h"
 #include "documents/DeclaredPostings.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -27,18 +29,20 @@ using J = JournalVoucher;
 QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
-const K kSales[] = {K::CashSale, K::CreditSale, K::SalesReturn, K::SalesIncrease};
+const K kAll[] = {K::CashSale,     K::CreditSale,     K::SalesReturn,    K::SalesIncrease,
+                  K::CashPurchase, K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease};
 
-class SalesDocumentStoreTest : public CompanyDbTest {
+class TradingDocumentSaveTest : public CompanyDbTest {
 protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         buildCompany();
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P01', ?)"), {u8("ลูกค้า")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('P01', ?)"), {u8("ผู้ขาย")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
-        for (const char* book : {"SC", "SD", "SR", "SI"})
+        for (const char* book : {"SC", "SD", "SR", "SI", "PC", "PD", "PR", "PI"})
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'sales')"),
                          {QLatin1String(book)});
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
@@ -52,7 +56,7 @@ protected:
     }
 
     // A document of the kind: two goods lines of 200 and 100 with 7% VAT on top; a cash
-    // sale is paid by cash, a transfer and a cheque.
+    // document is paid by cash, a transfer and a cheque (received or issued).
     static TradingDocument sale(K kind, const QString& docno) {
         TradingDocument d;
         d.kind = kind;
@@ -73,7 +77,7 @@ protected:
             d.taxdateRef = QDate(2024, 2, 1);
             d.taxvalueRef = Decimal(1000);
         }
-        const LineDescriptor ld = salesLineDescriptor();
+        const LineDescriptor ld = TradingDocument::lineDescriptor(kind);
         for (const char* total : {"200", "100"}) {
             DocumentLine l = blankLine(ld);
             l.setText(salesline::ProductCode, QStringLiteral("G1"));
@@ -87,20 +91,23 @@ protected:
             l.setAmount(salesline::LineVat, money(total) * Decimal(7) / Decimal(100));
             d.lines << l;
         }
-        if (kind == K::CashSale) {
+        if (d.row().terms == TradingTerms::Cash) {
             d.payCash = Decimal(121);
             d.payTransfer = Decimal(100);
             d.transferBookId = QStringLiteral("B1");
             d.transferFee = Decimal(15);
             d.feeBySeller = true;
             d.payCheque = Decimal(100);
-            DocumentLine c = blankLine(J::descriptor(J::ChequesIn));
-            c.setText(J::ciBank, QStringLiteral("BBL"));
-            c.setText(J::ciChqno, QStringLiteral("C-") + docno);
-            c.setDate(J::ciDate, QDate(2024, 3, 20));
-            c.setAmount(J::ciAmount, Decimal(100));
-            c.setAmount(J::ciRemain, Decimal(100));
-            c.setAmount(J::ciPaid, Decimal(100));
+            const bool in = d.row().isSale();
+            const cashpayment::ChequeColumns col = cashpayment::chequeColumns(kind);
+            DocumentLine c = blankLine(cashpayment::chequeDescriptor(kind));
+            if (!in) c.setText(J::coBook, QStringLiteral("B1"));
+            c.setText(col.bank, QStringLiteral("BBL"));
+            c.setText(col.chqno, QStringLiteral("C-") + docno);
+            c.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 20));
+            c.setAmount(col.amount, Decimal(100));
+            c.setAmount(col.remain, Decimal(100));
+            c.setAmount(col.paid, Decimal(100));
             d.cheques << c;
         }
         return d;
@@ -149,7 +156,8 @@ protected:
     // Everything stored for a document: header, lines and each writer's rows by its source.
     QStringList stored(K kind, const QString& docno) {
         const TradingKindRow& k = tradingKind(kind);
-        const PostingSource s{postings::module::Sales, k.stockType, docno, QString()};
+        const PostingSource s{k.isSale() ? postings::module::Sales : postings::module::Purchase, k.stockType, docno,
+                              QString()};
         QStringList out;
         out << rowsOf(
             QStringLiteral("SELECT docno, taxno, description, postgl FROM %1 WHERE docno = ?").arg(k.headerTable),
@@ -163,7 +171,7 @@ protected:
         if (!k.debtTable.isEmpty()) {
             const auto record =
                 k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
-            if (const auto r = postings::DebtRowWriter(conn).find(s, Side::Sales, record))
+            if (const auto r = postings::DebtRowWriter(conn).find(s, k.side, record))
                 out << QStringLiteral("debt %1 %2 %3 %4")
                            .arg(r->docEffect, r->sysVoucher, r->taxnoRef, r->afterDiscount.toString(2));
         }
@@ -186,7 +194,7 @@ protected:
 
     QStringList everything(const QString& docno) {
         QStringList out;
-        for (K kind : kSales) out << stored(kind, docno);
+        for (K kind : kAll) out << stored(kind, docno);
         return out;
     }
 
@@ -224,7 +232,7 @@ protected:
 
 // Each kind saves, reads back equal and keeps its postings; a change under a new number
 // moves every row to it.
-TEST_P(SalesDocumentStoreTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
+TEST_P(TradingDocumentSaveTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
     const struct {
         K kind;
         QStringList postings;
@@ -235,6 +243,14 @@ TEST_P(SalesDocumentStoreTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
         {K::CreditSale, {"tax SD-A-1 + 300.00 21.00", "debt + $AR01  300.00", "stock - 2", "voucher SD A-1 2"}},
         {K::SalesReturn, {"tax SR-A-1 - 300.00 21.00", "debt - $AR03 INV-1 300.00", "stock + 2", "voucher SR A-1 2"}},
         {K::SalesIncrease, {"tax SI-A-1 + 300.00 21.00", "debt + $AR01 INV-1 300.00", "stock - 2", "voucher SI A-1 2"}},
+        {K::CashPurchase,
+         {"tax PC-A-1 + 300.00 21.00", "stock + 2", "voucher PC A-1 2", "transfer B1 100.00 15.00",
+          "cheque C-A-1 BBL 100.00"}},
+        {K::CreditPurchase, {"tax PD-A-1 + 300.00 21.00", "debt + $AP04  300.00", "stock + 2", "voucher PD A-1 2"}},
+        {K::PurchaseReturn,
+         {"tax PR-A-1 - 300.00 21.00", "debt - $AP12 INV-1 300.00", "stock - 2", "voucher PR A-1 2"}},
+        {K::PurchaseIncrease,
+         {"tax PI-A-1 + 300.00 21.00", "debt + $AP04 INV-1 300.00", "stock + 2", "voucher PI A-1 2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(tradingKind(c.kind).headerTable.toStdString());
@@ -268,7 +284,8 @@ TEST_P(SalesDocumentStoreTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
         changed.docno = QStringLiteral("A-2");
         changed.description = QStringLiteral("changed");
         changed.lines.removeLast();
-        if (c.kind == K::CashSale) changed.cheques.first().setText(J::ciChqno, QStringLiteral("C-A-2"));
+        if (!changed.cheques.isEmpty())
+            changed.cheques.first().setText(cashpayment::chequeColumns(c.kind).chqno, QStringLiteral("C-A-2"));
         save(changed, QStringLiteral("A-1"));
         EXPECT_TRUE(stored(c.kind, QStringLiteral("A-1")).isEmpty())
             << stored(c.kind, QStringLiteral("A-1")).join(';').toStdString();
@@ -282,66 +299,114 @@ TEST_P(SalesDocumentStoreTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
 
 // A service document and a note marked as not affecting stock keep no movement; a credit
 // sale of services no tax row; a document that does not post no voucher.
-TEST_P(SalesDocumentStoreTest, WhatADocumentDoesNotCallForIsNotKept) {
-    TradingDocument services = sale(K::CreditSale, QStringLiteral("B-1"));
-    services.productType = 1;
-    save(services);
-    TradingDocument noStock = sale(K::SalesReturn, QStringLiteral("B-1"));
-    noStock.affectsStock = false;
-    noStock.postGl = false;
-    save(noStock, QString(), std::optional<postings::StagedVoucher>());
-    EXPECT_EQ(stored(K::CreditSale, QStringLiteral("B-1")).mid(3),
-              (QStringList{"debt + $AR01  300.00", "voucher SD B-1 2"}));
-    EXPECT_EQ(stored(K::SalesReturn, QStringLiteral("B-1")).mid(3),
-              (QStringList{"tax SR-B-1 - 300.00 21.00", "debt - $AR03 INV-1 300.00"}));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT effactstock FROM tb_sal_salereturn")), QStringList{"N"});
+TEST_P(TradingDocumentSaveTest, WhatADocumentDoesNotCallForIsNotKept) {
+    const struct {
+        K credit, note;
+        QStringList creditRows, noteRows;
+    } cases[] = {
+        {K::CreditSale,
+         K::SalesReturn,
+         {"debt + $AR01  300.00", "voucher SD B-1 2"},
+         {"tax SR-B-1 - 300.00 21.00", "debt - $AR03 INV-1 300.00"}},
+        {K::CreditPurchase,
+         K::PurchaseReturn,
+         {"debt + $AP04  300.00", "voucher PD B-1 2"},
+         {"tax PR-B-1 - 300.00 21.00", "debt - $AP12 INV-1 300.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(tradingKind(c.credit).headerTable.toStdString());
+        TradingDocument services = sale(c.credit, QStringLiteral("B-1"));
+        services.productType = 1;
+        save(services);
+        TradingDocument noStock = sale(c.note, QStringLiteral("B-1"));
+        noStock.affectsStock = false;
+        noStock.postGl = false;
+        save(noStock, QString(), std::optional<postings::StagedVoucher>());
+        EXPECT_EQ(stored(c.credit, QStringLiteral("B-1")).mid(3), c.creditRows);
+        EXPECT_EQ(stored(c.note, QStringLiteral("B-1")).mid(3), c.noteRows);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT effactstock FROM %1").arg(tradingKind(c.note).headerTable)),
+                  QStringList{"N"});
+    }
 }
 
-// Four kinds under one number: saving one again and deleting another leaves the rows of
-// the others as they were.
-TEST_P(SalesDocumentStoreTest, OtherKindsWithTheSameNumberKeepTheirPostings) {
-    for (K kind : kSales) save(sale(kind, QStringLiteral("X-1")));
-    const QStringList cash = stored(K::CashSale, QStringLiteral("X-1"));
-    const QStringList credit = stored(K::CreditSale, QStringLiteral("X-1"));
-    EXPECT_EQ(cash.size(), 8);
-    EXPECT_EQ(credit.size(), 7);
+// Eight kinds, sales and purchase, under one number: saving one again and deleting another
+// leaves the rows of the others as they were; a return and an increase of one side keep a
+// debt row each.
+TEST_P(TradingDocumentSaveTest, OtherKindsWithTheSameNumberKeepTheirPostings) {
+    for (K kind : kAll) save(sale(kind, QStringLiteral("X-1")));
+    std::map<K, QStringList> before;
+    for (K kind : kAll) before[kind] = stored(kind, QStringLiteral("X-1"));
+    for (K cash : {K::CashSale, K::CashPurchase}) EXPECT_EQ(before[cash].size(), 8);
+    for (K kind :
+         {K::CreditSale, K::SalesReturn, K::SalesIncrease, K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease})
+        EXPECT_EQ(before[kind].size(), 7) << tradingKind(kind).headerTable.toStdString();
 
-    TradingDocument ret = sale(K::SalesReturn, QStringLiteral("X-1"));
-    ret.affectsStock = false;
-    ret.taxno = QStringLiteral("SR-X-1b");
-    save(ret, QStringLiteral("X-1"));
-    remove(K::SalesIncrease, QStringLiteral("X-1"));
-
-    EXPECT_EQ(stored(K::CashSale, QStringLiteral("X-1")), cash);
-    EXPECT_EQ(stored(K::CreditSale, QStringLiteral("X-1")), credit);
-    EXPECT_TRUE(stored(K::SalesIncrease, QStringLiteral("X-1")).isEmpty());
-    EXPECT_EQ(stored(K::SalesReturn, QStringLiteral("X-1")).mid(3),
-              (QStringList{"tax SR-X-1b - 300.00 21.00", "debt - $AR03 INV-1 300.00", "voucher SR X-1 2"}));
+    const struct {
+        K changed, removed;
+        QStringList rows;
+    } sides[] = {
+        {K::SalesReturn,
+         K::SalesIncrease,
+         {"tax SR-X-1b - 300.00 21.00", "debt - $AR03 INV-1 300.00", "voucher SR X-1 2"}},
+        {K::PurchaseReturn,
+         K::PurchaseIncrease,
+         {"tax PR-X-1b - 300.00 21.00", "debt - $AP12 INV-1 300.00", "voucher PR X-1 2"}},
+    };
+    for (const auto& side : sides) {
+        TradingDocument ret = sale(side.changed, QStringLiteral("X-1"));
+        ret.affectsStock = false;
+        ret.taxno = tradingKind(side.changed).stockType + QStringLiteral("-X-1b");
+        save(ret, QStringLiteral("X-1"));
+        remove(side.removed, QStringLiteral("X-1"));
+        before[side.removed].clear();
+        for (K kind : kAll) {
+            SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+            if (kind == side.changed)
+                EXPECT_EQ(stored(kind, QStringLiteral("X-1")).mid(3), side.rows);
+            else
+                EXPECT_EQ(stored(kind, QStringLiteral("X-1")), before[kind]);
+        }
+        before[side.changed] = stored(side.changed, QStringLiteral("X-1"));
+    }
 
     // The delete of the others removes their rows and only theirs.
-    for (K kind : {K::CashSale, K::CreditSale}) remove(kind, QStringLiteral("X-1"));
-    EXPECT_EQ(everything(QStringLiteral("X-1")).size(), 6);
-    remove(K::SalesReturn, QStringLiteral("X-1"));
+    for (K kind : {K::CashSale, K::CreditSale, K::CashPurchase, K::CreditPurchase}) remove(kind, QStringLiteral("X-1"));
+    EXPECT_EQ(everything(QStringLiteral("X-1")).size(), 12);
+    for (K kind : {K::SalesReturn, K::PurchaseReturn}) remove(kind, QStringLiteral("X-1"));
     EXPECT_TRUE(everything(QStringLiteral("X-1")).isEmpty());
-    EXPECT_EQ(count(QStringLiteral("tb_vat_doctax")) + count(QStringLiteral("tb_ar_adjustar")) +
-                  count(QStringLiteral("tb_ar_createar")) + count(QStringLiteral("tb_ic_warehouse_sub")) +
-                  count(QStringLiteral("tb_gl_transsub2plm")) + count(QStringLiteral("tb_chq_chequetrans")) +
-                  count(QStringLiteral("tb_Sys_TransferMoney")),
-              0);
+    int left = 0;
+    for (const char* table :
+         {"tb_vat_doctax", "tb_ar_adjustar", "tb_ar_createar", "tb_ap_adjustap", "tb_ap_createap",
+          "tb_ic_warehouse_sub", "tb_gl_transsub2plm", "tb_chq_chequetrans", "tb_Sys_TransferMoney"})
+        left += count(QLatin1String(table));
+    EXPECT_EQ(left, 0);
 }
 
 // A failure in any step rolls the whole save back: a stored document keeps what it had,
 // a new one leaves nothing and its number is not taken.
-TEST_P(SalesDocumentStoreTest, AFailureInAnyWriterRollsBackTheWholeDocument) {
+TEST_P(TradingDocumentSaveTest, AFailureInAnyWriterRollsBackTheWholeDocument) {
     const struct {
         K kind;
         const char* table;
     } cases[] = {
-        {K::CreditSale, "tb_sal_saledebit"},   {K::CreditSale, "tb_sal_saledebit_sub"},
-        {K::CashSale, "tb_Sys_TransferMoney"}, {K::CashSale, "tb_chq_chequetrans"},
-        {K::SalesReturn, "tb_vat_doctax"},     {K::CreditSale, "tb_ar_createar"},
-        {K::SalesIncrease, "tb_ar_adjustar"},  {K::SalesReturn, "tb_ic_warehouse_sub"},
+        {K::CreditSale, "tb_sal_saledebit"},
+        {K::CreditSale, "tb_sal_saledebit_sub"},
+        {K::CashSale, "tb_Sys_TransferMoney"},
+        {K::CashSale, "tb_chq_chequetrans"},
+        {K::SalesReturn, "tb_vat_doctax"},
+        {K::CreditSale, "tb_ar_createar"},
+        {K::SalesIncrease, "tb_ar_adjustar"},
+        {K::SalesReturn, "tb_ic_warehouse_sub"},
         {K::CashSale, "tb_gl_transsub2plm"},
+        {K::CreditPurchase, "tb_pur_purchase_debit"},
+        {K::CashPurchase, "tb_pur_purchase_cash_sub"},
+        {K::CashPurchase, "tb_Sys_TransferMoney"},
+        {K::CashPurchase, "tb_chq_chequetrans"},
+        {K::PurchaseReturn, "tb_vat_doctax"},
+        {K::CreditPurchase, "tb_ap_createap"},
+        {K::PurchaseIncrease, "tb_ap_adjustap"},
+        {K::PurchaseReturn, "tb_ic_warehouse_sub"},
+        {K::CreditPurchase, "tb_gl_transsub2plm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -373,7 +438,7 @@ TEST_P(SalesDocumentStoreTest, AFailureInAnyWriterRollsBackTheWholeDocument) {
 
 // What freezes a stored document, each also when another workstation acted after the
 // document was read: the save and the delete are refused and nothing changes.
-TEST_P(SalesDocumentStoreTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
+TEST_P(TradingDocumentSaveTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
     reportRefusals = false;
     const struct {
         const char* name;
@@ -398,6 +463,21 @@ TEST_P(SalesDocumentStoreTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
         {"period locked", K::SalesIncrease, "UPDATE tb_gl_periodsub SET gllock = 1",
          "ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..",
          "ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."},
+        {"issued cheque cleared", K::CashPurchase,
+         "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, rowitem) VALUES ('R2', 'P', 'C-F-1', "
+         "'BBL', 1)",
+         "ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", "ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {"purchase voucher posted", K::PurchaseReturn,
+         "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('PUR', 'PR', 'F-1', 1)",
+         "เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..", "เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."},
+        {"drawn into a supplier bill", K::CreditPurchase,
+         "INSERT INTO tb_ap_bill_sub (docno, docno_ref, rowitem) VALUES ('BL2', 'F-1', 1)",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. "},
+        {"settled by a supplier payment", K::PurchaseIncrease,
+         "INSERT INTO tb_ap_payment_sub (docno, docno_ref, rowitem) VALUES ('PY1', 'F-1', 1)",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ",
+         "เลขที่เอกสาร  F-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,7 +506,8 @@ TEST_P(SalesDocumentStoreTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
         }
         for (const char* heal :
              {"UPDATE tb_chq_chequetrans SET depositchq = 'N'", "DELETE FROM tb_chq_chequeresult_sub",
-              "DELETE FROM tb_gl_trans", "DELETE FROM tb_ar_bill_sub", "UPDATE tb_gl_periodsub SET gllock = 0"})
+              "DELETE FROM tb_gl_trans", "DELETE FROM tb_ar_bill_sub", "DELETE FROM tb_ap_bill_sub",
+              "DELETE FROM tb_ap_payment_sub", "UPDATE tb_gl_periodsub SET gllock = 0"})
             conn.Execute(QLatin1String(heal));
         remove(c.kind, QStringLiteral("F-1"));
         EXPECT_TRUE(stored(c.kind, QStringLiteral("F-1")).isEmpty());
@@ -434,8 +515,9 @@ TEST_P(SalesDocumentStoreTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
 }
 
 // The rules a new document breaks come first, one at a time, and nothing is written.
-TEST_P(SalesDocumentStoreTest, TheChecksRefuseBeforeAnythingIsWritten) {
+TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
     save(sale(K::CashSale, QStringLiteral("Z-1")));
+    save(sale(K::CashPurchase, QStringLiteral("Z-1")));
     reportRefusals = false;
     const struct {
         const char* name;
@@ -465,6 +547,21 @@ TEST_P(SalesDocumentStoreTest, TheChecksRefuseBeforeAnythingIsWritten) {
         {"cheque already held", K::CashSale,
          [](TradingDocument& d) { d.cheques[0].setText(J::ciChqno, QStringLiteral("C-Z-1")); },
          u8("รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\nC-Z-1/BBL")},
+        {"unknown seller", K::CashPurchase, [](TradingDocument& d) { d.personid = QStringLiteral("P99"); },
+         u8("ไม่พบ รหัสผู้ขาย [P99]")},
+        {"no creditor", K::PurchaseIncrease, [](TradingDocument& d) { d.personid.clear(); }, u8("ไม่มีการบันทึก รหัสเจ้าหนี้")},
+        {"purchase payments short by a satang", K::CashPurchase,
+         [](TradingDocument& d) { d.payCash = money("120.99"); }, cashpayment::kPaymentsDiffer},
+        {"supplier's tax invoice already held", K::CreditPurchase,
+         [](TradingDocument& d) { d.taxno = QStringLiteral("PC-Z-1"); },
+         u8("เลขที่ใบกำกับ PC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},
+        {"an issued cheque on two lines", K::CashPurchase,
+         [](TradingDocument& d) {
+             d.cheques << d.cheques[0];
+             d.cheques[0].setAmount(J::coPaid, Decimal(50));
+             d.cheques[1].setAmount(J::coPaid, Decimal(50));
+         },
+         u8("รายการเช็คจ่าย ลำดับที่ 2 ซ้ำ โปรดระบุใหม่ ")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -486,12 +583,77 @@ TEST_P(SalesDocumentStoreTest, TheChecksRefuseBeforeAnythingIsWritten) {
         EXPECT_THROW(save(sale(K::CreditSale, QStringLiteral("Z-3")), QString(), v), TradingSaveRefused);
     }
     EXPECT_TRUE(everything(QStringLiteral("Z-3")).isEmpty());
+    // A sales tax invoice of the same number is no purchase one.
+    TradingDocument other = sale(K::CreditPurchase, QStringLiteral("Z-4"));
+    other.taxno = QStringLiteral("SC-Z-1");
+    EXPECT_FALSE(checkTradingDocument(conn, other).has_value());
+}
+
+// Purchases taken from an order receive no more than it holds, counting a purchase another
+// workstation saved after this one was typed; the order is marked used while a stored
+// purchase names it, and freed when none does.
+TEST_P(TradingDocumentSaveTest, APurchaseReceivesNoMoreThanItsOrderHolds) {
+    for (const char* order : {"PO1", "PO2"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, iscancel, use_yn) VALUES (?, 0, 'N')"),
+                     {QLatin1String(order)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, productname, quantity, rowitem) "
+                       "VALUES ('PO1', 'G1', 'g', 2, 1), ('PO1', 'G1', 'g', 1, 2), ('PO2', 'G1', 'g', 5, 1)"));
+    auto used = [&](const char* order) {
+        return rowsOf(QStringLiteral("SELECT use_yn FROM tb_pur_purchase_sheet WHERE docno = ?"),
+                      {QLatin1String(order)})
+            .value(0);
+    };
+    auto fromOrder = [](K kind, const QString& docno, int lines) {
+        TradingDocument d = sale(kind, docno);
+        d.docnoPo = QStringLiteral("PO1");
+        d.lines.resize(lines);
+        d.afterDiscount = d.basevat = lines == 1 ? Decimal(200) : Decimal(300);
+        d.amountvat = lines == 1 ? Decimal(14) : Decimal(21);
+        if (kind == K::CashPurchase) d.payCash = d.grandTotal() - d.payCheque - d.payTransfer;
+        return d;
+    };
+    const TradingDocument first = fromOrder(K::CreditPurchase, QStringLiteral("R-1"), 2);  // 2 of the 3
+    const TradingDocument typed = fromOrder(K::CashPurchase, QStringLiteral("R-2"), 2);
+    ASSERT_FALSE(checkTradingDocument(conn, typed).has_value());
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
+        TradingDocumentStore(other).save(first, {}, {}, voucher(K::CreditPurchase));
+        tx.commit();
+    }
+    EXPECT_EQ(used("PO1"), QStringLiteral("Y"));
+    reportRefusals = false;
+    try {
+        save(typed);
+        ADD_FAILURE() << "saved";
+    } catch (const TradingSaveRefused& r) {
+        EXPECT_EQ(r.message, u8("สินค้า G1 เกินจำนวนคงเหลือของใบสั่งซื้อ PO1\r\nคงเหลือ 1.00 รับ 2.00 .."));
+    }
+    EXPECT_TRUE(stored(K::CashPurchase, QStringLiteral("R-2")).isEmpty());
+    reportRefusals = true;
+    save(fromOrder(K::CashPurchase, QStringLiteral("R-2"), 1));  // what is left: 1
+    TradingDocument again = first;
+    again.description = QStringLiteral("again");
+    save(again, QStringLiteral("R-1"));
+    EXPECT_EQ(stored(K::CreditPurchase, QStringLiteral("R-1")).value(0), QStringLiteral("R-1|PD-R-1|again|1"));
+
+    // Moved to another order: the first stays used while the cash purchase names it.
+    again.docnoPo = QStringLiteral("PO2");
+    save(again, QStringLiteral("R-1"));
+    EXPECT_EQ(used("PO1"), QStringLiteral("Y"));
+    EXPECT_EQ(used("PO2"), QStringLiteral("Y"));
+    remove(K::CashPurchase, QStringLiteral("R-2"));
+    EXPECT_EQ(used("PO1"), QStringLiteral("N"));
+    remove(K::CreditPurchase, QStringLiteral("R-1"));
+    EXPECT_EQ(used("PO2"), QStringLiteral("N"));
 }
 
 // Sales taken from a quotation deliver no more than it holds, counting a sale another
 // workstation saved after this one was typed; a stored sale's own lines do not count
 // against it when it is saved again.
-TEST_P(SalesDocumentStoreTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
+TEST_P(TradingDocumentSaveTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
     conn.Execute(QStringLiteral("INSERT INTO tb_sal_quotation (docno, iscancel) VALUES ('Q1', 0)"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sal_quotation_sub (docno, productid, productname, quantity, rowitem) "
@@ -531,8 +693,46 @@ TEST_P(SalesDocumentStoreTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
     EXPECT_EQ(stored(K::CreditSale, QStringLiteral("Q-1")).value(0), QStringLiteral("Q-1|SD-Q-1|again|1"));
 }
 
+// Two workstations receiving one order at once: the second waits for the first and is
+// refused, so the order is never received beyond its quantity.
+TEST_P(TradingDocumentSaveTest, TwoReceiptsOfOneOrderAtOnceDoNotExceedIt) {
+    if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
+    conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, iscancel, use_yn) VALUES ('PO1', 0, 'N')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, productname, quantity, rowitem) "
+                       "VALUES ('PO1', 'G1', 'g', 3, 1)"));
+    std::atomic<int> saved{0}, refused{0}, failures{0};
+    auto run = [&](int i) {
+        Connection c;
+        if (!c.Open(connectionText())) {
+            ++failures;
+            return;
+        }
+        TradingDocument d = sale(K::CreditPurchase, QStringLiteral("W-%1").arg(i));
+        d.docnoPo = QStringLiteral("PO1");
+        for (DocumentLine& l : d.lines) l.setAmount(salesline::Quantity, Decimal(1));  // 2 of the 3
+        try {
+            Transaction tx(c);
+            TradingDocumentStore(c).save(d, {}, {}, voucher(K::CreditPurchase));
+            tx.commit();
+            ++saved;
+        } catch (const TradingSaveRefused&) {
+            ++refused;
+        } catch (const std::exception&) {
+            ++failures;
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(count(QStringLiteral("tb_pur_purchase_debit_sub")), 2);
+}
+
 // Two workstations saving the same kind at once take distinct numbers.
-TEST_P(SalesDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
+TEST_P(TradingDocumentSaveTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
     if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1 WHERE id = ?"),
                  {seriesId(tradingKind(K::CreditSale).series)});
@@ -569,4 +769,4 @@ TEST_P(SalesDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
 
 }  // namespace
 
-INSTANTIATE_DB_TEST(SalesDocumentStoreTest);
+INSTANTIATE_DB_TEST(TradingDocumentSaveTest);

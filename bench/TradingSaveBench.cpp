@@ -1,13 +1,14 @@
-// The sales documents' store saving, showing and deleting a credit sale of 100 lines with
-// its stock movement, tax row, receivable row and staged voucher, each step against the
-// bare engine doing the same work in one transaction; then the same steps on a company
-// that already holds 100,000 credit sales of 10 lines each (small: 1,000), against the
-// empty company's figures.
+// The trading documents' store saving, showing and deleting a credit document (a credit
+// sale or a credit purchase) of 100 lines with its stock movement, tax row, receivable or
+// payable row and staged voucher, each step against the bare engine doing the same work in
+// one transaction; then the same steps on a company that already holds 100,000 documents
+// of the kind of 10 lines each (small: 1,000), against the empty company's figures.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
 #include "documents/SalesLines.h"
 #include "documents/TradingDocument.h"
+#include "postings/PostingSource.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlError>
@@ -21,12 +22,38 @@ namespace {
 
 constexpr int kLines = 100;
 
-void fillMasters(Connection& conn) {
+// What sets the kind's rows apart: its tables, module, book and codes.
+struct KindText {
+    explicit KindText(TradingKind kind)
+        : k(tradingKind(kind)),
+          module(k.isSale() ? postings::module::Sales : postings::module::Purchase),
+          debtPrefix(debtTablePrefix(k.side)) {}
+    // The text with %H header, %L lines, %K kind code, %M module, %D debt table, %P pattern,
+    // %S stock sign, %T tax side put in.
+    QString operator()(const char* sql) const {
+        QString s = QString::fromLatin1(sql);
+        s.replace(QLatin1String("%H"), k.headerTable);
+        s.replace(QLatin1String("%L"), k.lineTable());
+        s.replace(QLatin1String("%K"), k.stockType);
+        s.replace(QLatin1String("%M"), module);
+        s.replace(QLatin1String("%D"), k.debtTable);
+        s.replace(QLatin1String("%P"), k.debtPattern);
+        s.replace(QLatin1String("%S"), k.stockSign);
+        s.replace(QLatin1String("%T"), k.taxSide());
+        return s;
+    }
+    const TradingKindRow& k;
+    QString module;
+    QString debtPrefix;
+};
+
+void fillMasters(Connection& conn, TradingKind kind) {
+    const KindText t(kind);
     Transaction tx(conn);
-    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', 'customer')"));
+    conn.Execute(QStringLiteral("INSERT INTO %1 (id, name) VALUES ('C01', 'person')").arg(personTable(t.k.side)));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('SD', 'sales')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'book')"), {t.k.stockType});
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
@@ -34,9 +61,9 @@ void fillMasters(Connection& conn) {
     tx.commit();
 }
 
-TradingDocument creditSale(const QString& docno) {
+TradingDocument creditDocument(TradingKind kind, const QString& docno) {
     TradingDocument d;
-    d.kind = TradingKind::CreditSale;
+    d.kind = kind;
     d.docno = docno;
     d.docdate = QDate(2024, 3, 15);
     d.taxno = QStringLiteral("T") + docno;
@@ -45,7 +72,7 @@ TradingDocument creditSale(const QString& docno) {
     d.vatrate = Decimal(7);
     d.duedate = QDate(2024, 4, 14);
     d.emprec = QStringLiteral("E1");
-    const LineDescriptor ld = salesLineDescriptor();
+    const LineDescriptor ld = TradingDocument::lineDescriptor(kind);
     for (int i = 0; i < kLines; ++i) {
         DocumentLine l = blankLine(ld);
         l.setText(salesline::ProductCode, QStringLiteral("P%1").arg(i % 20));
@@ -67,7 +94,7 @@ TradingDocument creditSale(const QString& docno) {
 
 postings::StagedVoucher voucherOf(const TradingDocument& d) {
     postings::StagedVoucher v;
-    v.book = QStringLiteral("SD");
+    v.book = d.row().stockType;
     v.description = d.description;
     for (const bool debit : {true, false}) {
         postings::VoucherLine l;
@@ -80,22 +107,23 @@ postings::StagedVoucher voucherOf(const TradingDocument& d) {
 
 // The rows the save writes, as the engine alone inserts them in one transaction.
 void bareInsert(Connection& conn, const TradingDocument& d) {
+    const KindText t(d.kind);
     Transaction tx(conn);
     const QDate date = d.docdate;
-    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, taxno, personid, description, "
-                                "vatrate, afterdiscount, basevat, amountvat, postgl, editgl, emprec) "
-                                "VALUES ('B-1', ?, ?, 'TB-1', 'C01', 'bare', 7, ?, ?, ?, 1, 0, 'E1')"),
+    conn.Execute(t("INSERT INTO %H (docno, docdate, duedate, taxno, personid, description, "
+                   "vatrate, afterdiscount, basevat, amountvat, postgl, editgl, emprec) "
+                   "VALUES ('B-1', ?, ?, 'TB-1', 'C01', 'bare', 7, ?, ?, ?, 1, 0, 'E1')"),
                  {date, d.duedate, QVariant::fromValue(d.afterDiscount), QVariant::fromValue(d.basevat),
                   QVariant::fromValue(d.amountvat)});
     QSqlQuery line(conn.database());
-    require(line.prepare(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, vattype, "
-                                        "storeid, quantity, priceperunit, discount, total, vat, unit, rowitem) "
-                                        "VALUES ('B-1', ?, ?, 'V', 'S1', 2, 50, 0, 100, 7, 'U1', ?)")),
+    require(line.prepare(t("INSERT INTO %L (docno, productid, productname, vattype, "
+                           "storeid, quantity, priceperunit, discount, total, vat, unit, rowitem) "
+                           "VALUES ('B-1', ?, ?, 'V', 'S1', 2, 50, 0, 100, 7, 'U1', ?)")),
             line.lastError().text());
     QSqlQuery stock(conn.database());
-    require(stock.prepare(QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, "
-                                         "unitid, amount, costperunit, totalamount, rowitem, doctype) "
-                                         "VALUES ('B-1', ?, ?, 'S1', 'U1', 2, 50, 100, ?, 'SD')")),
+    require(stock.prepare(t("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, "
+                            "unitid, amount, costperunit, totalamount, rowitem, doctype) "
+                            "VALUES ('B-1', ?, ?, 'S1', 'U1', 2, 50, 100, ?, '%K')")),
             stock.lastError().text());
     for (int i = 0; i < d.lines.size(); ++i) {
         for (QSqlQuery* q : {&line, &stock}) {
@@ -105,57 +133,60 @@ void bareInsert(Connection& conn, const TradingDocument& d) {
             require(q->exec(), q->lastError().text());
         }
     }
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, effactstock, "
-                                "doctype, emprec) VALUES ('B-1', ?, 'C01', 'bare', '-', 'SD', 'E1')"),
+    conn.Execute(t("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, effactstock, "
+                   "doctype, emprec) VALUES ('B-1', ?, 'C01', 'bare', '%S', '%K', 'E1')"),
                  {date});
     conn.Execute(
-        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, effact_tax, "
-                       "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
-                       "statustax, emprec) VALUES ('SAL', 'SD', 'TB-1', ?, 'B-1', '+', 'C01', 'bare', 3, "
-                       "2024, 7, ?, ?, ?, 'S', 'E1')"),
+        t("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, effact_tax, "
+          "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
+          "statustax, emprec) VALUES ('%M', '%K', 'TB-1', ?, 'B-1', '+', 'C01', 'bare', 3, "
+          "2024, 7, ?, ?, ?, '%T', 'E1')"),
         {date, QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat), QVariant::fromValue(d.grandTotal())});
-    conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, sendno, taxno, taxdate, "
-                                "personid, description, duedate, afterdiscount, basevat, amountvat, doc_effact, "
-                                "sys_vou, user_vou, postgl, editgl, emprec) VALUES ('SAL', 'B-1', ?, 'TB-1', 'TB-1', "
-                                "?, 'C01', 'bare', ?, ?, ?, ?, '+', '$AR01', '', 1, 0, 'E1')"),
+    conn.Execute(t("INSERT INTO %D (apprecord, docno, docdate, sendno, taxno, taxdate, "
+                   "personid, description, duedate, afterdiscount, basevat, amountvat, doc_effact, "
+                   "sys_vou, user_vou, postgl, editgl, emprec) VALUES ('%M', 'B-1', ?, 'TB-1', 'TB-1', "
+                   "?, 'C01', 'bare', ?, ?, ?, ?, '+', '%P', '', 1, 0, 'E1')"),
                  {date, date, d.duedate, QVariant::fromValue(d.afterDiscount), QVariant::fromValue(d.basevat),
                   QVariant::fromValue(d.amountvat)});
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (bookid, docno, docdate, description, totalbalance, "
-                                "post_yn, commitpost, docno_ref, app_rec, doctype) VALUES ('SD', 'B-1', ?, 'bare', "
-                                "?, 0, 0, 'B-1', 'SAL', 'SD')"),
+    conn.Execute(t("INSERT INTO tb_gl_trans2plm (bookid, docno, docdate, description, totalbalance, "
+                   "post_yn, commitpost, docno_ref, app_rec, doctype) VALUES ('%K', 'B-1', ?, 'bare', "
+                   "?, 0, 0, 'B-1', '%M', '%K')"),
                  {date, QVariant::fromValue(d.grandTotal())});
     for (int i = 0; i < 2; ++i)
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (bookid, docno, accno, amount, docdate, drcr, "
-                                    "rowitem, docno_ref, app_rec, doctype) VALUES ('SD', 'B-1', ?, ?, ?, ?, ?, "
-                                    "'B-1', 'SAL', 'SD')"),
+        conn.Execute(t("INSERT INTO tb_gl_transsub2plm (bookid, docno, accno, amount, docdate, drcr, "
+                       "rowitem, docno_ref, app_rec, doctype) VALUES ('%K', 'B-1', ?, ?, ?, ?, ?, "
+                       "'B-1', '%M', '%K')"),
                      {i ? QStringLiteral("4110") : QStringLiteral("1130"), QVariant::fromValue(d.grandTotal()), date,
                       i + 1, i + 1});
     tx.commit();
 }
 
 // The same rows read back as bare queries: the header, the lines.
-void bareRead(Connection& conn) {
-    for (const char* sql : {"SELECT * FROM tb_sal_saledebit WHERE docno = 'B-1'",
-                            "SELECT * FROM tb_sal_saledebit_sub WHERE docno = 'B-1' ORDER BY rowitem"}) {
-        QSqlQuery q = conn.Query(QLatin1String(sql));
+void bareRead(Connection& conn, TradingKind kind) {
+    const KindText t(kind);
+    for (const char* sql :
+         {"SELECT * FROM %H WHERE docno = 'B-1'", "SELECT * FROM %L WHERE docno = 'B-1' ORDER BY rowitem"}) {
+        QSqlQuery q = conn.Query(t(sql));
         while (q.next()) {}
     }
 }
 
-void bareDelete(Connection& conn) {
+void bareDelete(Connection& conn, TradingKind kind) {
+    const KindText t(kind);
     Transaction tx(conn);
     for (const char* sql :
-         {"DELETE FROM tb_sal_saledebit_sub WHERE docno = 'B-1'", "DELETE FROM tb_ic_warehouse_sub WHERE docno = 'B-1'",
+         {"DELETE FROM %L WHERE docno = 'B-1'", "DELETE FROM tb_ic_warehouse_sub WHERE docno = 'B-1'",
           "DELETE FROM tb_ic_warehouse WHERE docno = 'B-1'", "DELETE FROM tb_vat_doctax WHERE docno_ref = 'B-1'",
-          "DELETE FROM tb_ar_createar WHERE docno = 'B-1'", "DELETE FROM tb_gl_transsub2plm WHERE docno_ref = 'B-1'",
-          "DELETE FROM tb_gl_trans2plm WHERE docno_ref = 'B-1'", "DELETE FROM tb_sal_saledebit WHERE docno = 'B-1'"})
-        conn.Execute(QLatin1String(sql));
+          "DELETE FROM %D WHERE docno = 'B-1'", "DELETE FROM tb_gl_transsub2plm WHERE docno_ref = 'B-1'",
+          "DELETE FROM tb_gl_trans2plm WHERE docno_ref = 'B-1'", "DELETE FROM %H WHERE docno = 'B-1'"})
+        conn.Execute(t(sql));
     tx.commit();
 }
 
-// Stored credit sales of 10 lines each, with their stock lines and tax rows, as a company
-// that has traded for years holds them.
-void fillCompany(Connection& conn, int documents) {
+// Stored documents of the kind of 10 lines each, with their stock lines and tax rows, as a
+// company that has traded for years holds them.
+void fillCompany(Connection& conn, TradingKind kind, int documents) {
+    const KindText t(kind);
     Transaction tx(conn);
     const QString numbers =
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(documents);
@@ -165,26 +196,21 @@ void fillCompany(Connection& conn, int documents) {
                             .arg(documents);
     const QString no = QStringLiteral("'H' || CAST(n.i AS VARCHAR(12))");
     conn.Execute(
-        QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, taxno, personid, description, postgl) ") +
-        numbers +
+        t("INSERT INTO %H (docno, docdate, taxno, personid, description, postgl) ") + numbers +
         QStringLiteral("SELECT %1, '2023-06-01', 'TH' || CAST(n.i AS VARCHAR(12)), 'C01', 'old', 1 FROM n").arg(no));
-    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, quantity, total, "
-                                "rowitem) ") +
-                 ten + QStringLiteral("SELECT %1, 'P1', 'old', 1, 10, r.j FROM n CROSS JOIN r").arg(no));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, "
-                       "amount, costperunit, totalamount, rowitem, doctype) ") +
-        ten + QStringLiteral("SELECT %1, 'P1', 'old', 'S1', 'U1', 1, 10, 10, r.j, 'SD' FROM n CROSS JOIN r").arg(no));
+    conn.Execute(t("INSERT INTO %L (docno, productid, productname, quantity, total, rowitem) ") + ten +
+                 QStringLiteral("SELECT %1, 'P1', 'old', 1, 10, r.j FROM n CROSS JOIN r").arg(no));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, "
+                                "amount, costperunit, totalamount, rowitem, doctype) ") +
+                 ten + t("SELECT %1, 'P1', 'old', 'S1', 'U1', 1, 10, 10, r.j, '%K' FROM n CROSS JOIN r").arg(no));
     conn.Execute(QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, personid, "
                                 "statustax, amount, vat) ") +
                  numbers +
-                 QStringLiteral("SELECT 'SAL', 'SD', 'TH' || CAST(n.i AS VARCHAR(12)), '2023-06-01', %1, 'C01', 'S', "
-                                "100, 7 FROM n")
+                 t("SELECT '%M', '%K', 'TH' || CAST(n.i AS VARCHAR(12)), '2023-06-01', %1, 'C01', '%T', "
+                   "100, 7 FROM n")
                      .arg(no));
     tx.commit();
-    if (conn.engine() == DbEngine::PostgreSQL)
-        conn.Execute(
-            QStringLiteral("ANALYZE tb_sal_saledebit, tb_sal_saledebit_sub, tb_ic_warehouse_sub, tb_vat_doctax"));
+    if (conn.engine() == DbEngine::PostgreSQL) conn.Execute(t("ANALYZE %H, %L, tb_ic_warehouse_sub, tb_vat_doctax"));
 }
 
 struct Steps {
@@ -192,16 +218,16 @@ struct Steps {
 };
 
 // The store's three steps on one new document, after a warm-up document.
-Steps storeStepsOnce(Connection& conn, const QString& number) {
+Steps storeStepsOnce(Connection& conn, TradingKind kind, const QString& number) {
     auto saveOnce = [&](const QString& docno) {
-        const TradingDocument d = creditSale(docno);
+        const TradingDocument d = creditDocument(kind, docno);
         Transaction tx(conn);
         TradingDocumentStore(conn).save(d, {}, {}, voucherOf(d));
         tx.commit();
     };
     auto removeOnce = [&](const QString& docno) {
         Transaction tx(conn);
-        TradingDocumentStore(conn).remove(TradingKind::CreditSale, {docno});
+        TradingDocumentStore(conn).remove(kind, {docno});
         tx.commit();
     };
     saveOnce(number + QStringLiteral("W"));
@@ -212,7 +238,7 @@ Steps storeStepsOnce(Connection& conn, const QString& number) {
                                   {number})) == kLines,
             QStringLiteral("the save did not store the stock movement"));
     std::optional<TradingDocument> shown;
-    s.show = msOf([&] { shown = TradingDocumentStore(conn).load(TradingKind::CreditSale, number); });
+    s.show = msOf([&] { shown = TradingDocumentStore(conn).load(kind, number); });
     require(shown && shown->lines.size() == kLines, QStringLiteral("the document did not show its lines"));
     s.remove = msOf([&] { removeOnce(number); });
     require(
@@ -222,10 +248,10 @@ Steps storeStepsOnce(Connection& conn, const QString& number) {
 }
 
 // The fastest of three documents, step by step, as the bare baselines are taken.
-Steps storeSteps(Connection& conn, const QString& number) {
+Steps storeSteps(Connection& conn, TradingKind kind, const QString& number) {
     Steps best;
     for (int i = 0; i < 3; ++i) {
-        const Steps s = storeStepsOnce(conn, number + QString::number(i));
+        const Steps s = storeStepsOnce(conn, kind, number + QString::number(i));
         best.save = i == 0 ? s.save : std::min(best.save, s.save);
         best.show = i == 0 ? s.show : std::min(best.show, s.show);
         best.remove = i == 0 ? s.remove : std::min(best.remove, s.remove);
@@ -233,14 +259,15 @@ Steps storeSteps(Connection& conn, const QString& number) {
     return best;
 }
 
-Result run(BenchDatabase& db, Size size) {
+Result run(TradingKind kind, BenchDatabase& db, Size size) {
     const int documents = size == Size::Full ? 100000 : 1000;
     Connection& conn = db.conn;
     schema::createSchema(conn);
-    fillMasters(conn);
-    const TradingDocument sample = creditSale(QStringLiteral("B-1"));
+    fillMasters(conn, kind);
+    const TradingDocument sample = creditDocument(kind, QStringLiteral("B-1"));
+    auto bareDelete = [kind](Connection& c) { bench::bareDelete(c, kind); };
 
-    const Steps empty = storeSteps(conn, QStringLiteral("E-1"));
+    const Steps empty = storeSteps(conn, kind, QStringLiteral("E-1"));
     bareInsert(conn, sample);
     bareDelete(conn);
     double inserts = 0;
@@ -250,7 +277,7 @@ Result run(BenchDatabase& db, Size size) {
         bareDelete(conn);
     }
     bareInsert(conn, sample);
-    const double reads = fastestMsOf([&] { bareRead(conn); });
+    const double reads = fastestMsOf([&] { bareRead(conn, kind); });
     bareDelete(conn);
     bareInsert(conn, sample);
     double deletes = msOf([&] { bareDelete(conn); });
@@ -259,13 +286,12 @@ Result run(BenchDatabase& db, Size size) {
         deletes = std::min(deletes, msOf([&] { bareDelete(conn); }));
     }
 
-    const double fill = msOf([&] { fillCompany(conn, documents); });
-    const Steps full = storeSteps(conn, QStringLiteral("F-1"));
+    const double fill = msOf([&] { fillCompany(conn, kind, documents); });
+    const Steps full = storeSteps(conn, kind, QStringLiteral("F-1"));
 
     Result r;
-    r.notes << QStringLiteral(
-                   "a credit sale of %1 lines; the filled company: %2 credit sales of 10 lines (%3 ms to "
-                   "fill)")
+    r.notes << QStringLiteral("a %1 of %2 lines; the filled company: %3 of them of 10 lines (%4 ms to fill)")
+                   .arg(sample.row().isSale() ? QStringLiteral("credit sale") : QStringLiteral("credit purchase"))
                    .arg(kLines)
                    .arg(count(documents))
                    .arg(QString::number(fill, 'f', 0));
@@ -286,7 +312,15 @@ Benchmark salesSaveBenchmark() {
             QStringLiteral("the sales store saving, showing and deleting a credit sale of 100 lines with its stock, "
                            "tax, receivable and staged voucher, against bare SQL, then on a company of 100,000 sales "
                            "(small: 1,000)"),
-            run};
+            [](BenchDatabase& db, Size size) { return run(TradingKind::CreditSale, db, size); }};
+}
+
+Benchmark purchaseSaveBenchmark() {
+    return {QStringLiteral("purchase-save"),
+            QStringLiteral("the same store saving, showing and deleting a credit purchase of 100 lines with its "
+                           "stock, tax, payable and staged voucher, against bare SQL, then on a company of 100,000 "
+                           "purchases (small: 1,000)"),
+            [](BenchDatabase& db, Size size) { return run(TradingKind::CreditPurchase, db, size); }};
 }
 
 }  // namespace bench
