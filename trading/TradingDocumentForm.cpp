@@ -225,6 +225,9 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     connect(txtdocno_ref, &Inkfield::cmdFindClick, this, &TradingDocumentForm::findQuotation);
     connect(txtdocno_ref, &Inkfield::cmdAddClick, this, [] { showMasterForm(QStringLiteral("frm_Sal_Quotation")); });
     connect(txttaxno_ref, &Inkfield::cmdFindClick, this, &TradingDocumentForm::findTaxInvoice);
+    connect(txtDocno_Po, &Inkfield::cmdFindClick, this, &TradingDocumentForm::findOrder);
+    connect(txtDocno_Po, &Inkfield::cmdAddClick, this,
+            [] { showMasterForm(QStringLiteral("frm_Pur_Purchase_sheet")); });
     // The row-description print choice is the user's, kept per form (by the sales grid on
     // the sales kinds).
     IgnoreChanges(chkPrintRowDesc);
@@ -292,17 +295,6 @@ void TradingDocumentForm::buildHeader() {
     field(QStringLiteral("อธิบาย"), txtDescription, "description");
     side = 1;
     header->setColumnMinimumWidth(2, 24);
-    txtDocno_Po = textBox(body, "txtDocno_Po");
-    cmdRetrieve_po = button(body, "cmdRetrieve_po", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
-    if (!documentKind().isSale() && hasColumn("docno_po")) {
-        place(QStringLiteral("เลขที่ใบสั่งซื้อ"), withButton(body, txtDocno_Po, cmdRetrieve_po));
-        fitToColumn(txtDocno_Po, table, QStringLiteral("docno_po"));
-    } else {
-        cmdRetrieve_po->hide();
-        field(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, "docno_po");
-    }
-    txtdocdate_po = dateBox(body, "txtdocdate_po");
-    field(QStringLiteral("วันที่ใบสั่งซื้อ"), txtdocdate_po, "docdate_po");
     // A reference box with its retrieve button.
     auto reference = [&](const QString& caption, Inkfield* box, QPushButton* retrieve, const char* column,
                          bool retrieves) {
@@ -323,6 +315,15 @@ void TradingDocumentForm::buildHeader() {
         // Room for the text at its least and the two buttons after it.
         box->setMinimumWidth(box->Text1()->minimumWidth() + 2 * box->Text1()->sizeHint().height());
     };
+    txtDocno_Po = new Inkfield(body);
+    txtDocno_Po->setObjectName(QStringLiteral("txtDocno_Po"));
+    cmdRetrieve_po = button(body, "cmdRetrieve_po", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
+    // A purchase takes an order's lines over; a sale keeps its customer's order number as text.
+    const bool takesOrders = !documentKind().isSale() && hasColumn("docno_po");
+    reference(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, cmdRetrieve_po, "docno_po", takesOrders);
+    txtDocno_Po->setAllowAddnew(takesOrders);
+    txtdocdate_po = dateBox(body, "txtdocdate_po");
+    field(QStringLiteral("วันที่ใบสั่งซื้อ"), txtdocdate_po, "docdate_po");
     const bool sale = documentKind().isSale();
     txtdocno_ref = new Inkfield(body);
     txtdocno_ref->setObjectName(QStringLiteral("txtdocno_ref"));
@@ -741,7 +742,7 @@ TradingDocument TradingDocumentForm::document() const {
     d.taxno = txtTaxno->text().trimmed();
     d.personid = txtPersonid->Text().trimmed();
     d.description = txtDescription->text();
-    d.docnoPo = txtDocno_Po->text().trimmed();
+    d.docnoPo = txtDocno_Po->Text().trimmed();
     d.docdatePo = txtdocdate_po->IsEmpty() ? QDate() : txtdocdate_po->Date();
     d.docnoRef = txtdocno_ref->Text().trimmed();
     d.docdateRef = txtdocdate_ref->IsEmpty() ? QDate() : txtdocdate_ref->Date();
@@ -991,7 +992,7 @@ void TradingDocumentForm::onPersonChanged() {
     offerRepricing();
     if (!hasColumn("credit_term")) return;
     if (m_kind == TradingKind::CreditSale && !txtdocno_ref->Text().trimmed().isEmpty()) return;
-    if (m_kind == TradingKind::CreditPurchase && !txtDocno_Po->text().trimmed().isEmpty()) return;
+    if (m_kind == TradingKind::CreditPurchase && !txtDocno_Po->Text().trimmed().isEmpty()) return;
     int term = 0;
     try {
         term = rules::personCreditTerm(conn(), documentKind().side, txtPersonid->Text().trimmed());
@@ -1076,6 +1077,16 @@ void TradingDocumentForm::findQuotation() {
     txtdocno_ref->setText(SearchData(s.sql, s.field, txtdocno_ref->Text(), s.captions, s.title, s.column));
     try {
         txtdocno_ref->SetFocus();
+    } catch (const std::exception&) {}
+}
+
+// The purchase orders not cancelled with something left to receive; the pick replaces the
+// number.
+void TradingDocumentForm::findOrder() {
+    const CodeSearch s = purchaseref::orderSearch();
+    txtDocno_Po->setText(SearchData(s.sql, s.field, txtDocno_Po->Text(), s.captions, s.title, s.column));
+    try {
+        txtDocno_Po->SetFocus();
     } catch (const std::exception&) {}
 }
 
@@ -1191,10 +1202,10 @@ void TradingDocumentForm::retrievePurchaseInvoice(const QString& number) {
 // the purchase's, however many; the totals follow from them.
 void TradingDocumentForm::cmdRetrieve_po_Click() {
     if (!salesGrid || documentKind().isSale()) return;
-    const QString number = txtDocno_Po->text();
+    const QString number = txtDocno_Po->Text();
     const auto refuse = [this](const QString& message) {
         MsgBox(message, MsgStyle::Information, kAppTitle);
-        txtDocno_Po->setFocus(Qt::OtherFocusReason);
+        txtDocno_Po->SetFocus();
     };
     if (number.trimmed().isEmpty()) return refuse(QStringLiteral("โปรดระบุเลขที่ใบสั่งซื้อ.."));
     try {

@@ -60,7 +60,7 @@ public:
     Inkfield* txtPersonid;
     QLabel* lblPersonname;
     QLineEdit* txtDescription;
-    QLineEdit* txtDocno_Po;       // the customer's order or the purchase order
+    Inkfield* txtDocno_Po;        // the customer's order or the purchase order
     QPushButton* cmdRetrieve_po;  // "แสดง": takes the purchase order's open lines over (cash and credit purchase)
     DateBox* txtdocdate_po;       // its date (cash and credit purchase)
     Inkfield* txtdocno_ref;       // the quotation of a cash or credit sale (find F7, add F8)
@@ -174,6 +174,7 @@ private:
     void onPageShown(QTabWidget* tabs, int index);
     bool docnoSimilar() const;
     void findQuotation();
+    void findOrder();
     void findTaxInvoice();
     void takeOverTerms(int vatType, const Decimal& vatrate, const Decimal& discount, const Decimal& discountPercent);
     TradingCheckContext checkContext() const;

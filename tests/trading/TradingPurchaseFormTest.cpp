@@ -6,6 +6,7 @@
 // through the form with its postings.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
+#include "db/DbValue.h"
 #include "documents/JournalVoucher.h"
 #include "documents/PurchaseLines.h"
 #include "documents/TradingVoucher.h"
@@ -19,7 +20,9 @@
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/QuerySource.h"
 #include "widgets/TallyField.h"
+#include "widgets/frmSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -420,3 +423,33 @@ TEST_P(TradingPurchaseFormTest, RetrievalTakesEveryOpenOrderLineAndTheInvoicesLi
 }
 
 INSTANTIATE_DB_TEST(TradingPurchaseFormTest);
+
+// F7 in the purchase-order box of a cash or credit purchase lists the orders not cancelled
+// with something open and fills the box with the pick; a sale's order box is plain text.
+TEST_P(TradingPurchaseFormTest, F7InTheOrderBoxFindsTheOpenOrders) {
+    for (const char* order : {"PO1", "PO2"})
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, personid, iscancel, use_yn) VALUES (?, 'V1', "
+                           "?, 'N')"),
+            {QLatin1String(order), QLatin1String(order) == QLatin1String("PO2") ? 1 : 0});
+    for (const char* order : {"PO1", "PO2"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, productname, unit, "
+                                    "quantity, priceperunit, discount, rowitem) VALUES (?, 'P1', 'one', 'U1', 2, 10, "
+                                    "0, 1)"),
+                     {QLatin1String(order)});
+    for (const K kind : {K::CashPurchase, K::CreditPurchase}) {
+        TradingDocumentForm* f = open(kind);
+        QStringList listed;
+        gfnSearchWindowHook = [&](frmSearch& w) {
+            w.Adodc1->FetchAll();
+            for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
+            w.cmdOk->click();
+        };
+        QTest::keyClick(f->txtDocno_Po->Text1(), Qt::Key_F7);
+        gfnSearchWindowHook = nullptr;
+        EXPECT_EQ(listed, QStringList{QStringLiteral("PO1")});
+        EXPECT_EQ(f->txtDocno_Po->Text(), QStringLiteral("PO1"));
+        EXPECT_TRUE(f->txtDocno_Po->AllowSearch());
+    }
+    EXPECT_FALSE(open(K::CashSale)->txtDocno_Po->AllowSearch());
+}
