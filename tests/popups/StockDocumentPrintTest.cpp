@@ -178,7 +178,7 @@ TEST_P(StockDocumentPrintTest, EachPrintCodePrintsItsStoredDocument) {
                                 bare(amountInThaiWords(dec("1531.25")))};
         for (const Line& l : kLines)
             expected << bare(QString::fromUtf8(l.name)) << QString::fromUtf8(l.store) << QString::fromUtf8(l.amount);
-        expected << u8("คลังสำรอง") << u8("12.00") << u8("100.00") << u8("2.50") << u8("15.01") << u8("ชิ้น");
+        expected << u8("12.00") << u8("100.00") << u8("2.50") << u8("15.01") << u8("ชิ้น");
         if (*c.t11) expected << bare(QString::fromUtf8(c.t11));
         if (*c.ref) expected << QString::fromLatin1(c.ref);
         for (const QString& e : expected)

@@ -330,11 +330,12 @@ TEST_P(StockDocumentFormTest, PrintSavesFirstAndAFailedPrintLeavesTheDocumentSav
         f->cmdPrintForm->click();
         return shownTexts();
     };
-    // Refused by the save: nothing stored, nothing printed.
+    // Refused by the save (an employee not on file): nothing stored, nothing printed.
+    type(f->txtempid, QStringLiteral("E9"));
     EXPECT_EQ(print().size(), 1) << shownList();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
 
-    type(f->txtempid, QStringLiteral("E1"));
+    f->txtempid->setText(QStringLiteral("E1"));
     Matrixpad* g = f->Matrixpad1->grid;
     typeCell(g, 1, stockline::ProductCode + 1, QStringLiteral("P1"));
     typeCell(g, 1, stockline::Quantity + 1, QStringLiteral("3"));
