@@ -4,8 +4,11 @@
 #include "core/MsgBox.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
+#include "formprint/PrintFormOptions.h"
+#include "formprint/PrintSource.h"
 #include "formprint/frmFormPrint.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace formprint {
@@ -46,6 +49,53 @@ bool printSavedDocument(const QString& templateName, PrintSource* source, PrintT
             return printToPdf(job, pdfPath);
     }
     return false;
+}
+
+PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function<std::unique_ptr<PrintSource>()>& load,
+                            QWidget* parent, const std::function<int(const PrintSource&)>& extraLines) {
+    PaperPrint result;
+    cPrintForm settings;
+    if (gbHaveSelectFormType) {
+        if (!settings.SelectFormType(conn, printKind)) return result;
+    } else {
+        settings.FormType(conn, printKind);
+    }
+    result.outcome = PaperPrintOutcome::Failed;
+    if (settings.FormName().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("โปรดระบุฟอร์มที่ต้องการพิมพ์ก่อน \r\n  1. ข้อมูลหลัก/ข้อมูลค่าคงที่ระบบ.."), MsgStyle::Information,
+               kAppTitle);
+        return result;
+    }
+    const QString path = QDir(gs_apppath).filePath(QStringLiteral("FormPrint/") + settings.FormName());
+    if (!QFileInfo::exists(path)) {
+        MsgBox(QStringLiteral("ไม่พบไฟล์ ") + QDir::toNativeSeparators(path), MsgStyle::Information, kAppTitle);
+        return result;
+    }
+    const std::unique_ptr<PrintSource> source = load();
+    if (!source) {
+        printSavedDocument(settings.FormName(), nullptr, PrintTarget::Preview, QString(), parent);
+        return result;
+    }
+    const int lines = source->rowCount() + (extraLines ? extraLines(*source) : 0);
+    // A template whose rows per page cannot be read is reported and prints without preview.
+    const bool overPage = lines >= FormPrintJob::rowsPerPageOf(path);
+    if (overPage || !settings.IsPreview()) {
+        if (MsgBox(QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), MsgStyle::YesNo + MsgStyle::Information,
+                   kAppTitle) != MsgAnswer::Yes) {
+            result.outcome = PaperPrintOutcome::Cancelled;
+            return result;
+        }
+        if (!printSavedDocument(settings.FormName(), source.get(), PrintTarget::Printer, QString(), parent,
+                                &result.onPaper) ||
+            !result.onPaper)
+            return result;  // the failure was told
+        result.outcome = PaperPrintOutcome::Printed;
+        MsgBox(QStringLiteral("ทำการพิมพ์ เอกสารเรียบร้อย.."), MsgStyle::Information, kAppTitle);
+        return result;
+    }
+    if (printSavedDocument(settings.FormName(), source.get(), PrintTarget::Preview, QString(), parent, &result.onPaper))
+        result.outcome = PaperPrintOutcome::Previewed;
+    return result;
 }
 
 }  // namespace formprint

@@ -4,6 +4,10 @@
 // to the preview window, to the current printer or to a PDF file.
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class Connection;
 class QWidget;
 
 namespace formprint {
@@ -17,5 +21,25 @@ enum class PrintTarget { Preview, Printer, Pdf };
 // print; `printed` is told whether the sheet went to paper (the preview's print).
 bool printSavedDocument(const QString& templateName, PrintSource* source, PrintTarget target,
                         const QString& pdfPath = QString(), QWidget* parent = nullptr, bool* printed = nullptr);
+
+// How a document window's print button ended.
+enum class PaperPrintOutcome {
+    Cancelled,  // the chooser closed or No to the printer question: nothing printed, nothing told
+    Failed,     // no template, a missing file, no document or a failing print: the user was told
+    Previewed,  // shown in the preview window (`onPaper`: printed from there)
+    Printed,    // sent straight to the printer and told so
+};
+struct PaperPrint {
+    PaperPrintOutcome outcome = PaperPrintOutcome::Cancelled;
+    bool onPaper = false;
+};
+
+// The print button of a document window: the template of the print kind chosen (when the
+// chooser is on) or read from the print settings, then the document `load` reads (null:
+// not found) printed on it, previewed when the kind is and its lines fit one page, else
+// straight to the printer once the user says the printer is ready. `extraLines`: the
+// description lines the source prints besides its rows. Throws what `load` throws.
+PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function<std::unique_ptr<PrintSource>()>& load,
+                            QWidget* parent, const std::function<int(const PrintSource&)>& extraLines = {});
 
 }  // namespace formprint

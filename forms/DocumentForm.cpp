@@ -186,13 +186,24 @@ void DocumentForm::deleteDetails(RecordWrite& write) {
 
 void DocumentForm::cmdPrintForm_Click() {
     if (!IsLoaded()) return;
+    bool saved = false;
+    if (SavesBeforePrint() && (IsAddNew() || IsChanged())) {
+        if (!cmdSave_Click()) return;  // the save told why
+        saved = true;
+        // The save went on to a blank document: the one saved is shown and printed.
+        if (IsAddNew() && !showCurrentRow()) return;
+    }
     if (IsAddNew() || LoadedKeyValues().isEmpty()) {
         MsgBox(kSaveFirst, MsgStyle::Information, kAppTitle);
         return;
     }
+    m_printFailed = false;
     try {
         PrintDocument(LoadedKeyValues());
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdPrint_Click"), e);
+        m_printFailed = true;
     }
+    if (saved && m_printFailed)
+        MsgBox(QStringLiteral("บันทึกเอกสารเรียบร้อยแล้ว แต่พิมพ์เอกสารไม่สำเร็จ.."), MsgStyle::Exclamation, kAppTitle);
 }

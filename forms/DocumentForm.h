@@ -67,7 +67,9 @@ public:
     DocumentLines lines(int set) const;
 
 public slots:
-    // Prints the saved document shown; a new one is refused with the save-first message.
+    // Prints the saved document shown; a new one is refused with the save-first message,
+    // or, on a form that saves before printing, a new or changed one is saved first (a
+    // failed save prints nothing) and a print that fails then says the document is saved.
     void cmdPrintForm_Click();
 
 protected:
@@ -81,6 +83,10 @@ protected:
     virtual void ShowLineSet(int set) { Q_UNUSED(set); }
     // Prints the stored document with the key (the key of the row last shown or saved).
     virtual void PrintDocument(const QVariantList& key) { Q_UNUSED(key); }
+    // Whether the print button saves a new or changed document before printing it.
+    virtual bool SavesBeforePrint() const { return false; }
+    // Told by PrintDocument when the print failed (the failure already reported).
+    void PrintFailed() { m_printFailed = true; }
 
     void MoveDb2FM(Recordset& rs) override;
     void ClearData() override;
@@ -100,4 +106,5 @@ private:
 
     QVector<DocumentLineSet> m_sets;
     QString m_unreadList;  // a list of the document shown that could not be read
+    bool m_printFailed = false;
 };

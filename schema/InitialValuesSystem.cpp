@@ -130,8 +130,13 @@ struct PrintForm {
 // The shipped template each document kind prints on until the user picks another.
 const char* defaultTemplate(const char* formid) {
     static const std::pair<const char*, const char*> templates[] = {
-        {"S2", "SALECASH.S2"},     {"S3", "SALEDEBIT.S3"},     {"S4", "SALERETURN.S4"},     {"S5", "SALEINC.S5"},
-        {"P2", "PURCHASECASH.P2"}, {"P3", "PURCHASEDEBIT.P3"}, {"P4", "PURCHASERETURN.P4"}, {"P5", "PURCHASEINC.P5"}};
+        {"S2", "SALECASH.S2"},           {"S3", "SALEDEBIT.S3"},
+        {"S4", "SALERETURN.S4"},         {"S5", "SALEINC.S5"},
+        {"P2", "PURCHASECASH.P2"},       {"P3", "PURCHASEDEBIT.P3"},
+        {"P4", "PURCHASERETURN.P4"},     {"P5", "PURCHASEINC.P5"},
+        {"W1", "STOCKBEGIN.W1"},         {"W2", "STOCKDRAW.W2"},
+        {"W3", "STOCKDRAWRETURN.W3"},    {"W4", "STOCKRECEIVE.W4"},
+        {"W5", "STOCKRECEIVERETURN.W5"}, {"W7", "STOCKADJUST.W7"}};
     for (const auto& [id, file] : templates)
         if (std::strcmp(id, formid) == 0) return file;
     return "";

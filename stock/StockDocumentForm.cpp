@@ -5,9 +5,11 @@
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "formprint/DocumentPrint.h"
 #include "forms/LineGrid.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "popups/StockDocumentSource.h"
 #include "popups/frm_Sys_ProductRemain.h"
 #include "popups/frm_Sys_ShowPicture.h"
 #include "session/cUser.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 namespace {
 
@@ -129,6 +132,7 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
             IgnoreChanges(txttotal);
         }
     }
+    if (k.printKind == 0) cmdPrintForm->hide();  // the transfer has no paper form
     cmdProductRemain = toolButton(Matrixpad1, "cmdProductRemain", "สินค้าคงเหลือ");
     cmdProductRemain->setToolTip(u8("สินค้าคงเหลือ แยกตามคลังสินค้า"));
     cmdPicture = toolButton(Matrixpad1, "cmdPicture", "รูปสินค้า");
@@ -332,6 +336,32 @@ void StockDocumentForm::AfterFailedSave() {
 
 void StockDocumentForm::removeDocument(RecordWrite& write) {
     StockDocumentStore(write.conn).remove(m_kind, stockKey(write.oldKey));
+}
+
+// ---- paper form --------------------------------------------------------------------------------
+
+// The stored document on the kind's paper form; the base has saved it first.
+void StockDocumentForm::PrintDocument(const QVariantList& key) {
+    if (row().printKind == 0) return;
+    const formprint::PaperPrint run = formprint::printOnPaperForm(
+        conn(), row().printKind,
+        [&]() -> std::unique_ptr<formprint::PrintSource> {
+            std::optional<StockDocument> doc = StockDocumentStore(conn()).load(m_kind, stockKey(key));
+            if (!doc) return nullptr;
+            return std::make_unique<popups::StockDocumentSource>(conn(), std::move(*doc));
+        },
+        this);
+    switch (run.outcome) {
+        case formprint::PaperPrintOutcome::Failed:
+            PrintFailed();
+            break;
+        case formprint::PaperPrintOutcome::Printed:
+        case formprint::PaperPrintOutcome::Previewed:
+            uf_setisprintsheet(run.onPaper);
+            break;
+        case formprint::PaperPrintOutcome::Cancelled:
+            break;
+    }
 }
 
 // ---- the reference of a return ---------------------------------------------------------------

@@ -46,6 +46,10 @@ public:
     QLineEdit* txtStoreName;
     QLineEdit* txtStoreInName = nullptr;  // the transfer's store the goods enter
 
+    // Called by the print window: whether the sheet went to paper.
+    void uf_setisprintsheet(bool blnstatus) { m_printedSheet = blnstatus; }
+    bool printedSheet() const { return m_printedSheet; }
+
 public slots:
     void cmdRetrieve_docref_Click();
     void cmdProductRemain_Click();
@@ -61,6 +65,8 @@ protected:
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
     void AfterFailedSave() override;
+    void PrintDocument(const QVariantList& key) override;
+    bool SavesBeforePrint() const override { return true; }
 
 private:
     static RecordFormDescriptor Descriptor(StockKind kind);
@@ -82,4 +88,5 @@ private:
     QString m_proposed;               // the number the series proposed to the new document
     QString m_numberBefore;
     bool m_numberTaken = false;
+    bool m_printedSheet = false;
 };

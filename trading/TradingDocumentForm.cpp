@@ -12,8 +12,6 @@
 #include "documents/SalesReferences.h"
 #include "documents/SalesTotals.h"
 #include "formprint/DocumentPrint.h"
-#include "formprint/FormPrintJob.h"
-#include "formprint/PrintFormOptions.h"
 #include "formprint/PrintLookups.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
@@ -888,55 +886,28 @@ void TradingDocumentForm::removeDocument(RecordWrite& write) {
     }
 }
 
-// The kind's paper form: its template chosen or read from the print settings, then the
-// stored document printed on it, previewed when the kind is and its lines fit one page,
-// else straight to the printer once the user says the printer is ready.
+// The kind's paper form through the shared print flow, the stored document's lines with
+// their description lines when the form asks for them.
 void TradingDocumentForm::PrintDocument(const QVariantList& key) {
-    formprint::cPrintForm settings;
-    const int printKind = documentKind().printKind;
-    if (gbHaveSelectFormType) {
-        if (!settings.SelectFormType(conn(), printKind)) return;
-    } else {
-        settings.FormType(conn(), printKind);
-    }
-    if (settings.FormName().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("โปรดระบุฟอร์มที่ต้องการพิมพ์ก่อน \r\n  1. ข้อมูลหลัก/ข้อมูลค่าคงที่ระบบ.."), MsgStyle::Information,
-               kAppTitle);
-        return;
-    }
-    const QString path = QDir(gs_apppath).filePath(QStringLiteral("FormPrint/") + settings.FormName());
-    if (!QFileInfo::exists(path)) {
-        MsgBox(QStringLiteral("ไม่พบไฟล์ ") + QDir::toNativeSeparators(path), MsgStyle::Information, kAppTitle);
-        return;
-    }
-    std::optional<TradingDocument> doc = TradingDocumentStore(conn()).load(formKind().kind, key.value(0).toString());
-    if (!doc) {
-        formprint::printSavedDocument(settings.FormName(), nullptr, formprint::PrintTarget::Preview, QString(), this);
-        return;
-    }
-    popups::TradingDocumentSource source(conn(), std::move(*doc), chkPrintRowDesc->isChecked());
-    int lines = source.rowCount();
-    if (source.descriptionLines())
-        for (int row = 0; row < source.rowCount(); ++row)
-            lines += formprint::countRowDescriptions(source.rowDescriptions(row));
-    // A template whose rows per page cannot be read is reported and prints without preview.
-    const bool overPage = lines >= formprint::FormPrintJob::rowsPerPageOf(path);
-    if (overPage || !settings.IsPreview()) {
-        if (MsgBox(QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย.."), MsgStyle::YesNo + MsgStyle::Information,
-                   kAppTitle) != MsgAnswer::Yes)
-            return;
-        bool printed = false;
-        formprint::printSavedDocument(settings.FormName(), &source, formprint::PrintTarget::Printer, QString(), this,
-                                      &printed);
-        if (!printed) return;  // the failure was told
-        uf_setisprintsheet(true);
-        MsgBox(QStringLiteral("ทำการพิมพ์ เอกสารเรียบร้อย.."), MsgStyle::Information, kAppTitle);
-        return;
-    }
-    bool printed = false;
-    formprint::printSavedDocument(settings.FormName(), &source, formprint::PrintTarget::Preview, QString(), this,
-                                  &printed);
-    uf_setisprintsheet(printed);
+    const bool descriptions = chkPrintRowDesc->isChecked();
+    const formprint::PaperPrint run = formprint::printOnPaperForm(
+        conn(), documentKind().printKind,
+        [&]() -> std::unique_ptr<formprint::PrintSource> {
+            std::optional<TradingDocument> doc =
+                TradingDocumentStore(conn()).load(formKind().kind, key.value(0).toString());
+            if (!doc) return nullptr;
+            return std::make_unique<popups::TradingDocumentSource>(conn(), std::move(*doc), descriptions);
+        },
+        this,
+        [](const formprint::PrintSource& source) {
+            int lines = 0;
+            if (source.descriptionLines())
+                for (int row = 0; row < source.rowCount(); ++row)
+                    lines += formprint::countRowDescriptions(source.rowDescriptions(row));
+            return lines;
+        });
+    if (run.outcome == formprint::PaperPrintOutcome::Printed || run.outcome == formprint::PaperPrintOutcome::Previewed)
+        uf_setisprintsheet(run.onPaper);
 }
 
 void TradingDocumentForm::cmdPicture_Click() {

@@ -7,6 +7,8 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "documents/CompanyViews.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
 #include "popups/StockByStore.h"
 #include "stock/StockDocumentForm.h"
@@ -16,10 +18,12 @@
 #include "widgets/TallyField.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -313,6 +317,60 @@ TEST_P(StockDocumentFormTest, AnIssueReturnTakesItsIssueAndBringsBackNoMore) {
     EXPECT_EQ(saved->lines.value(0).amount(stockline::Quantity), dec("4"));
     // The issue itself is untouched.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub WHERE flagdraw = 'O'")), 2);
+}
+
+// The print button saves a new or changed document first and prints the one saved; a
+// failed save prints nothing; a print that fails leaves the document saved and says so.
+TEST_P(StockDocumentFormTest, PrintSavesFirstAndAFailedPrintLeavesTheDocumentSaved) {
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();  // no templates yet
+    auto* f = openForm<StockDocumentForm>([] { return new StockDocumentForm(StockKind::GoodsIssue); });
+    const auto print = [&] {
+        shown.clear();
+        f->cmdPrintForm->click();
+        return shownTexts();
+    };
+    // Refused by the save (an employee not on file): nothing stored, nothing printed.
+    type(f->txtempid, QStringLiteral("E9"));
+    EXPECT_EQ(print().size(), 1) << shownList();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
+
+    f->txtempid->setText(QStringLiteral("E1"));
+    Matrixpad* g = f->Matrixpad1->grid;
+    typeCell(g, 1, stockline::ProductCode + 1, QStringLiteral("P1"));
+    typeCell(g, 1, stockline::Quantity + 1, QStringLiteral("3"));
+    typeCell(g, 1, stockline::Cost + 1, QStringLiteral("12.5"));
+    const QString path = QDir::toNativeSeparators(QDir(tempPath()).filePath(QStringLiteral("FormPrint/STOCKDRAW.W2")));
+    EXPECT_EQ(print(), (QStringList{u8("ไม่พบไฟล์ ") + path, u8("บันทึกเอกสารเรียบร้อยแล้ว แต่พิมพ์เอกสารไม่สำเร็จ..")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub WHERE docno = 'GI-0001'")), 1);
+    EXPECT_FALSE(f->IsAddNew());  // the saved issue stays shown
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("GI-0001"));
+    // Printed again unchanged: not saved again, the failure told once.
+    EXPECT_EQ(print(), QStringList{u8("ไม่พบไฟล์ ") + path});
+
+    // A changed issue is saved, then previewed as stored.
+    formprint::installDefaultTemplates(tempPath());
+    typeCell(g, 1, stockline::Quantity + 1, QStringLiteral("4"));
+    QStringList previewed;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<formprint::frmFormPrint*>(QApplication::activeModalWidget());
+        if (!w) return;
+        for (const formprint::PrintedPage& page : w->pages())
+            for (const formprint::PageOp& op : page.ops)
+                if (op.kind == formprint::PageOp::Kind::Text) previewed << op.text;
+        w->reject();
+    });
+    timer.start();
+    EXPECT_TRUE(print().isEmpty()) << shownList();
+    timer.stop();
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT qty FROM tb_ic_transdraw_sub WHERE docno = 'GI-0001'"))),
+              dec("4"));
+    for (const QString& t : {QStringLiteral("GI-0001"), u8("สินค้า P1"), QStringLiteral("50.00")})
+        EXPECT_TRUE(previewed.contains(t)) << t.toStdString() << previewed.join(QLatin1Char('|')).toStdString();
+    gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 INSTANTIATE_DB_TEST(StockDocumentFormTest);
