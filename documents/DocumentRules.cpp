@@ -110,4 +110,17 @@ bool chequeDeposited(Connection& conn, const QString& chqno, const QString& bank
                  {codeKey(chqno), codeKey(bankid)}) > 0;
 }
 
+bool listedByNumber(Connection& conn, const QString& docno, const QStringList& lineTables) {
+    const QString number = docno.trimmed();
+    if (number.isEmpty()) return false;
+    QStringList parts;
+    QVariantList params;
+    for (const QString& t : lineTables) {
+        parts << QStringLiteral("SELECT 1 FROM %1 WHERE docno_ref = ?").arg(t);
+        params << number;
+    }
+    const QVariant found = conn.Scalar(parts.join(QStringLiteral("\nUNION ALL\n")), params);
+    return found.isValid() && !found.isNull();
+}
+
 }  // namespace rules

@@ -43,4 +43,8 @@ QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoice
 bool chequeAdjusted(Connection& conn, const QString& chqno, const QString& bankid);
 bool chequeDeposited(Connection& conn, const QString& chqno, const QString& bankid);
 
+// True when a line of any of the tables (notes and receipts or payments that settle
+// documents) names the number in its `docno_ref`; false for a blank number.
+bool listedByNumber(Connection& conn, const QString& docno, const QStringList& lineTables);
+
 }  // namespace rules

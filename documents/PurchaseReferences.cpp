@@ -3,6 +3,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentRules.h"
 #include "documents/PurchaseLines.h"
 #include "documents/TradingDocument.h"
 
@@ -35,7 +36,7 @@ QHash<QString, Decimal> receivedOf(Connection& conn, const QString& order, const
         QStringLiteral("SELECT h.doctype, h.docno, s.productid, s.quantity\n"
                        "FROM v_pur_aunion_purchase h\n"
                        "  INNER JOIN v_pur_aunion_purchase_sub s ON h.doctype = s.doctype AND h.docno = s.docno\n"
-                       "WHERE UPPER(h.docno_po) = UPPER(?)"),
+                       "WHERE h.docno_po = ?"),
         {order.trimmed()});
     QHash<QString, Decimal> received;
     while (q.next()) {
@@ -56,7 +57,7 @@ QVector<OrderLine> orderLines(Connection& conn, const QString& number) {
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT productid, productname, vattype, unit, desc_1, desc_2, desc_3, desc_4, desc_5,\n"
                        "  quantity, priceperunit, discount\n"
-                       "FROM tb_pur_purchase_sheet_sub WHERE UPPER(docno) = UPPER(?) ORDER BY rowitem"),
+                       "FROM tb_pur_purchase_sheet_sub WHERE docno = ? ORDER BY rowitem"),
         {number.trimmed()});
     const LineDescriptor d = purchaseLineDescriptor();
     QVector<OrderLine> lines;
@@ -95,7 +96,7 @@ std::optional<OrderTakeOver> takeOverOrder(Connection& conn, const QString& numb
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT docdate, personid, credit_term, product_type, vattype, vatrate, discount_percent,\n"
                        "  discount, description\n"
-                       "FROM tb_pur_purchase_sheet WHERE UPPER(docno) = UPPER(?) AND COALESCE(iscancel, 0) = 0"),
+                       "FROM tb_pur_purchase_sheet WHERE docno = ? AND COALESCE(iscancel, 0) = 0"),
         {number.trimmed()});
     if (!q.next()) return std::nullopt;
     OrderTakeOver t;
@@ -139,7 +140,7 @@ std::optional<OrderExcess> orderExcess(Connection& conn, const TradingDocument& 
     const QString order = purchase.docnoPo.trimmed();
     if (order.isEmpty()) return std::nullopt;
     // Whoever receives the order waits here for the other's commit, then counts it.
-    conn.Query(QStringLiteral("SELECT docno FROM tb_pur_purchase_sheet WHERE UPPER(docno) = UPPER(?)%1")
+    conn.Query(QStringLiteral("SELECT docno FROM tb_pur_purchase_sheet WHERE docno = ?%1")
                    .arg(conn.dialect().lockRowsClause()),
                {order});
     QHash<QString, Decimal> ordered;
@@ -170,9 +171,9 @@ void markOrdersUsed(Connection& conn, const QStringList& orders) {
         if (order.isEmpty() || done.contains(order, Qt::CaseInsensitive)) continue;
         done << order;
         const bool used = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM v_pur_aunion_purchase WHERE "
-                                                               "UPPER(docno_po) = UPPER(?)"),
+                                                               "docno_po = ?"),
                                                 {order})) > 0;
-        conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_sheet SET use_yn = ? WHERE UPPER(docno) = UPPER(?)"),
+        conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_sheet SET use_yn = ? WHERE docno = ?"),
                      {used ? QStringLiteral("Y") : QStringLiteral("N"), order});
     }
 }
@@ -196,7 +197,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
     QVariantList args{taxno.trimmed()};
     QString bySupplier;
     if (!person.isEmpty()) {
-        bySupplier = QStringLiteral(" AND UPPER(h.personid) = UPPER(?)");
+        bySupplier = QStringLiteral(" AND h.personid = ?");
         args << person;
     }
     // Lines stay with their own header: a cash and a credit purchase may share a number.
@@ -205,7 +206,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
                        "  s.discount, s.total, s.vat, s.unit\n"
                        "FROM v_pur_aunion_purchase_sub s\n"
                        "  INNER JOIN v_pur_aunion_purchase h ON s.doctype = h.doctype AND s.docno = h.docno\n"
-                       "WHERE UPPER(h.taxno) = UPPER(?)%1\n"
+                       "WHERE h.taxno = ?%1\n"
                        "ORDER BY h.doctype, h.docno, s.rowitem")
             .arg(bySupplier),
         args);
@@ -227,7 +228,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
     QSqlQuery h = conn.Query(
         QStringLiteral("SELECT docdate, personid, product_type, vattype, vatrate, discount_percent, discount,\n"
                        "  afterdiscount\n"
-                       "FROM v_pur_aunion_purchase h WHERE UPPER(h.taxno) = UPPER(?)%1\n"
+                       "FROM v_pur_aunion_purchase h WHERE h.taxno = ?%1\n"
                        "ORDER BY h.doctype, h.docno")
             .arg(bySupplier),
         args);
@@ -249,14 +250,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, co
 // ---- references to a purchase document ---------------------------------------------------------
 
 bool referencedByPayables(Connection& conn, const QString& docno) {
-    const QString number = docno.trimmed();
-    if (number.isEmpty()) return false;
-    const QVariant found =
-        conn.Scalar(QStringLiteral("SELECT 1 FROM tb_ap_bill_sub WHERE UPPER(docno_ref) = UPPER(?)\n"
-                                   "UNION ALL\n"
-                                   "SELECT 1 FROM tb_ap_payment_sub WHERE UPPER(docno_ref) = UPPER(?)"),
-                    {number, number});
-    return found.isValid() && !found.isNull();
+    return rules::listedByNumber(conn, docno, {QStringLiteral("tb_ap_bill_sub"), QStringLiteral("tb_ap_payment_sub")});
 }
 
 }  // namespace purchaseref

@@ -3,6 +3,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentRules.h"
 #include "documents/SalesLines.h"
 #include "documents/TradingDocument.h"
 
@@ -242,13 +243,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno) {
 // ---- references to a sales document ----------------------------------------------------------
 
 bool referencedByReceivables(Connection& conn, const QString& docno) {
-    const QString number = docno.trimmed();
-    if (number.isEmpty()) return false;
-    const QVariant found = conn.Scalar(QStringLiteral("SELECT 1 FROM tb_ar_bill_sub WHERE docno_ref = ?\n"
-                                                      "UNION ALL\n"
-                                                      "SELECT 1 FROM tb_ar_receipt_sub WHERE docno_ref = ?"),
-                                       {number, number});
-    return found.isValid() && !found.isNull();
+    return rules::listedByNumber(conn, docno, {QStringLiteral("tb_ar_bill_sub"), QStringLiteral("tb_ar_receipt_sub")});
 }
 
 }  // namespace salesref
