@@ -26,8 +26,8 @@
 #include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
 #include "trading/PaymentTabs.h"
-#include "trading/SalesLineGrid.h"
-#include "trading/SalesTotalsPanel.h"
+#include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
@@ -170,8 +170,8 @@ RecordFormDescriptor TradingDocumentForm::Descriptor(TradingKind kind) {
 TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
     m_lines = formKind().lines(m_kind, conn(), Body());
-    salesGrid = m_lines.sales;
-    salesTotals = m_lines.totals;
+    lineGrid = m_lines.sales;
+    totalsPanel = m_lines.totals;
     paymentRemainder = nullptr;
     buildHeader();
     buildPages();
@@ -191,7 +191,7 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
             const QString code = l->box()->Text().trimmed();
             l->label()->setText(code.isEmpty() ? QString() : codeName(l->kind(), code, true));
         });
-    if (salesGrid) {
+    if (lineGrid) {
         // The grid prices for the header's customer and date, also while the form fills.
         connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::followHeader);
         connect(txtDocdate, &DateBox::Change, this, &TradingDocumentForm::followHeader);
@@ -199,10 +199,10 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
         const auto edited = [this] {
             if (ready()) MarkChanged();
         };
-        connect(salesGrid, &SalesLineGrid::changed, this, edited);
-        connect(salesTotals, &SalesTotalsPanel::changed, this, edited);
+        connect(lineGrid, &TradingLineGrid::changed, this, edited);
+        connect(totalsPanel, &TradingTotalsPanel::changed, this, edited);
         if (paymentRemainder) connect(paymentRemainder, &PaymentRemainder::changed, this, edited);
-        connect(salesTotals, &SalesTotalsPanel::totalsChanged, ledgerTab, &LedgerTab::followDocument);
+        connect(totalsPanel, &TradingTotalsPanel::totalsChanged, ledgerTab, &LedgerTab::followDocument);
     }
     connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::onPersonChanged);
     connect(txtcredit_term, &TallyField::Change, this, &TradingDocumentForm::onCreditTermChanged);
@@ -229,7 +229,7 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     // The row-description print choice is the user's, kept per form (by the sales grid on
     // the sales kinds).
     IgnoreChanges(chkPrintRowDesc);
-    if (!salesGrid)
+    if (!lineGrid)
         connect(chkPrintRowDesc, &QCheckBox::toggled, this, [this](bool on) {
             if (ready())
                 SaveSetting(kAppTitle, formKind().windowName, kRowDesc, on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -342,8 +342,8 @@ void TradingDocumentForm::buildHeader() {
     cboProductType = listBox(body, "cboProductType", {QStringLiteral("สินค้า"), QStringLiteral("บริการ")});
     field(QStringLiteral("ประเภทสินค้า"), cboProductType, "product_type");
     // The sales kinds choose the VAT mode in their totals panel.
-    if (salesTotals) {
-        cboVatType = salesTotals->cboVatType;
+    if (totalsPanel) {
+        cboVatType = totalsPanel->cboVatType;
     } else {
         cboVatType = listBox(body, "cboVatType",
                              {QStringLiteral("ภาษีแยกนอก"), QStringLiteral("ภาษีรวมใน"), QStringLiteral("ไม่คิดภาษี")});
@@ -408,9 +408,9 @@ void TradingDocumentForm::buildPages() {
         IgnoreChanges(paymentTabs->chequePage);
         connect(paymentTabs, &PaymentTabs::changed, this, [this] { MarkChanged(); });
     }
-    if (salesTotals) {
+    if (totalsPanel) {
         // The sales kinds' transport boxes are their totals panel's.
-        SalesTransportPanel* t = salesTotals->transport;
+        SalesTransportPanel* t = totalsPanel->transport;
         m_transport = t->txtTransportID;
         m_transportUnit = t->txtTransport_unitid;
         lblTransportRate = t->lblTransportRate;
@@ -444,8 +444,8 @@ void TradingDocumentForm::buildPages() {
                 Matrixpad1 = m_lines.widget;
                 v->addWidget(m_lines.widget, 1);
                 auto* tools = new QHBoxLayout;
-                if (salesGrid) {
-                    chkPrintRowDesc = salesGrid->chkPrintRowDesc;
+                if (lineGrid) {
+                    chkPrintRowDesc = lineGrid->chkPrintRowDesc;
                 } else {
                     chkPrintRowDesc = checkBox(page, "chkPrintRowDesc", QStringLiteral("พิมพ์ อธิบายรายการ (ในฟอร์ม)"));
                     tools->addWidget(chkPrintRowDesc);
@@ -497,7 +497,7 @@ void TradingDocumentForm::buildPages() {
                 if (f.paymentRemainder) {
                     const auto payments = [this] {
                         sales::CashPayments p;
-                        p.grandTotal = salesTotals ? salesTotals->totals().grandTotal : txtGrandTotal->Value();
+                        p.grandTotal = totalsPanel ? totalsPanel->totals().grandTotal : txtGrandTotal->Value();
                         // What adds to the amount due: the other income collected with a sale,
                         // the other expenses paid with a purchase; the other box lowers it.
                         const bool sale = documentKind().isSale();
@@ -523,10 +523,10 @@ void TradingDocumentForm::buildPages() {
                 break;
             }
             case InnerPage::Transport: {
-                if (salesTotals) {
+                if (totalsPanel) {
                     auto* v = new QVBoxLayout(page);
-                    v->addWidget(salesTotals->transport);
-                    salesTotals->transport->show();
+                    v->addWidget(totalsPanel->transport);
+                    totalsPanel->transport->show();
                     break;
                 }
                 PageRows rows(page);
@@ -557,19 +557,19 @@ void TradingDocumentForm::buildPages() {
 
     // The sales kinds' totals panel beside the inner pages; the other kinds' totals boxes
     // under them.
-    if (salesTotals) {
+    if (totalsPanel) {
         auto* bottom = new QHBoxLayout;
         bottom->addWidget(innerTabs, 1);
-        bottom->addWidget(salesTotals, 0, Qt::AlignTop);
+        bottom->addWidget(totalsPanel, 0, Qt::AlignTop);
         AddRow(bottom);
-        txttotal = salesTotals->txttotal;
-        txtDiscount_percent = salesTotals->txtDiscount_percent;
-        txtdiscount = salesTotals->txtdiscount;
-        txtafterdiscount = salesTotals->txtafterdiscount;
-        txtvatrate = salesTotals->txtvatrate;
-        txtBaseVat = salesTotals->txtBaseVat;
-        txtAmountvat = salesTotals->txtAmountvat;
-        txtGrandTotal = salesTotals->txtGrandTotal;
+        txttotal = totalsPanel->txttotal;
+        txtDiscount_percent = totalsPanel->txtDiscount_percent;
+        txtdiscount = totalsPanel->txtdiscount;
+        txtafterdiscount = totalsPanel->txtafterdiscount;
+        txtvatrate = totalsPanel->txtvatrate;
+        txtBaseVat = totalsPanel->txtBaseVat;
+        txtAmountvat = totalsPanel->txtAmountvat;
+        txtGrandTotal = totalsPanel->txtGrandTotal;
         return;
     }
     AddRow(innerTabs);
@@ -633,14 +633,14 @@ void TradingDocumentForm::ClearData() {
     cboEffactStock->setCurrentIndex(0);
     cboTaxType->setCurrentIndex(0);
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
-    if (salesGrid) {
-        salesGrid->setLines({});
-        salesTotals->setTransportCodes(QString(), QString());
+    if (lineGrid) {
+        lineGrid->setLines({});
+        totalsPanel->setTransportCodes(QString(), QString());
         TradingDocument blank;
         blank.vatType = int(settings.vattype());
         blank.vatrate = settings.vatrate();
-        salesTotals->setTerms(storedTerms(blank));
-        salesGrid->loadPrintChoice();
+        totalsPanel->setTerms(storedTerms(blank));
+        lineGrid->loadPrintChoice();
         return;
     }
     cboVatType->setCurrentIndex(std::clamp(int(settings.vattype()), 0, cboVatType->count() - 1));
@@ -710,10 +710,10 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
 // The lines, totals and transport: through the sales grid and its totals panel (the VAT
 // the document was saved with kept), or straight into the form's boxes.
 void TradingDocumentForm::showTotals(const TradingDocument& d) {
-    if (salesGrid) {
-        salesGrid->setLines(d.lines);
-        salesTotals->setTransportCodes(d.transportId, d.transportUnitId);
-        salesTotals->setTerms(storedTerms(d), d.amountvat);
+    if (lineGrid) {
+        lineGrid->setLines(d.lines);
+        totalsPanel->setTransportCodes(d.transportId, d.transportUnitId);
+        totalsPanel->setTerms(storedTerms(d), d.amountvat);
         return;
     }
     cboVatType->setCurrentIndex(std::clamp(d.vatType, 0, cboVatType->count() - 1));
@@ -775,9 +775,9 @@ TradingDocument TradingDocumentForm::document() const {
 // The totals and transport back: from the totals state with each line's share of the VAT,
 // or from the form's boxes.
 void TradingDocumentForm::readTotals(TradingDocument& d) const {
-    if (salesTotals) {
-        const TotalsTerms& terms = salesTotals->terms();
-        const DocumentTotals& t = salesTotals->totals();
+    if (totalsPanel) {
+        const TotalsTerms& terms = totalsPanel->terms();
+        const DocumentTotals& t = totalsPanel->totals();
         d.vatType = sales::indexOf(terms.vat);
         d.vatrate = terms.vatRate;
         d.discount = t.discount;
@@ -785,8 +785,8 @@ void TradingDocumentForm::readTotals(TradingDocument& d) const {
         d.afterDiscount = t.afterDiscount;
         d.basevat = t.baseVat;
         d.amountvat = t.vat;
-        d.transportId = salesTotals->transportId();
-        d.transportUnitId = salesTotals->transportUnitId();
+        d.transportId = totalsPanel->transportId();
+        d.transportUnitId = totalsPanel->transportUnitId();
         d.transportRate = terms.transportRate;
         d.transportQty = terms.transportQuantity;
         d.transportValue = t.transport;
@@ -943,16 +943,16 @@ void TradingDocumentForm::followHeader() {
     c.customerId = txtPersonid->Text().trimmed();
     c.docDate = txtDocdate->IsEmpty() || !txtDocdate->IsValid() ? QDate() : txtDocdate->Date();
     c.fromQuotation = !txtdocno_ref->Text().trimmed().isEmpty();
-    salesGrid->setContext(c);
+    lineGrid->setContext(c);
 }
 
 // A known customer typed over the customer of a sale with an amount, not taken from a
 // quotation: the user may have every line priced again for the new customer.
 void TradingDocumentForm::offerRepricing() {
-    if (!formKind().repricesOnPerson || !salesGrid || !txtdocno_ref->Text().trimmed().isEmpty()) return;
-    if (lblPersonname->text().isEmpty() || salesTotals->totals().total.isZero()) return;
+    if (!formKind().repricesOnPerson || !lineGrid || !txtdocno_ref->Text().trimmed().isEmpty()) return;
+    if (lblPersonname->text().isEmpty() || totalsPanel->totals().total.isZero()) return;
     if (MsgBox(kRepriceQuestion, MsgStyle::YesNo + MsgStyle::Information, kAppTitle) == MsgAnswer::Yes)
-        salesGrid->reprice(txtPersonid->Text());
+        lineGrid->reprice(txtPersonid->Text());
 }
 
 // A person chosen by the user brings the person's credit term: on the notes always, on the
@@ -1074,18 +1074,18 @@ void TradingDocumentForm::findTaxInvoice() {
 // The VAT mode and rate and the discount taken over; the transport as it stands.
 void TradingDocumentForm::takeOverTerms(int vatType, const Decimal& vatrate, const Decimal& discount,
                                         const Decimal& discountPercent) {
-    TotalsTerms t = salesTotals->terms();
+    TotalsTerms t = totalsPanel->terms();
     t.vat = sales::vatModeAt(vatType).value_or(VatMode::Exclusive);
     t.vatRate = vatrate;
     t.discount = DocumentDiscount::fromStored(discount, discountPercent);
-    salesTotals->setTerms(t);
+    totalsPanel->setTerms(t);
 }
 
 // The number as typed names the quotation; a blank, unknown, cancelled or fully delivered
 // one is told and changes nothing. Its header values and open lines replace the sale's;
 // the totals follow from them.
 void TradingDocumentForm::cmdRetrieve_ref_Click() {
-    if (!salesGrid) return;
+    if (!lineGrid) return;
     const QString number = txtdocno_ref->Text();
     const auto refuse = [this](const QString& message) {
         MsgBox(message, MsgStyle::Information, kAppTitle);
@@ -1102,7 +1102,7 @@ void TradingDocumentForm::cmdRetrieve_ref_Click() {
     }
     if (!retrievable) return refuse(QStringLiteral("ไม่พบ ใบเสนอราคา [") + number + QLatin1Char(']'));
     try {
-        const SalesGridOptions& o = salesGrid->options();
+        const SalesGridOptions& o = lineGrid->options();
         const std::optional<salesref::QuotationTakeOver> q =
             salesref::takeOverQuotation(conn(), number, o.useDefaultStore ? o.defaultStore : QString());
         if (!q) return;
@@ -1111,7 +1111,7 @@ void TradingDocumentForm::cmdRetrieve_ref_Click() {
         if (hasColumn("credit_term")) txtcredit_term->setValue(Decimal(q->creditTerm));
         txtdocdate_ref->setDate(q->docdate);
         cboProductType->setCurrentIndex(std::clamp(q->productType, 0, cboProductType->count() - 1));
-        salesGrid->setLines(q->lines);
+        lineGrid->setLines(q->lines);
         takeOverTerms(q->vatType, q->vatrate, q->discount, q->discountPercent);
         MarkChanged();
     } catch (const std::exception& e) {
@@ -1122,7 +1122,7 @@ void TradingDocumentForm::cmdRetrieve_ref_Click() {
 // The invoice's lines replace the note's (none found: the grid empties); its header
 // values replace those of the note when a sale has the number. The number as typed.
 void TradingDocumentForm::cmdRetrieve_tax_Click() {
-    if (!salesGrid) return;
+    if (!lineGrid) return;
     const QString number = txttaxno_ref->Text();
     if (number.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("โปรดระบุ เลขที่ใบกำกับอ้างอิง.."), MsgStyle::Information, kAppTitle);
@@ -1134,7 +1134,7 @@ void TradingDocumentForm::cmdRetrieve_tax_Click() {
     if (!documentKind().isSale()) return retrievePurchaseInvoice(number);
     try {
         const salesref::TaxInvoiceTakeOver t = salesref::takeOverTaxInvoice(conn(), number);
-        salesGrid->setLines(t.lines);
+        lineGrid->setLines(t.lines);
         if (const std::optional<salesref::TaxInvoiceHeader>& h = t.header) {
             txtPersonid->setText(h->personid);
             txtSaleID->setText(h->saleid);
@@ -1154,7 +1154,7 @@ void TradingDocumentForm::cmdRetrieve_tax_Click() {
 void TradingDocumentForm::retrievePurchaseInvoice(const QString& number) {
     try {
         const purchaseref::TaxInvoiceTakeOver t = purchaseref::takeOverTaxInvoice(conn(), number);
-        salesGrid->setLines(t.lines);
+        lineGrid->setLines(t.lines);
         if (const std::optional<purchaseref::TaxInvoiceHeader>& h = t.header) {
             txtPersonid->setText(h->personid);
             txttaxdate_ref->setDate(h->docdate);
@@ -1172,7 +1172,7 @@ void TradingDocumentForm::retrievePurchaseInvoice(const QString& number) {
 // received one is told and changes nothing. Its header values and every open line replace
 // the purchase's, however many; the totals follow from them.
 void TradingDocumentForm::cmdRetrieve_po_Click() {
-    if (!salesGrid || documentKind().isSale()) return;
+    if (!lineGrid || documentKind().isSale()) return;
     const QString number = txtDocno_Po->Text();
     const auto refuse = [this](const QString& message) {
         MsgBox(message, MsgStyle::Information, kAppTitle);
@@ -1180,7 +1180,7 @@ void TradingDocumentForm::cmdRetrieve_po_Click() {
     };
     if (number.trimmed().isEmpty()) return refuse(QStringLiteral("โปรดระบุเลขที่ใบสั่งซื้อ.."));
     try {
-        const SalesGridOptions& o = salesGrid->options();
+        const SalesGridOptions& o = lineGrid->options();
         const std::optional<purchaseref::OrderTakeOver> po =
             purchaseref::takeOverOrder(conn(), number, o.useDefaultStore ? o.defaultStore : QString(),
                                        IsAddNew() ? QString() : documentKind().stockType,
@@ -1190,7 +1190,7 @@ void TradingDocumentForm::cmdRetrieve_po_Click() {
         txtPersonid->setText(po->personid);
         if (hasColumn("credit_term")) txtcredit_term->setValue(Decimal(po->creditTerm));
         cboProductType->setCurrentIndex(std::clamp(po->productType, 0, cboProductType->count() - 1));
-        salesGrid->setLines(po->lines);
+        lineGrid->setLines(po->lines);
         takeOverTerms(po->vatType, po->vatrate, po->discount, po->discountPercent);
         MarkChanged();
     } catch (const std::exception& e) {

@@ -82,8 +82,8 @@ public:
     QComboBox* cboTaxType;  // withholding person type of the cash purchase
     // ---- lines page -----------------------------------------------------------------------
     QWidget* Matrixpad1;                 // what the lines page shows
-    SalesLineGrid* salesGrid;            // the line grid (sales or purchase)
-    SalesTotalsPanel* salesTotals;       // its totals panel
+    TradingLineGrid* lineGrid;           // the line grid (sales or purchase)
+    TradingTotalsPanel* totalsPanel;     // its totals panel
     PaymentRemainder* paymentRemainder;  // the cash kinds' "<--" buttons; null on the others
     PaymentTabs* paymentTabs;            // the transfer and cheque pages of the cash kinds; null on the others
     QCheckBox* chkPrintRowDesc;

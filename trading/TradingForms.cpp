@@ -4,8 +4,8 @@
 #include "forms/LineGrid.h"
 #include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
-#include "trading/SalesLineGrid.h"
-#include "trading/SalesTotalsPanel.h"
+#include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ LinesPage gridLines(TradingKind kind, Connection& conn, QWidget* parent) {
     } catch (const std::exception& e) {
         us_show_error(sale ? QStringLiteral("cSaleConstant") : QStringLiteral("cPurConstant"), e);
     }
-    auto* grid = new SalesLineGrid(options, parent);
-    auto* totals = new SalesTotalsPanel(parent);
+    auto* grid = new TradingLineGrid(options, parent);
+    auto* totals = new TradingTotalsPanel(parent);
     totals->follow(grid);
     LineGrid* lines = grid->Matrixpad1;
     return {grid, lines, [lines] { return lines->currentRow(); }, grid, totals};

@@ -13,8 +13,8 @@
 class Connection;
 class LineEditor;
 class QWidget;
-class SalesLineGrid;
-class SalesTotalsPanel;
+class TradingLineGrid;
+class TradingTotalsPanel;
 
 // The pages of the outer tab control (the document area) and of the inner one.
 enum class OuterPage { Lines, Others, Transfers, Cheques, Ledger };
@@ -34,8 +34,8 @@ struct LinesPage {
     QWidget* widget = nullptr;
     LineEditor* editor = nullptr;
     std::function<int()> currentRow;  // the current line, from 1 (0: none)
-    SalesLineGrid* sales = nullptr;
-    SalesTotalsPanel* totals = nullptr;
+    TradingLineGrid* sales = nullptr;
+    TradingTotalsPanel* totals = nullptr;
 };
 // The lines page of the kind, its options read on the connection.
 using LinesFactory = std::function<LinesPage(TradingKind kind, Connection& conn, QWidget* parent)>;

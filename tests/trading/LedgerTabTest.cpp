@@ -13,9 +13,9 @@
 #include "session/MenuRegistry.h"
 #include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
-#include "trading/SalesLineGrid.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
+#include "trading/TradingLineGrid.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 

@@ -7,10 +7,10 @@
 #include "db/DbValue.h"
 #include "documents/SalesLines.h"
 #include "popups/frm_Sys_IsDocRef.h"
-#include "trading/SalesLineGrid.h"
-#include "trading/SalesTotalsPanel.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
+#include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
 #include "widgets/DateBox.h"
 #include "widgets/QuerySource.h"
 #include "widgets/TallyField.h"
@@ -150,8 +150,8 @@ TEST_P(SalesReferenceFormTest, AStoredDocumentShowsItsLinesAndItsReferenceMark) 
         f->cmdFirst->click();
         ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D'1"));
         EXPECT_FALSE(f->lb_IsCopyMode);
-        EXPECT_EQ(linesText(f->salesGrid->lines()), (QStringList{"P1|1234.5|2.3456|0.0001|2895.6431|S1|13.31|note",
-                                                                 "P1|0|1|0|0|S1|0|note", "P2|1|50|0|50|S1|0|note"}));
+        EXPECT_EQ(linesText(f->lineGrid->lines()), (QStringList{"P1|1234.5|2.3456|0.0001|2895.6431|S1|13.31|note",
+                                                                "P1|0|1|0|0|S1|0|note", "P2|1|50|0|50|S1|0|note"}));
         const DocumentLine first = f->document().lines.value(0);
         EXPECT_EQ(first.amount(Quantity), dec("1234.5"));
         EXPECT_EQ(first.amount(Price), dec("2.3456"));
@@ -167,7 +167,7 @@ TEST_P(SalesReferenceFormTest, AStoredDocumentShowsItsLinesAndItsReferenceMark) 
 
         f->cmdNext->click();
         ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D2"));
-        EXPECT_EQ(linesText(f->salesGrid->lines()), QStringList{"P1|1|1|0|1|S1|0|note"});
+        EXPECT_EQ(linesText(f->lineGrid->lines()), QStringList{"P1|1|1|0|1|S1|0|note"});
         if (f->lblUse_yn) {
             EXPECT_EQ(f->lblUse_yn->text(), QString());
         }
@@ -209,20 +209,20 @@ TEST_P(SalesReferenceFormTest, TheRetrieveButtonTakesAQuotationOver) {
         ASSERT_TRUE(f->cmdRetrieve_ref->isVisibleTo(f));
         EXPECT_FALSE(f->cmdRetrieve_tax->isVisibleTo(f));
         typeCell(f, 1, ProductCode, QStringLiteral("P2"));
-        const QStringList typed = linesText(f->salesGrid->lines());
+        const QStringList typed = linesText(f->lineGrid->lines());
         for (const auto& r : refusals) {
             shown.clear();
             f->txtdocno_ref->setText(QString::fromUtf8(r.number));
             f->cmdRetrieve_ref->click();
             EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(r.message)});
-            EXPECT_EQ(linesText(f->salesGrid->lines()), typed);
+            EXPECT_EQ(linesText(f->lineGrid->lines()), typed);
         }
 
         shown.clear();
         f->txtdocno_ref->setText(QStringLiteral("Q1"));
         f->cmdRetrieve_ref->click();
         EXPECT_TRUE(shown.empty()) << shownList();
-        EXPECT_EQ(linesText(f->salesGrid->lines()), QStringList{"P1|7|100|5|695|S1|0|q"});
+        EXPECT_EQ(linesText(f->lineGrid->lines()), QStringList{"P1|7|100|5|695|S1|0|q"});
         EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("C1"));
         EXPECT_TRUE(f->lblPersonname->text().contains(QStringLiteral("One")));
         EXPECT_EQ(f->txtSaleID->Text(), QStringLiteral("SP1"));
@@ -265,21 +265,21 @@ TEST_P(SalesReferenceFormTest, TheRetrieveButtonTakesATaxInvoiceOver) {
         typeCell(f, 1, ProductCode, QStringLiteral("P2"));
         f->txttaxno_ref->setText(QStringLiteral("TX'1"));
         f->cmdRetrieve_tax->click();
-        EXPECT_EQ(linesText(f->salesGrid->lines()),
+        EXPECT_EQ(linesText(f->lineGrid->lines()),
                   (QStringList{"P1|10|20|1|199|S1|13.93|", "P2|10|5|0|50|S1|0|", "P1|10|1|0|10|S1|0.7|"}));
         EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("C2"));
         EXPECT_EQ(f->txtSaleID->Text(), QStringLiteral("SP1"));
         EXPECT_EQ(f->txttaxdate_ref->Date(), QDate(2024, 2, 1));
         EXPECT_EQ(f->txtTaxvalue_ref->Value(), Decimal(190));
         EXPECT_EQ(f->cboVatType->currentIndex(), 0);
-        EXPECT_EQ(f->salesTotals->txtSumAmount->Value(), Decimal(30));
+        EXPECT_EQ(f->totalsPanel->txtSumAmount->Value(), Decimal(30));
         EXPECT_EQ(f->txttotal->Value(), Decimal(259));
         EXPECT_EQ(f->txttaxno_ref->Text(), QStringLiteral("TX'1"));
         EXPECT_TRUE(f->IsChanged());
 
         f->txttaxno_ref->setText(QStringLiteral("NONE"));
         f->cmdRetrieve_tax->click();
-        EXPECT_TRUE(linesText(f->salesGrid->lines()).isEmpty());
+        EXPECT_TRUE(linesText(f->lineGrid->lines()).isEmpty());
         EXPECT_EQ(f->txttotal->Value(), Decimal());
         EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("C2"));
     }
@@ -346,7 +346,7 @@ TEST_P(SalesReferenceFormTest, F7InAReferenceBoxFindsWhatMayBeTakenOver) {
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(titles.size(), 1);
         EXPECT_EQ(box->Text(), c.listed.value(0));
-        EXPECT_TRUE(linesText(f->salesGrid->lines()).isEmpty());
+        EXPECT_TRUE(linesText(f->lineGrid->lines()).isEmpty());
         EXPECT_EQ(f->txtPersonid->Text(), QString());
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
@@ -374,17 +374,17 @@ TEST_P(SalesReferenceFormTest, ALookUpThatCannotRunIsReportedAndChangesNothing) 
     sale->cmdRetrieve_ref->click();
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_exist_docno")});
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("ไม่พบ ใบเสนอราคา [Q1]")});
-    EXPECT_EQ(linesText(sale->salesGrid->lines()).size(), 1);
+    EXPECT_EQ(linesText(sale->lineGrid->lines()).size(), 1);
     EXPECT_EQ(sale->txtPersonid->Text(), QString());
 
     TradingDocumentForm* note = open(K::SalesReturn);
     typeCell(note, 1, ProductCode, QStringLiteral("P2"));
-    const QStringList typed = linesText(note->salesGrid->lines());
+    const QStringList typed = linesText(note->lineGrid->lines());
     errors.clear();
     note->txttaxno_ref->setText(QStringLiteral("TX1"));
     note->cmdRetrieve_tax->click();
     EXPECT_EQ(errors, QStringList{QStringLiteral("cmdRetrieve_tax_Click")});
-    EXPECT_EQ(linesText(note->salesGrid->lines()), typed);
+    EXPECT_EQ(linesText(note->lineGrid->lines()), typed);
 }
 
 INSTANTIATE_DB_TEST(SalesReferenceFormTest);

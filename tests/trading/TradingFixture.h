@@ -8,9 +8,9 @@
 #include "forms/LineGrid.h"
 #include "session/MenuRegistry.h"
 #include "support/MasterFormFixture.h"
-#include "trading/SalesLineGrid.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingForms.h"
+#include "trading/TradingLineGrid.h"
 #include "trading/TradingWindows.h"
 
 #include <QApplication>
@@ -68,7 +68,7 @@ protected:
 
     // Types the text into a cell of the sales grid and ends it with Enter.
     void typeCell(TradingDocumentForm* f, int row, int column, const QString& text) {
-        f->salesGrid->Matrixpad1->goToRow(row, column);
+        f->lineGrid->Matrixpad1->goToRow(row, column);
         QApplication::processEvents();
         for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

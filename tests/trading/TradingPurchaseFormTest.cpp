@@ -15,10 +15,10 @@
 #include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
 #include "trading/PaymentTabs.h"
-#include "trading/SalesLineGrid.h"
-#include "trading/SalesTotalsPanel.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
+#include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/QuerySource.h"
 #include "widgets/TallyField.h"
@@ -57,7 +57,7 @@ protected:
         TradingFormTest::TearDown();
     }
 
-    DocumentLine line(TradingDocumentForm* f, int row) { return f->salesGrid->lines().value(row - 1); }
+    DocumentLine line(TradingDocumentForm* f, int row) { return f->lineGrid->lines().value(row - 1); }
 };
 
 TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
@@ -65,11 +65,11 @@ TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
         const TradingKindRow& k = tradingKind(kind);
         SCOPED_TRACE(k.headerTable.toStdString());
         TradingDocumentForm* f = open(kind);
-        ASSERT_NE(f->salesGrid, nullptr);
-        EXPECT_EQ(f->Matrixpad1, f->salesGrid);
-        EXPECT_EQ(f->txttotal, f->salesTotals->txttotal);
-        EXPECT_EQ(f->cboVatType, f->salesTotals->cboVatType);
-        EXPECT_EQ(f->salesGrid->options().side, Side::Purchase);
+        ASSERT_NE(f->lineGrid, nullptr);
+        EXPECT_EQ(f->Matrixpad1, f->lineGrid);
+        EXPECT_EQ(f->txttotal, f->totalsPanel->txttotal);
+        EXPECT_EQ(f->cboVatType, f->totalsPanel->cboVatType);
+        EXPECT_EQ(f->lineGrid->options().side, Side::Purchase);
         EXPECT_EQ(f->paymentRemainder != nullptr, kind == K::CashPurchase);
         EXPECT_EQ(f->Matrixpad1->window(), f->window());
 
@@ -84,7 +84,7 @@ TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
         EXPECT_EQ(filled.text(Unit), QStringLiteral("U1"));
         EXPECT_EQ(filled.text(Store), QStringLiteral("S1"));
         EXPECT_EQ(filled.amount(Price), Decimal());  // no sales level price on a purchase
-        EXPECT_EQ(f->salesGrid->txtStoreName->text(), QStringLiteral("คลังหลัก"));
+        EXPECT_EQ(f->lineGrid->txtStoreName->text(), QStringLiteral("คลังหลัก"));
 
         typeCell(f, 1, Quantity, QStringLiteral("3"));
         typeCell(f, 1, Price, QStringLiteral("10.5"));
@@ -101,7 +101,7 @@ TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
 
         // F9 in the discount: 10 taken as a percent of 2 x 50 once the user agrees.
         answers = {MsgAnswer::Yes};
-        f->salesGrid->Matrixpad1->goToRow(2, Discount);
+        f->lineGrid->Matrixpad1->goToRow(2, Discount);
         QApplication::processEvents();
         for (const QChar ch : QStringLiteral("10")) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
@@ -119,7 +119,7 @@ TEST_P(TradingPurchaseFormTest, TypedLinesFillAndReachTheTotals) {
         EXPECT_EQ(f->txtGrandTotal->Value(), dec("133.41"));
 
         // Row tools: the totals follow each tool that changes the lines.
-        LineGrid* g = f->salesGrid->Matrixpad1;
+        LineGrid* g = f->lineGrid->Matrixpad1;
         g->goToRow(1, Quantity);
         g->cmdCopyRow->click();
         EXPECT_EQ(f->txttotal->Value(), dec("132"));
@@ -162,7 +162,7 @@ TEST_P(TradingPurchaseFormTest, ThePurchaseOptionsOpenTheTextAndTheAmount) {
         conn.Execute(QStringLiteral("UPDATE tb_pur_constant SET editproductname = ?, editprice = ?"),
                      {int(open), int(open)});
         TradingDocumentForm* f = this->open(K::PurchaseReturn);
-        const LineDescriptor& d = f->salesGrid->Matrixpad1->descriptor();
+        const LineDescriptor& d = f->lineGrid->Matrixpad1->descriptor();
         EXPECT_EQ(d.columns[Name].editable, open);
         EXPECT_EQ(d.columns[Amount].editable, open);
         EXPECT_FALSE(d.columns[VatMark].editable);
@@ -202,7 +202,7 @@ TEST_P(TradingPurchaseFormTest, LastPricesAreTheSuppliersPurchases) {
             for (int c = 0; c < w->Matrixpad1->Cols(); ++c) listed << w->Matrixpad1->TextMatrix(r, c);
         w->reject();
     });
-    f->salesGrid->cmdLastPrice->click();
+    f->lineGrid->cmdLastPrice->click();
     EXPECT_TRUE(listed.contains(QStringLiteral("PD-OLD"))) << listed.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("SD-OLD")));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
@@ -342,7 +342,7 @@ TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughThe
         f->txtDescription->clear();
         type(f->txtDescription, QStringLiteral("changed"));
         // Into the grid first: entering it starts on the row's product code.
-        f->salesGrid->Matrixpad1->setFocus();
+        f->lineGrid->Matrixpad1->setFocus();
         QApplication::processEvents();
         typeCell(f, 1, Quantity, QStringLiteral("3"));
         if (c.kind == K::CashPurchase) f->paymentRemainder->cmdAutoPrice[0]->click();
@@ -385,20 +385,20 @@ TEST_P(TradingPurchaseFormTest, RetrievalTakesEveryOpenOrderLineAndTheInvoicesLi
                        "'S1', 5, 10, 0, 50, 3.5, 'U1', 1)"));
 
     TradingDocumentForm* f = open(K::CreditPurchase);
-    ASSERT_NE(f->salesGrid, nullptr);
+    ASSERT_NE(f->lineGrid, nullptr);
     for (const auto& [typed, message] : {std::pair{"", "โปรดระบุเลขที่ใบสั่งซื้อ.."}, {"PO9", "ไม่พบ ใบสั่งซื้อ [PO9]"}}) {
         f->txtDocno_Po->setText(QString::fromUtf8(typed));
         shown.clear();
         f->cmdRetrieve_po->click();
         EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(message)});
-        EXPECT_TRUE(f->salesGrid->lines().isEmpty() || line(f, 1).text(Name).isEmpty());
+        EXPECT_TRUE(f->lineGrid->lines().isEmpty() || line(f, 1).text(Name).isEmpty());
     }
     f->txtDocno_Po->setText(QStringLiteral("PO1"));
     shown.clear();
     f->cmdRetrieve_po->click();
     EXPECT_TRUE(shown.empty()) << shownList();
     int openLines = 0;
-    for (const DocumentLine& l : f->salesGrid->lines())
+    for (const DocumentLine& l : f->lineGrid->lines())
         if (!l.text(Name).trimmed().isEmpty()) ++openLines;
     EXPECT_EQ(openLines, 115);  // 120 ordered, 5 received by D1
     EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("V1"));
@@ -414,7 +414,7 @@ TEST_P(TradingPurchaseFormTest, RetrievalTakesEveryOpenOrderLineAndTheInvoicesLi
     shown.clear();
     note->cmdRetrieve_tax->click();
     EXPECT_TRUE(shown.empty()) << shownList();
-    ASSERT_GE(note->salesGrid->lines().size(), 1);
+    ASSERT_GE(note->lineGrid->lines().size(), 1);
     EXPECT_EQ(line(note, 1).amount(Quantity), Decimal(5));
     EXPECT_EQ(line(note, 1).text(Store), QStringLiteral("S1"));
     EXPECT_EQ(note->txtPersonid->Text(), QStringLiteral("V1"));

@@ -11,10 +11,10 @@
 #include "session/MenuRegistry.h"
 #include "trading/PaymentRemainder.h"
 #include "trading/PaymentTabs.h"
-#include "trading/SalesLineGrid.h"
-#include "trading/SalesTotalsPanel.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
+#include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -89,7 +89,7 @@ protected:
         type(f->txtPersonid, code);
     }
 
-    DocumentLine line(TradingDocumentForm* f, int row) { return f->salesGrid->lines().value(row - 1); }
+    DocumentLine line(TradingDocumentForm* f, int row) { return f->lineGrid->lines().value(row - 1); }
 
     int count(const QString& table) {
         return int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
@@ -106,10 +106,10 @@ TEST_P(TradingSalesFormTest, TypedLinesReachTheTotalsAndTheSaveWritesNothing) {
         SCOPED_TRACE(k.headerTable.toStdString());
         TradingDocumentForm* f = open(kind);
         shown.clear();
-        ASSERT_NE(f->salesGrid, nullptr);
-        EXPECT_EQ(f->Matrixpad1, f->salesGrid);
-        EXPECT_EQ(f->txttotal, f->salesTotals->txttotal);
-        EXPECT_EQ(f->txtTransport_Qty, f->salesTotals->transport->txtTransport_Qty);
+        ASSERT_NE(f->lineGrid, nullptr);
+        EXPECT_EQ(f->Matrixpad1, f->lineGrid);
+        EXPECT_EQ(f->txttotal, f->totalsPanel->txttotal);
+        EXPECT_EQ(f->txtTransport_Qty, f->totalsPanel->transport->txtTransport_Qty);
         EXPECT_TRUE(f->innerTabs->widget(f->pageIndex(InnerPage::Transport))->isAncestorOf(f->txtTransport_Qty));
         EXPECT_EQ(f->paymentRemainder != nullptr, kind == K::CashSale);
 
@@ -226,7 +226,7 @@ TEST_P(TradingSalesFormTest, TheGridPricesForTheHeader) {
         typeCell(f, 1, ProductCode, QStringLiteral("P1"));
         typeCell(f, 1, Quantity, QStringLiteral("2"));
         EXPECT_EQ(line(f, 1).amount(Price), dec(c.price));
-        EXPECT_EQ(f->salesGrid->context().customerId, QString::fromLatin1(c.customer));
+        EXPECT_EQ(f->lineGrid->context().customerId, QString::fromLatin1(c.customer));
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }

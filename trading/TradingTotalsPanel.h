@@ -18,7 +18,7 @@ class LookupBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class SalesLineGrid;
+class TradingLineGrid;
 class TallyField;
 
 // The boxes of the transport page; the totals panel that owns them keeps them in step.
@@ -35,13 +35,13 @@ public:
     QPushButton* cmdCalPack;
 };
 
-class SalesTotalsPanel : public QWidget {
+class TradingTotalsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SalesTotalsPanel(QWidget* parent = nullptr);
+    explicit TradingTotalsPanel(QWidget* parent = nullptr);
 
     // Follows the grid: its lines are counted at every change, the user's and the program's.
-    void follow(const SalesLineGrid* grid);
+    void follow(const TradingLineGrid* grid);
     // The document's lines; `byUser` says whether the user changed them.
     void setLines(const DocumentLines& lines, bool byUser);
 

@@ -55,10 +55,10 @@ struct SalesContext {
     bool fromQuotation = false;  // lines taken over from a quotation keep their prices
 };
 
-class SalesLineGrid : public QWidget {
+class TradingLineGrid : public QWidget {
     Q_OBJECT
 public:
-    explicit SalesLineGrid(SalesGridOptions options, QWidget* parent = nullptr);
+    explicit TradingLineGrid(SalesGridOptions options, QWidget* parent = nullptr);
 
     const SalesGridOptions& options() const { return m_options; }
 

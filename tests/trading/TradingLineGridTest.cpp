@@ -8,9 +8,9 @@
 #include "popups/frm_Sys_ProductRemain.h"
 #include "popups/frm_Sys_RowDescription.h"
 #include "support/CompanyDbFixture.h"
-#include "trading/SalesLineGrid.h"
-#include "trading/SalesTotalsPanel.h"
 #include "trading/TradingFixture.h"
+#include "trading/TradingLineGrid.h"
+#include "trading/TradingTotalsPanel.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/QuerySource.h"
 #include "widgets/TallyField.h"
@@ -37,7 +37,7 @@ using namespace salesline;
 
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
-class SalesLineGridTest : public CompanyDbTest {
+class TradingLineGridTest : public CompanyDbTest {
 protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
@@ -66,8 +66,8 @@ protected:
         o.priceByQuantity = formName == QLatin1String("frm_Sal_Salecash");
         o.priceOnEntry = formName != QLatin1String("frm_Sal_Salereturn");
         o.editProductName = editName;
-        grid = new SalesLineGrid(o, host.get());
-        totals = new SalesTotalsPanel(host.get());
+        grid = new TradingLineGrid(o, host.get());
+        totals = new TradingTotalsPanel(host.get());
         totals->follow(grid);
         layout->addWidget(grid, 3);
         layout->addWidget(totals, 1);
@@ -75,8 +75,8 @@ protected:
         host->resize(1400, 600);
         host->show();
         QApplication::setActiveWindow(host.get());
-        QObject::connect(grid, &SalesLineGrid::changed, [this] { ++changes; });
-        QObject::connect(totals, &SalesTotalsPanel::changed, [this] { ++changes; });
+        QObject::connect(grid, &TradingLineGrid::changed, [this] { ++changes; });
+        QObject::connect(totals, &TradingTotalsPanel::changed, [this] { ++changes; });
     }
 
     static DocumentLine productLine(const char* code, const char* name, const char* vat, const char* qty,
@@ -111,15 +111,15 @@ protected:
     }
 
     std::unique_ptr<QWidget> host;
-    SalesLineGrid* grid = nullptr;
-    SalesTotalsPanel* totals = nullptr;
+    TradingLineGrid* grid = nullptr;
+    TradingTotalsPanel* totals = nullptr;
     int changes = 0;
 };
 
 // A changed quantity takes the price list's price and discount on a cash sale and keeps
 // the price on a return; the amount and the totals follow every real change, and retyping
 // a value in another notation changes nothing.
-TEST_P(SalesLineGridTest, TypedQuantitiesPriceTheLineAndTheTotalsFollow) {
+TEST_P(TradingLineGridTest, TypedQuantitiesPriceTheLineAndTheTotalsFollow) {
     const struct {
         const char* form;
         const char* price;  // of line 1 after its quantity was typed
@@ -160,7 +160,7 @@ TEST_P(SalesLineGridTest, TypedQuantitiesPriceTheLineAndTheTotalsFollow) {
 
 // A product code typed (any case) or picked with F7 fills the line from the product with
 // the customer's level price (0 on a return); a code no product has keeps the code alone.
-TEST_P(SalesLineGridTest, ProductCodesTypedOrPickedFillTheLine) {
+TEST_P(TradingLineGridTest, ProductCodesTypedOrPickedFillTheLine) {
     const struct {
         const char* form;
         int p1Price;
@@ -205,7 +205,7 @@ TEST_P(SalesLineGridTest, ProductCodesTypedOrPickedFillTheLine) {
 
 // F9 in the discount takes the number typed there as a percent of quantity x price when
 // the user agrees; the amount follows.
-TEST_P(SalesLineGridTest, PercentDiscountKeyAsksFirst) {
+TEST_P(TradingLineGridTest, PercentDiscountKeyAsksFirst) {
     make(QStringLiteral("frm_Sal_Saledebit"));
     grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "3", "100")});
     for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
@@ -223,7 +223,7 @@ TEST_P(SalesLineGridTest, PercentDiscountKeyAsksFirst) {
 }
 
 // A free text line (no product, a text of its own) is never priced or recomputed.
-TEST_P(SalesLineGridTest, FreeTextLineIsLeftAlone) {
+TEST_P(TradingLineGridTest, FreeTextLineIsLeftAlone) {
     make(QStringLiteral("frm_Sal_Salecash"), true);
     type(1, Name, QStringLiteral("note"));
     type(1, Quantity, QStringLiteral("2"));
@@ -236,7 +236,7 @@ TEST_P(SalesLineGridTest, FreeTextLineIsLeftAlone) {
 // Every term typed into the totals is kept: a discount typed as an amount stays when the
 // lines change, and a user's change of the grand total clears the transport quantity and
 // charge, while a stored document shown keeps them.
-TEST_P(SalesLineGridTest, TotalsKeepTypedTermsAndClearTheTransportOnUserChanges) {
+TEST_P(TradingLineGridTest, TotalsKeepTypedTermsAndClearTheTransportOnUserChanges) {
     make(QStringLiteral("frm_Sal_Salecash"));
     TotalsTerms stored;
     stored.discount = DocumentDiscount::amount(Decimal(50));
@@ -281,7 +281,7 @@ TEST_P(SalesLineGridTest, TotalsKeepTypedTermsAndClearTheTransportOnUserChanges)
 
 // The row tools move whole lines, the hidden description columns with them, and the
 // totals follow the lines left.
-TEST_P(SalesLineGridTest, RowToolsMoveWholeLines) {
+TEST_P(TradingLineGridTest, RowToolsMoveWholeLines) {
     make(QStringLiteral("frm_Sal_Saledebit"));
     DocumentLine first = productLine("P1", "สินค้า หนึ่ง", "V", "1", "100");
     first.setText(Desc1, QStringLiteral("สีแดง"));
@@ -310,7 +310,7 @@ TEST_P(SalesLineGridTest, RowToolsMoveWholeLines) {
 
 // F10 edits the row's five description lines (handed back trimmed; close keeps them),
 // and the print choice is kept per user under the form's own name.
-TEST_P(SalesLineGridTest, RowDescriptionsAndTheirPrintChoice) {
+TEST_P(TradingLineGridTest, RowDescriptionsAndTheirPrintChoice) {
     make(QStringLiteral("frm_Sal_Saleinc"));
     grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "1", "100")});
     onModal([](QWidget* w) {
@@ -360,17 +360,17 @@ TEST_P(SalesLineGridTest, RowDescriptionsAndTheirPrintChoice) {
 
 // The last-price and stock pop-ups open on the current line's product, "-" standing for
 // a line without one.
-TEST_P(SalesLineGridTest, PopupsOpenOnTheCurrentLine) {
+TEST_P(TradingLineGridTest, PopupsOpenOnTheCurrentLine) {
     make(QStringLiteral("frm_Sal_Salecash"));
     grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "1", "100")});
     const struct {
         int row;
-        QPushButton* SalesLineGrid::*button;
+        QPushButton* TradingLineGrid::*button;
         const char* label;
     } cases[] = {
-        {1, &SalesLineGrid::cmdLastPrice, "[P1] สินค้า หนึ่ง"},
-        {2, &SalesLineGrid::cmdLastPrice, "[-] "},
-        {1, &SalesLineGrid::cmdProductRemain, "[P1] สินค้า หนึ่ง"},
+        {1, &TradingLineGrid::cmdLastPrice, "[P1] สินค้า หนึ่ง"},
+        {2, &TradingLineGrid::cmdLastPrice, "[-] "},
+        {1, &TradingLineGrid::cmdProductRemain, "[P1] สินค้า หนึ่ง"},
     };
     for (const auto& c : cases) {
         grid->Matrixpad1->goToRow(c.row, Quantity);
@@ -387,7 +387,7 @@ TEST_P(SalesLineGridTest, PopupsOpenOnTheCurrentLine) {
 }
 
 // A document takes as many lines as it is given: nothing is cut at a hundred.
-TEST_P(SalesLineGridTest, MoreThanAHundredLinesAreKept) {
+TEST_P(TradingLineGridTest, MoreThanAHundredLinesAreKept) {
     make(QStringLiteral("frm_Sal_Saledebit"));
     DocumentLines many;
     for (int i = 0; i < 120; ++i) many << productLine("P2", "สินค้า สอง", "N", "1", "1");
@@ -400,7 +400,7 @@ TEST_P(SalesLineGridTest, MoreThanAHundredLinesAreKept) {
 
 // Enter walks the editable cells of a line left to right (code, store, quantity, price,
 // discount) and goes on with the next line; F8 opens a master form only from a code cell.
-TEST_P(SalesLineGridTest, EnterOrderAndTheAddKey) {
+TEST_P(TradingLineGridTest, EnterOrderAndTheAddKey) {
     make(QStringLiteral("frm_Sal_Saledebit"));
     grid->Matrixpad1->goToRow(1, ProductCode);
     QVector<int> walked;
@@ -429,7 +429,7 @@ TEST_P(SalesLineGridTest, EnterOrderAndTheAddKey) {
 
 // The transport rate follows the codes, the charge the quantity and the rate; the pack
 // button counts the lines' packs; a user's edit of a line then clears both.
-TEST_P(SalesLineGridTest, TransportChargeFollowsCodesQuantityAndPacks) {
+TEST_P(TradingLineGridTest, TransportChargeFollowsCodesQuantityAndPacks) {
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('T1', 'รถบรรทุก')"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, row_item) VALUES "
@@ -462,7 +462,7 @@ TEST_P(SalesLineGridTest, TransportChargeFollowsCodesQuantityAndPacks) {
 }
 
 // A new customer's prices for every line, as after an edit: the totals follow.
-TEST_P(SalesLineGridTest, RepricingForAnotherCustomer) {
+TEST_P(TradingLineGridTest, RepricingForAnotherCustomer) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, pricesale_level) VALUES ('C2', 'Level one', 1)"));
     make(QStringLiteral("frm_Sal_Saledebit"));
     grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "3", "1"), productLine("P2", "สินค้า สอง", "N", "1", "1")});
@@ -475,6 +475,6 @@ TEST_P(SalesLineGridTest, RepricingForAnotherCustomer) {
     EXPECT_EQ(changes, 2);
 }
 
-INSTANTIATE_DB_TEST(SalesLineGridTest);
+INSTANTIATE_DB_TEST(TradingLineGridTest);
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "trading/SalesLineGrid.h"
+#include "trading/TradingLineGrid.h"
 
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
@@ -63,7 +63,7 @@ SalesGridOptions purchaseGridOptions(const QString& formName, const LineOptions&
     return o;
 }
 
-SalesLineGrid::SalesLineGrid(SalesGridOptions options, QWidget* parent)
+TradingLineGrid::TradingLineGrid(SalesGridOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
     const LineDescriptor d = m_options.side == Side::Sales
                                  ? salesLineDescriptor(m_options.editProductName, m_options.editAmount)
@@ -119,9 +119,9 @@ SalesLineGrid::SalesLineGrid(SalesGridOptions options, QWidget* parent)
         emit changed();
     });
     connect(Matrixpad1->grid, &Matrixpad::CellEnter, this, [this] { showRow(Matrixpad1->currentRow()); });
-    connect(cmdRowDesc, &QPushButton::clicked, this, &SalesLineGrid::editRowDescription);
-    connect(cmdLastPrice, &QPushButton::clicked, this, &SalesLineGrid::showLastPrices);
-    connect(cmdProductRemain, &QPushButton::clicked, this, &SalesLineGrid::showStock);
+    connect(cmdRowDesc, &QPushButton::clicked, this, &TradingLineGrid::editRowDescription);
+    connect(cmdLastPrice, &QPushButton::clicked, this, &TradingLineGrid::showLastPrices);
+    connect(cmdProductRemain, &QPushButton::clicked, this, &TradingLineGrid::showStock);
     connect(chkPrintRowDesc, &QCheckBox::toggled, this, [this] {
         if (!m_ready) return;
         try {
@@ -132,17 +132,17 @@ SalesLineGrid::SalesLineGrid(SalesGridOptions options, QWidget* parent)
     });
 }
 
-DocumentLines SalesLineGrid::lines() const { return Matrixpad1->lines(); }
+DocumentLines TradingLineGrid::lines() const { return Matrixpad1->lines(); }
 
-void SalesLineGrid::setLines(const DocumentLines& lines) {
+void TradingLineGrid::setLines(const DocumentLines& lines) {
     Matrixpad1->setLines(lines);
     showRow(1);
     emit linesChanged(false);
 }
 
-QVector<TotalsLine> SalesLineGrid::totalsLines() const { return sales::totalsLinesOf(lines()); }
+QVector<TotalsLine> TradingLineGrid::totalsLines() const { return sales::totalsLinesOf(lines()); }
 
-int SalesLineGrid::descriptionLineCount() const {
+int TradingLineGrid::descriptionLineCount() const {
     int n = 0;
     for (const DocumentLine& l : lines()) {
         if (!sales::isCounted(l)) continue;
@@ -152,14 +152,14 @@ int SalesLineGrid::descriptionLineCount() const {
     return n;
 }
 
-void SalesLineGrid::setGridVisible(bool visible) {
+void TradingLineGrid::setGridVisible(bool visible) {
     Matrixpad1->grid->setVisible(visible);
     Matrixpad1->grid->setRedraw(visible);
 }
 
-bool SalesLineGrid::printRowDescriptions() const { return chkPrintRowDesc->isChecked(); }
+bool TradingLineGrid::printRowDescriptions() const { return chkPrintRowDesc->isChecked(); }
 
-void SalesLineGrid::loadPrintChoice() {
+void TradingLineGrid::loadPrintChoice() {
     const bool was = m_ready;
     m_ready = false;
     chkPrintRowDesc->setChecked(GetSetting(kAppName, m_options.formName, kRowDescKey, QStringLiteral("0")).toInt() !=
@@ -167,12 +167,12 @@ void SalesLineGrid::loadPrintChoice() {
     m_ready = was;
 }
 
-void SalesLineGrid::storePrintChoice() const {
+void TradingLineGrid::storePrintChoice() const {
     SaveSetting(kAppName, m_options.formName, kRowDescKey,
                 chkPrintRowDesc->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QVector<int> SalesLineGrid::reprice(const QString& customerId) {
+QVector<int> TradingLineGrid::reprice(const QString& customerId) {
     Matrixpad1->commit();
     DocumentLines ls = lines();
     QVector<int> rows;
@@ -195,7 +195,7 @@ QVector<int> SalesLineGrid::reprice(const QString& customerId) {
     return rows;
 }
 
-sales::SalesLineContext SalesLineGrid::lineContext() const {
+sales::SalesLineContext TradingLineGrid::lineContext() const {
     sales::SalesLineContext c;
     c.date = m_context.docDate;
     c.customerId = m_context.customerId;
@@ -205,7 +205,7 @@ sales::SalesLineContext SalesLineGrid::lineContext() const {
     return c;
 }
 
-void SalesLineGrid::applyRule(DocumentLine& l, int column, const QVariant& before) {
+void TradingLineGrid::applyRule(DocumentLine& l, int column, const QVariant& before) {
     // A free text line: no product behind it, a text of its own.
     const QString code = column == ProductCode ? before.toString() : l.text(ProductCode);
     if (code.isEmpty() && sales::isCounted(l)) return;
@@ -246,7 +246,7 @@ void SalesLineGrid::applyRule(DocumentLine& l, int column, const QVariant& befor
 
 // A sale takes the customer's level price and the product's description lines; a purchase
 // starts at price 0.
-void SalesLineGrid::fillProduct(DocumentLine& l) {
+void TradingLineGrid::fillProduct(DocumentLine& l) {
     const QString code = l.text(ProductCode);
     if (m_options.side == Side::Purchase) {
         const std::optional<QString> store =
@@ -259,7 +259,7 @@ void SalesLineGrid::fillProduct(DocumentLine& l) {
 }
 
 // F9 in the discount: the number typed there taken as a percent of quantity x price.
-void SalesLineGrid::percentDiscount(DocumentLine& l) {
+void TradingLineGrid::percentDiscount(DocumentLine& l) {
     const Decimal percent = l.amount(Discount);
     const QString prompt =
         QStringLiteral("คำนวนส่วนลด [") + showLineAmount(percent, 2) + QStringLiteral("] เป็นอัตราเปอร์เซ็น ใช่หรือไม่?");
@@ -273,7 +273,7 @@ void SalesLineGrid::percentDiscount(DocumentLine& l) {
     }
 }
 
-void SalesLineGrid::editRowDescription() {
+void TradingLineGrid::editRowDescription() {
     const int row = Matrixpad1->currentRow();
     if (row < 1) return;
     Matrixpad1->commit();
@@ -286,12 +286,12 @@ void SalesLineGrid::editRowDescription() {
     showRow(row);
 }
 
-DocumentLine SalesLineGrid::currentLine() const {
+DocumentLine TradingLineGrid::currentLine() const {
     const int row = Matrixpad1->currentRow();
     return Matrixpad1->lines().value(row - 1, blankLine(Matrixpad1->descriptor()));
 }
 
-void SalesLineGrid::showLastPrices() {
+void TradingLineGrid::showLastPrices() {
     const DocumentLine l = currentLine();
     popups::LastPriceQuery q;
     q.side = m_options.side;
@@ -301,12 +301,12 @@ void SalesLineGrid::showLastPrices() {
     frm_Sys_Lastprice::open(q, l.text(Name).trimmed(), this);
 }
 
-void SalesLineGrid::showStock() {
+void TradingLineGrid::showStock() {
     const DocumentLine l = currentLine();
     frm_Sys_ProductRemain::open(l.text(ProductCode).trimmed(), l.text(Name).trimmed(), m_context.docDate, this);
 }
 
-void SalesLineGrid::showRow(int row) {
+void TradingLineGrid::showRow(int row) {
     txtProductName->clear();
     txtunit->box()->setText(QString());
     txtLine_Description->clear();

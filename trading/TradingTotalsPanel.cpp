@@ -1,11 +1,11 @@
-#include "trading/SalesTotalsPanel.h"
+#include "trading/TradingTotalsPanel.h"
 
 #include "control/Inkfield.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/SalesPricing.h"
 #include "forms/mMasterForm.h"
-#include "trading/SalesLineGrid.h"
+#include "trading/TradingLineGrid.h"
 #include "widgets/ChoiceLists.h"
 #include "widgets/TallyField.h"
 
@@ -64,7 +64,7 @@ SalesTransportPanel::SalesTransportPanel(QWidget* parent) : QWidget(parent) {
     place(2, 1, QStringLiteral("รวมเงิน"), txtTransport_Value);
 }
 
-SalesTotalsPanel::SalesTotalsPanel(QWidget* parent) : QWidget(parent) {
+TradingTotalsPanel::TradingTotalsPanel(QWidget* parent) : QWidget(parent) {
     txttotal = numberBox(this, "txttotal", false);
     txtSumAmount = numberBox(this, "txtSumAmount", false);
     txtCalVat = numberBox(this, "txtCalVat", false);
@@ -135,36 +135,36 @@ SalesTotalsPanel::SalesTotalsPanel(QWidget* parent) : QWidget(parent) {
     });
 }
 
-void SalesTotalsPanel::follow(const SalesLineGrid* grid) {
-    connect(grid, &SalesLineGrid::linesChanged, this, [this, grid](bool byUser) { setLines(grid->lines(), byUser); });
+void TradingTotalsPanel::follow(const TradingLineGrid* grid) {
+    connect(grid, &TradingLineGrid::linesChanged, this, [this, grid](bool byUser) { setLines(grid->lines(), byUser); });
 }
 
-void SalesTotalsPanel::setLines(const DocumentLines& lines, bool byUser) {
+void TradingTotalsPanel::setLines(const DocumentLines& lines, bool byUser) {
     m_lines = lines;
     apply([&] { byUser ? m_state.setLines(lines) : m_state.load(lines, m_state.terms()); },
           QStringLiteral("us_calc_sumtotal"), nullptr, false);
 }
 
-void SalesTotalsPanel::setTerms(const TotalsTerms& terms) {
+void TradingTotalsPanel::setTerms(const TotalsTerms& terms) {
     apply([&] { m_state.load(m_lines, terms); }, QStringLiteral("us_calc_sumtotal"), nullptr, false);
 }
 
-void SalesTotalsPanel::setTerms(const TotalsTerms& terms, const Decimal& storedVat) {
+void TradingTotalsPanel::setTerms(const TotalsTerms& terms, const Decimal& storedVat) {
     apply([&] { m_state.load(m_lines, terms, storedVat); }, QStringLiteral("MoveDb2FM"), nullptr, false);
 }
 
-void SalesTotalsPanel::setTransportCodes(const QString& transportId, const QString& unitId) {
+void TradingTotalsPanel::setTransportCodes(const QString& transportId, const QString& unitId) {
     Showing showing(m_showing);
     transport->txtTransportID->box()->setText(transportId);
     transport->txtTransport_unitid->box()->setText(unitId);
 }
 
-QString SalesTotalsPanel::transportId() const { return transport->txtTransportID->box()->Text().trimmed(); }
+QString TradingTotalsPanel::transportId() const { return transport->txtTransportID->box()->Text().trimmed(); }
 
-QString SalesTotalsPanel::transportUnitId() const { return transport->txtTransport_unitid->box()->Text().trimmed(); }
+QString TradingTotalsPanel::transportUnitId() const { return transport->txtTransport_unitid->box()->Text().trimmed(); }
 
 // A new transport kind or packing unit: its rate read afresh, the charge following.
-void SalesTotalsPanel::transportCodesChanged() {
+void TradingTotalsPanel::transportCodesChanged() {
     apply(
         [this] {
             sales::SalesPricer pricer(gobjConnection());
@@ -174,8 +174,8 @@ void SalesTotalsPanel::transportCodesChanged() {
         QStringLiteral("us_calc_transportvalue"), nullptr, true);
 }
 
-void SalesTotalsPanel::apply(const std::function<void()>& change, const QString& procedure, const QWidget* typing,
-                             bool byUser) {
+void TradingTotalsPanel::apply(const std::function<void()>& change, const QString& procedure, const QWidget* typing,
+                               bool byUser) {
     try {
         change();
     } catch (const std::exception& e) {
@@ -186,7 +186,7 @@ void SalesTotalsPanel::apply(const std::function<void()>& change, const QString&
     if (byUser) emit changed();
 }
 
-void SalesTotalsPanel::show(const QWidget* typing) {
+void TradingTotalsPanel::show(const QWidget* typing) {
     Showing showing(m_showing);
     const DocumentTotals& t = m_state.totals();
     const TotalsTerms& terms = m_state.terms();
