@@ -11,6 +11,7 @@
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
 #include "documents/LookupCatalog.h"
+#include "documents/TradingDocument.h"
 
 #include <QDate>
 #include <QString>
@@ -18,7 +19,6 @@
 #include <optional>
 
 class Connection;
-struct TradingDocument;
 
 namespace purchaseref {
 
@@ -73,20 +73,8 @@ void markOrdersUsed(Connection& conn, const QStringList& orders);
 // The search over the tax invoices of the stored cash and credit purchases.
 CodeSearch taxInvoiceSearch();
 
-struct TaxInvoiceHeader {
-    QString personid;
-    QDate docdate;
-    int productType = 0;
-    int vatType = 0;
-    Decimal vatrate;
-    Decimal value;  // amount after discount, before VAT
-    Decimal discountPercent;
-    Decimal discount;
-};
-struct TaxInvoiceTakeOver {
-    std::optional<TaxInvoiceHeader> header;  // none when no stored purchase has the number
-    DocumentLines lines;                     // every line of those purchases, full quantities
-};
+using ::TaxInvoiceHeader;
+using ::TaxInvoiceTakeOver;
 // The tax invoice with the number (letter case does not count), of the supplier when one
 // is given. Throws SvError when a query fails.
 TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, const QString& supplier = QString());

@@ -11,6 +11,7 @@
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
 #include "documents/LookupCatalog.h"
+#include "documents/TradingDocument.h"
 #include "documents/TradingKinds.h"
 
 #include <QDate>
@@ -19,7 +20,6 @@
 #include <optional>
 
 class Connection;
-struct TradingDocument;
 
 namespace salesref {
 
@@ -79,22 +79,8 @@ std::optional<QuotationExcess> quotationExcess(Connection& conn, const TradingDo
 CodeSearch taxInvoiceSearch();
 
 // The header values a return or increase takes from the tax invoice it corrects.
-struct TaxInvoiceHeader {
-    QString personid;
-    QString saleid;
-    QDate docdate;  // the sale's date is its tax invoice's
-    int productType = 0;
-    int vatType = 0;
-    Decimal vatrate;
-    Decimal value;  // amount after discount, before VAT
-    Decimal discountPercent;
-    Decimal discount;
-};
-struct TaxInvoiceTakeOver {
-    std::optional<TaxInvoiceHeader> header;  // none when no stored sale has the number
-    // Every line of the sales with the number, at its full quantity, description lines empty.
-    DocumentLines lines;
-};
+using ::TaxInvoiceHeader;
+using ::TaxInvoiceTakeOver;
 // The tax invoice with the number as typed (blanks kept; letter case does not count).
 // Throws SvError when a query fails.
 TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno);

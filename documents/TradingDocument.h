@@ -109,6 +109,25 @@ struct TradingCheckContext {
     bool storeRequired = false;  // every line needs a store (the sales or purchase option)
 };
 
+// The header values a return or increase takes from the tax invoice it corrects (the
+// salesperson on the sales side only).
+struct TaxInvoiceHeader {
+    QString personid;
+    QString saleid;
+    QDate docdate;  // the document's date is its tax invoice's
+    int productType = 0;
+    int vatType = 0;
+    Decimal vatrate;
+    Decimal value;  // amount after discount, before VAT
+    Decimal discountPercent;
+    Decimal discount;
+};
+struct TaxInvoiceTakeOver {
+    std::optional<TaxInvoiceHeader> header;  // none when no stored document has the number
+    // Every line of the documents with the number, at its full quantity, description lines empty.
+    DocumentLines lines;
+};
+
 // The rules the document breaks, first one first, as the save asks them before it writes:
 // the document drawn into a billing note or receipt (a supplier bill or payment), the
 // period and its lock, the number, tax number and codes, what is left of the quotation or

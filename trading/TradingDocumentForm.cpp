@@ -1043,31 +1043,24 @@ bool TradingDocumentForm::IsReferenced() {
 }
 
 // The quotations in force with something open; the pick replaces the number.
-void TradingDocumentForm::findQuotation() {
-    const CodeSearch s = salesref::quotationSearch();
-    txtdocno_ref->setText(SearchData(s.sql, s.field, txtdocno_ref->Text(), s.captions, s.title, s.column));
-    try {
-        txtdocno_ref->SetFocus();
-    } catch (const std::exception&) {}
-}
+void TradingDocumentForm::findQuotation() { findInto(txtdocno_ref, salesref::quotationSearch()); }
 
 // The purchase orders not cancelled with something left to receive; the pick replaces the
 // number.
-void TradingDocumentForm::findOrder() {
-    const CodeSearch s = purchaseref::orderSearch();
-    txtDocno_Po->setText(SearchData(s.sql, s.field, txtDocno_Po->Text(), s.captions, s.title, s.column));
-    try {
-        txtDocno_Po->SetFocus();
-    } catch (const std::exception&) {}
-}
+void TradingDocumentForm::findOrder() { findInto(txtDocno_Po, purchaseref::orderSearch()); }
 
 // Every tax invoice of the stored cash and credit documents of the side; the pick replaces
 // the number.
 void TradingDocumentForm::findTaxInvoice() {
-    const CodeSearch s = documentKind().isSale() ? salesref::taxInvoiceSearch() : purchaseref::taxInvoiceSearch();
-    txttaxno_ref->setText(SearchData(s.sql, s.field, txttaxno_ref->Text(), s.captions, s.title, s.column));
+    findInto(txttaxno_ref, documentKind().isSale() ? salesref::taxInvoiceSearch() : purchaseref::taxInvoiceSearch());
+}
+
+// The search window over `s`, opened on the box's text; the pick (or the text, when none
+// is picked) goes back into the box, which keeps the focus.
+void TradingDocumentForm::findInto(Inkfield* box, const CodeSearch& s) {
+    box->setText(SearchData(s.sql, s.field, box->Text(), s.captions, s.title, s.column));
     try {
-        txttaxno_ref->SetFocus();
+        box->SetFocus();
     } catch (const std::exception&) {}
 }
 
@@ -1131,32 +1124,14 @@ void TradingDocumentForm::cmdRetrieve_tax_Click() {
         } catch (const std::exception&) {}
         return;
     }
-    if (!documentKind().isSale()) return retrievePurchaseInvoice(number);
+    const bool sale = documentKind().isSale();
     try {
-        const salesref::TaxInvoiceTakeOver t = salesref::takeOverTaxInvoice(conn(), number);
+        const TaxInvoiceTakeOver t =
+            sale ? salesref::takeOverTaxInvoice(conn(), number) : purchaseref::takeOverTaxInvoice(conn(), number);
         lineGrid->setLines(t.lines);
-        if (const std::optional<salesref::TaxInvoiceHeader>& h = t.header) {
+        if (const std::optional<TaxInvoiceHeader>& h = t.header) {
             txtPersonid->setText(h->personid);
-            txtSaleID->setText(h->saleid);
-            txttaxdate_ref->setDate(h->docdate);
-            cboProductType->setCurrentIndex(std::clamp(h->productType, 0, cboProductType->count() - 1));
-            txtTaxvalue_ref->setValue(h->value);
-            takeOverTerms(h->vatType, h->vatrate, h->discount, h->discountPercent);
-        }
-        MarkChanged();
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdRetrieve_tax_Click"), e);
-    }
-}
-
-// A purchase note takes over the supplier's tax invoice: every line of the cash and credit
-// purchases bearing it, and their header values.
-void TradingDocumentForm::retrievePurchaseInvoice(const QString& number) {
-    try {
-        const purchaseref::TaxInvoiceTakeOver t = purchaseref::takeOverTaxInvoice(conn(), number);
-        lineGrid->setLines(t.lines);
-        if (const std::optional<purchaseref::TaxInvoiceHeader>& h = t.header) {
-            txtPersonid->setText(h->personid);
+            if (sale) txtSaleID->setText(h->saleid);
             txttaxdate_ref->setDate(h->docdate);
             cboProductType->setCurrentIndex(std::clamp(h->productType, 0, cboProductType->count() - 1));
             txtTaxvalue_ref->setValue(h->value);

@@ -14,6 +14,7 @@
 
 #include <QPointer>
 
+struct CodeSearch;
 class DateBox;
 class Inkfield;
 class LedgerTab;
@@ -135,7 +136,6 @@ public slots:
     // The tax invoice named in txttaxno_ref: its header and lines into the note.
     void cmdRetrieve_tax_Click();
     void cmdRetrieve_po_Click();
-    void retrievePurchaseInvoice(const QString& number);
     // The billing notes and receipts that refer to the document shown, in the trail window.
     void cmdIsDocRef_Click();
 
@@ -175,6 +175,7 @@ private:
     bool docnoSimilar() const;
     void findQuotation();
     void findOrder();
+    void findInto(Inkfield* box, const CodeSearch& s);
     void findTaxInvoice();
     void takeOverTerms(int vatType, const Decimal& vatrate, const Decimal& discount, const Decimal& discountPercent);
     TradingCheckContext checkContext() const;
