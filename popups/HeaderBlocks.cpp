@@ -58,4 +58,12 @@ void fillPersonBlock(Connection& conn, Side side, const QString& personId, formp
     }
 }
 
+QString CodeNames::operator()(const QString& code) {
+    const QString key = code.trimmed().toLower();
+    if (key.isEmpty()) return QString();
+    auto it = m_names.find(key);
+    if (it == m_names.end()) it = m_names.insert(key, textFromDb(m_conn.Scalar(m_sql, {code.trimmed()})).trimmed());
+    return *it;
+}
+
 }  // namespace popups

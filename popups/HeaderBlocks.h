@@ -5,6 +5,9 @@
 #include "formprint/CompanyHeading.h"
 #include "formprint/PrintSlots.h"
 
+#include <QHash>
+#include <QString>
+
 class Connection;
 
 namespace popups {
@@ -21,5 +24,19 @@ QString personName(Connection& conn, Side side, const QString& personId);
 // written only when `withT155` is set.
 void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& values,
                      bool withT155 = false);
+
+// The name of a code in a master table by `sql` (one bound code), read once per code
+// (case-blind, trimmed); empty when no row has it. A failed read throws SvError, for the
+// print to report under its section.
+class CodeNames {
+public:
+    CodeNames(Connection& conn, QString sql) : m_conn(conn), m_sql(std::move(sql)) {}
+    QString operator()(const QString& code);
+
+private:
+    Connection& m_conn;
+    QString m_sql;
+    QHash<QString, QString> m_names;
+};
 
 }  // namespace popups

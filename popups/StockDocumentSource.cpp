@@ -37,24 +37,6 @@ QString routineStem(StockKind kind) {
     return QString();
 }
 
-// The name of a code, read once per code; empty when no row has it.
-class Names {
-public:
-    Names(Connection& conn, QString sql) : m_conn(conn), m_sql(std::move(sql)) {}
-    QString operator()(const QString& code) {
-        const QString key = code.trimmed().toLower();
-        if (key.isEmpty()) return QString();
-        auto it = m_names.find(key);
-        if (it == m_names.end()) it = m_names.insert(key, textFromDb(m_conn.Scalar(m_sql, {code.trimmed()})).trimmed());
-        return *it;
-    }
-
-private:
-    Connection& m_conn;
-    QString m_sql;
-    QHash<QString, QString> m_names;
-};
-
 }  // namespace
 
 StockDocumentSource::StockDocumentSource(Connection& conn, StockDocument doc) : m_doc(std::move(doc)) {
@@ -78,8 +60,8 @@ StockDocumentSource::StockDocumentSource(Connection& conn, StockDocument doc) : 
     if (k.isReturn()) v.t[43] = m_doc.docnoRef;
     formprint::setHeadCompany(conn, v);
 
-    Names stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
-    Names units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
+    CodeNames stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
+    CodeNames units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
     const bool transfer = k.shape == StockLineShape::Transfer;
     for (const DocumentLine& l : m_doc.lines) {
         Row r;

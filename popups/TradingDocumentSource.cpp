@@ -48,24 +48,6 @@ const QString kLeavesStock = QStringLiteral("ไม่มีผลกับส�
 
 QString dateText(const QDate& date) { return date.isValid() ? gobjKeelwork().Date2Str(date) : QString(); }
 
-// The name of a code in a master table, read once per code.
-class Names {
-public:
-    Names(Connection& conn, QString sql) : m_conn(conn), m_sql(std::move(sql)) {}
-    QString operator()(const QString& code) {
-        const QString key = code.trimmed().toLower();
-        if (key.isEmpty()) return QString();
-        auto it = m_names.find(key);
-        if (it == m_names.end()) it = m_names.insert(key, textFromDb(m_conn.Scalar(m_sql, {code.trimmed()})).trimmed());
-        return *it;
-    }
-
-private:
-    Connection& m_conn;
-    QString m_sql;
-    QHash<QString, QString> m_names;
-};
-
 }  // namespace
 
 TradingDocumentSource::TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions)
@@ -116,7 +98,7 @@ void TradingDocumentSource::readHeader(Connection& conn) {
         v.t[9] = d.taxno;
     }
     if (sale) {
-        Names people(conn, QStringLiteral("SELECT p.name FROM tb_sys_person p WHERE p.id = ?"));
+        CodeNames people(conn, QStringLiteral("SELECT p.name FROM tb_sys_person p WHERE p.id = ?"));
         if (k.terms == TradingTerms::Adjustment) {
             v.t[8] = d.taxno;
             v.t[43] = d.saleid;
@@ -131,10 +113,11 @@ void TradingDocumentSource::readHeader(Connection& conn) {
                                              {d.saleid}))
                           .trimmed();
             v.t[156] = d.transportId;
-            v.t[157] = Names(conn, QStringLiteral("SELECT transportname FROM tb_sys_transport WHERE transportid = ?"))(
-                d.transportId);
+            v.t[157] =
+                CodeNames(conn, QStringLiteral("SELECT transportname FROM tb_sys_transport WHERE transportid = ?"))(
+                    d.transportId);
             v.t[158] =
-                Names(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"))(d.transportUnitId);
+                CodeNames(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"))(d.transportUnitId);
             v.n[56] = d.transportQty;
             v.n[57] = d.transportValue;
             v.n[58] = d.transportRate;
@@ -162,8 +145,8 @@ void TradingDocumentSource::fillHeader(PrintSlots& values) { values = m_header; 
 // ---- lines ---------------------------------------------------------------------------------
 
 void TradingDocumentSource::readRows(Connection& conn) {
-    Names stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
-    Names units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
+    CodeNames stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
+    CodeNames units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
     for (const DocumentLine& l : m_doc.lines) {
         m_linesTotal += l.amount(col::Amount);
         m_quantityTotal += l.amount(col::Quantity);
