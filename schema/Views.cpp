@@ -515,6 +515,8 @@ void tradingSearchViews(Builder& b) {
          "h.description", "amount"},
         {"v_pur_spurchase_inc", "tb_pur_purchase_inc", "tb_ap_person", "h.docno, h.docdate, h.taxno, h.taxno_ref",
          "h.description", "amount"},
+        {"v_pur_spurchase_sheet", "tb_pur_purchase_sheet", "tb_ap_person", "h.docno, h.docdate",
+         "h.description, h.use_yn, h.iscancel", "afterdiscount"},
     };
     for (const View& v : views)
         b.view(
