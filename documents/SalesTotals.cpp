@@ -60,6 +60,14 @@ Decimal lineDiscountOfPercent(const Decimal& quantity, const Decimal& price, con
     return mulDivToSatang(gross, percent, Decimal(100));
 }
 
+TotalsTerms storedTerms(int vatType, const Decimal& vatrate, const Decimal& discount, const Decimal& discountPercent) {
+    TotalsTerms t;
+    t.vat = vatModeAt(vatType).value_or(VatMode::Exclusive);
+    t.vatRate = vatrate;
+    t.discount = DocumentDiscount::fromStored(discount, discountPercent);
+    return t;
+}
+
 void setLineVats(DocumentLines& lines, const DocumentTotals& totals) {
     const QVector<Decimal> vats = lineVats(totalsLinesOf(lines), totals);
     for (int i = 0; i < lines.size(); ++i) lines[i].setAmount(LineVat, vats[i]);

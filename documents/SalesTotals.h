@@ -40,6 +40,10 @@ QVector<TotalsLine> totalsLinesOf(const DocumentLines& lines);
 // from zero. Throws SvError out of range.
 Decimal lineDiscountOfPercent(const Decimal& quantity, const Decimal& price, const Decimal& percent);
 
+// The terms a document was stored with: its VAT type (as vatModeAt reads it, on top when
+// none), its rate and its discount (a percent other than 0 was typed as such).
+TotalsTerms storedTerms(int vatType, const Decimal& vatrate, const Decimal& discount, const Decimal& discountPercent);
+
 // The totals of the lines under the terms; throws SvError out of range.
 DocumentTotals salesTotals(const DocumentLines& lines, const TotalsTerms& terms);
 

@@ -111,10 +111,7 @@ QWidget* withButton(QWidget* page, QWidget* box, QWidget* button) {
 
 // The totals terms a stored document was saved with (its VAT amount aside).
 TotalsTerms storedTerms(const TradingDocument& d) {
-    TotalsTerms t;
-    t.vat = sales::vatModeAt(d.vatType).value_or(VatMode::Exclusive);
-    t.vatRate = d.vatrate;
-    t.discount = DocumentDiscount::fromStored(d.discount, d.discountPercent);
+    TotalsTerms t = sales::storedTerms(d.vatType, d.vatrate, d.discount, d.discountPercent);
     t.transportQuantity = d.transportQty;
     t.transportRate = d.transportRate;
     return t;

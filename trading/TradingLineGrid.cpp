@@ -65,7 +65,8 @@ SalesGridOptions purchaseGridOptions(const QString& formName, const LineOptions&
 
 TradingLineGrid::TradingLineGrid(SalesGridOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
-    const LineDescriptor d = m_options.side == Side::Sales
+    const LineDescriptor d = m_options.lines ? *m_options.lines
+                             : m_options.side == Side::Sales
                                  ? salesLineDescriptor(m_options.editProductName, m_options.editAmount)
                                  : purchaseLineDescriptor(m_options.editProductName, m_options.editAmount);
 
@@ -104,6 +105,10 @@ TradingLineGrid::TradingLineGrid(SalesGridOptions options, QWidget* parent)
     txtunit->box()->setLocked(true);
     detail->addWidget(txtunit->row(), 1);
     txtStoreName = box("txtStoreName", QStringLiteral("คลังสินค้า"));
+    if (d.columns[Store].column.isEmpty()) {
+        // Lines without a store show no store box.
+        for (int i = detail->count() - 2; i < detail->count(); ++i) detail->itemAt(i)->widget()->hide();
+    }
     txtLine_Description = box("txtLine_Description", QStringLiteral("คำอธิบาย"));
     root->addLayout(detail);
 

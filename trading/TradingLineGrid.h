@@ -20,6 +20,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class LineOptions;
 class cSaleConstant;
 class LineGrid;
@@ -38,6 +40,8 @@ struct SalesGridOptions {
     bool editAmount = false;       // the line amount may be typed over
     bool useDefaultStore = false;  // new lines take the default store
     QString defaultStore;
+    // The lines' columns when they are not the side's own (a document without a store).
+    std::optional<LineDescriptor> lines;
 };
 
 // The options of the sales form of that name ("frm_Sal_Salecash", "frm_Sal_Saledebit",

@@ -1,9 +1,12 @@
 #include "trading/TradingWindows.h"
 
 #include "session/MenuRegistry.h"
+#include "trading/OrderDocumentForm.h"
 #include "trading/TradingDocumentForm.h"
 
 void registerTradingWindows() {
     for (const TradingFormKind& f : tradingFormKinds())
         registerWindow(f.windowName, [kind = f.kind] { return new TradingDocumentForm(kind); });
+    for (const OrderKindRow& k : orderKinds())
+        registerWindow(k.windowName, [kind = k.kind] { return new OrderDocumentForm(kind); });
 }
