@@ -42,6 +42,15 @@ inline void addSalesMasters(Connection& conn) {
         {QDate(2024, 1, 1), QDate(2024, 12, 31)});
 }
 
+// Types the text into a cell of a trading line grid and ends it with Enter.
+inline void typeCell(TradingLineGrid* grid, int row, int column, const QString& text) {
+    grid->Matrixpad1->goToRow(row, column);
+    QApplication::processEvents();
+    for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 }  // namespace tradingtest
 
 // A trading form test on a company whose user holds the eight forms' rights, on 15 March
@@ -68,10 +77,6 @@ protected:
 
     // Types the text into a cell of the sales grid and ends it with Enter.
     void typeCell(TradingDocumentForm* f, int row, int column, const QString& text) {
-        f->lineGrid->Matrixpad1->goToRow(row, column);
-        QApplication::processEvents();
-        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
+        tradingtest::typeCell(f->lineGrid, row, column, text);
     }
 };
