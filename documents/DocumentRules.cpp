@@ -8,6 +8,13 @@
 
 namespace rules {
 
+bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
+    if (code.trimmed().isEmpty()) return true;
+    const CodeLookup& l = codeLookup(kind);
+    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(l.table, l.keyColumn),
+                                 {code.trimmed()})) > 0;
+}
+
 namespace {
 
 // Codes compare as under the classic server collation, where trailing blanks do not count.

@@ -4,6 +4,8 @@
 // another document, cheques held by later documents. Every value is a bound parameter;
 // codes compare as the database compares them (case-blind, trailing blanks not
 // counting). A rule that cannot run throws (SvError), so that the save stops.
+#include "documents/LookupCatalog.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,9 @@
 class Connection;
 
 namespace rules {
+
+// True when a code of the kind is on file, or the code is blank (nothing to look up).
+bool codeOnFile(Connection& conn, CodeKind kind, const QString& code);
 
 // True when the date lies outside the span from the first day of the first accounting
 // period to the last day of the last one; also for a null date and while there are no

@@ -31,13 +31,6 @@ DocumentFault fault(const QString& message, const QString& field = QString(), bo
 const QString kCancelled = u8("เอกสารยกเลิกแล้ว ไม่สามารถดำเนินการใด ๆ กับเอกสารนี้ได้..");
 const QString kGone = u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..");
 
-bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
-    if (code.trimmed().isEmpty()) return true;
-    const CodeLookup& l = codeLookup(kind);
-    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(l.table, l.keyColumn),
-                                 {code.trimmed()})) > 0;
-}
-
 // The header column's value of the document.
 QVariant headerValue(const OrderDocument& d, const QString& column, bool used) {
     const QString c = column.toLower();
@@ -139,11 +132,11 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
                          u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      u8("docdate"), true);
     if (doc.personid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก ") + k.personCaption, u8("personid"));
-    if (!codeOnFile(conn, k.personKind(), doc.personid))
+    if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
         return fault(u8("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid), u8("personid"));
     const DocumentLines lines = doc.writtenLines();
     for (int r = 0; r < lines.size(); ++r)
-        if (!codeOnFile(conn, CodeKind::Unit, lines[r].text(salesline::Unit))) {
+        if (!rules::codeOnFile(conn, CodeKind::Unit, lines[r].text(salesline::Unit))) {
             DocumentFault f = fault(u8("ไม่พบ รหัสหน่วยนับ [%1]").arg(lines[r].text(salesline::Unit).trimmed()));
             f.row = r + 1;
             f.column = salesline::Unit;

@@ -179,13 +179,6 @@ DocumentFault fault(const QString& message, const QString& field = QString(), bo
 }
 
 // A code of the catalogue's kind on file; an empty code passes.
-bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
-    if (code.trimmed().isEmpty()) return true;
-    const CodeLookup& l = codeLookup(kind);
-    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(l.table, l.keyColumn),
-                                 {code.trimmed()})) > 0;
-}
-
 // A credit document, a return or an increase that a billing note or a receipt (sales), or
 // a received supplier bill or a supplier payment (purchases) lists.
 bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& number) {
@@ -445,7 +438,7 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     v.docno = d.docno;
     v.docdate = storedDate(d.docdate);
     if (v.book.isEmpty()) throw TradingSaveRefused{QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu, true};
-    if (!codeOnFile(conn, CodeKind::Book, v.book))
+    if (!rules::codeOnFile(conn, CodeKind::Book, v.book))
         throw TradingSaveRefused{QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu, true};
     try {
         v.lines = checkStagedVoucher(v.lines);
@@ -482,16 +475,16 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
                                 : (cash ? QStringLiteral("รหัสผู้ขาย") : QStringLiteral("รหัสเจ้าหนี้"));
     if (doc.personid.trimmed().isEmpty())
         return fault(QStringLiteral("ไม่มีการบันทึก ") + person, QStringLiteral("personid"));
-    if (!codeOnFile(conn, k.personKind(), doc.personid))
+    if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
         return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(person, doc.personid), QStringLiteral("personid"));
-    if (sale && !notes && !codeOnFile(conn, CodeKind::CompanyPerson, doc.saleid))
+    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::CompanyPerson, doc.saleid))
         return fault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), QStringLiteral("saleid"));
     for (const DocumentLine& l : doc.lines)
-        if (!codeOnFile(conn, CodeKind::Unit, l.text(salesline::Unit)))
+        if (!rules::codeOnFile(conn, CodeKind::Unit, l.text(salesline::Unit)))
             return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(l.text(salesline::Unit).trimmed()));
-    if (sale && !notes && !codeOnFile(conn, CodeKind::Transport, doc.transportId))
+    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Transport, doc.transportId))
         return fault(QStringLiteral("ไม่พบ รหัสขนส่ง [%1]").arg(doc.transportId), QStringLiteral("transportid"));
-    if (sale && !notes && !codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
+    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
         return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId),
                      QStringLiteral("transport_unitid"));
     if (context.storeRequired)
@@ -499,7 +492,7 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
             const DocumentLine& l = doc.lines[r];
             if (l.text(salesline::ProductCode).trimmed().isEmpty()) continue;
             if (l.text(salesline::Store).trimmed().isEmpty() ||
-                !codeOnFile(conn, CodeKind::Store, l.text(salesline::Store))) {
+                !rules::codeOnFile(conn, CodeKind::Store, l.text(salesline::Store))) {
                 DocumentFault f = fault(QStringLiteral("โปรดระบุคลังสินค้า .."));
                 f.row = r + 1;
                 f.column = salesline::Store;
@@ -514,7 +507,7 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     }
     if (cash) {
         const QString book = doc.transferBookId.trimmed();
-        if ((!doc.payTransfer.isZero() && book.isEmpty()) || !codeOnFile(conn, CodeKind::BankBook, book))
+        if ((!doc.payTransfer.isZero() && book.isEmpty()) || !rules::codeOnFile(conn, CodeKind::BankBook, book))
             return fault(QStringLiteral("ไม่พบ รหัสสมุดบัญชี [%1]").arg(book), QStringLiteral("acc_bookid"));
         if (std::optional<DocumentFault> f = cashpayment::checkPayments(doc, doc.cheques)) return f;
         const TradingDocument held = withStoredCheques(conn, doc, context.storedNumber);

@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/AddressWording.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/TallyField.h"
@@ -35,12 +36,6 @@ struct KindTexts {
 KindTexts textsOf(Side kind) {
     if (kind == Side::Sales) return {"frm_Ar_Person", "tb_ar_person", "ข้อมูลลูกหนี้", "ลูกหนี้"};
     return {"frm_Ap_Person", "tb_ap_person", "ข้อมูลเจ้าหนี้", "เจ้าหนี้"};
-}
-
-QLineEdit* textBox(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
 }
 
 }  // namespace
@@ -94,32 +89,32 @@ PersonForm::PersonForm(Side kind, QWidget* parent) : RecordForm(Descriptor(kind)
     };
 
     // ---- page 0 ----
-    txtID = textBox(Frame1, "txtID");
+    txtID = namedTextBox(Frame1, "txtID");
     field(page0, QStringLiteral("รหัส") + person, txtID, "id");
     auto* prefixBox = lookup(Frame1, "txtPrefixID", "lblPrefix", CodeKind::Prefix);
     txtPrefixID = prefixBox->box();
     lblPrefix = prefixBox->label();
     page0->addRow(QStringLiteral("คำนำหน้า"), prefixBox->row());
     Bind(QStringLiteral("prefixid"), txtPrefixID);
-    txtName = textBox(Frame1, "txtName");
+    txtName = namedTextBox(Frame1, "txtName");
     field(page0, QStringLiteral("ชื่อ") + person, txtName, "name");
     m_wording = addAddressRows(*this, Frame1, page0, *this);
-    txtCountry = textBox(Frame1, "txtCountry");
+    txtCountry = namedTextBox(Frame1, "txtCountry");
     field(page0, QStringLiteral("ประเทศ"), txtCountry, "country");
-    txtTelephone = textBox(Frame1, "txtTelephone");
+    txtTelephone = namedTextBox(Frame1, "txtTelephone");
     field(page0, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
-    txtFax = textBox(Frame1, "txtFax");
+    txtFax = namedTextBox(Frame1, "txtFax");
     field(page0, QStringLiteral("โทรสาร"), txtFax, "fax");
-    txtEmail = textBox(Frame1, "txtEmail");
+    txtEmail = namedTextBox(Frame1, "txtEmail");
     field(page0, QStringLiteral("อีเมล์"), txtEmail, "email");
-    txtcontactname = textBox(Frame1, "txtcontactname");
+    txtcontactname = namedTextBox(Frame1, "txtcontactname");
     field(page0, QStringLiteral("ชื่อผู้ติดต่อ"), txtcontactname, "contactname");
 
     // ---- page 1 ----
     cbostatus_tax = new QComboBox(Frame2);
     cbostatus_tax->setObjectName(QStringLiteral("cbostatus_tax"));
     page1->addRow(QStringLiteral("ประเภทภาษี"), cbostatus_tax);
-    txttax_no = textBox(Frame2, "txttax_no");
+    txttax_no = namedTextBox(Frame2, "txttax_no");
     field(page1, QStringLiteral("เลขประจำตัวผู้เสียภาษี"), txttax_no, "tax_no");
 
     auto* fraOffice = new QWidget(Frame2);
@@ -133,7 +128,7 @@ PersonForm::PersonForm(Side kind, QWidget* parent) : RecordForm(Descriptor(kind)
     auto* officeGroup = new QButtonGroup(fraOffice);
     officeGroup->addButton(optHeadOffice, 0);
     officeGroup->addButton(optBranch, 1);
-    txtBranchID = textBox(fraOffice, "txtBranchID");
+    txtBranchID = namedTextBox(fraOffice, "txtBranchID");
     txtBranchID->setMaxLength(5);
     office->addWidget(optHeadOffice);
     office->addWidget(optBranch);
@@ -165,13 +160,13 @@ PersonForm::PersonForm(Side kind, QWidget* parent) : RecordForm(Descriptor(kind)
     txtacc_no->Text1()->installEventFilter(this);  // its F8 adds nothing
     Bind(QStringLiteral("acc_no"), txtacc_no);
 
-    txtsend_address1 = textBox(Frame2, "txtsend_address1");
+    txtsend_address1 = namedTextBox(Frame2, "txtsend_address1");
     field(page1, QStringLiteral("สถานที่ส่งของ"), txtsend_address1, "send_address1");
-    txtsend_address2 = textBox(Frame2, "txtsend_address2");
+    txtsend_address2 = namedTextBox(Frame2, "txtsend_address2");
     field(page1, QString(), txtsend_address2, "send_address2");
-    txtsend_address3 = textBox(Frame2, "txtsend_address3");
+    txtsend_address3 = namedTextBox(Frame2, "txtsend_address3");
     field(page1, QString(), txtsend_address3, "send_address3");
-    txtcomment = textBox(Frame2, "txtcomment");
+    txtcomment = namedTextBox(Frame2, "txtcomment");
     field(page1, QStringLiteral("หมายเหตุ"), txtcomment, "comment");
     if (kind == Side::Sales) {
         cboPricesale_level = new QComboBox(Frame2);

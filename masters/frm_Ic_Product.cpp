@@ -9,6 +9,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "documents/CompanyViews.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "schema/SchemaRegistry.h"
@@ -43,12 +44,6 @@ constexpr int kUnitCols = 4;
 constexpr int kOverflow = 6;
 constexpr int kWholeDigits = 14;  // decimal(18,4)
 const QString kNoDate = QStringLiteral("__/__/____");
-
-QLineEdit* textBox(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
 TallyField* numberBox(QWidget* parent, const char* name, bool history = false) {
     auto* box = new TallyField(parent);
@@ -90,10 +85,10 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     auto* fields = new QFormLayout;
     top->addLayout(fields, 1);
 
-    txtProductID = textBox(body, "txtProductID");
+    txtProductID = namedTextBox(body, "txtProductID");
     fields->addRow(QStringLiteral("รหัส สินค้า"), txtProductID);
     Bind(QStringLiteral("productid"), txtProductID);
-    txtProductName = textBox(body, "txtProductName");
+    txtProductName = namedTextBox(body, "txtProductName");
     fields->addRow(QStringLiteral("ชื่อ สินค้า"), txtProductName);
     Bind(QStringLiteral("productname"), txtProductName);
 
@@ -108,7 +103,7 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     txtacc_dr = lookup("txtacc_dr", "lblacc_dr_name", CodeKind::Account, "ผังบัญชี Dr", "acc_dr", lblacc_dr_name);
     txtacc_cr = lookup("txtacc_cr", "lblacc_cr_name", CodeKind::Account, "ผังบัญชี Cr", "acc_cr", lblacc_cr_name);
     txtGroupID = lookup("txtGroupID", "lblGroupname", CodeKind::ProductGroup, "รหัสกลุ่ม", "groupid", lblGroupname);
-    txtDescription = textBox(body, "txtDescription");
+    txtDescription = namedTextBox(body, "txtDescription");
     fields->addRow(QStringLiteral("คำอธิบาย"), txtDescription);
     Bind(QStringLiteral("description"), txtDescription);
 
@@ -140,7 +135,7 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     imgProduct->setAlignment(Qt::AlignCenter);
     imgProduct->setFixedSize(301, 385);  // 4515 by 5775 twips
     picture->addWidget(imgProduct);
-    txtPictureName = textBox(body, "txtPictureName");
+    txtPictureName = namedTextBox(body, "txtPictureName");
     txtPictureName->setEnabled(false);
     Bind(QStringLiteral("PictureName"), txtPictureName);
     picture->addWidget(txtPictureName);
@@ -185,7 +180,7 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     purchase->addRow(QStringLiteral("คงเหลือต่ำสุด:"), txtpur_min_qty);
     txtpur_max_qty = numberBox(Frame2, "txtpur_max_qty");
     purchase->addRow(QStringLiteral("คงเหลือสูงสุด:"), txtpur_max_qty);
-    txtPur_last_day = textBox(Frame2, "txtPur_last_day");
+    txtPur_last_day = namedTextBox(Frame2, "txtPur_last_day");
     txtPur_last_day->setEnabled(false);
     purchase->addRow(QStringLiteral("วันที่ซื้อล่าสุด:"), txtPur_last_day);
     txtPur_last_qty = numberBox(Frame2, "txtPur_last_qty", true);
@@ -208,7 +203,7 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     sale->addRow(QStringLiteral("ราคาขาย ระดับ 2"), txtsale_price_level2);
     txtsale_price_level3 = numberBox(Frame3, "txtsale_price_level3");
     sale->addRow(QStringLiteral("ราคาขาย ระดับ 3"), txtsale_price_level3);
-    txtSale_last_day = textBox(Frame3, "txtSale_last_day");
+    txtSale_last_day = namedTextBox(Frame3, "txtSale_last_day");
     txtSale_last_day->setEnabled(false);
     sale->addRow(QStringLiteral("วันที่ขายล่าสุด:"), txtSale_last_day);
     txtSale_last_qty = numberBox(Frame3, "txtSale_last_qty", true);

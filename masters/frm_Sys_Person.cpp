@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/AddressWording.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "schema/MenuIds.h"
@@ -18,16 +19,6 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit* textBox(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-}  // namespace
 
 RecordFormDescriptor frm_Sys_Person::Descriptor() {
     RecordFormDescriptor d;
@@ -64,7 +55,7 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
         Bind(QLatin1String(column), box);
     };
 
-    txtID = textBox(Frame1, "txtID");
+    txtID = namedTextBox(Frame1, "txtID");
     field(page0, QStringLiteral("รหัส"), txtID, "id");
 
     auto* prefixBox =
@@ -75,23 +66,23 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
     page0->addRow(QStringLiteral("คำนำหน้า"), prefixBox->row());
     Bind(QStringLiteral("prefixid"), txtPrefixID);
 
-    txtName = textBox(Frame1, "txtName");
+    txtName = namedTextBox(Frame1, "txtName");
     field(page0, QStringLiteral("ชื่อ - นามสกุล"), txtName, "name");
     m_wording = addAddressRows(*this, Frame1, page0, *this);
-    txtTelephone = textBox(Frame1, "txtTelephone");
+    txtTelephone = namedTextBox(Frame1, "txtTelephone");
     field(page0, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
-    txtFax = textBox(Frame1, "txtFax");
+    txtFax = namedTextBox(Frame1, "txtFax");
     field(page0, QStringLiteral("โทรสาร"), txtFax, "fax");
-    txtCountry = textBox(Frame1, "txtCountry");
+    txtCountry = namedTextBox(Frame1, "txtCountry");
     field(page0, QStringLiteral("ประเทศ"), txtCountry, "country");
-    txtEmail = textBox(Frame1, "txtEmail");
+    txtEmail = namedTextBox(Frame1, "txtEmail");
     field(page0, QStringLiteral("E-Mail"), txtEmail, "email");
 
-    txttax_no = textBox(Frame2, "txttax_no");
+    txttax_no = namedTextBox(Frame2, "txttax_no");
     field(page1, QStringLiteral("เลขประจำตัวผู้เสียภาษี"), txttax_no, "tax_no");
-    txtsocial_no = textBox(Frame2, "txtsocial_no");
+    txtsocial_no = namedTextBox(Frame2, "txtsocial_no");
     field(page1, QStringLiteral("เลขที่ประกันสังคม"), txtsocial_no, "social_no");
-    txtcard_no = textBox(Frame2, "txtcard_no");
+    txtcard_no = namedTextBox(Frame2, "txtcard_no");
     field(page1, QStringLiteral("เลขบัตรประชาชน"), txtcard_no, "card_no");
     cboFlagperson = new QComboBox(Frame2);
     cboFlagperson->setObjectName(QStringLiteral("cboFlagperson"));

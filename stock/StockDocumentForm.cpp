@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/LineGrid.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "popups/StockDocumentSource.h"
@@ -31,13 +32,6 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 bool isAdjustment(StockKind kind) { return kind == StockKind::Adjustment; }
-
-QPushButton* toolButton(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(u8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current line
-    return b;
-}
 
 }  // namespace
 
@@ -133,9 +127,9 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
         }
     }
     if (k.printKind == 0) cmdPrintForm->hide();  // the transfer has no paper form
-    cmdProductRemain = toolButton(Matrixpad1, "cmdProductRemain", "สินค้าคงเหลือ");
+    cmdProductRemain = namedToolButton(Matrixpad1, "cmdProductRemain", u8("สินค้าคงเหลือ"));
     cmdProductRemain->setToolTip(u8("สินค้าคงเหลือ แยกตามคลังสินค้า"));
-    cmdPicture = toolButton(Matrixpad1, "cmdPicture", "รูปสินค้า");
+    cmdPicture = namedToolButton(Matrixpad1, "cmdPicture", u8("รูปสินค้า"));
     Matrixpad1->tools->addWidget(cmdProductRemain);
     Matrixpad1->tools->addWidget(cmdPicture);
     connect(cmdProductRemain, &QPushButton::clicked, this, &StockDocumentForm::cmdProductRemain_Click);

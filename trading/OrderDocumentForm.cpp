@@ -12,6 +12,7 @@
 #include "formprint/DocumentPrint.h"
 #include "formprint/PrintLookups.h"
 #include "forms/LineGrid.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Sys_IsDocRef.h"
@@ -48,32 +49,6 @@ const QString kCancelQuestion =
 const QString kCancelled = u8("เอกสารยกเลิกแล้ว ไม่สามารถดำเนินการใด ๆ กับเอกสารนี้ได้..");
 
 int whole(const Decimal& d) { return int(d.raw() / Decimal::kUnit); }
-
-TallyField* numberBox(QWidget* parent, const char* name, int places) {
-    auto* t = new TallyField(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setDecimalPlaces(places);
-    return t;
-}
-
-DateBox* dateBox(QWidget* parent, const char* name) {
-    auto* d = new DateBox(parent);
-    d->setObjectName(QLatin1String(name));
-    return d;
-}
-
-QLineEdit* textBox(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QPushButton* toolButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);  // the grid keeps its current line
-    return b;
-}
 
 // The options of the order's grid: the side's own, with lines that have no store; the
 // quotation prices a line when its quantity is typed, as the price list or the customer's
@@ -197,17 +172,17 @@ void OrderDocumentForm::buildHeader() {
         ++rows[side];
     };
 
-    txtDocno = textBox(body, "txtDocno");
+    txtDocno = namedTextBox(body, "txtDocno");
     place(0, u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
-    txtDocdate = dateBox(body, "txtDocdate");
+    txtDocdate = namedDateBox(body, "txtDocdate");
     place(0, u8("วันที่เอกสาร"), txtDocdate);
     m_person = new LookupBox(body, u8("txtPersonid"), u8("lblPersonname"), k.personKind(), [this] { MarkChanged(); });
     txtPersonid = m_person->box();
     lblPersonname = m_person->label();
     place(0, k.personCaption, m_person->row());
     fitToColumn(txtPersonid, k.headerTable, u8("personid"));
-    txtDescription = textBox(body, "txtDescription");
+    txtDescription = namedTextBox(body, "txtDescription");
     place(0, u8("อธิบาย"), txtDescription);
     fitToColumn(txtDescription, k.headerTable, u8("description"));
 
@@ -218,7 +193,7 @@ void OrderDocumentForm::buildHeader() {
     chkIsCancel = new QCheckBox(u8("ยกเลิก"), body);
     chkIsCancel->setObjectName(u8("chkIsCancel"));
     place(1, QString(), chkIsCancel);
-    cmdIsDocRef = toolButton(body, "cmdIsDocRef", u8("เส้นทางเอกสาร"));
+    cmdIsDocRef = namedToolButton(body, "cmdIsDocRef", u8("เส้นทางเอกสาร"));
     place(1, QString(), cmdIsDocRef);
     AddRow(header);
 }
@@ -236,7 +211,7 @@ void OrderDocumentForm::buildPages() {
     v->setContentsMargins(0, 0, 0, 0);
     lineGrid->setParent(linesPage);
     v->addWidget(lineGrid, 1);
-    cmdPicture = toolButton(linesPage, "cmdPicture", u8("รูปสินค้า"));
+    cmdPicture = namedToolButton(linesPage, "cmdPicture", u8("รูปสินค้า"));
     lineGrid->Matrixpad1->tools->addWidget(cmdPicture);
     SSTab2->addTab(linesPage, u8("     รายการ     "));
 
@@ -251,9 +226,9 @@ void OrderDocumentForm::buildPages() {
         grid->addWidget(control, at, 1, Qt::AlignLeft);
         ++at;
     };
-    txtcredit_term = numberBox(others, "txtcredit_term", 0);
+    txtcredit_term = namedNumberBox(others, "txtcredit_term", 0);
     add(u8("เครดิต (วัน)"), txtcredit_term);
-    txtsenddate = dateBox(others, "txtsenddate");
+    txtsenddate = namedDateBox(others, "txtsenddate");
     add(u8("วันกำหนดส่ง"), txtsenddate);
     if (k.isSale()) {
         m_sale = new LookupBox(others, u8("txtSaleID"), u8("lblSaleName"), CodeKind::CompanyPerson,
@@ -261,9 +236,9 @@ void OrderDocumentForm::buildPages() {
         txtSaleID = m_sale->box();
         lblSaleName = m_sale->label();
         add(u8("พนักงานขาย"), m_sale->row());
-        txtStandDay = numberBox(others, "txtStandDay", 0);
+        txtStandDay = namedNumberBox(others, "txtStandDay", 0);
         add(u8("ยืนราคา (วัน)"), txtStandDay);
-        txtEndDate = dateBox(others, "txtEndDate");
+        txtEndDate = namedDateBox(others, "txtEndDate");
         add(u8("สิ้นสุด"), txtEndDate);
     }
     grid->setRowStretch(at, 1);
@@ -272,9 +247,9 @@ void OrderDocumentForm::buildPages() {
     SSTab1->addTab(new QWidget(SSTab1), u8("รายการสินค้า"));
     auto* remarks = new QWidget(SSTab1);
     auto* r = new QVBoxLayout(remarks);
-    txtRemark_1 = textBox(remarks, "txtRemark_1");
-    txtRemark_2 = textBox(remarks, "txtRemark_2");
-    txtRemark_3 = textBox(remarks, "txtRemark_3");
+    txtRemark_1 = namedTextBox(remarks, "txtRemark_1");
+    txtRemark_2 = namedTextBox(remarks, "txtRemark_2");
+    txtRemark_3 = namedTextBox(remarks, "txtRemark_3");
     for (QLineEdit* e : {txtRemark_1, txtRemark_2, txtRemark_3}) {
         fitToColumn(e, k.headerTable, e->objectName().mid(3).toLower());
         r->addWidget(e);

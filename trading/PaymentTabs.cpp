@@ -8,6 +8,7 @@
 #include "documents/CashPayment.h"
 #include "documents/JournalVoucher.h"
 #include "forms/LineGrid.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Chq_PrintCheque.h"
 #include "popups/frm_Sys_IsChqRef.h"
@@ -26,13 +27,6 @@
 namespace {
 
 constexpr int kF9 = 120;
-
-TallyField* numberBox(QWidget* parent, const char* name) {
-    auto* t = new TallyField(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setDecimalPlaces(2);
-    return t;
-}
 
 QLineEdit* shownText(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
@@ -58,8 +52,8 @@ PaymentTabs::PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget*
     txtAcc_bookid = bookBox->box();
     txtBankName = shownText(transferPage, "txtBankName");
     txtBankBranchName = shownText(transferPage, "txtBankBranchName");
-    txtAmount = numberBox(transferPage, "txtAmount");
-    txtAmount_Convention = numberBox(transferPage, "txtAmount_Convention");
+    txtAmount = namedNumberBox(transferPage, "txtAmount");
+    txtAmount_Convention = namedNumberBox(transferPage, "txtAmount_Convention");
     int row = 0;
     auto add = [&](const QString& caption, QWidget* w) {
         g->addWidget(new QLabel(caption, transferPage), row, 0);

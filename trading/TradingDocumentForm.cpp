@@ -15,6 +15,7 @@
 #include "formprint/PrintLookups.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "popups/TradingDocumentSource.h"
@@ -54,31 +55,6 @@ constexpr int kCtrl = 2;
 const QString kRowDesc = QStringLiteral("ROWDESC");
 const QString kRepriceQuestion =
     QStringLiteral("[มีการเปลี่ยนแปลง รหัสลูกค้า]\r\nคุณต้องการเปลี่ยนราคาตามระดับราคาขายด้วย ใช่หรือไม่?");
-
-TallyField* numberBox(QWidget* parent, const char* name, int places = 2) {
-    auto* t = new TallyField(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setDecimalPlaces(places);
-    return t;
-}
-
-QLineEdit* textBox(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-DateBox* dateBox(QWidget* parent, const char* name) {
-    auto* d = new DateBox(parent);
-    d->setObjectName(QLatin1String(name));
-    return d;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
 
 QComboBox* listBox(QWidget* parent, const char* name, const QStringList& items) {
     auto* c = new QComboBox(parent);
@@ -264,7 +240,7 @@ void TradingDocumentForm::buildHeader() {
         fitToColumn(control, table, QLatin1String(column));
     };
 
-    txtDocno = textBox(body, "txtDocno");
+    txtDocno = namedTextBox(body, "txtDocno");
     cmdIsDocRef = button(body, "cmdIsDocRef", QStringLiteral("..."), QStringLiteral("เส้นทางเอกสาร"));
     cmdIsDocRef->setFixedWidth(cmdIsDocRef->sizeHint().height() * 3 / 2);
     if (hasTrail(m_kind)) {
@@ -274,9 +250,9 @@ void TradingDocumentForm::buildHeader() {
         place(QStringLiteral("เลขที่เอกสาร"), txtDocno);
     }
     Bind(QStringLiteral("docno"), txtDocno);
-    txtDocdate = dateBox(body, "txtDocdate");
+    txtDocdate = namedDateBox(body, "txtDocdate");
     field(QStringLiteral("วันที่เอกสาร"), txtDocdate, "docdate");
-    txtTaxno = textBox(body, "txtTaxno");
+    txtTaxno = namedTextBox(body, "txtTaxno");
     field(QStringLiteral("เลขที่ใบกำกับ"), txtTaxno, "taxno");
 
     m_person = new LookupBox(body, QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"),
@@ -286,7 +262,7 @@ void TradingDocumentForm::buildHeader() {
     place(formKind().personCaption, m_person->row());
     fitToColumn(txtPersonid, table, QStringLiteral("personid"));
 
-    txtDescription = textBox(body, "txtDescription");
+    txtDescription = namedTextBox(body, "txtDescription");
     field(QStringLiteral("อธิบาย"), txtDescription, "description");
     side = 1;
     header->setColumnMinimumWidth(2, 24);
@@ -317,7 +293,7 @@ void TradingDocumentForm::buildHeader() {
     const bool takesOrders = !documentKind().isSale() && hasColumn("docno_po");
     reference(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, cmdRetrieve_po, "docno_po", takesOrders);
     txtDocno_Po->setAllowAddnew(takesOrders);
-    txtdocdate_po = dateBox(body, "txtdocdate_po");
+    txtdocdate_po = namedDateBox(body, "txtdocdate_po");
     field(QStringLiteral("วันที่ใบสั่งซื้อ"), txtdocdate_po, "docdate_po");
     const bool sale = documentKind().isSale();
     txtdocno_ref = new Inkfield(body);
@@ -325,15 +301,15 @@ void TradingDocumentForm::buildHeader() {
     cmdRetrieve_ref = button(body, "cmdRetrieve_ref", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
     reference(QStringLiteral("ใบเสนอราคา"), txtdocno_ref, cmdRetrieve_ref, "docno_ref", sale);
     txtdocno_ref->setAllowAddnew(sale && hasColumn("docno_ref"));
-    txtdocdate_ref = dateBox(body, "txtdocdate_ref");
+    txtdocdate_ref = namedDateBox(body, "txtdocdate_ref");
     field(QStringLiteral("วันที่ใบเสนอราคา"), txtdocdate_ref, "docdate_ref");
     txttaxno_ref = new Inkfield(body);
     txttaxno_ref->setObjectName(QStringLiteral("txttaxno_ref"));
     cmdRetrieve_tax = button(body, "cmdRetrieve_tax", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
     reference(QStringLiteral("ใบกำกับอ้างอิง"), txttaxno_ref, cmdRetrieve_tax, "taxno_ref", true);
-    txttaxdate_ref = dateBox(body, "txttaxdate_ref");
+    txttaxdate_ref = namedDateBox(body, "txttaxdate_ref");
     field(QStringLiteral("วันที่ใบกำกับอ้างอิง"), txttaxdate_ref, "taxdate_ref");
-    txtTaxvalue_ref = numberBox(body, "txtTaxvalue_ref");
+    txtTaxvalue_ref = namedNumberBox(body, "txtTaxvalue_ref");
     field(QStringLiteral("มูลค่าตามใบกำกับ"), txtTaxvalue_ref, "taxvalue_ref");
 
     cboProductType = listBox(body, "cboProductType", {QStringLiteral("สินค้า"), QStringLiteral("บริการ")});
@@ -361,8 +337,8 @@ void TradingDocumentForm::buildPages() {
     // Every control exists on every kind; those of pages the kind lacks stay hidden.
     QWidget* spare = new QWidget(Body());
     spare->hide();
-    txtDueDate = dateBox(spare, "txtDueDate");
-    txtcredit_term = numberBox(spare, "txtcredit_term", 0);
+    txtDueDate = namedDateBox(spare, "txtDueDate");
+    txtcredit_term = namedNumberBox(spare, "txtcredit_term", 0);
     m_sale = new LookupBox(spare, QStringLiteral("txtSaleID"), QStringLiteral("lblSaleName"), CodeKind::CompanyPerson,
                            [this] { MarkChanged(); });
     txtSaleID = m_sale->box();
@@ -385,13 +361,13 @@ void TradingDocumentForm::buildPages() {
     chkEditGL = ledgerTab->chkEditGL;
     txtDocno_gl = ledgerTab->txtDocno_gl;
     txtDescription_GL = ledgerTab->txtDescription_GL;
-    txtpay_chash = numberBox(spare, "txtpay_chash");
-    txtpay_cheque = numberBox(spare, "txtpay_cheque");
-    txtpay_transfer = numberBox(spare, "txtpay_transfer");
-    txtpay_other = numberBox(spare, "txtpay_other");
-    txtpay_psd = numberBox(spare, "txtpay_psd");
-    txtincome_other = numberBox(spare, "txtincome_other");
-    chkPayConvention = checkBox(spare, "chkPayConvention", QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"));
+    txtpay_chash = namedNumberBox(spare, "txtpay_chash");
+    txtpay_cheque = namedNumberBox(spare, "txtpay_cheque");
+    txtpay_transfer = namedNumberBox(spare, "txtpay_transfer");
+    txtpay_other = namedNumberBox(spare, "txtpay_other");
+    txtpay_psd = namedNumberBox(spare, "txtpay_psd");
+    txtincome_other = namedNumberBox(spare, "txtincome_other");
+    chkPayConvention = namedCheckBox(spare, "chkPayConvention", QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"));
     paymentTabs = nullptr;
     if (cashpayment::hasPaymentTab(m_kind)) {
         PaymentTabs::Form payForm;
@@ -421,14 +397,14 @@ void TradingDocumentForm::buildPages() {
                           CodeKind::Unit, [this] { MarkChanged(); });
         lblTransportRate = new QLabel(spare);
         lblTransportRate->setObjectName(QStringLiteral("lblTransportRate"));
-        txtTransport_Qty = numberBox(spare, "txtTransport_Qty");
-        txtTransport_Value = numberBox(spare, "txtTransport_Value");
+        txtTransport_Qty = namedNumberBox(spare, "txtTransport_Qty");
+        txtTransport_Value = namedNumberBox(spare, "txtTransport_Value");
     }
     txtTransportID = m_transport->box();
     txtTransport_unitid = m_transportUnit->box();
-    txtRemark_1 = textBox(spare, "txtRemark_1");
-    txtRemark_2 = textBox(spare, "txtRemark_2");
-    txtRemark_3 = textBox(spare, "txtRemark_3");
+    txtRemark_1 = namedTextBox(spare, "txtRemark_1");
+    txtRemark_2 = namedTextBox(spare, "txtRemark_2");
+    txtRemark_3 = namedTextBox(spare, "txtRemark_3");
     for (QLineEdit* r : {txtRemark_1, txtRemark_2, txtRemark_3})
         fitToColumn(r, documentKind().headerTable, r->objectName().mid(3).toLower());
 
@@ -444,7 +420,8 @@ void TradingDocumentForm::buildPages() {
                 if (lineGrid) {
                     chkPrintRowDesc = lineGrid->chkPrintRowDesc;
                 } else {
-                    chkPrintRowDesc = checkBox(page, "chkPrintRowDesc", QStringLiteral("พิมพ์ อธิบายรายการ (ในฟอร์ม)"));
+                    chkPrintRowDesc =
+                        namedCheckBox(page, "chkPrintRowDesc", QStringLiteral("พิมพ์ อธิบายรายการ (ในฟอร์ม)"));
                     tools->addWidget(chkPrintRowDesc);
                 }
                 cmdPicture = new QPushButton(QStringLiteral("รูปสินค้า"), page);
@@ -572,7 +549,7 @@ void TradingDocumentForm::buildPages() {
     AddRow(innerTabs);
     auto* totals = new QHBoxLayout;
     auto total = [&](const QString& caption, const char* name) {
-        auto* box = numberBox(Body(), name);
+        auto* box = namedNumberBox(Body(), name);
         auto* label = new QLabel(caption, Body());
         label->setBuddy(box);
         totals->addWidget(label);
