@@ -31,6 +31,14 @@ QString personName(Connection& conn, Side side, const QString& personId) {
         .trimmed();
 }
 
+QString salespersonName(Connection& conn, const QString& personId) {
+    return textFromDb(conn.Scalar(QStringLiteral("SELECT LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) "
+                                                 "FROM tb_sys_person p LEFT OUTER JOIN tb_sys_prefix x "
+                                                 "ON p.prefixid = x.prefixid WHERE p.id = ?"),
+                                  {personId}))
+        .trimmed();
+}
+
 void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& v, bool withT155) {
     const QString view =
         side == Side::Purchase ? QStringLiteral("v_pur_aaddress_ap") : QStringLiteral("v_sal_aaddress_ar");
