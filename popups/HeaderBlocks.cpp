@@ -22,13 +22,26 @@ void fillCompanyBlock(const formprint::CompanyValues& c, formprint::PrintSlots& 
     v.t[7] = v.t[2] + QLatin1Char(' ') + v.t[6];
 }
 
-QString personName(Connection& conn, Side side, const QString& personId) {
+namespace {
+
+// The name with its title prefix of the row of a person table.
+QString prefixedName(Connection& conn, const QString& table, const QString& personId) {
     return textFromDb(
                conn.Scalar(QStringLiteral("SELECT LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) FROM %1 p "
                                           "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE p.id = ?")
-                               .arg(personTable(side)),
+                               .arg(table),
                            {personId}))
         .trimmed();
+}
+
+}  // namespace
+
+QString personName(Connection& conn, Side side, const QString& personId) {
+    return prefixedName(conn, personTable(side), personId);
+}
+
+QString salespersonName(Connection& conn, const QString& personId) {
+    return prefixedName(conn, QStringLiteral("tb_sys_person"), personId);
 }
 
 void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& v, bool withT155) {

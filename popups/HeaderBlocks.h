@@ -20,6 +20,9 @@ void fillCompanyBlock(const formprint::CompanyValues& company, formprint::PrintS
 // The person's name with its title prefix, as the documents show it; empty when none.
 QString personName(Connection& conn, Side side, const QString& personId);
 
+// The salesperson's name (tb_sys_person) with its title prefix; empty when none.
+QString salespersonName(Connection& conn, const QString& personId);
+
 // The person's address row by id; the slots stay empty when the view has no row. T155 is
 // written only when `withT155` is set.
 void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& values,

@@ -4,15 +4,13 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/JournalVoucher.h"
-#include "documents/PurchaseLines.h"
-#include "documents/SalesLines.h"
 #include "formprint/AmountWords.h"
 #include "formprint/CompanyHeading.h"
-#include "formprint/FieldFormat.h"
 #include "formprint/PaymentSlots.h"
 #include "formprint/PrintLookups.h"
 #include "formprint/SlotMap.h"
 #include "popups/HeaderBlocks.h"
+#include "popups/PrintedItems.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -26,13 +24,6 @@ using formprint::PrintSection;
 using formprint::PrintSlots;
 using formprint::SlotRef;
 using formprint::textSlot;
-
-// The sales and purchase lines share their columns.
-static_assert(int(salesline::ProductCode) == int(purchaseline::ProductCode) &&
-              int(salesline::Store) == int(purchaseline::Store) &&
-              int(salesline::Amount) == int(purchaseline::Amount) && int(salesline::Unit) == int(purchaseline::Unit) &&
-              int(salesline::Desc1) == int(purchaseline::Desc1) && int(salesline::Desc5) == int(purchaseline::Desc5));
-namespace col = salesline;
 
 // The slots an item row fills, emptied before its description lines print.
 constexpr SlotRef kSalesRowSlots[] = {textSlot(18),  textSlot(19),  textSlot(21),  textSlot(22),  textSlot(23),
@@ -53,7 +44,7 @@ QString dateText(const QDate& date) { return date.isValid() ? gobjKeelwork().Dat
 TradingDocumentSource::TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions)
     : m_doc(std::move(doc)), m_descriptions(descriptions) {
     readHeader(conn);
-    readRows(conn);
+    m_items = readPrintedItems(conn, m_doc.lines, true);
     if (m_doc.row().terms == TradingTerms::Cash) readPayment(conn);
 }
 
@@ -107,11 +98,7 @@ void TradingDocumentSource::readHeader(Connection& conn) {
         } else {
             v.t[8] = d.docnoPo;
             v.t[38] = d.saleid;
-            v.t[39] = textFromDb(conn.Scalar(QStringLiteral("SELECT LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) "
-                                                            "FROM tb_sys_person p LEFT OUTER JOIN tb_sys_prefix x "
-                                                            "ON p.prefixid = x.prefixid WHERE p.id = ?"),
-                                             {d.saleid}))
-                          .trimmed();
+            v.t[39] = salespersonName(conn, d.saleid);
             v.t[156] = d.transportId;
             v.t[157] =
                 CodeNames(conn, QStringLiteral("SELECT transportname FROM tb_sys_transport WHERE transportid = ?"))(
@@ -144,32 +131,8 @@ void TradingDocumentSource::fillHeader(PrintSlots& values) { values = m_header; 
 
 // ---- lines ---------------------------------------------------------------------------------
 
-void TradingDocumentSource::readRows(Connection& conn) {
-    CodeNames stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
-    CodeNames units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
-    for (const DocumentLine& l : m_doc.lines) {
-        m_linesTotal += l.amount(col::Amount);
-        m_quantityTotal += l.amount(col::Quantity);
-    }
-    for (const DocumentLine& l : m_doc.lines) {
-        if (l.text(col::Name).isEmpty()) break;  // the lines end at the first without a text
-        Row r;
-        r.code = l.text(col::ProductCode);
-        r.text = l.text(col::Name);
-        r.unit = l.text(col::Unit);
-        r.storeName = stores(l.text(col::Store));
-        r.unitName = units(r.unit);
-        r.quantity = l.amount(col::Quantity);
-        r.price = l.amount(col::Price);
-        r.discount = l.amount(col::Discount);
-        r.amount = l.amount(col::Amount);
-        for (int c = col::Desc1; c <= col::Desc5; ++c) r.descriptions << l.text(c);
-        m_rows.append(r);
-    }
-}
-
 void TradingDocumentSource::fillRow(int row, PrintSlots& v) {
-    const Row& r = m_rows.at(row);
+    const PrintedItem& r = m_items.rows.at(row);
     v.n[1] = Decimal(row + 1);
     v.t[18] = r.code;
     v.t[19] = r.text;
@@ -182,12 +145,8 @@ void TradingDocumentSource::fillRow(int row, PrintSlots& v) {
     v.n[5] = r.amount;
     if (!m_doc.row().isSale()) return;
     v.t[160] = r.descriptions.value(0).trimmed();
-    // The discount as a percentage of the gross amount; none on a line without a positive
-    // amount, or without a gross amount to take it of.
-    const Decimal gross = r.quantity * r.price;
-    v.n[51] = r.amount > Decimal() && !gross.isZero() ? r.discount * Decimal(100) / gross : Decimal();
-    v.t[151] =
-        v.n[51] > Decimal() ? formprint::formatNumber(v.n[51], QStringLiteral("#0.00")) + QLatin1Char('%') : QString();
+    v.n[51] = r.discountPercent();
+    v.t[151] = discountPercentText(v.n[51]);
 }
 
 std::optional<formprint::DescriptionLines> TradingDocumentSource::descriptionLines() const {
@@ -196,7 +155,7 @@ std::optional<formprint::DescriptionLines> TradingDocumentSource::descriptionLin
     return formprint::DescriptionLines{kPurchaseRowSlots, kPurchaseDescriptionSlots};
 }
 
-QStringList TradingDocumentSource::rowDescriptions(int row) const { return m_rows.at(row).descriptions; }
+QStringList TradingDocumentSource::rowDescriptions(int row) const { return m_items.rows.at(row).descriptions; }
 
 // ---- footer --------------------------------------------------------------------------------
 
@@ -244,31 +203,25 @@ void TradingDocumentSource::fillFooter(PrintSlots& v) {
     const TradingKindRow& k = d.row();
     const Decimal grand = d.grandTotal();
     const QString x = QStringLiteral("X");
-    v.t[100] = d.remark1.trimmed();
-    v.t[101] = d.remark2.trimmed();
-    v.t[102] = d.remark3.trimmed();
+    fillFooterFigures({d.remark1, d.remark2, d.remark3, m_items.amountTotal, d.discountPercent, d.discount,
+                       d.afterDiscount, d.vatrate, d.amountvat, grand},
+                      v);
     v.t[27] = formprint::amountInThaiWords(grand);
-    v.n[13] = d.vatrate;
-    v.n[14] = d.amountvat;
-    v.n[15] = grand;
     if (k.terms == TradingTerms::Adjustment) {
         // The referenced invoice's value, the value it is corrected to and the correction.
         const bool lowers = k.kind == TradingKind::SalesReturn || k.kind == TradingKind::PurchaseReturn;
         v.t[28] = formprint::amountInEnglishWords(grand);
         v.n[9] = d.taxvalueRef;
-        v.n[11] = lowers ? d.taxvalueRef - m_linesTotal : m_linesTotal + d.taxvalueRef;
+        v.n[10] = Decimal();  // a note has no discount of its own
+        v.n[11] = lowers ? d.taxvalueRef - m_items.amountTotal : m_items.amountTotal + d.taxvalueRef;
         v.n[12] = (v.n[9] - v.n[11]).abs();
         return;
     }
-    v.n[9] = m_linesTotal;
-    v.n[10] = d.discountPercent;
-    v.n[11] = d.discount;
-    v.n[12] = d.afterDiscount;
-    v.n[16] = m_quantityTotal;
+    v.n[16] = m_items.quantityTotal;
     if (k.isSale()) {
         v.t[k.terms == TradingTerms::Cash ? 41 : 40] = formprint::amountInEnglishWords(grand);
     } else {
-        v.n[50] = m_linesTotal - d.discount;
+        v.n[50] = m_items.amountTotal - d.discount;
     }
     if (k.terms != TradingTerms::Cash) return;
     v.t[28] = d.payCash > Decimal() ? x : QString();

@@ -7,6 +7,7 @@
 // value and the masters it names, so the sections fill their slots without the database.
 #include "documents/TradingDocument.h"
 #include "formprint/PrintSource.h"
+#include "popups/PrintedItems.h"
 
 #include <QStringList>
 #include <QVector>
@@ -29,27 +30,20 @@ public:
     QString sectionName(formprint::PrintSection section) const override;
     void fillHeader(formprint::PrintSlots& values) override;
     // The lines up to the first without an item text.
-    int rowCount() const override { return int(m_rows.size()); }
+    int rowCount() const override { return int(m_items.rows.size()); }
     void fillRow(int row, formprint::PrintSlots& values) override;
     void fillFooter(formprint::PrintSlots& values) override;
     std::optional<formprint::DescriptionLines> descriptionLines() const override;
     QStringList rowDescriptions(int row) const override;
 
 private:
-    struct Row {
-        QString code, text, unit, storeName, unitName;
-        Decimal quantity, price, discount, amount;
-        QStringList descriptions;
-    };
     void readHeader(Connection& conn);
-    void readRows(Connection& conn);
     void readPayment(Connection& conn);
 
     TradingDocument m_doc;
     bool m_descriptions;
     formprint::PrintSlots m_header;  // the whole header, as the run starts it
-    QVector<Row> m_rows;
-    Decimal m_linesTotal, m_quantityTotal;
+    PrintedItems m_items;
     // A cash document's transfer bank (or bank book) and branch, and its cheques as the
     // comma lists of T31, T32, T40 and D2.
     QString m_transferBank, m_transferBranch;
