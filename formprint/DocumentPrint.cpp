@@ -5,6 +5,7 @@
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "formprint/PrintFormOptions.h"
+#include "formprint/PrintLookups.h"
 #include "formprint/PrintSource.h"
 #include "formprint/frmFormPrint.h"
 
@@ -49,6 +50,13 @@ bool printSavedDocument(const QString& templateName, PrintSource* source, PrintT
             return printToPdf(job, pdfPath);
     }
     return false;
+}
+
+int rowDescriptionLines(const PrintSource& source) {
+    int lines = 0;
+    if (source.descriptionLines())
+        for (int row = 0; row < source.rowCount(); ++row) lines += countRowDescriptions(source.rowDescriptions(row));
+    return lines;
 }
 
 PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function<std::unique_ptr<PrintSource>()>& load,

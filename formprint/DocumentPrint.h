@@ -42,4 +42,8 @@ struct PaperPrint {
 PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function<std::unique_ptr<PrintSource>()>& load,
                             QWidget* parent, const std::function<int(const PrintSource&)>& extraLines = {});
 
+// The description lines a source prints under its rows (none when it prints none): what
+// the page check of a document with item descriptions counts besides the rows.
+int rowDescriptionLines(const PrintSource& source);
+
 }  // namespace formprint

@@ -10,11 +10,11 @@
 #include "documents/SalesLines.h"
 #include "documents/SalesTotals.h"
 #include "formprint/DocumentPrint.h"
-#include "formprint/PrintLookups.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "popups/OrderDocumentSource.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_ShowPicture.h"
 #include "session/cPurConstant.h"
@@ -547,7 +547,28 @@ void OrderDocumentForm::removeDocument(RecordWrite& write) {
 // ---- paper form and pop-ups -------------------------------------------------------------------
 
 // The stored document on the kind's paper form; the base has saved it first.
-void OrderDocumentForm::PrintDocument(const QVariantList& key) { Q_UNUSED(key); }
+void OrderDocumentForm::PrintDocument(const QVariantList& key) {
+    const bool descriptions = chkPrintRowDesc->isChecked();
+    const formprint::PaperPrint run = formprint::printOnPaperForm(
+        conn(), row().printKind,
+        [&]() -> std::unique_ptr<formprint::PrintSource> {
+            std::optional<OrderDocument> doc = OrderDocumentStore(conn()).load(m_kind, key.value(0).toString());
+            if (!doc) return nullptr;
+            return std::make_unique<popups::OrderDocumentSource>(conn(), std::move(*doc), descriptions);
+        },
+        this, formprint::rowDescriptionLines);
+    switch (run.outcome) {
+        case formprint::PaperPrintOutcome::Failed:
+            PrintFailed();
+            break;
+        case formprint::PaperPrintOutcome::Printed:
+        case formprint::PaperPrintOutcome::Previewed:
+            uf_setisprintsheet(run.onPaper);
+            break;
+        case formprint::PaperPrintOutcome::Cancelled:
+            break;
+    }
+}
 
 void OrderDocumentForm::cmdPicture_Click() {
     const int r = lineGrid->Matrixpad1->currentRow();

@@ -12,7 +12,6 @@
 #include "documents/SalesReferences.h"
 #include "documents/SalesTotals.h"
 #include "formprint/DocumentPrint.h"
-#include "formprint/PrintLookups.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
@@ -872,14 +871,7 @@ void TradingDocumentForm::PrintDocument(const QVariantList& key) {
             if (!doc) return nullptr;
             return std::make_unique<popups::TradingDocumentSource>(conn(), std::move(*doc), descriptions);
         },
-        this,
-        [](const formprint::PrintSource& source) {
-            int lines = 0;
-            if (source.descriptionLines())
-                for (int row = 0; row < source.rowCount(); ++row)
-                    lines += formprint::countRowDescriptions(source.rowDescriptions(row));
-            return lines;
-        });
+        this, formprint::rowDescriptionLines);
     if (run.outcome == formprint::PaperPrintOutcome::Printed || run.outcome == formprint::PaperPrintOutcome::Previewed)
         uf_setisprintsheet(run.onPaper);
 }

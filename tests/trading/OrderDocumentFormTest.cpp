@@ -7,6 +7,8 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "documents/SalesLines.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
 #include "trading/OrderDocumentForm.h"
 #include "trading/TradingFixture.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -256,6 +259,43 @@ TEST_P(OrderDocumentFormTest, AFailedSaveKeepsTheTypedDocumentAndTheSeries) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description FROM tb_sal_quotation")),
               QStringList{number + QStringLiteral("|kept")});
+}
+
+// The print button saves the new document first and previews the one saved, on the
+// kind's shipped template.
+TEST_P(OrderDocumentFormTest, ThePrintButtonSavesAndPreviewsTheSavedDocument) {
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();
+    formprint::installDefaultTemplates(tempPath());
+    for (K kind : {K::PurchaseOrder, K::Quotation}) {
+        SCOPED_TRACE(orderKind(kind).windowName.toStdString());
+        OrderDocumentForm* f = open(kind);
+        ASSERT_TRUE(f);
+        const QString number = f->txtDocno->text();
+        typeDocument(f);
+        QStringList previewed;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* w = qobject_cast<formprint::frmFormPrint*>(QApplication::activeModalWidget());
+            if (!w) return;
+            for (const formprint::PrintedPage& page : w->pages())
+                for (const formprint::PageOp& op : page.ops)
+                    if (op.kind == formprint::PageOp::Kind::Text) previewed << op.text;
+            w->reject();
+        });
+        timer.start();
+        shown.clear();
+        f->cmdPrintForm->click();
+        timer.stop();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(orderKind(kind).headerTable)), QStringList{number});
+        for (const QString& t : {number, u8("สินค้า หนึ่ง"), u8("สินค้า สอง")})
+            EXPECT_TRUE(previewed.contains(t)) << t.toStdString() << previewed.join(QLatin1Char('|')).toStdString();
+        f->close();
+    }
+    gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 INSTANTIATE_DB_TEST(OrderDocumentFormTest);
