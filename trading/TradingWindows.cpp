@@ -2,8 +2,10 @@
 
 #include "session/MenuRegistry.h"
 #include "trading/TradingDocumentForm.h"
+#include "trading/frm_Sal_PriceList.h"
 
 void registerTradingWindows() {
     for (const TradingFormKind& f : tradingFormKinds())
         registerWindow(f.windowName, [kind = f.kind] { return new TradingDocumentForm(kind); });
+    registerWindow(QStringLiteral("frm_Sal_PriceList"), [] { return new frm_Sal_PriceList; });
 }
