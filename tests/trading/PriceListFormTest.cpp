@@ -6,7 +6,9 @@
 #include "control/Inkfield.h"
 #include "db/DbValue.h"
 #include "forms/LineGrid.h"
+#include "session/MenuRegistry.h"
 #include "support/MasterFormFixture.h"
+#include "trading/TradingWindows.h"
 #include "trading/frm_Sal_PriceList.h"
 #include "widgets/Matrixpad.h"
 
@@ -70,7 +72,13 @@ protected:
 };
 
 TEST_P(PriceListFormTest, APriceListTypedSavedShownChangedRefusedAndDeleted) {
-    auto* f = openForm<frm_Sal_PriceList>();
+    // Opened by name as the sales menu opens it, under the rights of its menu row.
+    registerTradingWindows();
+    const WindowFactory factory = windowFactory(QStringLiteral("frm_Sal_PriceList"));
+    ASSERT_TRUE(bool(factory));
+    auto* f = openForm<frm_Sal_PriceList>([factory] { return factory(); });
+    EXPECT_EQ(f->objectName(), QStringLiteral("frm_Sal_PriceList"));
+    EXPECT_EQ(f->rightsKey(), QStringLiteral("301_S1"));
     EXPECT_EQ(f->Label1->text(), u8("กำหนดราคาขาย"));
     EXPECT_FALSE(f->txtUnitID->isEnabled());
 
