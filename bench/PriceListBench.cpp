@@ -164,7 +164,9 @@ Result run(BenchDatabase& db, Size size) {
     schema::createSchema(conn);
     const SalesPriceList l = priceList(rules);
     Result r;
-    r.notes << QStringLiteral("a price list of %1 rules of %2 customers").arg(rules).arg((rules + kBands - 1) / kBands);
+    r.notes << QStringLiteral("a price list of %1 rules of %2 customers")
+                   .arg(count(rules))
+                   .arg((rules + kBands - 1) / kBands);
     int filled = 0;
     for (const int company : companies) {
         const double fillMs = msOf([&] { fill(conn, filled, company); });
