@@ -68,6 +68,11 @@ frm_Sal_PriceList::frm_Sal_PriceList(QWidget* parent) : DocumentForm(Descriptor(
     AddRow(Matrixpad1, true);
     Matrixpad1->setLineRule([this](DocumentLine& rule, int column, const QVariant&) { followRule(rule, column); });
     connect(Matrixpad1, &LineGrid::changed, this, [this] { MarkChanged(); });
+    // F8 opens the customer master from every column, not only from the customer's.
+    constexpr int kF8 = 119;
+    for (int c = 0; c < priceline::ColumnCount; ++c)
+        if (c != priceline::Customer)
+            Matrixpad1->setLineKey(kF8, c, [](DocumentLine&) { showMasterForm(u8("frm_Ar_Person")); });
 
     DocumentLineSet set;
     set.name = u8("us_MoveDetail2DB");
