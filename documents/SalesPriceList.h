@@ -1,0 +1,70 @@
+#pragma once
+// A product's sales price list as a value: the header (product and the unit its prices are
+// meant in) and its rules, each a customer buying a quantity within a band on a date
+// within a band at a unit price less a discount in baht. Both bands are inclusive.
+//
+// The store works inside the caller's transaction: the header written (inserted, or
+// updated under a changed product code), the rules stored under the previous code
+// removed and the rules written numbered 1, 2, 3 ..., each checked first against every
+// rule then stored for the same customer and product (those of this list written before
+// it and those stored before under the product). A rule whose quantity band and date band
+// both meet those of another is refused with the rule it meets named; bands that only
+// touch (1-10 then 11-20, a last day then the next day) do not meet. A rule with a band
+// whose lower bound lies above its upper one applies to nothing and meets nothing.
+#include "core/Decimal.h"
+#include "documents/DocumentLines.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+// Columns of a rule.
+namespace priceline {
+enum Column : int { FromQty = 0, ToQty, FromDate, ToDate, Customer, CustomerName, Price, Discount, ColumnCount };
+}
+
+struct SalesPriceList {
+    QString productId;
+    QString unitId;
+    DocumentLines rules;  // as typed; rows without a customer code are not stored
+
+    static LineDescriptor ruleDescriptor();
+    // The rules with a customer code, in order: what the store writes.
+    DocumentLines writtenRules() const;
+};
+
+// A rule refused by the save, with the message to show.
+struct PriceListRefused {
+    QString message;
+    int row = 0;  // the refused rule's line in the list as typed, from 1
+};
+
+// The default unit of the product with the code; empty when there is none. Throws
+// SvError on failure.
+QString productDefaultUnit(Connection& conn, const QString& productId);
+
+class SalesPriceListStore {
+public:
+    explicit SalesPriceListStore(Connection& conn) : m_conn(conn) {}
+
+    // The stored price list of the product (code compared without regard to case), its
+    // rules in row order with the customers' names; none when there is none. Throws
+    // SvError on failure.
+    std::optional<SalesPriceList> load(const QString& productId);
+    // The rules stored under the product code, in row order.
+    DocumentLines loadRules(const QString& productId);
+
+    // Inside the caller's transaction: writes the header, replaces the rules stored under
+    // `storedProductId` (empty for a new price list) by those of the list and checks each
+    // rule as it is written (PriceListRefused). Throws SvError when the stored header is
+    // gone or a write fails.
+    void save(const SalesPriceList& list, const QString& storedProductId);
+    // Inside the caller's transaction: removes the rules and the header.
+    void remove(const QString& productId);
+
+private:
+    Connection& m_conn;
+};

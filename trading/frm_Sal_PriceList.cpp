@@ -1,0 +1,139 @@
+#include "trading/frm_Sal_PriceList.h"
+
+#include "control/Inkfield.h"
+#include "core/mUtil.h"
+#include "forms/LineGrid.h"
+#include "forms/mLookup.h"
+#include "forms/mMasterForm.h"
+#include "popups/frm_Sys_ShowPicture.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+RecordFormDescriptor frm_Sal_PriceList::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = u8("frm_Sal_PriceList");
+    d.heading = u8("กำหนดราคาขาย");
+    d.table = u8("tb_sal_pricelist");
+    d.keyColumns = {u8("productid")};
+    d.findSearch = CodeSearch{
+        u8("select tb_ic_product.groupid as groupid,tb_sal_pricelist.productid as productid,tb_ic_product.productname "
+           "from tb_sal_pricelist left outer join tb_ic_product on tb_sal_pricelist.productid = "
+           "tb_ic_product.productid "),
+        u8("productid"), u8("รหัสกลุ่ม,รหัสสินค้า,ชื่อสินค้า|groupid,productid,productname"), 77, 1};
+    d.emptyKeyMessage = u8("ไม่มีการบันทึก รหัสสินค้า");
+    d.duplicateKeyMessage = u8("รหัสสินค้า %1ซ้ำกับรหัสสินค้าที่มีอยู่แล้ว โปรดระบุใหม่..");
+    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
+    return d;
+}
+
+frm_Sal_PriceList::frm_Sal_PriceList(QWidget* parent) : DocumentForm(Descriptor(), parent) {
+    Label1 = lblHeading;
+    cmdPrintForm->hide();  // the price list has no paper form
+
+    LookupBox* product =
+        AddLookupField(u8("รหัสสินค้า"), u8("txtProductID"), u8("lblProductName"), CodeKind::Product, u8("productid"));
+    txtProductID = product->box();
+    lblProductName = product->label();
+    LookupBox* unit = AddLookupField(u8("รหัสหน่วยนับ"), u8("txtUnitID"), u8("lblUnitName"), CodeKind::Unit, u8("unitid"));
+    txtUnitID = unit->box();
+    lblUnitName = unit->label();
+    // Filled from the product's default unit only.
+    txtUnitID->setEnabled(false);
+    txtUnitID->setBackColor(QColor(192, 192, 192));
+    txtUnitID->setAllowSearch(false);
+    txtUnitID->setAllowAddnew(false);
+    IgnoreChanges(txtUnitID);
+    // A product typed or picked brings its default unit; a stored price list shows its own.
+    connect(txtProductID, &Inkfield::Change, this, [this] {
+        if (IsFilling() || !IsLoaded()) return;
+        txtUnitID->setText(uf_get_unitid(txtProductID->Text()));
+    });
+
+    cmdPicture = new QPushButton(u8("รูปสินค้า"), Body());
+    cmdPicture->setObjectName(u8("cmdPicture"));
+    AddRow(cmdPicture);
+    connect(cmdPicture, &QPushButton::clicked, this, &frm_Sal_PriceList::cmdPicture_Click);
+
+    Matrixpad1 = new LineGrid(SalesPriceList::ruleDescriptor(), u8("Matrixpad1"), Body());
+    Matrixpad1->setMinimumHeight(220);
+    AddRow(Matrixpad1, true);
+    Matrixpad1->setLineRule([this](DocumentLine& rule, int column, const QVariant&) { followRule(rule, column); });
+    connect(Matrixpad1, &LineGrid::changed, this, [this] { MarkChanged(); });
+    // F8 opens the customer master from every column, not only from the customer's.
+    constexpr int kF8 = 119;
+    for (int c = 0; c < priceline::ColumnCount; ++c)
+        if (c != priceline::Customer)
+            Matrixpad1->setLineKey(kF8, c, [](DocumentLine&) { showMasterForm(u8("frm_Ar_Person")); });
+
+    DocumentLineSet set;
+    set.name = u8("us_MoveDetail2DB");
+    set.loadName = u8("us_MoveDetail2FM");
+    set.rowsName = u8("ราคาขาย");
+    set.lines = SalesPriceList::ruleDescriptor();
+    set.editor = Matrixpad1;
+    set.lengthsFrom = u8("tb_sal_pricelist_sub");
+    set.load = [](Connection& c, const QVariantList& key) {
+        return SalesPriceListStore(c).loadRules(key.value(0).toString());
+    };
+    m_rulesSet = addLineSet(set);
+}
+
+SalesPriceList frm_Sal_PriceList::priceList() const {
+    SalesPriceList l;
+    l.productId = txtProductID->Text().trimmed();
+    l.unitId = txtUnitID->Text().trimmed();
+    l.rules = lines(m_rulesSet);
+    return l;
+}
+
+// A customer's name with its title prefix.
+void frm_Sal_PriceList::followRule(DocumentLine& rule, int column) {
+    if (column != priceline::Customer || IsFilling()) return;
+    const QString code = rule.text(priceline::Customer).trimmed();
+    rule.setText(priceline::CustomerName, code.isEmpty() ? QString() : codeName(CodeKind::Customer, code, true));
+}
+
+QString frm_Sal_PriceList::uf_get_unitid(const QString& productId) {
+    try {
+        return productDefaultUnit(conn(), productId);
+    } catch (const std::exception& e) {
+        us_show_error(u8("uf_get_unitid"), e);
+        return QString();
+    }
+}
+
+void frm_Sal_PriceList::cmdPicture_Click() {
+    frm_Sys_ShowPicture::open(txtProductID->Text().trimmed(), lblProductName->text(), this);
+}
+
+// ---- save and delete --------------------------------------------------------------------------
+
+QVariantList frm_Sal_PriceList::writeDocument(RecordWrite& write) {
+    const SalesPriceList l = priceList();
+    m_refusedRow = 0;
+    try {
+        SalesPriceListStore(write.conn).save(l, write.isNew ? QString() : write.oldKey.value(0).toString());
+    } catch (const PriceListRefused& refused) {
+        m_refusedRow = refused.row;
+        throw SaveRefused{refused.message, true};
+    }
+    return {l.productId};
+}
+
+void frm_Sal_PriceList::AfterFailedSave() {
+    if (m_refusedRow > 0) Matrixpad1->goToRow(m_refusedRow, priceline::FromQty);
+    m_refusedRow = 0;
+}
+
+void frm_Sal_PriceList::removeDocument(RecordWrite& write) {
+    SalesPriceListStore(write.conn).remove(write.oldKey.value(0).toString());
+}
