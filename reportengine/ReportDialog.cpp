@@ -333,8 +333,28 @@ void ReportDialog::chooseExportFile() {
     cmdPrint_Click();
 }
 
+bool ReportDialog::checkDates() {
+    for (const auto& pair : m_pairs) {
+        if (pair->decl.kind == RangeKind::Code) continue;
+        for (DateBox* box : pair->date) {
+            if (box->IsValid()) continue;
+            MsgBox(QStringLiteral("วันที่ไม่ถูกต้อง \"%1\"\nโปรดระบุวันที่ใหม่..").arg(box->Text()), MsgStyle::Exclamation);
+            box->setFocus();
+            return false;
+        }
+        if (pair->decl.kind != RangeKind::Date || pair->date[0]->IsEmpty() || pair->date[1]->IsEmpty()) continue;
+        if (pair->date[0]->Date() > pair->date[1]->Date()) {
+            MsgBox(QStringLiteral("วันที่เริ่มต้นมากกว่าวันที่สิ้นสุด\nโปรดระบุวันที่ใหม่.."), MsgStyle::Exclamation);
+            pair->date[0]->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void ReportDialog::cmdPrint_Click() {
     m_lastRunDone = false;
+    if (!checkDates()) return;
     try {
         const ReportParams p = params();
         storeOptions();

@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/SalesReportDialogs.h"
 #include "reports/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
 
@@ -16,4 +17,8 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("RepList_Employee"), [] { return new RepList_Employee; });
     registerWindow(QStringLiteral("RepLogIn_LogOut"), [] { return new RepLogIn_LogOut; });
     registerWindow(QStringLiteral("Rep_Sys_Permission"), [] { return new Rep_Sys_Permission; });
+    for (const ListingDecl& d : salesListings()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makeSalesListingDialog(form); });
+    }
 }
