@@ -354,7 +354,7 @@ bool ReportDialog::checkDates() {
 
 void ReportDialog::cmdPrint_Click() {
     m_lastRunDone = false;
-    if (!checkDates()) return;
+    if (!checkDates() || !ready()) return;
     try {
         const ReportParams p = params();
         storeOptions();

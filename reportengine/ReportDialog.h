@@ -114,6 +114,8 @@ public:
 protected:
     virtual ReportQuery query(const ReportParams& p) const = 0;
     virtual std::unique_ptr<Report> makeReport(const ReportParams& p) const = 0;
+    // The dialog's own check before a run (a missing choice says so and gives false).
+    virtual bool ready() { return true; }
     // The search of a pair's find button; by default the pair's own.
     virtual CodeSearch searchFor(const RangePairDecl& pair) const { return pair.search; }
 

@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/SalesAnalyses.h"
 #include "reports/SalesReportDialogs.h"
 #include "reports/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
@@ -21,4 +22,7 @@ void registerReportWindows() {
         const QString form = d.form;
         registerWindow(form, [form] { return makeSalesListingDialog(form); });
     }
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Sale"), [] { return new Rep_Sal_Summary_Sale; });
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Year"), [] { return new SalesPeriodSummaryDialog(false); });
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Month"), [] { return new SalesPeriodSummaryDialog(true); });
 }

@@ -7,6 +7,7 @@
 #include "db/clsDatabase.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
+#include "reports/SalesAnalyses.h"
 #include "reports/SalesReportDialogs.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
@@ -14,6 +15,7 @@
 #include "widgets/modCommonDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
@@ -60,6 +62,8 @@ protected:
                {{"C1", u8("ลูกค้าหนึ่ง")}, {"C2", u8("ลูกค้าสอง")}});
         insert(QStringLiteral("INSERT INTO tb_sys_person (id, name) VALUES (?, ?)"), {{"S1", u8("สมศรี")}});
         insert(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES (?, ?)"), {{"U1", u8("ชิ้น")}});
+        insert(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, groupid) VALUES (?, ?, ?)"),
+               {{"P1", u8("สินค้าหนึ่ง"), "G1"}, {"P2", u8("สินค้าสอง"), "G2"}});
         const QString sale = QStringLiteral(
             "INSERT INTO %1 (docno, docdate, taxno, personid, saleid, discount, afterdiscount, amountvat%2) VALUES (?, "
             "?, ?, ?, ?, ?, ?, ?%3)");
@@ -371,6 +375,102 @@ TEST_P(SalesReportsTest, EveryListingOpensFromItsMenuAndKeepsItsOptions) {
         open(d.form);
         EXPECT_TRUE(dialog->choice(QStringLiteral("optShow"), int(d.orders.size()) - 1)->isChecked());
         EXPECT_TRUE(dialog->choice(QStringLiteral("optData"), 1)->isChecked());
+    }
+}
+
+// ---- Analyses --------------------------------------------------------------------------------
+
+TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduct) {
+    open(QStringLiteral("Rep_Sal_Summary_Sale"));
+    auto* sort = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSort")));
+    ASSERT_TRUE(sort);
+    sort->setCurrentIndex(3);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Sal_Sales_Orderby_Productid"));
+    // P1: cash 600 + 500, credit 1000, the return of 300 last.
+    EXPECT_EQ(texts(QStringLiteral("txtnetamount")).mid(0, 4),
+              (QStringList{"600.00", "500.00", "1,000.00", "(300.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumQuantity")), (QStringList{"6.00", "4.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumNetamount")), (QStringList{"1,800.00", "950.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"4", "5"}));
+    EXPECT_EQ(one("txtGrandNetamount"), QStringLiteral("2,750.00"));
+    EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("9"));
+
+    // Every order: the summary of the same lines comes to the same net amount.
+    for (int key = 0; key < 4; ++key) {
+        SCOPED_TRACE(key);
+        sort->setCurrentIndex(key);
+        dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
+        preview();
+        const QString detail = one("txtGrandNetamount");
+        const QStringList groupNet = texts(QStringLiteral("txtSumNetamount_Group"));
+        dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
+        preview();
+        EXPECT_EQ(one("txtGrandTotal"), detail);
+        EXPECT_EQ(detail, QStringLiteral("2,750.00"));
+        if (key < 3) {
+            EXPECT_EQ(texts(QStringLiteral("txtSumTotal")), groupNet);
+        }
+    }
+    sort->setCurrentIndex(2);
+    preview();
+    // Returns and increases have no salesman; the salesman S2 has no name.
+    EXPECT_TRUE(texts(QStringLiteral("txtGroupName")).contains(u8("(ไม่ระบุพนักงานขาย)")));
+    EXPECT_EQ(one("Text12"), u8("รายงาน สรุปขายสุทธิ (เรียงตามพนักงานขาย)"));
+    EXPECT_TRUE(one("labBetCode").contains(u8("รหัสพนักงานขาย ทั้งหมด")));
+}
+
+TEST_P(SalesReportsTest, AReturnsShareOfItsDiscountIsSignedWithItInDetailAndSummary) {
+    // A return of 1,000 with a discount share of 25 nets -975 by line and per product.
+    const QString line = QStringLiteral(
+        "SELECT 'D_DEC' AS doctype, 1000 AS total, 25 AS avgdiscount, 2 AS quantity UNION ALL "
+        "SELECT 'A_CASH', 400, 10, 1");
+    const QStringList detail =
+        rowsOf(QStringLiteral("SELECT %1, %2 FROM (%3) v ORDER BY v.doctype DESC")
+                   .arg(reports::signedLineSql(QStringLiteral("v.total")), reports::netAmountSql(), line));
+    ASSERT_EQ(detail.size(), 2);
+    EXPECT_EQ(
+        decimalFromDb(conn.Scalar(
+            QStringLiteral("SELECT %1 FROM (%2) v WHERE v.doctype = 'D_DEC'").arg(reports::netAmountSql(), line))),
+        Decimal(-975));
+    EXPECT_EQ(
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM (%2) v").arg(reports::netAmountSql(), line))),
+        Decimal(-585));
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM (%2) v")
+                                            .arg(reports::signedLineSql(QStringLiteral("v.quantity")), line))),
+              Decimal(-1));
+}
+
+TEST_P(SalesReportsTest, YearAndMonthSummariesSplitTheNetAmountByKind) {
+    for (const bool month : {false, true}) {
+        SCOPED_TRACE(month);
+        open(month ? QStringLiteral("Rep_Sal_Summary_Month") : QStringLiteral("Rep_Sal_Summary_Year"));
+        auto* year = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboYear")));
+        ASSERT_TRUE(year);
+        ASSERT_EQ(year->count(), 1);
+        year->setCurrentIndex(0);
+        if (month) qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboMonth")))->setCurrentIndex(0);
+        dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QStringLiteral("txtcode")), (QStringList{"P1", "P2"}));
+        EXPECT_EQ(texts(QStringLiteral("txtsalecash")), (QStringList{"1,100.00", "600.00"}));
+        EXPECT_EQ(texts(QStringLiteral("txtsaledec")), (QStringList{"300.00", "50.00"}));
+        EXPECT_EQ(texts(QStringLiteral("txttotal")), (QStringList{"1,800.00", "950.00"}));
+        EXPECT_EQ(one("txtGrandtotal"), QStringLiteral("2,750.00"));
+        EXPECT_EQ(one("txtGrandsaleinc"), QStringLiteral("100.00"));
+        EXPECT_TRUE(one("Text12").contains(year->currentText()));
+        EXPECT_TRUE(texts(QStringLiteral("txtsaleinc")).size() == 1);  // a zero amount prints blank
+
+        dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QStringLiteral("txtcode")), (QStringList{"C1", "C2"}));
+        EXPECT_EQ(one("txtGrandtotal"), QStringLiteral("2,750.00"));
+        if (month) {
+            qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboMonth")))->setCurrentIndex(1);
+            prompts.clear();
+            dialog->cmdP2Screen->click();
+            EXPECT_EQ(prompts, QStringList{kNothingToPrint});
+        }
     }
 }
 
