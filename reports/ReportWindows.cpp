@@ -1,6 +1,7 @@
 #include "reports/ReportWindows.h"
 
 #include "reports/SalesAnalyses.h"
+#include "reports/SalesRankings.h"
 #include "reports/SalesReportDialogs.h"
 #include "reports/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
@@ -25,4 +26,6 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Sal_Summary_Sale"), [] { return new Rep_Sal_Summary_Sale; });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Year"), [] { return new SalesPeriodSummaryDialog(false); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Month"), [] { return new SalesPeriodSummaryDialog(true); });
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Discount"), [] { return new Rep_Sal_Summary_Discount; });
+    registerWindow(QStringLiteral("Rep_Sal_TopLow"), [] { return new Rep_Sal_TopLow; });
 }

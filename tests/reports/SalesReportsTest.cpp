@@ -8,6 +8,7 @@
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "reports/SalesAnalyses.h"
+#include "reports/SalesRankings.h"
 #include "reports/SalesReportDialogs.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 
 using namespace rpt;
@@ -472,6 +474,54 @@ TEST_P(SalesReportsTest, YearAndMonthSummariesSplitTheNetAmountByKind) {
             EXPECT_EQ(prompts, QStringList{kNothingToPrint});
         }
     }
+}
+
+TEST_P(SalesReportsTest, DiscountSummaryKeepsOnlyDiscountedDocumentsWhenAsked) {
+    open(QStringLiteral("Rep_Sal_Summary_Discount"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), QStringList{"SC1"});
+    EXPECT_EQ(one("txtGrandtotalamount"), QStringLiteral("10.00"));
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkSpecify")))->setChecked(false);
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), (QStringList{"SD2", "SC1", "SC3", "SC2", "SD1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"3", "2"}));
+    EXPECT_EQ(one("txtGrandamount"), QStringLiteral("2,990.00"));  // an empty discount still counts the document
+    EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("5"));
+}
+
+TEST_P(SalesReportsTest, RankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole) {
+    open(QStringLiteral("Rep_Sal_TopLow"));
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(1);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Sal_TopLow_Orderby_PersonID"));
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"C2", "C1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtNo")), (QStringList{"1", "2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmountTotal")), (QStringList{"1,550.00", "1,200.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmountDec")), (QStringList{"50.00", "300.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"56.36", "43.64"}));
+    EXPECT_EQ(one("txtSumPercent"), QStringLiteral("100.00"));
+    EXPECT_EQ(one("txtSumAmountTotal"), QStringLiteral("2,750.00"));
+
+    // The first rank alone: its share of the whole, not of itself.
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(1);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), QStringList{"C2"});
+    EXPECT_EQ(one("txtSumPercent"), QStringLiteral("56.36"));
+    EXPECT_TRUE(one("Text12").endsWith(u8("/ 1 ลำดับ"))) << one("Text12").toStdString();
+
+    // Products by quantity, lowest first.
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(0);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSort")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboType")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(0);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"P2", "P1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtQtyTotal")), (QStringList{"4.00", "6.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"40.00", "60.00"}));
+    // The options are kept for the next opening.
+    open(QStringLiteral("Rep_Sal_TopLow"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboType")))->currentIndex(), 1);
 }
 
 INSTANTIATE_DB_TEST(SalesReportsTest);
