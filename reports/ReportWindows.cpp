@@ -1,6 +1,7 @@
 #include "reports/ReportWindows.h"
 
 #include "reports/SalesAnalyses.h"
+#include "reports/SalesLookups.h"
 #include "reports/SalesRankings.h"
 #include "reports/SalesReportDialogs.h"
 #include "reports/SystemReportDialogs.h"
@@ -28,4 +29,8 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Sal_Summary_Month"), [] { return new SalesPeriodSummaryDialog(true); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Discount"), [] { return new Rep_Sal_Summary_Discount; });
     registerWindow(QStringLiteral("Rep_Sal_TopLow"), [] { return new Rep_Sal_TopLow; });
+    for (const AnalysisDecl& d : salesAnalyses()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makeSalesAnalysisDialog(form); });
+    }
 }
