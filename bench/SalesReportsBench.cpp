@@ -235,6 +235,9 @@ Result run(BenchDatabase& db, Size size) {
     const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false));
     const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true));
 
+    // Each query once before any figure, so that neither road finds the engine cold.
+    for (const rpt::ReportQuery* q : {&byLine, &year, &month}) rpt::ReportRows::fromQuery(conn, *q);
+
     int pages = 0;
     auto report = [&](const std::function<std::unique_ptr<rpt::Report>()>& make, const rpt::ReportQuery& q,
                       const char* totalItem, rpt::ExportKind kind, const QString& path, bool check) {
