@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace rpt {
@@ -211,6 +212,19 @@ QComboBox* ReportDialog::addCombo(const QString& name, const QString& caption, c
     return c;
 }
 
+QSpinBox* ReportDialog::addNumber(const QString& name, const QString& caption, int def) {
+    m_grid->addWidget(new QLabel(caption, this), m_gridRow, 0);
+    auto* n = new QSpinBox(this);
+    n->setObjectName(name);
+    n->setRange(-99999, 99999);
+    n->setValue(def);
+    m_grid->addWidget(n, m_gridRow++, 1, 1, 2);
+    m_optionWidgets.insert(name, n);
+    m_optionOrder << name;
+    restoreOptions();
+    return n;
+}
+
 void ReportDialog::restoreOptions() {
     const QString section = kOptionSection + QLatin1Char('/') + m_declared.formName;
     const QString name = m_optionOrder.last();
@@ -224,6 +238,8 @@ void ReportDialog::restoreOptions() {
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         const int i = stored.toInt();
         if (i >= 0 && i < c->count()) c->setCurrentIndex(i);
+    } else if (auto* n = qobject_cast<QSpinBox*>(w)) {
+        n->setValue(stored.toInt());
     }
 }
 
@@ -267,6 +283,8 @@ ReportParams ReportDialog::params() const {
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             p.options.insert(name, c->currentIndex());
             p.options.insert(name + QStringLiteral(".text"), c->currentText());
+        } else if (auto* n = qobject_cast<QSpinBox*>(w)) {
+            p.options.insert(name, n->value());
         }
     }
     return p;
@@ -276,7 +294,10 @@ void ReportDialog::findCode(Pair& pair, int index) {
     const CodeSearch s = searchFor(pair.decl);
     if (s.sql.isEmpty()) return;
     Inkfield* box = pair.code[index];
-    box->setText(SearchData(s.sql, s.field, box->Text(), s.captions, s.title, s.column));
+    const SqlCondition narrowed = searchCondition(pair.decl);
+    box->setText(narrowed.isEmpty()
+                     ? SearchData(s.sql, s.field, box->Text(), s.captions, s.title, s.column)
+                     : SearchData(s.sql.trimmed(), narrowed, s.field, box->Text(), s.captions, s.title, s.column));
     box->setFocus();
 }
 
@@ -333,8 +354,28 @@ void ReportDialog::chooseExportFile() {
     cmdPrint_Click();
 }
 
+bool ReportDialog::checkDates() {
+    for (const auto& pair : m_pairs) {
+        if (pair->decl.kind == RangeKind::Code) continue;
+        for (DateBox* box : pair->date) {
+            if (box->IsValid()) continue;
+            MsgBox(QStringLiteral("วันที่ไม่ถูกต้อง \"%1\"\nโปรดระบุวันที่ใหม่..").arg(box->Text()), MsgStyle::Exclamation);
+            box->setFocus();
+            return false;
+        }
+        if (pair->decl.kind != RangeKind::Date || pair->date[0]->IsEmpty() || pair->date[1]->IsEmpty()) continue;
+        if (pair->date[0]->Date() > pair->date[1]->Date()) {
+            MsgBox(QStringLiteral("วันที่เริ่มต้นมากกว่าวันที่สิ้นสุด\nโปรดระบุวันที่ใหม่.."), MsgStyle::Exclamation);
+            pair->date[0]->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void ReportDialog::cmdPrint_Click() {
     m_lastRunDone = false;
+    if (!checkDates() || !ready()) return;
     try {
         const ReportParams p = params();
         storeOptions();

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace rpt {
 
@@ -84,8 +85,9 @@ public:
     using ExportFileChooser = std::function<void(QWidget* dialog, const ExportRun& run)>;
     static void setExportFileChooser(ExportFileChooser chooser);
 
-    // Runs the report with the chosen output. Any failure is reported (error window
-    // and error log); the dialog stays open.
+    // Runs the report with the chosen output. A date range holding an impossible date,
+    // or a start after its end, is refused with its message and nothing runs. Any
+    // failure is reported (error window and error log); the dialog stays open.
     void cmdPrint_Click();
     // The parameters value of the boxes and options as they stand.
     ReportParams params() const;
@@ -113,8 +115,13 @@ public:
 protected:
     virtual ReportQuery query(const ReportParams& p) const = 0;
     virtual std::unique_ptr<Report> makeReport(const ReportParams& p) const = 0;
+    // The dialog's own check before a run (a missing choice says so and gives false).
+    virtual bool ready() { return true; }
     // The search of a pair's find button; by default the pair's own.
     virtual CodeSearch searchFor(const RangePairDecl& pair) const { return pair.search; }
+    // A bound condition narrowing a pair's search (the search's SELECT then has no WHERE
+    // of its own); by default none.
+    virtual SqlCondition searchCondition(const RangePairDecl&) const { return {}; }
 
     // Options of the dialog, each remembered for the next opening. Their values go into
     // the parameters under their names: a choice its index, a check box a bool, a
@@ -122,6 +129,8 @@ protected:
     QButtonGroup* addChoice(const QString& name, const QString& caption, const QStringList& items, int def = 0);
     QCheckBox* addCheck(const QString& name, const QString& caption, bool def);
     QComboBox* addCombo(const QString& name, const QString& caption, const QStringList& items, int def = 0);
+    // A whole number (its value in the parameters).
+    QSpinBox* addNumber(const QString& name, const QString& caption, int def = 0);
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -133,6 +142,7 @@ private:
     void findCode(Pair& pair, int index);
     void addNew(const Pair& pair);
     void chooseExportFile();
+    bool checkDates();
     void restoreOptions();
     void storeOptions() const;
 

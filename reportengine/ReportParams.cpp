@@ -1,5 +1,6 @@
 #include "reportengine/ReportParams.h"
 
+#include "core/SvError.h"
 #include "core/cKeelwork.h"
 
 namespace rpt {
@@ -37,6 +38,10 @@ void ReportParams::addRange(Criteria& c, const QString& name, const QString& col
         c.textRange(column, r.from, r.to);
         return;
     }
+    // An impossible date is never read as no bound.
+    for (const QString& d : {r.from, r.to})
+        if (!isDatetext(d))
+            throw SvError(SvError::TypeMismatch, QStringLiteral("วันที่ไม่ถูกต้อง \"%1\" (%2)").arg(d, r.caption));
     const cKeelwork& k = gobjKeelwork();
     c.dateRange(column, k.Str2Date(r.from), k.Str2Date(r.to));
 }

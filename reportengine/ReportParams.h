@@ -32,6 +32,7 @@ struct ReportParams {
     // ShowfindAtDate), joined by " // " after the text before.
     QString rangeText(const QString& before = QString()) const;
     // The condition of a pair over a column: text bounds, or the dates of a date pair.
+    // Throws SvError on a date bound that is neither empty nor a real date.
     void addRange(Criteria& c, const QString& name, const QString& column) const;
 };
 

@@ -1,5 +1,9 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/SalesAnalyses.h"
+#include "reports/SalesLookups.h"
+#include "reports/SalesRankings.h"
+#include "reports/SalesReportDialogs.h"
 #include "reports/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
 
@@ -16,4 +20,17 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("RepList_Employee"), [] { return new RepList_Employee; });
     registerWindow(QStringLiteral("RepLogIn_LogOut"), [] { return new RepLogIn_LogOut; });
     registerWindow(QStringLiteral("Rep_Sys_Permission"), [] { return new Rep_Sys_Permission; });
+    for (const ListingDecl& d : salesListings()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makeSalesListingDialog(form); });
+    }
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Sale"), [] { return new Rep_Sal_Summary_Sale; });
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Year"), [] { return new SalesPeriodSummaryDialog(false); });
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Month"), [] { return new SalesPeriodSummaryDialog(true); });
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Discount"), [] { return new Rep_Sal_Summary_Discount; });
+    registerWindow(QStringLiteral("Rep_Sal_TopLow"), [] { return new Rep_Sal_TopLow; });
+    for (const AnalysisDecl& d : salesAnalyses()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makeSalesAnalysisDialog(form); });
+    }
 }

@@ -135,6 +135,10 @@ private:
 // persons share, from id to aumpertype.
 Builder::TableBuilder& personAddressColumns(Builder::TableBuilder& t);
 
+// "prefix name, a blank and the name, leading blanks removed" of a person table's alias
+// and its prefix table's alias; NULL when the person row is missing (NULL name).
+QString personNameSql(const QString& person, const QString& prefix);
+
 // The declaration functions, one per module group; each adds its tables or views.
 void defineSystemTables(Builder& b);
 void defineLedgerTables(Builder& b);
@@ -144,6 +148,8 @@ void definePurchaseTables(Builder& b);
 void defineDebtTables(Builder& b);
 void defineInventoryTables(Builder& b);
 void defineViews(Builder& b);
+// The views of the sales reports: the document listings and the analyses.
+void defineSalesReportViews(Builder& b);
 // The indexes of the search window's order on customers, suppliers and products, and
 // those that find a document's posting rows and a product's stock movements.
 void defineSearchIndexes(Builder& b);

@@ -6,15 +6,13 @@
 
 namespace schema {
 
+QString personNameSql(const QString& person, const QString& prefix) {
+    return QStringLiteral("LTRIM(COALESCE(%2.prefixname, '') || ' ' || %1.name)").arg(person, prefix);
+}
+
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
-
-// "prefix name, a blank and the name, leading blanks removed"; NULL when the person
-// row is missing (NULL name).
-QString personName(const QString& person, const QString& prefix) {
-    return QStringLiteral("LTRIM(COALESCE(%2.prefixname, '') || ' ' || %1.name)").arg(person, prefix);
-}
 
 // ---- Address lines of people ----------------------------------------------------------
 // A part is present when it is neither NULL nor empty; a present part is its label
@@ -157,7 +155,7 @@ QString debtRefView(const QString& side, const QString& module) {
                "  COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0), c.apprecord\n"
                "FROM %6 c LEFT OUTER JOIN %5 p ON c.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
                "x.prefixid")
-        .arg(personName(QStringLiteral("p"), QStringLiteral("x")), u8("ยอดยกมา"), module, begin, person, create);
+        .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), u8("ยอดยกมา"), module, begin, person, create);
 }
 
 // Lines of a sale or purchase document kind, as the union views give them.
@@ -215,7 +213,7 @@ void salesViews(Builder& b) {
                "  LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id\n"
                "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
                "  LEFT OUTER JOIN tb_ic_unit u ON s.unit = u.unitid")
-               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x"))));
 
     // Lines of all four sale kinds, without the kind.
     {
@@ -268,7 +266,7 @@ void salesViews(Builder& b) {
 
     // Net sales: the four kinds with stored signs; the header's grandtotal is 0 in every
     // branch, so the apportioned discount of every line is 0.
-    const QString pn = personName(QStringLiteral("p"), QStringLiteral("x"));
+    const QString pn = personNameSql(QStringLiteral("p"), QStringLiteral("x"));
     const QString personJoin = QStringLiteral(
         " h LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
         "x.prefixid");
@@ -340,7 +338,7 @@ void purchaseViews(Builder& b) {
                "  LEFT OUTER JOIN tb_ap_person p ON h.personid = p.id\n"
                "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
                "  LEFT OUTER JOIN tb_ic_unit u ON s.unit = u.unitid")
-               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x"))));
 
     // Year comparison: the four purchase kinds, returns negated.
     b.view(QStringLiteral("v_pur_unionall"),
@@ -380,7 +378,7 @@ void purchaseViews(Builder& b) {
     }
 
     // Net purchases: the four kinds with stored signs.
-    const QString pn = personName(QStringLiteral("p"), QStringLiteral("x"));
+    const QString pn = personNameSql(QStringLiteral("p"), QStringLiteral("x"));
     const QString personJoin = QStringLiteral(
         " h LEFT OUTER JOIN tb_ap_person p ON h.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
         "x.prefixid");
@@ -526,7 +524,7 @@ void tradingSearchViews(Builder& b) {
                            "FROM %5 h\n"
                            "  LEFT OUTER JOIN %6 p ON h.personid = p.id\n"
                            "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-                .arg(QLatin1String(v.fields), personName(QStringLiteral("p"), QStringLiteral("x")),
+                .arg(QLatin1String(v.fields), personNameSql(QStringLiteral("p"), QStringLiteral("x")),
                      QLatin1String(v.tail), QLatin1String(v.amount), QLatin1String(v.table), QLatin1String(v.person)));
 }
 
@@ -560,14 +558,14 @@ void salesReferenceViews(Builder& b) {
                           "FROM tb_sal_quotation h\n"
                           "  LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id\n"
                           "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x"))));
     b.view(QStringLiteral("v_sal_staxno_ref"),
            QStringLiteral("SELECT h.doctype, h.docno, h.taxno, h.docdate, h.personid, %1 AS personname, h.saleid,\n"
                           "  h.description, h.grandtotal AS total\n"
                           "FROM v_sal_aunion_sale h\n"
                           "  LEFT OUTER JOIN tb_ar_person p ON h.personid = p.id\n"
                           "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x"))));
 }
 
 }  // namespace
@@ -610,7 +608,7 @@ void defineViews(Builder& b) {
            QStringLiteral("SELECT v.personid, %1 AS personname, v.vendercode\n"
                           "FROM tb_sys_vendercode v LEFT OUTER JOIN tb_ar_person p ON v.personid = p.id\n"
                           "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-               .arg(personName(QStringLiteral("p"), QStringLiteral("x"))));
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x"))));
     // The seven address views, in the order the address repair rebuilds them.
     b.view(QStringLiteral("v_ap_label"), labelView(QStringLiteral("tb_ap_person")));
     b.view(QStringLiteral("v_ap_rep_apperson"), personListView(QStringLiteral("tb_ap_person"), false));
@@ -669,6 +667,7 @@ void defineViews(Builder& b) {
     tradingSearchViews(b);
     salesReferenceViews(b);
     costingViews(b);
+    defineSalesReportViews(b);
 
     defineUsedViews(b);
 }

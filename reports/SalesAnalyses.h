@@ -1,0 +1,63 @@
+#pragma once
+// The sales analyses over the lines of every sale kind (cash, credit, increase, return):
+// net sales by line or per product, and the year and month summaries. Returns count
+// against sales by one signed rule, the same in every layout: quantity, line amount,
+// the line's share of the document discount and the net amount of a return are
+// negative, the net amount being the line amount less the share, signed as a whole.
+#include "reportengine/ListingFrame.h"
+#include "reportengine/ReportDialog.h"
+
+#include <memory>
+
+class Dialect;
+
+namespace reports {
+
+// The signed rule in SQL over the net-sales view aliased "v": an expression of a line
+// column, negated on returns, an empty value counting 0.
+QString signedLineSql(const QString& column);
+// The signed net amount of a line: -(total - share) on returns, total - share otherwise.
+QString netAmountSql();
+
+// The product search of a dialog with a product-group pair (txtgroupid, or
+// txtProductGroup): the products of the groups in that range; none for another pair.
+SqlCondition productsInGroups(const rpt::RangePairDecl& pair, const rpt::ReportParams& p);
+
+// Net sales: the key of the order (0 document date, 1 customer, 2 salesperson,
+// 3 product) and the shape (by line, or per product within the key).
+enum class NetSalesKey { DocDate, Customer, Salesperson, Product };
+rpt::ReportQuery netSalesQuery(NetSalesKey key, bool summary, const rpt::ReportParams& p);
+std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, const rpt::ReportParams& p);
+
+// Year and month summaries: one row per product (byProduct) or customer with the
+// period's net amounts by kind. The year and month are read from the options cboYear
+// (its text, in the era shown) and cboMonth (its index).
+rpt::ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, const rpt::ReportParams& p);
+std::unique_ptr<rpt::Report> makePeriodSummaryReport(bool month, bool byProduct, const rpt::ReportParams& p);
+
+class Rep_Sal_Summary_Sale : public rpt::ReportDialog {
+public:
+    Rep_Sal_Summary_Sale();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+};
+
+// Rep_Sal_Summary_Year, and Rep_Sal_Summary_Month with its month list.
+class SalesPeriodSummaryDialog : public rpt::ReportDialog {
+public:
+    explicit SalesPeriodSummaryDialog(bool month);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    bool ready() override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+
+private:
+    bool m_month;
+};
+
+}  // namespace reports

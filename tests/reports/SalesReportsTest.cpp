@@ -1,0 +1,649 @@
+// The sales document listings from their dialogs through the layouts to the preview
+// and the export files, over a small company of every listed kind, on both engines.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/SvError.h"
+#include "core/UserSettings.h"
+#include "db/clsDatabase.h"
+#include "reportengine/ReportViewer.h"
+#include "reports/ReportWindows.h"
+#include "reports/SalesAnalyses.h"
+#include "reports/SalesLookups.h"
+#include "reports/SalesRankings.h"
+#include "reports/SalesReportDialogs.h"
+#include "session/MenuRegistry.h"
+#include "support/CompanyDbFixture.h"
+#include "widgets/DateBox.h"
+#include "widgets/QuerySource.h"
+#include "widgets/frmSearch.h"
+#include "widgets/modCommonDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+using namespace rpt;
+
+namespace {
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+class SalesReportsTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openShared();
+        gobjDatabase().setCompanyName(u8("บริษัท ทดสอบ จำกัด"));
+        registerReportWindows();
+        DeleteSetting(kAppTitle, QStringLiteral("ReportOptions"));
+        fillCompany();
+    }
+    void TearDown() override {
+        delete dialog;
+        gfnSaveFileDialogHook = nullptr;
+        CompanyDbTest::TearDown();
+    }
+
+    void insert(const QString& sql, const QList<QVariantList>& rows) {
+        for (const QVariantList& r : rows) conn.Execute(sql, r);
+    }
+    // Cash and credit sales, returns, an increase and quotations; some amounts empty.
+    void fillCompany() {
+        const QVariant null;
+        insert(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
+               {{"C1", u8("ลูกค้าหนึ่ง")}, {"C2", u8("ลูกค้าสอง")}});
+        insert(QStringLiteral("INSERT INTO tb_sys_person (id, name) VALUES (?, ?)"), {{"S1", u8("สมศรี")}});
+        insert(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES (?, ?)"), {{"U1", u8("ชิ้น")}});
+        insert(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, groupid) VALUES (?, ?, ?)"),
+               {{"P1", u8("สินค้าหนึ่ง"), "G1"}, {"P2", u8("สินค้าสอง"), "G2"}});
+        const QString sale = QStringLiteral(
+            "INSERT INTO %1 (docno, docdate, taxno, personid, saleid, discount, afterdiscount, amountvat%2) VALUES (?, "
+            "?, ?, ?, ?, ?, ?, ?%3)");
+        insert(sale.arg("tb_sal_salecash", "", ""), {{"SC1", QDate(2024, 1, 5), "T1", "C1", "S1", "10", "990", "69.30"},
+                                                     {"SC2", QDate(2024, 1, 5), "T2", "C2", "S1", null, "500", null},
+                                                     {"SC3", QDate(2024, 1, 6), "T3", "C1", "S2", "0", "200", "14"}});
+        insert(sale.arg("tb_sal_saledebit", ", duedate", ", ?"),
+               {{"SD1", QDate(2024, 1, 7), "T4", "C2", "S1", "0", "1000", "70", QDate(2024, 2, 6)},
+                {"SD2", QDate(2024, 1, 4), "T5", "C1", "S1", "0", "300", "21", QDate(2024, 3, 1)}});
+        const QString adjustment = QStringLiteral(
+            "INSERT INTO %1 (docno, docdate, taxno, taxno_ref, taxvalue_ref, personid, amount, amountvat) VALUES (?, "
+            "?, "
+            "?, ?, ?, ?, ?, ?)");
+        insert(adjustment.arg("tb_sal_salereturn"), {{"SR1", QDate(2024, 1, 8), "CN1", "T1", "990", "C1", "300", "21"},
+                                                     {"SR2", QDate(2024, 1, 8), "CN2", "T2", "500", "C2", "50", null}});
+        insert(adjustment.arg("tb_sal_saleinc"), {{"SI1", QDate(2024, 1, 9), "DN1", "T4", "1000", "C2", "100", "7"}});
+        insert(
+            QStringLiteral("INSERT INTO tb_sal_quotation (docno, docdate, personid, saleid, discount, afterdiscount, "
+                           "amountvat) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {{"Q1", QDate(2024, 1, 3), "C1", "S1", "0", "800", "56"},
+             {"Q2", QDate(2024, 1, 10), "C2", "S1", "0", "100", "7"}});
+        const QString line = QStringLiteral(
+            "INSERT INTO %1 (docno, productid, productname, %2quantity, priceperunit, discount, total, unit, rowitem) "
+            "VALUES (?, ?, ?, %3?, ?, ?, ?, 'U1', ?)");
+        const QString store = QStringLiteral("storeid, "), bound = QStringLiteral("'S', ");
+        insert(line.arg("tb_sal_salecash_sub", store, bound), {{"SC1", "P1", "A", "2", "300", "0", "600", 1},
+                                                               {"SC1", "P2", "B", "1", "400", "0", "400", 2},
+                                                               {"SC2", "P1", "A", "1", "500", "0", "500", 1},
+                                                               {"SC3", "P2", "B", "1", "200", "0", "200", 1}});
+        insert(line.arg("tb_sal_saledebit_sub", store, bound),
+               {{"SD1", "P1", "A", "4", "250", "0", "1000", 1}, {"SD2", "P2", "B", "1", "300", "0", "300", 1}});
+        insert(line.arg("tb_sal_salereturn_sub", store, bound),
+               {{"SR1", "P1", "A", "1", "300", "0", "300", 1}, {"SR2", "P2", "B", null, "50", "0", "50", 1}});
+        insert(line.arg("tb_sal_saleinc_sub", store, bound), {{"SI1", "P2", "B", "1", "100", "0", "100", 1}});
+        insert(line.arg("tb_sal_quotation_sub", "", ""), {{"Q1", "P1", "A", "2", "400", "0", "800", 1}});
+    }
+
+    ReportDialog* open(const QString& name) {
+        delete dialog;
+        dialog = qobject_cast<ReportDialog*>(windowFactory(name)());
+        EXPECT_TRUE(dialog) << name.toStdString();
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->runner().showViewer = [this](ReportViewer& v) { shown = v.document(); };
+        return dialog;
+    }
+    void choose(int order, bool summary) {
+        dialog->choice(QStringLiteral("optShow"), order)->setChecked(true);
+        dialog->choice(QStringLiteral("optData"), summary ? 1 : 0)->setChecked(true);
+    }
+    void preview() {
+        shown = ReportDocument();
+        dialog->cmdP2Screen->click();
+        ASSERT_TRUE(dialog->lastRunDone()) << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
+    }
+    QStringList texts(const QString& item) const {
+        QStringList out;
+        for (const DrawOp& op : shown.opsOf(item)) out << op.text;
+        return out;
+    }
+    QString one(const char* item) const { return texts(QString::fromLatin1(item)).value(0); }
+
+    ReportDialog* dialog = nullptr;
+    ReportDocument shown;
+};
+
+TEST_P(SalesReportsTest, ListingsGroupCountAndTotalEveryKindInItsOrder) {
+    const struct {
+        const char* form;
+        int order;
+        bool summary;
+        const char* layout;
+        QStringList documents;
+        QStringList groupCounts;
+        const char* totalItem;
+        const char* total;
+    } cases[] = {
+        {"Rep_Sal_SaleCash",
+         0,
+         false,
+         "Dsr_Sal_SalCash_Orderby_Date",
+         {"SC1", "SC2", "SC3"},
+         {"2", "1"},
+         "txtGrandNetAmount",
+         "1,773.30"},
+        {"Rep_Sal_SaleCash",
+         1,
+         false,
+         "Dsr_Sal_SaleCash_Orderby_PersonID",
+         {"SC1", "SC3", "SC2"},
+         {"2", "1"},
+         "txtGrandVat",
+         "83.30"},
+        {"Rep_Sal_SaleCash",
+         2,
+         true,
+         "Dsr_Sal_SalCash_Orderby_SaleID_Summary",
+         {"SC1", "SC2", "SC3"},
+         {"2", "1"},
+         "txtGrandDiscount",
+         "10.00"},
+        {"Rep_Sal_SaleDebit",
+         1,
+         false,
+         "Dsr_Sal_SaleDebit_Orderby_DueDate",
+         {"SD1", "SD2"},
+         {"1", "1"},
+         "txtGrandNetAmount",
+         "1,391.00"},
+        {"Rep_Sal_SaleDebit",
+         0,
+         true,
+         "Dsr_Sal_SaleDebit_Orderby_Date_Summary",
+         {"SD2", "SD1"},
+         {"1", "1"},
+         "txtGrandAmount",
+         "1,300.00"},
+        {"Rep_Sal_SaleReturn",
+         0,
+         false,
+         "Dsr_Sal_SaleReturn_Orderby_Date",
+         {"SR1", "SR2"},
+         {"2"},
+         "txtGrandNetAmount",
+         "371.00"},
+        {"Rep_Sal_SaleReturn",
+         1,
+         true,
+         "Dsr_Sal_SaleReturn_Orderby_PersonID_Summary",
+         {"SR1", "SR2"},
+         {"1", "1"},
+         "txtGrandAmount_correct",
+         "1,140.00"},
+        {"Rep_Sal_Saleinc",
+         1,
+         true,
+         "Dsr_Sal_Saleinc_Orderby_PersonID_Summary",
+         {"SI1"},
+         {"1"},
+         "txtGrandAmount_correct",
+         "1,100.00"},
+        {"Rep_Sal_Quotation",
+         0,
+         false,
+         "Dsr_sal_quotation_Orderby_Date",
+         {"Q1", "Q2"},
+         {"1", "1"},
+         "txtGrandNetAmount",
+         "963.00"},
+        {"Rep_Sal_Quotation",
+         2,
+         true,
+         "Dsr_sal_quotation_OrderBy_SaleID_Summary",
+         {"Q1", "Q2"},
+         {"2"},
+         "txtGrandNetAmount",
+         "963.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout));
+        open(QString::fromLatin1(c.form));
+        choose(c.order, c.summary);
+        preview();
+        EXPECT_EQ(shown.name, QString::fromLatin1(c.layout));
+        EXPECT_EQ(texts(c.summary ? QStringLiteral("txtDocno") : QStringLiteral("txtdocno")), c.documents);
+        EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), c.groupCounts);
+        EXPECT_EQ(one("txtCount_Grand"), QString::number(c.documents.size()));
+        EXPECT_EQ(one(c.totalItem), QString::fromLatin1(c.total));
+        EXPECT_EQ(one("txtLtdName"), u8("บริษัท ทดสอบ จำกัด"));
+    }
+}
+
+TEST_P(SalesReportsTest, AListingByLineSumsEachDocumentsLinesAndItsHeaderOnce) {
+    open(QStringLiteral("Rep_Sal_SaleCash"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtproductid")), (QStringList{"P1", "P2", "P1", "P2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSum1Amount")), (QStringList{"3.00", "1.00", "1.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSum1NetAmount")), (QStringList{"1,000.00", "500.00", "200.00"}));
+    // SC2 has neither discount nor VAT: it still counts, with its grand total.
+    EXPECT_EQ(texts(QStringLiteral("txtSumNetAmount")), (QStringList{"1,559.30", "214.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumVat")), (QStringList{"69.30", "14.00"}));
+
+    open(QStringLiteral("Rep_Sal_SaleReturn"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSum1Amount")), (QStringList{"1.00", "0.00"}));  // an empty quantity is 0
+}
+
+TEST_P(SalesReportsTest, DetailAndSummaryOfTheSameDocumentsAgree) {
+    for (const reports::ListingDecl& d : reports::salesListings()) {
+        for (int order = 0; order < d.orders.size(); ++order) {
+            SCOPED_TRACE(d.form.toStdString() + " " + std::to_string(order));
+            open(d.form);
+            choose(order, false);
+            preview();
+            const QStringList detail{one("txtGrandNetAmount"), one("txtGrandVat"), one("txtCount_Grand")};
+            choose(order, true);
+            preview();
+            EXPECT_EQ((QStringList{one("txtGrandNetAmount"), one("txtGrandVat"), one("txtCount_Grand")}), detail);
+            EXPECT_FALSE(detail[0].isEmpty());
+        }
+    }
+}
+
+TEST_P(SalesReportsTest, RangesRestrictTheRowsAndShowInTheRangeLineOfTheirLayouts) {
+    open(QStringLiteral("Rep_Sal_SaleCash"));
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(QStringLiteral("05/01/2567"));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setText(QStringLiteral("06/01/2024"));
+    dialog->codeBox(QStringLiteral("txtPersonid"), 0)->setText(QStringLiteral("C1"));
+    dialog->codeBox(QStringLiteral("txtPersonid"), 1)->setText(QStringLiteral("C1"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), (QStringList{"SC1", "SC3"}));
+    const QString line = one("labBetCode");
+    EXPECT_TRUE(line.startsWith(u8("จาก  วันที่เอกสาร 05/01/2567 ถึง 06/01/2024"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(u8("รหัสลูกค้า C1 ถึง C1"))) << line.toStdString();
+
+    // The due-date range is printed only by the layouts ordered by due date.
+    open(QStringLiteral("Rep_Sal_SaleDebit"));
+    dialog->dateBox(QStringLiteral("txtDueDate"), 1)->setText(QStringLiteral("28/02/2024"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), QStringList{"SD1"});
+    EXPECT_FALSE(one("labBetCode").contains(u8("วันนัดชำระ")));
+    choose(1, true);
+    preview();
+    EXPECT_TRUE(one("labBetCode").contains(u8("วันนัดชำระ ก่อนวันที่ 28/02/2024")));
+
+    // Quotations show dates and numbers only, though every range restricts.
+    open(QStringLiteral("Rep_Sal_Quotation"));
+    dialog->codeBox(QStringLiteral("txtSaleID"), 0)->setText(QStringLiteral("S1"));
+    dialog->codeBox(QStringLiteral("txtPersonid"), 1)->setText(QStringLiteral("C1"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), QStringList{"Q1"});
+    EXPECT_FALSE(one("labBetCode").contains(u8("รหัสลูกค้า")));
+}
+
+TEST_P(SalesReportsTest, AnImpossibleOrReversedDateIsRefusedWithItsMessage) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {{"31/02/2567", "", "วันที่ไม่ถูกต้อง \"31/02/2567\"\nโปรดระบุวันที่ใหม่.."},
+                 {"", "12/05/25__", "วันที่ไม่ถูกต้อง \"12/05/25__\"\nโปรดระบุวันที่ใหม่.."},
+                 {"10/01/2024", "01/01/2024", "วันที่เริ่มต้นมากกว่าวันที่สิ้นสุด\nโปรดระบุวันที่ใหม่.."}};
+    for (const char* form : {"Rep_Sal_SaleCash", "Rep_Sal_SaleDebit", "Rep_Sal_Quotation"}) {
+        open(QString::fromLatin1(form));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(form) + " " + c.from + " " + c.to);
+            dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(u8(c.from));
+            dialog->dateBox(QStringLiteral("txtDate"), 1)->setText(u8(c.to));
+            prompts.clear();
+            shown = ReportDocument();
+            dialog->cmdP2Screen->click();
+            EXPECT_FALSE(dialog->lastRunDone());
+            EXPECT_EQ(prompts, QStringList{u8(c.message)});
+            EXPECT_EQ(shown.pageCount(), 0);
+        }
+    }
+    // The parameters alone never read an impossible date as no bound.
+    ReportParams p;
+    p.ranges << RangeValue{QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date, QStringLiteral("31/02/2567"),
+                           DateBox::EmptyText()};
+    Criteria c;
+    EXPECT_THROW(p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("docdate")), SvError);
+}
+
+TEST_P(SalesReportsTest, ExportsReadBackTheFiguresOfThePreview) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("cash"));
+    for (const bool summary : {false, true}) {
+        SCOPED_TRACE(summary);
+        open(QStringLiteral("Rep_Sal_SaleCash"));
+        choose(0, summary);
+        for (int kind = 0; kind < 4; ++kind) {
+            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+                return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
+            };
+            dialog->cmdExportFile->click();
+            ASSERT_TRUE(dialog->lastRunDone()) << kind;
+        }
+        const QString pdf = run(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
+        for (const char* want : {"SC1", "SC2", "SC3", "1,773.30", "83.30", "1,559.30", "รายงาน"})
+            EXPECT_TRUE(pdf.contains(u8(want))) << want << "\n" << pdf.toStdString();
+        // The totals are numbers in the workbook.
+        const QString cells =
+            run(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral(
+                     "import sys,zipfile,re;z=zipfile.ZipFile(sys.argv[1]);"
+                     "print(' '.join(re.findall(r'<v>([^<]*)</v>',z.read('xl/worksheets/sheet1.xml').decode())))"),
+                 base + QStringLiteral(".XLSX")});
+        const QStringList values = cells.simplified().split(u' ');
+        EXPECT_TRUE(values.contains(QStringLiteral("1773.3"))) << cells.toStdString();
+        EXPECT_TRUE(values.contains(QStringLiteral("1559.3"))) << cells.toStdString();
+        QFile txt(base + QStringLiteral(".TXT"));
+        ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(txt.readAll()).contains(QStringLiteral("1,773.30")));
+    }
+}
+
+TEST_P(SalesReportsTest, EveryListingOpensFromItsMenuAndKeepsItsOptions) {
+    for (const reports::ListingDecl& d : reports::salesListings()) {
+        SCOPED_TRACE(d.form.toStdString());
+        bool inMenu = false;
+        for (const MenuItem& item : menuArray(QStringLiteral("mS3_rep"))) inMenu = inMenu || item.window == d.form;
+        EXPECT_TRUE(inMenu);
+        open(d.form);
+        EXPECT_EQ(dialog->windowTitle(), d.caption);
+        choose(int(d.orders.size()) - 1, true);
+        preview();
+        open(d.form);
+        EXPECT_TRUE(dialog->choice(QStringLiteral("optShow"), int(d.orders.size()) - 1)->isChecked());
+        EXPECT_TRUE(dialog->choice(QStringLiteral("optData"), 1)->isChecked());
+    }
+}
+
+// ---- Analyses --------------------------------------------------------------------------------
+
+TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduct) {
+    open(QStringLiteral("Rep_Sal_Summary_Sale"));
+    auto* sort = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSort")));
+    ASSERT_TRUE(sort);
+    sort->setCurrentIndex(3);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Sal_Sales_Orderby_Productid"));
+    // P1: cash 600 + 500, credit 1000, the return of 300 last.
+    EXPECT_EQ(texts(QStringLiteral("txtnetamount")).mid(0, 4),
+              (QStringList{"600.00", "500.00", "1,000.00", "(300.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumQuantity")), (QStringList{"6.00", "4.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumNetamount")), (QStringList{"1,800.00", "950.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"4", "5"}));
+    EXPECT_EQ(one("txtGrandNetamount"), QStringLiteral("2,750.00"));
+    EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("9"));
+
+    // Every order: the summary of the same lines comes to the same net amount.
+    for (int key = 0; key < 4; ++key) {
+        SCOPED_TRACE(key);
+        sort->setCurrentIndex(key);
+        dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
+        preview();
+        const QString detail = one("txtGrandNetamount");
+        const QStringList groupNet = texts(QStringLiteral("txtSumNetamount_Group"));
+        dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
+        preview();
+        EXPECT_EQ(one("txtGrandTotal"), detail);
+        EXPECT_EQ(detail, QStringLiteral("2,750.00"));
+        if (key < 3) {
+            EXPECT_EQ(texts(QStringLiteral("txtSumTotal")), groupNet);
+        }
+    }
+    sort->setCurrentIndex(2);
+    preview();
+    // Returns and increases have no salesman; the salesman S2 has no name.
+    EXPECT_TRUE(texts(QStringLiteral("txtGroupName")).contains(u8("(ไม่ระบุพนักงานขาย)")));
+    EXPECT_EQ(one("Text12"), u8("รายงาน สรุปขายสุทธิ (เรียงตามพนักงานขาย)"));
+    EXPECT_TRUE(one("labBetCode").contains(u8("รหัสพนักงานขาย ทั้งหมด")));
+}
+
+TEST_P(SalesReportsTest, TheProductSearchListsTheProductsOfTheGroupRange) {
+    for (const char* form : {"Rep_Sal_Summary_Sale", "Rep_Sal_TopLow", "Rep_Sal_Summary_Year", "Rep_Sal_PriceList"}) {
+        SCOPED_TRACE(form);
+        open(QString::fromLatin1(form));
+        const QString groups = QString::fromLatin1(form) == QLatin1String("Rep_Sal_PriceList")
+                                   ? QStringLiteral("txtProductGroup")
+                                   : QStringLiteral("txtgroupid");
+        for (const auto& [from, want] : {std::pair{"G2", QStringList{"P2"}}, std::pair{"", QStringList{"P1", "P2"}}}) {
+            dialog->codeBox(groups, 0)->setText(QLatin1String(from));
+            dialog->codeBox(groups, 1)->setText(QLatin1String(from));
+            QStringList listed;
+            gfnSearchWindowHook = [&listed](frmSearch& w) {
+                w.Adodc1->FetchAll();
+                for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
+                w.cmdCancel->click();
+            };
+            emit dialog->codeBox(QStringLiteral("txtProductID"), 0)->cmdFindClick();
+            gfnSearchWindowHook = nullptr;
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(listed, want);
+        }
+    }
+}
+
+TEST_P(SalesReportsTest, AReturnsShareOfItsDiscountIsSignedWithItInDetailAndSummary) {
+    // A return of 1,000 with a discount share of 25 nets -975 by line and per product.
+    const QString line = QStringLiteral(
+        "SELECT 'D_DEC' AS doctype, 1000 AS total, 25 AS avgdiscount, 2 AS quantity UNION ALL "
+        "SELECT 'A_CASH', 400, 10, 1");
+    const QStringList detail =
+        rowsOf(QStringLiteral("SELECT %1, %2 FROM (%3) v ORDER BY v.doctype DESC")
+                   .arg(reports::signedLineSql(QStringLiteral("v.total")), reports::netAmountSql(), line));
+    ASSERT_EQ(detail.size(), 2);
+    EXPECT_EQ(
+        decimalFromDb(conn.Scalar(
+            QStringLiteral("SELECT %1 FROM (%2) v WHERE v.doctype = 'D_DEC'").arg(reports::netAmountSql(), line))),
+        Decimal(-975));
+    EXPECT_EQ(
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM (%2) v").arg(reports::netAmountSql(), line))),
+        Decimal(-585));
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM (%2) v")
+                                            .arg(reports::signedLineSql(QStringLiteral("v.quantity")), line))),
+              Decimal(-1));
+}
+
+TEST_P(SalesReportsTest, YearAndMonthSummariesSplitTheNetAmountByKind) {
+    for (const bool month : {false, true}) {
+        SCOPED_TRACE(month);
+        open(month ? QStringLiteral("Rep_Sal_Summary_Month") : QStringLiteral("Rep_Sal_Summary_Year"));
+        auto* year = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboYear")));
+        ASSERT_TRUE(year);
+        ASSERT_EQ(year->count(), 1);
+        year->setCurrentIndex(0);
+        if (month) qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboMonth")))->setCurrentIndex(0);
+        dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QStringLiteral("txtcode")), (QStringList{"P1", "P2"}));
+        EXPECT_EQ(texts(QStringLiteral("txtsalecash")), (QStringList{"1,100.00", "600.00"}));
+        EXPECT_EQ(texts(QStringLiteral("txtsaledec")), (QStringList{"300.00", "50.00"}));
+        EXPECT_EQ(texts(QStringLiteral("txttotal")), (QStringList{"1,800.00", "950.00"}));
+        EXPECT_EQ(one("txtGrandtotal"), QStringLiteral("2,750.00"));
+        EXPECT_EQ(one("txtGrandsaleinc"), QStringLiteral("100.00"));
+        EXPECT_TRUE(one("Text12").contains(year->currentText()));
+        EXPECT_TRUE(texts(QStringLiteral("txtsaleinc")).size() == 1);  // a zero amount prints blank
+
+        dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QStringLiteral("txtcode")), (QStringList{"C1", "C2"}));
+        EXPECT_EQ(one("txtGrandtotal"), QStringLiteral("2,750.00"));
+        if (month) {
+            qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboMonth")))->setCurrentIndex(1);
+            prompts.clear();
+            dialog->cmdP2Screen->click();
+            EXPECT_EQ(prompts, QStringList{kNothingToPrint});
+        }
+    }
+}
+
+TEST_P(SalesReportsTest, DiscountSummaryKeepsOnlyDiscountedDocumentsWhenAsked) {
+    open(QStringLiteral("Rep_Sal_Summary_Discount"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), QStringList{"SC1"});
+    EXPECT_EQ(one("txtGrandtotalamount"), QStringLiteral("10.00"));
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkSpecify")))->setChecked(false);
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), (QStringList{"SD2", "SC1", "SC3", "SC2", "SD1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"3", "2"}));
+    EXPECT_EQ(one("txtGrandamount"), QStringLiteral("2,990.00"));  // an empty discount still counts the document
+    EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("5"));
+}
+
+TEST_P(SalesReportsTest, RankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole) {
+    open(QStringLiteral("Rep_Sal_TopLow"));
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(1);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Sal_TopLow_Orderby_PersonID"));
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"C2", "C1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtNo")), (QStringList{"1", "2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmountTotal")), (QStringList{"1,550.00", "1,200.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmountDec")), (QStringList{"50.00", "300.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"56.36", "43.64"}));
+    EXPECT_EQ(one("txtSumPercent"), QStringLiteral("100.00"));
+    EXPECT_EQ(one("txtSumAmountTotal"), QStringLiteral("2,750.00"));
+
+    // The first rank alone: its share of the whole, not of itself.
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(1);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), QStringList{"C2"});
+    EXPECT_EQ(one("txtSumPercent"), QStringLiteral("56.36"));
+    EXPECT_TRUE(one("Text12").endsWith(u8("/ 1 ลำดับ"))) << one("Text12").toStdString();
+
+    // Products by quantity, lowest first.
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(0);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSort")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboType")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(0);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"P2", "P1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtQtyTotal")), (QStringList{"4.00", "6.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"40.00", "60.00"}));
+    // The options are kept for the next opening.
+    open(QStringLiteral("Rep_Sal_TopLow"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboType")))->currentIndex(), 1);
+}
+
+TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('T1', ?)"),
+                 {u8("รถบรรทุก")});
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sal_salecash SET transportid = 'T1', transport_unitid = 'U1', "
+                       "transport_qty = 2, transport_rate = 50, transport_value = 100 WHERE docno = 'SC1'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sal_saledebit SET transportid = 'T1', transport_unitid = 'U1', "
+                       "transport_qty = 1, transport_rate = 70, transport_value = NULL WHERE docno = 'SD1'"));
+    conn.Execute(QStringLiteral("UPDATE tb_sal_salecash SET docno_ref = 'Q1' WHERE docno = 'SC2'"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid) VALUES ('P1', 'U1')"));
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, BQty, NQty, personid, pricesale, rowitem) "
+                          "VALUES (?, ?, ?, ?, ?, ?)"),
+           {{"P1", "1", "10", "C1", "250", 1}, {"P1", "11", "100", QVariant(), "240", 2}});
+    const struct {
+        const char* form;
+        int order;
+        const char* layout;
+        const char* rowItem;
+        QStringList rows;
+        QStringList keys;
+        const char* totalItem;
+        const char* total;
+    } cases[] = {
+        {"Rep_Sal_SumTransport",
+         0,
+         "Dsr_Sal_SumTransport_Orderby_date",
+         "txtdocno",
+         {"SC1", "SD1"},
+         {},
+         "txtGrandtransport_value",
+         "100.00"},
+        {"Rep_Sal_SumTransport",
+         1,
+         "Dsr_Sal_SumTransport_Orderby_person",
+         "txtdocno",
+         {"SC1", "SD1"},
+         {"C1", "C2"},
+         "txtGrandtransport_qty",
+         "3.00"},
+        {"Rep_Sal_Remain",
+         0,
+         "Dsr_Sal_Remain_Orderby_Product",
+         "txtdocno",
+         {"Q1"},
+         {"P1"},
+         "txtGrandQtyRemain",
+         "1.00"},
+        {"Rep_Sal_LastPrice",
+         1,
+         "Dsr_Sal_LastPrice_Orderby_Product",
+         "txtdocno",
+         {"SD1", "SC3"},
+         {"P1", "P2"},
+         nullptr,
+         nullptr},
+        {"Rep_Sal_PriceList", 0, "Dsr_Sal_PriceList", "txtpricesale", {"250.00", "240.00"}, {"P1"}, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        open(QString::fromLatin1(c.form));
+        if (QRadioButton* b = dialog->choice(QStringLiteral("optShow"), c.order)) b->setChecked(true);
+        if (auto* n = qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))) n->setValue(1);
+        preview();
+        EXPECT_EQ(shown.name, QString::fromLatin1(c.layout));
+        EXPECT_EQ(texts(QString::fromLatin1(c.rowItem)), c.rows);
+        if (!c.keys.isEmpty()) {
+            EXPECT_EQ(texts(QStringLiteral("txtGroupKey")), c.keys);
+        }
+        EXPECT_EQ(one("txtCount_Grand"), QString::number(c.rows.size()));
+        if (c.totalItem) {
+            EXPECT_EQ(one(c.totalItem), QString::fromLatin1(c.total));
+        }
+    }
+    EXPECT_EQ(one("Text12"), u8("รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)"));
+    open(QStringLiteral("Rep_Sal_LastPrice"));
+    EXPECT_EQ(qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))->value(), 1);
+}
+
+TEST_P(SalesReportsTest, YearComparisonSpreadsTheNetSalesOverTheMonths) {
+    open(QStringLiteral("Rep_Sal_Summary_CompareAllYear"));
+    auto* year = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboYear")));
+    ASSERT_TRUE(year);
+    year->setCurrentIndex(0);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtProductID")), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtMonth_1")), (QStringList{"1,800.00", "950.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtMonth_2")), (QStringList{"0.00", "0.00"}));
+    EXPECT_EQ(one("txtGrandMonth_Total"), QStringLiteral("2,750.00"));
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtMonth_Total")), (QStringList{"6.00", "4.00"}));
+    EXPECT_TRUE(one("Text12").contains(year->currentText()));
+}
+
+INSTANTIATE_DB_TEST(SalesReportsTest);
