@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/PurchaseReportDialogs.h"
 #include "reports/SalesAnalyses.h"
 #include "reports/SalesReportDialogs.h"
 #include "reports/SystemReportDialogs.h"
@@ -21,6 +22,10 @@ void registerReportWindows() {
     for (const ListingDecl& d : salesListings()) {
         const QString form = d.form;
         registerWindow(form, [form] { return makeSalesListingDialog(form); });
+    }
+    for (const ListingDecl& d : purchaseListings()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makePurchaseListingDialog(form); });
     }
     registerWindow(QStringLiteral("Rep_Sal_Summary_Sale"), [] { return new Rep_Sal_Summary_Sale; });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Year"), [] { return new SalesPeriodSummaryDialog(false); });

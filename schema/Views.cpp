@@ -666,6 +666,7 @@ void defineViews(Builder& b) {
     salesReferenceViews(b);
     costingViews(b);
     defineSalesReportViews(b);
+    definePurchaseReportViews(b);
 
     defineUsedViews(b);
 }

@@ -95,7 +95,18 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",
                                       "v_sal_rep_saleinc_sum",
                                       "v_sal_rep_quotation",
                                       "v_sal_rep_quotation_sum",
-                                      "v_sal_rep_summary_discount"};
+                                      "v_sal_rep_summary_discount",
+                                      "v_po_rep_purchase_sheet",
+                                      "v_po_rep_purchase_sheet_sum",
+                                      "v_pur_spurchase_sheet",
+                                      "v_po_rep_purchase_cash",
+                                      "v_po_rep_purchase_cash_sum",
+                                      "v_po_rep_purchase_debit",
+                                      "v_po_rep_purchase_debit_sum",
+                                      "v_po_rep_purchase_return",
+                                      "v_po_rep_purchase_return_sum",
+                                      "v_po_rep_purchase_inc",
+                                      "v_po_rep_purchase_inc_sum"};
 
 }  // namespace
 
