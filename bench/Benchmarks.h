@@ -11,6 +11,7 @@ Benchmark masterFormBenchmark();
 Benchmark productFormBenchmark();
 Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
+Benchmark salesReportsBenchmark();
 Benchmark formPrintBenchmark();
 Benchmark stockByStoreBenchmark();
 Benchmark postingsBenchmark();

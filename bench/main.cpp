@@ -27,6 +27,7 @@ QVector<Benchmark> allBenchmarks() {
     all << productFormBenchmark();
     all << chartOfAccountsBenchmark();
     all << reportBenchmark();
+    all << salesReportsBenchmark();
     all << formPrintBenchmark();
     all << stockByStoreBenchmark();
     all << postingsBenchmark();

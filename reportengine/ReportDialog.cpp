@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace rpt {
@@ -211,6 +212,19 @@ QComboBox* ReportDialog::addCombo(const QString& name, const QString& caption, c
     return c;
 }
 
+QSpinBox* ReportDialog::addNumber(const QString& name, const QString& caption, int def) {
+    m_grid->addWidget(new QLabel(caption, this), m_gridRow, 0);
+    auto* n = new QSpinBox(this);
+    n->setObjectName(name);
+    n->setRange(-99999, 99999);
+    n->setValue(def);
+    m_grid->addWidget(n, m_gridRow++, 1, 1, 2);
+    m_optionWidgets.insert(name, n);
+    m_optionOrder << name;
+    restoreOptions();
+    return n;
+}
+
 void ReportDialog::restoreOptions() {
     const QString section = kOptionSection + QLatin1Char('/') + m_declared.formName;
     const QString name = m_optionOrder.last();
@@ -224,6 +238,8 @@ void ReportDialog::restoreOptions() {
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         const int i = stored.toInt();
         if (i >= 0 && i < c->count()) c->setCurrentIndex(i);
+    } else if (auto* n = qobject_cast<QSpinBox*>(w)) {
+        n->setValue(stored.toInt());
     }
 }
 
@@ -267,6 +283,8 @@ ReportParams ReportDialog::params() const {
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             p.options.insert(name, c->currentIndex());
             p.options.insert(name + QStringLiteral(".text"), c->currentText());
+        } else if (auto* n = qobject_cast<QSpinBox*>(w)) {
+            p.options.insert(name, n->value());
         }
     }
     return p;

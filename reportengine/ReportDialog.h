@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace rpt {
 
@@ -125,6 +126,8 @@ protected:
     QButtonGroup* addChoice(const QString& name, const QString& caption, const QStringList& items, int def = 0);
     QCheckBox* addCheck(const QString& name, const QString& caption, bool def);
     QComboBox* addCombo(const QString& name, const QString& caption, const QStringList& items, int def = 0);
+    // A whole number (its value in the parameters).
+    QSpinBox* addNumber(const QString& name, const QString& caption, int def = 0);
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

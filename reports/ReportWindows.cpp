@@ -2,6 +2,8 @@
 
 #include "reports/PurchaseReportDialogs.h"
 #include "reports/SalesAnalyses.h"
+#include "reports/SalesLookups.h"
+#include "reports/SalesRankings.h"
 #include "reports/SalesReportDialogs.h"
 #include "reports/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
@@ -30,4 +32,10 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Sal_Summary_Sale"), [] { return new Rep_Sal_Summary_Sale; });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Year"), [] { return new SalesPeriodSummaryDialog(false); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Month"), [] { return new SalesPeriodSummaryDialog(true); });
+    registerWindow(QStringLiteral("Rep_Sal_Summary_Discount"), [] { return new Rep_Sal_Summary_Discount; });
+    registerWindow(QStringLiteral("Rep_Sal_TopLow"), [] { return new Rep_Sal_TopLow; });
+    for (const AnalysisDecl& d : salesAnalyses()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makeSalesAnalysisDialog(form); });
+    }
 }

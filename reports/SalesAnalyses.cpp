@@ -456,8 +456,7 @@ std::unique_ptr<Report> makeNetSalesReport(NetSalesKey key, bool summary, const 
     return std::make_unique<NetSalesReport>(key, summary, p);
 }
 
-ReportQuery periodSummaryQuery(bool month, bool byProduct, const ReportParams& p) {
-    const Dialect& d = gobjConnection().dialect();
+ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, const ReportParams& p) {
     Criteria c;
     c.add(QStringLiteral("COALESCE(v.productid, '') <> ''"));
     c.add(QStringLiteral("%1 = ?").arg(d.yearOf(QStringLiteral("v.docdate"))),
@@ -548,7 +547,7 @@ bool SalesPeriodSummaryDialog::ready() {
 }
 
 ReportQuery SalesPeriodSummaryDialog::query(const ReportParams& p) const {
-    return periodSummaryQuery(m_month, p.option(QStringLiteral("optData")).toInt() == 0, p);
+    return periodSummaryQuery(gobjConnection().dialect(), m_month, p.option(QStringLiteral("optData")).toInt() == 0, p);
 }
 
 std::unique_ptr<Report> SalesPeriodSummaryDialog::makeReport(const ReportParams& p) const {

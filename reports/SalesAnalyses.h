@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class Dialect;
+
 namespace reports {
 
 // The signed rule in SQL over the net-sales view aliased "v": an expression of a line
@@ -26,7 +28,7 @@ std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, c
 // Year and month summaries: one row per product (byProduct) or customer with the
 // period's net amounts by kind. The year and month are read from the options cboYear
 // (its text, in the era shown) and cboMonth (its index).
-rpt::ReportQuery periodSummaryQuery(bool month, bool byProduct, const rpt::ReportParams& p);
+rpt::ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, const rpt::ReportParams& p);
 std::unique_ptr<rpt::Report> makePeriodSummaryReport(bool month, bool byProduct, const rpt::ReportParams& p);
 
 class Rep_Sal_Summary_Sale : public rpt::ReportDialog {

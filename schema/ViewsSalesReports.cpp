@@ -69,6 +69,38 @@ void adjustmentViews(Builder& b, const QString& view, const QString& table, cons
 }  // namespace
 
 void defineSalesReportViews(Builder& b) {
+    // Transport charges of cash and credit sales.
+    b.view(QStringLiteral("v_sal_rep_sumtransport"),
+           QStringLiteral(
+               "SELECT h.docdate, h.docno, h.taxno, h.docno_po, h.personid, %1, h.transportid, t.transportname,\n"
+               "  h.transport_unitid, tu.unitname AS transport_unitname, h.transport_rate, h.transport_qty,\n"
+               "  h.transport_value\n"
+               "FROM (SELECT docdate, docno, taxno, docno_po, personid, transportid, transport_unitid, "
+               "transport_rate,\n"
+               "        transport_qty, transport_value FROM tb_sal_salecash\n"
+               "      UNION ALL\n"
+               "      SELECT docdate, docno, taxno, docno_po, personid, transportid, transport_unitid, "
+               "transport_rate,\n"
+               "        transport_qty, transport_value FROM tb_sal_saledebit) h\n")
+                   .arg(names()) +
+               kCustomer +
+               QStringLiteral("  LEFT OUTER JOIN tb_sys_transport t ON h.transportid = t.transportid\n"
+                              "  LEFT OUTER JOIN tb_ic_unit tu ON h.transport_unitid = tu.unitid"));
+    // Quotation lines with the quantities still to deliver of their open products.
+    b.view(QStringLiteral("v_sal_rep_remainsale"),
+           QStringLiteral("SELECT h.docno, h.docdate, h.personid, %1, s.productid, s.productname, u.unitname, "
+                          "s.priceperunit,\n"
+                          "  s.discount, s.vat, s.total, s.rowitem, COALESCE(h.iscancel, 0) AS iscancel, r.QtyOrder, "
+                          "r.QtyIn, r.QtyRemain\n"
+                          "FROM tb_sal_quotation h INNER JOIN tb_sal_quotation_sub s ON h.docno = s.docno\n")
+                   .arg(names()) +
+               kCustomer +
+               QStringLiteral("  LEFT OUTER JOIN tb_ic_unit u ON s.unit = u.unitid\n"
+                              "  LEFT OUTER JOIN (SELECT docno, productid, QtyOrder, QtyIn, QtyRemain FROM "
+                              "v_sal_sum_sale_remain\n"
+                              "                   WHERE QtyRemain > 0) r ON h.docno = r.docno AND s.productid = "
+                              "r.productid"));
+
     saleViews(b, QStringLiteral("v_sal_rep_salecash"), QStringLiteral("tb_sal_salecash"), false);
     saleViews(b, QStringLiteral("v_sal_rep_saledebit"), QStringLiteral("tb_sal_saledebit"), true);
     adjustmentViews(b, QStringLiteral("v_sal_rep_salereturn"), QStringLiteral("tb_sal_salereturn"), "-");

@@ -8,6 +8,8 @@
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "reports/SalesAnalyses.h"
+#include "reports/SalesLookups.h"
+#include "reports/SalesRankings.h"
 #include "reports/SalesReportDialogs.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 
 using namespace rpt;
@@ -472,6 +475,149 @@ TEST_P(SalesReportsTest, YearAndMonthSummariesSplitTheNetAmountByKind) {
             EXPECT_EQ(prompts, QStringList{kNothingToPrint});
         }
     }
+}
+
+TEST_P(SalesReportsTest, DiscountSummaryKeepsOnlyDiscountedDocumentsWhenAsked) {
+    open(QStringLiteral("Rep_Sal_Summary_Discount"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), QStringList{"SC1"});
+    EXPECT_EQ(one("txtGrandtotalamount"), QStringLiteral("10.00"));
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkSpecify")))->setChecked(false);
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), (QStringList{"SD2", "SC1", "SC3", "SC2", "SD1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"3", "2"}));
+    EXPECT_EQ(one("txtGrandamount"), QStringLiteral("2,990.00"));  // an empty discount still counts the document
+    EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("5"));
+}
+
+TEST_P(SalesReportsTest, RankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole) {
+    open(QStringLiteral("Rep_Sal_TopLow"));
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(1);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Sal_TopLow_Orderby_PersonID"));
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"C2", "C1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtNo")), (QStringList{"1", "2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmountTotal")), (QStringList{"1,550.00", "1,200.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmountDec")), (QStringList{"50.00", "300.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"56.36", "43.64"}));
+    EXPECT_EQ(one("txtSumPercent"), QStringLiteral("100.00"));
+    EXPECT_EQ(one("txtSumAmountTotal"), QStringLiteral("2,750.00"));
+
+    // The first rank alone: its share of the whole, not of itself.
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(1);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), QStringList{"C2"});
+    EXPECT_EQ(one("txtSumPercent"), QStringLiteral("56.36"));
+    EXPECT_TRUE(one("Text12").endsWith(u8("/ 1 ลำดับ"))) << one("Text12").toStdString();
+
+    // Products by quantity, lowest first.
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(0);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSort")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboType")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(0);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"P2", "P1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtQtyTotal")), (QStringList{"4.00", "6.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"40.00", "60.00"}));
+    // The options are kept for the next opening.
+    open(QStringLiteral("Rep_Sal_TopLow"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboType")))->currentIndex(), 1);
+}
+
+TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('T1', ?)"),
+                 {u8("รถบรรทุก")});
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sal_salecash SET transportid = 'T1', transport_unitid = 'U1', "
+                       "transport_qty = 2, transport_rate = 50, transport_value = 100 WHERE docno = 'SC1'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sal_saledebit SET transportid = 'T1', transport_unitid = 'U1', "
+                       "transport_qty = 1, transport_rate = 70, transport_value = NULL WHERE docno = 'SD1'"));
+    conn.Execute(QStringLiteral("UPDATE tb_sal_salecash SET docno_ref = 'Q1' WHERE docno = 'SC2'"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid) VALUES ('P1', 'U1')"));
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, BQty, NQty, personid, pricesale, rowitem) "
+                          "VALUES (?, ?, ?, ?, ?, ?)"),
+           {{"P1", "1", "10", "C1", "250", 1}, {"P1", "11", "100", QVariant(), "240", 2}});
+    const struct {
+        const char* form;
+        int order;
+        const char* layout;
+        const char* rowItem;
+        QStringList rows;
+        QStringList keys;
+        const char* totalItem;
+        const char* total;
+    } cases[] = {
+        {"Rep_Sal_SumTransport",
+         0,
+         "Dsr_Sal_SumTransport_Orderby_date",
+         "txtdocno",
+         {"SC1", "SD1"},
+         {},
+         "txtGrandtransport_value",
+         "100.00"},
+        {"Rep_Sal_SumTransport",
+         1,
+         "Dsr_Sal_SumTransport_Orderby_person",
+         "txtdocno",
+         {"SC1", "SD1"},
+         {"C1", "C2"},
+         "txtGrandtransport_qty",
+         "3.00"},
+        {"Rep_Sal_Remain",
+         0,
+         "Dsr_Sal_Remain_Orderby_Product",
+         "txtdocno",
+         {"Q1"},
+         {"P1"},
+         "txtGrandQtyRemain",
+         "1.00"},
+        {"Rep_Sal_LastPrice",
+         1,
+         "Dsr_Sal_LastPrice_Orderby_Product",
+         "txtdocno",
+         {"SD1", "SC3"},
+         {"P1", "P2"},
+         nullptr,
+         nullptr},
+        {"Rep_Sal_PriceList", 0, "Dsr_Sal_PriceList", "txtpricesale", {"250.00", "240.00"}, {"P1"}, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        open(QString::fromLatin1(c.form));
+        if (QRadioButton* b = dialog->choice(QStringLiteral("optShow"), c.order)) b->setChecked(true);
+        if (auto* n = qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))) n->setValue(1);
+        preview();
+        EXPECT_EQ(shown.name, QString::fromLatin1(c.layout));
+        EXPECT_EQ(texts(QString::fromLatin1(c.rowItem)), c.rows);
+        if (!c.keys.isEmpty()) {
+            EXPECT_EQ(texts(QStringLiteral("txtGroupKey")), c.keys);
+        }
+        EXPECT_EQ(one("txtCount_Grand"), QString::number(c.rows.size()));
+        if (c.totalItem) {
+            EXPECT_EQ(one(c.totalItem), QString::fromLatin1(c.total));
+        }
+    }
+    EXPECT_EQ(one("Text12"), u8("รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)"));
+    open(QStringLiteral("Rep_Sal_LastPrice"));
+    EXPECT_EQ(qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))->value(), 1);
+}
+
+TEST_P(SalesReportsTest, YearComparisonSpreadsTheNetSalesOverTheMonths) {
+    open(QStringLiteral("Rep_Sal_Summary_CompareAllYear"));
+    auto* year = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboYear")));
+    ASSERT_TRUE(year);
+    year->setCurrentIndex(0);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtProductID")), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtMonth_1")), (QStringList{"1,800.00", "950.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtMonth_2")), (QStringList{"0.00", "0.00"}));
+    EXPECT_EQ(one("txtGrandMonth_Total"), QStringLiteral("2,750.00"));
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtMonth_Total")), (QStringList{"6.00", "4.00"}));
+    EXPECT_TRUE(one("Text12").contains(year->currentText()));
 }
 
 INSTANTIATE_DB_TEST(SalesReportsTest);

@@ -1,0 +1,313 @@
+// The sales reports on a company of many sale lines of every kind: the net sales by
+// line and the year and month summaries through the report engine to PDF and to .xlsx,
+// against the same query read bare with QPainter drawing the same strings (PDF) or
+// libxlsxwriter writing the same cells (.xlsx); and the preview's first page against
+// the bare query's first page of rows.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportFormat.h"
+#include "reportengine/ReportOutput.h"
+#include "reportengine/ReportViewer.h"
+#include "reportengine/XlsxLibrary.h"
+#include "reports/SalesAnalyses.h"
+#include "schema/CompanySchema.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace bench {
+
+namespace {
+
+constexpr int kLinesPerDocument = 10;
+constexpr int kProducts = 500;
+constexpr int kCustomers = 1000;
+constexpr int kRowsPerInsert = 100;
+
+// The four kinds: cash and credit sales take four in ten documents each, increases and
+// returns one each.
+struct Kind {
+    const char* header;
+    const char* lines;
+    const char* amountColumn;
+};
+const Kind kKinds[] = {{"tb_sal_salecash", "tb_sal_salecash_sub", "afterdiscount"},
+                       {"tb_sal_saledebit", "tb_sal_saledebit_sub", "afterdiscount"},
+                       {"tb_sal_saleinc", "tb_sal_saleinc_sub", "amount"},
+                       {"tb_sal_salereturn", "tb_sal_salereturn_sub", "amount"}};
+int kindOf(int doc) {
+    const int m = doc % 10;
+    return m < 4 ? 0 : m < 8 ? 1 : m == 8 ? 2 : 3;
+}
+
+QString many(const QString& head, int columns, int rows) {
+    QStringList marks(columns, QStringLiteral("?"));
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return head + QStringList(rows, row).join(QStringLiteral(", "));
+}
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    for (int i = 0; i < kProducts; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, groupid) VALUES (?, ?, ?)"),
+                     {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("สินค้า %1").arg(i),
+                      QStringLiteral("G%1").arg(i % 20)});
+    for (int i = 0; i < kCustomers; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
+                     {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("ลูกค้า %1").arg(i)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
+    tx.commit();
+}
+
+// Documents [0, n) with their lines, dated over 2023 and 2024.
+void fillDocuments(Connection& conn, int n) {
+    const Dialect& d = conn.dialect();
+    auto money = [&](qint64 satang) { return d.toParam(QVariant::fromValue(Decimal::fromRaw(satang * 100))); };
+    Transaction tx(conn);
+    for (int k = 0; k < 4; ++k) {
+        QVector<int> docs;
+        for (int i = 0; i < n; ++i)
+            if (kindOf(i) == k) docs << i;
+        const QString head = QStringLiteral(
+                                 "INSERT INTO %1 (docno, docdate, personid, saleid, discount, %2, amountvat) "
+                                 "VALUES ")
+                                 .arg(QLatin1String(kKinds[k].header), QLatin1String(kKinds[k].amountColumn));
+        const QString lineHead = QStringLiteral(
+                                     "INSERT INTO %1 (docno, productid, productname, storeid, quantity, priceperunit, "
+                                     "discount, total, unit, "
+                                     "rowitem) VALUES ")
+                                     .arg(QLatin1String(kKinds[k].lines));
+        QSqlQuery h(conn.database()), l(conn.database());
+        int at = 0;
+        while (at < docs.size()) {
+            const int take = qMin(kRowsPerInsert / kLinesPerDocument, int(docs.size()) - at);
+            require(h.prepare(many(head, 7, take)), h.lastError().text());
+            require(l.prepare(many(lineHead, 10, take * kLinesPerDocument)), l.lastError().text());
+            int hp = 0, lp = 0;
+            for (int t = 0; t < take; ++t) {
+                const int doc = docs[at + t];
+                const QString no = QStringLiteral("D%1").arg(doc, 7, 10, QLatin1Char('0'));
+                qint64 sum = 0;
+                for (int r = 0; r < kLinesPerDocument; ++r) {
+                    const int product = (doc * 7 + r * 13) % kProducts;
+                    const qint64 qty = 1 + (doc + r) % 5;
+                    const qint64 price = 1000 + product * 37;  // satang
+                    sum += qty * price;
+                    for (const QVariant& v :
+                         {QVariant(no), QVariant(QStringLiteral("P%1").arg(product, 4, 10, QLatin1Char('0'))),
+                          QVariant(QStringLiteral("สินค้า %1").arg(product)), QVariant(QStringLiteral("S1")),
+                          money(qty * 100), money(price), money(0), money(qty * price), QVariant(QStringLiteral("U1")),
+                          QVariant(r + 1)})
+                        l.bindValue(lp++, v);
+                }
+                const QDate date = QDate(2023, 1, 1).addDays(doc % 730);
+                for (const QVariant& v :
+                     {QVariant(no), QVariant(date),
+                      QVariant(QStringLiteral("C%1").arg(doc % kCustomers, 4, 10, QLatin1Char('0'))),
+                      QVariant(QStringLiteral("S%1").arg(doc % 7)), money(0), money(sum), money(sum * 7 / 100)})
+                    h.bindValue(hp++, v);
+            }
+            require(h.exec(), h.lastError().text());
+            require(l.exec(), l.lastError().text());
+            at += take;
+        }
+    }
+    tx.commit();
+    if (d.engine() == DbEngine::PostgreSQL)
+        for (const Kind& k : kKinds)
+            conn.Execute(QStringLiteral("ANALYZE %1, %2").arg(QLatin1String(k.header), QLatin1String(k.lines)));
+}
+
+// The bare road to PDF: the query read forward and each row's strings drawn line by line.
+double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path) {
+    return msOf([&] {
+        QSqlQuery s(conn.database());
+        s.setForwardOnly(true);
+        require(s.prepare(q.sql), s.lastError().text());
+        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
+        require(s.exec(), s.lastError().text());
+        QPdfWriter w(path);
+        w.setResolution(1440);
+        w.setPageSize(QPageSize(QPageSize::Letter));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&w);
+        QFont font(rpt::defaultFontFamily());
+        font.setPixelSize(180);
+        p.setFont(font);
+        double y = 720;
+        const int columns = s.record().count();
+        const double width = 10000.0 / qMax(1, columns);
+        while (s.next()) {
+            if (y > 15840 - 1440) {
+                w.newPage();
+                y = 720;
+            }
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = s.value(c);
+                const QString text =
+                    v.typeId() == QMetaType::QString ? v.toString() : rpt::formatValue(v, QStringLiteral("#,##0.00"));
+                p.drawText(QRectF(600 + c * width, y, width, 300), Qt::AlignLeft, text);
+            }
+            y += 330;
+        }
+    });
+}
+
+// The bare road to .xlsx: the query read forward and its cells written by libxlsxwriter.
+double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path) {
+    return msOf([&] {
+        QSqlQuery s(conn.database());
+        s.setForwardOnly(true);
+        require(s.prepare(q.sql), s.lastError().text());
+        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
+        require(s.exec(), s.lastError().text());
+        lxw_workbook* book = libxlsxwriter::workbook_new(path.toUtf8().constData());
+        lxw_worksheet* sheet = libxlsxwriter::workbook_add_worksheet(book, nullptr);
+        const int columns = s.record().count();
+        lxw_row_t row = 0;
+        while (s.next()) {
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = s.value(c);
+                if (const auto n = v.typeId() == QMetaType::QString ? std::nullopt : rpt::decimalOf(v))
+                    libxlsxwriter::worksheet_write_number(sheet, row, lxw_col_t(c), n->toDouble(), nullptr);
+                else
+                    libxlsxwriter::worksheet_write_string(sheet, row, lxw_col_t(c), v.toString().toUtf8().constData(),
+                                                          nullptr);
+            }
+            ++row;
+        }
+        require(libxlsxwriter::workbook_close(book) == LXW_NO_ERROR,
+                QStringLiteral("the bare workbook was not written"));
+    });
+}
+
+// The bare query's first page of rows: executed and the first rows fetched.
+double bareFirstPage(Connection& conn, const rpt::ReportQuery& q, int rows) {
+    return fastestMsOf([&] {
+        QSqlQuery s(conn.database());
+        s.setForwardOnly(true);
+        require(s.prepare(q.sql), s.lastError().text());
+        for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
+        require(s.exec(), s.lastError().text());
+        for (int i = 0; i < rows && s.next(); ++i) (void)s.value(0);
+    });
+}
+
+rpt::ReportParams periodParams(bool month) {
+    rpt::ReportParams p;
+    p.options.insert(QStringLiteral("cboYear.text"), QStringLiteral("2024"));
+    if (month) {
+        p.options.insert(QStringLiteral("cboMonth"), 2);
+        p.options.insert(QStringLiteral("cboMonth.text"), QStringLiteral("มีนาคม"));
+    }
+    return p;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int documents = size == Size::Full ? 100000 : 500;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    Result r;
+    const double fill = msOf([&] {
+        fillMasters(conn);
+        fillDocuments(conn, documents);
+    });
+    r.notes << QStringLiteral("%1 documents, %2 sale lines written in %3 ms")
+                   .arg(count(documents), count(qint64(documents) * kLinesPerDocument))
+                   .arg(fill, 0, 'f', 0);
+
+    // The report's own net total against the engine's sum of the same rule.
+    const Decimal expected = decimalFromDb(
+        conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM v_sal_rep_netsales v WHERE COALESCE(v.productid, '') <> ''")
+                        .arg(reports::netAmountSql())));
+
+    const rpt::ReportParams none;
+    const rpt::ReportQuery byLine = reports::netSalesQuery(reports::NetSalesKey::DocDate, false, none);
+    const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false));
+    const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true));
+
+    int pages = 0;
+    auto report = [&](const std::function<std::unique_ptr<rpt::Report>()>& make, const rpt::ReportQuery& q,
+                      const char* totalItem, rpt::ExportKind kind, const QString& path, bool check) {
+        const rpt::ReportRows rows = rpt::ReportRows::fromQuery(conn, q);
+        std::unique_ptr<rpt::Report> rep = make();
+        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, rows).run();
+        pages = doc.pageCount();
+        if (check) {
+            const QVector<rpt::DrawOp> total = doc.opsOf(QLatin1String(totalItem));
+            require(total.size() == 1 && decimalFromDb(total.first().value) == expected,
+                    QStringLiteral("the net total is not %1").arg(expected.toString()));
+        }
+        rpt::exportDocument(doc, kind, path);
+    };
+    const auto netSales = [&] { return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none); };
+    const auto yearly = [&] { return reports::makePeriodSummaryReport(false, true, periodParams(false)); };
+    const auto monthly = [&] { return reports::makePeriodSummaryReport(true, false, periodParams(true)); };
+    const QString dir = db.tempPath() + QLatin1Char('/');
+
+    const double lineToPdf =
+        msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Pdf, dir + "lines.pdf", true); });
+    const int linePages = pages;
+    const double lineToXlsx =
+        msOf([&] { report(netSales, byLine, "txtGrandNetamount", rpt::ExportKind::Xlsx, dir + "lines.xlsx", false); });
+    const double lineBarePdf = barePdf(conn, byLine, dir + "bare-lines.pdf");
+    const double lineBareXlsx = bareXlsx(conn, byLine, dir + "bare-lines.xlsx");
+
+    const double yearToPdf =
+        msOf([&] { report(yearly, year, "txtGrandtotal", rpt::ExportKind::Pdf, dir + "year.pdf", false); });
+    const double yearToXlsx =
+        msOf([&] { report(yearly, year, "txtGrandtotal", rpt::ExportKind::Xlsx, dir + "year.xlsx", false); });
+    const double yearBarePdf = barePdf(conn, year, dir + "bare-year.pdf");
+    const double yearBareXlsx = bareXlsx(conn, year, dir + "bare-year.xlsx");
+    const double monthToPdf =
+        msOf([&] { report(monthly, month, "txtGrandtotal", rpt::ExportKind::Pdf, dir + "month.pdf", false); });
+    const double monthToXlsx =
+        msOf([&] { report(monthly, month, "txtGrandtotal", rpt::ExportKind::Xlsx, dir + "month.xlsx", false); });
+    const double monthBarePdf = barePdf(conn, month, dir + "bare-month.pdf");
+    const double monthBareXlsx = bareXlsx(conn, month, dir + "bare-month.xlsx");
+
+    // The preview: from the query to its first page on screen.
+    const double preview = msOf([&] {
+        const rpt::ReportRows rows = rpt::ReportRows::fromQuery(conn, byLine);
+        std::unique_ptr<rpt::Report> rep = netSales();
+        rpt::ReportViewer viewer(rpt::ReportEngine(*rep, rows).run());
+        require(viewer.currentPage() == 0, QStringLiteral("the preview is not on its first page"));
+    });
+    const double firstRows = bareFirstPage(conn, byLine, 40);
+
+    r.notes << QStringLiteral("net sales by line: %1 pages, PDF %2 KB; year summary %3 KB")
+                   .arg(linePages)
+                   .arg(QFileInfo(dir + "lines.pdf").size() / 1024)
+                   .arg(QFileInfo(dir + "year.pdf").size() / 1024);
+    const QString drawn = QStringLiteral("bare query, QPainter strings");
+    const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
+    r.figures << Figure{QStringLiteral("net sales by line to PDF"), lineToPdf, {{drawn, lineBarePdf}}}
+              << Figure{QStringLiteral("net sales by line to .xlsx"), lineToXlsx, {{cells, lineBareXlsx}}}
+              << Figure{QStringLiteral("year summary by product to PDF"), yearToPdf, {{drawn, yearBarePdf}}}
+              << Figure{QStringLiteral("year summary by product to .xlsx"), yearToXlsx, {{cells, yearBareXlsx}}}
+              << Figure{QStringLiteral("month summary by customer to PDF"), monthToPdf, {{drawn, monthBarePdf}}}
+              << Figure{QStringLiteral("month summary by customer to .xlsx"), monthToXlsx, {{cells, monthBareXlsx}}}
+              << Figure{QStringLiteral("net sales preview, first page"),
+                        preview,
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+    return r;
+}
+
+}  // namespace
+
+Benchmark salesReportsBenchmark() {
+    return {QStringLiteral("sales-reports"),
+            QStringLiteral("net sales by line and the year and month summaries over 1,000,000 sale lines in 100,000 "
+                           "documents (small: 5,000 in 500) to PDF and .xlsx, against the bare query drawn by QPainter "
+                           "or written by libxlsxwriter; the preview's first page against the query's first rows"),
+            run};
+}
+
+}  // namespace bench
