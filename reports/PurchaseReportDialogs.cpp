@@ -152,7 +152,102 @@ QVector<ListingDecl> declare() {
     return out;
 }
 
+QVector<AnalysisDecl> declareAnalyses() {
+    QVector<AnalysisDecl> out;
+    const ListingRange supplier = supplierRange();
+    const ListingRange product{RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product),
+                               QStringLiteral("productid"), false};
+
+    AnalysisDecl remain;
+    remain.side = Side::Purchase;
+    remain.marginSection = QStringLiteral("PUR");
+    remain.form = QStringLiteral("Rep_Po_Remain");
+    remain.caption = t("รายงาน - สินค้าค้างรับ");
+    ListingRange order =
+        documentRange(documentSearch("v_pur_spurchase_sheet", "docno,docdate,personid,personname,description,total",
+                                     "เลขที่เอกสาร,วันที่เอกสาร,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|docno,"
+                                     "docdate,personid,personname,description,total",
+                                     66),
+                      "frm_Pur_Purchase_sheet");
+    order.pair.caption = t("เลขที่ใบสั่งซื้อ");
+    order.printed = false;
+    remain.ranges = {dateRange("txtDate", "วันที่ใบสั่งซื้อ", "docdate"), order, product, supplier};
+    remain.select = QStringLiteral(
+        "SELECT docno,docdate,personid,personname,productid,productname,unitname,priceperunit,discount,vat,total,"
+        "QtyOrder,QtyIn,RemainPo,rowitem From v_po_rep_remainpo");
+    remain.fixedCondition = QStringLiteral("(RemainPo is not null) AND (iscancel=0)");
+    remain.columns = {
+        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2500},
+        {"รหัสผู้ขาย", "txtPersonID", "personid", 1100},    {"ชื่อผู้ขาย", "txtPersonName", "personname", 2000},
+        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
+        {"หน่วยนับ", "txtUnitName", "unitname", 700},      {"สั่ง", "txtQtyOrder", "QtyOrder", 900, true, true},
+        {"รับแล้ว", "txtQtyIn", "QtyIn", 900, true, true}, {"ค้างรับ", "txtRemainPo", "RemainPo", 900, true, true}};
+    remain.orders = {{"รหัสสินค้า", "Dsr_Po_Remain_Orderby_Product", "รายงาน สินค้าค้างรับ (เรียงตามสินค้า)", "productid",
+                      "productname", "ORDER BY productid,docdate,docno"},
+                     {"รหัสผู้ขาย", "Dsr_Po_Remain_Orderby_PersonID", "รายงาน สินค้าค้างรับ (เรียงตามรหัสผู้ขาย)", "personid",
+                      "personname", "ORDER BY personid,docdate,docno,productid"}};
+    out << remain;
+
+    AnalysisDecl last;
+    last.side = Side::Purchase;
+    last.marginSection = QStringLiteral("PUR");
+    last.form = QStringLiteral("Rep_Po_LastPrice");
+    last.caption = t("รายงาน - ราคาสินค้าล่าสุด");
+    last.ranges = {dateRange("txtDate", "วันที่เอกสาร", "docdate"), supplier, product};
+    last.select = QStringLiteral(
+        "SELECT docno,docdate,personid,personname,productid,productname,quantity,unitname,priceperunit,discount,total "
+        "From v_po_lastprice");
+    last.columns = {
+        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2400},
+        {"รหัสผู้ขาย", "txtPersonID", "personid", 1100},    {"ชื่อผู้ขาย", "txtPersonName", "personname", 2000},
+        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
+        {"จำนวน", "txtquantity", "quantity", 800, true}, {"ราคา/หน่วย", "txtpriceperunit", "priceperunit", 900, true},
+        {"ส่วนลด", "txtdiscount", "discount", 700, true}, {"จำนวนเงิน", "txttotal", "total", 1000, true}};
+    last.orders = {{"รหัสผู้ขาย", "Dsr_Po_LastPrice_Orderby_PersonID", "", "personid", "personname",
+                    "ORDER BY personid,docdate DESC,docno DESC"},
+                   {"รหัสสินค้า", "Dsr_Po_LastPrice_Orderby_Product", "", "productid", "productname",
+                    "ORDER BY productid,docdate DESC,docno DESC"}};
+    last.defaultOrder = 1;
+    last.rowsPerGroup = "txtTopLevel";
+    last.title = [](const AnalysisOrder& o, const ReportParams& p) {
+        return QStringLiteral("รายงาน ราคาสินค้า %1 ครั้งล่าสุด (เรียงตาม%2)")
+            .arg(p.option(QStringLiteral("txtTopLevel")).toInt())
+            .arg(QLatin1String(o.key) == QLatin1String("personid") ? QStringLiteral("รหัสผู้ขาย")
+                                                                   : QStringLiteral("สินค้า"));
+    };
+    out << last;
+
+    // The year comparison: the sales one over the purchase documents.
+    for (const AnalysisDecl& d : salesAnalyses()) {
+        if (d.form != QLatin1String("Rep_Sal_Summary_CompareAllYear")) continue;
+        AnalysisDecl compare = d;
+        compare.side = Side::Purchase;
+        compare.form = QStringLiteral("Rep_Po_Summary_CompareAllYear");
+        compare.caption = t("รายงาน - เปรียบเทียบยอดซื้อ(ประจำปี)");
+        compare.marginSection = QStringLiteral("PUR");
+        compare.orders = {{"", "Dsr_Po_Summary_CompareAllYear", "", nullptr, nullptr, ""}};
+        compare.title = [](const AnalysisOrder&, const ReportParams& p) {
+            return QStringLiteral("รายงาน เปรียบเทียบยอดซื้อ (ประจำปี %1) // %2")
+                .arg(p.option(QStringLiteral("cboYear.text")).toString(),
+                     p.option(QStringLiteral("optShow.text")).toString());
+        };
+        out << compare;
+    }
+    return out;
+}
+
 }  // namespace
+
+const QVector<AnalysisDecl>& purchaseAnalyses() {
+    static const QVector<AnalysisDecl> decls = declareAnalyses();
+    return decls;
+}
+
+ReportDialog* makePurchaseAnalysisDialog(const QString& formName) {
+    for (const AnalysisDecl& d : purchaseAnalyses())
+        if (d.form == formName) return makeAnalysisDialog(d);
+    return nullptr;
+}
 
 const QVector<ListingDecl>& purchaseListings() {
     static const QVector<ListingDecl> decls = declare();

@@ -29,6 +29,10 @@ void registerReportWindows() {
         const QString form = d.form;
         registerWindow(form, [form] { return makePurchaseListingDialog(form); });
     }
+    for (const AnalysisDecl& d : purchaseAnalyses()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makePurchaseAnalysisDialog(form); });
+    }
     registerWindow(QStringLiteral("Rep_Sal_Summary_Sale"), [] { return new Rep_Sal_Summary_Sale; });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Year"), [] { return new SalesPeriodSummaryDialog(false); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Month"), [] { return new SalesPeriodSummaryDialog(true); });

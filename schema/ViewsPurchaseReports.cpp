@@ -86,6 +86,33 @@ void definePurchaseReportViews(Builder& b) {
                    .arg(names()) +
                kSupplier);
 
+    // Goods still to be received: one row per order and product with the quantity
+    // ordered, the quantity the stored cash and credit purchases naming the order took
+    // and what is left, when something is.
+    b.view(QStringLiteral("v_po_rep_remainpo"),
+           QStringLiteral(
+               "SELECT h.docno, h.docdate, h.personid, %1, q.productid, q.productname, u.unitname, q.priceperunit,\n"
+               "  q.discount, q.vat, q.total, q.rowitem, COALESCE(h.iscancel, 0) AS iscancel, q.QtyOrder,\n"
+               "  COALESCE(d.quantity, 0) AS QtyIn,\n"
+               "  CASE WHEN q.QtyOrder - COALESCE(d.quantity, 0) > 0 THEN q.QtyOrder - COALESCE(d.quantity, 0) END "
+               "AS RemainPo\n"
+               "FROM tb_pur_purchase_sheet h\n"
+               "  INNER JOIN (SELECT docno, productid, MAX(productname) AS productname, MAX(unit) AS unit,\n"
+               "                MAX(priceperunit) AS priceperunit, SUM(COALESCE(discount, 0)) AS discount,\n"
+               "                SUM(COALESCE(vat, 0)) AS vat, SUM(COALESCE(total, 0)) AS total, MIN(rowitem) AS "
+               "rowitem,\n"
+               "                SUM(COALESCE(quantity, 0)) AS QtyOrder\n"
+               "              FROM tb_pur_purchase_sheet_sub GROUP BY docno, productid) q ON h.docno = q.docno\n"
+               "  LEFT OUTER JOIN (SELECT UPPER(a.docno_po) AS docno_po, UPPER(l.productid) AS productid,\n"
+               "                     SUM(COALESCE(l.quantity, 0)) AS quantity\n"
+               "                   FROM v_pur_aunion_purchase a INNER JOIN v_pur_aunion_purchase_sub l\n"
+               "                     ON a.doctype = l.doctype AND a.docno = l.docno\n"
+               "                   WHERE COALESCE(a.docno_po, '') <> ''\n"
+               "                   GROUP BY UPPER(a.docno_po), UPPER(l.productid)) d\n"
+               "    ON UPPER(h.docno) = d.docno_po AND UPPER(q.productid) = d.productid\n")
+                   .arg(names()) +
+               kSupplier + QStringLiteral("  LEFT OUTER JOIN tb_ic_unit u ON q.unit = u.unitid\n"));
+
     purchaseViews(b, QStringLiteral("v_po_rep_purchase_cash"), QStringLiteral("tb_pur_purchase_cash"), false);
     purchaseViews(b, QStringLiteral("v_po_rep_purchase_debit"), QStringLiteral("tb_pur_purchase_debit"), true);
     adjustmentViews(b, QStringLiteral("v_po_rep_purchase_return"), QStringLiteral("tb_pur_purchase_return"), "-");

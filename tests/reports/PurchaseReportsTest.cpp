@@ -12,10 +12,12 @@
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 
 using namespace rpt;
@@ -71,7 +73,7 @@ protected:
         insert(purchase.arg("tb_pur_purchase_cash", "", ""),
                {{"PC1", QDate(2024, 1, 5), "T1", "PO1", "V1", "10", "990", "69.30"},
                 {"PC2", QDate(2024, 1, 5), "T2", null, "V2", null, "500", null},
-                {"PC3", QDate(2024, 1, 6), "T3", null, "V1", "0", "200", "14"}});
+                {"PC3", QDate(2024, 1, 6), "T3", "po3", "V1", "0", "200", "14"}});
         insert(purchase.arg("tb_pur_purchase_debit", ", duedate", ", ?"),
                {{"PD1", QDate(2024, 1, 7), "T4", null, "V2", "0", "1000", "70", QDate(2024, 2, 6)},
                 {"PD2", QDate(2024, 1, 4), "T5", null, "V1", "0", "300", "21", QDate(2024, 3, 1)}});
@@ -89,7 +91,7 @@ protected:
         const QString store = QStringLiteral("storeid, "), bound = QStringLiteral("'S', ");
         insert(line.arg("tb_pur_purchase_sheet_sub", "", ""), {{"PO1", "P1", "A", "2", "300", "0", "600", 1},
                                                                {"PO1", "P2", "B", "1", "390", "0", "390", 2},
-                                                               {"PO3", "P2", "B", "1", "200", "0", "200", 1}});
+                                                               {"PO3", "P2", "B", "3", "200", "0", "200", 1}});
         insert(line.arg("tb_pur_purchase_cash_sub", store, bound), {{"PC1", "P2", "B", "1", "390", "0", "390", 2},
                                                                     {"PC1", "P1", "A", "2", "300", "0", "600", 1},
                                                                     {"PC2", "P1", "A", "1", "500", "0", "500", 1},
@@ -288,7 +290,7 @@ TEST_P(PurchaseReportsTest, AHiddenDateFooterStillCarriesEveryDocumentIntoTheRep
     // An order without lines still lists with its header; an empty quantity is 0.
     open(QStringLiteral("Rep_Po_Purchase_Sheet"));
     preview();
-    EXPECT_EQ(texts(QStringLiteral("txtSum1Amount")), (QStringList{"3.00", "0.00", "1.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSum1Amount")), (QStringList{"3.00", "0.00", "3.00"}));
     EXPECT_TRUE(texts(QStringLiteral("lbltxtsenddate")).isEmpty());
     choose(1, false);
     preview();
@@ -432,6 +434,81 @@ TEST_P(PurchaseReportsTest, EveryListingOpensFromItsMenuAndKeepsItsOptions) {
         open(d.form);
         EXPECT_TRUE(dialog->choice(QStringLiteral("optShow"), int(d.orders.size()) - 1)->isChecked());
         EXPECT_TRUE(dialog->choice(QStringLiteral("optData"), 1)->isChecked());
+    }
+}
+
+// ---- Analyses --------------------------------------------------------------------------------
+
+TEST_P(PurchaseReportsTest, PendingReceiptsLeaveWhatTheNamingPurchasesTookAndCancelledOrders) {
+    // PO1 was received whole by PC1; PO3 ordered 3 of P2 and PC3 (naming it in lower
+    // case) took 1; the cancelled PO4 is left out.
+    conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, docdate, personid, iscancel) VALUES (?, ?, "
+                                "?, 1)"),
+                 {QStringLiteral("PO4"), QDate(2024, 1, 4), QStringLiteral("V2")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_sheet_sub (docno, productid, quantity, rowitem) VALUES "
+                                "(?, ?, ?, 1)"),
+                 {QStringLiteral("PO4"), QStringLiteral("P1"), QStringLiteral("5")});
+    open(QStringLiteral("Rep_Po_Remain"));
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Po_Remain_Orderby_Product"));
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), QStringList{"PO3"});
+    EXPECT_EQ(texts(QStringLiteral("txtGroupKey")), QStringList{"P2"});
+    EXPECT_EQ(one("txtQtyOrder"), QStringLiteral("3.00"));
+    EXPECT_EQ(one("txtQtyIn"), QStringLiteral("1.00"));
+    EXPECT_EQ(one("txtGrandRemainPo"), QStringLiteral("2.00"));
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Po_Remain_Orderby_PersonID"));
+    EXPECT_EQ(texts(QStringLiteral("txtGroupName")), QStringList{u8("ผู้ขายหนึ่ง")});
+    EXPECT_TRUE(one("labBetCode").contains(u8("วันที่ใบสั่งซื้อ"))) << one("labBetCode").toStdString();
+}
+
+TEST_P(PurchaseReportsTest, LastPricesListTheNewestPurchasesOfEachGroup) {
+    open(QStringLiteral("Rep_Po_LastPrice"));
+    EXPECT_TRUE(dialog->choice(QStringLiteral("optShow"), 1)->isChecked());
+    auto* level = qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")));
+    ASSERT_TRUE(level);
+    level->setValue(2);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Po_LastPrice_Orderby_Product"));
+    // P1: PD1 of the 7th, then PC2 and PC1 of the 5th, newest number first; two kept
+    // of each product.
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), (QStringList{"PD1", "PC2", "PC3", "PC1"}));
+    EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("4"));
+    EXPECT_EQ(one("Text12"), u8("รายงาน ราคาสินค้า 2 ครั้งล่าสุด (เรียงตามสินค้า)"));
+    dialog->choice(QStringLiteral("optShow"), 0)->setChecked(true);
+    level->setValue(1);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtdocno")), (QStringList{"PC3", "PD1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGroupKey")), (QStringList{"V1", "V2"}));
+}
+
+TEST_P(PurchaseReportsTest, YearComparisonSpreadsTheNetPurchasesOverTheMonths) {
+    open(QStringLiteral("Rep_Po_Summary_CompareAllYear"));
+    auto* year = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboYear")));
+    ASSERT_TRUE(year);
+    ASSERT_EQ(year->count(), 1);
+    year->setCurrentIndex(0);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Po_Summary_CompareAllYear"));
+    EXPECT_EQ(texts(QStringLiteral("txtProductID")), (QStringList{"P1", "P2"}));
+    // Returns count against purchases: P1 1,100 + 1,000 - 300, P2 590 + 300 + 100 - 50.
+    EXPECT_EQ(texts(QStringLiteral("txtMonth_1")), (QStringList{"1,800.00", "940.00"}));
+    EXPECT_EQ(one("txtGrandMonth_Total"), QStringLiteral("2,740.00"));
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtMonth_Total")), (QStringList{"6.00", "4.00"}));
+    EXPECT_EQ(one("Text12"), u8("รายงาน เปรียบเทียบยอดซื้อ (ประจำปี %1) // ปริมาณซื้อ").arg(year->currentText()));
+}
+
+TEST_P(PurchaseReportsTest, EveryAnalysisOpensFromThePurchaseMenu) {
+    for (const reports::AnalysisDecl& d : reports::purchaseAnalyses()) {
+        SCOPED_TRACE(d.form.toStdString());
+        bool inMenu = false;
+        for (const MenuItem& item : menuArray(QStringLiteral("mS2_Rep"))) inMenu = inMenu || item.window == d.form;
+        EXPECT_TRUE(inMenu);
+        open(d.form);
+        EXPECT_EQ(dialog->windowTitle(), d.caption);
     }
 }
 

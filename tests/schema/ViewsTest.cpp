@@ -106,7 +106,8 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",
                                       "v_po_rep_purchase_return",
                                       "v_po_rep_purchase_return_sum",
                                       "v_po_rep_purchase_inc",
-                                      "v_po_rep_purchase_inc_sum"};
+                                      "v_po_rep_purchase_inc_sum",
+                                      "v_po_rep_remainpo"};
 
 }  // namespace
 
