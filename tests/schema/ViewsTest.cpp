@@ -297,6 +297,10 @@ protected:
         put("tb_pur_purchase_inc", {{"docno", "PI1"}, {"docdate", sold}, {"amount", 5}});
         put("tb_pur_purchase_return_sub",
             {{"docno", "PR1"}, {"productid", "PR1"}, {"quantity", 1}, {"total", 10}, {"rowitem", 1}});
+        // A purchase order with a line still to be received.
+        put("tb_pur_purchase_sheet", {{"docno", "PO1"}, {"docdate", sold}, {"personid", "S1"}, {"afterdiscount", 50}});
+        put("tb_pur_purchase_sheet_sub",
+            {{"docno", "PO1"}, {"productid", "PR1"}, {"quantity", 5}, {"total", 50}, {"rowitem", 1}});
 
         put("tb_ic_warehouse", {{"docno", "SC1"}, {"doctype", "SC"}, {"docdate", sold}, {"effactstock", "-"}});
         put("tb_ic_warehouse_sub",
