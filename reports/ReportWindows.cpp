@@ -36,6 +36,10 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Sal_Summary_Sale"), [] { return new Rep_Sal_Summary_Sale; });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Year"), [] { return new SalesPeriodSummaryDialog(false); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Month"), [] { return new SalesPeriodSummaryDialog(true); });
+    registerWindow(QStringLiteral("Rep_Po_Summary_Year"),
+                   [] { return new SalesPeriodSummaryDialog(false, Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Po_Summary_Month"),
+                   [] { return new SalesPeriodSummaryDialog(true, Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Discount"), [] { return new Rep_Sal_Summary_Discount; });
     registerWindow(QStringLiteral("Rep_Sal_TopLow"), [] { return new Rep_Sal_TopLow; });
     for (const AnalysisDecl& d : salesAnalyses()) {

@@ -3,10 +3,12 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/UserSettings.h"
+#include "db/DbValue.h"
 #include "db/clsDatabase.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/PurchaseReportDialogs.h"
 #include "reports/ReportWindows.h"
+#include "reports/SalesAnalyses.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/DateBox.h"
@@ -501,6 +503,49 @@ TEST_P(PurchaseReportsTest, YearComparisonSpreadsTheNetPurchasesOverTheMonths) {
     EXPECT_EQ(one("Text12"), u8("รายงาน เปรียบเทียบยอดซื้อ (ประจำปี %1) // ปริมาณซื้อ").arg(year->currentText()));
 }
 
+TEST_P(PurchaseReportsTest, YearAndMonthSummariesCountAReturnAndItsDiscountShareAgainstPurchases) {
+    // PR1's discount of 30 gives its line a share of 28.04: the return nets 271.96, and
+    // that whole net is taken off, in the summary as in the sum of the lines.
+    conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_return SET discount = ? WHERE docno = ?"),
+                 {QStringLiteral("30"), QStringLiteral("PR1")});
+    const Decimal lines = decimalFromDb(
+        conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM v_po_rep_netpurchase v WHERE COALESCE(v.productid, '') <> ''")
+                        .arg(reports::netAmountSql())));
+    EXPECT_EQ(lines, Decimal::parse(u"2758.70").value());
+    for (const bool month : {false, true}) {
+        SCOPED_TRACE(month);
+        open(month ? QStringLiteral("Rep_Po_Summary_Month") : QStringLiteral("Rep_Po_Summary_Year"));
+        EXPECT_EQ(dialog->windowTitle(), month ? u8("รายงาน - สรุปยอดซื้อ(ประจำเดือน)") : u8("รายงาน - สรุปยอดซื้อ(ประจำปี)"));
+        auto* year = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboYear")));
+        ASSERT_TRUE(year);
+        ASSERT_EQ(year->count(), 1);
+        year->setCurrentIndex(0);
+        if (month) qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboMonth")))->setCurrentIndex(0);
+        EXPECT_TRUE(dialog->choice(QStringLiteral("optData"), 1)->isChecked());
+        dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
+        preview();
+        EXPECT_EQ(shown.name, month ? QStringLiteral("Dsr_Po_Summary_Month_ProductID")
+                                    : QStringLiteral("Dsr_Po_Summary_Year_ProductID"));
+        EXPECT_EQ(texts(QStringLiteral("txtcode")), (QStringList{"P1", "P2"}));
+        EXPECT_EQ(texts(QStringLiteral("txtsalecash")), (QStringList{"1,094.34", "586.32"}));
+        EXPECT_EQ(texts(QStringLiteral("txtsaledec")), (QStringList{"271.96", "50.00"}));
+        EXPECT_EQ(texts(QStringLiteral("txttotal")), (QStringList{"1,822.38", "936.32"}));
+        EXPECT_EQ(one("txtGrandtotal"), QStringLiteral("2,758.70"));
+        EXPECT_EQ(one("lbltxtsalecash"), u8("ซื้อสด"));
+        EXPECT_EQ(one("Text12"), month ? u8("รายงาน สรุปยอดซื้อ (ประจำเดือน มกราคม %1)").arg(year->currentText())
+                                       : u8("รายงาน สรุปยอดซื้อ (ประจำปี %1)").arg(year->currentText()));
+
+        dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
+        preview();
+        EXPECT_EQ(shown.name, month ? QStringLiteral("Dsr_Po_Summary_Month") : QStringLiteral("Dsr_Po_Summary_Year"));
+        EXPECT_EQ(texts(QStringLiteral("txtcode")), (QStringList{"V1", "V2"}));
+        EXPECT_EQ(texts(QStringLiteral("txtname")), (QStringList{u8("ผู้ขายหนึ่ง"), u8("ผู้ขายสอง")}));
+        EXPECT_EQ(texts(QStringLiteral("txttotal")), (QStringList{"1,208.70", "1,550.00"}));
+        EXPECT_EQ(one("txtGrandtotal"), QStringLiteral("2,758.70"));
+        EXPECT_TRUE(one("labBetCode").contains(u8("รหัสผู้ขาย ทั้งหมด"))) << one("labBetCode").toStdString();
+    }
+}
+
 TEST_P(PurchaseReportsTest, EveryAnalysisOpensFromThePurchaseMenu) {
     for (const reports::AnalysisDecl& d : reports::purchaseAnalyses()) {
         SCOPED_TRACE(d.form.toStdString());
@@ -509,6 +554,12 @@ TEST_P(PurchaseReportsTest, EveryAnalysisOpensFromThePurchaseMenu) {
         EXPECT_TRUE(inMenu);
         open(d.form);
         EXPECT_EQ(dialog->windowTitle(), d.caption);
+    }
+    for (const char* form : {"Rep_Po_Summary_Year", "Rep_Po_Summary_Month"}) {
+        bool inMenu = false;
+        for (const MenuItem& item : menuArray(QStringLiteral("mS2_Rep")))
+            inMenu = inMenu || item.window == QLatin1String(form);
+        EXPECT_TRUE(inMenu) << form;
     }
 }
 
