@@ -10,12 +10,14 @@
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportOutput.h"
+#include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "reportengine/XlsxLibrary.h"
 #include "reports/SalesAnalyses.h"
 #include "schema/CompanySchema.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlError>
@@ -233,6 +235,9 @@ Result run(BenchDatabase& db, Size size) {
     const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false));
     const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true));
 
+    // Each query once before any figure, so that neither road finds the engine cold.
+    for (const rpt::ReportQuery* q : {&byLine, &year, &month}) rpt::ReportRows::fromQuery(conn, *q);
+
     int pages = 0;
     auto report = [&](const std::function<std::unique_ptr<rpt::Report>()>& make, const rpt::ReportQuery& q,
                       const char* totalItem, rpt::ExportKind kind, const QString& path, bool check) {
@@ -273,13 +278,20 @@ Result run(BenchDatabase& db, Size size) {
     const double monthBarePdf = barePdf(conn, month, dir + "bare-month.pdf");
     const double monthBareXlsx = bareXlsx(conn, month, dir + "bare-month.xlsx");
 
-    // The preview: from the query to its first page on screen.
+    // The preview: from the query to its first page on screen, the rest still to build.
+    int shownPages = 0;
     const double preview = msOf([&] {
         const rpt::ReportRows rows = rpt::ReportRows::fromQuery(conn, byLine);
         std::unique_ptr<rpt::Report> rep = netSales();
-        rpt::ReportViewer viewer(rpt::ReportEngine(*rep, rows).run());
-        require(viewer.currentPage() == 0, QStringLiteral("the preview is not on its first page"));
+        rpt::ReportRunner runner(QStringLiteral("Rep_Sal_Summary_Sale"), db.tempPath());
+        runner.showViewer = [&](rpt::ReportViewer& v) {
+            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
+                    QStringLiteral("the preview does not show its first page"));
+            shownPages = v.building() ? 1 : linePages;
+        };
+        runner.preview(*rep, rows, nullptr, QString());
     });
+    require(shownPages > 0, QStringLiteral("the preview was not shown"));
     const double firstRows = bareFirstPage(conn, byLine, 40);
 
     r.notes << QStringLiteral("net sales by line: %1 pages, PDF %2 KB; year summary %3 KB")

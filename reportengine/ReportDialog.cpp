@@ -294,7 +294,10 @@ void ReportDialog::findCode(Pair& pair, int index) {
     const CodeSearch s = searchFor(pair.decl);
     if (s.sql.isEmpty()) return;
     Inkfield* box = pair.code[index];
-    box->setText(SearchData(s.sql, s.field, box->Text(), s.captions, s.title, s.column));
+    const SqlCondition narrowed = searchCondition(pair.decl);
+    box->setText(narrowed.isEmpty()
+                     ? SearchData(s.sql, s.field, box->Text(), s.captions, s.title, s.column)
+                     : SearchData(s.sql.trimmed(), narrowed, s.field, box->Text(), s.captions, s.title, s.column));
     box->setFocus();
 }
 

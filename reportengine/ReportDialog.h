@@ -119,6 +119,9 @@ protected:
     virtual bool ready() { return true; }
     // The search of a pair's find button; by default the pair's own.
     virtual CodeSearch searchFor(const RangePairDecl& pair) const { return pair.search; }
+    // A bound condition narrowing a pair's search (the search's SELECT then has no WHERE
+    // of its own); by default none.
+    virtual SqlCondition searchCondition(const RangePairDecl&) const { return {}; }
 
     // Options of the dialog, each remembered for the next opening. Their values go into
     // the parameters under their names: a choice its index, a check box a bool, a

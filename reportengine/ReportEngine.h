@@ -31,6 +31,8 @@ public:
     // The whole run at once.
     ReportDocument run();
     ReportDocument takeDocument() { return std::move(m_doc); }
+    // The pages so far; the last one is still being filled until the report is complete.
+    const ReportDocument& document() const { return m_doc; }
 
     // Height in twips that the text needs in a box of that width.
     double textHeight(const QString& text, const TextFont& font, double width, bool wrap);

@@ -94,6 +94,32 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
     }
 }
 
+void ReportRunner::preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption) {
+    ReportEngine engine(report, rows);
+    engine.start();
+    // The first page is shown once it is complete; the rest follows while the window is idle.
+    while (!engine.finished() && engine.document().pageCount() < 2) engine.step(sliceRows);
+    const auto donePages = [&engine](ReportDocument& doc) {
+        const ReportDocument& built = engine.document();
+        const int complete = engine.finished() ? built.pageCount() : built.pageCount() - 1;
+        for (int i = doc.pageCount(); i < complete; ++i) doc.pages.append(built.pages[i]);
+        doc.cancelled = built.cancelled;
+        return engine.finished();
+    };
+    ReportDocument first = engine.document();
+    first.pages.clear();
+    donePages(first);
+    ReportViewer viewer(std::move(first), parent);
+    if (!caption.isEmpty()) viewer.setWindowTitle(caption);
+    viewer.askPrinter = askPrinter;
+    if (!engine.finished())
+        viewer.follow([this, &engine, donePages](ReportDocument& doc) {
+            engine.step(sliceRows);
+            return donePages(doc);
+        });
+    showViewer(viewer);
+}
+
 // A failed run is shown and kept in the error log.
 static void fail(int number, const QString& text) {
     try {
@@ -109,6 +135,10 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         if (rows.count() == 0) {
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
             return false;
+        }
+        if (choice.output == Output::Screen) {
+            preview(report, rows, parent, caption);
+            return true;
         }
         std::optional<ReportDocument> doc = build(report, rows, parent);
         if (!doc) return false;

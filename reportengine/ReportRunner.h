@@ -53,6 +53,9 @@ public:
     // so does a query without rows, after saying that nothing matched.
     bool showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
                     QWidget* parent, const QString& caption);
+    // The preview of a report as it is built: the window opens on the first page and
+    // builds the rest while idle.
+    void preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption);
     // The output of a finished document.
     void output(const ReportDocument& doc, const OutputChoice& choice, QWidget* parent, const QString& caption);
 

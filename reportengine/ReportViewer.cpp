@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -55,7 +56,10 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent
     pageCountLabel = new QLabel(QStringLiteral(" / %1 ").arg(m_doc.pageCount()), this);
     toolBar->addWidget(pageCountLabel);
     actNext = toolBar->addAction(QStringLiteral(">"), this, [this] { showPage(m_page + 1); });
-    actLast = toolBar->addAction(QStringLiteral(">|"), this, [this] { showPage(m_doc.pageCount() - 1); });
+    actLast = toolBar->addAction(QStringLiteral(">|"), this, [this] {
+        completeDocument();
+        showPage(m_doc.pageCount() - 1);
+    });
     toolBar->addSeparator();
     zoomBox = new QComboBox(this);
     for (int z : {50, 75, 100, 125, 150, 200}) zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
@@ -140,6 +144,40 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent
 
 ReportViewer::~ReportViewer() { storeToolbarSetting(); }
 
+void ReportViewer::follow(MorePages more) {
+    m_more = std::move(more);
+    refresh();
+    QTimer::singleShot(0, this, [this] { buildMore(); });
+}
+
+void ReportViewer::buildMore() {
+    if (!m_more) return;
+    try {
+        if (m_more(m_doc)) m_more = nullptr;
+    } catch (const std::exception& e) {
+        m_more = nullptr;
+        us_show_error(QStringLiteral("ShowReport"), e);
+    }
+    refresh();
+    if (m_more) QTimer::singleShot(0, this, [this] { buildMore(); });
+}
+
+void ReportViewer::completeDocument() {
+    if (!m_more) return;
+    try {
+        while (!m_more(m_doc)) {}
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("ShowReport"), e);
+    }
+    m_more = nullptr;
+    refresh();
+}
+
+const ReportDocument& ReportViewer::document() {
+    completeDocument();
+    return m_doc;
+}
+
 void ReportViewer::storeToolbarSetting() {
     if (m_stored) return;
     m_stored = true;
@@ -172,9 +210,13 @@ void ReportViewer::setZoom(double zoom) {
 }
 
 void ReportViewer::refresh() {
+    if (m_doc.pageCount() == 0) return;
     pageView->setPixmap(QPixmap::fromImage(pageImage(m_doc, m_page, m_zoom)));
     pageView->adjustSize();
     const QSignalBlocker block(pageBox);
+    pageBox->setRange(1, qMax(1, m_doc.pageCount()));
+    pageCountLabel->setText(
+        QStringLiteral(" / %1%2 ").arg(m_doc.pageCount()).arg(m_more ? QStringLiteral("+") : QString()));
     pageBox->setValue(m_page + 1);
     actFirst->setEnabled(m_page > 0);
     actPrevious->setEnabled(m_page > 0);
@@ -184,6 +226,7 @@ void ReportViewer::refresh() {
 
 bool ReportViewer::findNext(const QString& text) {
     if (text.isEmpty()) return false;
+    completeDocument();
     int p = m_doc.find(text, m_page + 1);
     if (p < 0) p = m_doc.find(text, 0);
     if (p < 0) return false;
@@ -192,6 +235,7 @@ bool ReportViewer::findNext(const QString& text) {
 }
 
 void ReportViewer::print() {
+    completeDocument();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!askPrinter(printer)) return;
@@ -212,6 +256,7 @@ void ReportViewer::exportTo(ExportKind kind) {
         if (!uf_show_savefile(fileName, fileTitle, true, filter, filterIndex, QString(),
                               QString::fromLatin1(entry->title), QString::fromLatin1(entry->ext), this, flags))
             return;
+        completeDocument();
         if (m_doc.pageCount() > 0) exportDocument(m_doc, kind, fileName);
     } catch (const std::exception& e) {
         us_show_error(QString::fromLatin1(entry->handler), e);

@@ -1,7 +1,8 @@
 #pragma once
-// The preview window of a finished report: its pages at a zoom, page moves, find,
-// print, printer set-up and export, with a toolbar whose visibility is kept per user
-// (section "Toolbar", key "Show"). Esc closes it.
+// The preview window of a report: its pages at a zoom, page moves, find, print, printer
+// set-up and export, with a toolbar whose visibility is kept per user (section
+// "Toolbar", key "Show"). Esc closes it. A report still being built shows its pages as
+// they are done and builds the rest while the window is idle.
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportOutput.h"
 
@@ -27,7 +28,15 @@ public:
     explicit ReportViewer(ReportDocument doc, QWidget* parent = nullptr);
     ~ReportViewer() override;
 
-    const ReportDocument& document() const { return m_doc; }
+    // The pages still to come: each call runs the next slice of the report, puts the
+    // pages done so far into the document it is given and returns true when the report
+    // is complete. The page count shows "+" until then.
+    using MorePages = std::function<bool(ReportDocument& doc)>;
+    void follow(MorePages more);
+    bool building() const { return bool(m_more); }
+    // The whole document: a report still being built is completed first (so are print,
+    // export and find).
+    const ReportDocument& document();
     int currentPage() const { return m_page; }  // 0-based
     double zoom() const { return m_zoom; }
     void showPage(int page);
@@ -68,10 +77,13 @@ protected:
 
 private:
     void refresh();
+    void completeDocument();
+    void buildMore();
     void print();
     void storeToolbarSetting();
 
     ReportDocument m_doc;
+    MorePages m_more;
     QScrollArea* m_scroll = nullptr;
     int m_page = 0;
     double m_zoom = 1.0;

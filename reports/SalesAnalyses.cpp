@@ -435,6 +435,16 @@ QString netAmountSql() {
         "COALESCE(v.avgdiscount, 0))");
 }
 
+SqlCondition productsInGroups(const RangePairDecl& pair, const ReportParams& p) {
+    if (pair.name.compare(QStringLiteral("txtProductID"), Qt::CaseInsensitive) != 0) return {};
+    Criteria c;
+    for (const char* groups : {"txtgroupid", "txtProductGroup"}) {
+        const RangeValue r = p.range(QLatin1String(groups));
+        if (r.kind == RangeKind::Code) c.textRange(QStringLiteral("groupid"), r.from, r.to);
+    }
+    return c;
+}
+
 ReportQuery netSalesQuery(NetSalesKey key, bool summary, const ReportParams& p) {
     const Criteria c = netSalesCriteria(p);
     const QString k = QStringLiteral("v.") + QLatin1String(keyInfo(key).column);
@@ -541,6 +551,14 @@ ReportQuery Rep_Sal_Summary_Sale::query(const ReportParams& p) const {
 
 std::unique_ptr<Report> Rep_Sal_Summary_Sale::makeReport(const ReportParams& p) const {
     return makeNetSalesReport(sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p);
+}
+
+SqlCondition Rep_Sal_Summary_Sale::searchCondition(const RangePairDecl& pair) const {
+    return productsInGroups(pair, params());
+}
+
+SqlCondition SalesPeriodSummaryDialog::searchCondition(const RangePairDecl& pair) const {
+    return productsInGroups(pair, params());
 }
 
 SalesPeriodSummaryDialog::SalesPeriodSummaryDialog(bool month, Side side)

@@ -20,6 +20,10 @@ QString signedLineSql(const QString& column);
 // The signed net amount of a line: -(total - share) on returns, total - share otherwise.
 QString netAmountSql();
 
+// The product search of a dialog with a product-group pair (txtgroupid, or
+// txtProductGroup): the products of the groups in that range; none for another pair.
+SqlCondition productsInGroups(const rpt::RangePairDecl& pair, const rpt::ReportParams& p);
+
 // Net sales: the key of the order (0 document date, 1 customer, 2 salesperson,
 // 3 product) and the shape (by line, or per product within the key).
 enum class NetSalesKey { DocDate, Customer, Salesperson, Product };
@@ -42,6 +46,7 @@ public:
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
 };
 
 // Rep_Sal_Summary_Year, and Rep_Sal_Summary_Month with its month list.
@@ -54,6 +59,7 @@ protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
     bool ready() override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
 
 private:
     bool m_month;

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "forms/mPeriod.h"
 #include "reportengine/ListingFrame.h"
+#include "reports/SalesAnalyses.h"
 
 #include <QComboBox>
 
@@ -158,6 +159,7 @@ protected:
     std::unique_ptr<Report> makeReport(const ReportParams& p) const override {
         return makeAnalysisReport(m_decl, order(p), p);
     }
+    SqlCondition searchCondition(const RangePairDecl& pair) const override { return productsInGroups(pair, params()); }
     bool ready() override {
         if (!m_decl.yearList) return true;
         auto* year = qobject_cast<QComboBox*>(option(QStringLiteral("cboYear")));

@@ -295,4 +295,8 @@ Rep_Sal_TopLow::Rep_Sal_TopLow()
     addNumber(QStringLiteral("txtlevel"), u8("จำนวนลำดับ"));
 }
 
+SqlCondition Rep_Sal_TopLow::searchCondition(const RangePairDecl& pair) const {
+    return productsInGroups(pair, params());
+}
+
 }  // namespace reports

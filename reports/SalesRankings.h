@@ -27,6 +27,7 @@ public:
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override { return rankingQuery(p); }
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override { return makeRankingReport(p); }
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
 };
 
 }  // namespace reports

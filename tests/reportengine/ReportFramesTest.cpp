@@ -9,6 +9,7 @@
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportDialog.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "support/TestDb.h"
 #include "widgets/modCommonDlg.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -91,6 +93,38 @@ protected:
     QStringList prompts;
     QTemporaryDir dir;
 };
+
+TEST_F(ReportViewerTest, ThePreviewOpensOnItsFirstPageAndBuildsTheRestAsItGoes) {
+    ReportParams p;
+    CodeList r(p);
+    ReportRows data({QStringLiteral("code"), QStringLiteral("name")});
+    for (int i = 0; i < 3000; ++i)
+        data.append({QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), u8("ชื่อ %1").arg(i)});
+    const int whole = pagesDocument(3000).pageCount();
+    ReportRunner runner(QStringLiteral("Rep_Test_Codes"), dir.path());
+    runner.sliceRows = 50;
+    int firstShown = 0, afterIdle = 0;
+    QString countWhileBuilding;
+    runner.showViewer = [&](ReportViewer& v) {
+        ASSERT_TRUE(v.building());
+        firstShown = v.pageBox->maximum();
+        countWhileBuilding = v.pageCountLabel->text();
+        EXPECT_EQ(v.currentPage(), 0);
+        EXPECT_GT(v.pageView->pixmap().width(), 0);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        afterIdle = v.pageBox->maximum();
+        // The whole document: the rest is built; page N of M shows the final count.
+        EXPECT_EQ(v.document().pageCount(), whole);
+        EXPECT_FALSE(v.building());
+        EXPECT_EQ(v.document().texts(0).contains(QString::number(whole)), true);
+        EXPECT_EQ(v.pageCountLabel->text(), QStringLiteral(" / %1 ").arg(whole));
+    };
+    runner.preview(r, data, nullptr, QString());
+    EXPECT_EQ(firstShown, 1);
+    EXPECT_TRUE(countWhileBuilding.endsWith(QStringLiteral("+ "))) << countWhileBuilding.toStdString();
+    EXPECT_GT(afterIdle, firstShown);
+    EXPECT_LT(afterIdle, whole);
+}
 
 TEST_F(ReportViewerTest, MovesBetweenPagesZoomsAndFinds) {
     ReportViewer v(pagesDocument(150));

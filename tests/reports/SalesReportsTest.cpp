@@ -14,6 +14,8 @@
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/DateBox.h"
+#include "widgets/QuerySource.h"
+#include "widgets/frmSearch.h"
 #include "widgets/modCommonDlg.h"
 
 #include <QCheckBox>
@@ -421,6 +423,30 @@ TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduc
     EXPECT_TRUE(texts(QStringLiteral("txtGroupName")).contains(u8("(ไม่ระบุพนักงานขาย)")));
     EXPECT_EQ(one("Text12"), u8("รายงาน สรุปขายสุทธิ (เรียงตามพนักงานขาย)"));
     EXPECT_TRUE(one("labBetCode").contains(u8("รหัสพนักงานขาย ทั้งหมด")));
+}
+
+TEST_P(SalesReportsTest, TheProductSearchListsTheProductsOfTheGroupRange) {
+    for (const char* form : {"Rep_Sal_Summary_Sale", "Rep_Sal_TopLow", "Rep_Sal_Summary_Year", "Rep_Sal_PriceList"}) {
+        SCOPED_TRACE(form);
+        open(QString::fromLatin1(form));
+        const QString groups = QString::fromLatin1(form) == QLatin1String("Rep_Sal_PriceList")
+                                   ? QStringLiteral("txtProductGroup")
+                                   : QStringLiteral("txtgroupid");
+        for (const auto& [from, want] : {std::pair{"G2", QStringList{"P2"}}, std::pair{"", QStringList{"P1", "P2"}}}) {
+            dialog->codeBox(groups, 0)->setText(QLatin1String(from));
+            dialog->codeBox(groups, 1)->setText(QLatin1String(from));
+            QStringList listed;
+            gfnSearchWindowHook = [&listed](frmSearch& w) {
+                w.Adodc1->FetchAll();
+                for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
+                w.cmdCancel->click();
+            };
+            emit dialog->codeBox(QStringLiteral("txtProductID"), 0)->cmdFindClick();
+            gfnSearchWindowHook = nullptr;
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(listed, want);
+        }
+    }
 }
 
 TEST_P(SalesReportsTest, AReturnsShareOfItsDiscountIsSignedWithItInDetailAndSummary) {
