@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/PurchaseReportDialogs.h"
 #include "reports/SalesAnalyses.h"
 #include "reports/SalesLookups.h"
 #include "reports/SalesRankings.h"
@@ -24,9 +25,21 @@ void registerReportWindows() {
         const QString form = d.form;
         registerWindow(form, [form] { return makeSalesListingDialog(form); });
     }
+    for (const ListingDecl& d : purchaseListings()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makePurchaseListingDialog(form); });
+    }
+    for (const AnalysisDecl& d : purchaseAnalyses()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makePurchaseAnalysisDialog(form); });
+    }
     registerWindow(QStringLiteral("Rep_Sal_Summary_Sale"), [] { return new Rep_Sal_Summary_Sale; });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Year"), [] { return new SalesPeriodSummaryDialog(false); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Month"), [] { return new SalesPeriodSummaryDialog(true); });
+    registerWindow(QStringLiteral("Rep_Po_Summary_Year"),
+                   [] { return new SalesPeriodSummaryDialog(false, Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Po_Summary_Month"),
+                   [] { return new SalesPeriodSummaryDialog(true, Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Discount"), [] { return new Rep_Sal_Summary_Discount; });
     registerWindow(QStringLiteral("Rep_Sal_TopLow"), [] { return new Rep_Sal_TopLow; });
     for (const AnalysisDecl& d : salesAnalyses()) {

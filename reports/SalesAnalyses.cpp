@@ -321,15 +321,34 @@ int christianYear(const QString& shown) {
     return y > 2400 ? y - 543 : y;
 }
 
+// The words of a side in the period summaries.
+struct SideWords {
+    const char* prefix;  // of the layout names
+    const char* margin;
+    const char* personCode;
+    const char* personName;
+    const char* cash;
+    const char* credit;
+    const char* verb;  // of the titles
+};
+const SideWords& wordsOf(Side side) {
+    static const SideWords sales{"Dsr_Sal", "SAL", "รหัสลูกค้า", "ชื่อลูกค้า", "ขายสด", "ขายเชื่อ", "ขาย"};
+    static const SideWords purchases{"Dsr_Po", "PUR", "รหัสผู้ขาย", "ชื่อผู้ขาย", "ซื้อสด", "ซื้อเชื่อ", "ซื้อ"};
+    return side == Side::Purchase ? purchases : sales;
+}
+
 class PeriodSummaryReport : public ListingFrame {
 public:
-    PeriodSummaryReport(bool month, bool byProduct, const ReportParams& p)
-        : ListingFrame(QStringLiteral("Dsr_Sal_Summary_%1%2")
-                           .arg(month ? QStringLiteral("Month") : QStringLiteral("Year"),
-                                byProduct ? QStringLiteral("_ProductID") : QString()),
-                       title(month, byProduct, p), QStringLiteral("SAL"), p),
-          m_byProduct(byProduct) {
-        layout.title = title(month, byProduct, p);
+    PeriodSummaryReport(bool month, bool byProduct, const ReportParams& p, Side side)
+        : ListingFrame(
+              QStringLiteral("%3_Summary_%1%2")
+                  .arg(month ? QStringLiteral("Month") : QStringLiteral("Year"),
+                       byProduct ? QStringLiteral("_ProductID") : QString(), QLatin1String(wordsOf(side).prefix)),
+              title(month, byProduct, p, side), QLatin1String(wordsOf(side).margin), p),
+          m_byProduct(byProduct),
+          m_side(side) {
+        layout.title = title(month, byProduct, p, side);
+        const SideWords& w = wordsOf(side);
         const struct {
             const char* heading;
             const char* item;
@@ -337,10 +356,12 @@ public:
             const char* grand;
             double x, w;
         } cols[] = {
-            {byProduct ? "รหัสสินค้า" : "รหัสลูกค้า", "txtcode", byProduct ? "productid" : "personid", nullptr, kLeft, 1300},
-            {byProduct ? "ชื่อสินค้า" : "ชื่อลูกค้า", "txtname", byProduct ? "productname" : "personname", nullptr, 1345, 3800},
-            {"ขายสด", "txtsalecash", "AmountCash", "txtGrandSaleCash", 5160, 1155},
-            {"ขายเชื่อ", "txtsaledebit", "AmountCredit", "txtGrandSaleDebit", 6330, 1170},
+            {byProduct ? "รหัสสินค้า" : w.personCode, "txtcode", byProduct ? "productid" : "personid", nullptr, kLeft,
+             1300},
+            {byProduct ? "ชื่อสินค้า" : w.personName, "txtname", byProduct ? "productname" : "personname", nullptr, 1345,
+             3800},
+            {w.cash, "txtsalecash", "AmountCash", "txtGrandSaleCash", 5160, 1155},
+            {w.credit, "txtsaledebit", "AmountCredit", "txtGrandSaleDebit", 6330, 1170},
             {"เพิ่มหนี้", "txtsaleinc", "AmountInc", "txtGrandsaleinc", 7515, 1035},
             {"ลดหนี้", "txtsaledec", "AmountDec", "txtGrandsaledec", 8565, 1155},
             {"ยอดรวม", "txttotal", "AmountTotal", "txtGrandtotal", 9735, 1245},
@@ -370,9 +391,10 @@ public:
 
 protected:
     QString rangeLine() const override {
-        if (!m_byProduct) return rangeLineOf(m_params, nullptr, nullptr, {{"txtPersonid", "รหัสลูกค้า"}});
+        const char* person = wordsOf(m_side).personCode;
+        if (!m_byProduct) return rangeLineOf(m_params, nullptr, nullptr, {{"txtPersonid", person}});
         return rangeLineOf(m_params, nullptr, nullptr,
-                           {{"txtPersonid", "รหัสลูกค้า"}, {"txtgroupid", "รหัสกลุ่มสินค้า"}, {"txtProductID", "รหัสสินค้า"}});
+                           {{"txtPersonid", person}, {"txtgroupid", "รหัสกลุ่มสินค้า"}, {"txtProductID", "รหัสสินค้า"}});
     }
     void formatSection(SectionRun& s) override {
         // A zero amount prints blank in a row; the totals always print.
@@ -384,14 +406,16 @@ protected:
     }
 
 private:
-    static QString title(bool month, bool byProduct, const ReportParams& p) {
+    static QString title(bool month, bool byProduct, const ReportParams& p, Side side) {
         const QString year = p.option(QStringLiteral("cboYear.text")).toString();
-        if (!month) return QStringLiteral("รายงาน สรุปยอดขาย (ประจำปี %1)").arg(year);
-        return QStringLiteral("รายงาน สรุปยอดขาย (ประจำเดือน %1%2%3)")
-            .arg(p.option(QStringLiteral("cboMonth.text")).toString(),
-                 byProduct ? QStringLiteral(" ") : QStringLiteral("  "), year);
+        const QString verb = u8(wordsOf(side).verb);
+        if (!month) return QStringLiteral("รายงาน สรุปยอด%1 (ประจำปี %2)").arg(verb, year);
+        return QStringLiteral("รายงาน สรุปยอด%1 (ประจำเดือน %2%3%4)")
+            .arg(verb, p.option(QStringLiteral("cboMonth.text")).toString(),
+                 byProduct || side == Side::Purchase ? QStringLiteral(" ") : QStringLiteral("  "), year);
     }
     bool m_byProduct;
+    Side m_side;
     QStringList m_amounts;
 };
 
@@ -466,7 +490,7 @@ std::unique_ptr<Report> makeNetSalesReport(NetSalesKey key, bool summary, const 
     return std::make_unique<NetSalesReport>(key, summary, p);
 }
 
-ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, const ReportParams& p) {
+ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, const ReportParams& p, Side side) {
     Criteria c;
     c.add(QStringLiteral("COALESCE(v.productid, '') <> ''"));
     c.add(QStringLiteral("%1 = ?").arg(d.yearOf(QStringLiteral("v.docdate"))),
@@ -488,15 +512,17 @@ ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, con
     ReportQuery q = buildQuery(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, SUM(%7) AS AmountTotal")
                                        .arg(key, name, kind("A_CASH", "AmountCash"), kind("B_CREDIT", "AmountCredit"),
                                             kind("C_INC", "AmountInc"), kind("D_DEC", "AmountDec"), netAmountSql()) +
-                                   QStringLiteral(" FROM v_sal_rep_netsales v LEFT OUTER JOIN tb_ic_product p ON "
-                                                  "v.productid = p.productid"),
+                                   QStringLiteral(" FROM %1 v LEFT OUTER JOIN tb_ic_product p ON "
+                                                  "v.productid = p.productid")
+                                       .arg(side == Side::Purchase ? QStringLiteral("v_po_rep_netpurchase")
+                                                                   : QStringLiteral("v_sal_rep_netsales")),
                                c, QString());
     q.sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(key);
     return q;
 }
 
-std::unique_ptr<Report> makePeriodSummaryReport(bool month, bool byProduct, const ReportParams& p) {
-    return std::make_unique<PeriodSummaryReport>(month, byProduct, p);
+std::unique_ptr<Report> makePeriodSummaryReport(bool month, bool byProduct, const ReportParams& p, Side side) {
+    return std::make_unique<PeriodSummaryReport>(month, byProduct, p, side);
 }
 
 // ---- Dialogs -----------------------------------------------------------------------------
@@ -535,16 +561,24 @@ SqlCondition SalesPeriodSummaryDialog::searchCondition(const RangePairDecl& pair
     return productsInGroups(pair, params());
 }
 
-SalesPeriodSummaryDialog::SalesPeriodSummaryDialog(bool month)
-    : ReportDialog(DialogDecl(month ? QStringLiteral("Rep_Sal_Summary_Month") : QStringLiteral("Rep_Sal_Summary_Year"),
-                              month ? u8("รายงาน - สรุปยอดขาย(ประจำเดือน)") : u8("รายงาน - สรุปยอดขาย(ประจำปี)"),
-                              {codePair("txtPersonid", "รหัสลูกค้า", CodeKind::Customer),
-                               codePair("txtgroupid", "รหัสกลุ่มสินค้า", CodeKind::ProductGroup),
-                               codePair("txtProductID", "รหัสสินค้า", CodeKind::Product)})),
-      m_month(month) {
+SalesPeriodSummaryDialog::SalesPeriodSummaryDialog(bool month, Side side)
+    : ReportDialog(DialogDecl(
+          QStringLiteral("Rep_%1_Summary_%2")
+              .arg(side == Side::Purchase ? QStringLiteral("Po") : QStringLiteral("Sal"),
+                   month ? QStringLiteral("Month") : QStringLiteral("Year")),
+          QStringLiteral("รายงาน - สรุปยอด%1(ประจำ%2)").arg(u8(wordsOf(side).verb), month ? u8("เดือน") : u8("ปี")),
+          {codePair("txtPersonid", wordsOf(side).personCode,
+                    side == Side::Purchase ? CodeKind::Supplier : CodeKind::Customer),
+           codePair("txtgroupid", "รหัสกลุ่มสินค้า", CodeKind::ProductGroup),
+           codePair("txtProductID", "รหัสสินค้า", CodeKind::Product)})),
+      m_month(month),
+      m_side(side) {
     QComboBox* year = addCombo(QStringLiteral("cboYear"), u8("ประจำปี"), {});
     try {
-        us_fill_saleyear(year);
+        if (side == Side::Purchase)
+            us_fill_purchaseyear(year);
+        else
+            us_fill_saleyear(year);
     } catch (const std::exception&) {
         // An unreadable year list stays empty; a run then asks for the year.
     }
@@ -553,7 +587,8 @@ SalesPeriodSummaryDialog::SalesPeriodSummaryDialog(bool month)
                  {u8("มกราคม"), u8("กุมภาพันธ์"), u8("มีนาคม"), u8("เมษายน"), u8("พฤษภาคม"), u8("มิถุนายน"), u8("กรกฎาคม"),
                   u8("สิงหาคม"), u8("กันยายน"), u8("ตุลาคม"), u8("พฤศจิกายน"), u8("ธันวาคม")},
                  QDate::currentDate().month() - 1);
-    addChoice(QStringLiteral("optData"), u8("แสดงข้อมูล"), {u8("ตามรหัสสินค้า"), u8("ตามลูกค้า")}, 1);
+    addChoice(QStringLiteral("optData"), u8("แสดงข้อมูล"),
+              {u8("ตามรหัสสินค้า"), side == Side::Purchase ? u8("ตามผู้ขาย") : u8("ตามลูกค้า")}, 1);
 }
 
 bool SalesPeriodSummaryDialog::ready() {
@@ -565,11 +600,12 @@ bool SalesPeriodSummaryDialog::ready() {
 }
 
 ReportQuery SalesPeriodSummaryDialog::query(const ReportParams& p) const {
-    return periodSummaryQuery(gobjConnection().dialect(), m_month, p.option(QStringLiteral("optData")).toInt() == 0, p);
+    return periodSummaryQuery(gobjConnection().dialect(), m_month, p.option(QStringLiteral("optData")).toInt() == 0, p,
+                              m_side);
 }
 
 std::unique_ptr<Report> SalesPeriodSummaryDialog::makeReport(const ReportParams& p) const {
-    return makePeriodSummaryReport(m_month, p.option(QStringLiteral("optData")).toInt() == 0, p);
+    return makePeriodSummaryReport(m_month, p.option(QStringLiteral("optData")).toInt() == 0, p, m_side);
 }
 
 }  // namespace reports

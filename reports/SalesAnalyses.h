@@ -4,6 +4,7 @@
 // against sales by one signed rule, the same in every layout: quantity, line amount,
 // the line's share of the document discount and the net amount of a return are
 // negative, the net amount being the line amount less the share, signed as a whole.
+#include "core/Side.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportDialog.h"
 
@@ -32,8 +33,11 @@ std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, c
 // Year and month summaries: one row per product (byProduct) or customer with the
 // period's net amounts by kind. The year and month are read from the options cboYear
 // (its text, in the era shown) and cboMonth (its index).
-rpt::ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, const rpt::ReportParams& p);
-std::unique_ptr<rpt::Report> makePeriodSummaryReport(bool month, bool byProduct, const rpt::ReportParams& p);
+// The purchase side reads the net purchases, per product or supplier, by the same rule.
+rpt::ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, const rpt::ReportParams& p,
+                                    Side side = Side::Sales);
+std::unique_ptr<rpt::Report> makePeriodSummaryReport(bool month, bool byProduct, const rpt::ReportParams& p,
+                                                     Side side = Side::Sales);
 
 class Rep_Sal_Summary_Sale : public rpt::ReportDialog {
 public:
@@ -48,7 +52,8 @@ protected:
 // Rep_Sal_Summary_Year, and Rep_Sal_Summary_Month with its month list.
 class SalesPeriodSummaryDialog : public rpt::ReportDialog {
 public:
-    explicit SalesPeriodSummaryDialog(bool month);
+    // Rep_Po_Summary_Year and Rep_Po_Summary_Month on the purchase side.
+    explicit SalesPeriodSummaryDialog(bool month, Side side = Side::Sales);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
@@ -58,6 +63,7 @@ protected:
 
 private:
     bool m_month;
+    Side m_side;
 };
 
 }  // namespace reports

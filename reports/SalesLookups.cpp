@@ -130,12 +130,19 @@ public:
         if (d.yearList) {
             QComboBox* year = addCombo(QStringLiteral("cboYear"), QStringLiteral("ประจำปี"), {});
             try {
-                us_fill_saleyear(year);
+                if (d.side == Side::Purchase)
+                    us_fill_purchaseyear(year);
+                else
+                    us_fill_saleyear(year);
             } catch (const std::exception&) {
                 // An unreadable year list stays empty; a run then asks for the year.
             }
-            addChoice(QStringLiteral("optShow"), QStringLiteral("สรุปตาม"),
-                      {QStringLiteral("ยอดขาย"), QStringLiteral("ปริมาณขาย")});
+            if (d.side == Side::Purchase)
+                addChoice(QStringLiteral("optShow"), QStringLiteral("สรุปตาม"),
+                          {QStringLiteral("ยอดซื้อ"), QStringLiteral("ปริมาณซื้อ")});
+            else
+                addChoice(QStringLiteral("optShow"), QStringLiteral("สรุปตาม"),
+                          {QStringLiteral("ยอดขาย"), QStringLiteral("ปริมาณขาย")});
         }
         if (d.orders.size() > 1) {
             QStringList captions;
@@ -343,10 +350,12 @@ QVector<AnalysisDecl> declare() {
         c.add(QStringLiteral("%1 = ?").arg(dialect.yearOf(QStringLiteral("h.docdate"))),
               {christianYear(p.option(QStringLiteral("cboYear.text")).toString())});
         for (const ListingRange& r : d.ranges) p.addRange(c, r.pair.name, r.column);
+        const QString side = d.side == Side::Purchase ? QStringLiteral("pur") : QStringLiteral("sal");
         ReportQuery q = buildQuery(
             QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM v_sal_unionall h INNER JOIN v_sal_unionall_sub s ON h.doctype = s.doctype AND "
-                               "h.docno = s.docno LEFT OUTER JOIN tb_ic_product g ON s.productid = g.productid"),
+                QStringLiteral(" FROM v_%1_unionall h INNER JOIN v_%1_unionall_sub s ON h.doctype = s.doctype AND "
+                               "h.docno = s.docno LEFT OUTER JOIN tb_ic_product g ON s.productid = g.productid")
+                    .arg(side),
             c, QString());
         q.sql += QStringLiteral(" GROUP BY s.productid ORDER BY s.productid");
         return q;
@@ -367,6 +376,8 @@ ReportDialog* makeSalesAnalysisDialog(const QString& formName) {
         if (d.form == formName) return new AnalysisDialog(d);
     return nullptr;
 }
+
+ReportDialog* makeAnalysisDialog(const AnalysisDecl& d) { return new AnalysisDialog(d); }
 
 std::unique_ptr<Report> makeAnalysisReport(const AnalysisDecl& d, int order, const ReportParams& p) {
     return std::make_unique<AnalysisReport>(d, d.orders[qBound(0, order, int(d.orders.size()) - 1)], p);

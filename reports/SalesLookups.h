@@ -51,7 +51,8 @@ struct AnalysisDecl {
     QVector<Check> checks;
     const char* rowsPerGroup = nullptr;  // a number option: the latest rows printed per group
     int rowsPerGroupDefault = 5;
-    bool yearList = false;  // the year list of the sales (cboYear) and the measure choice
+    bool yearList = false;    // the year list of the side's documents (cboYear) and the measure choice
+    Side side = Side::Sales;  // the side of the year list, the measure captions and the year comparison
     // The query in full when the select-and-condition form does not serve.
     std::function<rpt::ReportQuery(const AnalysisDecl&, const rpt::ReportParams&)> query;
     // The title when it depends on the options.
@@ -60,6 +61,8 @@ struct AnalysisDecl {
 
 const QVector<AnalysisDecl>& salesAnalyses();
 rpt::ReportDialog* makeSalesAnalysisDialog(const QString& formName);
+// The dialog of a declaration that outlives it (a declaration of a side's static list).
+rpt::ReportDialog* makeAnalysisDialog(const AnalysisDecl& d);
 std::unique_ptr<rpt::Report> makeAnalysisReport(const AnalysisDecl& d, int order, const rpt::ReportParams& p);
 rpt::ReportQuery analysisQuery(const AnalysisDecl& d, int order, const rpt::ReportParams& p);
 

@@ -56,6 +56,40 @@ QVector<Col> adjustmentDocumentRow(const QString& key) {
     return c;
 }
 
+// Purchase documents by line: the order's delivery date, a purchase's order number, a
+// note's tax invoices; the supplier order shows the description for the name.
+QVector<Col> purchaseDocumentRow(const QString& key, ListingColumns kind) {
+    const bool bySupplier = key == QLatin1String("personid");
+    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 840}, {"เลขที่เอกสาร", "txtdocno", "docno", 1050}};
+    if (kind == ListingColumns::PurchaseOrder) {
+        if (bySupplier)
+            c.append(
+                {{"วันกำหนดส่ง", "txtsenddate", "senddate", 1035}, {"อธิบาย", "txtdescription", "description", 3585}});
+        else
+            c.append({"ผู้ขาย", "txtpersonname", "personname", 4830});
+    } else {
+        if (kind == ListingColumns::Purchase)
+            c.append({"เลขที่ใบสั่งซื้อ", "txtdocno_po", "docno_po", 990});
+        else
+            c.append({"เลขที่ใบกำกับ", "txtdocno_pr", "taxno", 960});
+        if (bySupplier)
+            c.append({"อธิบาย", "txtdescription", "description", 3800});
+        else
+            c.append({"ผู้ขาย", "txtpersonname", "personname", 3800});
+    }
+    if (kind == ListingColumns::Adjustment) {
+        c.append({{"อ้างอิงใบกำกับ", "txttaxno_ref", "taxno_ref", 1035},
+                  {"มูลค่าสินค้า", "txtafterdiscount", "amount", 1110, "txtSumAfterDiscount", "txtGrandAfterDiscount"}});
+    } else {
+        c.append(
+            {{"ส่วนลด", "txtdiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"},
+             {"มูลค่าสินค้า", "txtafterdiscount", "afterdiscount", 1110, "txtSumAfterDiscount", "txtGrandAfterDiscount"}});
+    }
+    c.append({{"ภาษี", "txtvat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
+              {"ยอดรวม", "txttotal", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
+    return c;
+}
+
 QVector<Col> lineRow(bool withStore) {
     QVector<Col> c{{"รหัสสินค้า", "txtproductid", "productid", 1635},
                    {"รายการ", "txtproductname", "productname", withStore ? 3300.0 : 4140.0},
@@ -90,6 +124,24 @@ QVector<Col> summaryRow(ListingColumns kind) {
                       {"ภาษี", "txtVat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
                       {"ยอดรวม", "txtNetAmount", "amountnet", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
             return c;
+        case ListingColumns::PurchaseOrder:
+            c[1] = {"เลขที่ใบสั่งซื้อ", "txtDocno", "docno", 1215};
+            c.append({{"รหัสผู้ขาย", "txtPersonId", "personid", 795},
+                      {"ชื่อผู้ขาย", "txtPersonName", "personname", 3345},
+                      {"ส่วนลด", "txtDiscount", "discount", 1110, "txtSumDiscount", "txtGrandDiscount"},
+                      {"จำนวนเงิน", "txtAmount", "afterdiscount", 1110, "txtSumAmount", "txtGrandAmount"},
+                      {"ภาษี", "txtVat", "amountvat", 1095, "txtSumVat", "txtGrandVat"},
+                      {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1087, "txtSumNetAmount", "txtGrandNetAmount"}});
+            return c;
+        case ListingColumns::Purchase:
+            c.append({{"เลขที่ใบกำกับ", "txtTaxno", "taxno", 975},
+                      {"เลขที่ใบสั่งซื้อ", "txtDocno_Po", "docno_po", 1020},
+                      {"ชื่อผู้ขาย", "txtPersonName", "personname", 3225},
+                      {"ส่วนลด", "txtDiscount", "discount", 810, "txtSumDiscount", "txtGrandDiscount"},
+                      {"มูลค่าสินค้า", "txtAmount", "afterdiscount", 1051, "txtSumAmount", "txtGrandAmount"},
+                      {"ภาษี", "txtVat", "amountvat", 803, "txtSumVat", "txtGrandVat"},
+                      {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1028, "txtSumNetAmount", "txtGrandNetAmount"}});
+            return c;
         case ListingColumns::Sale:
             break;
     }
@@ -100,6 +152,14 @@ QVector<Col> summaryRow(ListingColumns kind) {
               {"ภาษี", "txtVat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
               {"ยอดรวม", "txtNetAmount", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
     return c;
+}
+
+// The supplier's captions in place of the customer's.
+QVector<Col> forSide(QVector<Col> cols, Side side) {
+    if (side == Side::Purchase)
+        for (Col& c : cols)
+            if (qstrcmp(c.heading, "ชื่อลูกค้า") == 0) c.heading = "ชื่อผู้ขาย";
+    return cols;
 }
 
 // Places a row of columns: headings in the page header at a height, fields in a
@@ -170,13 +230,15 @@ protected:
             for (int i = 0; i < m_money.size(); ++i) {
                 const Decimal v = decimalOf(s.value(QLatin1String(m_money[i].field))).value_or(Decimal());
                 m_group[i] += v;
-                m_grand[i] += v;
             }
             ++m_rowCount;
             ++m_groupRowCount;
         } else if (s.kind() == SectionKind::GroupFooter && s.groupLevel() == 0) {
-            for (int i = 0; i < m_money.size(); ++i)
+            // Runs printed or not: the group's figures reach the report's here.
+            for (int i = 0; i < m_money.size(); ++i) {
                 s.setValue(QLatin1String(m_money[i].groupItem), QVariant::fromValue(m_group[i]));
+                m_grand[i] += m_group[i];
+            }
         } else if (s.kind() == SectionKind::ReportFooter) {
             for (int i = 0; i < m_money.size(); ++i)
                 s.setValue(QLatin1String(m_money[i].grandItem), QVariant::fromValue(m_grand[i]));
@@ -192,7 +254,7 @@ private:
         h.height = kRow + 30;
         QString caption, name;
         if (m_key == QLatin1String("personid")) {
-            caption = QStringLiteral("ลูกค้า");
+            caption = m_decl.side == Side::Purchase ? QStringLiteral("ผู้ขาย") : QStringLiteral("ลูกค้า");
             name = QStringLiteral("personname");
         } else if (m_key == QLatin1String("saleid")) {
             caption = QStringLiteral("พนักงานขาย");
@@ -213,10 +275,12 @@ private:
     }
 
     void buildByLine(Group& outer) {
-        const QVector<Col> doc = m_decl.columns == ListingColumns::Adjustment
+        const QVector<Col> doc = m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
+                                 : m_decl.columns == ListingColumns::Adjustment
                                      ? adjustmentDocumentRow(m_key)
                                      : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation);
-        const QVector<Col> lines = lineRow(m_decl.columns != ListingColumns::Quotation);
+        const QVector<Col> lines =
+            lineRow(m_decl.columns != ListingColumns::Quotation && m_decl.columns != ListingColumns::PurchaseOrder);
         for (const Col& c : doc)
             if (c.money()) m_money << c;
         m_group.fill(Decimal(), m_money.size());
@@ -238,10 +302,11 @@ private:
         setReportFooter(QStringLiteral("txtCount_Grand"));
         placeTotals(layout.reportFooter, 40, doc, kLeft, true, SumScope::None);
         fitCounts(outer.footer);
+        if (m_decl.dateFooterHidden && m_key == QLatin1String("docdate")) outer.footer.visible = false;
     }
 
     void buildSummary(Group& outer) {
-        const QVector<Col> row = summaryRow(m_decl.columns);
+        const QVector<Col> row = forSide(summaryRow(m_decl.columns), m_decl.side);
         placeRow(layout.pageHeader, m_headingTop, layout.detail, row, kLeft, false);
         if (m_decl.fullNames && m_key != QLatin1String("saleid"))
             if (Item* name = layout.detail.find(QStringLiteral("txtPersonName")))

@@ -1,10 +1,11 @@
 #pragma once
-// The document listings of a trading side (sales now, purchases to follow): one dialog
+// The document listings of a trading side (sales and purchases): one dialog
 // and one layout for every listed document kind, told by a descriptor. The layout lists
 // the documents by line (a document row, its lines and their sums) or one row per
 // document, grouped by the order the user chose, with a document count and the header
 // figures summed per group and for the report. Every sum is the fixed-point type and
 // counts an empty amount as 0.
+#include "core/Side.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportDialog.h"
 
@@ -14,9 +15,11 @@ namespace reports {
 
 // The column sets of the listed kinds.
 enum class ListingColumns {
-    Sale,        // cash and credit sales: discount, after discount, VAT, grand total
-    Adjustment,  // returns and increases: tax invoices, amount, VAT, grand total (by line) or corrections
-    Quotation,   // quotations: as sales, no store on the lines
+    Sale,           // cash and credit sales: discount, after discount, VAT, grand total
+    Adjustment,     // returns and increases: tax invoices, amount, VAT, grand total (by line) or corrections
+    Quotation,      // quotations: as sales, no store on the lines
+    PurchaseOrder,  // purchase orders: as quotations; the supplier order shows delivery date and description
+    Purchase,       // cash and credit purchases: as sales, with the purchase order's number for the salesman
 };
 
 // One order of a listing: its option caption, the column it groups on, and the layout
@@ -46,7 +49,11 @@ struct ListingDecl {
     QString docSelect;   // ... and per document
     QVector<ListingOrder> orders;
     QString marginSection = QStringLiteral("SAL");
-    bool fullNames = false;  // the check box that lets customer names grow (chkCanGrow)
+    bool fullNames = false;   // the check box that lets customer names grow (chkCanGrow)
+    Side side = Side::Sales;  // the person captions: customer or supplier
+    // By line in date order the date group's footer is not printed; its step still runs
+    // and carries the date's figures into the report's.
+    bool dateFooterHidden = false;
 };
 
 // The layout of an order (index into decl.orders) in one shape.

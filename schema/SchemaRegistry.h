@@ -150,6 +150,8 @@ void defineInventoryTables(Builder& b);
 void defineViews(Builder& b);
 // The views of the sales reports: the document listings and the analyses.
 void defineSalesReportViews(Builder& b);
+// The views of the purchase reports: the document listings and the order search.
+void definePurchaseReportViews(Builder& b);
 // The indexes of the search window's order on customers, suppliers and products, and
 // those that find a document's posting rows and a product's stock movements.
 void defineSearchIndexes(Builder& b);

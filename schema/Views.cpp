@@ -418,8 +418,9 @@ void purchaseViews(Builder& b) {
                "SELECT h.doctype, h.docno, h.docdate, h.taxno, h.personid, h.vattype, h.vatrate, h.grandtotal,\n"
                "  h.discount, h.afterdiscount, h.amountvat, s.productid, s.groupid, s.quantity, s.priceperunit,\n"
                "  s.discount AS discount_sub, s.total, s.unit,\n"
+               // 1.0: SQLite keeps whole amounts as integers and would divide them as such.
                "  CASE WHEN COALESCE(h.grandtotal, 0) = 0 THEN 0\n"
-               "       ELSE ROUND(s.total * h.discount / h.grandtotal, 2) END AS avgdiscount,\n"
+               "       ELSE ROUND(s.total * h.discount * 1.0 / h.grandtotal, 2) END AS avgdiscount,\n"
                "  h.personname\n"
                "FROM v_po_rep_purchases h LEFT OUTER JOIN v_po_rep_purchases_sub s ON h.doctype = s.doctype AND "
                "h.docno = s.docno"));
@@ -668,6 +669,7 @@ void defineViews(Builder& b) {
     salesReferenceViews(b);
     costingViews(b);
     defineSalesReportViews(b);
+    definePurchaseReportViews(b);
 
     defineUsedViews(b);
 }

@@ -95,7 +95,19 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",
                                       "v_sal_rep_saleinc_sum",
                                       "v_sal_rep_quotation",
                                       "v_sal_rep_quotation_sum",
-                                      "v_sal_rep_summary_discount"};
+                                      "v_sal_rep_summary_discount",
+                                      "v_po_rep_purchase_sheet",
+                                      "v_po_rep_purchase_sheet_sum",
+                                      "v_pur_spurchase_sheet",
+                                      "v_po_rep_purchase_cash",
+                                      "v_po_rep_purchase_cash_sum",
+                                      "v_po_rep_purchase_debit",
+                                      "v_po_rep_purchase_debit_sum",
+                                      "v_po_rep_purchase_return",
+                                      "v_po_rep_purchase_return_sum",
+                                      "v_po_rep_purchase_inc",
+                                      "v_po_rep_purchase_inc_sum",
+                                      "v_po_rep_remainpo"};
 
 }  // namespace
 
@@ -286,6 +298,10 @@ protected:
         put("tb_pur_purchase_inc", {{"docno", "PI1"}, {"docdate", sold}, {"amount", 5}});
         put("tb_pur_purchase_return_sub",
             {{"docno", "PR1"}, {"productid", "PR1"}, {"quantity", 1}, {"total", 10}, {"rowitem", 1}});
+        // A purchase order with a line still to be received.
+        put("tb_pur_purchase_sheet", {{"docno", "PO1"}, {"docdate", sold}, {"personid", "S1"}, {"afterdiscount", 50}});
+        put("tb_pur_purchase_sheet_sub",
+            {{"docno", "PO1"}, {"productid", "PR1"}, {"quantity", 5}, {"total", 50}, {"rowitem", 1}});
 
         put("tb_ic_warehouse", {{"docno", "SC1"}, {"doctype", "SC"}, {"docdate", sold}, {"effactstock", "-"}});
         put("tb_ic_warehouse_sub",
