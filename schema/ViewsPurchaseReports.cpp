@@ -79,12 +79,6 @@ void definePurchaseReportViews(Builder& b) {
                                                           lines(QStringLiteral("tb_pur_purchase_sheet")));
     b.view(QStringLiteral("v_po_rep_purchase_sheet_sum"),
            orderHead + QStringLiteral("\nFROM tb_pur_purchase_sheet h\n") + kSupplier);
-    b.view(QStringLiteral("v_pur_spurchase_sheet"),
-           QStringLiteral("SELECT h.docno, h.docdate, h.personid, %1, h.description,\n"
-                          "  COALESCE(h.afterdiscount, 0) AS total\n"
-                          "FROM tb_pur_purchase_sheet h\n")
-                   .arg(names()) +
-               kSupplier);
 
     // Goods still to be received: one row per order and product with the quantity
     // ordered, the quantity the stored cash and credit purchases naming the order took

@@ -268,7 +268,6 @@ protected:
         // A quotation of which the cash sale took 2 of 5.
         put("tb_sal_quotation", {{"docno", "QT1"}, {"personid", "C1"}, {"iscancel", 0}});
         put("tb_sal_quotation_sub", {{"docno", "QT1"}, {"productid", "PR1"}, {"quantity", 5}, {"rowitem", 1}});
-        put("tb_pur_purchase_sheet", {{"docno", "PO1"}, {"personid", "S1"}, {"iscancel", 0}});
         put("tb_sal_saledebit", {{"docno", "SD1"},
                                  {"docdate", QDate(2023, 11, 3)},
                                  {"duedate", QDate(2023, 12, 3)},
