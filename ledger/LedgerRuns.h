@@ -8,7 +8,7 @@
 #include "core/Decimal.h"
 #include "core/SqlCondition.h"
 #include "ledger/AccountingYear.h"
-#include "ledger/LedgerRun.h"
+#include "upkeep/LedgerRun.h"
 
 #include <QDate>
 #include <QMap>
