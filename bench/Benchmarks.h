@@ -13,6 +13,7 @@ Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark formPrintBenchmark();
 Benchmark stockByStoreBenchmark();
+Benchmark costingBenchmark();
 Benchmark postingsBenchmark();
 Benchmark journalVoucherBenchmark();
 Benchmark ledgerRunsBenchmark();

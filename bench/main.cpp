@@ -29,6 +29,7 @@ QVector<Benchmark> allBenchmarks() {
     all << reportBenchmark();
     all << formPrintBenchmark();
     all << stockByStoreBenchmark();
+    all << costingBenchmark();
     all << postingsBenchmark();
     all << journalVoucherBenchmark();
     all << ledgerRunsBenchmark();

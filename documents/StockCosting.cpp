@@ -419,7 +419,11 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
                 q.value(2).isNull() ? Decimal(1) : decimalFromDb(q.value(2));
     }
 
-    CardWriter fifoRows(conn, QStringLiteral("tb_ic_stockcard"), kCardColumns.split(QStringLiteral(", ")));
+    // The first-in-first-out card numbers its rows in the order written (ROWITEM): given
+    // here from the largest number on, so no row waits for the engine to find the next one.
+    qint64 rowItem = toInteger(conn.Scalar(QStringLiteral("SELECT COALESCE(MAX(ROWITEM), 0) FROM tb_ic_stockcard")));
+    CardWriter fifoRows(conn, QStringLiteral("tb_ic_stockcard"),
+                        kCardColumns.split(QStringLiteral(", ")) << QStringLiteral("ROWITEM"));
     CardWriter avgRows(conn, QStringLiteral("tb_ic_stockcardavg"),
                        kCardColumns.split(QStringLiteral(", ")) << QStringLiteral("OUT_PRICESALE"));
     CardWriter layers(conn, QStringLiteral("tb_ic_calstock"),
@@ -503,6 +507,7 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
                 if (products[i].average != average) continue;
                 for (const CardRow& r : costed[i - start].rows) {
                     values = cardValues(r, products[i].code, average);
+                    if (!average) values << ++rowItem;
                     writer.add(values);
                 }
             }
@@ -517,6 +522,9 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
             }
         layers.finish();
     }
+    const QString identity =
+        conn.dialect().resetIdentitySql(QStringLiteral("tb_ic_stockcard"), QStringLiteral("ROWITEM"));
+    if (!identity.isEmpty()) conn.Execute(identity);
     return result;
 }
 
