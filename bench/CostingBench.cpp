@@ -29,6 +29,14 @@ QString numbers(int from, int to) {
         .arg(to - 1);
 }
 
+// Statistics as autovacuum keeps them in a company in use, so the planner sees the sizes.
+void analyze(Connection& conn) {
+    if (conn.engine() != DbEngine::PostgreSQL) return;
+    for (const char* t : {"tb_ic_warehouse", "tb_ic_warehouse_sub", "tb_ic_product", "tb_ic_moreunit",
+                          "tb_ic_stockcard", "tb_ic_stockcardavg", "tb_ic_calstock"})
+        conn.Execute(QStringLiteral("ANALYZE %1").arg(QLatin1String(t)));
+}
+
 // Movement lines [from, to) of the products: every third document a sale of twice what
 // a purchase line brings, so that the layers stay few and stock now and then runs out.
 void fillLines(Connection& conn, int from, int to, int products) {
@@ -53,6 +61,7 @@ void fillLines(Connection& conn, int from, int to, int products) {
             .arg(kLinesPerDocument)
             .arg(products));
     tx.commit();
+    analyze(conn);
 }
 
 void fillProducts(Connection& conn, int products) {

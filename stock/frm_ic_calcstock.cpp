@@ -5,10 +5,12 @@
 #include "core/cKeelwork.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
+#include "documents/RemainingQuantities.h"
 #include "forms/mMasterForm.h"
 #include "widgets/DateBox.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -39,8 +41,13 @@ frm_ic_calcstock::frm_ic_calcstock(QWidget* parent) : LedgerRunWindow(parent) {
         {QStringLiteral("รหัสสินค้า"), QStringLiteral("เลขที่เอกสาร"), QStringLiteral("วันที่"), QStringLiteral("คงเหลือ")});
     lstBelowZero->setRootIsDecorated(false);
     lstBelowZero->setVisible(false);
+    cmdRemain = new QPushButton(QStringLiteral("ปรับปรุงยอดคงเหลือ"), this);
+    cmdRemain->setObjectName(QStringLiteral("cmdRemain"));
+    connect(cmdRemain, &QPushButton::clicked, this, &frm_ic_calcstock::cmdRemain_Click);
+    auto* left = new QHBoxLayout;
+    left->addWidget(cmdRemain);
     auto* buttons = startExitRow(
-        cmdStart, cmdClose, [this] { cmdStart_Click(); }, nullptr, "cmdClose");
+        cmdStart, cmdClose, [this] { cmdStart_Click(); }, left, "cmdClose");
     auto* box = new QVBoxLayout(this);
     box->addLayout(grid);
     box->addWidget(strip);
@@ -63,7 +70,7 @@ void frm_ic_calcstock::cmdStart_Click() {
     lstBelowZero->setVisible(false);
     costing::CostingResult result;
     LedgerRun run(gobjConnection(), kCostingRun, 1, strip->progress());
-    runLocked(run, strip, {cmdStart, cmdClose}, [&] {
+    runLocked(run, strip, {cmdStart, cmdRemain, cmdClose}, [&] {
         result = costing::costStock(run.conn(), range, [&](int, int count, const QString& code, const QString& name) {
             run.setSteps(count + 1);
             run.step(QStringLiteral("[%1] %2").arg(code, name));
@@ -88,4 +95,19 @@ void frm_ic_calcstock::cmdStart_Click() {
                        .arg(result.belowZero.size());
     }
     MsgBox(message, MsgStyle::Information);
+}
+
+void frm_ic_calcstock::cmdRemain_Click() {
+    if (isRunning()) return;
+    // A box that holds no date sets no limit: every document counts.
+    const QDate asAt = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
+    const costing::CostingRange range{txtProductID[0]->box()->Text().trimmed(),
+                                      txtProductID[1]->box()->Text().trimmed()};
+    LedgerRun run(gobjConnection(), kRemainRun, int(remainFamilies().size()), strip->progress());
+    runLocked(run, strip, {cmdStart, cmdRemain, cmdClose}, [&] {
+        rebuildRemainingQuantities(run.conn(), range, asAt, [&](const QString& caption) { run.step(caption); });
+    });
+    strip->lblProcess->clear();
+    if (!reportRun(run, QStringLiteral("uf_calremain_qty"))) return;
+    MsgBox(QStringLiteral("สิ้นสุด การปรับปรุงยอดคงเหลือสินค้า.."), MsgStyle::Information);
 }

@@ -3,6 +3,8 @@
 // rebuilt by each product's costing method in one run under the costing's run lock (a
 // second start, here or at another workstation, is refused). A run that fails leaves
 // every card as it was. The issues that found no stock (costed at 0) are listed after it.
+// The window also rebuilds the remaining quantities of the range up to its date, in one
+// run of its own.
 #include "documents/StockCosting.h"
 #include "upkeep/LedgerRunWindow.h"
 
@@ -21,9 +23,11 @@ public:
     RunStrip* strip;             // lblProcess and CSM
     QTreeWidget* lstBelowZero;   // product, document, date, balance after it
     QPushButton* cmdStart;
+    QPushButton* cmdRemain;  // the remaining-quantity rebuild of the range up to the date
     QPushButton* cmdClose;
 
     void cmdStart_Click();
+    void cmdRemain_Click();
     // The result of the last run that committed.
     const costing::CostingResult& lastResult() const { return m_result; }
 
@@ -31,5 +35,6 @@ private:
     costing::CostingResult m_result;
 };
 
-// The name of the costing's run lock.
+// The names of the costing's and the remaining-quantity rebuild's run locks.
 inline const QString kCostingRun = QStringLiteral("ic_calcstock");
+inline const QString kRemainRun = QStringLiteral("ic_remain");

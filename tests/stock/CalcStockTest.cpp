@@ -128,6 +128,37 @@ TEST_P(CalcStockTest, ADateThatIsNoDateStartsNothing) {
     }
 }
 
+TEST_P(CalcStockTest, TheRemainingQuantitiesOfTheRangeAreRebuiltUpToTheDate) {
+    const struct {
+        const char* table;
+        const char* docno;
+        QDate date;
+        const char* product;
+    } lines[] = {{"tb_pur_purchase_cash", "P1", QDate(2024, 3, 1), "A"},
+                 {"tb_pur_purchase_cash", "P2", QDate(2024, 3, 1), "C"},
+                 {"tb_sal_salecash", "S1", QDate(2024, 3, 2), "A"}};
+    for (const auto& l : lines) {
+        const QString t = QLatin1String(l.table);
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(t),
+                     {QLatin1String(l.docno), l.date});
+        conn.Execute(QStringLiteral("INSERT INTO %1_sub (docno, productid, storeid, unit, quantity, rowitem) "
+                                    "VALUES (?, ?, 'S1', 'U', 2, 1)")
+                         .arg(t),
+                     {QLatin1String(l.docno), QLatin1String(l.product)});
+    }
+    frm_ic_calcstock w;
+    w.txtDocdate->setDate(QDate(2024, 3, 1));
+    w.txtProductID[0]->box()->setText(QStringLiteral("A"));
+    w.txtProductID[1]->box()->setText(QStringLiteral("B"));
+    w.cmdRemain->click();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("สิ้นสุด การปรับปรุงยอดคงเหลือสินค้า..")});
+    // The purchase of 1 March counts, the sale of 2 March not yet; C is outside the range.
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT doctype || flagstatus || productid FROM tb_ic_remain")).toString(),
+              QStringLiteral("PUR+A"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_remain")).toLongLong(), 1);
+    EXPECT_EQ(cardRows(), 0);
+}
+
 INSTANTIATE_DB_TEST(CalcStockTest);
 
 }  // namespace
