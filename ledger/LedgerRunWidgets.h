@@ -45,29 +45,5 @@ private:
     QString m_docWindow;
 };
 
-// A result list with its file: the path box, the folder button and the export button
-// that appends the list to the file as one block.
-class ListExportPage : public QWidget {
-    Q_OBJECT
-public:
-    // Columns: captions and widths in twips; the file name is put in the program folder.
-    ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
-                   const QString& title, QWidget* parent = nullptr);
-
-    QTreeWidget* list;
-    QLineEdit* txtDataPath;
-    QPushButton* cmdDataPath;
-    QPushButton* cmdSave;
-
-    // Replaces the rows of the list.
-    void setRows(const RunRows& rows);
-    void cmdDataPath_Click();
-    bool cmdSave_Click();
-
-private:
-    QString m_fileName;
-    QString m_title;
-};
-
 // Opens a ledger window of the menu by its window name (the add buttons of the fields).
 void openMenuWindow(const QString& windowName);

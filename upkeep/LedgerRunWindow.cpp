@@ -1,6 +1,7 @@
 #include "upkeep/LedgerRunWindow.h"
 
 #include "core/MsgBox.h"
+#include "core/mExportList.h"
 #include "core/mUtil.h"
 #include "widgets/CSMeter.h"
 #include "widgets/mFormUtil.h"
@@ -8,13 +9,18 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 // ---- progress strip ---------------------------------------------------------------------
@@ -39,6 +45,49 @@ LedgerRun::Progress RunStrip::progress() {
         CSM->setUserValue(step);
         QApplication::processEvents();
     };
+}
+
+// ---- result list with its file ---------------------------------------------------------
+
+ListExportPage::ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
+                               const QString& title, QWidget* parent)
+    : QWidget(parent), m_fileName(fileName), m_title(title) {
+    list = new QTreeWidget(this);
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels(columns);
+    for (int i = 0; i < twips.size(); ++i) list->setColumnWidth(i, int(twips[i] / 15));
+    txtDataPath = new QLineEdit(QDir(QCoreApplication::applicationDirPath()).filePath(fileName), this);
+    cmdDataPath = new QPushButton(QStringLiteral("..."), this);
+    cmdSave = new QPushButton(QStringLiteral("EXPORT TO FILE.."), this);
+    cmdSave->setToolTip(QStringLiteral("EXPORT TO FILE.."));
+    auto* file = new QHBoxLayout;
+    file->addWidget(txtDataPath, 1);
+    file->addWidget(cmdDataPath);
+    file->addWidget(cmdSave);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(list, 1);
+    box->addLayout(file);
+    connect(cmdDataPath, &QPushButton::clicked, this, [this] { cmdDataPath_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+}
+
+void ListExportPage::setRows(const RunRows& rows) {
+    list->setVisible(false);
+    list->clear();
+    for (const QStringList& r : rows) new QTreeWidgetItem(list, r);
+    list->setVisible(true);
+}
+
+void ListExportPage::cmdDataPath_Click() {
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("เลือก Directory ที่ต้องการ..."));
+    if (folder.trimmed().isEmpty()) return;
+    txtDataPath->setText(QDir::toNativeSeparators(QDir(folder).filePath(m_fileName)));
+}
+
+bool ListExportPage::cmdSave_Click() {
+    if (!uf_export_listview(list, true, txtDataPath->text(), false, true, m_title)) return false;
+    MsgBox(QStringLiteral("ทำการ Export ข้อมูลเรียบร้อย.."), MsgStyle::Information);
+    return true;
 }
 
 // ---- window frame -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
-// The progress strip of a batch run (step text and meter) and the frame of a batch window
-// (its keys, closing refused while a run goes), shared by the ledger runs and the stock costing.
+// The progress strip of a batch run (step text and meter), the frame of a batch window
+// (its keys, closing refused while a run goes) and a result list with its export file,
+// shared by the ledger runs and the stock tools.
 #include "upkeep/LedgerRun.h"
 
 #include <QWidget>
@@ -12,7 +13,9 @@ class CSMeter;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QPushButton;
+class QTreeWidget;
 
 class RunStrip : public QWidget {
     Q_OBJECT
@@ -72,4 +75,28 @@ private:
 
     Keys m_keys;
     bool m_running = false;
+};
+
+// A result list with its file: the path box, the folder button and the export button
+// that appends the list to the file as one block.
+class ListExportPage : public QWidget {
+    Q_OBJECT
+public:
+    // Columns: captions and widths in twips; the file name is put in the program folder.
+    ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
+                   const QString& title, QWidget* parent = nullptr);
+
+    QTreeWidget* list;
+    QLineEdit* txtDataPath;
+    QPushButton* cmdDataPath;
+    QPushButton* cmdSave;
+
+    // Replaces the rows of the list.
+    void setRows(const RunRows& rows);
+    void cmdDataPath_Click();
+    bool cmdSave_Click();
+
+private:
+    QString m_fileName;
+    QString m_title;
 };
