@@ -100,8 +100,8 @@ qint64 bareRun(Connection& conn, qint64 cardRows, bool one = false) {
     qint64 rows = 0;
     QString docno;
     {
-        QSqlQuery q = one ? conn.Query(costing::costingInputSql(true), {kAlone, kAlone})
-                          : conn.Query(costing::costingInputSql(false));
+        QSqlQuery q =
+            one ? conn.Query(costing::costingInputOneSql(), {kAlone}) : conn.Query(costing::costingInputSql(false));
         Decimal sum;
         while (q.next()) {
             docno = textFromDb(q.value(1));
@@ -152,7 +152,7 @@ costing::CostingResult costRun(Connection& conn, const costing::CostingRange& ra
 
 // Only the bare read of one product's rows.
 qint64 bareRead(Connection& conn) {
-    QSqlQuery q = conn.Query(costing::costingInputSql(true), {kAlone, kAlone});
+    QSqlQuery q = conn.Query(costing::costingInputOneSql(), {kAlone});
     qint64 rows = 0;
     while (q.next()) {
         for (int c : {0, 1, 3, 5, 6, 9}) (void)textFromDb(q.value(c));

@@ -369,14 +369,23 @@ void ensureCostingInput(Connection& conn) {
 
 }  // namespace
 
-QString costingInputSql(bool bounded) {
-    const QString where = bounded ? QStringLiteral("PRODUCTID >= ? AND PRODUCTID <= ?") : QString();
+namespace {
+
+QString inputSql(const QString& where) {
     return QStringLiteral(
                "SELECT PRODUCTID, DOCNO, DOCDATE, DOCTYPE, ROWITEM, STOREID, UNITID, AMOUNT, COSTPERUNIT, "
                "EFFACTSTOCK FROM v_ic_cal%1 ORDER BY PRODUCTID, DOCDATE NULLS FIRST, DOCTYPE, DOCNO, "
                "EFFACTSTOCK NULLS FIRST, ROWITEM")
         .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
 }
+
+}  // namespace
+
+QString costingInputSql(bool bounded) {
+    return inputSql(bounded ? QStringLiteral("PRODUCTID >= ? AND PRODUCTID <= ?") : QString());
+}
+
+QString costingInputOneSql() { return inputSql(QStringLiteral("PRODUCTID = ?")); }
 
 CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress) {
     ensureCostingInput(conn);
@@ -429,7 +438,9 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
     CardWriter layers(conn, QStringLiteral("tb_ic_calstock"),
                       {QStringLiteral("PROID"), QStringLiteral("ITEMNO"), QStringLiteral("QTY"), QStringLiteral("COST"),
                        QStringLiteral("AMOUNT")});
-    QSqlQuery input = conn.Prepare(costingInputSql(true));
+    // A round of one product reads it by its code, which the planner estimates best.
+    QSqlQuery inputs[2];  // a range, one product
+    bool prepared[2] = {false, false};
 
     QVariantList values;
     for (int start = 0; start < products.size(); start += kProductsPerChunk) {
@@ -444,7 +455,14 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
             std::vector<Layer> layers;
         };
         std::vector<Costed> costed(end - start);
-        conn.ExecutePrepared(input, {products[start].code, products[end - 1].code});
+        const bool single = end - start == 1;
+        QSqlQuery& input = inputs[single];
+        if (!prepared[single]) input = conn.Prepare(single ? costingInputOneSql() : costingInputSql(true));
+        prepared[single] = true;
+        if (single)
+            conn.ExecutePrepared(input, {products[start].code});
+        else
+            conn.ExecutePrepared(input, {products[start].code, products[end - 1].code});
         int current = -1;
         FifoCard fifo;
         AverageCard avg;

@@ -121,5 +121,7 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
 // The costing input in the costing order: product, date (none first), day code, number,
 // stock effect, line. Bounded: two parameters, the first and last product code.
 QString costingInputSql(bool bounded);
+// The same for one product: one parameter, its code.
+QString costingInputOneSql();
 
 }  // namespace costing
