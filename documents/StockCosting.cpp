@@ -350,21 +350,13 @@ struct Product {
     bool average = false;
 };
 
-// The costing input lacks the line number in a database made before it was given: the
-// views of the costing input are made again from the registry.
+// The costing input lacks the line number in a database made before it was given.
 void ensureCostingInput(Connection& conn) {
     if (conn.ViewExists(QStringLiteral("v_ic_cal")) &&
         conn.Scalar(conn.dialect().columnExistsSql(), {QStringLiteral("v_ic_cal"), QStringLiteral("ROWITEM")})
                 .toLongLong() > 0)
         return;
-    const schema::Registry& reg = schema::Registry::instance();
-    conn.Execute(QStringLiteral("DROP VIEW IF EXISTS v_ic_cal"));
-    for (const char* part :
-         {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"}) {
-        const QString name = QString::fromLatin1(part);
-        replaceView(conn, reg, name, registryView(reg, name).select(conn.dialect()));
-    }
-    conn.Execute(reg.createViewSql(registryView(reg, QStringLiteral("v_ic_cal")), conn.dialect()));
+    remakeCostingInput(conn);
 }
 
 }  // namespace
@@ -380,6 +372,16 @@ QString inputSql(const QString& where) {
 }
 
 }  // namespace
+
+void remakeCostingInput(Connection& conn, const schema::Registry& reg) {
+    conn.Execute(QStringLiteral("DROP VIEW IF EXISTS v_ic_cal"));
+    for (const char* part :
+         {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"}) {
+        const QString name = QString::fromLatin1(part);
+        replaceView(conn, reg, name, registryView(reg, name).select(conn.dialect()));
+    }
+    conn.Execute(reg.createViewSql(registryView(reg, QStringLiteral("v_ic_cal")), conn.dialect()));
+}
 
 QString costingInputSql(bool bounded) {
     return inputSql(bounded ? QStringLiteral("PRODUCTID >= ? AND PRODUCTID <= ?") : QString());

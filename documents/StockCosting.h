@@ -10,6 +10,7 @@
 // products at five. An issue that finds no stock goes below zero at cost 0; every such
 // movement is listed in the run's result.
 #include "core/Decimal.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QDate>
 #include <QString>
@@ -117,6 +118,11 @@ using CostingProgress = std::function<void(int index, int count, const QString& 
 // in product-code order, inside the caller's transaction. Throws on failure; the caller
 // rolls back.
 CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress = {});
+
+// The views of the costing input (its five parts, then v_ic_cal) made again from the
+// registry, inside the caller's transaction: a database made before the costing input
+// carried the line number (ROWITEM) or ordered the adjustments as "V" gets them so.
+void remakeCostingInput(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 
 // The costing input in the costing order: product, date (none first), day code, number,
 // stock effect, line. Bounded: two parameters, the first and last product code.

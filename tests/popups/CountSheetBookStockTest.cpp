@@ -109,7 +109,7 @@ TEST_P(CountSheetBookStockTest, TheBookStockIsTheStockByStoreOfEveryProductAsAtT
 }
 
 TEST_P(CountSheetBookStockTest, AStatementThatFailsShowsNoSheet) {
-    conn.Execute(QStringLiteral("DROP TABLE tb_ic_trans_sub"));
+    conn.Execute(QStringLiteral("DROP TABLE tb_ic_trans_sub%1").arg(isPg() ? QStringLiteral(" CASCADE") : QString()));
     EXPECT_THROW(countSheetBookStock(conn, QDate(2024, 3, 1), {}, {}), std::exception);
 }
 
