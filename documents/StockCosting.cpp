@@ -350,12 +350,17 @@ struct Product {
     bool average = false;
 };
 
-// The costing input lacks the line number in a database made before it was given.
+// The costing input lacks the line number in a database made before it was given. The
+// probe runs under a savepoint, so that its refusal leaves the run's transaction usable.
 void ensureCostingInput(Connection& conn) {
-    if (conn.ViewExists(QStringLiteral("v_ic_cal")) &&
-        conn.Scalar(conn.dialect().columnExistsSql(), {QStringLiteral("v_ic_cal"), QStringLiteral("ROWITEM")})
-                .toLongLong() > 0)
+    try {
+        Transaction probe(conn);
+        conn.Query(QStringLiteral("SELECT ROWITEM FROM v_ic_cal WHERE 1 = 0"));
+        probe.commit();
         return;
+    } catch (const std::exception&) {
+        // made again below
+    }
     remakeCostingInput(conn);
 }
 
