@@ -14,6 +14,7 @@ Benchmark reportBenchmark();
 Benchmark salesReportsBenchmark();
 Benchmark formPrintBenchmark();
 Benchmark stockByStoreBenchmark();
+Benchmark costingBenchmark();
 Benchmark postingsBenchmark();
 Benchmark journalVoucherBenchmark();
 Benchmark ledgerRunsBenchmark();

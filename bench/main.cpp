@@ -30,6 +30,7 @@ QVector<Benchmark> allBenchmarks() {
     all << salesReportsBenchmark();
     all << formPrintBenchmark();
     all << stockByStoreBenchmark();
+    all << costingBenchmark();
     all << postingsBenchmark();
     all << journalVoucherBenchmark();
     all << ledgerRunsBenchmark();

@@ -1,9 +1,9 @@
 #pragma once
 // The parts the ledger batch windows share: the date, book and number range fields with
-// their calendar and look-ups, the progress strip of a run (step text and meter), and the
-// frame of a batch window (its keys, closing refused while a run goes).
-#include "ledger/LedgerRun.h"
+// their calendar and look-ups and the result list with its file; the progress strip and
+// the frame of a batch window are upkeep/LedgerRunWindow.h.
 #include "ledger/LedgerRuns.h"
+#include "upkeep/LedgerRunWindow.h"
 
 #include <QWidget>
 
@@ -43,90 +43,6 @@ public:
 private:
     QString m_docStart;
     QString m_docWindow;
-};
-
-class RunStrip : public QWidget {
-    Q_OBJECT
-public:
-    explicit RunStrip(QWidget* parent = nullptr);
-
-    QLabel* lblProcess;
-    CSMeter* CSM;
-
-    // The progress of a run: the step's text and the meter, then the message loop runs
-    // once so the window stays responsive.
-    LedgerRun::Progress progress();
-};
-
-// A result list with its file: the path box, the folder button and the export button
-// that appends the list to the file as one block.
-class ListExportPage : public QWidget {
-    Q_OBJECT
-public:
-    // Columns: captions and widths in twips; the file name is put in the program folder.
-    ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
-                   const QString& title, QWidget* parent = nullptr);
-
-    QTreeWidget* list;
-    QLineEdit* txtDataPath;
-    QPushButton* cmdDataPath;
-    QPushButton* cmdSave;
-
-    // Replaces the rows of the list.
-    void setRows(const RunRows& rows);
-    void cmdDataPath_Click();
-    bool cmdSave_Click();
-
-private:
-    QString m_fileName;
-    QString m_title;
-};
-
-class LedgerRunWindow : public QWidget {
-    Q_OBJECT
-public:
-    // The window sees keys before its controls. Every window: Enter moves on as Tab. With
-    // the shared shortcuts as well: Esc and Ctrl+X close the window, Down and Up move the
-    // focus on and back (except in a list, whose rows they move through).
-    enum class Keys { EnterMovesOn, Shortcuts };
-    explicit LedgerRunWindow(QWidget* parent = nullptr, Keys keys = Keys::EnterMovesOn);
-
-    bool isRunning() const { return m_running; }
-
-    // The exit button; Ctrl+X of the shared shortcuts.
-    Q_INVOKABLE void cmdExit_Click() { close(); }
-
-protected:
-    // Marks the window busy (its buttons disabled by the caller) for the scope of a run.
-    class Busy {
-    public:
-        explicit Busy(LedgerRunWindow* w);
-        ~Busy();
-
-    private:
-        LedgerRunWindow* m_w;
-    };
-
-    // The start and exit buttons, named cmdStart and `exitName`, in a row after `left`
-    // (none: null); start calls onStart, exit closes the window.
-    QHBoxLayout* startExitRow(QPushButton*& start, QPushButton*& exit, std::function<void()> onStart,
-                              QLayout* left = nullptr, const char* exitName = "cmdExit");
-    // Runs body under run with the window busy and the buttons disabled; the strip is
-    // hidden after.
-    void runLocked(LedgerRun& run, RunStrip* strip, std::initializer_list<QPushButton*> buttons,
-                   const std::function<void()>& body);
-
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Reports a run that did not commit; true when it did.
-    bool reportRun(const LedgerRun& run, const QString& procedure);
-
-private:
-    bool firstDelivery(QWidget* w) const;
-
-    Keys m_keys;
-    bool m_running = false;
 };
 
 // Opens a ledger window of the menu by its window name (the add buttons of the fields).

@@ -8,7 +8,7 @@
 #include "core/Decimal.h"
 #include "core/SqlCondition.h"
 #include "ledger/AccountingYear.h"
-#include "ledger/LedgerRun.h"
+#include "upkeep/LedgerRun.h"
 
 #include <QDate>
 #include <QMap>
@@ -20,7 +20,6 @@ class Connection;
 
 // Rows of a result list as shown: the first cell a date in the display era when the
 // query's first column is a date.
-using RunRows = QVector<QStringList>;
 
 // The date, book and number ranges of the batch windows, as typed (a bound left empty,
 // or a date that is no real date, leaves its side open).

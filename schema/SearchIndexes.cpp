@@ -32,6 +32,8 @@ void defineSearchIndexes(Builder& b) {
     // and the price list's check of a rule overlapping another).
     b.index(QStringLiteral("ix_sal_pricelist_sub_rule"), QStringLiteral("tb_sal_pricelist_sub"),
             {QStringLiteral("productid"), QStringLiteral("personid")});
+    // The first-in-first-out card's rows in the order written: the next number is read from it.
+    b.index(QStringLiteral("ix_ic_stockcard_rowitem"), QStringLiteral("tb_ic_stockcard"), {QStringLiteral("ROWITEM")});
     // A product's movements in every stock source are indexed with the product's in-use
     // view (stock by store reads them too).
 }

@@ -4,6 +4,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/StockCosting.h"
 #include "schema/CompanySchema.h"
 #include "upkeep/PostingSourceKeys.h"
 
@@ -235,9 +236,11 @@ bool updateSp1(Connection& conn, const Registry& reg) {
 
 bool updateSp13(Connection& conn, const Registry& reg) {
     try {
-        // The schema's text orders every adjustment as "V".
-        const QString name = QStringLiteral("v_ic_caladjuststock");
-        replaceView(conn, reg, name, registryView(reg, name).select(conn.dialect()));
+        // The schema's text orders every adjustment as "V"; the costing input is made again
+        // whole, so its parts and the union agree on their columns.
+        Transaction tx(conn);
+        costing::remakeCostingInput(conn, reg);
+        tx.commit();
         return true;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("SP13"), e);

@@ -38,9 +38,10 @@ bool updateSearchIndexes(Connection& conn, const schema::Registry& reg = schema:
 // SP1: the rows of the voucher patterns "$CQ04" and "$CQ06" and the amount variables
 // of tb_gl_variable as a new company gets them (the two pattern headers stay).
 bool updateSp1(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
-// SP13: v_ic_caladjuststock made again from the schema's text, which gives DOCTYPE "V"
-// to every row, so that a day's stock adjustments sort after its sales in the costing
-// input (an older database may still order increases first and decreases last).
+// SP13: the views of the costing input made again from the schema's text, which gives
+// DOCTYPE "V" to every adjustment, so that a day's stock adjustments sort after its sales
+// (an older database may still order increases first and decreases last), in one
+// transaction.
 bool updateSp13(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 // SP14: use_yn of every bill of tb_ap_bill and tb_ar_bill recomputed: "Y" when a
 // payment (receipt) holds it, else "N".

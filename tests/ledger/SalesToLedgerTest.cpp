@@ -6,10 +6,10 @@
 #include "db/DbValue.h"
 #include "documents/SalesLines.h"
 #include "documents/TradingDocument.h"
-#include "ledger/LedgerRun.h"
 #include "ledger/LedgerRuns.h"
 #include "popups/StockByStore.h"
 #include "support/CompanyDbFixture.h"
+#include "upkeep/LedgerRun.h"
 
 #include <QSqlQuery>
 

@@ -426,7 +426,6 @@ TEST_P(PatchTest, SP13OrdersEveryAdjustmentAfterTheDaysSales) {
         QStringLiteral("INSERT INTO tb_ic_adjuststock_sub (doctype, docno, rowitem, productid, qty) VALUES "
                        "('+', 'A1', 1, 'P1', 2), ('-', 'A2', 1, 'P1', 1)"));
     // The view as an older release made it: increases first, decreases last.
-    const schema::Registry& reg = schema::Registry::instance();
     dropView(QStringLiteral("v_ic_cal"));
     dropView(QStringLiteral("v_ic_caladjuststock"));
     conn.Execute(QStringLiteral(
@@ -435,13 +434,22 @@ TEST_P(PatchTest, SP13OrdersEveryAdjustmentAfterTheDaysSales) {
         "s.unitid AS UNITID, s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, h.doctype AS EFFACTSTOCK, "
         "CASE WHEN h.doctype = '+' THEN 'A' ELSE 'Z' END AS DOCTYPE "
         "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = s.docno"));
-    conn.Execute(reg.createViewSql(*reg.view(QStringLiteral("v_ic_cal")), conn.dialect()));
+    // ... and the union without the line number.
+    QStringList parts;
+    for (const char* v :
+         {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"})
+        parts << QStringLiteral(
+                     "SELECT DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID, UNITID, "
+                     "AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE FROM %1")
+                     .arg(QLatin1String(v));
+    conn.Execute(QStringLiteral("CREATE VIEW v_ic_cal AS ") + parts.join(QStringLiteral(" UNION ALL ")));
     const QString sql = QStringLiteral("SELECT DOCNO, EFFACTSTOCK, DOCTYPE FROM v_ic_cal ORDER BY DOCNO");
     ASSERT_EQ(rowsOf(sql), (QStringList{QStringLiteral("A1|+|A"), QStringLiteral("A2|-|Z")}));
 
     ASSERT_TRUE(updateSp13(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rowsOf(sql), (QStringList{QStringLiteral("A1|+|V"), QStringLiteral("A2|-|V")}));
+    EXPECT_TRUE(columnExists(QStringLiteral("v_ic_cal"), QStringLiteral("ROWITEM")));
 }
 
 TEST_P(PatchTest, SP14RecomputesWhichBillsAreHeld) {

@@ -12,11 +12,16 @@
 #include "db/CompanyUse.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <stdexcept>
 
 class Connection;
+
+// Rows of a run's result list, a text per column.
+using RunRows = QVector<QStringList>;
 
 enum class RunOutcome {
     Done,     // committed

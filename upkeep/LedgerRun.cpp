@@ -1,4 +1,4 @@
-#include "ledger/LedgerRun.h"
+#include "upkeep/LedgerRun.h"
 
 #include "core/SvError.h"
 #include "db/CompanyUse.h"

@@ -1,0 +1,133 @@
+#pragma once
+// Stock costing: the first-in-first-out and moving-average stock cards of a product built
+// from its movements in the costing input (v_ic_cal), and the run that rebuilds the cards
+// of a range of products inside the caller's transaction.
+//
+// The cards are pure values here: FifoCard and AverageCard take one movement after the
+// other and append the card rows it writes. First in, first out works in five places
+// (every quantity, cost, product and quotient rounded to five, half away from zero); the
+// moving average carries its balance at four places and stores its quotients and
+// products at five. An issue that finds no stock goes below zero at cost 0; every such
+// movement is listed in the run's result.
+#include "core/Decimal.h"
+#include "schema/SchemaRegistry.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Connection;
+
+namespace costing {
+
+// One row of the costing input, in the row's own unit.
+struct Movement {
+    QString docno;
+    QDate docdate;    // invalid when the document has none
+    QString doctype;  // the day-order code
+    int rowItem = 0;  // the line's number: the last tiebreak of the order
+    QString storeId;
+    QString unitId;
+    Decimal quantity;   // AMOUNT
+    Decimal unitCost;   // COSTPERUNIT
+    QChar effect;       // '+' receipt, '-' issue; anything else changes nothing
+    Decimal ratio = 1;  // base units in one of the row's unit (1 when the product has no such unit)
+};
+
+// A row of either card; the IN and OUT columns are empty (nullopt) where the card leaves them NULL.
+struct CardRow {
+    qint64 itemNo = 0;
+    QString docno;
+    QDate docdate;
+    QString unitId;
+    QString storeId;
+    std::optional<Decimal5> inQty, inCost, inAmount;
+    Decimal5 balQty, balCost, balAmount;
+    std::optional<Decimal5> outQty, outCost, outAmount;
+    std::optional<Decimal5> outPriceSale;  // moving average only
+};
+
+// A first-in-first-out cost layer.
+struct Layer {
+    qint64 itemNo = 0;
+    Decimal5 qty, cost, amount;
+};
+
+// A movement after which the product's stock stood below zero (issued at cost 0 where
+// first in, first out found no layer).
+struct BelowZero {
+    QString productId;
+    QString docno;
+    QDate docdate;
+    Decimal5 balance;  // the balance quantity after the movement, in the base unit
+};
+
+// The first-in-first-out card of one product. Card rows are numbered 1, 2, 3 within the product.
+class FifoCard {
+public:
+    // Appends the rows the movement writes; true when it is an issue after which the product
+    // stands below zero.
+    // A ratio of 0 throws std::domain_error.
+    bool post(const Movement& m, std::vector<CardRow>& out);
+    // The layers as they stand, oldest first, emptied ones left out.
+    std::vector<Layer> closingLayers() const;
+
+private:
+    void dropEmptyLayers();
+    CardRow row(const Movement& m) const;
+
+    std::vector<Layer> m_layers;
+    qint64 m_lastRow = 0;
+};
+
+// The moving-average card of one product: one row per receipt or issue.
+class AverageCard {
+public:
+    bool post(const Movement& m, std::vector<CardRow>& out);
+
+private:
+    bool m_started = false;
+    qint64 m_lastRow = 0;
+    Decimal m_qty, m_cost, m_amount;  // the last row's balance, read back at four places
+};
+
+// ---- the run ------------------------------------------------------------------------------
+
+struct CostingRange {
+    QString first;  // empty: no lower bound
+    QString last;   // empty: no upper bound
+};
+
+struct CostingResult {
+    int products = 0;      // products costed
+    qint64 movements = 0;  // input rows read
+    qint64 cardRows = 0;   // card rows written, both cards
+    QVector<BelowZero> belowZero;
+};
+
+// Called before each product with its place (from 1), the number of products, code and name.
+using CostingProgress = std::function<void(int index, int count, const QString& code, const QString& name)>;
+
+// Rebuilds the cards and closing layers of the products of the range (every product of
+// tb_ic_product when both bounds are empty, whose card tables are emptied first), each by
+// its costing method (caltype 1 the moving average, anything else first in, first out),
+// in product-code order, inside the caller's transaction. Throws on failure; the caller
+// rolls back.
+CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress = {});
+
+// The views of the costing input (its five parts, then v_ic_cal) made again from the
+// registry, inside the caller's transaction: a database made before the costing input
+// carried the line number (ROWITEM) or ordered the adjustments as "V" gets them so.
+void remakeCostingInput(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+
+// The costing input in the costing order: product, date (none first), day code, number,
+// stock effect, line. Bounded: two parameters, the first and last product code.
+QString costingInputSql(bool bounded);
+// The same for one product: one parameter, its code.
+QString costingInputOneSql();
+
+}  // namespace costing

@@ -1,0 +1,164 @@
+// The stock cost calculation window on both engines, driven through its widgets: a run
+// over a range writes the cards and lists the issues that found no stock; a run refused
+// by the run lock held at another workstation, and one that fails part-way, leave every
+// card as it was; a date that is no date starts nothing.
+#include "control/Inkfield.h"
+#include "forms/mMasterForm.h"
+#include "stock/frm_ic_calcstock.h"
+#include "support/CompanyDbFixture.h"
+#include "widgets/DateBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class CalcStockTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ensureApplication();
+        buildCompany();
+        openShared();
+        for (const char* p : {"A", "B", "C"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES (?, ?, 0)"),
+                         {QLatin1String(p), QLatin1String(p)});
+        conn.Execute(QStringLiteral("UPDATE tb_ic_product SET caltype = 1 WHERE productid = 'C'"));
+        move("PC", "P1", "+", QDate(2024, 3, 1), {{"A", 5}, {"C", 5}});
+        move("SC", "S1", "-", QDate(2024, 3, 2), {{"A", 2}, {"B", 3}, {"C", 7}});
+    }
+    void TearDown() override {
+        LedgerRun::stepHook = nullptr;
+        CompanyDbTest::TearDown();
+    }
+
+    void move(const char* kind, const char* docno, const char* effect, const QDate& date,
+              std::initializer_list<std::pair<const char*, int>> lines) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, effactstock, doctype) VALUES "
+                                    "(?, ?, ?, ?)"),
+                     {QLatin1String(docno), date, QLatin1String(effect), QLatin1String(kind)});
+        int row = 0;
+        for (const auto& [p, qty] : lines)
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, unitid, "
+                                        "amount, costperunit, rowitem) VALUES (?, ?, ?, 'S1', 'U', ?, 4, ?)"),
+                         {QLatin1String(docno), QLatin1String(kind), QLatin1String(p), qty, ++row});
+    }
+    qint64 cardRows() {
+        return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_stockcard")).toLongLong() +
+               conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_stockcardavg")).toLongLong();
+    }
+    QStringList listed(frm_ic_calcstock& w) {
+        QStringList out;
+        for (int i = 0; i < w.lstBelowZero->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = w.lstBelowZero->topLevelItem(i);
+            out << it->text(0) + QLatin1Char(' ') + it->text(1) + QLatin1Char(' ') + it->text(3);
+        }
+        return out;
+    }
+};
+
+TEST_P(CalcStockTest, ARunWritesTheCardsAndListsTheIssuesThatFoundNoStock) {
+    frm_ic_calcstock w;
+    w.show();
+    w.cmdStart->click();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("สิ้นสุด การคำนวนต้นทุนสินค้า.."))) << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("2 รายการ")));
+    EXPECT_EQ(listed(w), (QStringList{"B S1 -3.00", "C S1 -2.00"}));
+    EXPECT_TRUE(w.lstBelowZero->isVisibleTo(&w));
+    EXPECT_TRUE(w.cmdStart->isEnabled());
+    EXPECT_EQ(cardRows(), 5);
+
+    // Only B: the others keep their cards; nothing of B goes below zero once it is bought.
+    move("PC", "P0", "+", QDate(2024, 2, 1), {{"B", 3}});
+    w.txtProductID[0]->box()->setText(QStringLiteral("B"));
+    w.txtProductID[1]->box()->setText(QStringLiteral("B"));
+    EXPECT_EQ(w.txtProductID[0]->label()->text(), QStringLiteral("B"));
+    w.cmdStart->click();
+    EXPECT_EQ(w.lastResult().products, 1);
+    EXPECT_EQ(listed(w), QStringList{});
+    EXPECT_FALSE(w.lstBelowZero->isVisibleTo(&w));
+    EXPECT_EQ(cardRows(), 6);
+}
+
+TEST_P(CalcStockTest, ARunHeldElsewhereOrStoppedPartWayLeavesEveryCardAsItWas) {
+    frm_ic_calcstock w;
+    w.cmdStart->click();
+    const qint64 before = cardRows();
+    move("SC", "S2", "-", QDate(2024, 3, 3), {{"A", 1}, {"B", 1}, {"C", 1}});
+
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    {
+        std::unique_ptr<UseMark> held = other.runLock(kCostingRun);
+        ASSERT_TRUE(held);
+        prompts.clear();
+        w.cmdStart->click();
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_EQ(prompts[0], runBusyText());
+        EXPECT_EQ(cardRows(), before);
+    }
+
+    LedgerRun::stepHook = [](const QString& run, int step) {
+        if (run == kCostingRun && step == 3) throw std::runtime_error("stopped");
+    };
+    prompts.clear();
+    w.cmdStart->click();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("cmdStart_Click")});
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(cardRows(), before);
+    EXPECT_TRUE(w.cmdStart->isEnabled());
+    EXPECT_TRUE(w.cmdClose->isEnabled());
+
+    LedgerRun::stepHook = nullptr;
+    w.cmdStart->click();
+    EXPECT_EQ(cardRows(), before + 3);
+}
+
+TEST_P(CalcStockTest, ADateThatIsNoDateStartsNothing) {
+    frm_ic_calcstock w;
+    for (const char* text : {"__/__/____", "31/02/2567"}) {
+        prompts.clear();
+        w.txtDocdate->setText(QLatin1String(text));
+        w.cmdStart->click();
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดระบุวันที่..")}) << text;
+        EXPECT_EQ(cardRows(), 0);
+    }
+}
+
+TEST_P(CalcStockTest, TheRemainingQuantitiesOfTheRangeAreRebuiltUpToTheDate) {
+    const struct {
+        const char* table;
+        const char* docno;
+        QDate date;
+        const char* product;
+    } lines[] = {{"tb_pur_purchase_cash", "P1", QDate(2024, 3, 1), "A"},
+                 {"tb_pur_purchase_cash", "P2", QDate(2024, 3, 1), "C"},
+                 {"tb_sal_salecash", "S1", QDate(2024, 3, 2), "A"}};
+    for (const auto& l : lines) {
+        const QString t = QLatin1String(l.table);
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate) VALUES (?, ?)").arg(t),
+                     {QLatin1String(l.docno), l.date});
+        conn.Execute(QStringLiteral("INSERT INTO %1_sub (docno, productid, storeid, unit, quantity, rowitem) "
+                                    "VALUES (?, ?, 'S1', 'U', 2, 1)")
+                         .arg(t),
+                     {QLatin1String(l.docno), QLatin1String(l.product)});
+    }
+    frm_ic_calcstock w;
+    w.txtDocdate->setDate(QDate(2024, 3, 1));
+    w.txtProductID[0]->box()->setText(QStringLiteral("A"));
+    w.txtProductID[1]->box()->setText(QStringLiteral("B"));
+    w.cmdRemain->click();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("สิ้นสุด การปรับปรุงยอดคงเหลือสินค้า..")});
+    // The purchase of 1 March counts, the sale of 2 March not yet; C is outside the range.
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT doctype || flagstatus || productid FROM tb_ic_remain")).toString(),
+              QStringLiteral("PUR+A"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_remain")).toLongLong(), 1);
+    EXPECT_EQ(cardRows(), 0);
+}
+
+INSTANTIATE_DB_TEST(CalcStockTest);
+
+}  // namespace

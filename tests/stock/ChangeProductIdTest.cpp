@@ -1,0 +1,73 @@
+// The product-code change window on both engines: rows whose old code names a product
+// are applied after the confirmation; "No" changes nothing; a refused new code shows why
+// and leaves every row as it was.
+#include "stock/frm_Ic_ChangeProductID.h"
+#include "support/CompanyDbFixture.h"
+#include "widgets/Matrixpad.h"
+
+#include <QPushButton>
+
+namespace {
+
+class ChangeProductIdTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ensureApplication();
+        buildCompany();
+        openShared();
+        for (const char* p : {"A", "B"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, ?)"),
+                         {QLatin1String(p), QStringLiteral("สินค้า ") + QLatin1String(p)});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES "
+                           "('A', 'BOX', 12, 1)"));
+    }
+    // Types the old code (its name follows at the end of the edit) and the new one.
+    void row(frm_Ic_ChangeProductID& w, int r, const char* oldCode, const char* newCode) {
+        Matrixpad& g = *w.Matrixpad1;
+        g.GotoCell(r, frm_Ic_ChangeProductID::colOldID);
+        g.setTextMatrix(r, frm_Ic_ChangeProductID::colOldID, QLatin1String(oldCode));
+        w.Matrixpad1_CellUpdate();
+        g.setTextMatrix(r, frm_Ic_ChangeProductID::colNewID, QLatin1String(newCode));
+    }
+    QStringList codes() {
+        QStringList out;
+        QSqlQuery q = conn.Query(QStringLiteral(
+            "SELECT productid FROM tb_ic_product UNION ALL SELECT productid FROM tb_ic_moreunit ORDER BY 1"));
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+};
+
+TEST_P(ChangeProductIdTest, ConfirmedRowsChangeEverywhereAndARefusedCodeChangesNothing) {
+    frm_Ic_ChangeProductID w;
+    row(w, 1, "A", "A2");
+    row(w, 2, "NOPE", "X");  // names no product: passed over
+    EXPECT_EQ(w.Matrixpad1->TextMatrix(1, frm_Ic_ChangeProductID::colName), QStringLiteral("สินค้า A"));
+    EXPECT_TRUE(w.Matrixpad1->TextMatrix(2, frm_Ic_ChangeProductID::colName).isEmpty());
+
+    msgAnswer = MsgAnswer::No;
+    w.cmdStart->click();
+    EXPECT_EQ(codes(), (QStringList{"A", "A", "B"}));
+
+    row(w, 3, "B", "A2");  // A has taken it by the time this row comes
+    msgAnswer = MsgAnswer::Yes;
+    prompts.clear();
+    w.cmdStart->click();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("มีใช้อยู่แล้ว"))) << prompts[1].toStdString();
+    EXPECT_EQ(codes(), (QStringList{"A", "A", "B"}));
+
+    row(w, 3, "B", "B2");
+    prompts.clear();
+    w.cmdStart->click();
+    EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุดการเปลี่ยนรหัสสินค้า.."));
+    EXPECT_EQ(codes(), (QStringList{"A2", "A2", "B2"}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_DB_TEST(ChangeProductIdTest);
+
+}  // namespace
