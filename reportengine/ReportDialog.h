@@ -84,8 +84,10 @@ public:
     using ExportFileChooser = std::function<void(QWidget* dialog, const ExportRun& run)>;
     static void setExportFileChooser(ExportFileChooser chooser);
 
-    // Runs the report with the chosen output. Any failure is reported (error window
-    // and error log); the dialog stays open.
+    // Runs the report with the chosen output. A date holding an impossible date, a
+    // missing as-at date or a range starting after its end is refused with its message
+    // and nothing runs. Any failure is reported (error window and error log); the dialog
+    // stays open.
     void cmdPrint_Click();
     // The parameters value of the boxes and options as they stand.
     ReportParams params() const;
@@ -113,8 +115,12 @@ public:
 protected:
     virtual ReportQuery query(const ReportParams& p) const = 0;
     virtual std::unique_ptr<Report> makeReport(const ReportParams& p) const = 0;
+    // The dialog's own check before a run (a missing choice says so and gives false).
+    virtual bool ready() { return true; }
     // The search of a pair's find button; by default the pair's own.
     virtual CodeSearch searchFor(const RangePairDecl& pair) const { return pair.search; }
+    // A condition narrowing that search, its values bound; by default none.
+    virtual SqlCondition searchCondition(const RangePairDecl&) const { return SqlCondition(); }
 
     // Options of the dialog, each remembered for the next opening. Their values go into
     // the parameters under their names: a choice its index, a check box a bool, a
@@ -130,6 +136,7 @@ protected:
 
 private:
     struct Pair;
+    bool checkDates();
     void findCode(Pair& pair, int index);
     void addNew(const Pair& pair);
     void chooseExportFile();

@@ -1,13 +1,15 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/InventoryReportDialogs.h"
 #include "reports/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
 
 using namespace reports;
 
 void registerReportWindows() {
-    for (const char* name : {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook",
-                             "Rep_Sys_Docruning", "Rep_Sys_Transport", "Rep_Sys_VenderCode"}) {
+    for (const char* name :
+         {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook", "Rep_Sys_Docruning",
+          "Rep_Sys_Transport", "Rep_Sys_VenderCode", "Rep_Ic_ProductGroup", "Rep_Ic_Store", "Rep_Ic_Unit"}) {
         const QString form = QString::fromLatin1(name);
         registerWindow(form, [form] { return makeMasterListDialog(form); });
     }
@@ -16,4 +18,7 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("RepList_Employee"), [] { return new RepList_Employee; });
     registerWindow(QStringLiteral("RepLogIn_LogOut"), [] { return new RepLogIn_LogOut; });
     registerWindow(QStringLiteral("Rep_Sys_Permission"), [] { return new Rep_Sys_Permission; });
+    registerWindow(QStringLiteral("Rep_Ic_Product"), [] { return new Rep_Ic_Product; });
+    registerWindow(QStringLiteral("Rep_Ic_Remain"), [] { return new Rep_Ic_Remain; });
+    registerWindow(QStringLiteral("Rep_Ic_Movement"), [] { return new Rep_Ic_Movement; });
 }

@@ -1,0 +1,74 @@
+#include "documents/StockMovements.h"
+
+#include <QStringList>
+
+namespace stockmoves {
+
+namespace {
+
+// One movement source: its lines with their header (for the date), the store column, and
+// the expressions of the quantity in and out of a line.
+struct MovementSource {
+    const char* from;
+    const char* store;
+    const char* qtyIn;
+    const char* qtyOut;
+};
+
+constexpr MovementSource kSources[] = {
+    {"tb_ic_beginterm h INNER JOIN tb_ic_beginterm_sub s ON h.docno = s.docno", "s.storeid", "s.qty", "0"},
+    {"tb_ic_warehouse h INNER JOIN tb_ic_warehouse_sub s ON h.docno = s.docno AND h.doctype = s.doctype", "s.storeid",
+     "CASE WHEN h.effactstock = '+' THEN s.amount ELSE 0 END",
+     "CASE WHEN h.effactstock = '-' THEN s.amount ELSE 0 END"},
+    {"tb_ic_transdraw h INNER JOIN tb_ic_transdraw_sub s ON h.docno = s.docno AND h.flagdraw = s.flagdraw", "s.storeid",
+     "CASE WHEN h.flagdraw = 'O' THEN 0 ELSE s.qty END", "CASE WHEN h.flagdraw = 'O' THEN s.qty ELSE 0 END"},
+    {"tb_ic_trans h INNER JOIN tb_ic_trans_sub s ON h.docno = s.docno AND h.flagdraw = s.flagdraw", "s.storeid",
+     "CASE WHEN h.flagdraw = 'O' THEN 0 ELSE s.qty END", "CASE WHEN h.flagdraw = 'O' THEN s.qty ELSE 0 END"},
+    {"tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = s.docno",
+     "s.storeid", "CASE WHEN h.doctype = '-' THEN 0 ELSE s.qty END", "CASE WHEN h.doctype = '-' THEN s.qty ELSE 0 END"},
+    // A transfer moves its lines out of one store and into the other.
+    {"tb_ic_transfer h INNER JOIN tb_ic_transfer_sub s ON h.docno = s.docno", "s.stockout", "0", "s.qty"},
+    {"tb_ic_transfer h INNER JOIN tb_ic_transfer_sub s ON h.docno = s.docno", "s.stockin", "s.qty", "0"},
+};
+
+void bound(QStringList& where, QVariantList& values, const QString& column, const QString& from, const QString& to) {
+    if (!from.isEmpty()) {
+        where << column + QStringLiteral(" >= ?");
+        values << from;
+    }
+    if (!to.isEmpty()) {
+        where << column + QStringLiteral(" <= ?");
+        values << to;
+    }
+}
+
+}  // namespace
+
+MovementLines movementLines(const MovementFilter& f) {
+    MovementLines m;
+    QStringList parts;
+    for (const MovementSource& s : kSources) {
+        const QString store = QLatin1String(s.store);
+        QStringList where;
+        if (!f.productId.isEmpty()) {
+            where << QStringLiteral("s.productid = ?");
+            m.values << f.productId;
+        }
+        bound(where, m.values, QStringLiteral("s.productid"), f.productFrom, f.productTo);
+        bound(where, m.values, store, f.storeFrom, f.storeTo);
+        if (f.asAt.isValid()) {
+            where << QStringLiteral("(h.docdate <= ? OR h.docdate IS NULL)");
+            m.values << f.asAt;
+        }
+        QString part = QStringLiteral(
+                           "SELECT s.productid AS productid, %1 AS storeid, h.docdate AS docdate, COALESCE(%2, 0) AS "
+                           "qtyin, COALESCE(%3, 0) AS qtyout FROM %4")
+                           .arg(store, QLatin1String(s.qtyIn), QLatin1String(s.qtyOut), QLatin1String(s.from));
+        if (!where.isEmpty()) part += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        parts << part;
+    }
+    m.sql = parts.join(QStringLiteral(" UNION ALL "));
+    return m;
+}
+
+}  // namespace stockmoves

@@ -1,0 +1,198 @@
+#include "reports/InventoryLayouts.h"
+
+#include "db/DbValue.h"
+
+using namespace rpt;
+
+namespace reports {
+
+namespace {
+
+const QString kSys = QStringLiteral("SYS");
+const QString kIc = QStringLiteral("IC");
+const QString kQty = QStringLiteral("#,##0.00;(#,##0.00)");
+constexpr double kLeft = ListingFrame::kLeft;
+constexpr double kRow = ListingFrame::kRow;
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+Column col(const char* heading, const char* item, const char* column, double width, Align a = Align::Left,
+           const QString& format = QString()) {
+    return Column(t(heading), QString::fromLatin1(item), QString::fromLatin1(column), width, a, format);
+}
+
+// A quantity of the row in fixed point; null counts 0.
+Decimal qtyOf(const SectionRun& s, const char* column) { return decimalFromDb(s.value(QString::fromLatin1(column))); }
+
+// Products by code or under their groups; a group without products counts 0.
+class ProductList : public ListingFrame {
+public:
+    ProductList(bool byGroup, const ReportParams& p)
+        : ListingFrame(byGroup ? QStringLiteral("Dsr_Ic_Product_OrderBy_GroupID") : QStringLiteral("Dsr_Ic_Product"),
+                       t("รายงาน ข้อมูลสินค้า"), kSys, p) {
+        QVector<Column> columns = {col("รหัสสินค้า", "txtProductID", "ProductID", 1500),
+                                   col("ชื่อสินค้า", "txtProductName", "ProductName", 6000),
+                                   col("หน่วยนับ", "txtUnitName", "UnitName", 1800)};
+        if (byGroup) {
+            Group& g = addCountedGroup(QStringLiteral("GroupID"), QStringLiteral("GroupHeader1"),
+                                       QStringLiteral("GroupFooter1"));
+            g.header.height = kRow;
+            g.header.field(QStringLiteral("txtGroupID"), {kLeft, 0, 1500, kRow - 30}, QStringLiteral("GroupID")).bold();
+            g.header
+                .field(QStringLiteral("txtGroupName"), {kLeft + 1500, 0, 6000, kRow - 30}, QStringLiteral("GroupName"))
+                .bold();
+            setColumns(columns, nullptr, 450);
+        } else {
+            setColumns(columns);
+        }
+        setReportFooter(QStringLiteral("txtSumRec"));
+    }
+    bool countsRow(const SectionRun& s) const override { return s.hasRow() && !s.isNull(QStringLiteral("productid")); }
+};
+
+// Stock on hand grouped by store or by product, with the group's and the report's sums
+// kept in fixed point; the report count is the number of groups.
+class StockOnHand : public ListingFrame {
+public:
+    StockOnHand(bool byStore, const ReportParams& p)
+        : ListingFrame(byStore ? QStringLiteral("Dsr_Ic_Remain_Orderby_Store")
+                               : QStringLiteral("Dsr_Ic_Remain_Orderby_ProductID"),
+                       byStore ? t("รายงาน สินค้าคงเหลือ (เรียงตามคลังสินค้า)") : t("รายงาน สินค้าคงเหลือ (เรียงตามรหัสสินค้า)"), kIc,
+                       p) {
+        Group& g = addCountedGroup(byStore ? QStringLiteral("storeid") : QStringLiteral("productid"),
+                                   byStore ? QStringLiteral("StoreID") : QStringLiteral("ProductID"),
+                                   QStringLiteral("GroupFooter2"));
+        g.header.height = kRow;
+        if (byStore) {
+            g.header.field(QStringLiteral("txtStoreID"), {kLeft, 0, 1500, kRow - 30}, QStringLiteral("storeid")).bold();
+            g.header
+                .field(QStringLiteral("txtStoreName"), {kLeft + 1500, 0, 5000, kRow - 30}, QStringLiteral("storename"))
+                .bold();
+            setColumns(
+                {col("รหัสสินค้า", "txtProductID", "productid", 1700),
+                 col("ชื่อสินค้า", "txtProductName", "productname", 5100), col("หน่วยนับ", "txtUnitName", "unitname", 1400),
+                 col("ยอดคงเหลือ", "txtRemain", "sumamount", 2000, Align::Right, kQty)},
+                nullptr, 250);
+        } else {
+            g.header.field(QStringLiteral("txtProductID"), {kLeft, 0, 1700, kRow - 30}, QStringLiteral("productid"))
+                .bold();
+            g.header
+                .field(QStringLiteral("txtProductName"), {kLeft + 1700, 0, 4800, kRow - 30},
+                       QStringLiteral("productname"))
+                .bold();
+            g.header
+                .field(QStringLiteral("txtUnitName"), {kLeft + 6500, 0, 1400, kRow - 30}, QStringLiteral("unitname"))
+                .bold();
+            setColumns(
+                {col("รหัสคลัง", "txtStoreID", "storeid", 1700), col("ชื่อคลังสินค้า", "txtStoreName", "storename", 6500),
+                 col("ยอดคงเหลือ", "txtRemain", "sumamount", 2000, Align::Right, kQty)},
+                nullptr, 250);
+        }
+        const double sumLeft = kLeft + 250 + 8200;
+        g.footer.field(QStringLiteral("txtSumRemain"), {sumLeft, 40, 2000, 300}).bold().right().fmt(kQty);
+        setReportFooter(QStringLiteral("txtCount_Grand"), byStore ? t("รวมคลังทั้งหมด") : t("รวมสินค้าทั้งหมด"),
+                        byStore ? t("คลัง") : t("รายการ"));
+        layout.reportFooter.field(QStringLiteral("txtGrandRemain"), {sumLeft, 40, 2000, 330}).bold().right().fmt(kQty);
+    }
+
+protected:
+    QString rangeLine() const override {
+        QString text = rangeText(m_params.range(QStringLiteral("txtDate")), QString());
+        RangeValue store = m_params.range(QStringLiteral("txtstoreid"));
+        store.caption = t("รหัสคลัง");
+        text = rangeText(store, text);
+        RangeValue product = m_params.range(QStringLiteral("txtProductID"));
+        product.caption = t("รหัสสินค้า");
+        return QStringLiteral("จาก ") + rangeText(product, text);
+    }
+    void formatSection(SectionRun& s) override {
+        switch (s.kind()) {
+            case SectionKind::GroupHeader:
+                m_groupSum = Decimal();
+                if (s.hasRow()) ++m_groups;
+                break;
+            case SectionKind::Detail:
+                // A product without movement shows no balance and adds 0.
+                if (s.hasRow()) m_groupSum += qtyOf(s, "sumamount");
+                break;
+            case SectionKind::GroupFooter:
+                m_grandSum += m_groupSum;
+                s.setValue(QStringLiteral("txtSumRemain"), QVariant::fromValue(m_groupSum));
+                break;
+            case SectionKind::ReportFooter:
+                s.setValue(QStringLiteral("txtCount_Grand"), m_groups);
+                s.setValue(QStringLiteral("txtGrandRemain"), QVariant::fromValue(m_grandSum));
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    int m_groups = 0;
+    Decimal m_groupSum, m_grandSum;
+};
+
+// Brought forward, in and out per product; zero quantities are left blank, the carried
+// forward always shows. The sums are the layout's own, in fixed point.
+class MovementSummary : public ListingFrame {
+public:
+    explicit MovementSummary(const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Ic_Movement_Sum"), title(p), kIc, p) {
+        setColumns(
+            {col("รหัสสินค้า", "txtProductID", "productid", 1500), col("ชื่อสินค้า", "txtProductName", "productname", 3000),
+             col("หน่วยนับ", "txtUnitName", "unitname", 1100), col("ยอดยกมา", "txtBfTerm", "", 1330, Align::Right, kQty),
+             col("ยอดรับ", "txtIN", "", 1330, Align::Right, kQty), col("ยอดจ่าย", "txtOUT", "", 1330, Align::Right, kQty),
+             col("ยอดยกไป", "txtNetAmount", "", 1330, Align::Right, kQty)});
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        double x = kLeft + 1500 + 3000 + 1100;
+        for (const char* item : {"txtGrandBfTerm", "txtGrandIN", "txtGrandOUT", "txtGrandNetAmount"}) {
+            layout.reportFooter.field(QString::fromLatin1(item), {x, 40, 1330, 330}).bold().right().fmt(kQty);
+            x += 1330;
+        }
+    }
+    static QString title(const ReportParams& p) {
+        if (!p.option(QStringLiteral("chkMovement")).toBool()) return t("รายงาน สรุปการเคลื่อนไหวสินค้า");
+        return t("รายงาน สรุปการเคลื่อนไหวสินค้า (เฉพาะที่มีการเคลื่อนไหว)");
+    }
+
+protected:
+    QString rangeLine() const override {
+        RangeValue date = m_params.range(QStringLiteral("txtDate"));
+        date.caption = t("วันที่เอกสาร");
+        RangeValue product = m_params.range(QStringLiteral("txtProductID"));
+        product.caption = t("รหัสสินค้า");
+        return QStringLiteral("จาก ") + rangeText(product, rangeText(date, QString()));
+    }
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::ReportFooter) {
+            for (int i = 0; i < 4; ++i) s.setValue(QString::fromLatin1(kGrand[i]), QVariant::fromValue(m_sums[i]));
+            return;
+        }
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        const Decimal bf = qtyOf(s, "bfterm"), in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
+        // The carried-forward quantity is the same whether the issues arrive signed or not.
+        const Decimal values[4] = {bf, in, out, bf + in - out.abs()};
+        for (int i = 0; i < 4; ++i) {
+            m_sums[i] += values[i];
+            const bool blank = i < 3 && values[i] == Decimal();
+            s.setValue(QString::fromLatin1(kItems[i]), blank ? QVariant() : QVariant::fromValue(values[i]));
+        }
+    }
+
+private:
+    static constexpr const char* kItems[4] = {"txtBfTerm", "txtIN", "txtOUT", "txtNetAmount"};
+    static constexpr const char* kGrand[4] = {"txtGrandBfTerm", "txtGrandIN", "txtGrandOUT", "txtGrandNetAmount"};
+    Decimal m_sums[4];
+};
+
+}  // namespace
+
+std::unique_ptr<Report> makeProductList(bool byGroup, const ReportParams& p) {
+    return std::make_unique<ProductList>(byGroup, p);
+}
+std::unique_ptr<Report> makeStockOnHand(bool byStore, const ReportParams& p) {
+    return std::make_unique<StockOnHand>(byStore, p);
+}
+std::unique_ptr<Report> makeMovementSummary(const ReportParams& p) { return std::make_unique<MovementSummary>(p); }
+
+}  // namespace reports

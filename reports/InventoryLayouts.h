@@ -1,0 +1,19 @@
+#pragma once
+// The layouts of the inventory reports, each a declaration on the listing frame: the
+// product lists and the stock figures (stock on hand as at a date, the movement summary).
+#include "reportengine/ListingFrame.h"
+
+#include <memory>
+
+namespace reports {
+
+// Products by code (byGroup false) or under their product groups.
+std::unique_ptr<rpt::Report> makeProductList(bool byGroup, const rpt::ReportParams& p);
+// Stock on hand per product and store (column sumamount), grouped by store (byStore) or
+// by product.
+std::unique_ptr<rpt::Report> makeStockOnHand(bool byStore, const rpt::ReportParams& p);
+// One line per product: brought forward (bfterm), in (sumin), out (sumout) and carried
+// forward.
+std::unique_ptr<rpt::Report> makeMovementSummary(const rpt::ReportParams& p);
+
+}  // namespace reports

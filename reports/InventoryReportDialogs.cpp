@@ -1,0 +1,196 @@
+#include "reports/InventoryReportDialogs.h"
+
+#include "core/MsgBox.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "documents/StockMovements.h"
+#include "reports/InventoryLayouts.h"
+#include "widgets/DateBox.h"
+
+using namespace rpt;
+
+namespace reports {
+
+namespace {
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+
+// The product search's condition: the products of the group range.
+SqlCondition productsOfGroups(const ReportParams& p, const QString& groupPair) {
+    const RangeValue g = p.range(groupPair);
+    return gobjKeelwork().GetfindText(QStringLiteral("GroupID"), g.from, g.to, SqlCondition());
+}
+
+// The criteria text with each value appended to the query's values in order.
+QString where(const Criteria& c, QVariantList& values) {
+    values << c.values;
+    return c.text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.text;
+}
+
+}  // namespace
+
+// ---- queries -----------------------------------------------------------------------------
+
+ReportQuery stockOnHandQuery(const Dialect& d, const ReportParams& p) {
+    const RangeValue store = p.range(QStringLiteral("txtstoreid"));
+    const RangeValue product = p.range(QStringLiteral("txtProductID"));
+    stockmoves::MovementFilter f;
+    f.productFrom = product.from;
+    f.productTo = product.to;
+    f.storeFrom = store.from;
+    f.storeTo = store.to;
+    f.asAt = gobjKeelwork().Str2Date(p.range(QStringLiteral("txtDate")).from);
+    const stockmoves::MovementLines lines = stockmoves::movementLines(f);
+    ReportQuery q;
+    q.values = lines.values;
+    Criteria c;
+    c.textRange(QStringLiteral("p.productid"), product.from, product.to);
+    // A store range keeps only products with movement in those stores.
+    if (!store.from.isEmpty() || !store.to.isEmpty()) c.add(QStringLiteral("m.storeid IS NOT NULL"));
+    if (p.option(QStringLiteral("chkMovement")).toBool()) c.add(QStringLiteral("m.sumamount <> 0"));
+    const bool byStore = p.option(QStringLiteral("optShow")).toInt() != 1;
+    q.sql =
+        QStringLiteral(
+            "SELECT p.productid, p.productname, p.default_unit AS unitid, u.unitname, m.storeid, st.storename, "
+            "m.sumamount FROM tb_ic_product p "
+            "LEFT OUTER JOIN (SELECT productid, storeid, %1 AS sumamount FROM (%2) x GROUP BY productid, storeid) m "
+            "ON m.productid = p.productid "
+            "LEFT OUTER JOIN tb_ic_store st ON st.storeid = m.storeid "
+            "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = p.default_unit")
+            .arg(d.netSum(QStringLiteral("qtyin"), QStringLiteral("qtyout")), lines.sql) +
+        where(c, q.values) +
+        (byStore ? QStringLiteral(" ORDER BY COALESCE(m.storeid, ''), p.productid")
+                 : QStringLiteral(" ORDER BY p.productid, COALESCE(m.storeid, '')"));
+    return q;
+}
+
+ReportQuery movementSummaryQuery(const Dialect& d, const ReportParams& p) {
+    const cKeelwork& k = gobjKeelwork();
+    const RangeValue dates = p.range(QStringLiteral("txtDate"));
+    const QDate from = k.Str2Date(dates.from), to = k.Str2Date(dates.to);
+    const RangeValue product = p.range(QStringLiteral("txtProductID"));
+    stockmoves::MovementFilter f;
+    f.productFrom = product.from;
+    f.productTo = product.to;
+    f.asAt = to;
+    const stockmoves::MovementLines lines = stockmoves::movementLines(f);
+    ReportQuery q;
+    // Lines before the first day are brought forward; undated lines count as brought forward.
+    const QString before = QStringLiteral("(x.docdate < ? OR x.docdate IS NULL)");
+    q.values << from << from << from << from;
+    q.values << lines.values;
+    Criteria c;
+    const RangeValue group = p.range(QStringLiteral("txtgroupid"));
+    c.textRange(QStringLiteral("p.groupid"), group.from, group.to);
+    c.textRange(QStringLiteral("p.productid"), product.from, product.to);
+    if (p.option(QStringLiteral("chkMovement")).toBool()) c.add(QStringLiteral("m.productid IS NOT NULL"));
+    q.sql = QStringLiteral(
+                "SELECT p.productid, p.productname, p.default_unit, u.unitname, m.bfterm, m.sumin, m.sumout "
+                "FROM tb_ic_product p "
+                "LEFT OUTER JOIN (SELECT x.productid, %1 AS bfterm, "
+                "SUM(CASE WHEN %2 THEN 0 ELSE x.qtyin END) AS sumin, "
+                "SUM(CASE WHEN %2 THEN 0 ELSE x.qtyout END) AS sumout FROM (%3) x GROUP BY x.productid) m "
+                "ON m.productid = p.productid "
+                "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = p.default_unit")
+                .arg(d.netSum(QStringLiteral("CASE WHEN %1 THEN x.qtyin ELSE 0 END").arg(before),
+                              QStringLiteral("CASE WHEN %1 THEN x.qtyout ELSE 0 END").arg(before)),
+                     before, lines.sql) +
+            where(c, q.values) + QStringLiteral(" ORDER BY p.productid");
+    return q;
+}
+
+// ---- products ----------------------------------------------------------------------------
+
+Rep_Ic_Product::Rep_Ic_Product()
+    : ReportDialog(
+          DialogDecl(QStringLiteral("Rep_Ic_Product"), t("รายงาน - ข้อมูลสินค้า"),
+                     {RangePairDecl(QStringLiteral("txtProductGroup"), t("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup),
+                      RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    addCheck(QStringLiteral("chkGroupID"), t("แยกตามกลุ่มสินค้า"), false);
+}
+
+SqlCondition Rep_Ic_Product::searchCondition(const RangePairDecl& pair) const {
+    if (pair.name != QLatin1String("txtProductID")) return SqlCondition();
+    return productsOfGroups(params(), QStringLiteral("txtProductGroup"));
+}
+
+ReportQuery Rep_Ic_Product::query(const ReportParams& p) const {
+    Criteria c;
+    const RangeValue product = p.range(QStringLiteral("txtProductID"));
+    if (p.option(QStringLiteral("chkGroupID")).toBool()) {
+        // The groups drive the list: a group without products gives one row.
+        p.addRange(c, QStringLiteral("txtProductGroup"), QStringLiteral("g.groupid"));
+        c.textRange(QStringLiteral("pr.productid"), product.from, product.to);
+        return buildQuery(QStringLiteral("SELECT g.groupid AS GroupID, g.groupname AS GroupName, pr.productid, "
+                                         "pr.productname, u.unitname AS UnitName FROM tb_ic_productgroup g "
+                                         "LEFT OUTER JOIN tb_ic_product pr ON pr.groupid = g.groupid "
+                                         "LEFT OUTER JOIN tb_ic_unit u ON pr.default_unit = u.unitid"),
+                          c, QStringLiteral("ORDER BY g.groupid, pr.productid"));
+    }
+    p.addRange(c, QStringLiteral("txtProductGroup"), QStringLiteral("pr.groupid"));
+    c.textRange(QStringLiteral("pr.productid"), product.from, product.to);
+    return buildQuery(QStringLiteral("SELECT pr.productid, pr.productname, u.unitname, pr.groupid AS GroupID, "
+                                     "COALESCE(g.groupname, '-') AS Groupname FROM tb_ic_product pr "
+                                     "LEFT OUTER JOIN tb_ic_unit u ON pr.default_unit = u.unitid "
+                                     "LEFT OUTER JOIN tb_ic_productgroup g ON pr.groupid = g.groupid"),
+                      c, QStringLiteral("ORDER BY pr.productid"));
+}
+
+std::unique_ptr<Report> Rep_Ic_Product::makeReport(const ReportParams& p) const {
+    return makeProductList(p.option(QStringLiteral("chkGroupID")).toBool(), p);
+}
+
+// ---- stock on hand -----------------------------------------------------------------------
+
+Rep_Ic_Remain::Rep_Ic_Remain()
+    : ReportDialog(DialogDecl(QStringLiteral("Rep_Ic_Remain"), t("รายงาน - สินค้าคงเหลือ(FIFO)"),
+                              {RangePairDecl(QStringLiteral("txtDate"), t("ณ วันที่"), RangeKind::AtDate),
+                               RangePairDecl(QStringLiteral("txtstoreid"), t("รหัสคลังสินค้า")).codes(CodeKind::Store),
+                               RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    addCheck(QStringLiteral("chkMovement"), t("เฉพาะที่มีการเคลื่อนไหว"), true);
+    addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("รหัสคลังสินค้า"), t("รหัสสินค้า")});
+}
+
+ReportQuery Rep_Ic_Remain::query(const ReportParams& p) const {
+    return stockOnHandQuery(gobjConnection().dialect(), p);
+}
+
+std::unique_ptr<Report> Rep_Ic_Remain::makeReport(const ReportParams& p) const {
+    return makeStockOnHand(p.option(QStringLiteral("optShow")).toInt() != 1, p);
+}
+
+// ---- movement summary --------------------------------------------------------------------
+
+Rep_Ic_Movement::Rep_Ic_Movement()
+    : ReportDialog(
+          DialogDecl(QStringLiteral("Rep_Ic_Movement"), t("รายงาน - สรุปการเคลื่อนไหวสินค้า"),
+                     {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
+                      RangePairDecl(QStringLiteral("txtgroupid"), t("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup),
+                      RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    addCheck(QStringLiteral("chkMovement"), t("เฉพาะที่มีการเคลื่อนไหว"), true);
+}
+
+bool Rep_Ic_Movement::ready() {
+    // Both ends of the period are needed: the first for what is brought forward.
+    for (int i = 0; i < 2; ++i)
+        if (dateBox(QStringLiteral("txtDate"), i)->IsEmpty()) {
+            MsgBox(t("กรุณาระบุวันที่ให้ครบ.."), MsgStyle::Exclamation);
+            dateBox(QStringLiteral("txtDate"), i)->setFocus();
+            return false;
+        }
+    return true;
+}
+
+SqlCondition Rep_Ic_Movement::searchCondition(const RangePairDecl& pair) const {
+    if (pair.name != QLatin1String("txtProductID")) return SqlCondition();
+    return productsOfGroups(params(), QStringLiteral("txtgroupid"));
+}
+
+ReportQuery Rep_Ic_Movement::query(const ReportParams& p) const {
+    return movementSummaryQuery(gobjConnection().dialect(), p);
+}
+
+std::unique_ptr<Report> Rep_Ic_Movement::makeReport(const ReportParams& p) const { return makeMovementSummary(p); }
+
+}  // namespace reports

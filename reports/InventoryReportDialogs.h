@@ -1,0 +1,50 @@
+#pragma once
+// The option dialogs of the inventory reports, each a declaration on the report dialog
+// frame, and the queries of the stock figures (also timed by the benchmark program).
+#include "reportengine/ReportDialog.h"
+
+class Dialect;
+
+namespace reports {
+
+// Stock on hand as at the dialog's date per product and store: productid, productname,
+// unitid, unitname, storeid, storename, sumamount; every product of the range, one row
+// with an empty store for a product without movement (unless a store range or
+// `chkMovement` leaves it out), ordered by store or by product (`optShow`).
+rpt::ReportQuery stockOnHandQuery(const Dialect& d, const rpt::ReportParams& p);
+// One row per product of the group and product ranges: productid, productname,
+// default_unit, unitname, bfterm (before the first day), sumin and sumout (within the
+// dates); with `chkMovement` only products with a brought-forward quantity or movement.
+rpt::ReportQuery movementSummaryQuery(const Dialect& d, const rpt::ReportParams& p);
+
+class Rep_Ic_Product : public rpt::ReportDialog {
+public:
+    Rep_Ic_Product();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+};
+
+class Rep_Ic_Remain : public rpt::ReportDialog {
+public:
+    Rep_Ic_Remain();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
+class Rep_Ic_Movement : public rpt::ReportDialog {
+public:
+    Rep_Ic_Movement();
+
+protected:
+    bool ready() override;
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+};
+
+}  // namespace reports
