@@ -22,6 +22,7 @@ Benchmark tradingVoucherBenchmark();
 Benchmark salesSaveBenchmark();
 Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
+Benchmark inventoryReportsBenchmark();
 Benchmark startupBenchmark();
 
 }  // namespace bench

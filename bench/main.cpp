@@ -38,6 +38,7 @@ QVector<Benchmark> allBenchmarks() {
     all << salesSaveBenchmark();
     all << purchaseSaveBenchmark();
     all << stockDocumentsBenchmark();
+    all << inventoryReportsBenchmark();
     all << startupBenchmark();
     return all;
 }
