@@ -23,15 +23,25 @@ Column col(const char* heading, const char* item, const char* column, double wid
 // A quantity of the row in fixed point; null counts 0.
 Decimal qtyOf(const SectionRun& s, const char* column) { return decimalFromDb(s.value(QString::fromLatin1(column))); }
 
-// Products by code or under their groups; a group without products counts 0.
+// Products by code or under their groups, optionally with their sale prices; a group
+// without products counts 0.
 class ProductList : public ListingFrame {
 public:
-    ProductList(bool byGroup, const ReportParams& p)
-        : ListingFrame(byGroup ? QStringLiteral("Dsr_Ic_Product_OrderBy_GroupID") : QStringLiteral("Dsr_Ic_Product"),
-                       t("รายงาน ข้อมูลสินค้า"), kSys, p) {
+    ProductList(bool byGroup, bool prices, const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Ic_%1%2")
+                           .arg(prices ? QStringLiteral("PriceSale") : QStringLiteral("Product"),
+                                byGroup ? QStringLiteral("_OrderBy_GroupID") : QString()),
+                       !prices ? t("รายงาน ข้อมูลสินค้า")
+                       : byGroup ? t("รายงาน ราคาสินค้า(เรียงตามกลุ่มสินค้า)")
+                                 : t("รายงาน ราคาสินค้า(เรียงตามรหัสสินค้า)"),
+                       prices ? kIc : kSys, p) {
         QVector<Column> columns = {col("รหัสสินค้า", "txtProductID", "ProductID", 1500),
-                                   col("ชื่อสินค้า", "txtProductName", "ProductName", 6000),
-                                   col("หน่วยนับ", "txtUnitName", "UnitName", 1800)};
+                                   col("ชื่อสินค้า", "txtProductName", "ProductName", prices ? 3900 : 6000),
+                                   col("หน่วยนับ", "txtUnitName", prices ? "saleunitname" : "UnitName", 1300)};
+        if (prices)
+            columns << col("ราคาขายที่ 1", "txtPricesale1", "Pricesale1", 1200, Align::Right, kQty)
+                    << col("ราคาขายที่ 2", "txtPricesale2", "Pricesale2", 1200, Align::Right, kQty)
+                    << col("ราคาขายที่ 3", "txtPricesale3", "Pricesale3", 1200, Align::Right, kQty);
         if (byGroup) {
             Group& g = addCountedGroup(QStringLiteral("GroupID"), QStringLiteral("GroupHeader1"),
                                        QStringLiteral("GroupFooter1"));
@@ -47,6 +57,40 @@ public:
         setReportFooter(QStringLiteral("txtSumRec"));
     }
     bool countsRow(const SectionRun& s) const override { return s.hasRow() && !s.isNull(QStringLiteral("productid")); }
+};
+
+// Products outside their stock limit: stock, limit and stock less limit, null counting 0.
+class StockLimitList : public ListingFrame {
+public:
+    StockLimitList(bool over, const ReportParams& p)
+        : ListingFrame(over ? QStringLiteral("Dsr_Ic_OverStock") : QStringLiteral("Dsr_Ic_DownStock"),
+                       over ? t("รายงาน สินค้าสูงกว่ายอดคงเหลือสูงสุด") : t("รายงาน สินค้าต่ำกว่ายอดคงเหลือต่ำสุด"), kIc, p),
+          m_limit(over ? QStringLiteral("MaxQty") : QStringLiteral("MinQty")) {
+        setColumns({col("รหัสสินค้า", "txtProductID", "ProductID", 1650),
+                    col("รายการสินค้า", "txtProductName", "ProductName", 3950),
+                    col("หน่วยนับ", "txtUnitName", "UnitName", 1450),
+                    col("ยอดคงเหลือ", "txtSumqty", "sumqty", 1300, Align::Right, kQty),
+                    Column(over ? t("คงเหลือสูงสุด") : t("คงเหลือต่ำสุด"), QStringLiteral("txt") + m_limit, m_limit, 1300,
+                           Align::Right, kQty),
+                    col("ยอดผลต่าง", "txtDiffvalue", "", 1300, Align::Right, kQty)});
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+    }
+
+protected:
+    QString rangeLine() const override {
+        RangeValue product = m_params.range(QStringLiteral("txtProductID"));
+        product.caption = t("รหัสสินค้า");
+        return QStringLiteral("จาก ") +
+               rangeText(product, rangeText(m_params.range(QStringLiteral("txtDate")), QString()));
+    }
+    void formatSection(SectionRun& s) override {
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        const Decimal diff = qtyOf(s, "sumqty") - decimalFromDb(s.value(m_limit));
+        s.setValue(QStringLiteral("txtDiffvalue"), QVariant::fromValue(diff));
+    }
+
+private:
+    QString m_limit;
 };
 
 // Stock on hand grouped by store or by product, with the group's and the report's sums
@@ -187,8 +231,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Report> makeProductList(bool byGroup, const ReportParams& p) {
-    return std::make_unique<ProductList>(byGroup, p);
+std::unique_ptr<Report> makeProductList(bool byGroup, bool prices, const ReportParams& p) {
+    return std::make_unique<ProductList>(byGroup, prices, p);
+}
+std::unique_ptr<Report> makeStockLimitList(bool over, const ReportParams& p) {
+    return std::make_unique<StockLimitList>(over, p);
 }
 std::unique_ptr<Report> makeStockOnHand(bool byStore, const ReportParams& p) {
     return std::make_unique<StockOnHand>(byStore, p);

@@ -7,8 +7,12 @@
 
 namespace reports {
 
-// Products by code (byGroup false) or under their product groups.
-std::unique_ptr<rpt::Report> makeProductList(bool byGroup, const rpt::ReportParams& p);
+// Products by code (byGroup false) or under their product groups; with `prices` the sale
+// price list: the sale unit and the three sale prices.
+std::unique_ptr<rpt::Report> makeProductList(bool byGroup, bool prices, const rpt::ReportParams& p);
+// Products above their maximum stock (over) or below their minimum: stock, limit and the
+// difference.
+std::unique_ptr<rpt::Report> makeStockLimitList(bool over, const rpt::ReportParams& p);
 // Stock on hand per product and store (column sumamount), grouped by store (byStore) or
 // by product.
 std::unique_ptr<rpt::Report> makeStockOnHand(bool byStore, const rpt::ReportParams& p);

@@ -100,11 +100,40 @@ ReportQuery movementSummaryQuery(const Dialect& d, const ReportParams& p) {
     return q;
 }
 
+ReportQuery stockLimitQuery(const Dialect& d, const ReportParams& p, bool over) {
+    const RangeValue product = p.range(QStringLiteral("txtProductID"));
+    stockmoves::MovementFilter f;
+    f.productFrom = product.from;
+    f.productTo = product.to;
+    f.asAt = gobjKeelwork().Str2Date(p.range(QStringLiteral("txtDate")).from);
+    const stockmoves::MovementLines lines = stockmoves::movementLines(f);
+    ReportQuery q;
+    q.values = lines.values;
+    Criteria c;
+    c.textRange(QStringLiteral("p.productid"), product.from, product.to);
+    c.add(over ? QStringLiteral("COALESCE(m.sumqty, 0) > d.pur_max_qty")
+               : QStringLiteral("COALESCE(m.sumqty, 0) < d.pur_min_qty"));
+    q.sql = QStringLiteral(
+                "SELECT p.productid, p.productname AS ProductName, p.default_unit AS unitid, u.unitname, "
+                "COALESCE(m.sumqty, 0) AS sumqty, d.%1 AS %2 FROM tb_ic_product p "
+                "LEFT OUTER JOIN (SELECT productid, %3 AS sumqty FROM (%4) x GROUP BY productid) m "
+                "ON m.productid = p.productid "
+                "INNER JOIN tb_ic_product_detail d ON d.productid = p.productid "
+                "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = p.default_unit")
+                .arg(over ? QStringLiteral("pur_max_qty") : QStringLiteral("pur_min_qty"),
+                     over ? QStringLiteral("MaxQty") : QStringLiteral("MinQty"),
+                     d.netSum(QStringLiteral("qtyin"), QStringLiteral("qtyout")), lines.sql) +
+            where(c, q.values) + QStringLiteral(" ORDER BY p.productid");
+    return q;
+}
+
 // ---- products ----------------------------------------------------------------------------
 
-Rep_Ic_Product::Rep_Ic_Product()
+Rep_Ic_Product::Rep_Ic_Product() : Rep_Ic_Product(QStringLiteral("Rep_Ic_Product"), t("รายงาน - ข้อมูลสินค้า")) {}
+
+Rep_Ic_Product::Rep_Ic_Product(const QString& form, const QString& caption)
     : ReportDialog(
-          DialogDecl(QStringLiteral("Rep_Ic_Product"), t("รายงาน - ข้อมูลสินค้า"),
+          DialogDecl(form, caption,
                      {RangePairDecl(QStringLiteral("txtProductGroup"), t("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup),
                       RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
     addCheck(QStringLiteral("chkGroupID"), t("แยกตามกลุ่มสินค้า"), false);
@@ -138,7 +167,57 @@ ReportQuery Rep_Ic_Product::query(const ReportParams& p) const {
 }
 
 std::unique_ptr<Report> Rep_Ic_Product::makeReport(const ReportParams& p) const {
-    return makeProductList(p.option(QStringLiteral("chkGroupID")).toBool(), p);
+    return makeProductList(p.option(QStringLiteral("chkGroupID")).toBool(), false, p);
+}
+
+// ---- sale price list ---------------------------------------------------------------------
+
+Rep_Ic_PriceSale::Rep_Ic_PriceSale() : Rep_Ic_Product(QStringLiteral("Rep_Ic_PriceSale"), t("รายงาน - ราคาสินค้า")) {}
+
+ReportQuery Rep_Ic_PriceSale::query(const ReportParams& p) const {
+    const bool byGroup = p.option(QStringLiteral("chkGroupID")).toBool();
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtProductGroup"),
+               byGroup ? QStringLiteral("g.groupid") : QStringLiteral("pr.groupid"));
+    const RangeValue product = p.range(QStringLiteral("txtProductID"));
+    c.textRange(QStringLiteral("pr.productid"), product.from, product.to);
+    const QString prices = QStringLiteral(
+        "pr.productid, pr.productname, COALESCE(d.sale_price_level1, 0) AS pricesale1, "
+        "COALESCE(d.sale_price_level2, 0) AS pricesale2, COALESCE(d.sale_price_level3, 0) AS pricesale3, "
+        "COALESCE(d.sale_unit, '-') AS saleunit, u.unitname AS saleunitname");
+    const QString joins = QStringLiteral(
+        "LEFT OUTER JOIN tb_ic_product_detail d ON d.productid = pr.productid "
+        "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = d.sale_unit");
+    if (byGroup)
+        // The groups drive the list: a group without products gives one row.
+        return buildQuery(QStringLiteral("SELECT g.groupid AS GroupID, g.groupname AS GroupName, %1 "
+                                         "FROM tb_ic_productgroup g LEFT OUTER JOIN tb_ic_product pr ON pr.groupid = "
+                                         "g.groupid %2")
+                              .arg(prices, joins),
+                          c, QStringLiteral("ORDER BY g.groupid, pr.productid"));
+    return buildQuery(QStringLiteral("SELECT %1 FROM tb_ic_product pr %2").arg(prices, joins), c,
+                      QStringLiteral("ORDER BY pr.productid"));
+}
+
+std::unique_ptr<Report> Rep_Ic_PriceSale::makeReport(const ReportParams& p) const {
+    return makeProductList(p.option(QStringLiteral("chkGroupID")).toBool(), true, p);
+}
+
+// ---- over- and under-stock ---------------------------------------------------------------
+
+StockLimitDialog::StockLimitDialog(bool over)
+    : ReportDialog(DialogDecl(over ? QStringLiteral("Rep_Ic_OverStock") : QStringLiteral("Rep_Ic_DownStock"),
+                              over ? t("รายงาน - สินค้าสูงกว่ายอดคงเหลือสูงสุด") : t("รายงาน - สินค้าต่ำกว่ายอดคงเหลือต่ำสุด"),
+                              {RangePairDecl(QStringLiteral("txtDate"), t("ณ วันที่ "), RangeKind::AtDate),
+                               RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})),
+      m_over(over) {}
+
+ReportQuery StockLimitDialog::query(const ReportParams& p) const {
+    return stockLimitQuery(gobjConnection().dialect(), p, m_over);
+}
+
+std::unique_ptr<Report> StockLimitDialog::makeReport(const ReportParams& p) const {
+    return makeStockLimitList(m_over, p);
 }
 
 // ---- stock on hand -----------------------------------------------------------------------

@@ -17,14 +17,44 @@ rpt::ReportQuery stockOnHandQuery(const Dialect& d, const rpt::ReportParams& p);
 // dates); with `chkMovement` only products with a brought-forward quantity or movement.
 rpt::ReportQuery movementSummaryQuery(const Dialect& d, const rpt::ReportParams& p);
 
+// Products above their maximum (over) or below their minimum stock as at the dialog's
+// date: productid, ProductName, unitid, unitname, sumqty, and MaxQty or MinQty; a product
+// without movement holds 0.
+rpt::ReportQuery stockLimitQuery(const Dialect& d, const rpt::ReportParams& p, bool over);
+
 class Rep_Ic_Product : public rpt::ReportDialog {
 public:
     Rep_Ic_Product();
 
 protected:
+    Rep_Ic_Product(const QString& form, const QString& caption);
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
     SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+};
+
+// The sale price list: the product list's ranges and grouping with the sale prices.
+class Rep_Ic_PriceSale : public Rep_Ic_Product {
+public:
+    Rep_Ic_PriceSale();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl&) const override { return SqlCondition(); }
+};
+
+// "Rep_Ic_OverStock" (over) and "Rep_Ic_DownStock".
+class StockLimitDialog : public rpt::ReportDialog {
+public:
+    explicit StockLimitDialog(bool over);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    bool m_over;
 };
 
 class Rep_Ic_Remain : public rpt::ReportDialog {

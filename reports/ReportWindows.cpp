@@ -19,6 +19,9 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("RepLogIn_LogOut"), [] { return new RepLogIn_LogOut; });
     registerWindow(QStringLiteral("Rep_Sys_Permission"), [] { return new Rep_Sys_Permission; });
     registerWindow(QStringLiteral("Rep_Ic_Product"), [] { return new Rep_Ic_Product; });
+    registerWindow(QStringLiteral("Rep_Ic_PriceSale"), [] { return new Rep_Ic_PriceSale; });
+    registerWindow(QStringLiteral("Rep_Ic_OverStock"), [] { return new StockLimitDialog(true); });
+    registerWindow(QStringLiteral("Rep_Ic_DownStock"), [] { return new StockLimitDialog(false); });
     registerWindow(QStringLiteral("Rep_Ic_Remain"), [] { return new Rep_Ic_Remain; });
     registerWindow(QStringLiteral("Rep_Ic_Movement"), [] { return new Rep_Ic_Movement; });
 }

@@ -240,6 +240,51 @@ TEST_P(InventoryReportsTest, ProductListsFlatOrUnderTheirGroups) {
     EXPECT_EQ(texts("txtProductID"), QStringList{"P2"});
 }
 
+TEST_P(InventoryReportsTest, SalePriceListShowsTheThreeLevelsAndTheSaleUnit) {
+    exec("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น'), ('U2', 'โหล')");
+    exec("INSERT INTO tb_ic_productgroup (groupid, groupname) VALUES ('G1', 'อาหาร'), ('G2', 'ว่าง')");
+    exec(
+        "INSERT INTO tb_ic_product (productid, productname, default_unit, groupid) VALUES ('P1', 'ข้าว', 'U1', 'G1'), "
+        "('P2', 'น้ำปลา', 'U1', 'G1')");
+    exec(
+        "INSERT INTO tb_ic_product_detail (productid, sale_price_level1, sale_price_level2, sale_price_level3, "
+        "sale_unit) VALUES ('P1', 1234.5, -2, NULL, 'U2')");
+    open("Rep_Ic_PriceSale");
+    preview();
+    EXPECT_EQ(texts("Text12"), QStringList{u8("รายงาน ราคาสินค้า(เรียงตามรหัสสินค้า)")});
+    EXPECT_EQ(texts("txtProductID"), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(texts("txtUnitName"), (QStringList{u8("โหล"), ""}));
+    EXPECT_EQ(texts("txtPricesale1"), (QStringList{"1,234.50", "0.00"}));
+    EXPECT_EQ(texts("txtPricesale2"), (QStringList{"(2.00)", "0.00"}));
+    EXPECT_EQ(texts("txtPricesale3"), (QStringList{"0.00", "0.00"}));
+    check("chkGroupID", true);
+    preview();
+    EXPECT_EQ(texts("Text12"), QStringList{u8("รายงาน ราคาสินค้า(เรียงตามกลุ่มสินค้า)")});
+    EXPECT_EQ(texts("txtCount_Sub"), (QStringList{"2", "0"}));
+}
+
+TEST_P(InventoryReportsTest, OverAndUnderStockCompareTheStockAsAtTheDateWithTheLimits) {
+    seedStock();
+    // P1 holds 13.8128 as at 31/01, P2 2.01, P3 nothing.
+    exec(
+        "INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty) VALUES ('P1', 1, 13.8), "
+        "('P2', 3, 10), ('P3', 1, 5)");
+    open("Rep_Ic_OverStock");
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 31));
+    preview();
+    EXPECT_EQ(texts("txtProductID"), QStringList{"P1"});
+    EXPECT_EQ(texts("txtSumqty"), QStringList{"13.81"});
+    EXPECT_EQ(texts("txtMaxQty"), QStringList{"13.80"});
+    EXPECT_EQ(texts("txtDiffvalue"), QStringList{"0.01"});
+    EXPECT_EQ(texts("labBetCode").value(0), u8("จาก  ณ วันที่  31/01/2569 //  รหัสสินค้า ทั้งหมด "));
+    open("Rep_Ic_DownStock");
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 31));
+    preview();
+    EXPECT_EQ(texts("txtProductID"), (QStringList{"P2", "P3"}));
+    EXPECT_EQ(texts("txtDiffvalue"), (QStringList{"(0.99)", "(1.00)"}));
+    EXPECT_EQ(texts("txtCount_Grand"), QStringList{"2"});
+}
+
 TEST_P(InventoryReportsTest, StockOnHandEqualsStockByStoreAndKeepsThePlaces) {
     seedStock();
     open("Rep_Ic_Remain");
