@@ -1,5 +1,6 @@
 #include "reports/InventoryLayouts.h"
 
+#include "core/cKeelwork.h"
 #include "db/DbValue.h"
 
 using namespace rpt;
@@ -229,7 +230,74 @@ private:
     Decimal m_sums[4];
 };
 
+// Product lines of stock documents under their groups, with the engine's sums (a null
+// adds 0).
+class StockListing : public ListingFrame {
+public:
+    StockListing(const StockListingLayout& l, const ReportParams& p)
+        : ListingFrame(l.name, l.title, kIc, p), m_decl(l) {
+        Group& g = addCountedGroup(l.groupColumn, QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter2"));
+        g.header.height = kRow;
+        g.header.label(QStringLiteral("lblGroup"), {kLeft, 0, 1500, kRow - 30}, l.groupCaption).bold();
+        g.header.field(QStringLiteral("txtGroup"), {kLeft + 1500, 0, 4000, kRow - 30}, l.groupColumn).bold();
+        setColumns({col("วันที่เอกสาร", "txtDocdate", "docdate", 1000), col("เลขที่เอกสาร", "txtDocno", "docno", 1100),
+                    col("รหัสสินค้า", "txtProductID", "ProductID", 1500),
+                    col("ชื่อสินค้า", "txtProductName", "ProductName", 2300), col("คลัง", "txtStoreID", "storeID", 700),
+                    col("หน่วยนับ", "txtPackName", "unitname", 800),
+                    col("จำนวน", "txtQTY", "QTY", 1100, Align::Right, QStringLiteral("#,##0.00")),
+                    col("ต้นทุน/หน่วย", "txtCost", "costperunit", 1100, Align::Right, QStringLiteral("#,##0.00")),
+                    col("รวมทั้งสิ้น", "txtTotal", "Total", 1235, Align::Right, QStringLiteral("#,##0.00"))});
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        const double x = kLeft + 1000 + 1100 + 1500 + 2300 + 700 + 800;
+        const struct {
+            const char* group;
+            const char* grand;
+            const char* column;
+            double left, width;
+        } sums[] = {{"txtSumQTY", "txtGrandQTY", "QTY", x, 1100},
+                    {"txtSumCost", "txtGrandCost", "costperunit", x + 1100, 1100},
+                    {"txtSumTotal", "txtGrandTotal", "Total", x + 2200, 1235}};
+        for (const auto& sum : sums) {
+            g.footer
+                .field(QString::fromLatin1(sum.group), {sum.left, 40, sum.width, 300}, QString::fromLatin1(sum.column))
+                .bold()
+                .right()
+                .fmt(QStringLiteral("#,##0.00"))
+                .summed(SumScope::Group);
+            layout.reportFooter
+                .field(QString::fromLatin1(sum.grand), {sum.left, 40, sum.width, 330}, QString::fromLatin1(sum.column))
+                .bold()
+                .right()
+                .fmt(QStringLiteral("#,##0.00"))
+                .summed(SumScope::Report);
+        }
+    }
+
+protected:
+    QString rangeLine() const override {
+        QString text;
+        for (const QString& pair : m_decl.pairs) text = rangeText(m_params.range(pair), text);
+        return QStringLiteral("จาก ") + text;
+    }
+    // Dates show in the program's date form on both engines.
+    void formatSection(SectionRun& s) override {
+        if (!s.hasRow()) return;
+        const QDate d = dateFromDb(s.value(QStringLiteral("docdate")));
+        const QVariant date = d.isValid() && d != cKeelwork::EmptyDate() ? QVariant(d) : QVariant();
+        if (s.kind() == SectionKind::Detail) s.setValue(QStringLiteral("txtDocdate"), date);
+        if (s.kind() == SectionKind::GroupHeader && m_decl.groupColumn == QLatin1String("docdate"))
+            s.setValue(QStringLiteral("txtGroup"), date);
+    }
+
+private:
+    StockListingLayout m_decl;
+};
+
 }  // namespace
+
+std::unique_ptr<Report> makeStockListing(const StockListingLayout& l, const ReportParams& p) {
+    return std::make_unique<StockListing>(l, p);
+}
 
 std::unique_ptr<Report> makeProductList(bool byGroup, bool prices, const ReportParams& p) {
     return std::make_unique<ProductList>(byGroup, prices, p);

@@ -21,3 +21,19 @@ std::unique_ptr<rpt::Report> makeStockOnHand(bool byStore, const rpt::ReportPara
 std::unique_ptr<rpt::Report> makeMovementSummary(const rpt::ReportParams& p);
 
 }  // namespace reports
+
+namespace reports {
+
+// A stock document listing: the product lines of one kind of stock document grouped by
+// the group column (docdate, or the person, store or product code), one line per product
+// line with quantity, unit cost and total, summed per group and for the report.
+struct StockListingLayout {
+    QString name;
+    QString title;
+    QString groupColumn;   // result column the groups break on
+    QString groupCaption;  // caption before the group's value
+    QStringList pairs;     // range pairs of the range line, in order
+};
+std::unique_ptr<rpt::Report> makeStockListing(const StockListingLayout& l, const rpt::ReportParams& p);
+
+}  // namespace reports

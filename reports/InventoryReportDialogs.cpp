@@ -127,6 +127,169 @@ ReportQuery stockLimitQuery(const Dialect& d, const ReportParams& p, bool over) 
     return q;
 }
 
+// ---- stock document listings ------------------------------------------------------------
+
+namespace {
+
+// One kind of stock document: its dialog, its tables and fixed condition, the third range
+// pair and the second order, and its two layouts.
+struct StockListingDecl {
+    const char* form;
+    const char* caption;
+    const char* header;
+    const char* lines;
+    const char* join;
+    const char* fixed;  // SQL over h; empty: none
+    const char* pair;   // third range pair; empty: none
+    const char* pairCaption;
+    const char* pairColumn;
+    CodeKind pairCodes;
+    const char* otherOrder;   // caption of the second order and the group caption
+    const char* otherColumn;  // result column of the second order
+    const char* layoutByDate;
+    const char* layoutOther;
+    const char* titleByDate;
+    const char* titleOther;
+    CodeSearch documents;
+};
+
+CodeSearch docSearch(const char* sql, const char* captions, int kind, int column) {
+    return CodeSearch{QString::fromLatin1(sql), QStringLiteral("docno"), QString::fromUtf8(captions), kind, column};
+}
+
+const QVector<StockListingDecl>& stockListings() {
+    static const QVector<StockListingDecl> decls = {
+        {"Rep_Ic_Beginterm", "รายงาน - สินค้าคงเหลือยกมา", "tb_ic_beginterm", "tb_ic_beginterm_sub", "h.docno = s.docno",
+         "", "", "", "", CodeKind::Product, "รหัสสินค้า", "ProductID", "Dsr_Ic_Beginterm_Orderby_Date",
+         "Dsr_Ic_Beginterm_Orderby_ProductID", "รายงาน สินค้าคงเหลือยกมา (เรียงตามวันที่เอกสาร)",
+         "รายงาน สินค้าคงเหลือยกมา (เรียงตามรหัสสินค้า)",
+         docSearch("select docno,docdate,description,amount from tb_ic_beginterm ",
+                   "เลขที่เอกสาร,วันที่เอกสาร,อธิบาย,จำนวนเงินรวม|docno,docdate,description,total", 0, 0)},
+        {"Rep_Ic_Transdraw", "รายงาน - เบิกสินค้า", "tb_ic_transdraw", "tb_ic_transdraw_sub",
+         "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'O'", "txtPersonid", "รหัสผู้เบิก", "h.empid",
+         CodeKind::Employee, "รหัสผู้เบิก", "personid", "Dsr_Ic_Transdraw_Orderby_Date", "Dsr_Ic_Transdraw_Orderby_Person",
+         "รายงาน เบิกสินค้า (เรียงตามวันที่เอกสาร)", "รายงาน เบิกสินค้า (เรียงตามรหัสผู้เบิก)",
+         docSearch("select docno,docdate,empid,description,amount from tb_ic_transdraw where flagdraw='O' ",
+                   "เลขที่เอกสาร,วันที่เอกสาร,รหัสผู้เบิก,อธิบาย,จำนวนเงินรวม|docno,docdate,empid,description,total", 0, 0)},
+        {"Rep_Ic_Transdraw_Return", "รายงาน - คืนสินค้า(เบิก)", "tb_ic_transdraw", "tb_ic_transdraw_sub",
+         "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'I'", "txtPersonid", "รหัสผู้ส่งคืน", "h.empid",
+         CodeKind::Employee, "รหัสผู้ส่งคืน", "personid", "Dsr_Ic_Transdrawreturn_Orderby_Date",
+         "Dsr_Ic_Transdrawreturn_Orderby_Person", "รายงาน คืนสินค้าเบิก (เรียงตามวันที่เอกสาร)",
+         "รายงาน คืนสินค้าเบิก (เรียงตามรหัสผู้ส่งคืน)",
+         docSearch("select docno,docdate,docno_ref,empid,description,amount from tb_ic_transdraw where flagdraw='I' ",
+                   "เลขที่เอกสาร,วันที่เอกสาร,อ้างอิงใบเบิก,รหัสผู้ส่งคืน,อธิบาย,จำนวนเงินรวม|docno,docdate,docno_ref,empid,"
+                   "description,total",
+                   0, 0)},
+        {"Rep_Ic_Trans", "รายงาน - รับสินค้าสำเร็จรูป", "tb_ic_trans", "tb_ic_trans_sub",
+         "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'I'", "txtstoreid", "รหัสคลัง", "s.storeid",
+         CodeKind::Store, "รหัสคลัง", "storeID", "Dsr_Ic_Trans_Orderby_Date", "Dsr_Ic_Trans_Orderby_StoreID",
+         "รายงาน รับสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", "รายงาน รับสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)",
+         docSearch("select docno,docdate,empid,description,amount from tb_ic_trans where flagdraw='I' ",
+                   "เลขที่เอกสาร,วันที่เอกสาร,รหัสผู้รับ,อธิบาย,จำนวนเงินรวม|docno,docdate,empid,description,total", 0, 0)},
+        {"Rep_Ic_Trans_return", "รายงาน - คืนสินค้าสำเร็จรูป", "tb_ic_trans", "tb_ic_trans_sub",
+         "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'O'", "txtstoreid", "รหัสคลัง", "s.storeid",
+         CodeKind::Store, "รหัสคลัง", "storeID", "Dsr_Ic_Transreturn_Orderby_Date", "Dsr_Ic_Transreturn_Orderby_StoreID",
+         "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)",
+         docSearch("select docno,docdate,docno_ref,empid,description,amount from tb_ic_trans where flagdraw='O' ",
+                   "เลขที่เอกสาร,วันที่เอกสาร,อ้างอิงใบรับ,รหัสผู้ส่งคืน,อธิบาย,จำนวนเงินรวม|docno,docdate,docno_ref,empid,"
+                   "description,total",
+                   61, 0)},
+        {"Rep_Ic_Adjuststock", "รายงาน - ปรับปรุงสินค้า เพิ่ม/ลด", "tb_ic_adjuststock", "tb_ic_adjuststock_sub",
+         "h.doctype = s.doctype AND h.docno = s.docno", "", "", "", "", CodeKind::Product, "รหัสสินค้า", "ProductID",
+         "Dsr_Ic_Adjuststock_Orderby_Date", "Dsr_Ic_Adjuststock_Orderby_ProductID", "", "",
+         docSearch("select docno,docdate,description,doctype,amount from tb_ic_adjuststock  ",
+                   "เลขที่เอกสาร,วันที่เอกสาร,อธิบาย,ประเภท,จำนวนเงินรวม|docno,docdate,description,doctype,total", 53, 0)},
+    };
+    return decls;
+}
+
+bool isAdjustment(const StockListingDecl& d) { return QLatin1String(d.form) == QLatin1String("Rep_Ic_Adjuststock"); }
+
+QVector<RangePairDecl> listingPairs(const StockListingDecl& d) {
+    QVector<RangePairDecl> pairs = {
+        RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
+        RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร")).find(d.documents),
+        RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)};
+    if (*d.pair) pairs << RangePairDecl(QString::fromLatin1(d.pair), t(d.pairCaption)).codes(d.pairCodes);
+    return pairs;
+}
+
+class StockListingDialog : public ReportDialog {
+public:
+    explicit StockListingDialog(const StockListingDecl& d)
+        : ReportDialog(DialogDecl(QString::fromLatin1(d.form), t(d.caption), listingPairs(d))), m_decl(d) {
+        if (isAdjustment(d))
+            addCombo(QStringLiteral("cboDoctype"), t("ประเภทปรับปรุง"), {t("+ ปรับปรุงเพิ่ม"), t("-  ปรับปรุงลด")});
+        addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t(d.otherOrder)});
+    }
+
+protected:
+    ReportQuery query(const ReportParams& p) const override {
+        Criteria c;
+        if (*m_decl.fixed) c.add(QString::fromLatin1(m_decl.fixed));
+        if (isAdjustment(m_decl))
+            c.add(QStringLiteral("h.doctype = ?"),
+                  {p.option(QStringLiteral("cboDoctype")).toInt() == 0 ? QStringLiteral("+") : QStringLiteral("-")});
+        p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("h.docdate"));
+        p.addRange(c, QStringLiteral("txtDocno"), QStringLiteral("h.docno"));
+        p.addRange(c, QStringLiteral("txtProductID"), QStringLiteral("s.productid"));
+        if (*m_decl.pair) p.addRange(c, QString::fromLatin1(m_decl.pair), QString::fromLatin1(m_decl.pairColumn));
+        const bool byDate = p.option(QStringLiteral("optShow")).toInt() != 1;
+        const QString person = *m_decl.pair && QLatin1String(m_decl.pairColumn) == QLatin1String("h.empid")
+                                   ? QStringLiteral("h.empid")
+                                   : QStringLiteral("NULL");
+        return buildQuery(
+            QStringLiteral("SELECT h.docdate, h.docno, %1 AS personid, s.productid AS ProductID, "
+                           "COALESCE(s.productname, pr.productname) AS ProductName, s.storeid AS storeID, u.unitname, "
+                           "s.qty AS QTY, s.costperunit, s.total AS Total FROM %2 h INNER JOIN %3 s ON %4 "
+                           "LEFT OUTER JOIN tb_ic_product pr ON pr.productid = s.productid "
+                           "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = s.unitid")
+                .arg(person, QLatin1String(m_decl.header), QLatin1String(m_decl.lines), QLatin1String(m_decl.join)),
+            c,
+            byDate ? QStringLiteral("ORDER BY h.docdate, h.docno, s.rowitem")
+                   : QStringLiteral("ORDER BY %1, h.docdate, h.docno, s.rowitem").arg(otherSortColumn()));
+    }
+    std::unique_ptr<Report> makeReport(const ReportParams& p) const override {
+        const bool byDate = p.option(QStringLiteral("optShow")).toInt() != 1;
+        StockListingLayout l;
+        l.name = QString::fromLatin1(byDate ? m_decl.layoutByDate : m_decl.layoutOther);
+        if (isAdjustment(m_decl)) {
+            l.title = t("รายงาน ปรับปรุง") + (p.option(QStringLiteral("cboDoctype")).toInt() == 0 ? t("เพิ่ม") : t("ลด")) +
+                      (byDate ? t("สินค้า (เรียงตามวันที่เอกสาร)") : t("สินค้า (เรียงตามรหัสสินค้า)"));
+        } else {
+            l.title = t(byDate ? m_decl.titleByDate : m_decl.titleOther);
+        }
+        l.groupColumn = byDate ? QStringLiteral("docdate") : QString::fromLatin1(m_decl.otherColumn);
+        l.groupCaption = byDate ? t("วันที่เอกสาร") : t(m_decl.otherOrder);
+        l.pairs = QStringList{QStringLiteral("txtDate"), QStringLiteral("txtDocno")}
+                  << (*m_decl.pair ? QString::fromLatin1(m_decl.pair) : QStringLiteral("txtProductID"));
+        return makeStockListing(l, p);
+    }
+
+private:
+    QString otherSortColumn() const {
+        const QString column = QString::fromLatin1(m_decl.otherColumn);
+        if (column == QLatin1String("personid")) return QStringLiteral("h.empid");
+        if (column == QLatin1String("storeID")) return QStringLiteral("s.storeid");
+        return QStringLiteral("s.productid");
+    }
+    StockListingDecl m_decl;
+};
+
+}  // namespace
+
+ReportDialog* makeStockListingDialog(const QString& formName) {
+    for (const StockListingDecl& d : stockListings())
+        if (formName == QLatin1String(d.form)) return new StockListingDialog(d);
+    return nullptr;
+}
+
+QStringList stockListingForms() {
+    QStringList forms;
+    for (const StockListingDecl& d : stockListings()) forms << QString::fromLatin1(d.form);
+    return forms;
+}
+
 // ---- products ----------------------------------------------------------------------------
 
 Rep_Ic_Product::Rep_Ic_Product() : Rep_Ic_Product(QStringLiteral("Rep_Ic_Product"), t("รายงาน - ข้อมูลสินค้า")) {}

@@ -22,6 +22,13 @@ rpt::ReportQuery movementSummaryQuery(const Dialect& d, const rpt::ReportParams&
 // without movement holds 0.
 rpt::ReportQuery stockLimitQuery(const Dialect& d, const rpt::ReportParams& p, bool over);
 
+// A stock document listing dialog by its form name: "Rep_Ic_Beginterm",
+// "Rep_Ic_Transdraw", "Rep_Ic_Transdraw_Return", "Rep_Ic_Trans", "Rep_Ic_Trans_return",
+// "Rep_Ic_Adjuststock". Null for another name.
+rpt::ReportDialog* makeStockListingDialog(const QString& formName);
+// The form names above, in menu order.
+QStringList stockListingForms();
+
 class Rep_Ic_Product : public rpt::ReportDialog {
 public:
     Rep_Ic_Product();

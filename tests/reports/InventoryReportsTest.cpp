@@ -17,6 +17,7 @@
 #include "widgets/modCommonDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,6 +320,66 @@ TEST_P(InventoryReportsTest, StockOnHandEqualsStockByStoreAndKeepsThePlaces) {
     EXPECT_EQ(texts("txtStoreID"), (QStringList{"S2", "S2"}));
     EXPECT_EQ(texts("txtRemain"), (QStringList{"8.75", "1.01"}));
     EXPECT_EQ(texts("txtCount_Grand"), QStringList{"2"});
+}
+
+TEST_P(InventoryReportsTest, StockDocumentListingsShowOneKindByDateOrByItsOtherOrder) {
+    seedStock();
+    exec("UPDATE tb_ic_transdraw SET empid = 'E1' WHERE docno = 'WD1'");
+    exec("UPDATE tb_ic_transdraw_sub SET costperunit = 2.5, total = 2.5 WHERE docno = 'WD1'");
+    exec("UPDATE tb_ic_adjuststock_sub SET total = NULL");
+    struct Case {
+        const char* form;
+        int order;
+        const char* title;
+        QStringList docnos;
+        QStringList groups;
+        const char* grandQty;
+        const char* grandTotal;
+    };
+    const QList<Case> cases = {
+        {"Rep_Ic_Beginterm",
+         0,
+         "รายงาน สินค้าคงเหลือยกมา (เรียงตามวันที่เอกสาร)",
+         {"BF1", "BF1"},
+         {"01/01/2569"},
+         "11.13",
+         "0.00"},
+        {"Rep_Ic_Transdraw", 0, "รายงาน เบิกสินค้า (เรียงตามวันที่เอกสาร)", {"WD1"}, {"08/01/2569"}, "1.00", "2.50"},
+        {"Rep_Ic_Transdraw", 1, "รายงาน เบิกสินค้า (เรียงตามรหัสผู้เบิก)", {"WD1"}, {"E1"}, "1.00", "2.50"},
+        {"Rep_Ic_Transdraw_Return", 0, "รายงาน คืนสินค้าเบิก (เรียงตามวันที่เอกสาร)", {"WR1"}, {"09/01/2569"}, "0.25", "0.00"},
+        {"Rep_Ic_Trans", 1, "รายงาน รับสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)", {"FG1"}, {"S2"}, "2.00", "0.00"},
+        {"Rep_Ic_Trans_return", 0, "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", {"FR1"}, {"10/01/2569"}, "0.50", "0.00"},
+        // Increases only; a null total adds 0.
+        {"Rep_Ic_Adjuststock",
+         0,
+         "รายงาน ปรับปรุงเพิ่มสินค้า (เรียงตามวันที่เอกสาร)",
+         {"AJ1", "AJ3"},
+         {"11/01/2569", "01/02/2569"},
+         "100.00",
+         "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.order));
+        open(c.form);
+        dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts("Text12"), QStringList{u8(c.title)});
+        EXPECT_EQ(texts("txtDocno"), c.docnos);
+        EXPECT_EQ(texts("txtGroup"), c.groups);
+        EXPECT_EQ(texts("txtGrandQTY"), QStringList{QString::fromLatin1(c.grandQty)});
+        EXPECT_EQ(texts("txtGrandTotal"), QStringList{QString::fromLatin1(c.grandTotal)});
+        EXPECT_EQ(texts("txtCount_Grand"), QStringList{QString::number(c.docnos.size())});
+    }
+    // The decreases, within a date range.
+    open("Rep_Ic_Adjuststock");
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboDoctype")))->setCurrentIndex(1);
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 1));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(QDate(2026, 1, 31));
+    preview();
+    EXPECT_EQ(texts("Text12"), QStringList{u8("รายงาน ปรับปรุงลดสินค้า (เรียงตามวันที่เอกสาร)")});
+    EXPECT_EQ(texts("txtDocno"), QStringList{"AJ2"});
+    EXPECT_EQ(texts("labBetCode").value(0),
+              u8("จาก  วันที่เอกสาร 01/01/2569 ถึง 31/01/2569 //  เลขที่เอกสาร ทั้งหมด  //  รหัสสินค้า ทั้งหมด "));
 }
 
 TEST_P(InventoryReportsTest, AsAtDateMustBeARealDate) {
