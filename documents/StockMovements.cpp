@@ -13,22 +13,26 @@ struct MovementSource {
     const char* store;
     const char* qtyIn;
     const char* qtyOut;
+    const char* kind;  // the day-order letter of the line's document
 };
 
 constexpr MovementSource kSources[] = {
-    {"tb_ic_beginterm h INNER JOIN tb_ic_beginterm_sub s ON h.docno = s.docno", "s.storeid", "s.qty", "0"},
+    {"tb_ic_beginterm h INNER JOIN tb_ic_beginterm_sub s ON h.docno = s.docno", "s.storeid", "s.qty", "0", "'A'"},
     {"tb_ic_warehouse h INNER JOIN tb_ic_warehouse_sub s ON h.docno = s.docno AND h.doctype = s.doctype", "s.storeid",
-     "CASE WHEN h.effactstock = '+' THEN s.amount ELSE 0 END",
-     "CASE WHEN h.effactstock = '-' THEN s.amount ELSE 0 END"},
+     "CASE WHEN h.effactstock = '+' THEN s.amount ELSE 0 END", "CASE WHEN h.effactstock = '-' THEN s.amount ELSE 0 END",
+     "CASE WHEN UPPER(SUBSTR(h.doctype, 1, 1)) = 'P' THEN 'A' || h.doctype ELSE h.doctype END"},
     {"tb_ic_transdraw h INNER JOIN tb_ic_transdraw_sub s ON h.docno = s.docno AND h.flagdraw = s.flagdraw", "s.storeid",
-     "CASE WHEN h.flagdraw = 'O' THEN 0 ELSE s.qty END", "CASE WHEN h.flagdraw = 'O' THEN s.qty ELSE 0 END"},
+     "CASE WHEN h.flagdraw = 'O' THEN 0 ELSE s.qty END", "CASE WHEN h.flagdraw = 'O' THEN s.qty ELSE 0 END",
+     "CASE WHEN h.flagdraw = 'O' THEN 'E' ELSE 'F' END"},
     {"tb_ic_trans h INNER JOIN tb_ic_trans_sub s ON h.docno = s.docno AND h.flagdraw = s.flagdraw", "s.storeid",
-     "CASE WHEN h.flagdraw = 'O' THEN 0 ELSE s.qty END", "CASE WHEN h.flagdraw = 'O' THEN s.qty ELSE 0 END"},
+     "CASE WHEN h.flagdraw = 'O' THEN 0 ELSE s.qty END", "CASE WHEN h.flagdraw = 'O' THEN s.qty ELSE 0 END",
+     "CASE WHEN h.flagdraw = 'I' THEN 'C' ELSE 'D' END"},
     {"tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = s.docno",
-     "s.storeid", "CASE WHEN h.doctype = '-' THEN 0 ELSE s.qty END", "CASE WHEN h.doctype = '-' THEN s.qty ELSE 0 END"},
+     "s.storeid", "CASE WHEN h.doctype = '-' THEN 0 ELSE s.qty END", "CASE WHEN h.doctype = '-' THEN s.qty ELSE 0 END",
+     "'V'"},
     // A transfer moves its lines out of one store and into the other.
-    {"tb_ic_transfer h INNER JOIN tb_ic_transfer_sub s ON h.docno = s.docno", "s.stockout", "0", "s.qty"},
-    {"tb_ic_transfer h INNER JOIN tb_ic_transfer_sub s ON h.docno = s.docno", "s.stockin", "s.qty", "0"},
+    {"tb_ic_transfer h INNER JOIN tb_ic_transfer_sub s ON h.docno = s.docno", "s.stockout", "0", "s.qty", "'W'"},
+    {"tb_ic_transfer h INNER JOIN tb_ic_transfer_sub s ON h.docno = s.docno", "s.stockin", "s.qty", "0", "'W'"},
 };
 
 void bound(QStringList& where, QVariantList& values, const QString& column, const QString& from, const QString& to) {
@@ -62,8 +66,12 @@ MovementLines movementLines(const MovementFilter& f) {
         }
         QString part = QStringLiteral(
                            "SELECT s.productid AS productid, %1 AS storeid, h.docdate AS docdate, COALESCE(%2, 0) AS "
-                           "qtyin, COALESCE(%3, 0) AS qtyout FROM %4")
-                           .arg(store, QLatin1String(s.qtyIn), QLatin1String(s.qtyOut), QLatin1String(s.from));
+                           "qtyin, COALESCE(%3, 0) AS qtyout")
+                           .arg(store, QLatin1String(s.qtyIn), QLatin1String(s.qtyOut));
+        if (f.documents)
+            part += QStringLiteral(", h.docno AS docno, h.description AS description, %1 AS doctype")
+                        .arg(QLatin1String(s.kind));
+        part += QStringLiteral(" FROM ") + QLatin1String(s.from);
         if (!where.isEmpty()) part += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         parts << part;
     }

@@ -15,11 +15,15 @@ struct MovementFilter {
     QString productFrom, productTo;
     QString storeFrom, storeTo;  // the store the line moves stock in or out of
     QDate asAt;                  // lines on or before it; invalid: every line
+    bool documents = false;      // also docno, description and doctype
 };
 
 // "SELECT productid, storeid, docdate, qtyin, qtyout" of every movement line passing the
 // filter, one select per source joined by UNION ALL, with its bound values in order.
-// qtyin and qtyout are never null; a line moves one way only.
+// qtyin and qtyout are never null; a line moves one way only. With `documents` each line
+// also gives its docno, its header's description and doctype, a code that orders the
+// kinds within a day as the costing input does (opening stock and purchases first,
+// adjustments and then transfers last).
 struct MovementLines {
     QString sql;
     QVariantList values;

@@ -230,6 +230,95 @@ private:
     Decimal m_sums[4];
 };
 
+// A quantity ledger per product: brought forward, each line with the running balance,
+// the product's totals, optionally one product per page; a null quantity counts 0.
+class ProductLedger : public ListingFrame {
+public:
+    explicit ProductLedger(const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Ic_ProductRaw"), t("รายงาน สินค้าและวัตถุดิบ"), kIc, p),
+          m_newPage(p.option(QStringLiteral("chkNewPage")).toBool()) {
+        Group& g =
+            addCountedGroup(QStringLiteral("productid"), QStringLiteral("ProductID"), QStringLiteral("GroupFooter2"));
+        g.header.height = 2 * kRow + 60;
+        g.header.field(QStringLiteral("txtProductID"), {kLeft, 0, 1740, kRow - 30}, QStringLiteral("productid")).bold();
+        g.header
+            .field(QStringLiteral("txtProductName"), {kLeft + 1770, 0, 6000, kRow - 30}, QStringLiteral("productname"))
+            .bold();
+        g.header.field(QStringLiteral("txtUnitName"), {kLeft + 8000, 0, 1500, kRow - 30}, QStringLiteral("unitname"))
+            .bold();
+        g.header.label(QStringLiteral("lblBF"), {6000, kRow + 30, 840, kRow - 30}, t("ยอดยกมา")).bold();
+        g.header.field(QStringLiteral("txtBF_Bl"), {9615, kRow + 30, 1350, kRow - 30}).bold().right().fmt(kQty);
+        setColumns({col("วันที่เอกสาร", "txtDocdate", "", 1000), col("เลขที่เอกสาร", "txtDocno", "docno", 1100),
+                    col("รายการ", "txtPersonName", "description", 4700),
+                    col("ยอดรับ", "txtIN", "sumin", 1300, Align::Right, kQty),
+                    col("ยอดจ่าย", "txtOUT", "sumout", 1300, Align::Right, kQty),
+                    col("ยอดคงเหลือ", "txtBl", "", 1350, Align::Right, kQty)},
+                   nullptr, 110);
+        for (const char* item : {"txtSumIN", "txtSumOUT", "txtSumBal"})
+            g.footer.field(QString::fromLatin1(item), {0, 40, 1300, 300}).bold().right().fmt(kQty);
+        g.footer.find(QStringLiteral("txtSumIN"))->rect.moveLeft(6980);
+        g.footer.find(QStringLiteral("txtSumOUT"))->rect.moveLeft(8291);
+        g.footer.find(QStringLiteral("txtSumBal"))->rect.moveLeft(9615);
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        for (const char* item : {"txtGrandIN", "txtGrandOUT"})
+            layout.reportFooter.field(QString::fromLatin1(item), {0, 40, 1300, 330}).bold().right().fmt(kQty);
+        layout.reportFooter.find(QStringLiteral("txtGrandIN"))->rect.moveLeft(6980);
+        layout.reportFooter.find(QStringLiteral("txtGrandOUT"))->rect.moveLeft(8291);
+    }
+
+protected:
+    QString rangeLine() const override {
+        RangeValue date = m_params.range(QStringLiteral("txtDate"));
+        date.caption = t("วันที่เอกสาร");
+        RangeValue product = m_params.range(QStringLiteral("txtProductID"));
+        product.caption = t("รหัสสินค้า");
+        return QStringLiteral("จาก ") + rangeText(product, rangeText(date, QString()));
+    }
+    bool countsRow(const SectionRun& s) const override { return s.hasRow() && !s.isNull(QStringLiteral("docno")); }
+    void formatSection(SectionRun& s) override {
+        switch (s.kind()) {
+            case SectionKind::GroupHeader:
+                m_balance = m_bf = qtyOf(s, "bfterm");
+                m_in = m_out = Decimal();
+                if (s.hasRow()) ++m_products;
+                s.setValue(QStringLiteral("txtBF_Bl"), QVariant::fromValue(m_bf));
+                break;
+            case SectionKind::Detail: {
+                if (!s.hasRow() || s.isNull(QStringLiteral("docno"))) break;
+                const Decimal in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
+                m_balance += in - out;
+                m_in += in;
+                m_out += out;
+                const QDate d = dateFromDb(s.value(QStringLiteral("docdate")));
+                s.setValue(QStringLiteral("txtDocdate"),
+                           d.isValid() && d != cKeelwork::EmptyDate() ? QVariant(d) : QVariant());
+                s.setValue(QStringLiteral("txtBl"), QVariant::fromValue(m_balance));
+                break;
+            }
+            case SectionKind::GroupFooter:
+                m_grandIn += m_in;
+                m_grandOut += m_out;
+                s.setValue(QStringLiteral("txtSumIN"), QVariant::fromValue(m_in));
+                s.setValue(QStringLiteral("txtSumOUT"), QVariant::fromValue(m_out));
+                s.setValue(QStringLiteral("txtSumBal"), QVariant::fromValue(m_bf + m_in - m_out.abs()));
+                if (m_newPage) s.setNewPageAfter(s.hasRow());
+                break;
+            case SectionKind::ReportFooter:
+                s.setValue(QStringLiteral("txtCount_Grand"), m_products);
+                s.setValue(QStringLiteral("txtGrandIN"), QVariant::fromValue(m_grandIn));
+                s.setValue(QStringLiteral("txtGrandOUT"), QVariant::fromValue(m_grandOut));
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    bool m_newPage;
+    int m_products = 0;
+    Decimal m_bf, m_balance, m_in, m_out, m_grandIn, m_grandOut;
+};
+
 // Product lines of stock documents under their groups, with the engine's sums (a null
 // adds 0).
 class StockListing : public ListingFrame {
@@ -309,5 +398,6 @@ std::unique_ptr<Report> makeStockOnHand(bool byStore, const ReportParams& p) {
     return std::make_unique<StockOnHand>(byStore, p);
 }
 std::unique_ptr<Report> makeMovementSummary(const ReportParams& p) { return std::make_unique<MovementSummary>(p); }
+std::unique_ptr<Report> makeProductLedger(const ReportParams& p) { return std::make_unique<ProductLedger>(p); }
 
 }  // namespace reports

@@ -19,6 +19,9 @@ std::unique_ptr<rpt::Report> makeStockOnHand(bool byStore, const rpt::ReportPara
 // One line per product: brought forward (bfterm), in (sumin), out (sumout) and carried
 // forward.
 std::unique_ptr<rpt::Report> makeMovementSummary(const rpt::ReportParams& p);
+// A quantity ledger per product: its brought-forward quantity (bfterm), then each line
+// (docdate, docno, description, sumin, sumout) with the running balance, and its totals.
+std::unique_ptr<rpt::Report> makeProductLedger(const rpt::ReportParams& p);
 
 }  // namespace reports
 

@@ -127,6 +127,72 @@ ReportQuery stockLimitQuery(const Dialect& d, const ReportParams& p, bool over) 
     return q;
 }
 
+ReportQuery productLedgerQuery(const Dialect& d, const ReportParams& p) {
+    const cKeelwork& k = gobjKeelwork();
+    const RangeValue dates = p.range(QStringLiteral("txtDate"));
+    QDate from = k.Str2Date(dates.from), to = k.Str2Date(dates.to);
+    if (from == cKeelwork::EmptyDate()) from = QDate();
+    if (to == cKeelwork::EmptyDate()) to = QDate();
+    const RangeValue product = p.range(QStringLiteral("txtProductID"));
+    stockmoves::MovementFilter f;
+    f.productFrom = product.from;
+    f.productTo = product.to;
+    f.asAt = to;
+    f.documents = true;
+    const stockmoves::MovementLines lines = stockmoves::movementLines(f);
+    ReportQuery q;
+    // Brought forward: the lines before the first day, undated ones included.
+    QString bf = QStringLiteral("SELECT NULL AS productid, 0 AS bfterm");
+    if (from.isValid()) {
+        bf = QStringLiteral(
+                 "SELECT productid, %1 AS bfterm FROM (%2) x WHERE x.docdate < ? OR x.docdate IS NULL "
+                 "GROUP BY productid")
+                 .arg(d.netSum(QStringLiteral("qtyin"), QStringLiteral("qtyout")), lines.sql);
+        q.values << lines.values << from;
+    }
+    QString within = QStringLiteral("SELECT * FROM (%1) y").arg(lines.sql);
+    q.values << lines.values;
+    if (from.isValid()) {
+        within += QStringLiteral(" WHERE y.docdate >= ?");
+        q.values << from;
+    }
+    Criteria c;
+    const RangeValue group = p.range(QStringLiteral("txtgroupid"));
+    c.textRange(QStringLiteral("p.groupid"), group.from, group.to);
+    c.textRange(QStringLiteral("p.productid"), product.from, product.to);
+    if (p.option(QStringLiteral("chkMovementOnly")).toBool()) c.add(QStringLiteral("l.productid IS NOT NULL"));
+    q.sql = QStringLiteral(
+                "SELECT p.productid, p.productname, u.unitname, COALESCE(b.bfterm, 0) AS bfterm, l.docdate, l.docno, "
+                "l.description, l.doctype, l.storeid, l.qtyin AS sumin, l.qtyout AS sumout FROM tb_ic_product p "
+                "LEFT OUTER JOIN (%1) b ON b.productid = p.productid "
+                "LEFT OUTER JOIN (%2) l ON l.productid = p.productid "
+                "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = p.default_unit")
+                .arg(bf, within) +
+            where(c, q.values) + QStringLiteral(" ORDER BY p.productid, l.docdate, l.doctype, l.docno, l.storeid");
+    return q;
+}
+
+Rep_Ic_ProductRaw::Rep_Ic_ProductRaw()
+    : ReportDialog(
+          DialogDecl(QStringLiteral("Rep_Ic_ProductRaw"), t("รายงาน - สินค้าและวัตถุดิบ"),
+                     {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
+                      RangePairDecl(QStringLiteral("txtgroupid"), t("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup),
+                      RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    addCheck(QStringLiteral("chkNewPage"), t("แสดง สินค้า/หน้า"), true);
+    addCheck(QStringLiteral("chkMovementOnly"), t("เฉพาะที่มีการเคลื่อนไหว"), true);
+}
+
+SqlCondition Rep_Ic_ProductRaw::searchCondition(const RangePairDecl& pair) const {
+    if (pair.name != QLatin1String("txtProductID")) return SqlCondition();
+    return productsOfGroups(params(), QStringLiteral("txtgroupid"));
+}
+
+ReportQuery Rep_Ic_ProductRaw::query(const ReportParams& p) const {
+    return productLedgerQuery(gobjConnection().dialect(), p);
+}
+
+std::unique_ptr<Report> Rep_Ic_ProductRaw::makeReport(const ReportParams& p) const { return makeProductLedger(p); }
+
 // ---- stock document listings ------------------------------------------------------------
 
 namespace {

@@ -29,6 +29,23 @@ rpt::ReportDialog* makeStockListingDialog(const QString& formName);
 // The form names above, in menu order.
 QStringList stockListingForms();
 
+// The quantity ledger of the group and product ranges: per product productid,
+// productname, unitname, bfterm (before the first day; 0 without one), then one row per
+// movement line of the dates (docdate, docno, description, doctype, sumin, sumout) in
+// date, kind and number order; a product without lines gives one row without them unless
+// `chkMovementOnly` leaves it out.
+rpt::ReportQuery productLedgerQuery(const Dialect& d, const rpt::ReportParams& p);
+
+class Rep_Ic_ProductRaw : public rpt::ReportDialog {
+public:
+    Rep_Ic_ProductRaw();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+};
+
 class Rep_Ic_Product : public rpt::ReportDialog {
 public:
     Rep_Ic_Product();

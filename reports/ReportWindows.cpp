@@ -26,4 +26,5 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ic_DownStock"), [] { return new StockLimitDialog(false); });
     registerWindow(QStringLiteral("Rep_Ic_Remain"), [] { return new Rep_Ic_Remain; });
     registerWindow(QStringLiteral("Rep_Ic_Movement"), [] { return new Rep_Ic_Movement; });
+    registerWindow(QStringLiteral("Rep_Ic_ProductRaw"), [] { return new Rep_Ic_ProductRaw; });
 }

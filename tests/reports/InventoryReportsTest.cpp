@@ -452,6 +452,33 @@ TEST_P(InventoryReportsTest, MovementSummaryBringsForwardAndCarriesOn) {
     EXPECT_EQ(prompts.size(), 1);
 }
 
+TEST_P(InventoryReportsTest, ProductLedgerRunsTheBalanceFromWhatIsBroughtForward) {
+    seedStock();
+    open("Rep_Ic_ProductRaw");
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 6));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(QDate(2026, 1, 31));
+    preview();
+    // Only P1 moved within the dates; within a day the kinds keep the costing's order.
+    EXPECT_EQ(texts("txtProductID"), QStringList{"P1"});
+    EXPECT_EQ(texts("txtBF_Bl"), QStringList{"8.06"});
+    EXPECT_EQ(texts("txtDocno"), (QStringList{"PV1", "TR1", "TR1", "WD1", "FG1", "WR1", "FR1", "AJ1", "AJ2"}));
+    EXPECT_EQ(texts("txtBl"),
+              (QStringList{"13.06", "10.06", "13.06", "12.06", "14.06", "14.31", "13.81", "13.81", "13.81"}));
+    EXPECT_EQ(texts("txtSumIN"), QStringList{"10.25"});
+    EXPECT_EQ(texts("txtSumOUT"), QStringList{"4.50"});
+    // The closing balance is the stock on hand of the last day, at its places.
+    EXPECT_EQ(texts("txtSumBal"), QStringList{"13.81"});
+    EXPECT_EQ(popups::stockByStore(conn, QStringLiteral("P1"), QDate(2026, 1, 31))[0].quantity +
+                  popups::stockByStore(conn, QStringLiteral("P1"), QDate(2026, 1, 31))[1].quantity,
+              dec("13.8128"));
+
+    check("chkMovementOnly", false);
+    preview();
+    EXPECT_EQ(texts("txtProductID"), (QStringList{"P1", "P2", "P3"}));
+    EXPECT_EQ(texts("txtBF_Bl"), (QStringList{"8.06", "2.01", "0.00"}));
+    EXPECT_EQ(texts("txtCount_Grand"), QStringList{"3"});
+}
+
 TEST_P(InventoryReportsTest, RangeBoxLooksItsNameUpWhenLeft) {
     exec("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'คลังหลัก')");
     open("Rep_Ic_Store");
