@@ -382,7 +382,73 @@ private:
     StockListingLayout m_decl;
 };
 
+// Store transfer lines under their dates or products; a group's repeated values print
+// once.
+class TransferListing : public ListingFrame {
+public:
+    TransferListing(bool byDate, const ReportParams& p)
+        : ListingFrame(byDate ? QStringLiteral("Dsr_Ic_Transferstock_Orderby_Date")
+                              : QStringLiteral("Dsr_Ic_Transferstock_Orderby_Product"),
+                       byDate ? t("รายงาน โอนย้ายคลัง (เรียงตามวันที่เอกสาร)") : t("รายงาน โอนย้ายคลัง (เรียงตามสินค้า)"), kIc, p),
+          m_byDate(byDate) {
+        Group& g = addCountedGroup(byDate ? QStringLiteral("docdate") : QStringLiteral("ProductID"),
+                                   QStringLiteral("DocDate"), QStringLiteral("GroupFooter2"));
+        setColumns(
+            {col("วันที่เอกสาร", "txtDocdate", "", 900), col("เลขที่เอกสาร", "txtDocno", "docno", 930),
+             col("รหัสสินค้า", "txtProductID", "ProductID", 1650), col("ชื่อสินค้า", "txtProductName", "ProductName", 2610),
+             col("จำนวน", "txtQTY", "QTY", 950, Align::Right, QStringLiteral("#,##0.00")),
+             col("หน่วยนับ", "txtPackName", "unitname", 870), col("คลังโอนออก", "txtStockOut", "stockname_out", 1510),
+             col("คลังโอนเข้า", "txtStockIN", "stockname_in", 1515)});
+        const double qtyLeft = kLeft + 900 + 930 + 1650 + 2610;
+        g.footer.field(QStringLiteral("txtSumQTY"), {qtyLeft, 40, 950, 300}, QStringLiteral("QTY"))
+            .bold()
+            .right()
+            .fmt(QStringLiteral("#,##0.00"))
+            .summed(SumScope::Group);
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        layout.reportFooter.field(QStringLiteral("txtGrandQTY"), {qtyLeft, 40, 950, 330}, QStringLiteral("QTY"))
+            .bold()
+            .right()
+            .fmt(QStringLiteral("#,##0.00"))
+            .summed(SumScope::Report);
+    }
+
+protected:
+    QString rangeLine() const override {
+        QString text;
+        for (const char* pair : {"txtDate", "txtDocno", "txtProductID"})
+            text = rangeText(m_params.range(QString::fromLatin1(pair)), text);
+        return QStringLiteral("จาก ") + text;
+    }
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::GroupHeader) m_previous.clear();
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        const QDate d = dateFromDb(s.value(QStringLiteral("docdate")));
+        s.setValue(QStringLiteral("txtDocdate"), d.isValid() && d != cKeelwork::EmptyDate() ? QVariant(d) : QVariant());
+        const QString key = m_byDate ? s.text(QStringLiteral("docno")) : s.text(QStringLiteral("ProductID"));
+        if (!m_previous.isEmpty()) {
+            if (m_byDate) {
+                s.setText(QStringLiteral("txtDocdate"), QString());
+                s.setValue(QStringLiteral("txtDocdate"), QVariant());
+                if (key == m_previous) s.setText(QStringLiteral("txtDocno"), QString());
+            } else {
+                s.setText(QStringLiteral("txtProductID"), QString());
+                s.setText(QStringLiteral("txtProductName"), QString());
+            }
+        }
+        m_previous = key.isEmpty() ? QStringLiteral(" ") : key;
+    }
+
+private:
+    bool m_byDate;
+    QString m_previous;
+};
+
 }  // namespace
+
+std::unique_ptr<Report> makeTransferListing(bool byDate, const ReportParams& p) {
+    return std::make_unique<TransferListing>(byDate, p);
+}
 
 std::unique_ptr<Report> makeStockListing(const StockListingLayout& l, const ReportParams& p) {
     return std::make_unique<StockListing>(l, p);

@@ -38,5 +38,8 @@ struct StockListingLayout {
     QStringList pairs;     // range pairs of the range line, in order
 };
 std::unique_ptr<rpt::Report> makeStockListing(const StockListingLayout& l, const rpt::ReportParams& p);
+// Store transfer lines by date (byDate) or by product: date, number, product, quantity,
+// unit and the two stores, with a repeated date and number (or product) left blank.
+std::unique_ptr<rpt::Report> makeTransferListing(bool byDate, const rpt::ReportParams& p);
 
 }  // namespace reports

@@ -356,6 +356,43 @@ QStringList stockListingForms() {
     return forms;
 }
 
+// ---- store transfers ---------------------------------------------------------------------
+
+Rep_Ic_TransferStock::Rep_Ic_TransferStock()
+    : ReportDialog(DialogDecl(QStringLiteral("Rep_Ic_TransferStock"), t("รายงาน - โอนย้ายคลัง"),
+                              {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
+                               RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร"))
+                                   .find(docSearch("select docno,docdate,description from tb_ic_transfer ",
+                                                   "เลขที่เอกสาร,วันที่เอกสาร,อธิบาย|docno,docdate,description", 55, 1)),
+                               RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัสสินค้า")});
+}
+
+ReportQuery Rep_Ic_TransferStock::query(const ReportParams& p) const {
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("h.docdate"));
+    p.addRange(c, QStringLiteral("txtDocno"), QStringLiteral("h.docno"));
+    p.addRange(c, QStringLiteral("txtProductID"), QStringLiteral("s.productid"));
+    const bool byDate = p.option(QStringLiteral("optShow")).toInt() != 1;
+    return buildQuery(
+        QStringLiteral("SELECT h.docdate, h.docno, s.productid AS ProductID, "
+                       "COALESCE(s.productname, pr.productname) AS ProductName, s.qty AS QTY, u.unitname, "
+                       "COALESCE(so.storename, s.stockout) AS stockname_out, "
+                       "COALESCE(si.storename, s.stockin) AS stockname_in "
+                       "FROM tb_ic_transfer h INNER JOIN tb_ic_transfer_sub s ON h.docno = s.docno "
+                       "LEFT OUTER JOIN tb_ic_product pr ON pr.productid = s.productid "
+                       "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = s.unitid "
+                       "LEFT OUTER JOIN tb_ic_store so ON so.storeid = s.stockout "
+                       "LEFT OUTER JOIN tb_ic_store si ON si.storeid = s.stockin"),
+        c,
+        byDate ? QStringLiteral("ORDER BY h.docdate, h.docno, s.rowitem")
+               : QStringLiteral("ORDER BY s.productid, h.docdate, h.docno, s.rowitem"));
+}
+
+std::unique_ptr<Report> Rep_Ic_TransferStock::makeReport(const ReportParams& p) const {
+    return makeTransferListing(p.option(QStringLiteral("optShow")).toInt() != 1, p);
+}
+
 // ---- products ----------------------------------------------------------------------------
 
 Rep_Ic_Product::Rep_Ic_Product() : Rep_Ic_Product(QStringLiteral("Rep_Ic_Product"), t("รายงาน - ข้อมูลสินค้า")) {}

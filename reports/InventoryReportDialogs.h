@@ -46,6 +46,15 @@ protected:
     SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
 };
 
+class Rep_Ic_TransferStock : public rpt::ReportDialog {
+public:
+    Rep_Ic_TransferStock();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
 class Rep_Ic_Product : public rpt::ReportDialog {
 public:
     Rep_Ic_Product();

@@ -20,6 +20,7 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Sys_Permission"), [] { return new Rep_Sys_Permission; });
     for (const QString& form : stockListingForms())
         registerWindow(form, [form] { return makeStockListingDialog(form); });
+    registerWindow(QStringLiteral("Rep_Ic_TransferStock"), [] { return new Rep_Ic_TransferStock; });
     registerWindow(QStringLiteral("Rep_Ic_Product"), [] { return new Rep_Ic_Product; });
     registerWindow(QStringLiteral("Rep_Ic_PriceSale"), [] { return new Rep_Ic_PriceSale; });
     registerWindow(QStringLiteral("Rep_Ic_OverStock"), [] { return new StockLimitDialog(true); });

@@ -382,6 +382,27 @@ TEST_P(InventoryReportsTest, StockDocumentListingsShowOneKindByDateOrByItsOtherO
               u8("จาก  วันที่เอกสาร 01/01/2569 ถึง 31/01/2569 //  เลขที่เอกสาร ทั้งหมด  //  รหัสสินค้า ทั้งหมด "));
 }
 
+TEST_P(InventoryReportsTest, TransferListingNamesBothStoresAndPrintsARepeatOnce) {
+    seedStock();
+    exec("INSERT INTO tb_ic_transfer (docno, docdate) VALUES ('TR2', ?)", {QDate(2026, 1, 7)});
+    exec(
+        "INSERT INTO tb_ic_transfer_sub (docno, productid, unitid, qty, stockout, stockin, rowitem) VALUES "
+        "('TR2', 'P2', 'U1', 1, 'S2', 'SX', 1), ('TR2', 'P1', 'U1', 2.5, 'S2', 'S1', 2)");
+    open("Rep_Ic_TransferStock");
+    preview();
+    EXPECT_EQ(texts("txtDocno"), (QStringList{"TR1", "TR2", ""}));
+    EXPECT_EQ(texts("txtDocdate"), (QStringList{"07/01/2569", "", ""}));
+    EXPECT_EQ(texts("txtStockOut"), (QStringList{u8("คลังหลัก"), u8("คลังสาขา"), u8("คลังสาขา")}));
+    EXPECT_EQ(texts("txtStockIN"), (QStringList{u8("คลังสาขา"), "SX", u8("คลังหลัก")}));
+    EXPECT_EQ(texts("txtSumQTY"), QStringList{"6.50"});
+    EXPECT_EQ(texts("txtCount_Grand"), QStringList{"3"});
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts("Text12"), QStringList{u8("รายงาน โอนย้ายคลัง (เรียงตามสินค้า)")});
+    EXPECT_EQ(texts("txtProductID"), (QStringList{"P1", "", "P2"}));
+    EXPECT_EQ(texts("txtSumQTY"), (QStringList{"5.50", "1.00"}));
+}
+
 TEST_P(InventoryReportsTest, AsAtDateMustBeARealDate) {
     seedStock();
     open("Rep_Ic_Remain");
