@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -523,7 +524,7 @@ TEST_P(InventoryReportsTest, StockOnHandExportsReadBack) {
     open("Rep_Ic_Remain");
     dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 31));
     const QString base = QDir(tempPath()).filePath(QStringLiteral("remain"));
-    for (int kind : {0, 2}) {
+    for (int kind : {0, 1, 2, 3}) {
         gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
         };
@@ -544,6 +545,32 @@ TEST_P(InventoryReportsTest, StockOnHandExportsReadBack) {
          base + QStringLiteral(".XLSX")});
     EXPECT_TRUE(xlsx.contains(u8("สินค้าหนึ่ง")));
     EXPECT_TRUE(xlsx.contains(QStringLiteral("8.75"))) << xlsx.toStdString();
+    for (const char* ext : {".TXT", ".RTF"}) {
+        QFile f(base + QString::fromLatin1(ext));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ext;
+        EXPECT_TRUE(f.readAll().contains("8.75")) << ext;
+    }
+}
+
+TEST_P(InventoryReportsTest, EveryInventoryMenuItemOpensItsDialogAndPreviews) {
+    seedStock();
+    exec("INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty) VALUES ('P1', 1, 2), ('P2', 5, 9)");
+    for (const char* form : {"Rep_Ic_ProductGroup", "Rep_Ic_Product", "Rep_Ic_PriceSale", "Rep_Ic_Store", "Rep_Ic_Unit",
+                             "Rep_Ic_Beginterm", "Rep_Ic_Transdraw", "Rep_Ic_Transdraw_Return", "Rep_Ic_Trans",
+                             "Rep_Ic_Trans_return", "Rep_Ic_Adjuststock", "Rep_Ic_ProductRaw", "Rep_Ic_Movement",
+                             "Rep_Ic_Remain", "Rep_Ic_OverStock", "Rep_Ic_DownStock", "Rep_Ic_TransferStock"}) {
+        SCOPED_TRACE(form);
+        open(form);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(form));
+        if (DateBox* to = dialog->dateBox(QStringLiteral("txtDate"), 1)) {
+            dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 1));
+            to->setDate(QDate(2026, 12, 31));
+        }
+        preview();
+        EXPECT_GE(shown.pageCount(), 1);
+        EXPECT_EQ(texts("txtLtdName").value(0), u8("บริษัท ทดสอบ จำกัด"));
+    }
 }
 
 INSTANTIATE_DB_TEST(InventoryReportsTest);
