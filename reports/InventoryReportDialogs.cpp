@@ -518,12 +518,14 @@ Rep_Ic_Movement::Rep_Ic_Movement()
 
 bool Rep_Ic_Movement::ready() {
     // Both ends of the period are needed: the first for what is brought forward.
-    for (int i = 0; i < 2; ++i)
-        if (dateBox(QStringLiteral("txtDate"), i)->IsEmpty()) {
-            MsgBox(t("กรุณาระบุวันที่ให้ครบ.."), MsgStyle::Exclamation);
-            dateBox(QStringLiteral("txtDate"), i)->setFocus();
-            return false;
-        }
+    const char* messages[2] = {"โปรดระบุ วันที่เริ่มต้น..", "โปรดระบุ วันที่สิ้นสุด.."};
+    for (int i = 0; i < 2; ++i) {
+        DateBox* box = dateBox(QStringLiteral("txtDate"), i);
+        if (!box->IsEmpty()) continue;
+        MsgBox(t(messages[i]), MsgStyle::Information);
+        box->setFocus();
+        return false;
+    }
     return true;
 }
 

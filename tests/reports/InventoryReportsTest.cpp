@@ -471,7 +471,7 @@ TEST_P(InventoryReportsTest, MovementSummaryBringsForwardAndCarriesOn) {
     dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(QString());
     dialog->cmdP2Screen->click();
     EXPECT_FALSE(dialog->lastRunDone());
-    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts, QStringList{u8("โปรดระบุ วันที่เริ่มต้น..")});
 }
 
 TEST_P(InventoryReportsTest, ProductLedgerRunsTheBalanceFromWhatIsBroughtForward) {
