@@ -25,6 +25,7 @@ Benchmark salesSaveBenchmark();
 Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
 Benchmark priceListBenchmark();
+Benchmark inventoryReportsBenchmark();
 Benchmark startupBenchmark();
 
 }  // namespace bench

@@ -41,6 +41,7 @@ QVector<Benchmark> allBenchmarks() {
     all << purchaseSaveBenchmark();
     all << stockDocumentsBenchmark();
     all << priceListBenchmark();
+    all << inventoryReportsBenchmark();
     all << startupBenchmark();
     return all;
 }

@@ -1,25 +1,42 @@
 #pragma once
-// The stock movement sources every book quantity sums (opening stock, the trading
-// documents' movements, goods issues and finished-goods receipts with their returns,
-// stock adjustments and store transfers), and the book stock of a count sheet over them.
+// Which lines move stock, and which way: opening stock, the trading documents' stock
+// movements, goods issues and finished-goods receipts with their returns, stock
+// adjustments and store transfers (out of one store and into the other). Stock by store,
+// the count sheet's book stock and the stock reports sum these lines; nothing else states
+// the rule.
 #include "core/Decimal.h"
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 class Connection;
 
-// One movement source: its lines s with their header h (for the date), the store column,
-// and the expressions of the quantity in and out of a line.
-struct StockMovementSource {
-    const char* from;
-    const char* store;
-    const char* qtyIn;
-    const char* qtyOut;
+namespace stockmoves {
+
+// Which lines to take. Empty bounds are open; a line without a date passes the date.
+struct MovementFilter {
+    QString productId;  // one product; empty: every product in the range
+    QString productFrom, productTo;
+    QString storeFrom, storeTo;  // the store the line moves stock in or out of
+    QDate asAt;                  // lines on or before it; invalid: every line
+    bool documents = false;      // also docno, description and doctype
 };
 
-const QVector<StockMovementSource>& stockMovementSources();
+// "SELECT productid, storeid, docdate, qtyin, qtyout" of every movement line passing the
+// filter, one select per source joined by UNION ALL, with its bound values in order.
+// qtyin and qtyout are never null; a line moves one way only. With `documents` each line
+// also gives its docno, its header's description and doctype, a code that orders the
+// kinds within a day as the costing input does (opening stock and purchases first,
+// adjustments and then transfers last).
+struct MovementLines {
+    QString sql;
+    QVariantList values;
+};
+MovementLines movementLines(const MovementFilter& filter);
+
+}  // namespace stockmoves
 
 struct CodeRange {
     QString first;  // empty: open

@@ -5,26 +5,16 @@
 #include "documents/StockMovements.h"
 
 #include <QSqlQuery>
-#include <QStringList>
 
 namespace popups {
 
 StockByStoreQuery stockByStoreQuery(const QString& productId, const QDate& asAt) {
     StockByStoreQuery q;
-    QStringList parts;
-    for (const StockMovementSource& m : stockMovementSources()) {
-        QString part =
-            QStringLiteral(
-                "SELECT %1 AS storeid, COALESCE(%2, 0) AS qtyin, COALESCE(%3, 0) AS qtyout FROM %4 "
-                "WHERE s.productid = ?")
-                .arg(QLatin1String(m.store), QLatin1String(m.qtyIn), QLatin1String(m.qtyOut), QLatin1String(m.from));
-        q.values << productId;
-        if (asAt.isValid()) {
-            part += QStringLiteral(" AND (h.docdate <= ? OR h.docdate IS NULL)");
-            q.values << asAt;
-        }
-        parts << part;
-    }
+    stockmoves::MovementFilter f;
+    f.productId = productId;
+    f.asAt = asAt;
+    const stockmoves::MovementLines lines = stockmoves::movementLines(f);
+    q.values = lines.values;
     // The sums stay apart until they are read: the engine adds exactly, the subtraction
     // is done in fixed point.
     q.sql = QStringLiteral(
@@ -35,7 +25,7 @@ StockByStoreQuery stockByStoreQuery(const QString& productId, const QDate& asAt)
                 "LEFT OUTER JOIN tb_ic_product p ON p.productid = ? "
                 "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = p.default_unit "
                 "ORDER BY COALESCE(m.storeid, '')")
-                .arg(parts.join(QStringLiteral(" UNION ALL ")));
+                .arg(lines.sql);
     q.values << productId;
     return q;
 }

@@ -58,7 +58,9 @@ ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
     for (const RangePairDecl& r : declared.ranges) {
         auto pair = std::make_unique<Pair>(r);
         m_grid->addWidget(new QLabel(r.caption, frame), m_gridRow, 0);
-        for (int i = 0; i < 2; ++i) {
+        // An as-at date is one box, today's date when the dialog opens.
+        const int boxes = r.kind == RangeKind::AtDate ? 1 : 2;
+        for (int i = 0; i < boxes; ++i) {
             QWidget* box = nullptr;
             if (r.kind == RangeKind::Code) {
                 auto* code = new Inkfield(frame);
@@ -72,11 +74,27 @@ ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
                 if (!r.labelName.isEmpty()) {
                     pair->label[i] = new QLabel(frame);
                     pair->label[i]->setObjectName(QStringLiteral("%1_%2").arg(r.labelName).arg(i));
-                    connect(code, &Inkfield::Change, this,
-                            [p, i] { p->label[i]->setText(uf_GetName_Err(p->decl.nameKind, p->code[i]->Text())); });
+                    // The name is looked up when a code is written into the box or the box is
+                    // left after typing, not on every keystroke; typing clears the old name.
+                    QLineEdit* text = code->Text1();
+                    auto lookUp = [p, i] {
+                        p->label[i]->setText(uf_GetName_Err(p->decl.nameKind, p->code[i]->Text()));
+                    };
+                    connect(code, &Inkfield::Change, this, [p, i, text, lookUp] {
+                        if (text->isModified())
+                            p->label[i]->clear();
+                        else
+                            lookUp();
+                    });
+                    connect(text, &QLineEdit::editingFinished, this, [text, lookUp] {
+                        if (!text->isModified()) return;
+                        text->setModified(false);
+                        lookUp();
+                    });
                 }
             } else {
                 pair->date[i] = new DateBox(frame);
+                if (r.kind == RangeKind::AtDate) pair->date[i]->setDate(QDate::currentDate());
                 box = pair->date[i];
             }
             box->setObjectName(QStringLiteral("%1_%2").arg(r.name).arg(i));
@@ -84,7 +102,7 @@ ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
             m_grid->addWidget(box, m_gridRow + i, 1);
             if (pair->label[i]) m_grid->addWidget(pair->label[i], m_gridRow + i, 2);
         }
-        m_gridRow += 2;
+        m_gridRow += boxes;
         m_pairs.push_back(std::move(pair));
     }
 
@@ -265,7 +283,7 @@ ReportParams ReportDialog::params() const {
             r.to = pair->code[1]->Text();
         } else {
             r.from = pair->date[0]->Text();
-            r.to = pair->date[1]->Text();
+            if (pair->date[1]) r.to = pair->date[1]->Text();
         }
         p.ranges << r;
         if (pair->label[0]) {
@@ -358,7 +376,10 @@ bool ReportDialog::checkDates() {
     for (const auto& pair : m_pairs) {
         if (pair->decl.kind == RangeKind::Code) continue;
         for (DateBox* box : pair->date) {
-            if (box->IsValid()) continue;
+            if (!box) continue;
+            // An as-at date must be given: without one the report would cover every movement.
+            const bool missing = pair->decl.kind == RangeKind::AtDate && box->IsEmpty();
+            if (box->IsValid() && !missing) continue;
             MsgBox(QStringLiteral("วันที่ไม่ถูกต้อง \"%1\"\nโปรดระบุวันที่ใหม่..").arg(box->Text()), MsgStyle::Exclamation);
             box->setFocus();
             return false;

@@ -85,9 +85,10 @@ public:
     using ExportFileChooser = std::function<void(QWidget* dialog, const ExportRun& run)>;
     static void setExportFileChooser(ExportFileChooser chooser);
 
-    // Runs the report with the chosen output. A date range holding an impossible date,
-    // or a start after its end, is refused with its message and nothing runs. Any
-    // failure is reported (error window and error log); the dialog stays open.
+    // Runs the report with the chosen output. A date holding an impossible date, a
+    // missing as-at date or a range starting after its end is refused with its message
+    // and nothing runs. Any failure is reported (error window and error log); the dialog
+    // stays open.
     void cmdPrint_Click();
     // The parameters value of the boxes and options as they stand.
     ReportParams params() const;
@@ -139,10 +140,10 @@ protected:
 
 private:
     struct Pair;
+    bool checkDates();
     void findCode(Pair& pair, int index);
     void addNew(const Pair& pair);
     void chooseExportFile();
-    bool checkDates();
     void restoreOptions();
     void storeOptions() const;
 

@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/InventoryReportDialogs.h"
 #include "reports/PurchaseReportDialogs.h"
 #include "reports/SalesAnalyses.h"
 #include "reports/SalesLookups.h"
@@ -11,8 +12,9 @@
 using namespace reports;
 
 void registerReportWindows() {
-    for (const char* name : {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook",
-                             "Rep_Sys_Docruning", "Rep_Sys_Transport", "Rep_Sys_VenderCode"}) {
+    for (const char* name :
+         {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook", "Rep_Sys_Docruning",
+          "Rep_Sys_Transport", "Rep_Sys_VenderCode", "Rep_Ic_ProductGroup", "Rep_Ic_Store", "Rep_Ic_Unit"}) {
         const QString form = QString::fromLatin1(name);
         registerWindow(form, [form] { return makeMasterListDialog(form); });
     }
@@ -46,4 +48,14 @@ void registerReportWindows() {
         const QString form = d.form;
         registerWindow(form, [form] { return makeSalesAnalysisDialog(form); });
     }
+    for (const QString& form : stockListingForms())
+        registerWindow(form, [form] { return makeStockListingDialog(form); });
+    registerWindow(QStringLiteral("Rep_Ic_TransferStock"), [] { return new Rep_Ic_TransferStock; });
+    registerWindow(QStringLiteral("Rep_Ic_Product"), [] { return new Rep_Ic_Product; });
+    registerWindow(QStringLiteral("Rep_Ic_PriceSale"), [] { return new Rep_Ic_PriceSale; });
+    registerWindow(QStringLiteral("Rep_Ic_OverStock"), [] { return new StockLimitDialog(true); });
+    registerWindow(QStringLiteral("Rep_Ic_DownStock"), [] { return new StockLimitDialog(false); });
+    registerWindow(QStringLiteral("Rep_Ic_Remain"), [] { return new Rep_Ic_Remain; });
+    registerWindow(QStringLiteral("Rep_Ic_Movement"), [] { return new Rep_Ic_Movement; });
+    registerWindow(QStringLiteral("Rep_Ic_ProductRaw"), [] { return new Rep_Ic_ProductRaw; });
 }

@@ -394,6 +394,21 @@ std::unique_ptr<Report> makeMasterList(const QString& name, const ReportParams& 
                                             QVector<Column>{col("รหัส", "txtpersonid", "typeid", 2000),
                                                             col("ประเภทเงินฝาก", "txtPersonName", "TypeName", 7000)},
                                             QStringLiteral("txtCount_Grand"));
+    if (name == QLatin1String("Dsr_Ic_ProductGroup"))
+        return std::make_unique<MasterList>(name, t("รายงาน กลุ่มสินค้า"), p,
+                                            QVector<Column>{col("รหัสกลุ่มสินค้า", "txtpersonid", "groupid", 1080),
+                                                            col("ชื่อกลุ่มสินค้า", "txtPersonName", "Groupname", 5250)},
+                                            QStringLiteral("txtCount_Grand"));
+    if (name == QLatin1String("Dsr_Ic_Store"))
+        return std::make_unique<MasterList>(name, t("รายงาน ข้อมูลคลังสินค้า"), p,
+                                            QVector<Column>{col("รหัสคลัง", "txtStoreID", "StoreID", 1230),
+                                                            col("ชื่อคลัง", "txtStoreName", "StoreName", 4575)},
+                                            QStringLiteral("txtSumRec"));
+    if (name == QLatin1String("Dsr_Ic_Unit"))
+        return std::make_unique<MasterList>(name, t("รายงาน ข้อมูลหน่วยนับ"), p,
+                                            QVector<Column>{col("รหัสหน่วยนับ", "txtUnitID", "UnitID", 1230),
+                                                            col("ชื่อหน่วยนับ", "txtUnitName", "UnitName", 4575)},
+                                            QStringLiteral("txtSumRec"));
     if (name == QLatin1String("Dsr_Sys_Transport")) return std::make_unique<TransportList>(p);
     if (name == QLatin1String("Dsr_Sys_VenderCode")) return std::make_unique<VenderCodeList>(p);
     return nullptr;

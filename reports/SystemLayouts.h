@@ -8,7 +8,8 @@
 namespace reports {
 
 // The seven master lists by name: "Dsr_Sys_Bank", "Dsr_Sys_BankBranch", "Dsr_Sys_Prefix",
-// "Dsr_Sys_Docruning", "Dsr_Sys_Transport", "Dsr_Sys_Type_bankbook", "Dsr_Sys_VenderCode".
+// "Dsr_Sys_Docruning", "Dsr_Sys_Transport", "Dsr_Sys_Type_bankbook", "Dsr_Sys_VenderCode",
+// and the inventory's "Dsr_Ic_ProductGroup", "Dsr_Ic_Store", "Dsr_Ic_Unit".
 std::unique_ptr<rpt::Report> makeMasterList(const QString& name, const rpt::ReportParams& p);
 // Bank books grouped by deposit type (byBank false) or by bank.
 std::unique_ptr<rpt::Report> makeBankBookList(bool byBank, const rpt::ReportParams& p);

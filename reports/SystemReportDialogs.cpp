@@ -59,6 +59,13 @@ const QVector<MasterListDecl>& masterLists() {
          CodeKind::Customer, "personid",
          QStringLiteral("SELECT personid, personname, vendercode From v_sys_rep_vender "), "ORDER BY personid ",
          "Dsr_Sys_VenderCode"},
+        {"Rep_Ic_ProductGroup", "รายงาน - ข้อมูลกลุ่มสินค้า", "txtProductGroup", "รหัสกลุ่มสินค้า", "lblProductGroup", 8,
+         CodeKind::ProductGroup, "groupid", QStringLiteral("SELECT GroupID,GroupName From tb_ic_productgroup "),
+         "ORDER BY GroupID ", "Dsr_Ic_ProductGroup"},
+        {"Rep_Ic_Store", "รายงาน - ข้อมูลคลังสินค้า", "txtstoreid", "รหัสคลัง", "lblStoreName", 11, CodeKind::Store, "storeid",
+         QStringLiteral("SELECT storeid,storename FROM tb_ic_store "), "ORDER BY storeid ", "Dsr_Ic_Store"},
+        {"Rep_Ic_Unit", "รายงาน - ข้อมูลหน่วยนับ", "txtUnitID", "รหัสหน่วยนับ", "lblUnitName", 10, CodeKind::Unit, "unitid",
+         QStringLiteral("SELECT unitid, unitname From tb_ic_unit "), "ORDER BY unitid ", "Dsr_Ic_Unit"},
     };
     return lists;
 }

@@ -7,7 +7,8 @@ namespace reports {
 
 // A master-list dialog by its form name: "Rep_Sys_Bank", "Rep_Sys_Bankbranch",
 // "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook", "Rep_Sys_Docruning", "Rep_Sys_Transport",
-// "Rep_Sys_VenderCode". Null for another name.
+// "Rep_Sys_VenderCode", and the inventory's "Rep_Ic_ProductGroup", "Rep_Ic_Store",
+// "Rep_Ic_Unit". Null for another name.
 rpt::ReportDialog* makeMasterListDialog(const QString& formName);
 
 class Rep_Sys_BankBook : public rpt::ReportDialog {
