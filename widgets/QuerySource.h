@@ -11,10 +11,11 @@
 // A mark is every thousandth row of the order with its place; the marks are laid in idle
 // time, or as far as a move needs them, and the last one gives the count. The order is the
 // case-blind sort key of the dialect, then the key fields, so an index on that key serves
-// every page, and FindText places a row by one count on the index, also before any mark is
-// laid: from the nearest mark before it within the rows walked; past them, from the first
-// row (SQLite counts the rows of greater sort keys instead, a range it need not compare at
-// every row). The rows up to it and a page after it take their places at once.
+// every page, and FindText places a row among the first rows read where it is, and any
+// other by one count on the index, also before any mark is laid: from the nearest mark
+// before it within the rows walked; past them, from the first row (SQLite counts the rows
+// of greater sort keys instead, a range it need not compare at every row). The rows up to
+// it and a screenful after it take their places at once.
 #include "core/SqlCondition.h"
 
 #include <QAbstractTableModel>
