@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <charconv>
@@ -468,10 +467,6 @@ public:
                 -2147217900,
                 QStringLiteral("the exact SUM() and the other functions could not be set up on the SQLite connection"),
                 name());
-        // A page cache that holds a company's lists and their search indexes (SQLite's own is 2 MB).
-        QSqlQuery cache(db);
-        if (!cache.exec(QStringLiteral("PRAGMA cache_size = -65536")))
-            throw SvError(-2147217900, cache.lastError().text(), name());
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase&, const QString&, const QVector<BulkRead::Kind>&) const override {
         return nullptr;
