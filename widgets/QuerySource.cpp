@@ -32,6 +32,8 @@ constexpr int kSeekRows = 2000;
 constexpr int kMaxRestarts = 3;
 // Rows from one mark of a sorted list to the next.
 constexpr int kMarkRows = 1000;
+// Rows read after a row found past the rows placed: a screenful.
+constexpr int kRowsAfterFound = 50;
 
 const QRegularExpression& isoDateRx() {
     static const QRegularExpression rx(
@@ -174,7 +176,7 @@ void QuerySource::releaseRows() {
     constexpr int kFreeLater = 5000;
     if (m_rows.size() >= kFreeLater && QCoreApplication::instance()) {
         auto held =
-            std::make_shared<std::pair<QVector<Row>, QVector<QVariant>>>(std::move(m_rows), std::move(m_sortKeys));
+            std::make_shared<std::pair<Blocks<Row>, Blocks<QVariant>>>(std::move(m_rows), std::move(m_sortKeys));
         QTimer::singleShot(0, QCoreApplication::instance(), [held] { held->first.clear(); });
     }
     m_rows.clear();
@@ -439,7 +441,7 @@ bool QuerySource::promote() {
     }
     // The full query normally starts with the rows held; when it does not (the data
     // changed, or rows that tie in the order came otherwise), its rows replace them.
-    if (again != m_rows) {
+    if (!(m_rows == again)) {
         beginResetModel();
         m_rows = std::move(again);
         if (m_pos >= m_rows.size()) {
@@ -511,7 +513,8 @@ bool QuerySource::fetchRows(int count) {
 bool QuerySource::EnsureRow(int row) {
     if (m_paged) {
         if (row < 0 || !walkTo(row)) return false;
-        ensurePage(row);
+        // A row read already (a find reads its row) leaves its page to be read as it is shown.
+        if (!isRead(row)) ensurePage(row);
         return true;
     }
     while (row >= m_rows.size() && hasMore())
@@ -943,7 +946,8 @@ void QuerySource::openPaged() {
     releaseRows();
     const int count = first.size();
     m_rows = QVector<Row>(count);
-    m_sortKeys = QVector<QVariant>(count);
+    m_sortKeys.clear();
+    m_sortKeys.resize(count);
     for (int i = 0; i < count; ++i) {
         m_sortKeys[i] = first[i].last();
         first[i].removeLast();
@@ -1330,6 +1334,13 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     QVariantList keys;
     for (int c : m_order.keyCols) keys << row.value(c);
 
+    // A row among the first rows read is found there, counting nothing.
+    if (m_keysUnique) {
+        const int readFirst = std::min<int>(int(m_rows.size()), kSeekRows);
+        for (int i = 0; i < readFirst && isRead(i) && m_sortKeys[i].isValid(); ++i)
+            if (sameKeys(row, i)) return i;
+    }
+
     // Its place: the rows before it, one count of a range of the index, from the nearest mark
     // laid before it (from the first row before any is laid past the first). Keys that repeat
     // or hold nulls cannot bound a range: the rows are counted by the walk then.
@@ -1349,13 +1360,14 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         at = countWhere({before, ties});
     }
     if (at + m_batch >= m_rows.size() && !m_walkDone) {
-        // Past the rows placed so far: the list holds the rows up to it and the page after it.
+        // Past the rows placed so far: the list holds the rows up to it and a screenful after it.
+        const int shown = std::min(m_batch, kRowsAfterFound);
         QVariantList values;
         const QString past = beyond(true, values, sortKey, keys);
         QSqlQuery next = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) +
-                                           QStringLiteral(" LIMIT %1").arg(m_batch),
+                                           QStringLiteral(" LIMIT %1").arg(shown),
                                        withBase(values));
-        QVector<Row> after = readPage(next, m_batch);
+        QVector<Row> after = readPage(next, shown);
         next.finish();
         m_placed = std::max(m_placed, at + 1 + int(after.size()));
         publishPlaced();

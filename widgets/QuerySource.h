@@ -11,10 +11,11 @@
 // A mark is every thousandth row of the order with its place; the marks are laid in idle
 // time, or as far as a move needs them, and the last one gives the count. The order is the
 // case-blind sort key of the dialect, then the key fields, so an index on that key serves
-// every page, and FindText places a row by one count on the index, also before any mark is
-// laid: from the nearest mark before it within the rows walked; past them, from the first
-// row (SQLite counts the rows of greater sort keys instead, a range it need not compare at
-// every row). The rows up to it and a page after it take their places at once.
+// every page, and FindText places a row among the first rows read where it is, and any
+// other by one count on the index, also before any mark is laid: from the nearest mark
+// before it within the rows walked; past them, from the first row (SQLite counts the rows
+// of greater sort keys instead, a range it need not compare at every row). The rows up to
+// it and a screenful after it take their places at once.
 #include "core/SqlCondition.h"
 
 #include <QAbstractTableModel>
@@ -24,8 +25,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Connection;
 class QTimer;
@@ -180,6 +185,68 @@ signals:
 
 private:
     using Row = QVector<QVariant>;
+    // The rows by place, kept in blocks made as a row of theirs is first written: a long list
+    // paged to its end costs only the blocks of the rows read. An unwritten row reads empty.
+    template <typename T>
+    class Blocks {
+    public:
+        static constexpr qsizetype kBlock = 256;
+        Blocks() = default;
+        Blocks(Blocks&& other) noexcept : m_blocks(std::move(other.m_blocks)), m_size(std::exchange(other.m_size, 0)) {}
+        Blocks& operator=(Blocks&& other) noexcept {
+            m_blocks = std::move(other.m_blocks);
+            m_size = std::exchange(other.m_size, 0);
+            return *this;
+        }
+        qsizetype size() const { return m_size; }
+        bool isEmpty() const { return m_size == 0; }
+        void clear() {
+            m_blocks.clear();
+            m_size = 0;
+        }
+        // Rows past the size are unwritten again when it grows back.
+        void resize(qsizetype n) {
+            if (n < m_size) {
+                m_blocks.resize(size_t((n + kBlock - 1) / kBlock));
+                if (n % kBlock && m_blocks.back())
+                    std::fill(m_blocks.back()->begin() + n % kBlock, m_blocks.back()->end(), T());
+            }
+            m_blocks.resize(size_t((n + kBlock - 1) / kBlock));
+            m_size = n;
+        }
+        const T& operator[](qsizetype i) const {
+            static const T none;
+            const auto& b = m_blocks[size_t(i / kBlock)];
+            return b ? (*b)[size_t(i % kBlock)] : none;
+        }
+        T& operator[](qsizetype i) {
+            auto& b = m_blocks[size_t(i / kBlock)];
+            if (!b) b = std::make_unique<std::array<T, kBlock>>();
+            return (*b)[size_t(i % kBlock)];
+        }
+        Blocks& operator+=(const QVector<T>& more) {
+            qsizetype at = m_size;
+            resize(m_size + more.size());
+            for (const T& v : more) (*this)[at++] = v;
+            return *this;
+        }
+        Blocks& operator=(QVector<T>&& all) {
+            clear();
+            resize(all.size());
+            for (qsizetype i = 0; i < all.size(); ++i) (*this)[i] = std::move(all[i]);
+            return *this;
+        }
+        bool operator==(const QVector<T>& other) const {
+            if (other.size() != m_size) return false;
+            for (qsizetype i = 0; i < m_size; ++i)
+                if (!((*this)[i] == other[i])) return false;
+            return true;
+        }
+
+    private:
+        std::vector<std::unique_ptr<std::array<T, kBlock>>> m_blocks;
+        qsizetype m_size = 0;
+    };
     void open(bool firstRowsOnly);
     bool hasMore() const { return m_query || m_preview || (m_paged && !m_countAnnounced); }
     // Runs the query in full after its first rows only were read.
@@ -299,7 +366,7 @@ private:
     QVector<int> m_types;
     QStringList m_captions;
     QVector<CellDisplay> m_display;
-    QVector<Row> m_rows;
+    Blocks<Row> m_rows;
     int m_count = 0;
     int m_pos = -1;
     bool m_eof = false;
@@ -310,7 +377,7 @@ private:
     PageOrder m_order;
     QString m_pagedSql;  // the text of the paged sort
     bool m_paged = false;
-    QVector<QVariant> m_sortKeys;  // each read row's sort key (paged)
+    Blocks<QVariant> m_sortKeys;  // each read row's sort key (paged)
     bool m_pageFailed = false;
     bool m_keysUnique = true;                    // no two rows were seen with the same keys
     QVector<Mark> m_marks;                       // every kMarkRows-th row of the order, from the first
