@@ -313,11 +313,15 @@ void frm_Sys_Constant::buildUi() {
     cmdRun->setToolTip(QStringLiteral("RUN.."));
     cmdVerifyData = new QPushButton(QStringLiteral("VERIFY"), this);
     cmdVerifyData->setObjectName(QStringLiteral("cmdVerifyData"));
+    cmdChangeProductID = new QPushButton(QStringLiteral("CHANGE PRODUCTID"), this);
+    cmdChangeProductID->setObjectName(QStringLiteral("cmdChangeProductID"));
     cboItem->hide();
     cmdRun->hide();
     cmdVerifyData->hide();
+    cmdChangeProductID->hide();
     connect(cmdRun, &QPushButton::clicked, this, [this] { cmdRun_Click(); });
     connect(cmdVerifyData, &QPushButton::clicked, this, [this] { cmdVerifyData_Click(); });
+    connect(cmdChangeProductID, &QPushButton::clicked, this, [this] { cmdChangeProductID_Click(); });
     side->addWidget(Image1);
     side->addWidget(cboItem);
     auto* runRow = new QHBoxLayout;
@@ -325,6 +329,7 @@ void frm_Sys_Constant::buildUi() {
     runRow->addWidget(cmdVerifyData);
     runRow->addStretch();
     side->addLayout(runRow);
+    side->addWidget(cmdChangeProductID);
     side->addStretch();
 
     auto* tabs = new QVBoxLayout;

@@ -74,6 +74,8 @@ public:
     void Image2_Click();
     void cmdRun_Click();
     void cmdVerifyData_Click();
+    // The product-code change window, once the maintenance password is given.
+    void cmdChangeProductID_Click();
 
     // ---- controls ------------------------------------------------------------------------
     QTabWidget* SSTab2;  // company: name, English name, other
@@ -123,6 +125,7 @@ public:
     QComboBox* cboItem;  // maintenance commands, hidden until the spot is clicked
     QPushButton* cmdRun;
     QPushButton* cmdVerifyData;
+    QPushButton* cmdChangeProductID;  // "CHANGE PRODUCTID", with the maintenance commands
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

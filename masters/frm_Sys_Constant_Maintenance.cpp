@@ -51,6 +51,7 @@ void frm_Sys_Constant::Image2_Click() {
     cboItem->setVisible(true);
     cmdRun->setVisible(true);
     cmdVerifyData->setVisible(true);
+    cmdChangeProductID->setVisible(true);
     MsgBox(QStringLiteral("CONGRATULATION.."), MsgStyle::Information, kAppTitle);
 }
 
@@ -70,6 +71,16 @@ void frm_Sys_Constant::cmdVerifyData_Click() {
     const MaintenanceItem& item = verifyDataItem();
     if (!mayRun(this, item)) return;
     showToolWindow(item.window, true);
+}
+
+// Product codes move in every table that holds one: the password guards it as it guards
+// the other maintenance commands. The window opens beside this one.
+void frm_Sys_Constant::cmdChangeProductID_Click() {
+    if (!checkMaintenancePassword(askPassword(this))) {
+        MsgBox(kRefused, MsgStyle::Exclamation, kProgramTitle);
+        return;
+    }
+    showToolWindow(QStringLiteral("frm_Ic_ChangeProductID"), false);
 }
 
 void frm_Sys_Constant::repairAddress() {

@@ -152,6 +152,31 @@ TEST_P(MaintenanceMenuTest, ToolWindowsOpenByTheirRegistryName) {
     registerWindow(QStringLiteral("frmClear"), {});
 }
 
+// The product-code change opens beside the window by its name, only with the password.
+TEST_P(MaintenanceMenuTest, TheProductCodeChangeOpensOnlyWithThePassword) {
+    int opened = 0;
+    registerWindow(QStringLiteral("frm_Ic_ChangeProductID"), [&opened] {
+        ++opened;
+        return new QWidget;
+    });
+    auto w = openWindow();
+    EXPECT_FALSE(w->cmdChangeProductID->isVisible());
+    w->Image2_Click();
+    ASSERT_TRUE(w->cmdChangeProductID->isVisible());
+    prompts.clear();
+    typedPassword = QStringLiteral("wrong");
+    w->cmdChangeProductID->click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(prompts, QStringList{kRefused});
+    typedPassword = kDefaultPassword;
+    w->cmdChangeProductID->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(shown.isEmpty());  // not modal
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != w.get() && !qobject_cast<frm_Sys_Constant*>(top)) top->close();
+    registerWindow(QStringLiteral("frm_Ic_ChangeProductID"), {});
+}
+
 TEST_P(MaintenanceMenuTest, RepairAddressRebuildsTheViews) {
     const QStringList views = {QStringLiteral("v_ap_label"),        QStringLiteral("v_ap_rep_apperson"),
                                QStringLiteral("v_ar_label"),        QStringLiteral("v_ar_rep_arperson"),
