@@ -137,8 +137,8 @@ const char* defaultTemplate(const char* formid) {
         {"W1", "STOCKBEGIN.W1"},         {"W2", "STOCKDRAW.W2"},
         {"W3", "STOCKDRAWRETURN.W3"},    {"W4", "STOCKRECEIVE.W4"},
         {"W5", "STOCKRECEIVERETURN.W5"}, {"W6", "STOCKCOUNT.W6"},
-        {"W7", "STOCKADJUST.W7"},
-        {"P1", "PURCHASEORDER.P1"},      {"S1", "QUOTATION.S1"}};
+        {"W7", "STOCKADJUST.W7"},        {"P1", "PURCHASEORDER.P1"},
+        {"S1", "QUOTATION.S1"}};
     for (const auto& [id, file] : templates)
         if (std::strcmp(id, formid) == 0) return file;
     return "";
