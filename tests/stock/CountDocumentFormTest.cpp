@@ -4,10 +4,13 @@
 // at the sheet's date, the quantities stock by store shows, limited by the ranges; the
 // sheet saves under its series' number; a book stock that cannot be read is reported and
 // shows no sheet; the count result copies a saved sheet, the difference follows each
-// quantity counted (book minus counted), and its save moves no stock.
+// quantity counted (book minus counted), and its save moves no stock; the print button
+// saves a new sheet and previews it on the count-sheet form.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "documents/StockDocument.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
 #include "popups/StockByStore.h"
 #include "stock/CountDocumentForm.h"
@@ -20,6 +23,8 @@
 #include <QMap>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -266,6 +271,37 @@ TEST_P(CountDocumentFormTest, TheResultCopiesASheetAndTheDifferenceFollowsTheCou
     type(f->txtempcount, QStringLiteral("NOBODY"));
     EXPECT_FALSE(f->cmdSave_Click());
     EXPECT_TRUE(shownTexts().contains(u8("ไม่พบ รหัสผู้ตรวจนับ [NOBODY]"))) << shownList();
+}
+
+TEST_P(CountDocumentFormTest, ThePrintButtonSavesTheNewSheetAndPreviewsItOnTheCountForm) {
+    everyKind();
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();
+    formprint::installDefaultTemplates(tempPath());
+    auto* f = openForm<CountDocumentForm>([] { return new CountDocumentForm(CountKind::Sheet); });
+    type(f->txtProductID[0], QStringLiteral("P1"));
+    type(f->txtProductID[1], QStringLiteral("P1"));
+    f->cmdShow->click();
+    QStringList previewed;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<formprint::frmFormPrint*>(QApplication::activeModalWidget());
+        if (!w) return;
+        for (const formprint::PrintedPage& page : w->pages())
+            for (const formprint::PageOp& op : page.ops)
+                if (op.kind == formprint::PageOp::Kind::Text) previewed << op.text;
+        w->reject();
+    });
+    timer.start();
+    f->cmdPrintForm->click();
+    timer.stop();
+    gs_apppath = savedPath;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_countstock_doc_sub WHERE docno = 'IC011-0001'")), 3);
+    for (const QString& t : {QStringLiteral("IC011-0001"), u8("สินค้า P1"), QStringLiteral("55.50"),
+                             QStringLiteral("12.25"), u8("เอกสารตรวจนับสินค้า")})
+        EXPECT_TRUE(previewed.contains(t)) << t.toStdString() << previewed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 INSTANTIATE_DB_TEST(CountDocumentFormTest);
