@@ -136,8 +136,9 @@ const char* defaultTemplate(const char* formid) {
         {"P4", "PURCHASERETURN.P4"},     {"P5", "PURCHASEINC.P5"},
         {"W1", "STOCKBEGIN.W1"},         {"W2", "STOCKDRAW.W2"},
         {"W3", "STOCKDRAWRETURN.W3"},    {"W4", "STOCKRECEIVE.W4"},
-        {"W5", "STOCKRECEIVERETURN.W5"}, {"W7", "STOCKADJUST.W7"},
-        {"P1", "PURCHASEORDER.P1"},      {"S1", "QUOTATION.S1"}};
+        {"W5", "STOCKRECEIVERETURN.W5"}, {"W6", "STOCKCOUNT.W6"},
+        {"W7", "STOCKADJUST.W7"},        {"P1", "PURCHASEORDER.P1"},
+        {"S1", "QUOTATION.S1"}};
     for (const auto& [id, file] : templates)
         if (std::strcmp(id, formid) == 0) return file;
     return "";
