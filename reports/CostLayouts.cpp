@@ -168,43 +168,125 @@ private:
     Decimal5 m_inQty, m_inAmount, m_outQty, m_outAmount;
 };
 
-// Stock on hand at average cost: one line per product, the amounts summed at their places.
+// Stock on hand at average cost: one line per product; the three figures summed at
+// their places (the unit costs too, as printed).
 class AverageStock : public ListingFrame {
 public:
     explicit AverageStock(const ReportParams& p)
         : ListingFrame(QStringLiteral("Dsr_Ic_Remain_Average"), t("รายงาน สินค้าคงเหลือ (Average)"), QStringLiteral("IC"),
                        p) {
-        setColumns({Column(t("รหัสสินค้า"), QStringLiteral("txtProductID"), QStringLiteral("productid"), 1600),
-                    Column(t("ชื่อสินค้า"), QStringLiteral("txtProductName"), QStringLiteral("productname"), 3800),
-                    Column(t("หน่วยนับ"), QStringLiteral("txtUnitName"), QStringLiteral("unitname"), 1200),
-                    Column(t("ยอดคงเหลือ"), QStringLiteral("txtQty"), QString(), 1400, Align::Right, kQty),
-                    Column(t("ต้นทุน/หน่วย"), QStringLiteral("txtCost"), QString(), 1400, Align::Right, kCost4),
-                    Column(t("ต้นทุนสินค้า"), QStringLiteral("txtAmount"), QString(), 1500, Align::Right, kCost2)});
+        setColumns({Column(t("รหัสสินค้า"), QStringLiteral("txtproductid"), QStringLiteral("productid"), 1650),
+                    Column(t("ชื่อสินค้า"), QStringLiteral("txtproductname"), QStringLiteral("productname"), 3720),
+                    Column(t("หน่วยนับ"), QStringLiteral("txtUnitName"), QStringLiteral("unitname"), 945),
+                    Column(t("ยอดคงเหลือ"), QStringLiteral("txtRemain"), QString(), 1440, Align::Right, kQty),
+                    Column(t("ราคาทุน/หน่วย"), QStringLiteral("txtCost"), QString(), 1455, Align::Right, kCost4),
+                    Column(t("มูลค่ารวม"), QStringLiteral("txtTotal"), QString(), 1695, Align::Right, kCost4)},
+                   nullptr, 15);
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        const Item* amount = layout.detail.find(QStringLiteral("txtAmount"));
-        layout.reportFooter
-            .field(QStringLiteral("txtGrandAmount"), {amount->rect.left(), 40, amount->rect.width(), 330})
-            .bold()
-            .right()
-            .fmt(kCost2);
+        for (int i = 0; i < 3; ++i) {
+            const Item* d = layout.detail.find(QString::fromLatin1(kItems[i]));
+            layout.reportFooter.field(QString::fromLatin1(kGrand[i]), {d->rect.left(), 40, d->rect.width(), 330})
+                .bold()
+                .right()
+                .fmt(i == 0 ? kQty : kCost4);
+        }
     }
 
 protected:
     void formatSection(SectionRun& s) override {
         if (s.kind() == SectionKind::ReportFooter) {
-            s.setValue(QStringLiteral("txtGrandAmount"), shown(m_amount));
+            for (int i = 0; i < 3; ++i) s.setValue(QString::fromLatin1(kGrand[i]), shown(m_sums[i]));
             return;
         }
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
-        const Decimal5 amount = figure(s, QStringLiteral("AMOUNT"));
-        s.setValue(QStringLiteral("txtQty"), shown(figure(s, QStringLiteral("QTY"))));
-        s.setValue(QStringLiteral("txtCost"), shown(figure(s, QStringLiteral("COST"))));
-        s.setValue(QStringLiteral("txtAmount"), shown(amount));
-        m_amount += amount;
+        for (int i = 0; i < 3; ++i) {
+            const Decimal5 v = figure(s, QString::fromLatin1(kColumns[i]));
+            s.setValue(QString::fromLatin1(kItems[i]), shown(v));
+            m_sums[i] += v;
+        }
     }
 
 private:
-    Decimal5 m_amount;
+    static constexpr const char* kItems[3] = {"txtRemain", "txtCost", "txtTotal"};
+    static constexpr const char* kColumns[3] = {"QTY", "COST", "AMOUNT"};
+    static constexpr const char* kGrand[3] = {"txtGrandRemain", "txtGrandCost", "txtGrandTotal"};
+    Decimal5 m_sums[3];
+};
+
+// The open first-in-first-out layers of each product: its code, name and unit on the
+// first layer only, the product's quantity and amount summed, and the report's sums.
+class FifoStock : public ListingFrame {
+public:
+    explicit FifoStock(const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Ic_Remain_FIFO"), t("รายงาน สินค้าคงเหลือ"), QStringLiteral("IC"), p) {
+        Group& g =
+            addCountedGroup(QStringLiteral("PRODUCTID"), QStringLiteral("ProductID"), QStringLiteral("GroupFooter2"));
+        g.header.height = 0;
+        setColumns({Column(t("รหัสสินค้า"), QStringLiteral("txtProductID"), QStringLiteral("PRODUCTID"), 1410),
+                    Column(t("ชื่อสินค้า"), QStringLiteral("txtProductName"), QStringLiteral("productname"), 3975),
+                    Column(t("หน่วยนับ"), QStringLiteral("txtUnitName"), QStringLiteral("unitname"), 1200),
+                    Column(t("จำนวนหน่วย"), QStringLiteral("txtQty"), QString(), 1455, Align::Right, kQty),
+                    Column(t("ต้นทุน/หน่วย"), QStringLiteral("txtCost"), QString(), 1455, Align::Right, kCost2),
+                    Column(t("จำนวนเงิน"), QStringLiteral("txtAmount"), QString(), 1406, Align::Right, kCost2)},
+                   nullptr, 15);
+        setReportFooter(QStringLiteral("txtCount_Grand"), t("รวมสินค้าทั้งหมด"), t("รายการ"));
+        for (int i = 0; i < 2; ++i) {
+            const Item* d = layout.detail.find(QString::fromLatin1(kItems[i]));
+            g.footer.field(QString::fromLatin1(kSums[i]), {d->rect.left(), 40, d->rect.width(), 300})
+                .bold()
+                .right()
+                .fmt(i == 0 ? kQty : kCost2);
+            layout.reportFooter.field(QString::fromLatin1(kGrand[i]), {d->rect.left(), 40, d->rect.width(), 330})
+                .bold()
+                .right()
+                .fmt(i == 0 ? kQty : kCost2);
+        }
+    }
+
+protected:
+    void formatSection(SectionRun& s) override {
+        switch (s.kind()) {
+            case SectionKind::GroupHeader:
+                m_first = true;
+                m_sums[0] = m_sums[1] = Decimal5();
+                if (s.hasRow()) ++m_products;
+                break;
+            case SectionKind::Detail: {
+                if (!s.hasRow()) break;
+                if (!m_first)
+                    for (const char* item : {"txtProductID", "txtProductName", "txtUnitName"})
+                        s.setText(QString::fromLatin1(item), QString());
+                m_first = false;
+                const Decimal5 qty = figure(s, QStringLiteral("QTY")), amount = figure(s, QStringLiteral("AMOUNT"));
+                s.setValue(QStringLiteral("txtQty"), shown(qty));
+                s.setValue(QStringLiteral("txtCost"), shown(figure(s, QStringLiteral("COST"))));
+                s.setValue(QStringLiteral("txtAmount"), shown(amount));
+                m_sums[0] += qty;
+                m_sums[1] += amount;
+                break;
+            }
+            case SectionKind::GroupFooter:
+                for (int i = 0; i < 2; ++i) {
+                    m_grand[i] += m_sums[i];
+                    s.setValue(QString::fromLatin1(kSums[i]), shown(m_sums[i]));
+                }
+                break;
+            case SectionKind::ReportFooter:
+                s.setValue(QStringLiteral("txtCount_Grand"), m_products);
+                for (int i = 0; i < 2; ++i) s.setValue(QString::fromLatin1(kGrand[i]), shown(m_grand[i]));
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    static constexpr const char* kItems[2] = {"txtQty", "txtAmount"};
+    static constexpr const char* kSums[2] = {"txtSumQty", "txtSumAmount"};
+    static constexpr const char* kGrand[2] = {"txtGrandQty", "txtGrandAmount"};
+    bool m_first = true;
+    int m_products = 0;
+    Decimal5 m_sums[2], m_grand[2];
 };
 
 // Issue lines under their documents: quantity, sale value, cost, profit (sale value less
@@ -294,6 +376,7 @@ std::unique_ptr<Report> makeCostCard(bool average, const ReportParams& p) {
     return std::make_unique<CostCard>(average, p);
 }
 std::unique_ptr<Report> makeAverageStock(const ReportParams& p) { return std::make_unique<AverageStock>(p); }
+std::unique_ptr<Report> makeFifoStock(const ReportParams& p) { return std::make_unique<FifoStock>(p); }
 std::unique_ptr<Report> makeGrossProfit(const ReportParams& p) { return std::make_unique<GrossProfit>(p); }
 
 }  // namespace reports

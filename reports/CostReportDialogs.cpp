@@ -80,6 +80,37 @@ ReportQuery averageStockQuery(const ReportParams& p) {
     return q;
 }
 
+ReportQuery fifoStockQuery(const ReportParams& p) {
+    const QDate asAt = gobjKeelwork().Str2Date(p.range(QStringLiteral("txtDate")).from);
+    const RangeValue store = p.range(QStringLiteral("txtstoreid"));
+    const RangeValue product = p.range(QStringLiteral("txtProductID"));
+    const auto inRange = [&](const QString& card) {
+        Criteria c;
+        c.add(QStringLiteral("(%1.DOCDATE <= ? OR %1.DOCDATE IS NULL)").arg(card), {asAt});
+        c.textRange(card + QStringLiteral(".STOREID"), store.from, store.to);
+        c.textRange(card + QStringLiteral(".PROID"), product.from, product.to);
+        return c;
+    };
+    // A movement's first row carries its receipt or issue, priced or not; the rows after
+    // it restate the layers it left.
+    Criteria last = inRange(QStringLiteral("l"));
+    last.add(QStringLiteral("(l.IN_QTY IS NOT NULL OR l.OUT_QTY IS NOT NULL)"));
+    Criteria rows = inRange(QStringLiteral("c"));
+    rows.add(QStringLiteral("COALESCE(c.BAL_QTY, 0) <> 0"));
+    ReportQuery q;
+    q.values << last.values << rows.values;
+    q.sql = QStringLiteral(
+                "SELECT c.ROWITEM AS rowitem, c.DOCNO AS docno, c.DOCDATE, c.STOREID, c.PROID AS PRODUCTID, "
+                "p.productname, u.unitname, c.BAL_QTY AS QTY, COALESCE(c.BAL_COST, 0) AS COST, "
+                "COALESCE(c.BAL_AMOUNT, 0) AS AMOUNT FROM tb_ic_stockcard c "
+                "INNER JOIN (SELECT l.PROID, MAX(l.ROWITEM) AS ROWITEM FROM tb_ic_stockcard l WHERE %1 "
+                "GROUP BY l.PROID) m ON m.PROID = c.PROID AND c.ROWITEM >= m.ROWITEM "
+                "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = c.UNITID "
+                "LEFT OUTER JOIN tb_ic_product p ON p.productid = c.PROID WHERE %2 ORDER BY c.PROID, c.ROWITEM")
+                .arg(last.text, rows.text);
+    return q;
+}
+
 ReportQuery grossProfitQuery(const ReportParams& p) {
     Criteria c;
     c.add(QStringLiteral("COALESCE(c.OUT_QTY, 0) <> 0"));

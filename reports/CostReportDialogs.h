@@ -18,6 +18,11 @@ rpt::ReportQuery costCardQuery(const rpt::ReportParams& p, bool average);
 // productid, productname, unitname, QTY, COST, AMOUNT.
 rpt::ReportQuery averageStockQuery(const rpt::ReportParams& p);
 
+// The first-in-first-out layers open as at the date: per product the card rows from its
+// last movement on or before the date (within the store range) with a balance left:
+// rowitem, docno, DOCDATE, STOREID, PRODUCTID, productname, unitname, QTY, COST, AMOUNT.
+rpt::ReportQuery fifoStockQuery(const rpt::ReportParams& p);
+
 // The issue rows of the moving-average card: docno, docdate, personid and personname
 // (the sale's customer; empty for another issue), productid, productname, unitname, QTY,
 // PRICESALE, COST; by document then product.

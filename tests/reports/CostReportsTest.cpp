@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace rpt;
 
@@ -199,15 +200,15 @@ TEST_P(CostReportsTest, AverageStockOnHandIsTheCardsLastRowAsAtTheDate) {
         dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(c.asAt);
         preview();
         EXPECT_EQ(texts("txtProductID"), QStringList{"P2"});
-        EXPECT_EQ(texts("txtQty"), QStringList{u8(c.qty)});
+        EXPECT_EQ(texts("txtRemain"), QStringList{u8(c.qty)});
         QSqlQuery q = conn.Query(
             QStringLiteral("SELECT BAL_COST, BAL_AMOUNT FROM tb_ic_stockcardavg WHERE PROID = 'P2' AND DOCDATE <= ? "
                            "ORDER BY ITEMNO DESC"),
             {c.asAt});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(texts("txtCost"), QStringList{figureText(q.value(0), kFour)});
-        EXPECT_EQ(texts("txtAmount"), QStringList{figureText(q.value(1), kTwo)});
-        EXPECT_EQ(texts("txtGrandAmount"), texts("txtAmount"));
+        EXPECT_EQ(texts("txtTotal"), QStringList{figureText(q.value(1), kFour)});
+        EXPECT_EQ(texts("txtGrandTotal"), texts("txtTotal"));
     }
     // Before the first movement nothing is on hand: no report.
     dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2025, 12, 31));
@@ -223,10 +224,54 @@ TEST_P(CostReportsTest, AverageStockOnHandIsTheCardsLastRowAsAtTheDate) {
         shown = ReportDocument();
         dialog->cmdP2Screen->click();
         EXPECT_FALSE(dialog->lastRunDone());
-        EXPECT_TRUE(shown.opsOf(QStringLiteral("txtQty")).isEmpty());
+        EXPECT_TRUE(shown.opsOf(QStringLiteral("txtRemain")).isEmpty());
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts[0].startsWith(u8("วันที่ไม่ถูกต้อง")));
     }
+}
+
+TEST_P(CostReportsTest, StockOnHandWithCostListsTheOpenFifoLayersAsAtTheDate) {
+    open("Rep_Ic_Remain");
+    QCheckBox* cost = qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShow")));
+    ASSERT_TRUE(cost);
+    cost->setChecked(true);
+    EXPECT_FALSE(dialog->choice(QStringLiteral("optShow"), 0)->isEnabled());
+    struct Case {
+        QDate asAt;
+        QStringList qty, cost, amount;
+        const char* sumQty;
+        const char* sumAmount;
+    };
+    const QList<Case> cases = {
+        {QDate(2026, 1, 1), {"10.00"}, {"5.00"}, {"50.00"}, "10.00", "50.00"},
+        {QDate(2026, 1, 2), {"10.00", "10.00"}, {"5.00", "7.00"}, {"50.00", "70.00"}, "20.00", "120.00"},
+        {QDate(2026, 1, 31), {"5.00"}, {"7.00"}, {"35.00"}, "5.00", "35.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sumAmount);
+        dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(c.asAt);
+        preview();
+        EXPECT_EQ(texts("Text12"), QStringList{u8("รายงาน สินค้าคงเหลือ")});
+        // Only P1 is costed first in, first out; its code shows on its first layer only.
+        QStringList codes(c.qty.size());
+        codes[0] = QStringLiteral("P1");
+        EXPECT_EQ(texts("txtProductID"), codes);
+        EXPECT_EQ(texts("txtQty"), c.qty);
+        EXPECT_EQ(texts("txtCost"), c.cost);
+        EXPECT_EQ(texts("txtAmount"), c.amount);
+        EXPECT_EQ(texts("txtSumQty"), QStringList{u8(c.sumQty)});
+        EXPECT_EQ(texts("txtGrandAmount"), QStringList{u8(c.sumAmount)});
+        EXPECT_EQ(texts("txtCount_Grand"), QStringList{"1"});
+    }
+    // The last layer is the card's closing balance.
+    EXPECT_EQ(texts("txtAmount").last(), card("tb_ic_stockcard", "BAL_AMOUNT", kTwo).last());
+    // A store range without movement of the product lists nothing.
+    dialog->codeBox(QStringLiteral("txtstoreid"), 0)->setText(QStringLiteral("S2"));
+    prompts.clear();
+    dialog->cmdP2Screen->click();
+    EXPECT_FALSE(dialog->lastRunDone());
+    cost->setChecked(false);
+    EXPECT_TRUE(dialog->choice(QStringLiteral("optShow"), 0)->isEnabled());
 }
 
 TEST_P(CostReportsTest, GrossProfitIsTheSalePriceLessTheAverageCostPerIssue) {
