@@ -274,6 +274,25 @@ TEST_P(CostReportsTest, StockOnHandWithCostListsTheOpenFifoLayersAsAtTheDate) {
     EXPECT_TRUE(dialog->choice(QStringLiteral("optShow"), 0)->isEnabled());
 }
 
+TEST_P(CostReportsTest, AFreeReceiptStartsTheOpenLayersAsAnyMovementDoes) {
+    // Its rows carry no amount: were only priced rows movements, the layer before it
+    // would be listed twice.
+    line("PC", "PC3", QDate(2026, 1, 4), "+", "P1", "3", "0", 1);
+    {
+        Transaction tx(conn);
+        costing::costStock(conn, {});
+        tx.commit();
+    }
+    open("Rep_Ic_Remain");
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShow")))->setChecked(true);
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 31));
+    preview();
+    EXPECT_EQ(texts("txtQty"), (QStringList{"5.00", "3.00"}));
+    EXPECT_EQ(texts("txtCost"), (QStringList{"7.00", "0.00"}));
+    EXPECT_EQ(texts("txtSumQty"), QStringList{"8.00"});
+    EXPECT_EQ(texts("txtGrandAmount"), QStringList{"35.00"});
+}
+
 TEST_P(CostReportsTest, GrossProfitIsTheSalePriceLessTheAverageCostPerIssue) {
     open("Rep_Ic_Analyst_Profit_Average");
     preview();
