@@ -5,8 +5,13 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "documents/StockMovements.h"
+#include "reports/CostLayouts.h"
+#include "reports/CostReportDialogs.h"
 #include "reports/InventoryLayouts.h"
 #include "widgets/DateBox.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
 
 using namespace rpt;
 
@@ -493,15 +498,24 @@ Rep_Ic_Remain::Rep_Ic_Remain()
                               {RangePairDecl(QStringLiteral("txtDate"), t("ณ วันที่"), RangeKind::AtDate),
                                RangePairDecl(QStringLiteral("txtstoreid"), t("รหัสคลังสินค้า")).codes(CodeKind::Store),
                                RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    QCheckBox* cost = addCheck(QStringLiteral("chkShow"), t("แสดงต้นทุนสินค้า"), false);
     addCheck(QStringLiteral("chkMovement"), t("เฉพาะที่มีการเคลื่อนไหว"), true);
     addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("รหัสคลังสินค้า"), t("รหัสสินค้า")});
+    // The cost report has one order: product and layer.
+    const auto orders = [this](bool costShown) {
+        for (int i = 0; i < 2; ++i) choice(QStringLiteral("optShow"), i)->setEnabled(!costShown);
+    };
+    connect(cost, &QCheckBox::toggled, this, orders);
+    orders(cost->isChecked());
 }
 
 ReportQuery Rep_Ic_Remain::query(const ReportParams& p) const {
+    if (p.option(QStringLiteral("chkShow")).toBool()) return fifoStockQuery(p);
     return stockOnHandQuery(gobjConnection().dialect(), p);
 }
 
 std::unique_ptr<Report> Rep_Ic_Remain::makeReport(const ReportParams& p) const {
+    if (p.option(QStringLiteral("chkShow")).toBool()) return makeFifoStock(p);
     return makeStockOnHand(p.option(QStringLiteral("optShow")).toInt() != 1, p);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/CostReportDialogs.h"
 #include "reports/InventoryReportDialogs.h"
 #include "reports/PurchaseReportDialogs.h"
 #include "reports/SalesAnalyses.h"
@@ -58,4 +59,8 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ic_Remain"), [] { return new Rep_Ic_Remain; });
     registerWindow(QStringLiteral("Rep_Ic_Movement"), [] { return new Rep_Ic_Movement; });
     registerWindow(QStringLiteral("Rep_Ic_ProductRaw"), [] { return new Rep_Ic_ProductRaw; });
+    registerWindow(QStringLiteral("Rep_Ic_Cost"), [] { return new CostCardDialog(false); });
+    registerWindow(QStringLiteral("Rep_Ic_CostAVG"), [] { return new CostCardDialog(true); });
+    registerWindow(QStringLiteral("Rep_Ic_Remain_Average"), [] { return new Rep_Ic_Remain_Average; });
+    registerWindow(QStringLiteral("Rep_Ic_Analyst_Profit_Average"), [] { return new Rep_Ic_Analyst_Profit_Average; });
 }
