@@ -593,6 +593,26 @@ TEST_P(PurchaseReportsTest, NetPurchaseSignsAReturnAndItsDiscountShareAlikeInDet
     EXPECT_EQ(texts(QStringLiteral("txtGroupName")), (QStringList{u8("ผู้ขายหนึ่ง"), u8("ผู้ขายสอง")}));
     EXPECT_EQ(texts(QStringLiteral("txtSumTotal")), (QStringList{"1,208.70", "1,550.00"}));
     EXPECT_TRUE(one("labBetCode").contains(u8("รหัสผู้ขาย ทั้งหมด"))) << one("labBetCode").toStdString();
+
+    // Printed to a text file, by line and per product, both end on the same net total.
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("netpurchase"));
+    sort->setCurrentIndex(2);
+    for (const bool summary : {false, true}) {
+        SCOPED_TRACE(summary);
+        dialog->choice(QStringLiteral("optData"), summary ? 1 : 0)->setChecked(true);
+        for (int kind = 0; kind < 4; ++kind) {
+            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+                return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
+            };
+            dialog->cmdExportFile->click();
+            ASSERT_TRUE(dialog->lastRunDone()) << kind;
+        }
+        QFile f(base + QStringLiteral(".TXT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains("2,758.70")) << text.toStdString();
+        EXPECT_EQ(text.contains("(271.96)"), !summary) << text.toStdString();
+    }
 }
 
 TEST_P(PurchaseReportsTest, PurchaseRankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole) {
