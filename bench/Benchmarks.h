@@ -12,6 +12,7 @@ Benchmark productFormBenchmark();
 Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
 Benchmark salesReportsBenchmark();
+Benchmark purchaseReportsBenchmark();
 Benchmark formPrintBenchmark();
 Benchmark stockByStoreBenchmark();
 Benchmark costingBenchmark();

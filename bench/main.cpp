@@ -28,6 +28,7 @@ QVector<Benchmark> allBenchmarks() {
     all << chartOfAccountsBenchmark();
     all << reportBenchmark();
     all << salesReportsBenchmark();
+    all << purchaseReportsBenchmark();
     all << formPrintBenchmark();
     all << stockByStoreBenchmark();
     all << costingBenchmark();

@@ -453,6 +453,7 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     lxw_workbook* wb = libxlsxwriter::workbook_new(file.constData());
     if (!wb) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the workbook").arg(path));
     lxw_worksheet* ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
+    QVector<lxw_worksheet*> sheets{ws};
     const QByteArray family = doc.fontFamily.toUtf8();
     QHash<QString, lxw_format*> formats;
     auto formatFor = [&](const DrawOp& op, const QString& numFormat) {
@@ -476,6 +477,16 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     for (int page = 0; page < doc.pageCount() && err == LXW_NO_ERROR; ++page) {
         for (const Line& l : linesOf(doc, page, page == 0)) {
             if (l.ops.isEmpty()) continue;
+            // A document longer than a sheet goes on in the next one.
+            if (row >= int(LXW_ROW_MAX)) {
+                ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
+                if (!ws) {
+                    err = LXW_ERROR_MEMORY_MALLOC_FAILED;
+                    break;
+                }
+                sheets << ws;
+                row = 0;
+            }
             int lastCol = -1;
             for (const Cell& cell : l.ops) {
                 const DrawOp* op = cell.op;
@@ -513,8 +524,9 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     }
     for (int c = 0; c < columns.size(); ++c) {
         const double next = c + 1 < columns.size() ? columns[c + 1] : doc.pageWidth - doc.margins.right;
-        libxlsxwriter::worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(4.0, (next - columns[c]) / 110),
-                                            nullptr);
+        for (lxw_worksheet* sheet : sheets)
+            libxlsxwriter::worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(4.0, (next - columns[c]) / 110),
+                                                nullptr);
     }
     const lxw_error closed = libxlsxwriter::workbook_close(wb);
     if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR)

@@ -45,6 +45,8 @@ void registerReportWindows() {
                    [] { return new SalesPeriodSummaryDialog(true, Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Sal_Summary_Discount"), [] { return new Rep_Sal_Summary_Discount; });
     registerWindow(QStringLiteral("Rep_Sal_TopLow"), [] { return new Rep_Sal_TopLow; });
+    registerWindow(QStringLiteral("Rep_Po_Summary_Purchase"), [] { return new Rep_Sal_Summary_Sale(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Po_TopLow"), [] { return new Rep_Sal_TopLow(Side::Purchase); });
     for (const AnalysisDecl& d : salesAnalyses()) {
         const QString form = d.form;
         registerWindow(form, [form] { return makeSalesAnalysisDialog(form); });

@@ -20,21 +20,24 @@ constexpr double kLeft = ListingFrame::kLeft;
 constexpr double kWidth = ListingFrame::kWidth;
 constexpr double kRow = ListingFrame::kRow;
 
-const QString kNetFrom = QStringLiteral(
-    " FROM v_sal_rep_netsales v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
-    " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid");
+QString netFrom(Side side) {
+    return QStringLiteral(
+               " FROM %1 v LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid"
+               " LEFT OUTER JOIN tb_ic_unit u ON v.unit = u.unitid")
+        .arg(netLinesView(side));
+}
 const QString kSalesmanJoin = QStringLiteral(
     " LEFT OUTER JOIN tb_sys_person e ON v.saleid = e.id LEFT OUTER JOIN tb_sys_prefix ex ON e.prefixid = "
     "ex.prefixid");
 const QString kSalesmanName = QStringLiteral("LTRIM(COALESCE(ex.prefixname, '') || ' ' || e.name)");
 
 // Lines that carry a product, within the dialog's ranges.
-Criteria netSalesCriteria(const ReportParams& p) {
+Criteria netSalesCriteria(const ReportParams& p, Side side) {
     Criteria c;
     c.add(QStringLiteral("COALESCE(v.productid, '') <> ''"));
     p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("v.docdate"));
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("v.personid"));
-    p.addRange(c, QStringLiteral("txtSaleID"), QStringLiteral("v.saleid"));
+    if (side == Side::Sales) p.addRange(c, QStringLiteral("txtSaleID"), QStringLiteral("v.saleid"));
     p.addRange(c, QStringLiteral("txtgroupid"), QStringLiteral("v.groupid"));
     p.addRange(c, QStringLiteral("txtProductID"), QStringLiteral("v.productid"));
     return c;
@@ -48,14 +51,20 @@ struct KeyInfo {
     const char* totalCaption;
     const char* unitWord;
 };
-const KeyInfo& keyInfo(NetSalesKey k) {
-    static const KeyInfo infos[] = {
+const KeyInfo& keyInfo(NetSalesKey k, Side side = Side::Sales) {
+    static const KeyInfo sales[] = {
         {"docdate", "วันที่เอกสาร", nullptr, nullptr, "รวมทั้งหมด", "วัน"},
         {"personid", "ลูกค้า", "txtPersonid", "รหัสลูกค้า", "รวมลูกค้า", "ราย"},
         {"saleid", "พนักงานขาย", "txtSaleID", "รหัสพนักงานขาย", "รวมพนักงานขาย", "ราย"},
         {"productid", "สินค้า", "txtProductID", "รหัสสินค้า", "รวมทั้งหมด", "รายการ"},
     };
-    return infos[int(k)];
+    static const KeyInfo purchases[] = {
+        {"docdate", "วันที่เอกสาร", nullptr, nullptr, "รวมทั้งหมด", "วัน"},
+        {"personid", "ผู้ขาย", "txtPersonid", "รหัสผู้ขาย", "รวมผู้ขาย", "ราย"},
+        {"saleid", "พนักงานขาย", "txtSaleID", "รหัสพนักงานขาย", "รวมพนักงานขาย", "ราย"},
+        {"productid", "สินค้า", "txtProductID", "รหัสสินค้า", "รวมทั้งหมด", "รายการ"},
+    };
+    return (side == Side::Purchase ? purchases : sales)[int(k)];
 }
 
 // The range line of a layout: the dates, then the pair of its key, under its caption.
@@ -106,22 +115,23 @@ Item& money(Section& s, const QString& name, double x, double w, const QString& 
 
 class NetSalesReport : public ListingFrame {
 public:
-    NetSalesReport(NetSalesKey key, bool summary, const ReportParams& p)
-        : ListingFrame(name(key, summary),
-                       QStringLiteral("รายงาน %1ขายสุทธิ (เรียงตาม%2)")
-                           .arg(summary ? QStringLiteral("สรุป") : QString(), u8(keyInfo(key).word)),
-                       QStringLiteral("SAL"), p),
+    NetSalesReport(NetSalesKey key, bool summary, const ReportParams& p, Side side)
+        : ListingFrame(name(key, summary, side), title(key, summary, side), QStringLiteral("SAL"), p),
           m_key(key),
-          m_summary(summary) {
-        layout.title = QStringLiteral("รายงาน %1ขายสุทธิ (เรียงตาม%2)")
-                           .arg(summary ? QStringLiteral("สรุป") : QString(), u8(keyInfo(key).word));
+          m_summary(summary),
+          m_side(side) {
+        layout.title = title(key, summary, side);
+        const bool purchase = side == Side::Purchase;
+        const QString netHeading = purchase ? QStringLiteral("ยอดซื้อสุทธิ") : QStringLiteral("ยอดขายสุทธิ");
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        footerWords(layout, keyInfo(key).totalCaption, keyInfo(key).unitWord);
+        const KeyInfo& info = keyInfo(key, side);
+        footerWords(layout, key == NetSalesKey::Product && summary && purchase ? "รวมสินค้า" : info.totalCaption,
+                    info.unitWord);
         countsLeft(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
         const bool twoLevel = key != NetSalesKey::Product;
         Section& ph = layout.pageHeader;
         if (twoLevel) {
-            Group& outer = addCountedGroup(QLatin1String(keyInfo(key).column), QStringLiteral("GroupHeader2"),
+            Group& outer = addCountedGroup(QLatin1String(info.column), QStringLiteral("GroupHeader2"),
                                            QStringLiteral("GroupFooter5"));
             outerHeader(outer.header);
             if (Item* it = outer.footer.find(QStringLiteral("Label5"))) it->text = QStringLiteral("*** รวมสินค้า");
@@ -152,10 +162,10 @@ public:
                         {"ชื่อสินค้า", "txtproductname", "productname", 1980, 4995, false},
                         {"หน่วยนับ", "txtunitname", "unitname", 7004, 1181, false},
                         {"จำนวน", "txtquantity", "quantity", 8295, 1275, true},
-                        {"ยอดขายสุทธิ", "txttotal", "total", 9599, 1380, true}};
+                        {"", "txttotal", "total", 9599, 1380, true}};
             for (const auto& c : cols) {
                 Item& h = ph.label(QStringLiteral("lbl") + QLatin1String(c.item), {c.x, m_headingTop, c.w, 300},
-                                   u8(c.heading))
+                                   *c.heading ? u8(c.heading) : netHeading)
                               .bold();
                 Item& f = layout.detail.field(QLatin1String(c.item), {c.x, 15, c.w, kRow - 30}, QLatin1String(c.field));
                 if (c.num) {
@@ -188,7 +198,11 @@ public:
             .center();
         const double lineTop = m_headingTop + 647;
         const bool byDate = key == NetSalesKey::DocDate;
-        const QString other = key == NetSalesKey::Customer ? QStringLiteral("saleid") : QStringLiteral("personid");
+        const bool byPerson = key == NetSalesKey::Customer;
+        // Beside the document: the salesperson of a customer's sale, the supplier or
+        // customer otherwise; a supplier's purchases show nothing there.
+        const QString other = byPerson ? QStringLiteral("saleid") : QStringLiteral("personid");
+        const double otherWidth = byPerson && purchase ? 0.0 : byDate ? 1016.0 : 1250.0;
         const struct {
             const char* heading;
             const char* item;
@@ -199,25 +213,35 @@ public:
             {"วันที่เอกสาร", "txtdocdate", byDate ? QString() : QStringLiteral("docdate"), 200, byDate ? 0.0 : 850.0,
              false},
             {"เลขที่เอกสาร", "txtdocno", QStringLiteral("docno"), byDate ? 354.0 : 1060.0, 1100, false},
-            {key == NetSalesKey::Customer ? "พนักงานขาย" : "รหัสลูกค้า", "txtother", other, byDate ? 1484.0 : 2180.0,
-             byDate ? 1016.0 : 1250.0, false},
+            {byPerson   ? "พนักงานขาย"
+             : purchase ? "รหัสผู้ขาย"
+                        : "รหัสลูกค้า",
+             "txtother", other, byDate ? 1484.0 : 2180.0, otherWidth, false},
             {"จำนวน", "txtquantity", QStringLiteral("quantity"), 3437, 1205, true},
             {"ราคา/หน่วย", "txtpriceperunit", QStringLiteral("priceperunit"), 4654, 1216, true},
             {"ส่วนลด", "txtdiscount_sub", QStringLiteral("discount_sub"), 5882, 1063, true},
             {"จำนวนเงิน", "txttotal", QStringLiteral("total"), 6980, 1370, true},
-            {"ส่วนลดรวม", "txtavgdiscount", QStringLiteral("avgdiscount"), 8374, 1193, true},
-            {"ยอดขายสุทธิ", "txtnetamount", QStringLiteral("netamount"), 9602, 1382, true},
+            // A purchase shows the document's discount there and carries the line's share hidden.
+            {"ส่วนลดรวม", purchase ? "txtdiscount" : "txtavgdiscount",
+             purchase ? QStringLiteral("discount") : QStringLiteral("avgdiscount"), 8374, 1193, true},
+            {"", "txtnetamount", QStringLiteral("netamount"), 9602, 1382, true},
         };
         for (const auto& c : cols) {
             if (c.w <= 0) continue;
-            Item& h =
-                ph.label(QStringLiteral("lbl") + QLatin1String(c.item), {c.x, lineTop, c.w, 300}, u8(c.heading)).bold();
+            Item& h = ph.label(QStringLiteral("lbl") + QLatin1String(c.item), {c.x, lineTop, c.w, 300},
+                               *c.heading ? u8(c.heading) : netHeading)
+                          .bold();
             Item& f = layout.detail.field(QLatin1String(c.item), {c.x, 15, c.w, kRow - 30}, c.field);
             if (c.num) {
                 h.right();
                 f.right().fmt(kSigned);
             }
         }
+        if (purchase)
+            layout.detail
+                .field(QStringLiteral("txtavgdiscount"), {9270, 15, 285, kRow - 30}, QStringLiteral("avgdiscount"))
+                .fmt(kSigned)
+                .hidden();
         for (Item& it : ph.items)
             if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(lineTop + 330);
         ph.height = lineTop + 360;
@@ -244,7 +268,7 @@ public:
 
 protected:
     QString rangeLine() const override {
-        const KeyInfo& k = keyInfo(m_key);
+        const KeyInfo& k = keyInfo(m_key, m_side);
         if (!k.pair) return rangeLineOf(m_params, "txtDate", "วันที่เอกสาร", {});
         return rangeLineOf(m_params, "txtDate", "วันที่เอกสาร", {{k.pair, k.pairCaption}});
     }
@@ -269,7 +293,7 @@ protected:
             s.setValue(QStringLiteral("txtCount_Sub"), m_groupRowCount);
         if (s.kind() == SectionKind::Detail && s.hasRow() && !m_summary) {
             // A discount prints only where there is one.
-            for (const char* item : {"txtdiscount_sub", "txtavgdiscount"}) {
+            for (const char* item : {"txtdiscount_sub", m_side == Side::Purchase ? "txtdiscount" : "txtavgdiscount"}) {
                 const QString column = QLatin1String(item).mid(3);
                 const QVariant v = s.value(column);
                 s.setVisible(QLatin1String(item),
@@ -280,10 +304,16 @@ protected:
     }
 
 private:
-    static QString name(NetSalesKey key, bool summary) {
-        static const char* const names[] = {"Dsr_Sal_Sales_Orderby_Docdate", "Dsr_Sal_Sales_Orderby_PersonID",
-                                            "Dsr_Sal_Sales_Orderby_Saleid", "Dsr_Sal_Sales_Orderby_Productid"};
-        return QLatin1String(names[int(key)]) + (summary ? QStringLiteral("_Summary") : QString());
+    static QString name(NetSalesKey key, bool summary, Side side) {
+        static const char* const names[] = {"Orderby_Docdate", "Orderby_PersonID", "Orderby_Saleid",
+                                            "Orderby_Productid"};
+        return (side == Side::Purchase ? QStringLiteral("Dsr_Po_Purchases_") : QStringLiteral("Dsr_Sal_Sales_")) +
+               QLatin1String(names[int(key)]) + (summary ? QStringLiteral("_Summary") : QString());
+    }
+    static QString title(NetSalesKey key, bool summary, Side side) {
+        return QStringLiteral("รายงาน %1%2สุทธิ (เรียงตาม%3)")
+            .arg(summary ? QStringLiteral("สรุป") : QString(),
+                 side == Side::Purchase ? QStringLiteral("ซื้อ") : QStringLiteral("ขาย"), u8(keyInfo(key, side).word));
     }
     void outerHeader(Section& h) {
         h.height = kRow + 30;
@@ -294,11 +324,16 @@ private:
             return;
         }
         const bool customer = m_key == NetSalesKey::Customer;
+        const bool purchase = m_side == Side::Purchase;
         ph.label(QStringLiteral("Label50"), {kLeft, m_headingTop, 1275, 300},
-                 customer ? QStringLiteral("รหัสลูกค้า") : QStringLiteral("รหัสพนักงานขาย"))
+                 !customer  ? QStringLiteral("รหัสพนักงานขาย")
+                 : purchase ? QStringLiteral("รหัสผู้ขาย")
+                            : QStringLiteral("รหัสลูกค้า"))
             .bold();
         ph.label(QStringLiteral("Label51"), {1365, m_headingTop, 6060, 300},
-                 customer ? QStringLiteral("ชื่อลูกค้า") : QStringLiteral("ชื่อพนักงานขาย"))
+                 !customer  ? QStringLiteral("ชื่อพนักงานขาย")
+                 : purchase ? QStringLiteral("ชื่อผู้ขาย")
+                            : QStringLiteral("ชื่อลูกค้า"))
             .bold();
         h.field(QStringLiteral("txtGroupKey"), {kLeft, 15, 1275, kRow - 30},
                 customer ? QStringLiteral("personid") : QStringLiteral("saleid"))
@@ -310,6 +345,7 @@ private:
 
     NetSalesKey m_key;
     bool m_summary;
+    Side m_side;
     int m_keys = 0;
 };
 
@@ -445,25 +481,33 @@ SqlCondition productsInGroups(const RangePairDecl& pair, const ReportParams& p) 
     return c;
 }
 
-ReportQuery netSalesQuery(NetSalesKey key, bool summary, const ReportParams& p) {
-    const Criteria c = netSalesCriteria(p);
+QString netLinesView(Side side) {
+    return side == Side::Purchase ? QStringLiteral("v_po_rep_netpurchase") : QStringLiteral("v_sal_rep_netsales");
+}
+
+ReportQuery netSalesQuery(NetSalesKey key, bool summary, const ReportParams& p, Side side) {
+    const bool purchase = side == Side::Purchase;
+    if (purchase && key == NetSalesKey::Salesperson) key = NetSalesKey::DocDate;
+    const Criteria c = netSalesCriteria(p, side);
     const QString k = QStringLiteral("v.") + QLatin1String(keyInfo(key).column);
     if (!summary) {
-        static const char* const orders[] = {
-            "ORDER BY v.docdate, v.doctype, v.docno, v.productid, v.rowitem",
-            "ORDER BY v.personid, v.productid, v.doctype, v.docdate, v.docno, v.rowitem",
-            "ORDER BY v.saleid, v.productid, v.doctype, v.docdate, v.docno, v.rowitem",
-            "ORDER BY v.productid, v.doctype, v.docdate, v.docno, v.rowitem"};
-        return buildQuery(QStringLiteral("SELECT v.doctype, v.docno, v.docdate, v.taxno, v.personid, v.personname, "
-                                         "v.saleid, %1 AS salename, v.productid, COALESCE(p.productname, '-') AS "
-                                         "productname, COALESCE(u.unitname, '-') AS unitname, %2 AS quantity, "
-                                         "v.priceperunit, v.discount_sub, v.discount, %3 AS total, %4 AS avgdiscount, "
-                                         "%5 AS netamount")
-                                  .arg(kSalesmanName, signedLineSql(QStringLiteral("v.quantity")),
-                                       signedLineSql(QStringLiteral("v.total")),
-                                       signedLineSql(QStringLiteral("v.avgdiscount")), netAmountSql()) +
-                              kNetFrom + kSalesmanJoin,
-                          c, QLatin1String(orders[int(key)]));
+        static const char* const orders[] = {"ORDER BY v.docdate, v.doctype, v.docno, v.productid",
+                                             "ORDER BY v.personid, v.productid, v.doctype, v.docdate, v.docno",
+                                             "ORDER BY v.saleid, v.productid, v.doctype, v.docdate, v.docno",
+                                             "ORDER BY v.productid, v.doctype, v.docdate, v.docno"};
+        // The sale lines keep their order within a document; the purchase view has no line number.
+        const QString order = QLatin1String(orders[int(key)]) + (purchase ? QString() : QStringLiteral(", v.rowitem"));
+        return buildQuery(
+            QStringLiteral("SELECT v.doctype, v.docno, v.docdate, v.taxno, v.personid, v.personname, "
+                           "%1v.productid, COALESCE(p.productname, '-') AS "
+                           "productname, COALESCE(u.unitname, '-') AS unitname, %2 AS quantity, "
+                           "v.priceperunit, v.discount_sub, v.discount, %3 AS total, %4 AS avgdiscount, "
+                           "%5 AS netamount")
+                    .arg(purchase ? QString() : QStringLiteral("v.saleid, %1 AS salename, ").arg(kSalesmanName),
+                         signedLineSql(QStringLiteral("v.quantity")), signedLineSql(QStringLiteral("v.total")),
+                         signedLineSql(QStringLiteral("v.avgdiscount")), netAmountSql()) +
+                netFrom(side) + (purchase ? QString() : kSalesmanJoin),
+            c, order);
     }
     QString head = QStringLiteral("SELECT ");
     QString group = QStringLiteral("GROUP BY ");
@@ -477,7 +521,7 @@ ReportQuery netSalesQuery(NetSalesKey key, bool summary, const ReportParams& p) 
                 "v.productid, MAX(COALESCE(u.unitname, '-')) AS unitname, MAX(COALESCE(p.productname, '-')) AS "
                 "productname, SUM(%1) AS quantity, SUM(%2) AS total")
                 .arg(signedLineSql(QStringLiteral("v.quantity")), netAmountSql()) +
-            kNetFrom + (key == NetSalesKey::Salesperson ? kSalesmanJoin : QString());
+            netFrom(side) + (key == NetSalesKey::Salesperson ? kSalesmanJoin : QString());
     group += QStringLiteral("v.productid");
     QString order = group;
     order.replace(QStringLiteral("GROUP BY"), QStringLiteral("ORDER BY"));
@@ -486,8 +530,9 @@ ReportQuery netSalesQuery(NetSalesKey key, bool summary, const ReportParams& p) 
     return q;
 }
 
-std::unique_ptr<Report> makeNetSalesReport(NetSalesKey key, bool summary, const ReportParams& p) {
-    return std::make_unique<NetSalesReport>(key, summary, p);
+std::unique_ptr<Report> makeNetSalesReport(NetSalesKey key, bool summary, const ReportParams& p, Side side) {
+    if (side == Side::Purchase && key == NetSalesKey::Salesperson) key = NetSalesKey::DocDate;
+    return std::make_unique<NetSalesReport>(key, summary, p, side);
 }
 
 ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, const ReportParams& p, Side side) {
@@ -514,8 +559,7 @@ ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct, con
                                             kind("C_INC", "AmountInc"), kind("D_DEC", "AmountDec"), netAmountSql()) +
                                    QStringLiteral(" FROM %1 v LEFT OUTER JOIN tb_ic_product p ON "
                                                   "v.productid = p.productid")
-                                       .arg(side == Side::Purchase ? QStringLiteral("v_po_rep_netpurchase")
-                                                                   : QStringLiteral("v_sal_rep_netsales")),
+                                       .arg(netLinesView(side)),
                                c, QString());
     q.sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(key);
     return q;
@@ -527,30 +571,46 @@ std::unique_ptr<Report> makePeriodSummaryReport(bool month, bool byProduct, cons
 
 // ---- Dialogs -----------------------------------------------------------------------------
 
-Rep_Sal_Summary_Sale::Rep_Sal_Summary_Sale()
-    : ReportDialog(DialogDecl(QStringLiteral("Rep_Sal_Summary_Sale"), u8("รายงาน - การขายสุทธิ"),
-                              {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
-                               codePair("txtPersonid", "รหัสลูกค้า", CodeKind::Customer),
-                               codePair("txtSaleID", "พนักงานขาย", CodeKind::CompanyPerson),
-                               codePair("txtgroupid", "รหัสกลุ่มสินค้า", CodeKind::ProductGroup),
-                               codePair("txtProductID", "รหัสสินค้า", CodeKind::Product)})) {
-    addCombo(QStringLiteral("cboSort"), u8("เรียงข้อมูล"),
-             {u8("วันที่เอกสาร"), u8("รหัสลูกค้า"), u8("รหัสพนักงานขาย"), u8("รหัสสินค้า")});
-    addChoice(QStringLiteral("optData"), u8("แสดงข้อมูล"), {u8("แจกแจง"), u8("สรุป")});
-}
-
 namespace {
-NetSalesKey sortKey(const ReportParams& p) {
-    return NetSalesKey(qBound(0, p.option(QStringLiteral("cboSort")).toInt(), 3));
+DialogDecl netLinesDecl(Side side) {
+    if (side == Side::Purchase)
+        return DialogDecl(QStringLiteral("Rep_Po_Summary_Purchase"), u8("รายงาน - การซื้อสุทธิ"),
+                          {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
+                           codePair("txtPersonid", "รหัสผู้ขาย", CodeKind::Supplier),
+                           codePair("txtgroupid", "รหัสกลุ่มสินค้า", CodeKind::ProductGroup),
+                           codePair("txtProductID", "รหัสสินค้า", CodeKind::Product)});
+    return DialogDecl(QStringLiteral("Rep_Sal_Summary_Sale"), u8("รายงาน - การขายสุทธิ"),
+                      {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
+                       codePair("txtPersonid", "รหัสลูกค้า", CodeKind::Customer),
+                       codePair("txtSaleID", "พนักงานขาย", CodeKind::CompanyPerson),
+                       codePair("txtgroupid", "รหัสกลุ่มสินค้า", CodeKind::ProductGroup),
+                       codePair("txtProductID", "รหัสสินค้า", CodeKind::Product)});
 }
 }  // namespace
 
+Rep_Sal_Summary_Sale::Rep_Sal_Summary_Sale(Side side) : ReportDialog(netLinesDecl(side)), m_side(side) {
+    if (side == Side::Purchase)
+        addCombo(QStringLiteral("cboSort"), u8("เรียงข้อมูล"), {u8("วันที่เอกสาร"), u8("รหัสผู้ขาย"), u8("รหัสสินค้า")});
+    else
+        addCombo(QStringLiteral("cboSort"), u8("เรียงข้อมูล"),
+                 {u8("วันที่เอกสาร"), u8("รหัสลูกค้า"), u8("รหัสพนักงานขาย"), u8("รหัสสินค้า")});
+    addChoice(QStringLiteral("optData"), u8("แสดงข้อมูล"), {u8("แจกแจง"), u8("สรุป")});
+}
+
+// The purchase list has no salesperson: its third entry is the product.
+NetSalesKey Rep_Sal_Summary_Sale::sortKey(const ReportParams& p) const {
+    const int i = p.option(QStringLiteral("cboSort")).toInt();
+    if (m_side == Side::Purchase)
+        return i == 1 ? NetSalesKey::Customer : i == 2 ? NetSalesKey::Product : NetSalesKey::DocDate;
+    return NetSalesKey(qBound(0, i, 3));
+}
+
 ReportQuery Rep_Sal_Summary_Sale::query(const ReportParams& p) const {
-    return netSalesQuery(sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p);
+    return netSalesQuery(sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p, m_side);
 }
 
 std::unique_ptr<Report> Rep_Sal_Summary_Sale::makeReport(const ReportParams& p) const {
-    return makeNetSalesReport(sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p);
+    return makeNetSalesReport(sortKey(p), p.option(QStringLiteral("optData")).toInt() != 0, p, m_side);
 }
 
 SqlCondition Rep_Sal_Summary_Sale::searchCondition(const RangePairDecl& pair) const {

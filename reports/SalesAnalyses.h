@@ -25,10 +25,16 @@ QString netAmountSql();
 SqlCondition productsInGroups(const rpt::RangePairDecl& pair, const rpt::ReportParams& p);
 
 // Net sales: the key of the order (0 document date, 1 customer, 2 salesperson,
-// 3 product) and the shape (by line, or per product within the key).
+// 3 product) and the shape (by line, or per product within the key). The purchase side
+// reads the net purchases by the same rule, ordered by date, supplier (Customer) or
+// product; it has no salesperson.
 enum class NetSalesKey { DocDate, Customer, Salesperson, Product };
-rpt::ReportQuery netSalesQuery(NetSalesKey key, bool summary, const rpt::ReportParams& p);
-std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, const rpt::ReportParams& p);
+rpt::ReportQuery netSalesQuery(NetSalesKey key, bool summary, const rpt::ReportParams& p, Side side = Side::Sales);
+std::unique_ptr<rpt::Report> makeNetSalesReport(NetSalesKey key, bool summary, const rpt::ReportParams& p,
+                                                Side side = Side::Sales);
+// The view of the side's net lines, one row per document line: v_sal_rep_netsales or
+// v_po_rep_netpurchase.
+QString netLinesView(Side side);
 
 // Year and month summaries: one row per product (byProduct) or customer with the
 // period's net amounts by kind. The year and month are read from the options cboYear
@@ -39,14 +45,19 @@ rpt::ReportQuery periodSummaryQuery(const Dialect& d, bool month, bool byProduct
 std::unique_ptr<rpt::Report> makePeriodSummaryReport(bool month, bool byProduct, const rpt::ReportParams& p,
                                                      Side side = Side::Sales);
 
+// Rep_Sal_Summary_Sale, and Rep_Po_Summary_Purchase on the purchase side.
 class Rep_Sal_Summary_Sale : public rpt::ReportDialog {
 public:
-    Rep_Sal_Summary_Sale();
+    explicit Rep_Sal_Summary_Sale(Side side = Side::Sales);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
     SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+
+private:
+    NetSalesKey sortKey(const rpt::ReportParams& p) const;
+    Side m_side;
 };
 
 // Rep_Sal_Summary_Year, and Rep_Sal_Summary_Month with its month list.

@@ -99,7 +99,13 @@ struct RankKey {
     const char* pair;
     const char* pairCaption;
 };
-const RankKey& rankKey(int i) {
+const RankKey& rankKey(int i, Side side) {
+    static const RankKey purchases[] = {{"personid", "personname", "MAX(v.personname)", "",
+                                         "Dsr_Po_TopLow_Orderby_PersonID", " ตามผู้ขาย)", "txtPersonid", "รหัสผู้ขาย"},
+                                        {"productid", "productname", "MAX(COALESCE(p.productname, '(ไม่ระบุสินค้า)'))",
+                                         " LEFT OUTER JOIN tb_ic_product p ON v.productid = p.productid",
+                                         "Dsr_Po_TopLow_Orderby_ProductID", " ตามสินค้า)", "txtProductID", "รหัสสินค้า"}};
+    if (side == Side::Purchase) return purchases[qBound(0, i, 1)];
     static const RankKey keys[] = {{"personid", "personname", "MAX(v.personname)", "",
                                     "Dsr_Sal_TopLow_Orderby_PersonID", " ตามลูกค้า)", "txtPersonid", "รหัสลูกค้า"},
                                    {"productid", "productname", "MAX(COALESCE(p.productname, '(ไม่ระบุสินค้า)'))",
@@ -113,18 +119,22 @@ const RankKey& rankKey(int i) {
 
 class SalesRanking : public ListingFrame {
 public:
-    explicit SalesRanking(const ReportParams& p)
-        : ListingFrame(QLatin1String(rankKey(p.option(QStringLiteral("cboSort")).toInt()).layout), title(p),
-                       QStringLiteral("SAL"), p),
-          m_key(rankKey(p.option(QStringLiteral("cboSort")).toInt())),
+    SalesRanking(const ReportParams& p, Side side)
+        : ListingFrame(QLatin1String(rankKey(p.option(QStringLiteral("cboSort")).toInt(), side).layout), title(p, side),
+                       side == Side::Purchase ? QStringLiteral("PUR") : QStringLiteral("SAL"), p),
+          m_key(rankKey(p.option(QStringLiteral("cboSort")).toInt(), side)),
           m_byQuantity(p.option(QStringLiteral("cboType")).toInt() == 1),
           m_level(p.option(QStringLiteral("txtlevel")).toInt()) {
-        layout.title = title(p);
+        layout.title = title(p, side);
         QVector<Column> cols = {{QStringLiteral("ลำดับ"), QStringLiteral("txtNo"), QString(), 500, Align::Center},
                                 {QStringLiteral("รหัส"), QStringLiteral("txtKey"), QLatin1String(m_key.key), 1200},
                                 {QStringLiteral("ชื่อ"), QStringLiteral("txtName"), QLatin1String(m_key.name), 2700}};
-        const char* const kinds[][2] = {
-            {"ขายสด", "Cash"}, {"ขายเชื่อ", "Credit"}, {"เพิ่มหนี้", "Inc"}, {"ลดหนี้", "Dec"}, {"สุทธิ", "Total"}};
+        const bool purchase = side == Side::Purchase;
+        const char* const kinds[][2] = {{purchase ? "ซื้อสด" : "ขายสด", "Cash"},
+                                        {purchase ? "ซื้อเชื่อ" : "ขายเชื่อ", "Credit"},
+                                        {"เพิ่มหนี้", "Inc"},
+                                        {"ลดหนี้", "Dec"},
+                                        {"สุทธิ", "Total"}};
         for (const char* measure : {"Qty", "Amount"})
             for (const auto& k : kinds)
                 cols.append({QLatin1String(measure) == QLatin1String("Qty") ? QStringLiteral("จำนวน%1").arg(u8(k[0]))
@@ -185,11 +195,12 @@ protected:
     }
 
 private:
-    static QString title(const ReportParams& p) {
-        const RankKey& k = rankKey(p.option(QStringLiteral("cboSort")).toInt());
+    static QString title(const ReportParams& p, Side side) {
+        const RankKey& k = rankKey(p.option(QStringLiteral("cboSort")).toInt(), side);
         const int level = p.option(QStringLiteral("txtlevel")).toInt();
-        QString t = QStringLiteral(" รายงาน จัดลำดับยอดขาย (") + p.option(QStringLiteral("cboType.text")).toString() +
-                    u8(k.words);
+        QString t = (side == Side::Purchase ? QStringLiteral(" รายงาน จัดลำดับยอดซื้อ (")
+                                            : QStringLiteral(" รายงาน จัดลำดับยอดขาย (")) +
+                    p.option(QStringLiteral("cboType.text")).toString() + u8(k.words);
         if (level != 0) t += QStringLiteral(" / %1 ลำดับ").arg(level);
         return t;
     }
@@ -231,8 +242,8 @@ std::unique_ptr<Report> Rep_Sal_Summary_Discount::makeReport(const ReportParams&
     return std::make_unique<DiscountSummary>(p.option(QStringLiteral("optShow")).toInt() == 1, p);
 }
 
-ReportQuery rankingQuery(const ReportParams& p) {
-    const RankKey& k = rankKey(p.option(QStringLiteral("cboSort")).toInt());
+ReportQuery rankingQuery(const ReportParams& p, Side side) {
+    const RankKey& k = rankKey(p.option(QStringLiteral("cboSort")).toInt(), side);
     const QString dir =
         p.option(QStringLiteral("cboSortType")).toInt() == 0 ? QStringLiteral("ASC") : QStringLiteral("DESC");
     const QString net = QStringLiteral("(COALESCE(v.total, 0) - COALESCE(v.avgdiscount, 0))");
@@ -259,11 +270,11 @@ ReportQuery rankingQuery(const ReportParams& p) {
     Criteria c;
     p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("v.docdate"));
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("v.personid"));
-    p.addRange(c, QStringLiteral("txtSaleID"), QStringLiteral("v.saleid"));
+    if (side == Side::Sales) p.addRange(c, QStringLiteral("txtSaleID"), QStringLiteral("v.saleid"));
     p.addRange(c, QStringLiteral("txtgroupid"), QStringLiteral("v.groupid"));
     p.addRange(c, QStringLiteral("txtProductID"), QStringLiteral("v.productid"));
     ReportQuery r = buildQuery(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
-                                   QStringLiteral(" FROM v_sal_rep_netsales v") + QLatin1String(k.join),
+                                   QStringLiteral(" FROM %1 v").arg(netLinesView(side)) + QLatin1String(k.join),
                                c, QString());
     r.sql +=
         QStringLiteral(" GROUP BY v.%1 ORDER BY %2 %4, %3 %4, v.%1 %4").arg(QLatin1String(k.key), measure, other, dir);
@@ -275,24 +286,39 @@ ReportQuery rankingQuery(const ReportParams& p) {
     return r;
 }
 
-std::unique_ptr<Report> makeRankingReport(const ReportParams& p) { return std::make_unique<SalesRanking>(p); }
+std::unique_ptr<Report> makeRankingReport(const ReportParams& p, Side side) {
+    return std::make_unique<SalesRanking>(p, side);
+}
 
-Rep_Sal_TopLow::Rep_Sal_TopLow()
-    : ReportDialog([] {
-          DialogDecl d(QStringLiteral("Rep_Sal_TopLow"), u8("รายงาน - จัดลำดับยอดขาย"),
-                       {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
-                        RangePairDecl(QStringLiteral("txtPersonid"), u8("รหัสลูกค้า")).codes(CodeKind::Customer),
-                        RangePairDecl(QStringLiteral("txtSaleID"), u8("พนักงานขาย")).codes(CodeKind::CompanyPerson),
-                        RangePairDecl(QStringLiteral("txtgroupid"), u8("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup),
-                        RangePairDecl(QStringLiteral("txtProductID"), u8("รหัสสินค้า")).codes(CodeKind::Product)});
+Rep_Sal_TopLow::Rep_Sal_TopLow(Side side)
+    : ReportDialog([side] {
+          const bool purchase = side == Side::Purchase;
+          QVector<RangePairDecl> pairs{RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date)};
+          if (purchase) {
+              pairs << RangePairDecl(QStringLiteral("txtPersonid"), u8("รหัสผู้ขาย")).codes(CodeKind::Supplier);
+          } else {
+              pairs << RangePairDecl(QStringLiteral("txtPersonid"), u8("รหัสลูกค้า")).codes(CodeKind::Customer)
+                    << RangePairDecl(QStringLiteral("txtSaleID"), u8("พนักงานขาย")).codes(CodeKind::CompanyPerson);
+          }
+          pairs << RangePairDecl(QStringLiteral("txtgroupid"), u8("รหัสกลุ่มสินค้า")).codes(CodeKind::ProductGroup)
+                << RangePairDecl(QStringLiteral("txtProductID"), u8("รหัสสินค้า")).codes(CodeKind::Product);
+          DialogDecl d(purchase ? QStringLiteral("Rep_Po_TopLow") : QStringLiteral("Rep_Sal_TopLow"),
+                       purchase ? u8("รายงาน - จัดลำดับยอดซื้อ") : u8("รายงาน - จัดลำดับยอดขาย"), pairs);
           d.paperSize = 9;
           d.orientation = 2;
           return d;
-      }()) {
-    addCombo(QStringLiteral("cboSort"), u8("เรียงข้อมูล"), {u8("ลูกค้า"), u8("สินค้า"), u8("พนักงานขาย")});
-    addCombo(QStringLiteral("cboType"), u8("จัดลำดับตาม"), {u8("ยอดขาย"), u8("ปริมาณขาย")});
+      }()),
+      m_side(side) {
+    const bool purchase = side == Side::Purchase;
+    if (purchase)
+        addCombo(QStringLiteral("cboSort"), u8("เรียงข้อมูล"), {u8("ผู้ขาย"), u8("สินค้า")});
+    else
+        addCombo(QStringLiteral("cboSort"), u8("เรียงข้อมูล"), {u8("ลูกค้า"), u8("สินค้า"), u8("พนักงานขาย")});
+    addCombo(QStringLiteral("cboType"), u8("จัดลำดับตาม"),
+             purchase ? QStringList{u8("ยอดซื้อ"), u8("ปริมาณซื้อ")} : QStringList{u8("ยอดขาย"), u8("ปริมาณขาย")});
     addCombo(QStringLiteral("cboSortType"), QString(), {u8("เรียงน้อยไปมาก"), u8("เรียงมากไปน้อย")});
     addNumber(QStringLiteral("txtlevel"), u8("จำนวนลำดับ"));
+    if (purchase) addCheck(QStringLiteral("chkCanGrow"), u8("ใช้การตัดคำ"), false);
 }
 
 SqlCondition Rep_Sal_TopLow::searchCondition(const RangePairDecl& pair) const {

@@ -546,6 +546,112 @@ TEST_P(PurchaseReportsTest, YearAndMonthSummariesCountAReturnAndItsDiscountShare
     }
 }
 
+TEST_P(PurchaseReportsTest, NetPurchaseSignsAReturnAndItsDiscountShareAlikeInDetailAndSummary) {
+    // PR1's discount of 30 gives its line a share of 28.04: by line the return prints
+    // -300 less -28.04, and every layout of either shape ends on the same net total.
+    conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_return SET discount = ? WHERE docno = ?"),
+                 {QStringLiteral("30"), QStringLiteral("PR1")});
+    open(QStringLiteral("Rep_Po_Summary_Purchase"));
+    EXPECT_EQ(dialog->windowTitle(), u8("รายงาน - การซื้อสุทธิ"));
+    auto* sort = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSort")));
+    ASSERT_TRUE(sort);
+    ASSERT_EQ(sort->count(), 3);
+    const struct {
+        const char* layout;
+        const char* title;
+    } orders[] = {{"Dsr_Po_Purchases_Orderby_Docdate", "วันที่เอกสาร"},
+                  {"Dsr_Po_Purchases_Orderby_PersonID", "ผู้ขาย"},
+                  {"Dsr_Po_Purchases_Orderby_Productid", "สินค้า"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        sort->setCurrentIndex(i);
+        dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
+        preview();
+        EXPECT_EQ(shown.name, QLatin1String(orders[i].layout));
+        EXPECT_EQ(one("Text12"), u8("รายงาน ซื้อสุทธิ (เรียงตาม%1)").arg(u8(orders[i].title)));
+        EXPECT_EQ(one("txtGrandTotal"), QStringLiteral("2,740.00"));
+        EXPECT_EQ(one("txtGrandNetamount"), QStringLiteral("2,758.70"));
+        EXPECT_TRUE(texts(QStringLiteral("txtnetamount")).contains(QStringLiteral("(271.96)")));
+        EXPECT_TRUE(texts(QStringLiteral("txtquantity")).contains(QStringLiteral("(1.00)")));
+        EXPECT_TRUE(texts(QStringLiteral("lbltxtnetamount")).contains(u8("ยอดซื้อสุทธิ")));
+        const QString detailTotal = one("txtGrandNetamount");
+
+        dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
+        preview();
+        EXPECT_EQ(shown.name, QLatin1String(orders[i].layout) + QStringLiteral("_Summary"));
+        EXPECT_EQ(one("txtGrandTotal"), detailTotal);
+    }
+    // Per product: each product's net over every kind, the return taken off whole.
+    EXPECT_EQ(texts(QStringLiteral("txtproductid")), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtquantity")), (QStringList{"6.00", "4.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txttotal")), (QStringList{"1,822.38", "936.32"}));
+
+    // By supplier: the supplier's name heads its lines, its range shows in the range line.
+    sort->setCurrentIndex(1);
+    dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtGroupName")), (QStringList{u8("ผู้ขายหนึ่ง"), u8("ผู้ขายสอง")}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumTotal")), (QStringList{"1,208.70", "1,550.00"}));
+    EXPECT_TRUE(one("labBetCode").contains(u8("รหัสผู้ขาย ทั้งหมด"))) << one("labBetCode").toStdString();
+
+    // Printed to a text file, by line and per product, both end on the same net total.
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("netpurchase"));
+    sort->setCurrentIndex(2);
+    for (const bool summary : {false, true}) {
+        SCOPED_TRACE(summary);
+        dialog->choice(QStringLiteral("optData"), summary ? 1 : 0)->setChecked(true);
+        for (int kind = 0; kind < 4; ++kind) {
+            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+                return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
+            };
+            dialog->cmdExportFile->click();
+            ASSERT_TRUE(dialog->lastRunDone()) << kind;
+        }
+        QFile f(base + QStringLiteral(".TXT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains("2,758.70")) << text.toStdString();
+        EXPECT_EQ(text.contains("(271.96)"), !summary) << text.toStdString();
+    }
+}
+
+TEST_P(PurchaseReportsTest, PurchaseRankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole) {
+    conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_return SET discount = ? WHERE docno = ?"),
+                 {QStringLiteral("30"), QStringLiteral("PR1")});
+    open(QStringLiteral("Rep_Po_TopLow"));
+    EXPECT_EQ(dialog->windowTitle(), u8("รายงาน - จัดลำดับยอดซื้อ"));
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(1);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Po_TopLow_Orderby_PersonID"));
+    EXPECT_EQ(one("Text12"), u8(" รายงาน จัดลำดับยอดซื้อ (ยอดซื้อ ตามผู้ขาย)"));
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"V2", "V1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtName")), (QStringList{u8("ผู้ขายสอง"), u8("ผู้ขายหนึ่ง")}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmountTotal")), (QStringList{"1,550.00", "1,208.70"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmountDec")), (QStringList{"50.00", "271.96"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"56.19", "43.81"}));
+    EXPECT_EQ(one("txtSumPercent"), QStringLiteral("100.00"));
+    EXPECT_EQ(one("txtSumAmountTotal"), QStringLiteral("2,758.70"));
+    EXPECT_EQ(one("lbltxtAmountCash"), u8("ยอดซื้อสด"));
+
+    // The first rank alone: its share of the whole, not of itself.
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(1);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), QStringList{"V2"});
+    EXPECT_EQ(one("txtSumPercent"), QStringLiteral("56.19"));
+    EXPECT_TRUE(one("Text12").endsWith(u8("/ 1 ลำดับ"))) << one("Text12").toStdString();
+
+    // Products by quantity, lowest first; a return's quantity counts against purchases.
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(0);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSort")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboType")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(0);
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Po_TopLow_Orderby_ProductID"));
+    EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"P2", "P1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtQtyTotal")), (QStringList{"4.00", "6.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"40.00", "60.00"}));
+}
+
 TEST_P(PurchaseReportsTest, EveryAnalysisOpensFromThePurchaseMenu) {
     for (const reports::AnalysisDecl& d : reports::purchaseAnalyses()) {
         SCOPED_TRACE(d.form.toStdString());
@@ -555,7 +661,8 @@ TEST_P(PurchaseReportsTest, EveryAnalysisOpensFromThePurchaseMenu) {
         open(d.form);
         EXPECT_EQ(dialog->windowTitle(), d.caption);
     }
-    for (const char* form : {"Rep_Po_Summary_Year", "Rep_Po_Summary_Month"}) {
+    for (const char* form :
+         {"Rep_Po_Summary_Year", "Rep_Po_Summary_Month", "Rep_Po_Summary_Purchase", "Rep_Po_TopLow"}) {
         bool inMenu = false;
         for (const MenuItem& item : menuArray(QStringLiteral("mS2_Rep")))
             inMenu = inMenu || item.window == QLatin1String(form);

@@ -1,10 +1,12 @@
-// The sales reports on a company of many sale lines of every kind: the net sales by
-// line and the year and month summaries through the report engine to PDF and to .xlsx,
-// against the same query read bare with QPainter drawing the same strings (PDF) or
-// libxlsxwriter writing the same cells (.xlsx); and the preview's first page against
-// the bare query's first page of rows.
+// The sales and the purchase reports on a company of many lines of every kind of the
+// side: the net sales (purchases) by line and the year and month summaries through the
+// report engine to PDF and to .xlsx, against the same query read bare with QPainter
+// drawing the same strings (PDF) or libxlsxwriter writing the same cells (.xlsx); and
+// the preview's first page against the bare query's first page of rows. Both sides run
+// the same steps on the same shape of company.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "core/Side.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
@@ -30,20 +32,33 @@ namespace {
 
 constexpr int kLinesPerDocument = 10;
 constexpr int kProducts = 500;
-constexpr int kCustomers = 1000;
+constexpr int kPersons = 1000;
 constexpr int kRowsPerInsert = 100;
 
-// The four kinds: cash and credit sales take four in ten documents each, increases and
-// returns one each.
+// The four kinds: cash and credit documents take four in ten documents each, increases
+// and returns one each.
 struct Kind {
     const char* header;
     const char* lines;
     const char* amountColumn;
 };
-const Kind kKinds[] = {{"tb_sal_salecash", "tb_sal_salecash_sub", "afterdiscount"},
-                       {"tb_sal_saledebit", "tb_sal_saledebit_sub", "afterdiscount"},
-                       {"tb_sal_saleinc", "tb_sal_saleinc_sub", "amount"},
-                       {"tb_sal_salereturn", "tb_sal_salereturn_sub", "amount"}};
+using Kinds = Kind[4];
+const Kinds& kindsOf(Side side) {
+    static const Kinds sales = {{"tb_sal_salecash", "tb_sal_salecash_sub", "afterdiscount"},
+                                {"tb_sal_saledebit", "tb_sal_saledebit_sub", "afterdiscount"},
+                                {"tb_sal_saleinc", "tb_sal_saleinc_sub", "amount"},
+                                {"tb_sal_salereturn", "tb_sal_salereturn_sub", "amount"}};
+    static const Kinds purchases = {{"tb_pur_purchase_cash", "tb_pur_purchase_cash_sub", "afterdiscount"},
+                                    {"tb_pur_purchase_debit", "tb_pur_purchase_debit_sub", "afterdiscount"},
+                                    {"tb_pur_purchase_inc", "tb_pur_purchase_inc_sub", "amount"},
+                                    {"tb_pur_purchase_return", "tb_pur_purchase_return_sub", "amount"}};
+    return side == Side::Purchase ? purchases : sales;
+}
+// The person code of the side: customers C0000.., suppliers V0000...
+QString personCode(Side side, int i) {
+    return (side == Side::Purchase ? QStringLiteral("V") : QStringLiteral("C")) +
+           QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+}
 int kindOf(int doc) {
     const int m = doc % 10;
     return m < 4 ? 0 : m < 8 ? 1 : m == 8 ? 2 : 3;
@@ -55,21 +70,26 @@ QString many(const QString& head, int columns, int rows) {
     return head + QStringList(rows, row).join(QStringLiteral(", "));
 }
 
-void fillMasters(Connection& conn) {
+void fillMasters(Connection& conn, Side side) {
     Transaction tx(conn);
     for (int i = 0; i < kProducts; ++i)
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, groupid) VALUES (?, ?, ?)"),
                      {QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("สินค้า %1").arg(i),
                       QStringLiteral("G%1").arg(i % 20)});
-    for (int i = 0; i < kCustomers; ++i)
-        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
-                     {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("ลูกค้า %1").arg(i)});
+    for (int i = 0; i < kPersons; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO %1 (id, name) VALUES (?, ?)").arg(personTable(side)),
+                     {personCode(side, i),
+                      (side == Side::Purchase ? QStringLiteral("ผู้ขาย %1") : QStringLiteral("ลูกค้า %1")).arg(i)});
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
     tx.commit();
 }
 
 // Documents [0, n) with their lines, dated over 2023 and 2024.
-void fillDocuments(Connection& conn, int n) {
+void fillDocuments(Connection& conn, int n, Side side) {
+    const Kinds& kinds = kindsOf(side);
+    // A sale names its salesperson; a purchase has none.
+    const bool sales = side == Side::Sales;
+    const int headColumns = sales ? 7 : 6;
     const Dialect& d = conn.dialect();
     auto money = [&](qint64 satang) { return d.toParam(QVariant::fromValue(Decimal::fromRaw(satang * 100))); };
     Transaction tx(conn);
@@ -78,19 +98,20 @@ void fillDocuments(Connection& conn, int n) {
         for (int i = 0; i < n; ++i)
             if (kindOf(i) == k) docs << i;
         const QString head = QStringLiteral(
-                                 "INSERT INTO %1 (docno, docdate, personid, saleid, discount, %2, amountvat) "
+                                 "INSERT INTO %1 (docno, docdate, personid, %3discount, %2, amountvat) "
                                  "VALUES ")
-                                 .arg(QLatin1String(kKinds[k].header), QLatin1String(kKinds[k].amountColumn));
+                                 .arg(QLatin1String(kinds[k].header), QLatin1String(kinds[k].amountColumn),
+                                      sales ? QStringLiteral("saleid, ") : QString());
         const QString lineHead = QStringLiteral(
                                      "INSERT INTO %1 (docno, productid, productname, storeid, quantity, priceperunit, "
                                      "discount, total, unit, "
                                      "rowitem) VALUES ")
-                                     .arg(QLatin1String(kKinds[k].lines));
+                                     .arg(QLatin1String(kinds[k].lines));
         QSqlQuery h(conn.database()), l(conn.database());
         int at = 0;
         while (at < docs.size()) {
             const int take = qMin(kRowsPerInsert / kLinesPerDocument, int(docs.size()) - at);
-            require(h.prepare(many(head, 7, take)), h.lastError().text());
+            require(h.prepare(many(head, headColumns, take)), h.lastError().text());
             require(l.prepare(many(lineHead, 10, take * kLinesPerDocument)), l.lastError().text());
             int hp = 0, lp = 0;
             for (int t = 0; t < take; ++t) {
@@ -110,11 +131,10 @@ void fillDocuments(Connection& conn, int n) {
                         l.bindValue(lp++, v);
                 }
                 const QDate date = QDate(2023, 1, 1).addDays(doc % 730);
-                for (const QVariant& v :
-                     {QVariant(no), QVariant(date),
-                      QVariant(QStringLiteral("C%1").arg(doc % kCustomers, 4, 10, QLatin1Char('0'))),
-                      QVariant(QStringLiteral("S%1").arg(doc % 7)), money(0), money(sum), money(sum * 7 / 100)})
-                    h.bindValue(hp++, v);
+                QVariantList values{no, date, personCode(side, doc % kPersons)};
+                if (sales) values << QStringLiteral("S%1").arg(doc % 7);
+                values << money(0) << money(sum) << money(sum * 7 / 100);
+                for (const QVariant& v : values) h.bindValue(hp++, v);
             }
             require(h.exec(), h.lastError().text());
             require(l.exec(), l.lastError().text());
@@ -123,7 +143,7 @@ void fillDocuments(Connection& conn, int n) {
     }
     tx.commit();
     if (d.engine() == DbEngine::PostgreSQL)
-        for (const Kind& k : kKinds)
+        for (const Kind& k : kinds)
             conn.Execute(QStringLiteral("ANALYZE %1, %2").arg(QLatin1String(k.header), QLatin1String(k.lines)));
 }
 
@@ -212,28 +232,30 @@ rpt::ReportParams periodParams(bool month) {
     return p;
 }
 
-Result run(BenchDatabase& db, Size size) {
+Result run(BenchDatabase& db, Size size, Side side) {
+    const bool sales = side == Side::Sales;
     const int documents = size == Size::Full ? 100000 : 500;
     Connection& conn = db.conn;
     schema::createSchema(conn);
     Result r;
     const double fill = msOf([&] {
-        fillMasters(conn);
-        fillDocuments(conn, documents);
+        fillMasters(conn, side);
+        fillDocuments(conn, documents, side);
     });
-    r.notes << QStringLiteral("%1 documents, %2 sale lines written in %3 ms")
+    r.notes << QStringLiteral("%1 documents, %2 %4 lines written in %3 ms")
                    .arg(count(documents), count(qint64(documents) * kLinesPerDocument))
-                   .arg(fill, 0, 'f', 0);
+                   .arg(fill, 0, 'f', 0)
+                   .arg(sales ? QStringLiteral("sale") : QStringLiteral("purchase"));
 
     // The report's own net total against the engine's sum of the same rule.
-    const Decimal expected = decimalFromDb(
-        conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM v_sal_rep_netsales v WHERE COALESCE(v.productid, '') <> ''")
-                        .arg(reports::netAmountSql())));
+    const Decimal expected =
+        decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(%1) FROM %2 v WHERE COALESCE(v.productid, '') <> ''")
+                                      .arg(reports::netAmountSql(), reports::netLinesView(side))));
 
     const rpt::ReportParams none;
-    const rpt::ReportQuery byLine = reports::netSalesQuery(reports::NetSalesKey::DocDate, false, none);
-    const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false));
-    const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true));
+    const rpt::ReportQuery byLine = reports::netSalesQuery(reports::NetSalesKey::DocDate, false, none, side);
+    const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false), side);
+    const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true), side);
 
     // Each query once before any figure, so that neither road finds the engine cold.
     for (const rpt::ReportQuery* q : {&byLine, &year, &month}) rpt::ReportRows::fromQuery(conn, *q);
@@ -252,9 +274,9 @@ Result run(BenchDatabase& db, Size size) {
         }
         rpt::exportDocument(doc, kind, path);
     };
-    const auto netSales = [&] { return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none); };
-    const auto yearly = [&] { return reports::makePeriodSummaryReport(false, true, periodParams(false)); };
-    const auto monthly = [&] { return reports::makePeriodSummaryReport(true, false, periodParams(true)); };
+    const auto netSales = [&] { return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, side); };
+    const auto yearly = [&] { return reports::makePeriodSummaryReport(false, true, periodParams(false), side); };
+    const auto monthly = [&] { return reports::makePeriodSummaryReport(true, false, periodParams(true), side); };
     const QString dir = db.tempPath() + QLatin1Char('/');
 
     const double lineToPdf =
@@ -283,7 +305,8 @@ Result run(BenchDatabase& db, Size size) {
     const double preview = msOf([&] {
         const rpt::ReportRows rows = rpt::ReportRows::fromQuery(conn, byLine);
         std::unique_ptr<rpt::Report> rep = netSales();
-        rpt::ReportRunner runner(QStringLiteral("Rep_Sal_Summary_Sale"), db.tempPath());
+        rpt::ReportRunner runner(
+            sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"), db.tempPath());
         runner.showViewer = [&](rpt::ReportViewer& v) {
             require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
                     QStringLiteral("the preview does not show its first page"));
@@ -294,19 +317,24 @@ Result run(BenchDatabase& db, Size size) {
     require(shownPages > 0, QStringLiteral("the preview was not shown"));
     const double firstRows = bareFirstPage(conn, byLine, 40);
 
-    r.notes << QStringLiteral("net sales by line: %1 pages, PDF %2 KB; year summary %3 KB")
+    const QString net = sales ? QStringLiteral("net sales") : QStringLiteral("net purchases");
+    const QString person = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
+    r.notes << QStringLiteral("%4 by line: %1 pages, PDF %2 KB; year summary %3 KB")
                    .arg(linePages)
                    .arg(QFileInfo(dir + "lines.pdf").size() / 1024)
-                   .arg(QFileInfo(dir + "year.pdf").size() / 1024);
+                   .arg(QFileInfo(dir + "year.pdf").size() / 1024)
+                   .arg(net);
     const QString drawn = QStringLiteral("bare query, QPainter strings");
     const QString cells = QStringLiteral("bare query, libxlsxwriter cells");
-    r.figures << Figure{QStringLiteral("net sales by line to PDF"), lineToPdf, {{drawn, lineBarePdf}}}
-              << Figure{QStringLiteral("net sales by line to .xlsx"), lineToXlsx, {{cells, lineBareXlsx}}}
+    r.figures << Figure{net + QStringLiteral(" by line to PDF"), lineToPdf, {{drawn, lineBarePdf}}}
+              << Figure{net + QStringLiteral(" by line to .xlsx"), lineToXlsx, {{cells, lineBareXlsx}}}
               << Figure{QStringLiteral("year summary by product to PDF"), yearToPdf, {{drawn, yearBarePdf}}}
               << Figure{QStringLiteral("year summary by product to .xlsx"), yearToXlsx, {{cells, yearBareXlsx}}}
-              << Figure{QStringLiteral("month summary by customer to PDF"), monthToPdf, {{drawn, monthBarePdf}}}
-              << Figure{QStringLiteral("month summary by customer to .xlsx"), monthToXlsx, {{cells, monthBareXlsx}}}
-              << Figure{QStringLiteral("net sales preview, first page"),
+              << Figure{QStringLiteral("month summary by %1 to PDF").arg(person), monthToPdf, {{drawn, monthBarePdf}}}
+              << Figure{QStringLiteral("month summary by %1 to .xlsx").arg(person),
+                        monthToXlsx,
+                        {{cells, monthBareXlsx}}}
+              << Figure{net + QStringLiteral(" preview, first page"),
                         preview,
                         {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
     return r;
@@ -319,7 +347,16 @@ Benchmark salesReportsBenchmark() {
             QStringLiteral("net sales by line and the year and month summaries over 1,000,000 sale lines in 100,000 "
                            "documents (small: 5,000 in 500) to PDF and .xlsx, against the bare query drawn by QPainter "
                            "or written by libxlsxwriter; the preview's first page against the query's first rows"),
-            run};
+            [](BenchDatabase& db, Size size) { return run(db, size, Side::Sales); }};
+}
+
+Benchmark purchaseReportsBenchmark() {
+    return {QStringLiteral("purchase-reports"),
+            QStringLiteral("net purchases by line and the year and month summaries over 1,000,000 purchase lines in "
+                           "100,000 documents (small: 5,000 in 500) to PDF and .xlsx, against the bare query drawn by "
+                           "QPainter or written by libxlsxwriter; the preview's first page against the query's first "
+                           "rows"),
+            [](BenchDatabase& db, Size size) { return run(db, size, Side::Purchase); }};
 }
 
 }  // namespace bench
