@@ -444,10 +444,128 @@ private:
     QString m_previous;
 };
 
+// Count sheets and count results: the document's date, number (and counter) over its
+// lines; the quantities print as stored, a null as 0.
+class CountListing : public ListingFrame {
+public:
+    CountListing(CountListingKind kind, const ReportParams& p)
+        : ListingFrame(name(kind), title(kind), kIc, p), m_kind(kind) {
+        const bool sheet = kind == CountListingKind::Sheets;
+        const bool byStore = kind == CountListingKind::ResultsByStore;
+        Section& ph = layout.pageHeader;
+        const double docTop = byStore ? 1965 : 1677;
+        m_headingTop = byStore ? 2280 : 1995;
+        ph.height = byStore ? 2625 : 2370;
+        for (Item& it : ph.items)
+            if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(byStore ? 2580 : 2340);
+        if (byStore) {
+            Group& s = addCountedGroup(QStringLiteral("StoreID"), QStringLiteral("GroupHeader1"),
+                                       QStringLiteral("GroupFooter1"));
+            s.header.height = kRow;
+            s.header.field(QStringLiteral("txtStoreID"), {60, 0, 900, kRow - 30}, QStringLiteral("StoreID")).bold();
+            s.header.field(QStringLiteral("txtStoreName"), {1005, 0, 4800, kRow - 30}, QStringLiteral("StoreName"))
+                .bold();
+            ph.label(QStringLiteral("lblStoreID"), {60, 1665, 900, 300}, t("รหัสคลัง")).bold();
+            ph.label(QStringLiteral("lblStoreName"), {1005, 1665, 4800, 300}, t("ชื่อคลัง")).bold();
+        }
+        // Groups break on the number: two documents of one date keep their own headings.
+        Group& d = byStore ? layout.addGroup(QStringLiteral("DocNO"), QStringLiteral("GroupHeader2"),
+                                             QStringLiteral("GroupFooter2"))
+                           : addCountedGroup(QStringLiteral("DocNO"), QStringLiteral("GroupHeader1"),
+                                             QStringLiteral("GroupFooter1"));
+        d.header.height = kRow;
+        const double x = byStore ? 285 : 60;
+        d.header.field(QStringLiteral("txtDocDate"), {x, 0, 900, kRow - 30}).bold(sheet);
+        d.header.field(QStringLiteral("txtDocNo"), {x + 915, 0, 1200, kRow - 30}, QStringLiteral("DocNO")).bold(sheet);
+        ph.label(QStringLiteral("lblDocDate"), {x, docTop, 900, 300}, t("วันที่เอกสาร")).bold();
+        ph.label(QStringLiteral("lblDocNo"), {x + 915, docTop, 1200, 300}, t("เลขที่เอกสาร")).bold();
+        if (!sheet) {
+            d.header.field(QStringLiteral("txtEmpName"), {x + 2970, 0, 4065, kRow - 30}, QStringLiteral("personname"));
+            ph.label(QStringLiteral("lblEmpName"), {x + 2970, docTop, 4065, 300}, t("ผู้ตรวจนับ")).bold();
+        }
+        const QString q = QStringLiteral("#,##0.00");
+        QVector<Column> columns = {col("รหัสสินค้า", "txtProductID", "ProductID", 1640),
+                                   col("ชื่อสินค้า", "txtProductName", "ProductName", byStore ? 3000 : 2700)};
+        if (!byStore) columns << col("คลัง", "txtStoreID", "StoreID", 700);
+        columns << col("หน่วยนับ", "txtUnitName", "UnitName", 870)
+                << col("ยอดตาม บ/ช", "txtQTY", "QTY", 1000, Align::Right, q);
+        if (sheet) {
+            columns << col("ยอดตรวจนับ", "txtCountst", "", 1150, Align::Right)
+                    << col("หมายเหตุ", "txtDescription", "", 2700);
+        } else {
+            columns << col("ยอดตรวจนับ", "txtCountst", "CountSt", 1000, Align::Right, q)
+                    << col("ผลต่าง", "txtDiffSt", "DiffSt", 1000, Align::Right, q)
+                    << col("หมายเหตุ", "txtDescription", "row_description", byStore ? 2000 : 1900);
+        }
+        setColumns(columns, nullptr, byStore ? 435 : 97);
+        setReportFooter(QStringLiteral("txtSumRec"));
+        if (sheet) {
+            d.footer.height = 480;
+            layout.reportFooter.items.clear();
+            layout.reportFooter.height = 150;
+            Section& pf = layout.pageFooter;
+            pf.height = 765;
+            pf.label(QStringLiteral("lblSign"), {7465, 24, 2917, 330},
+                     t("( ..................................................................)"))
+                .bold();
+            pf.label(QStringLiteral("lblCounter"), {6839, 366, 3507, 330},
+                     t("ผู้ตรวจนับ ..................................................................."))
+                .bold();
+        }
+    }
+
+protected:
+    void formatSection(SectionRun& s) override {
+        if (!s.hasRow()) return;
+        const bool sheet = m_kind == CountListingKind::Sheets;
+        if (s.kind() == SectionKind::GroupHeader &&
+            s.groupLevel() == (m_kind == CountListingKind::ResultsByStore ? 1 : 0)) {
+            const QDate d = dateFromDb(s.value(QStringLiteral("docdate")));
+            s.setValue(QStringLiteral("txtDocDate"),
+                       d.isValid() && d != cKeelwork::EmptyDate() ? QVariant(d) : QVariant());
+        } else if (s.kind() == SectionKind::Detail && sheet) {
+            s.setText(QStringLiteral("txtCountst"), QStringLiteral("...................."));
+            s.setText(QStringLiteral("txtDescription"),
+                      QStringLiteral("......................................................"));
+        } else if (s.kind() == SectionKind::GroupFooter && sheet && s.groupLevel() == 0) {
+            // Each document starts a page; none follows the last.
+            s.setNewPageAfter(true);
+        }
+    }
+
+private:
+    static QString name(CountListingKind k) {
+        switch (k) {
+            case CountListingKind::Sheets:
+                return QStringLiteral("Dsr_Ic_Countstock_doc");
+            case CountListingKind::ResultsByDate:
+                return QStringLiteral("Dsr_Ic_Countstock_Orderby_Date");
+            case CountListingKind::ResultsByStore:
+                break;
+        }
+        return QStringLiteral("Dsr_Ic_Countstock_Orderby_StoreID");
+    }
+    static QString title(CountListingKind k) {
+        switch (k) {
+            case CountListingKind::Sheets:
+                return t("เอกสารตรวจนับสินค้า");
+            case CountListingKind::ResultsByDate:
+                return t("รายงาน การตรวจนับสินค้า (เรียงตามวันที่เอกสาร)");
+            case CountListingKind::ResultsByStore:
+                break;
+        }
+        return t("รายงาน การตรวจนับสินค้า (เรียงตามคลังสินค้า)");
+    }
+    CountListingKind m_kind;
+};
 }  // namespace
 
 std::unique_ptr<Report> makeTransferListing(bool byDate, const ReportParams& p) {
     return std::make_unique<TransferListing>(byDate, p);
+}
+
+std::unique_ptr<Report> makeCountListing(CountListingKind kind, const ReportParams& p) {
+    return std::make_unique<CountListing>(kind, p);
 }
 
 std::unique_ptr<Report> makeStockListing(const StockListingLayout& l, const ReportParams& p) {

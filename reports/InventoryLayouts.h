@@ -42,4 +42,12 @@ std::unique_ptr<rpt::Report> makeStockListing(const StockListingLayout& l, const
 // unit and the two stores, with a repeated date and number (or product) left blank.
 std::unique_ptr<rpt::Report> makeTransferListing(bool byDate, const rpt::ReportParams& p);
 
+// The stock count listings: the count sheets with dotted columns to write the counted
+// quantity and a remark in, one document per page over the counter's signature lines
+// (`Dsr_Ic_Countstock_doc`), or the count results with book, counted quantity and the
+// stored difference by date or under their stores. Each document's lines fall under
+// their own heading even when two documents share a date.
+enum class CountListingKind { Sheets, ResultsByDate, ResultsByStore };
+std::unique_ptr<rpt::Report> makeCountListing(CountListingKind kind, const rpt::ReportParams& p);
+
 }  // namespace reports

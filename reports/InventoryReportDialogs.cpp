@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "documents/StockCount.h"
 #include "documents/StockMovements.h"
 #include "reports/CostLayouts.h"
 #include "reports/CostReportDialogs.h"
@@ -359,6 +360,68 @@ QStringList stockListingForms() {
     QStringList forms;
     for (const StockListingDecl& d : stockListings()) forms << QString::fromLatin1(d.form);
     return forms;
+}
+
+// ---- stock counts ------------------------------------------------------------------------
+
+namespace {
+
+QVector<RangePairDecl> countPairs(bool sheets) {
+    QVector<RangePairDecl> pairs = {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
+                                    RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร"))
+                                        .find(countKind(sheets ? CountKind::Sheet : CountKind::Result).search)};
+    if (!sheets)
+        pairs << RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)
+              << RangePairDecl(QStringLiteral("txtstoreid"), t("รหัสคลัง")).codes(CodeKind::Store);
+    return pairs;
+}
+
+}  // namespace
+
+CountReportDialog::CountReportDialog(bool sheets)
+    : ReportDialog(DialogDecl(sheets ? QStringLiteral("Rep_Ic_Countstock_doc") : QStringLiteral("Rep_Ic_Countstock"),
+                              sheets ? t("รายงาน - เอกสารตรวจนับสินค้า") : t("รายงาน - ตรวจนับสินค้า"), countPairs(sheets))),
+      m_sheets(sheets) {
+    if (!sheets) addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัสคลัง")});
+}
+
+ReportQuery CountReportDialog::query(const ReportParams& p) const {
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("h.docdate"));
+    p.addRange(c, QStringLiteral("txtDocno"), QStringLiteral("h.docno"));
+    const QString lines = QStringLiteral(
+        "s.productid AS ProductID, COALESCE(s.productname, pr.productname) AS ProductName, "
+        "s.storeid AS StoreID, st.storename AS StoreName, s.unitid, u.unitname AS UnitName, "
+        "COALESCE(s.qty, 0) AS QTY, s.rowitem");
+    const QString joins = QStringLiteral(
+        "LEFT OUTER JOIN tb_ic_product pr ON pr.productid = s.productid "
+        "LEFT OUTER JOIN tb_ic_store st ON st.storeid = s.storeid "
+        "LEFT OUTER JOIN tb_ic_unit u ON u.unitid = s.unitid");
+    if (m_sheets)
+        return buildQuery(QStringLiteral("SELECT h.docno AS DocNO, h.docdate, %1 FROM tb_ic_countstock_doc h "
+                                         "INNER JOIN tb_ic_countstock_doc_sub s ON h.docno = s.docno %2")
+                              .arg(lines, joins),
+                          c, QStringLiteral("ORDER BY h.docdate, h.docno, s.rowitem"));
+    p.addRange(c, QStringLiteral("txtProductID"), QStringLiteral("s.productid"));
+    p.addRange(c, QStringLiteral("txtstoreid"), QStringLiteral("s.storeid"));
+    const bool byDate = p.option(QStringLiteral("optShow")).toInt() != 1;
+    return buildQuery(
+        QStringLiteral("SELECT h.docno AS DocNO, h.docdate, h.empcount AS personid, e.empname AS personname, "
+                       "h.description, %1, COALESCE(s.countst, 0) AS CountSt, COALESCE(s.diffst, 0) AS DiffSt, "
+                       "s.description AS row_description FROM tb_ic_countstock h "
+                       "INNER JOIN tb_ic_countstock_sub s ON h.docno = s.docno "
+                       "LEFT OUTER JOIN tb_sys_employee e ON e.empid = h.empcount %2")
+            .arg(lines, joins),
+        c,
+        byDate ? QStringLiteral("ORDER BY h.docdate, h.docno, s.rowitem")
+               : QStringLiteral("ORDER BY s.storeid, h.docdate, h.docno, s.rowitem"));
+}
+
+std::unique_ptr<Report> CountReportDialog::makeReport(const ReportParams& p) const {
+    if (m_sheets) return makeCountListing(CountListingKind::Sheets, p);
+    return makeCountListing(p.option(QStringLiteral("optShow")).toInt() == 1 ? CountListingKind::ResultsByStore
+                                                                             : CountListingKind::ResultsByDate,
+                            p);
 }
 
 // ---- store transfers ---------------------------------------------------------------------

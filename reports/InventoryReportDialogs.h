@@ -46,6 +46,21 @@ protected:
     SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
 };
 
+// "Rep_Ic_Countstock_doc" (sheets): count-sheet lines with their book quantity;
+// "Rep_Ic_Countstock": count-result lines with book, counted quantity, the stored
+// difference and the remark, by date or by store (`optShow`).
+class CountReportDialog : public rpt::ReportDialog {
+public:
+    explicit CountReportDialog(bool sheets);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    bool m_sheets;
+};
+
 class Rep_Ic_TransferStock : public rpt::ReportDialog {
 public:
     Rep_Ic_TransferStock();

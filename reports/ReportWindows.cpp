@@ -53,6 +53,8 @@ void registerReportWindows() {
     }
     for (const QString& form : stockListingForms())
         registerWindow(form, [form] { return makeStockListingDialog(form); });
+    registerWindow(QStringLiteral("Rep_Ic_Countstock_doc"), [] { return new CountReportDialog(true); });
+    registerWindow(QStringLiteral("Rep_Ic_Countstock"), [] { return new CountReportDialog(false); });
     registerWindow(QStringLiteral("Rep_Ic_TransferStock"), [] { return new Rep_Ic_TransferStock; });
     registerWindow(QStringLiteral("Rep_Ic_Product"), [] { return new Rep_Ic_Product; });
     registerWindow(QStringLiteral("Rep_Ic_PriceSale"), [] { return new Rep_Ic_PriceSale; });

@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "db/clsDatabase.h"
+#include "documents/StockCount.h"
 #include "popups/StockByStore.h"
 #include "reportengine/ReportDialog.h"
 #include "reportengine/ReportFormat.h"
@@ -574,3 +575,143 @@ TEST_P(InventoryReportsTest, EveryInventoryMenuItemOpensItsDialogAndPreviews) {
 }
 
 INSTANTIATE_DB_TEST(InventoryReportsTest);
+
+// Two count sheets of one date and two count results, saved through the count store; the
+// difference is the stored one, a null counted quantity prints 0.
+class CountReportsTest : public InventoryReportsTest {
+protected:
+    struct CountLine {
+        const char* product;
+        const char* store;
+        const char* book;
+        const char* counted;
+        const char* difference;
+        const char* remark;
+    };
+    void saveCount(CountKind kind, const char* docno, const QDate& date, const QList<CountLine>& lines) {
+        CountDocument d;
+        d.kind = kind;
+        d.docno = QString::fromLatin1(docno);
+        d.docdate = date;
+        if (kind == CountKind::Result) d.empcount = QStringLiteral("E1");
+        for (const CountLine& l : lines) {
+            DocumentLine line = blankLine(CountDocument::lineDescriptor(kind));
+            line.setText(countline::ProductCode, QLatin1String(l.product));
+            line.setText(countline::Name,
+                         QLatin1String(l.product) == QLatin1String("P1") ? u8("สินค้าหนึ่ง") : u8("สินค้าสอง"));
+            line.setText(countline::Store, QLatin1String(l.store));
+            line.setText(countline::Unit, QStringLiteral("U1"));
+            line.setAmount(countline::Book, dec(l.book));
+            if (kind == CountKind::Result) {
+                line.setAmount(countline::Counted, dec(l.counted));
+                line.setAmount(countline::Difference, dec(l.difference));
+                line.setText(countline::Remark, u8(l.remark));
+            }
+            d.lines << line;
+        }
+        Transaction tx(conn);
+        CountDocumentStore(conn).save(d, QString());
+        tx.commit();
+    }
+    void seedCounts() {
+        exec("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')");
+        exec("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'คลังหลัก')");
+        exec("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S2', 'คลังสาขา')");
+        exec("INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('P1', 'สินค้าหนึ่ง', 'U1')");
+        exec("INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('P2', 'สินค้าสอง', 'U1')");
+        exec("DELETE FROM tb_sys_employee WHERE empid = 'E1'");
+        exec("INSERT INTO tb_sys_employee (empid, empname) VALUES ('E1', 'สมชาย นับของ')");
+        saveCount(CountKind::Sheet, "CS1", QDate(2026, 1, 15),
+                  {{"P1", "S1", "10.25", "", "", ""}, {"P2", "S2", "1.5", "", "", ""}});
+        saveCount(CountKind::Sheet, "CS2", QDate(2026, 1, 15), {{"P1", "S2", "3", "", "", ""}});
+        saveCount(CountKind::Result, "CR1", QDate(2026, 1, 20),
+                  {{"P1", "S1", "10.25", "9.5", "0.75", "ขาด"}, {"P2", "S2", "1.5", "1.5", "0", ""}});
+        saveCount(CountKind::Result, "CR2", QDate(2026, 1, 21), {{"P1", "S2", "3", "4", "-1", "เกิน"}});
+        exec("UPDATE tb_ic_countstock_sub SET countst = NULL, diffst = NULL WHERE docno = 'CR1' AND rowitem = 2");
+    }
+};
+
+TEST_P(CountReportsTest, CountSheetsPrintEachSheetOnItsOwnPageWithDotsToCountInto) {
+    seedCounts();
+    open("Rep_Ic_Countstock_doc");
+    EXPECT_EQ(dialog->windowTitle(), u8("รายงาน - เอกสารตรวจนับสินค้า"));
+    EXPECT_TRUE(dialog->dateBox(QStringLiteral("txtDate"), 0)->text().remove(u'_').remove(u'/').trimmed().isEmpty());
+    preview();
+    EXPECT_EQ(texts("Text12").value(0), u8("เอกสารตรวจนับสินค้า"));
+    // Two sheets of one date keep their own headings and pages.
+    EXPECT_EQ(texts("txtDocNo"), (QStringList{"CS1", "CS2"}));
+    EXPECT_EQ(texts("txtDocDate"), (QStringList{"15/01/2569", "15/01/2569"}));
+    EXPECT_EQ(shown.pageCount(), 2);
+    EXPECT_EQ(texts("txtQTY"), (QStringList{"10.25", "1.50", "3.00"}));
+    EXPECT_EQ(texts("txtStoreID"), (QStringList{"S1", "S2", "S2"}));
+    EXPECT_EQ(texts("txtCountst"), QStringList(3, QStringLiteral("....................")));
+    EXPECT_EQ(texts("txtCount_Sub"), (QStringList{"2", "1"}));
+    EXPECT_EQ(texts("lblCounter").size(), 2);  // the signature lines end every page
+    // A number range keeps one sheet.
+    setRange("txtDocno", QStringLiteral("CS2"), QStringLiteral("CS2"));
+    preview();
+    EXPECT_EQ(texts("txtDocNo"), QStringList{"CS2"});
+    EXPECT_EQ(shown.pageCount(), 1);
+}
+
+TEST_P(CountReportsTest, CountResultsShowTheStoredFiguresByDateOrUnderTheirStores) {
+    seedCounts();
+    open("Rep_Ic_Countstock");
+    EXPECT_EQ(dialog->windowTitle(), u8("รายงาน - ตรวจนับสินค้า"));
+    preview();
+    EXPECT_EQ(texts("Text12").value(0), u8("รายงาน การตรวจนับสินค้า (เรียงตามวันที่เอกสาร)"));
+    EXPECT_EQ(texts("txtDocNo"), (QStringList{"CR1", "CR2"}));
+    EXPECT_EQ(texts("txtEmpName"), (QStringList{u8("สมชาย นับของ"), u8("สมชาย นับของ")}));
+    EXPECT_EQ(texts("txtQTY"), (QStringList{"10.25", "1.50", "3.00"}));
+    EXPECT_EQ(texts("txtCountst"), (QStringList{"9.50", "0.00", "4.00"}));  // null as 0
+    EXPECT_EQ(texts("txtDiffSt"), (QStringList{"0.75", "0.00", "-1.00"}));
+    EXPECT_EQ(texts("txtDescription"), (QStringList{u8("ขาด"), QString(), u8("เกิน")}));
+    EXPECT_EQ(texts("txtSumRec"), QStringList{"3"});
+
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    setRange("txtProductID", QStringLiteral("P1"), QStringLiteral("P1"));
+    preview();
+    EXPECT_EQ(texts("Text12").value(0), u8("รายงาน การตรวจนับสินค้า (เรียงตามคลังสินค้า)"));
+    EXPECT_EQ(texts("txtStoreName"), (QStringList{u8("คลังหลัก"), u8("คลังสาขา")}));
+    EXPECT_EQ(texts("txtDocNo"), (QStringList{"CR1", "CR2"}));
+    EXPECT_EQ(texts("txtDiffSt"), (QStringList{"0.75", "-1.00"}));
+    EXPECT_EQ(texts("txtCount_Sub"), (QStringList{"1", "1"}));
+
+    // The same figures read back from the PDF export.
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("counts"));
+    for (int kind : {0, 1, 2, 3}) {
+        gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
+        };
+        dialog->cmdExportFile->click();
+        ASSERT_TRUE(dialog->lastRunDone()) << kind;
+    }
+    const QString pdf = run(QStringLiteral("pdftotext"),
+                            {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
+    for (const QString& want :
+         {u8("รายงาน การตรวจนับสินค้า (เรียงตามคลังสินค้า)"), u8("คลังสาขา"), QStringLiteral("CR2"), QStringLiteral("10.25"),
+          QStringLiteral("9.50"), QStringLiteral("0.75"), QStringLiteral("-1.00")})
+        EXPECT_TRUE(pdf.simplified().contains(want.simplified())) << want.toStdString() << "\n" << pdf.toStdString();
+}
+
+TEST_P(CountReportsTest, CountMenuItemsOpenTheirDialogs) {
+    seedCounts();
+    const QMap<QString, QString> want = {
+        {u8("4.10.6  รายงาน - เอกสารตรวจนับสินค้า"), QStringLiteral("Rep_Ic_Countstock_doc")},
+        {u8("4.10.7  รายงาน - การตรวจนับสินค้า"), QStringLiteral("Rep_Ic_Countstock")}};
+    int found = 0;
+    for (const MenuItem& item : allMenuItems()) {
+        if (!want.contains(item.caption)) continue;
+        SCOPED_TRACE(item.caption.toStdString());
+        ++found;
+        EXPECT_EQ(item.window, want.value(item.caption));
+        open(item.window.toLatin1().constData());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->objectName(), item.window);
+        preview();
+        EXPECT_GE(shown.pageCount(), 1);
+    }
+    EXPECT_EQ(found, 2);
+}
+
+INSTANTIATE_DB_TEST(CountReportsTest);
