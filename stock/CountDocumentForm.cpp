@@ -58,6 +58,7 @@ CountDocumentForm::CountDocumentForm(CountKind kind, QWidget* parent)
     AddField(u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
     txtDocno->setMaxLength(15);
+    m_number.emplace(txtDocno, [this] { return CountDocumentStore(conn()).numberSource(m_kind); });
 
     txtDocdate = new DateBox(Body());
     txtDocdate->setObjectName(u8("txtDocdate"));
@@ -190,19 +191,7 @@ CountDocument CountDocumentForm::document() const {
 
 // ---- new document and numbering ---------------------------------------------------------------
 
-bool CountDocumentForm::automaticNumbers() {
-    if (!m_automatic) {
-        try {
-            m_automatic = DocumentNumbering(conn()).automatic(CountDocumentStore(conn()).numberSource(m_kind));
-        } catch (const std::exception& e) {
-            us_show_error(u8("Form_Load"), e);
-            return false;
-        }
-    }
-    return *m_automatic;
-}
-
-bool CountDocumentForm::TakesOwnNumber() const { return const_cast<CountDocumentForm*>(this)->automaticNumbers(); }
+bool CountDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
 
 void CountDocumentForm::ClearData() {
     DocumentForm::ClearData();
@@ -210,28 +199,15 @@ void CountDocumentForm::ClearData() {
 }
 
 void CountDocumentForm::AfterAddNew() {
-    const bool automatic = automaticNumbers();
-    txtDocno->setEnabled(!automatic);
-    m_proposed.clear();
-    if (automatic) {
-        try {
-            m_proposed = DocumentNumbering(conn()).proposal(CountDocumentStore(conn()).numberSource(m_kind));
-        } catch (const std::exception& e) {
-            us_show_error(u8("fGetLastRuningDocNO"), e);
-        }
-        const QSignalBlocker quiet(txtDocno);
-        txtDocno->setText(m_proposed);
+    if (m_number->propose(conn()) || m_kind == CountKind::Sheet)
         txtDocdate->setFocus(Qt::OtherFocusReason);
-    } else if (m_kind == CountKind::Sheet) {
-        txtDocdate->setFocus(Qt::OtherFocusReason);
-    } else {
+    else
         txtDocno->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void CountDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    txtDocno->setEnabled(!automaticNumbers());
+    m_number->showStored(conn());
     us_ShowRowNames(1);
 }
 
@@ -262,27 +238,17 @@ bool CountDocumentForm::AcceptDocument() {
 
 QVariantList CountDocumentForm::writeDocument(RecordWrite& write) {
     const CountDocument d = document();
-    m_numberBefore = txtDocno->text();
-    m_numberTaken = false;
     try {
-        const TakenNumber taken = CountDocumentStore(write.conn).save(d, write.oldKey.value(0).toString(), m_proposed);
-        if (taken.fromSource) {
-            const QSignalBlocker quiet(txtDocno);
-            txtDocno->setText(taken.number);
-            m_numberTaken = true;
-        }
+        const TakenNumber taken =
+            CountDocumentStore(write.conn).save(d, write.oldKey.value(0).toString(), m_number->proposed());
+        m_number->showTaken(taken);
         return {taken.number};
     } catch (const NumberRefused& refused) {
         throw SaveRefused{refused.message, refused.warning};
     }
 }
 
-void CountDocumentForm::AfterFailedSave() {
-    if (!m_numberTaken) return;
-    const QSignalBlocker quiet(txtDocno);
-    txtDocno->setText(m_numberBefore);
-    m_numberTaken = false;
-}
+void CountDocumentForm::AfterFailedSave() { m_number->restore(); }
 
 void CountDocumentForm::removeDocument(RecordWrite& write) {
     CountDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());

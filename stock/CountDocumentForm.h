@@ -7,6 +7,7 @@
 // transaction.
 #include "documents/StockCount.h"
 #include "forms/DocumentForm.h"
+#include "forms/SeriesNumber.h"
 
 class DateBox;
 class Inkfield;
@@ -69,7 +70,6 @@ protected:
 private:
     static RecordFormDescriptor Descriptor(CountKind kind);
     const CountKindRow& row() const { return countKind(m_kind); }
-    bool automaticNumbers();
     void showFault(const DocumentFault& fault);
     void us_ShowRowNames(int row);
 
@@ -77,8 +77,5 @@ private:
     LookupBox* m_ranges[4] = {nullptr, nullptr, nullptr, nullptr};
     LookupBox* m_counter = nullptr;
     int m_linesSet = -1;
-    std::optional<bool> m_automatic;
-    QString m_proposed;
-    QString m_numberBefore;
-    bool m_numberTaken = false;
+    std::optional<SeriesNumber> m_number;  // the number box and its series
 };

@@ -63,6 +63,10 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
     AddField(u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
     txtDocno->setMaxLength(15);
+    m_number.emplace(txtDocno, [this] {
+        return StockDocumentStore(conn()).numberSource(m_kind,
+                                                       cboDoctype ? cboDoctype->currentData().toString() : QString());
+    });
 
     txtDocdate = new DateBox(Body());
     txtDocdate->setObjectName(u8("txtDocdate"));
@@ -225,19 +229,7 @@ void StockDocumentForm::followLine(DocumentLine& line, int column) {
 
 // ---- new document and numbering ---------------------------------------------------------------
 
-bool StockDocumentForm::automaticNumbers() {
-    if (!m_automatic) {
-        try {
-            m_automatic = DocumentNumbering(conn()).automatic(StockDocumentStore(conn()).numberSource(m_kind));
-        } catch (const std::exception& e) {
-            us_show_error(u8("Form_Load"), e);
-            return false;
-        }
-    }
-    return *m_automatic;
-}
-
-bool StockDocumentForm::TakesOwnNumber() const { return const_cast<StockDocumentForm*>(this)->automaticNumbers(); }
+bool StockDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
 
 void StockDocumentForm::ClearData() {
     DocumentForm::ClearData();
@@ -247,27 +239,15 @@ void StockDocumentForm::ClearData() {
 }
 
 void StockDocumentForm::AfterAddNew() {
-    const bool automatic = automaticNumbers();
-    txtDocno->setEnabled(!automatic);
-    m_proposed.clear();
-    if (automatic) {
-        try {
-            m_proposed =
-                DocumentNumbering(conn()).proposal(StockDocumentStore(conn()).numberSource(m_kind, document().sign));
-        } catch (const std::exception& e) {
-            us_show_error(u8("fGetLastRuningDocNO"), e);
-        }
-        const QSignalBlocker quiet(txtDocno);
-        txtDocno->setText(m_proposed);
+    if (m_number->propose(conn()))
         txtDocdate->setFocus(Qt::OtherFocusReason);
-    } else {
+    else
         txtDocno->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void StockDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    txtDocno->setEnabled(!automaticNumbers());
+    m_number->showStored(conn());
 }
 
 // ---- save and delete --------------------------------------------------------------------------
@@ -304,15 +284,9 @@ bool StockDocumentForm::AcceptDocument() {
 
 QVariantList StockDocumentForm::writeDocument(RecordWrite& write) {
     const StockDocument d = document();
-    m_numberBefore = txtDocno->text();
-    m_numberTaken = false;
     try {
-        const TakenNumber taken = StockDocumentStore(write.conn).save(d, stockKey(write.oldKey), m_proposed);
-        if (taken.fromSource) {
-            const QSignalBlocker quiet(txtDocno);
-            txtDocno->setText(taken.number);
-            m_numberTaken = true;
-        }
+        const TakenNumber taken = StockDocumentStore(write.conn).save(d, stockKey(write.oldKey), m_number->proposed());
+        m_number->showTaken(taken);
         return formKey(taken.number, d.sign);
     } catch (const NumberRefused& refused) {
         throw SaveRefused{refused.message, refused.warning};
@@ -321,12 +295,7 @@ QVariantList StockDocumentForm::writeDocument(RecordWrite& write) {
     }
 }
 
-void StockDocumentForm::AfterFailedSave() {
-    if (!m_numberTaken) return;
-    const QSignalBlocker quiet(txtDocno);
-    txtDocno->setText(m_numberBefore);
-    m_numberTaken = false;
-}
+void StockDocumentForm::AfterFailedSave() { m_number->restore(); }
 
 void StockDocumentForm::removeDocument(RecordWrite& write) {
     StockDocumentStore(write.conn).remove(m_kind, stockKey(write.oldKey));

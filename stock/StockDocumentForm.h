@@ -7,6 +7,7 @@
 // fails leaves the typed document on the form and the series where it was.
 #include "documents/StockDocument.h"
 #include "forms/DocumentForm.h"
+#include "forms/SeriesNumber.h"
 
 class DateBox;
 class Inkfield;
@@ -75,7 +76,6 @@ private:
     QVariantList formKey(const QString& docno, const QString& sign) const;
     void followLine(DocumentLine& line, int column);
     void findReference();
-    bool automaticNumbers();
     void showFault(const DocumentFault& fault);
     // The names of the line's product, unit and stores into the boxes under the grid.
     void us_ShowRowNames(int row);
@@ -84,9 +84,6 @@ private:
     QLineEdit* m_flag = nullptr;  // the kind's flag, the second key column of a shared table
     LookupBox* m_employee = nullptr;
     int m_linesSet = -1;
-    std::optional<bool> m_automatic;  // read once, at the first new document
-    QString m_proposed;               // the number the series proposed to the new document
-    QString m_numberBefore;
-    bool m_numberTaken = false;
+    std::optional<SeriesNumber> m_number;  // the number box and its series
     bool m_printedSheet = false;
 };

@@ -173,6 +173,7 @@ void OrderDocumentForm::buildHeader() {
     };
 
     txtDocno = namedTextBox(body, "txtDocno");
+    m_number.emplace(txtDocno, [this] { return OrderDocumentStore(conn()).numberSource(m_kind); });
     place(0, u8("เลขที่เอกสาร"), txtDocno);
     Bind(u8("docno"), txtDocno);
     txtDocdate = namedDateBox(body, "txtDocdate");
@@ -274,19 +275,7 @@ void OrderDocumentForm::PrepareForm() {
     uf_isexists_view(conn(), row().search.sql.section(QLatin1String(" from "), 1).trimmed());
 }
 
-bool OrderDocumentForm::automaticNumbers() {
-    if (!m_automatic) {
-        try {
-            m_automatic = DocumentNumbering(conn()).automatic(OrderDocumentStore(conn()).numberSource(m_kind));
-        } catch (const std::exception& e) {
-            us_show_error(u8("Form_Load"), e);
-            return false;
-        }
-    }
-    return *m_automatic;
-}
-
-bool OrderDocumentForm::TakesOwnNumber() const { return const_cast<OrderDocumentForm*>(this)->automaticNumbers(); }
+bool OrderDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
 
 // A blank document takes the company's product type, VAT type and rate, the working date
 // and the user's print choice of the description lines.
@@ -310,28 +299,17 @@ void OrderDocumentForm::ClearData() {
 }
 
 void OrderDocumentForm::AfterAddNew() {
-    const bool automatic = automaticNumbers();
-    txtDocno->setEnabled(!automatic);
-    m_proposed.clear();
-    if (automatic) {
-        try {
-            m_proposed = DocumentNumbering(conn()).proposal(OrderDocumentStore(conn()).numberSource(m_kind));
-        } catch (const std::exception& e) {
-            us_show_error(u8("fGetLastRuningDocNO"), e);
-        }
-        const QSignalBlocker quiet(txtDocno);
-        txtDocno->setText(m_proposed);
+    if (m_number->propose(conn()))
         txtPersonid->SetFocus();
-    } else {
+    else
         txtDocno->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 QWidget* OrderDocumentForm::FirstField() const { return txtDocdate; }
 
 void OrderDocumentForm::MoveDb2FM(Recordset& rs) {
     DocumentForm::MoveDb2FM(rs);
-    txtDocno->setEnabled(!automaticNumbers());
+    m_number->showStored(conn());
     const std::optional<OrderDocument> doc = OrderDocumentStore(conn()).load(m_kind, LoadedKey());
     if (!doc) return;
     m_shown = *doc;
@@ -497,14 +475,9 @@ QVariantList OrderDocumentForm::writeDocument(RecordWrite& write) {
             return write.oldKey;
         }
         const OrderDocument d = document();
-        m_numberBefore = txtDocno->text();
-        m_numberTaken = false;
-        const TakenNumber taken = OrderDocumentStore(write.conn).save(d, write.oldKey.value(0).toString(), m_proposed);
-        if (taken.number != txtDocno->text()) {
-            const QSignalBlocker quiet(txtDocno);
-            txtDocno->setText(taken.number);
-            m_numberTaken = true;
-        }
+        const TakenNumber taken =
+            OrderDocumentStore(write.conn).save(d, write.oldKey.value(0).toString(), m_number->proposed());
+        m_number->showTaken(taken);
         return {taken.number};
     } catch (const NumberRefused& refused) {
         throw SaveRefused{refused.message, refused.warning};
@@ -515,10 +488,7 @@ QVariantList OrderDocumentForm::writeDocument(RecordWrite& write) {
 
 void OrderDocumentForm::AfterFailedSave() {
     m_cancelling = false;
-    if (!m_numberTaken) return;
-    const QSignalBlocker quiet(txtDocno);
-    txtDocno->setText(m_numberBefore);
-    m_numberTaken = false;
+    m_number->restore();
 }
 
 bool OrderDocumentForm::IsReferenced() { return orderDrawnOn(conn(), m_kind, LoadedKey()); }

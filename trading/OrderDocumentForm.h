@@ -10,6 +10,7 @@
 // typed document on the form.
 #include "documents/OrderDocument.h"
 #include "forms/DocumentForm.h"
+#include "forms/SeriesNumber.h"
 
 class DateBox;
 class Inkfield;
@@ -104,7 +105,6 @@ private:
     void buildHeader();
     void buildPages();
     bool ready() const { return IsLoaded() && !IsFilling(); }
-    bool automaticNumbers();
     void showDocument(const OrderDocument& d);
     void followHeader();
     void onPersonChanged();
@@ -116,11 +116,8 @@ private:
     LookupBox* m_person = nullptr;
     LookupBox* m_sale = nullptr;
     int m_linesSet = -1;
-    OrderDocument m_shown;  // the stored document shown
-    std::optional<bool> m_automatic;
-    QString m_proposed;  // the number the series proposed to the new document
-    QString m_numberBefore;
-    bool m_numberTaken = false;
-    bool m_cancelling = false;  // the save writes the cancel mark only
+    OrderDocument m_shown;                 // the stored document shown
+    std::optional<SeriesNumber> m_number;  // the number box and its series
+    bool m_cancelling = false;             // the save writes the cancel mark only
     bool m_printedSheet = false;
 };

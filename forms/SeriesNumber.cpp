@@ -1,0 +1,54 @@
+#include "forms/SeriesNumber.h"
+
+#include "core/mUtil.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+bool SeriesNumber::automatic(Connection& conn) const {
+    if (!m_automatic) {
+        try {
+            m_automatic = DocumentNumbering(conn).automatic(m_source());
+        } catch (const std::exception& e) {
+            us_show_error(QStringLiteral("Form_Load"), e);
+            return false;
+        }
+    }
+    return *m_automatic;
+}
+
+bool SeriesNumber::propose(Connection& conn) {
+    const bool byItself = automatic(conn);
+    m_box->setEnabled(!byItself);
+    m_taken = false;
+    m_proposed.clear();
+    if (!byItself) return false;
+    try {
+        m_proposed = DocumentNumbering(conn).proposal(m_source());
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
+    }
+    const QSignalBlocker quiet(m_box);
+    m_box->setText(m_proposed);
+    return true;
+}
+
+void SeriesNumber::showStored(Connection& conn) {
+    m_box->setEnabled(!automatic(conn));
+    m_taken = false;
+}
+
+void SeriesNumber::showTaken(const TakenNumber& taken) {
+    m_before = m_box->text();
+    m_taken = taken.number != m_before;
+    if (!m_taken) return;
+    const QSignalBlocker quiet(m_box);
+    m_box->setText(taken.number);
+}
+
+void SeriesNumber::restore() {
+    if (!m_taken) return;
+    const QSignalBlocker quiet(m_box);
+    m_box->setText(m_before);
+    m_taken = false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The number box of a document whose store takes its number from a series: whether the
+// series numbers by itself (read once), the number proposed to a new document (shown in
+// the box, locked), and the number the save took shown in the box and given back when
+// the save fails, so that the box never holds a number nothing keeps.
+#include "documents/DocumentNumbering.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Connection;
+class QLineEdit;
+
+class SeriesNumber {
+public:
+    using Source = std::function<NumberSource()>;
+    SeriesNumber(QLineEdit* box, Source source) : m_box(box), m_source(std::move(source)) {}
+
+    // Whether the series numbers by itself; a failure is reported under "Form_Load" and
+    // answers false (the number is then typed).
+    bool automatic(Connection& conn) const;
+    // A new document: the box locked and holding the proposal when the series numbers by
+    // itself, else open and empty of a proposal. Answers whether it numbers by itself.
+    bool propose(Connection& conn);
+    // A stored document: the box open only when numbers are typed.
+    void showStored(Connection& conn);
+    const QString& proposed() const { return m_proposed; }
+
+    // Inside the save: the number taken goes into the box; restore() after a failed save
+    // puts back what the box held.
+    void showTaken(const TakenNumber& taken);
+    void restore();
+
+private:
+    QLineEdit* m_box;
+    Source m_source;
+    mutable std::optional<bool> m_automatic;
+    QString m_proposed;
+    QString m_before;
+    bool m_taken = false;
+};
