@@ -19,6 +19,13 @@ W* named(W* w, const char* name) {
 
 QLineEdit* namedTextBox(QWidget* parent, const char* name) { return named(new QLineEdit(parent), name); }
 
+QLineEdit* namedShownBox(QWidget* parent, const char* name) {
+    QLineEdit* e = namedTextBox(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
 TallyField* namedNumberBox(QWidget* parent, const char* name, int places) {
     TallyField* t = named(new TallyField(parent), name);
     t->setDecimalPlaces(places);

@@ -12,6 +12,9 @@ class QWidget;
 class TallyField;
 
 QLineEdit* namedTextBox(QWidget* parent, const char* name);
+// A text box that only shows what the form writes into it (the names of a grid's current
+// line): read-only and taking no focus.
+QLineEdit* namedShownBox(QWidget* parent, const char* name);
 TallyField* namedNumberBox(QWidget* parent, const char* name, int places = 2);
 DateBox* namedDateBox(QWidget* parent, const char* name);
 QCheckBox* namedCheckBox(QWidget* parent, const char* name, const QString& caption);

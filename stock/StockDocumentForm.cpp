@@ -142,10 +142,7 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
     // The names of the current line under the grid.
     auto* names = new QHBoxLayout;
     auto nameBox = [this, names](const char* name, const char* caption) {
-        auto* box = new QLineEdit(Body());
-        box->setObjectName(QLatin1String(name));
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
+        QLineEdit* box = namedShownBox(Body(), name);
         IgnoreChanges(box);
         names->addWidget(new QLabel(u8(caption), Body()));
         names->addWidget(box, 1);

@@ -9,6 +9,7 @@
 #include "documents/SalesLines.h"
 #include "documents/SalesTotals.h"
 #include "forms/LineGrid.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "popups/LastPrices.h"
@@ -91,10 +92,7 @@ TradingLineGrid::TradingLineGrid(SalesGridOptions options, QWidget* parent)
     // The current line under the grid.
     auto* detail = new QHBoxLayout;
     auto box = [this, detail](const char* name, const QString& caption) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        QLineEdit* e = namedShownBox(this, name);
         detail->addWidget(new QLabel(caption, this));
         detail->addWidget(e, 2);
         return e;

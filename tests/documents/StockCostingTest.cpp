@@ -15,8 +15,8 @@ Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 // "R 10 5" receipt of 10 at 5; "I 12" issue of 12 (at "9" when a third number is given);
 // "X 1 1" a movement that is neither; an optional "/12" gives the unit ratio.
-Movement mv(const char* spec) {
-    const QStringList p = QString::fromLatin1(spec).split(QLatin1Char(' '));
+Movement mv(const char* text) {
+    const QStringList p = QString::fromLatin1(text).split(QLatin1Char(' '));
     Movement m;
     m.docno = QStringLiteral("D");
     m.effect = p[0] == QLatin1String("R")   ? QLatin1Char('+')

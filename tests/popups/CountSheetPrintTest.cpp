@@ -8,6 +8,7 @@
 #include "formprint/DocumentPrint.h"
 #include "popups/CountSheetSource.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PdfText.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,13 +21,6 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
-
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-}
 
 class CountSheetPrintTest : public CompanyDbTest {
 protected:

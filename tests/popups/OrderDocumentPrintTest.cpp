@@ -14,6 +14,7 @@
 #include "formprint/FormPrintOutput.h"
 #include "popups/OrderDocumentSource.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PdfText.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,15 +27,6 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
-
-// The text of a PDF without its blanks and line breaks.
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-}
-QString bare(const QString& s) { return QString(s).remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 struct Item {
     const char* code;
