@@ -3,11 +3,13 @@
 #include "control/Inkfield.h"
 #include "core/mUtil.h"
 #include "forms/LineGrid.h"
+#include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Sys_ShowPicture.h"
 
 #include <QColor>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -58,14 +60,13 @@ frm_Sal_PriceList::frm_Sal_PriceList(QWidget* parent) : DocumentForm(Descriptor(
         txtUnitID->setText(uf_get_unitid(txtProductID->Text()));
     });
 
-    cmdPicture = new QPushButton(u8("รูปสินค้า"), Body());
-    cmdPicture->setObjectName(u8("cmdPicture"));
-    AddRow(cmdPicture);
-    connect(cmdPicture, &QPushButton::clicked, this, &frm_Sal_PriceList::cmdPicture_Click);
-
     Matrixpad1 = new LineGrid(SalesPriceList::ruleDescriptor(), u8("Matrixpad1"), Body());
     Matrixpad1->setMinimumHeight(220);
     AddRow(Matrixpad1, true);
+    // The product's picture beside the grid's row tools.
+    cmdPicture = namedToolButton(Matrixpad1, "cmdPicture", u8("รูปสินค้า"));
+    Matrixpad1->tools->addWidget(cmdPicture);
+    connect(cmdPicture, &QPushButton::clicked, this, &frm_Sal_PriceList::cmdPicture_Click);
     Matrixpad1->setLineRule([this](DocumentLine& rule, int column, const QVariant&) { followRule(rule, column); });
     connect(Matrixpad1, &LineGrid::changed, this, [this] { MarkChanged(); });
     // F8 opens the customer master from every column, not only from the customer's.
