@@ -34,6 +34,8 @@ constexpr int kMaxRestarts = 3;
 constexpr int kMarkRows = 1000;
 // Rows read after a row found past the rows placed: a screenful.
 constexpr int kRowsAfterFound = 50;
+// Rows a find counts past the rows walked; a row further down floats until the walk passes it.
+constexpr int kCountAtMost = 1000;
 
 const QRegularExpression& isoDateRx() {
     static const QRegularExpression rx(
@@ -325,6 +327,7 @@ void QuerySource::open(bool firstRowsOnly) {
     m_paged = false;
     m_marks.clear();
     m_walkDone = true;
+    m_floatTop = -1;
     m_rows = std::move(rows);
     m_fields = fields;
     m_types = types;
@@ -368,6 +371,7 @@ void QuerySource::Close() {
     m_sortKeys.clear();
     m_marks.clear();
     m_walkDone = true;
+    m_floatTop = -1;
     m_order = PageOrder();
     m_pagedSql.clear();
     if (had) endResetModel();
@@ -854,16 +858,7 @@ int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QV
         where += keyRange(false, values, sortKey, keys);
         const QString count = countOf(
             QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3").arg(m_order.base, where, pagedOrder(true)));
-        m_conn->Execute(d.indexRangePlanning(true));
-        int n = 0;
-        try {
-            n = static_cast<int>(toInteger(m_conn->Scalar(count, withBase(values))));
-        } catch (...) {
-            m_conn->Execute(d.indexRangePlanning(false));
-            throw;
-        }
-        m_conn->Execute(d.indexRangePlanning(false));
-        return n;
+        return static_cast<int>(toInteger(scalarOnIndex(count, withBase(values))));
     }
     // SQLite bounds a range by its first column alone, and compares every row of a range
     // with its end (a call of the collation each), but none of a range that runs to the end
@@ -901,6 +896,73 @@ int QuerySource::countBefore(const Mark* mark, const QVariant& sortKey, const QV
     between.text += keyBeyond(false, between.values, sortKey);
     ties.text = tiesBeyond(false, ties.values, sortKey, keys);
     return countWhere({markTies, between, ties});
+}
+
+QVariant QuerySource::scalarOnIndex(const QString& sql, const QVariantList& values) const {
+    const Dialect& d = m_conn->dialect();
+    if (d.engine() != DbEngine::PostgreSQL) return m_conn->Scalar(sql, values);
+    m_conn->Execute(d.indexRangePlanning(true));
+    QVariant v;
+    try {
+        v = m_conn->Scalar(sql, values);
+    } catch (...) {
+        m_conn->Execute(d.indexRangePlanning(false));
+        throw;
+    }
+    m_conn->Execute(d.indexRangePlanning(false));
+    return v;
+}
+
+QuerySource::BoundedCount QuerySource::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
+                                                       const QVariantList& keys, int cap) const {
+    // Each range read in the order of the index and left after `cap` rows.
+    auto counted = [&](const QString& where, const QString& order) {
+        return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3 LIMIT %4) sv_counted)")
+            .arg(m_order.base, where, order)
+            .arg(cap);
+    };
+    BoundedCount out;
+    if (m_conn->dialect().engine() == DbEngine::PostgreSQL) {
+        QVariantList values;
+        QString where;
+        if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
+        where += keyRange(false, values, sortKey, keys);
+        out.rows = static_cast<int>(
+            toInteger(scalarOnIndex(QStringLiteral("SELECT ") + counted(where, pagedOrder(true)), withBase(values))));
+        out.exact = out.rows < cap;
+        return out;
+    }
+    QStringList parts;
+    QVariantList values;
+    {
+        // As countBefore within the rows walked: a range each of whose ends is one sort key.
+        QVector<SqlCondition> ranges;
+        SqlCondition c;
+        if (mark) {
+            c.text = tiesBeyond(true, c.values, mark->sortKey, mark->keys, true);
+            ranges << c;
+            c = SqlCondition();
+            c.text = keyBeyond(true, c.values, mark->sortKey) + QStringLiteral(" AND ");
+        }
+        c.text += keyBeyond(false, c.values, sortKey);
+        ranges << c;
+        c = SqlCondition();
+        c.text = tiesBeyond(false, c.values, sortKey, keys);
+        ranges << c;
+        for (const SqlCondition& r : ranges) {
+            parts << counted(r.text, QString());
+            values << m_values << r.values;
+        }
+    }
+    QSqlQuery q = m_conn->Query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), values);
+    if (!q.next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
+    for (int i = 0; i < parts.size(); ++i) {
+        const int n = static_cast<int>(toInteger(q.value(i)));
+        out.rows += n;
+        if (n >= cap) out.exact = false;
+    }
+    q.finish();
+    return out;
 }
 
 bool QuerySource::sameKeys(const Row& read, int anchor) const {
@@ -967,6 +1029,7 @@ void QuerySource::openPaged() {
     m_keysUnique = true;
     m_preview = false;
     m_marks.clear();
+    m_floatTop = -1;
     m_walkDone = count <= m_batch;
     m_placed = count;
     m_countAnnounced = false;
@@ -1083,6 +1146,7 @@ bool QuerySource::walkStep() {
             }
             const bool lastOfKey = rows.size() == 3 && textFromDb(rows[2][0]) != textFromDb(mark[0]);
             m_marks << Mark{last.pos + kMarkRows, mark[0], mark.mid(1), lastOfKey};
+            floatPastMark(m_marks.last());
             m_placed = std::max(m_placed, last.pos + kMarkRows + 1);
             return true;
         }
@@ -1091,6 +1155,8 @@ bool QuerySource::walkStep() {
         c.text = keyBeyond(true, c.values, last.sortKey);
         const int rest = countWhere({c});
         m_placed = last.pos + 1 + ties + rest;
+        m_walkDone = true;
+        placeFloating();
     } catch (const SvError& e) {
         reportPageFailure(e.description());  // the rows placed so far stay
     }
@@ -1100,7 +1166,17 @@ bool QuerySource::walkStep() {
 
 void QuerySource::publishPlaced() {
     if (!m_paged) return;
-    setRowTotal(m_placed);
+    if (m_walkDone && isFloating()) {
+        // The walk ended short of it: counted from the marks laid.
+        try {
+            placeFloating();
+        } catch (const SvError& e) {
+            reportPageFailure(e.description());
+            dropFloating();
+        }
+    }
+    // Rows placed past a floating part wait for it: its rows stand for theirs until then.
+    if (!isFloating()) setRowTotal(m_placed);
     if (m_walkDone && !m_countAnnounced) {
         m_countAnnounced = true;
         m_count = m_rows.size();
@@ -1110,6 +1186,8 @@ void QuerySource::publishPlaced() {
 
 bool QuerySource::walkTo(int row) {
     publishPlaced();
+    // Rows a little past a floating part are read on from its last row.
+    if (isFloating() && row >= m_rows.size() && row - int(m_rows.size()) < kSeekRows) extendFloating(row);
     if (row >= m_rows.size()) {
         while (row >= m_placed && walkStep()) {}
         publishPlaced();
@@ -1126,6 +1204,7 @@ void QuerySource::keysRepeat() {
     // The rows read so far may follow another order among the repeated keys: they are read
     // again in the full order as they are needed.
     m_keysUnique = false;
+    m_floatTop = -1;
     m_marks.clear();
     m_walkStatement.reset();
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -1137,6 +1216,7 @@ void QuerySource::keysRepeat() {
 }
 
 void QuerySource::countInstead() {
+    dropFloating();
     m_marks.clear();
     int count = m_rows.size();
     try {
@@ -1168,6 +1248,94 @@ void QuerySource::setRowTotal(int n) {
         }
         endRemoveRows();
     }
+}
+
+void QuerySource::shiftFloating(int by) {
+    const int top = m_floatTop;
+    if (by == 0 || top < 0) return;
+    const int was = m_pos;
+    if (by > 0) {
+        beginInsertRows(QModelIndex(), top, top + by - 1);
+        m_rows.insertEmpty(top, by);
+        m_sortKeys.insertEmpty(top, by);
+        if (m_pos >= top) m_pos += by;
+        m_count = m_rows.size();
+        endInsertRows();
+    } else {
+        // Fewer rows before it than it was shown after (rows gone since): those before it go.
+        const int n = std::min(-by, top);
+        if (n == 0) return;
+        beginRemoveRows(QModelIndex(), top - n, top - 1);
+        m_rows.remove(top - n, n);
+        m_sortKeys.remove(top - n, n);
+        if (m_pos >= top)
+            m_pos -= n;
+        else if (m_pos >= top - n)
+            m_pos = top - n;
+        m_count = m_rows.size();
+        endRemoveRows();
+        by = -n;
+    }
+    m_floatTop = top + by;
+    if (m_pos != was) emit CurrentRowChanged(CurrentRow());
+}
+
+void QuerySource::placeFloating() {
+    if (!isFloating()) return;
+    const int top = m_floatTop;
+    const QVariant sortKey = m_sortKeys[top];
+    const Mark* m = markBefore(sortKey);
+    if (m && m->pos == 0) m = nullptr;
+    const int exact = (m ? m->pos : 0) + countBefore(m, sortKey, rowKeys(top));
+    shiftFloating(exact - top);
+    m_floatTop = -1;
+    m_floatAtEnd = false;
+    m_placed = std::max<int>(m_placed, int(m_rows.size()));
+}
+
+void QuerySource::floatPastMark(const Mark& mark) {
+    // Passed: counted from the mark before it, within a mark's step.
+    if (isFloating() && !sortsBefore(mark.sortKey, m_sortKeys[m_floatTop])) placeFloating();
+}
+
+void QuerySource::dropFloating() {
+    if (!isFloating()) return;
+    const int top = m_floatTop;
+    m_floatTop = -1;
+    m_floatAtEnd = false;
+    // Its rows are read again at their places as they are shown.
+    for (int i = top; i < m_rows.size(); ++i) {
+        m_rows[i] = Row();
+        m_sortKeys[i] = QVariant();
+    }
+    m_placed = std::max<int>(m_placed, int(m_rows.size()));
+    if (top < m_rows.size())
+        emit dataChanged(index(top, 0), index(int(m_rows.size()) - 1, std::max(0, int(m_fields.size()) - 1)));
+}
+
+bool QuerySource::extendFloating(int row) {
+    try {
+        while (isFloating() && !m_floatAtEnd && row >= m_rows.size()) {
+            const int last = int(m_rows.size()) - 1;
+            if (!isRead(last) || !m_sortKeys[last].isValid()) break;
+            const int n = std::max(kRowsAfterFound, row - last);
+            QVariantList values;
+            const QString past = beyond(true, values, m_sortKeys[last], rowKeys(last));
+            QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) +
+                                            QStringLiteral(" LIMIT %1").arg(n),
+                                        withBase(values));
+            QVector<Row> more = readPage(q, n);
+            q.finish();
+            m_floatAtEnd = more.size() < n;
+            if (more.isEmpty()) break;
+            setRowTotal(last + 1 + int(more.size()));
+            for (int i = 0; i < more.size(); ++i) storeRead(last + 1 + i, std::move(more[i]));
+        }
+    } catch (const SvError& e) {
+        m_floatAtEnd = true;
+        reportPageFailure(e.description());
+    }
+    return row < m_rows.size();
 }
 
 bool QuerySource::sortsBefore(const QVariant& a, const QVariant& b) const {
@@ -1212,6 +1380,7 @@ void QuerySource::readGap(int from, int to) {
     const int n = to - from;
     QVector<Row> rows;
     bool backward = false;
+    bool extendsFloat = false;  // the rows read lead up to the floating part
     QString error;
     auto read = [&](const QString& sql, const QVariantList& values, int limit) {
         rows.clear();
@@ -1224,7 +1393,10 @@ void QuerySource::readGap(int from, int to) {
         // By key from the row next to the gap, that row included: two rows with its keys
         // mean the keys do not tell the rows apart, and every page is read by position.
         int anchor = -1;
-        if (m_keysUnique && from > 0 && m_sortKeys[from - 1].isValid())
+        // Next to a floating part, the rows before it are those before its first row.
+        if (m_keysUnique && isFloating() && to == m_floatTop)
+            anchor = to;
+        else if (m_keysUnique && from > 0 && m_sortKeys[from - 1].isValid())
             anchor = from - 1;
         else if (m_keysUnique && to < m_rows.size() && m_sortKeys[to].isValid())
             anchor = to;
@@ -1245,6 +1417,7 @@ void QuerySource::readGap(int from, int to) {
             } else {
                 rows.remove(0, lead);
                 if (rows.size() > n) rows.resize(n);
+                extendsFloat = isFloating() && anchor == m_floatTop && rows.size() == n;
             }
         }
         // Far from every row read: from the mark before it.
@@ -1283,6 +1456,7 @@ void QuerySource::readGap(int from, int to) {
             m_rows[at] = Row(cols);  // gone since the count, or not readable
         }
     }
+    if (extendsFloat) m_floatTop = from;
 }
 
 const QuerySource::Row& QuerySource::rowAt(int row) const {
@@ -1334,30 +1508,62 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     QVariantList keys;
     for (int c : m_order.keyCols) keys << row.value(c);
 
-    // A row among the first rows read is found there, counting nothing.
+    // A row among the first rows read, or among those of a floating part, is found there,
+    // counting nothing.
     if (m_keysUnique) {
         const int readFirst = std::min<int>(int(m_rows.size()), kSeekRows);
         for (int i = 0; i < readFirst && isRead(i) && m_sortKeys[i].isValid(); ++i)
             if (sameKeys(row, i)) return i;
+        for (int i = std::max(m_floatTop, 0); isFloating() && i < m_rows.size(); ++i)
+            if (isRead(i) && m_sortKeys[i].isValid() && sameKeys(row, i)) return i;
     }
+    dropFloating();
 
     // Its place: the rows before it, one count of a range of the index, from the nearest mark
-    // laid before it (from the first row before any is laid past the first). Keys that repeat
-    // or hold nulls cannot bound a range: the rows are counted by the walk then.
+    // laid before it (from the first row before any is laid past the first); past the marks
+    // the count stops after a bounded number of rows. Keys that repeat or hold nulls cannot
+    // bound a range: the rows are counted by the walk then.
     publishPlaced();
     if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
     int at = 0;
+    bool floats = false;
     if (m_keysUnique && !m_marks.isEmpty()) {
         // From the first row no lower bound is needed.
         const Mark* m = markBefore(sortKey);
+        const bool pastWalk = !m_walkDone && (!m || m == &m_marks.last());
         if (m && m->pos == 0) m = nullptr;
-        at = (m ? m->pos : 0) + countBefore(m, sortKey, keys);
+        if (pastWalk) {
+            const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kCountAtMost);
+            at = (m ? m->pos : 0) + c.rows;
+            floats = !c.exact;
+        } else {
+            at = (m ? m->pos : 0) + countBefore(m, sortKey, keys);
+        }
     } else {
         SqlCondition before;
         before.text = keyBeyond(false, before.values, sortKey);
         SqlCondition ties;
         ties.text = tiesBeyond(false, ties.values, sortKey, keys);
         at = countWhere({before, ties});
+    }
+    if (floats) {
+        // Further down than counted: the row floats at the least place it can have, the rows
+        // after it read on from it, until the walk passes it.
+        setRowTotal(at);
+        const int shown = std::min(m_batch, kRowsAfterFound);
+        QVariantList values;
+        const QString past = beyond(true, values, sortKey, keys);
+        QSqlQuery next = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) +
+                                           QStringLiteral(" LIMIT %1").arg(shown),
+                                       withBase(values));
+        QVector<Row> after = readPage(next, shown);
+        next.finish();
+        setRowTotal(at + 1 + int(after.size()));
+        storeRead(at, std::move(row));
+        for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
+        m_floatTop = at;
+        m_floatAtEnd = after.size() < shown;
+        return at;
     }
     if (at + m_batch >= m_rows.size() && !m_walkDone) {
         // Past the rows placed so far: the list holds the rows up to it and a screenful after it.
@@ -1469,7 +1675,10 @@ bool QuerySource::canFetchMore(const QModelIndex& parent) const { return !parent
 void QuerySource::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;
     if (m_paged) {
-        walkStep();
+        if (isFloating() && !m_floatAtEnd)
+            extendFloating(int(m_rows.size()) + kRowsAfterFound - 1);
+        else
+            walkStep();
         publishPlaced();
     } else {
         fetchRows(m_batch);

@@ -12,10 +12,12 @@
 // time, or as far as a move needs them, and the last one gives the count. The order is the
 // case-blind sort key of the dialect, then the key fields, so an index on that key serves
 // every page, and FindText places a row among the first rows read where it is, and any
-// other by one count on the index, also before any mark is laid: from the nearest mark
-// before it within the rows walked; past them, from the first row (SQLite counts the rows
-// of greater sort keys instead, a range it need not compare at every row). The rows up to
-// it and a screenful after it take their places at once.
+// other by one count on the index from the nearest mark before it within the rows walked.
+// Past them the count stops after a bounded number of rows: a row nearer than that is
+// placed exactly; a row further down floats: it is shown at the least place it can have,
+// with the rows after it read by key from it and those before it read by key backwards
+// as they are shown, and when the walk passes it (in idle time, or as a move needs it)
+// rows are inserted before it so that it stands at its exact place.
 #include "core/SqlCondition.h"
 
 #include <QAbstractTableModel>
@@ -236,6 +238,28 @@ private:
             for (qsizetype i = 0; i < all.size(); ++i) (*this)[i] = std::move(all[i]);
             return *this;
         }
+        // n unwritten rows at `at`, the rows from there on moved past them.
+        void insertEmpty(qsizetype at, qsizetype n) {
+            const qsizetype old = m_size;
+            resize(m_size + n);
+            for (qsizetype i = old - 1; i >= at; --i) {
+                if (!m_blocks[size_t(i / kBlock)]) continue;
+                T& from = (*this)[i];
+                (*this)[i + n] = std::move(from);
+                from = T();
+            }
+        }
+        // The n rows at `at` removed, the rows after them moved up.
+        void remove(qsizetype at, qsizetype n) {
+            for (qsizetype i = at + n; i < m_size; ++i) {
+                if (!m_blocks[size_t(i / kBlock)]) {
+                    if (m_blocks[size_t((i - n) / kBlock)]) (*this)[i - n] = T();
+                    continue;
+                }
+                (*this)[i - n] = std::move((*this)[i]);
+            }
+            resize(m_size - n);
+        }
         bool operator==(const QVector<T>& other) const {
             if (other.size() != m_size) return false;
             for (qsizetype i = 0; i < m_size; ++i)
@@ -333,6 +357,29 @@ private:
     // The rows from the mark (from the first row without one) up to the row of the sort key
     // and keys, counted on the index in one statement.
     int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
+    // The same count stopped after `cap` rows: exact, or the least the count can be.
+    struct BoundedCount {
+        int rows = 0;
+        bool exact = true;
+    };
+    BoundedCount countBeforeUpTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys, int cap) const;
+    // A statement run with the planner made to walk an index range in its order (PostgreSQL).
+    QVariant scalarOnIndex(const QString& sql, const QVariantList& values) const;
+
+    // ---- a row found past the rows walked, not yet at its exact place ----
+    // The rows from m_floatTop on: read, in order, from a found row; its place is the least it
+    // can be, and the rows of the order before it may be more than those shown before it.
+    bool isFloating() const { return m_floatTop >= 0; }
+    // The rows of the floating part move by `by` rows (more rows before it, or fewer).
+    void shiftFloating(int by);
+    // The floating part at its exact place: counted from the nearest mark before its first row.
+    void placeFloating();
+    // A mark just laid at or past the floating part places it.
+    void floatPastMark(const Mark& mark);
+    // The floating part dropped (a new find, keys found repeating).
+    void dropFloating();
+    // Rows read by key after the last row of the floating part until the row exists.
+    bool extendFloating(int row);
     // A read row (its sort key last) has the keys of the row at `anchor`.
     bool sameKeys(const Row& read, int anchor) const;
     QVariantList rowKeys(int row) const;
@@ -385,4 +432,6 @@ private:
     int m_placed = 0;                            // rows placed by the marks
     std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
     bool m_countAnnounced = true;
+    int m_floatTop = -1;        // the first row of the floating part; -1: none
+    bool m_floatAtEnd = false;  // the floating part reaches the last row of the order
 };

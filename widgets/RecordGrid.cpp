@@ -75,6 +75,8 @@ void RecordGrid::onCurrentRowChanged(int row) {
         const int col = std::max(0, m_view->currentIndex().column());
         const QModelIndex index = m_source->index(row, std::min(col, std::max(0, m_source->FieldCount() - 1)));
         sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // Rows just added (before the row, too) count in the scroll range it is scrolled in.
+        m_view->doItemsLayout();
         m_view->scrollTo(index);
     }
     m_syncing = false;

@@ -984,7 +984,8 @@ TEST_P(PagedSearchTest, KeysThatRepeatOnlyPastTheFirstRowsLoseNoRowAndRepeatNone
 }
 
 // Typed at once, before any idle-time work: a text no row has finds nothing, and a row far
-// down is found at its place without the rows before it being walked.
+// down is found without the rows before it being walked, shown no further down than its
+// place, and at its place once they are.
 TEST_P(PagedSearchTest, TypingBeforeTheIdleWorkFindsTheRowOrNothing) {
     const struct {
         int col;
@@ -1001,7 +1002,7 @@ TEST_P(PagedSearchTest, TypingBeforeTheIdleWorkFindsTheRowOrNothing) {
         messages.clear();
         struct {
             QString id;
-            int row = -1;
+            int row = -1, rowAfterWalk = -1;
             bool countKnown = true, nextEnabled = true, stillOpen = false;
             QString idAfterWalk;
         } seen;
@@ -1014,12 +1015,13 @@ TEST_P(PagedSearchTest, TypingBeforeTheIdleWorkFindsTheRowOrNothing) {
                 seen.row = a.CurrentRow();
                 seen.id = currentId(w);
                 seen.nextEnabled = w.cmdNext->isEnabled();
-                sendKey(w.txtFind, Qt::Key_Return);
-                seen.stillOpen = !w.blnIsSelect;
                 if (seen.row >= 0) {
                     a.FetchAll();
-                    seen.idAfterWalk = textFromDb(a.ValueAt(seen.row, 0));
+                    seen.rowAfterWalk = a.CurrentRow();
+                    seen.idAfterWalk = currentId(w);
                 }
+                sendKey(w.txtFind, Qt::Key_Return);
+                seen.stillOpen = !w.blnIsSelect;
             },
             QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
             QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
@@ -1034,8 +1036,11 @@ TEST_P(PagedSearchTest, TypingBeforeTheIdleWorkFindsTheRowOrNothing) {
             EXPECT_EQ(result, kDefault);
         } else {
             const QString id = QString::fromUtf8(c.expect);
+            const int place = int((c.col == 0 ? byId : byName).indexOf(id));
             EXPECT_EQ(seen.id, id);
-            EXPECT_EQ(seen.row, (c.col == 0 ? byId : byName).indexOf(id));
+            EXPECT_GE(seen.row, 0);
+            EXPECT_LE(seen.row, place);
+            EXPECT_EQ(seen.rowAfterWalk, place);
             EXPECT_EQ(seen.idAfterWalk, id);
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(result, id);
@@ -1043,10 +1048,10 @@ TEST_P(PagedSearchTest, TypingBeforeTheIdleWorkFindsTheRowOrNothing) {
     }
 }
 
-// Before the idle work, and with part of the rows walked, a find places its row by a count
-// on the index: the row at that place is the first in the order, either way, whose name
-// starts with the text, rows on both sides of the marks laid so far included, and the walk
-// then places every row where the find did.
+// Before the idle work, and with part of the rows walked, a find gives the first row in the
+// order, either way, whose name starts with the text, rows on both sides of the marks laid
+// so far included: at its place when it lies among the rows walked or a bounded count past
+// them, else no further down than its place; once the walk is done, at its place.
 TEST_P(PagedSearchTest, AFindBeforeOrDuringTheWalkPlacesTheRowWhereTheWalkDoes) {
     for (bool ascending : {true, false}) {
         QStringList ids, names;
@@ -1072,7 +1077,7 @@ TEST_P(PagedSearchTest, AFindBeforeOrDuringTheWalkPlacesTheRowWhereTheWalkDoes) 
             if (walked > 0) {
                 ASSERT_TRUE(a.EnsureRow(walked));
             }
-            QVector<int> places;
+            QStringList texts;
             for (int target : {1, 999, 1000, 1001, 1499, 1502, total / 2, total - 2, total - 1}) {
                 // Texts with a letter whose case lies beyond ASCII are looked for row by row.
                 while (names[target].contains(QStringLiteral("ber"))) ++target;
@@ -1083,22 +1088,113 @@ TEST_P(PagedSearchTest, AFindBeforeOrDuringTheWalkPlacesTheRowWhereTheWalkDoes) 
                                  .toStdString());
                 const int expected = firstStartingWith(text);
                 const int at = a.FindText(1, text, false);
-                EXPECT_EQ(at, expected);
+                EXPECT_GE(at, 0);
+                EXPECT_LE(at, expected);
+                // Among the rows walked or the first rows read, exactly.
+                if (expected <= std::max(walked, 199)) {
+                    EXPECT_EQ(at, expected);
+                }
                 EXPECT_FALSE(a.IsCountKnown());
                 if (at >= 0) {
                     EXPECT_EQ(textFromDb(a.ValueAt(at, 0)), ids[expected]);
                 }
-                places << at;
+                texts << text;
             }
             a.FetchAll();
             ASSERT_EQ(a.rowCount(), total);
-            for (int at : places) {
-                if (at >= 0) {
-                    EXPECT_EQ(textFromDb(a.ValueAt(at, 0)), ids[at]) << at;
-                }
-            }
+            for (const QString& text : texts)
+                EXPECT_EQ(a.FindText(1, text, false), firstStartingWith(text)) << text.toStdString();
             EXPECT_EQ(a.FindText(1, names[total - 1] + QStringLiteral("~"), false), -1);
         }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Typed right after the window opens, a find far down shows the row selected with the rows
+// around it before any idle-time work; the arrow keys read the rows next to it, and once the
+// idle work is done the row stands at its place, still shown, with the rows around it.
+TEST_P(PagedSearchTest, AFarFindRightAfterOpeningShowsItsNeighboursAndTakesItsPlaceInIdleTime) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    ASSERT_EQ(byName.size(), total);
+    const int target = total - 40;
+    const QString targetName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
+    struct Seen {
+        bool countKnown = true;
+        QStringList around, moved;
+        int rowAfterIdle = -1, selectedAfterIdle = -1;
+        bool visibleAfterIdle = false;
+        QStringList aroundAfterIdle;
+        QString countText;
+    } seen;
+    const QString result = search(
+        [&](frmSearch& w) {
+            w.show();
+            w.DataGrid_HeadClick(1);
+            w.txtFind->setText(targetName);
+            QuerySource& a = *w.Adodc1;
+            QTableView* view = w.DataGrid->view();
+            seen.countKnown = a.IsCountKnown();
+            const int row = a.CurrentRow();
+            for (int r = row - 2; r <= row + 2; ++r) seen.around << textFromDb(a.ValueAt(r, 0));
+            // Down twice, up four times: each step reads the row next to the last one.
+            for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}) {
+                sendKey(view, key);
+                seen.moved << currentId(w);
+            }
+            QElapsedTimer limit;
+            limit.start();
+            while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+            QApplication::processEvents();
+            seen.countText = w.lblRecordCount->text();
+            seen.rowAfterIdle = a.CurrentRow();
+            seen.selectedAfterIdle = view->selectionModel()->currentIndex().row();
+            seen.visibleAfterIdle =
+                view->viewport()->rect().intersects(view->visualRect(a.index(seen.rowAfterIdle, 1)));
+            for (int r = seen.rowAfterIdle - 1; r <= seen.rowAfterIdle + 1; ++r)
+                seen.aroundAfterIdle << textFromDb(a.ValueAt(r, 0));
+            w.cmdOk->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(seen.countKnown);
+    EXPECT_EQ(seen.around, byName.mid(target - 2, 5));
+    EXPECT_EQ(seen.moved, (QStringList{byName[target + 1], byName[target + 2], byName[target + 1], byName[target],
+                                       byName[target - 1], byName[target - 2]}));
+    EXPECT_EQ(seen.countText, QStringLiteral("ALL DATA : ") + Decimal(total).format(0));
+    EXPECT_EQ(seen.rowAfterIdle, target - 2);
+    EXPECT_EQ(seen.selectedAfterIdle, target - 2);
+    EXPECT_TRUE(seen.visibleAfterIdle);
+    EXPECT_EQ(seen.aroundAfterIdle, byName.mid(target - 3, 3));
+    EXPECT_EQ(result, byName[target - 2]);
+}
+
+// A sort column whose value many rows share: a find of that value far down gives the first
+// of them in the order, before the idle work and at its place after it.
+TEST_P(PagedSearchTest, AFindOfAValueManyRowsShareLandsOnTheFirstOfThem) {
+    const QString sql =
+        QStringLiteral("SELECT id, CASE WHEN id < 'P01800' THEN 'A' || id ELSE 'Mid' END AS label FROM tb_ar_person");
+    const QStringList order = rowsOf(QStringLiteral("SELECT id FROM (%1) t ORDER BY %2, id")
+                                         .arg(sql, conn.dialect().textSortKey(QStringLiteral("label"))));
+    const int first = int(order.size()) - (kRows - 1800);
+    ASSERT_GT(first, 1000);
+    for (bool idle : {false, true}) {
+        SCOPED_TRACE(idle ? "after the idle work" : "before the idle work");
+        QuerySource a;
+        openKeyed(a, QStringLiteral("id"), sql);
+        a.Sort(1, true);
+        ASSERT_TRUE(a.IsPaged());
+        if (idle) a.FetchAll();
+        const int at = a.FindText(1, QStringLiteral("mi"), false);
+        EXPECT_EQ(textFromDb(a.ValueAt(at, 0)), order[first]);
+        EXPECT_EQ(textFromDb(a.ValueAt(at + 1, 0)), order[first + 1]);
+        EXPECT_EQ(textFromDb(a.ValueAt(at - 1, 0)), order[first - 1]);
+        a.setCurrentRow(at);
+        a.FetchAll();
+        EXPECT_EQ(a.CurrentRow(), first);
+        EXPECT_EQ(textFromDb(a.Value(0)), order[first]);
+        EXPECT_EQ(a.FindText(1, QStringLiteral("MID"), false), first);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
