@@ -701,6 +701,9 @@ int QuerySource::FindRow(int col, const std::function<bool(const QVariant&)>& te
     if (col < 0 || col >= m_fields.size()) return -1;
     int i = std::max(from, 0);
     if (m_paged) {
+        // Row by row from the top: the rows of a floating part first take their places, so
+        // that none comes in behind the rows tested.
+        settleFloating();
         for (; walkTo(i); ++i) {
             if (!isRead(i)) ensureRows(i, std::min<int>(i + kSeekRows, m_rows.size()));
             if (test(rowAt(i).value(col))) return i;
@@ -1166,15 +1169,8 @@ bool QuerySource::walkStep() {
 
 void QuerySource::publishPlaced() {
     if (!m_paged) return;
-    if (m_walkDone && isFloating()) {
-        // The walk ended short of it: counted from the marks laid.
-        try {
-            placeFloating();
-        } catch (const SvError& e) {
-            reportPageFailure(e.description());
-            dropFloating();
-        }
-    }
+    // The walk ended short of a floating part: counted from the marks laid.
+    if (m_walkDone) settleFloating();
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
     if (!isFloating()) setRowTotal(m_placed);
     if (m_walkDone && !m_countAnnounced) {
@@ -1293,6 +1289,16 @@ void QuerySource::placeFloating() {
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
 }
 
+void QuerySource::settleFloating() {
+    if (!isFloating()) return;
+    try {
+        placeFloating();
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+        dropFloating();
+    }
+}
+
 void QuerySource::floatPastMark(const Mark& mark) {
     // Passed: counted from the mark before it, within a mark's step.
     if (isFloating() && !sortsBefore(mark.sortKey, m_sortKeys[m_floatTop])) placeFloating();
@@ -1313,19 +1319,24 @@ void QuerySource::dropFloating() {
         emit dataChanged(index(top, 0), index(int(m_rows.size()) - 1, std::max(0, int(m_fields.size()) - 1)));
 }
 
+QVector<QuerySource::Row> QuerySource::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
+    QVariantList values;
+    const QString past = beyond(true, values, sortKey, keys);
+    QSqlQuery q = m_conn->Query(
+        pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(n),
+        withBase(values));
+    QVector<Row> rows = readPage(q, n);
+    q.finish();
+    return rows;
+}
+
 bool QuerySource::extendFloating(int row) {
     try {
         while (isFloating() && !m_floatAtEnd && row >= m_rows.size()) {
             const int last = int(m_rows.size()) - 1;
             if (!isRead(last) || !m_sortKeys[last].isValid()) break;
             const int n = std::max(kRowsAfterFound, row - last);
-            QVariantList values;
-            const QString past = beyond(true, values, m_sortKeys[last], rowKeys(last));
-            QSqlQuery q = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) +
-                                            QStringLiteral(" LIMIT %1").arg(n),
-                                        withBase(values));
-            QVector<Row> more = readPage(q, n);
-            q.finish();
+            QVector<Row> more = rowsAfter(m_sortKeys[last], rowKeys(last), n);
             m_floatAtEnd = more.size() < n;
             if (more.isEmpty()) break;
             setRowTotal(last + 1 + int(more.size()));
@@ -1551,13 +1562,7 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         // after it read on from it, until the walk passes it.
         setRowTotal(at);
         const int shown = std::min(m_batch, kRowsAfterFound);
-        QVariantList values;
-        const QString past = beyond(true, values, sortKey, keys);
-        QSqlQuery next = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) +
-                                           QStringLiteral(" LIMIT %1").arg(shown),
-                                       withBase(values));
-        QVector<Row> after = readPage(next, shown);
-        next.finish();
+        QVector<Row> after = rowsAfter(sortKey, keys, shown);
         setRowTotal(at + 1 + int(after.size()));
         storeRead(at, std::move(row));
         for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
@@ -1567,14 +1572,7 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
     }
     if (at + m_batch >= m_rows.size() && !m_walkDone) {
         // Past the rows placed so far: the list holds the rows up to it and a screenful after it.
-        const int shown = std::min(m_batch, kRowsAfterFound);
-        QVariantList values;
-        const QString past = beyond(true, values, sortKey, keys);
-        QSqlQuery next = m_conn->Query(pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) +
-                                           QStringLiteral(" LIMIT %1").arg(shown),
-                                       withBase(values));
-        QVector<Row> after = readPage(next, shown);
-        next.finish();
+        QVector<Row> after = rowsAfter(sortKey, keys, std::min(m_batch, kRowsAfterFound));
         m_placed = std::max(m_placed, at + 1 + int(after.size()));
         publishPlaced();
         for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));

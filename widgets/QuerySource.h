@@ -374,10 +374,15 @@ private:
     void shiftFloating(int by);
     // The floating part at its exact place: counted from the nearest mark before its first row.
     void placeFloating();
+    // placeFloating, and a count that fails reported once and the floating part dropped.
+    void settleFloating();
     // A mark just laid at or past the floating part places it.
     void floatPastMark(const Mark& mark);
     // The floating part dropped (a new find, keys found repeating).
     void dropFloating();
+    // Up to n rows past the row of the sort key and keys in the present order, each with its
+    // sort key last.
+    QVector<Row> rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n);
     // Rows read by key after the last row of the floating part until the row exists.
     bool extendFloating(int row);
     // A read row (its sort key last) has the keys of the row at `anchor`.

@@ -1191,6 +1191,9 @@ TEST_P(PagedSearchTest, AFindOfAValueManyRowsShareLandsOnTheFirstOfThem) {
         EXPECT_EQ(textFromDb(a.ValueAt(at + 1, 0)), order[first + 1]);
         EXPECT_EQ(textFromDb(a.ValueAt(at - 1, 0)), order[first - 1]);
         a.setCurrentRow(at);
+        // Row by row from the top, also past rows not yet placed before the shared value.
+        const QString lastBefore = QStringLiteral("A") + order[first - 1];
+        EXPECT_EQ(a.FindRow(1, [&](const QVariant& v) { return textFromDb(v) == lastBefore; }), first - 1);
         a.FetchAll();
         EXPECT_EQ(a.CurrentRow(), first);
         EXPECT_EQ(textFromDb(a.Value(0)), order[first]);
