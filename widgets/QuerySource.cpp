@@ -931,7 +931,7 @@ QuerySource::BoundedCount QuerySource::countBeforeUpTo(const Mark* mark, const Q
         if (mark) where = keyRange(true, values, mark->sortKey, mark->keys, true) + QStringLiteral(" AND ");
         where += keyRange(false, values, sortKey, keys);
         out.rows = static_cast<int>(
-            toInteger(scalarOnIndex(QStringLiteral("SELECT ") + counted(where, pagedOrder(true)), withBase(values))));
+            toInteger(m_conn->Scalar(QStringLiteral("SELECT ") + counted(where, pagedOrder(true)), withBase(values))));
         out.exact = out.rows < cap;
         return out;
     }
