@@ -12,6 +12,7 @@ struct ReportEngine::Plan {
     int level = -1;
     QVector<int> columns;  // bound column per item, -1 when unbound
     QVector<int> acc;      // accumulator per item, -1 when not summed
+    QVector<int> styles;   // spool style per item, -1 until first printed
     bool grows = false;
 };
 
@@ -37,7 +38,7 @@ QString SectionRun::text(const QString& column) const {
 
 bool SectionRun::isNull(const QString& column) const { return value(column).isNull(); }
 
-int SectionRun::pageNumber() const { return m_engine->m_doc.pageCount(); }
+int SectionRun::pageNumber() const { return m_engine->m_doc.pageCount() + 1; }
 
 int SectionRun::indexOf(const QString& item) const {
     for (int i = 0; i < m_section->items.size(); ++i)
@@ -110,6 +111,7 @@ ReportEngine::~ReportEngine() { qDeleteAll(m_metrics); }
 void ReportEngine::planSection(Plan& p, const Section& s, int level) {
     p.section = &s;
     p.level = level;
+    p.styles.fill(-1, s.items.size());
     for (const Item& it : s.items) {
         p.columns << (it.dataField.isEmpty() ? -1 : m_rows->column(it.dataField));
         if (it.sum != SumScope::None) {
@@ -200,42 +202,54 @@ void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
         }
     }
 
-    Page& page = m_doc.pages.last();
-    const double x0 = m_doc.margins.left;
+    PageSpool& spool = m_doc.spool();
     const double y0 = m_doc.margins.top + m_y;
     ++m_band;
     for (int i = 0; i < s.items.size(); ++i) {
         const Item& it = s.items[i];
         const ItemState& st = run.m_items[i];
         if (!st.visible) continue;
-        DrawOp op;
-        op.rect = it.rect.translated(x0, y0);
-        op.section = s.kind;
-        op.sectionName = s.name;
-        op.itemName = it.name;
-        op.band = m_band;
+        const int style = styleOf(p, i);
+        const double top = it.rect.y() + y0;
         if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
-            op.kind = it.kind == ItemKind::Line ? DrawOp::Kind::Line : DrawOp::Kind::DoubleLine;
-            page.ops.append(std::move(op));
+            spool.add(style, top, it.rect.height(), QString(), QVariant(), m_band);
             continue;
         }
-        op.rect.setHeight(heights[i]);
-        op.text = texts[i];
-        if (it.kind == ItemKind::Field && st.hasValue) op.value = st.value;
-        op.format = it.format;
-        op.font = it.font;
-        op.align = it.align;
-        op.wrap = it.wordWrap || it.canGrow;
-        op.page = it.page;
-        page.ops.append(std::move(op));
+        spool.add(style, top, heights[i], texts[i], it.kind == ItemKind::Field && st.hasValue ? st.value : QVariant(),
+                  m_band);
     }
     m_y += height;
     if (!pageSection) m_pageHasBody = true;
     if (run.m_newPageAfter || s.newPageAfter) m_pendingBreak = true;
 }
 
+int ReportEngine::styleOf(Plan& p, int item) {
+    int& id = p.styles[item];
+    if (id >= 0) return id;
+    const Section& s = *p.section;
+    const Item& it = s.items[item];
+    OpStyle st;
+    st.left = it.rect.x() + m_doc.margins.left;
+    st.width = it.rect.width();
+    st.height = it.rect.height();
+    st.section = s.kind;
+    st.sectionName = s.name;
+    st.itemName = it.name;
+    if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
+        st.kind = int(it.kind == ItemKind::Line ? DrawOp::Kind::Line : DrawOp::Kind::DoubleLine);
+    } else {
+        st.kind = int(DrawOp::Kind::Text);
+        st.format = it.format;
+        st.font = it.font;
+        st.align = it.align;
+        st.wrap = it.wordWrap || it.canGrow;
+        st.page = it.page;
+    }
+    id = m_doc.spool().intern(st);
+    return id;
+}
+
 void ReportEngine::newPage(const Row* row) {
-    m_doc.pages.append(Page());
     m_hasPageRow = row != nullptr;
     if (row && row != &m_pageRow) m_pageRow = *row;
     m_y = 0;
@@ -251,6 +265,7 @@ void ReportEngine::finishPage() {
     const double content = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom;
     m_y = content - m_report.layout.pageFooter.height;
     printSection(*m_pageFooter, pageRow(), false);
+    m_doc.sealPage();
 }
 
 bool ReportEngine::hasRows() {
@@ -274,7 +289,6 @@ void ReportEngine::start() {
     // Margins may have been changed by report start.
     m_doc.margins = m_report.layout.margins;
     const Row* first = m_first ? &m_row : nullptr;
-    m_doc.pages.append(Page());
     m_hasPageRow = m_first;
     if (m_first) m_pageRow = m_row;
     m_bodyBottom = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom - m_report.layout.pageFooter.height;

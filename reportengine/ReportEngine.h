@@ -39,8 +39,11 @@ public:
     // The whole run at once.
     ReportDocument run();
     ReportDocument takeDocument() { return std::move(m_doc); }
-    // The pages so far; the last one is still being filled until the report is complete.
+    // The pages finished so far (the page being filled is not among them); copies share
+    // the pages.
     const ReportDocument& document() const { return m_doc; }
+    // Pages beyond this many bytes in memory go to a temporary file.
+    void setSpoolLimit(qint64 bytes) { m_doc.spool().setMemoryLimit(bytes); }
 
     // Height in twips that the text needs in a box of that width.
     double textHeight(const QString& text, const TextFont& font, double width, bool wrap);
@@ -59,6 +62,7 @@ private:
     using Row = QVector<QVariant>;
     void printSection(Plan& plan, const Row* row, bool more);
     void newPage(const Row* row);
+    int styleOf(Plan& plan, int item);
     const Row* pageRow() const { return m_hasPageRow ? &m_pageRow : nullptr; }
     void finishPage();
     void finish();

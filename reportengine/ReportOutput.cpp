@@ -99,7 +99,8 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
     QPen pen(Qt::black);
     pen.setWidthF(kLinePen);
     p.setPen(pen);
-    for (const DrawOp& op : doc.pages[page].ops) {
+    const PageRef held = doc.page(page);
+    for (const DrawOp& op : held->ops) {
         switch (op.kind) {
             case DrawOp::Kind::Line:
                 p.drawLine(QPointF(op.rect.left(), op.rect.top()), QPointF(op.rect.right(), op.rect.top()));
@@ -213,7 +214,7 @@ QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const D
     return out;
 }
 
-QVector<Line> linesOf(const ReportDocument& doc, int page, bool withPageSections) {
+QVector<Line> linesOf(const ReportDocument& doc, int page, const Page& held, bool withPageSections) {
     // Lines keyed by their top edge in steps of 90 twips, kept in the order of the key.
     QVector<std::pair<long, Line>> byY;
     const auto lineAt = [&byY](double top) -> Line& {
@@ -224,7 +225,7 @@ QVector<Line> linesOf(const ReportDocument& doc, int page, bool withPageSections
         return it->second;
     };
     QVector<const DrawOp*> texts;
-    for (const DrawOp& op : doc.pages[page].ops) {
+    for (const DrawOp& op : held.ops) {
         if (!withPageSections && (op.section == SectionKind::PageHeader || op.section == SectionKind::PageFooter))
             continue;
         if (op.kind == DrawOp::Kind::Text) {
@@ -358,7 +359,8 @@ QString documentText(const ReportDocument& doc) {
     QString out;
     for (int page = 0; page < doc.pageCount(); ++page) {
         if (page > 0) out += u'\f';
-        for (const Line& l : linesOf(doc, page, true)) {
+        const PageRef held = doc.page(page);
+        for (const Line& l : linesOf(doc, page, *held, true)) {
             if (l.ops.isEmpty()) {
                 if (l.rule)
                     out += QString(int((doc.pageWidth - doc.margins.left - doc.margins.right) / kTwipsPerChar),
@@ -411,7 +413,8 @@ QByteArray documentRtf(const ReportDocument& doc) {
              .arg(doc.landscape ? QStringLiteral("\\landscape") : QString());
     for (int page = 0; page < doc.pageCount(); ++page) {
         if (page > 0) r += QStringLiteral("\\page\n");
-        for (const Line& l : linesOf(doc, page, true)) {
+        const PageRef held = doc.page(page);
+        for (const Line& l : linesOf(doc, page, *held, true)) {
             if (l.ops.isEmpty()) {
                 if (l.rule)
                     r += QStringLiteral("\\pard\\plain\\fs4\\brdrb%1\\brdrw15\\par\n")
@@ -514,13 +517,8 @@ std::optional<double> numberOf(const DrawOp& op, const QVariant& v) {
 
 void writeXlsx(const ReportDocument& doc, const QString& path) {
     // Columns: the left edges of every text in the report, near ones taken as one.
-    QVector<double> lefts;
-    for (int page = 0; page < doc.pageCount(); ++page)
-        for (const DrawOp& op : doc.pages[page].ops)
-            if (op.kind == DrawOp::Kind::Text && (page == 0 || op.section != SectionKind::PageHeader)) {
-                const auto it = std::lower_bound(lefts.begin(), lefts.end(), op.rect.left());
-                if (it == lefts.end() || *it != op.rect.left()) lefts.insert(it, op.rect.left());
-            }
+    QVector<double> lefts = doc.textLefts();
+    std::sort(lefts.begin(), lefts.end());
     QVector<double> columns;
     for (double x : lefts)
         if (columns.isEmpty() || x - columns.last() > 150) columns << x;
@@ -545,7 +543,8 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     int row = 0;
     QByteArray utf8;
     for (int page = 0; page < doc.pageCount() && err == LXW_NO_ERROR; ++page) {
-        for (const Line& l : linesOf(doc, page, page == 0)) {
+        const PageRef held = doc.page(page);
+        for (const Line& l : linesOf(doc, page, *held, page == 0)) {
             if (l.ops.isEmpty()) continue;
             // A document longer than a sheet goes on in the next one.
             if (row >= int(LXW_ROW_MAX)) {

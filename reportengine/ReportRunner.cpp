@@ -105,25 +105,17 @@ void ReportRunner::preview(Report& report, const ReportRows& rows, QWidget* pare
 
 void ReportRunner::preview(ReportEngine& engine, QWidget* parent, const QString& caption) {
     engine.start();
-    // The first page is shown once it is complete; the rest follows while the window is idle.
-    while (!engine.finished() && engine.document().pageCount() < 2) engine.step(sliceRows);
-    const auto donePages = [&engine](ReportDocument& doc) {
-        const ReportDocument& built = engine.document();
-        const int complete = engine.finished() ? built.pageCount() : built.pageCount() - 1;
-        for (int i = doc.pageCount(); i < complete; ++i) doc.pages.append(built.pages[i]);
-        doc.cancelled = built.cancelled;
-        return engine.finished();
-    };
-    ReportDocument first = engine.document();
-    first.pages.clear();
-    donePages(first);
-    ReportViewer viewer(std::move(first), parent);
+    // The first page is shown once it is complete; the rest follows while the window is
+    // idle. The window's document shares the pages the engine has finished.
+    while (!engine.finished() && engine.document().pageCount() < 1) engine.step(1);
+    ReportViewer viewer(engine.document(), parent);
     if (!caption.isEmpty()) viewer.setWindowTitle(caption);
     viewer.askPrinter = askPrinter;
     if (!engine.finished())
-        viewer.follow([this, &engine, donePages](ReportDocument& doc) {
+        viewer.follow([this, &engine](ReportDocument& doc) {
             engine.step(sliceRows);
-            return donePages(doc);
+            doc = engine.document();
+            return engine.finished();
         });
     showViewer(viewer);
 }

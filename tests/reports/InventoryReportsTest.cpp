@@ -437,7 +437,7 @@ TEST_P(InventoryReportsTest, FailedRunShowsNoReportAndLeavesNothingBehind) {
         shown = ReportDocument();
         dialog->cmdP2Screen->click();
         EXPECT_FALSE(dialog->lastRunDone());
-        EXPECT_TRUE(shown.pages.isEmpty());
+        EXPECT_EQ(shown.pageCount(), 0);
         EXPECT_EQ(errorTexts.size() + prompts.size(), 1)
             << errorTexts.join(u'|').toStdString() << prompts.join(u'|').toStdString();
     }
