@@ -314,9 +314,10 @@ Result run(BenchDatabase& db, Size size, Side side) {
     const double monthBareXlsx = bareXlsx(conn, month, dir + "bare-month.xlsx");
 
     // The preview: from the query to its first page on screen, the rest still to build;
-    // the runner's own road (the query's cursor, the first page, the window).
+    // the runner's own road (the query's cursor, the first page, the window), timed as
+    // the bare first rows are: the fastest of three.
     int shownPages = 0;
-    const double preview = msOf([&] {
+    const double preview = fastestMsOf([&] {
         std::unique_ptr<rpt::Report> rep = netSales();
         rpt::ReportRunner runner(
             sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"), db.tempPath());

@@ -185,6 +185,7 @@ void PageSpool::add(int style, double top, double height, const QString& text, c
     putValue(value);
     m_lastTop = top;
     m_lastBand = band;
+    ++m_currentOps;
     m_styleUse[style] |= count() == 0 ? 1 : 2;
 }
 
@@ -206,6 +207,9 @@ void PageSpool::add(const DrawOp& op) {
 }
 
 void PageSpool::seal() {
+    // The page opens with its count of ops.
+    putCount(m_memory, quint64(m_currentOps));
+    m_currentOps = 0;
     m_memory.append(m_current);
     m_current.clear();
     m_lastTop = 0;
@@ -255,6 +259,7 @@ PageRef PageSpool::page(int i) const {
 Page PageSpool::decode(const QByteArray& bytes) const {
     Page page;
     Reader in(bytes.constData(), bytes.size());
+    page.ops.reserve(qsizetype(in.count()));
     double top = 0;
     int band = 0;
     while (!in.atEnd()) {

@@ -78,6 +78,7 @@ private:
     QHash<QByteArray, int> m_styleIds;
     QVector<quint8> m_styleUse;  // per style: 1 used on the first page, 2 on a later one
     QByteArray m_current;        // the page being filled
+    int m_currentOps = 0;
     double m_lastTop = 0;
     int m_lastBand = 0;
     QVector<qint64> m_offsets{0};  // start of every page and the end, over file then memory
