@@ -1,5 +1,6 @@
 // The banded engine on small layouts, read back from the recorded pages.
 #include "core/MsgBox.h"
+#include "core/SvError.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportRunner.h"
@@ -438,6 +439,32 @@ TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowS
     EXPECT_FALSE(shown);
     EXPECT_EQ(prompts, QStringList{kNothingToPrint});
     EXPECT_TRUE(none.events.isEmpty());
+}
+
+TEST_P(ReportCursorTest, AStatementRunMidReadNeverGivesAShortReport) {
+    // A format event that reads the database while the report's rows are being read.
+    class Reading : public GroupReport {
+    public:
+        explicit Reading(Connection& c) : conn(c) {}
+        void format(SectionRun& s) override {
+            GroupReport::format(s);
+            if (s.name() == QLatin1String("Detail") && ++details == 10)
+                seen = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt();
+        }
+        Connection& conn;
+        int details = 0, seen = 0;
+    } r(conn);
+    ReportEngine e(r, std::make_unique<QueryRows>(conn, query));
+    e.start();
+    // SQLite reads on; PostgreSQL's client library drops the rest of the result, and the
+    // read says so instead of ending the report early.
+    if (isPg()) {
+        EXPECT_THROW(while (!e.step(50)){}, SvError);
+    } else {
+        while (!e.step(50)) {}
+        EXPECT_EQ(e.rowsDone(), kRows);
+    }
+    EXPECT_EQ(r.seen, kRows);
 }
 
 INSTANTIATE_DB_TEST(ReportCursorTest);
