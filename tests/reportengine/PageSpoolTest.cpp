@@ -141,18 +141,20 @@ TEST_F(PageSpoolTest, EveryKindOfValueAndFieldReadsBackAsRecordedFromMemoryAndFr
     Page page;
     for (int i = 0; i < values.size(); ++i) {
         DrawOp op;
-        op.kind = i % 5 == 4 ? DrawOp::Kind::DoubleLine : i % 5 == 3 ? DrawOp::Kind::Line : DrawOp::Kind::Text;
-        op.rect = QRectF(100.5 + i, 1000.25 * (i / 3), 1500 + i % 2, i % 4 == 0 ? 333.333 : 300);
+        op.kind = i / 2 == 4 ? DrawOp::Kind::DoubleLine : i / 2 == 3 ? DrawOp::Kind::Line : DrawOp::Kind::Text;
+        op.rect = QRectF(100.5 + i / 2, 1000.25 * (i / 3), 1500, i % 4 == 0 ? 333.333 : 300);
         op.text = i % 3 == 0 ? QString() : u8("ข้อความ %1  มีช่องว่าง").arg(i);
         op.value = values[i];
-        op.format = i % 2 ? QStringLiteral("#,##0.00") : QString();
-        op.font = TextFont{double(10 + i % 3), i % 2 == 0, i == 5 ? QStringLiteral("Loma") : QString()};
-        op.align = Align(i % 3);
-        op.wrap = i % 2 == 1;
-        op.page = PageSummary(i % 3);
-        op.section = SectionKind(i % 7);
-        op.sectionName = QStringLiteral("S%1").arg(i % 4);
-        op.itemName = QStringLiteral("item%1").arg(i);
+        const int k = i / 2;
+        op.format = k % 2 ? QStringLiteral("#,##0.00") : QString();
+        op.font = TextFont{double(10 + k % 3), k % 2 == 0, k == 2 ? QStringLiteral("Loma") : QString()};
+        op.align = Align(k % 3);
+        op.wrap = k % 2 == 1;
+        op.page = PageSummary(k % 3);
+        op.section = SectionKind(k % 7);
+        op.sectionName = QStringLiteral("S%1").arg(k % 4);
+        // Pairs of ops share their item and so their style; what varies must still differ.
+        op.itemName = QStringLiteral("item%1").arg(i / 2);
         op.band = i < 5 ? 1 : i < 8 ? 2 : 40 + i;
         page.ops << op;
     }
@@ -185,7 +187,14 @@ TEST_F(PageSpoolTest, AReportOfManyPagesReadsBackTheSameAfterGoingToTheFile) {
     EXPECT_EQ(
         onFile.texts(onFile.pageCount() - 1).mid(0, 3),
         (QStringList{QString::number(onFile.pageCount()), QStringLiteral("/"), QString::number(onFile.pageCount())}));
-    EXPECT_EQ(onFile.opsOf(QStringLiteral("name")).size(), 1500);
+    const QVector<DrawOp> names = onFile.opsOf(QStringLiteral("name"));
+    EXPECT_EQ(names.size(), 1500);
+    // A long name grew its band; the next band starts below it.
+    for (qsizetype i = 0; i + 1 < names.size(); ++i)
+        if (i % 37 == 0 && names[i + 1].rect.top() > names[i].rect.top()) {
+            EXPECT_GT(names[i].rect.height(), 300) << i;
+            EXPECT_GE(names[i + 1].rect.top(), names[i].rect.bottom()) << i;
+        }
     EXPECT_EQ(onFile.opsOf(QStringLiteral("total")).value(0).value,
               inMemory.opsOf(QStringLiteral("total")).value(0).value);
 
