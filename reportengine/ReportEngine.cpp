@@ -14,6 +14,11 @@ struct ReportEngine::Plan {
     QVector<int> acc;      // accumulator per item, -1 when not summed
     QVector<int> styles;   // spool style per item, -1 until first printed
     bool grows = false;
+    // Kept from one printing of the section to the next (a section never prints inside
+    // its own printing).
+    QVector<ItemState> items;
+    QVector<QString> texts;
+    QVector<double> heights;
 };
 
 // ---- SectionRun -------------------------------------------------------------------
@@ -112,6 +117,9 @@ void ReportEngine::planSection(Plan& p, const Section& s, int level) {
     p.section = &s;
     p.level = level;
     p.styles.fill(-1, s.items.size());
+    p.items.resize(s.items.size());
+    p.texts.resize(s.items.size());
+    p.heights.resize(s.items.size());
     for (const Item& it : s.items) {
         p.columns << (it.dataField.isEmpty() ? -1 : m_rows->column(it.dataField));
         if (it.sum != SumScope::None) {
@@ -159,12 +167,19 @@ void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
     run.m_level = p.level;
     run.m_row = row;
     run.m_more = more;
-    run.m_items.resize(s.items.size());
+    run.m_items.swap(p.items);
+    struct GiveBack {
+        QVector<ItemState>& lent;
+        QVector<ItemState>& own;
+        ~GiveBack() { lent.swap(own); }
+    } giveBack{run.m_items, p.items};
     for (int i = 0; i < s.items.size(); ++i) {
         const Item& it = s.items[i];
         ItemState& st = run.m_items[i];
         st.text = it.text;
         st.visible = it.visible;
+        st.value = QVariant();
+        st.hasValue = false;
         if (p.acc[i] >= 0) {
             st.value = QVariant::fromValue(m_acc[p.acc[i]].value);
             st.hasValue = true;
@@ -177,9 +192,9 @@ void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
     if (!s.visible || run.m_cancelled) return;
 
     // Texts and the height the section needs.
-    QVector<QString> texts(s.items.size());
+    QVector<QString>& texts = p.texts;
     double height = s.height;
-    QVector<double> heights(s.items.size());
+    QVector<double>& heights = p.heights;
     for (int i = 0; i < s.items.size(); ++i) {
         const Item& it = s.items[i];
         const ItemState& st = run.m_items[i];
