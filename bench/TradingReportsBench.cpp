@@ -3,7 +3,8 @@
 // report engine to PDF and to .xlsx, against the same query read bare with QPainter
 // drawing the same strings (PDF) or libxlsxwriter writing the same cells (.xlsx); and
 // the preview's first page against the bare query's first page of rows. Both sides run
-// the same steps on the same shape of company.
+// the same steps on the same shape of company; the report's side takes the program's own
+// road (the query's cursor, the engine, the spooled pages, the file or the window).
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "core/Side.h"
@@ -190,7 +191,10 @@ double bareXlsx(Connection& conn, const rpt::ReportQuery& q, const QString& path
         require(s.prepare(q.sql), s.lastError().text());
         for (int i = 0; i < q.values.size(); ++i) s.bindValue(i, conn.dialect().toParam(q.values[i]));
         require(s.exec(), s.lastError().text());
-        lxw_workbook* book = libxlsxwriter::workbook_new(path.toUtf8().constData());
+        // Rows in order, as the program writes them: the workbook keeps only the current row.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* book = libxlsxwriter::workbook_new_opt(path.toUtf8().constData(), &options);
         lxw_worksheet* sheet = libxlsxwriter::workbook_add_worksheet(book, nullptr);
         const int columns = s.record().count();
         lxw_row_t row = 0;
@@ -257,22 +261,31 @@ Result run(BenchDatabase& db, Size size, Side side) {
     const rpt::ReportQuery year = reports::periodSummaryQuery(conn.dialect(), false, true, periodParams(false), side);
     const rpt::ReportQuery month = reports::periodSummaryQuery(conn.dialect(), true, false, periodParams(true), side);
 
-    // Each query once before any figure, so that neither road finds the engine cold.
-    for (const rpt::ReportQuery* q : {&byLine, &year, &month}) rpt::ReportRows::fromQuery(conn, *q);
+    // Each query read once through before any figure, so that neither road finds the engine cold.
+    for (const rpt::ReportQuery* q : {&byLine, &year, &month}) {
+        rpt::QueryRows rows(conn, *q);
+        QVector<QVariant> row;
+        while (rows.next(row)) {}
+    }
 
+    // The program's road: the query's cursor through the engine into the spooled pages,
+    // then the file.
     int pages = 0;
     auto report = [&](const std::function<std::unique_ptr<rpt::Report>()>& make, const rpt::ReportQuery& q,
                       const char* totalItem, rpt::ExportKind kind, const QString& path, bool check) {
-        const rpt::ReportRows rows = rpt::ReportRows::fromQuery(conn, q);
         std::unique_ptr<rpt::Report> rep = make();
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, rows).run();
+        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
         pages = doc.pageCount();
+        rpt::exportDocument(doc, kind, path);
         if (check) {
-            const QVector<rpt::DrawOp> total = doc.opsOf(QLatin1String(totalItem));
-            require(total.size() == 1 && decimalFromDb(total.first().value) == expected,
+            // The grand total stands on the last page.
+            QVector<Decimal> totals;
+            const rpt::PageRef last = doc.page(doc.pageCount() - 1);
+            for (const rpt::DrawOp& op : last->ops)
+                if (op.itemName == QLatin1String(totalItem)) totals << decimalFromDb(op.value);
+            require(totals == QVector<Decimal>{expected},
                     QStringLiteral("the net total is not %1").arg(expected.toString()));
         }
-        rpt::exportDocument(doc, kind, path);
     };
     const auto netSales = [&] { return reports::makeNetSalesReport(reports::NetSalesKey::DocDate, false, none, side); };
     const auto yearly = [&] { return reports::makePeriodSummaryReport(false, true, periodParams(false), side); };
@@ -300,10 +313,11 @@ Result run(BenchDatabase& db, Size size, Side side) {
     const double monthBarePdf = barePdf(conn, month, dir + "bare-month.pdf");
     const double monthBareXlsx = bareXlsx(conn, month, dir + "bare-month.xlsx");
 
-    // The preview: from the query to its first page on screen, the rest still to build.
+    // The preview: from the query to its first page on screen, the rest still to build;
+    // the runner's own road (the query's cursor, the first page, the window), timed as
+    // the bare first rows are: the fastest of three.
     int shownPages = 0;
-    const double preview = msOf([&] {
-        const rpt::ReportRows rows = rpt::ReportRows::fromQuery(conn, byLine);
+    const double preview = fastestMsOf([&] {
         std::unique_ptr<rpt::Report> rep = netSales();
         rpt::ReportRunner runner(
             sales ? QStringLiteral("Rep_Sal_Summary_Sale") : QStringLiteral("Rep_Po_Summary_Purchase"), db.tempPath());
@@ -312,7 +326,8 @@ Result run(BenchDatabase& db, Size size, Side side) {
                     QStringLiteral("the preview does not show its first page"));
             shownPages = v.building() ? 1 : linePages;
         };
-        runner.preview(*rep, rows, nullptr, QString());
+        require(runner.showReport(*rep, conn, byLine, rpt::OutputChoice{}, nullptr, QString()),
+                QStringLiteral("the preview did not run"));
     });
     require(shownPages > 0, QStringLiteral("the preview was not shown"));
     const double firstRows = bareFirstPage(conn, byLine, 40);

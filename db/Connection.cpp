@@ -17,8 +17,7 @@
 
 namespace {
 
-// Failure number of a database error, as the classic provider reported it.
-constexpr int kDbErrorNumber = -2147217900;
+constexpr int kDbErrorNumber = Connection::kErrorNumber;
 
 QString quoteValue(const QString& v) {
     const bool needs = v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v != v.trimmed();

@@ -57,6 +57,8 @@ struct ConnectionText {
 class Connection {
 public:
     enum State { adStateClosed = 0, adStateOpen = 1 };
+    // Failure number of a database error, as the classic provider reported it.
+    static constexpr int kErrorNumber = -2147217900;
 
     Connection();
     ~Connection();

@@ -58,8 +58,8 @@ private:
     const Section* m_section = nullptr;
     const ReportEngine* m_engine = nullptr;
     int m_level = -1;
-    int m_row = -1;       // current row, -1 when none
-    bool m_more = false;  // rows follow (group footers)
+    const QVector<QVariant>* m_row = nullptr;  // current row, none before the first or past the last
+    bool m_more = false;                       // rows follow (group footers)
     QVector<ItemState> m_items;
     bool m_cancelled = false;
     bool m_newPageAfter = false;

@@ -2,31 +2,80 @@
 
 #include "core/SvError.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace rpt {
 
-ReportRows::ReportRows(const QStringList& columns) : m_columns(columns) {
+ColumnIndex::ColumnIndex(const QStringList& columns) : m_columns(columns) {
     for (int i = 0; i < columns.size(); ++i) m_index.insert(columns[i].toLower(), i);
 }
 
-int ReportRows::column(const QString& name) const { return m_index.value(name.toLower(), -1); }
+int ColumnIndex::column(const QString& name) const { return m_index.value(name.toLower(), -1); }
+
+ReportRows::ReportRows(const QStringList& columns) : m_index(columns) {}
 
 ReportRows ReportRows::fromQuery(Connection& conn, const ReportQuery& query) {
-    QSqlQuery q = conn.Query(query.sql, query.values);
-    const QSqlRecord rec = q.record();
-    QStringList cols;
-    for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i);
-    ReportRows rows(cols);
-    const int n = rec.count();
-    while (q.next()) {
-        QVector<QVariant> r(n);
-        for (int i = 0; i < n; ++i) r[i] = q.value(i);
+    QueryRows source(conn, query);
+    ReportRows rows(source.columns());
+    QVector<QVariant> r;
+    while (source.next(r)) {
         rows.append(r);
+        r = QVector<QVariant>();
     }
     return rows;
+}
+
+namespace {
+
+class MemoryRows : public RowSource {
+public:
+    explicit MemoryRows(const ReportRows& rows) : m_rows(rows) { setColumns(rows.columns()); }
+    bool next(QVector<QVariant>& row) override {
+        if (m_next >= m_rows.count()) return false;
+        row = m_rows.row(m_next++);
+        return true;
+    }
+
+private:
+    const ReportRows& m_rows;
+    int m_next = 0;
+};
+
+QStringList columnsOf(const QSqlRecord& rec) {
+    QStringList cols;
+    for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i);
+    return cols;
+}
+
+}  // namespace
+
+std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
+
+QueryRows::QueryRows(Connection& conn, const ReportQuery& query)
+    : m_conn(conn), m_sql(query.sql), m_query(std::make_unique<QSqlQuery>(conn.Query(query.sql, query.values))) {
+    setColumns(columnsOf(m_query->record()));
+}
+
+QueryRows::~QueryRows() = default;
+
+bool QueryRows::next(QVector<QVariant>& row) {
+    if (!m_query) return false;
+    if (!m_query->next()) {
+        const QSqlError error = m_query->lastError();
+        m_query.reset();
+        if (error.isValid())
+            throw SvError(Connection::kErrorNumber, error.text() + QStringLiteral("\n") + m_sql,
+                          m_conn.dialect().name());
+        return false;
+    }
+    const int n = int(columns().size());
+    row.resize(n);
+    for (int i = 0; i < n; ++i) row[i] = m_query->value(i);
+    return true;
 }
 
 }  // namespace rpt

@@ -1,6 +1,8 @@
 #pragma once
 // The rows a report runs over, in the order the query gave them; columns are found by
-// name without regard to case.
+// name without regard to case. The engine reads them forward from a row source, one row
+// at a time: from the rows kept in memory (ReportRows) or from the query itself
+// (QueryRows), so that a report of any length does not hold its rows.
 #include "reportengine/Criteria.h"
 
 #include <QHash>
@@ -8,9 +10,42 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class Connection;
+class QSqlQuery;
 
 namespace rpt {
+
+// Columns found by name without regard to case.
+class ColumnIndex {
+public:
+    ColumnIndex() = default;
+    explicit ColumnIndex(const QStringList& columns);
+    const QStringList& columns() const { return m_columns; }
+    int column(const QString& name) const;  // -1 when missing
+
+private:
+    QStringList m_columns;
+    QHash<QString, int> m_index;
+};
+
+// Rows read forward, each once.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    const QStringList& columns() const { return m_index.columns(); }
+    int column(const QString& name) const { return m_index.column(name); }
+    // Puts the next row into row (every column) and gives true; past the last row it
+    // gives false and leaves row as it was. Throws SvError when the read fails.
+    virtual bool next(QVector<QVariant>& row) = 0;
+
+protected:
+    void setColumns(const QStringList& columns) { m_index = ColumnIndex(columns); }
+
+private:
+    ColumnIndex m_index;
+};
 
 class ReportRows {
 public:
@@ -20,18 +55,41 @@ public:
     // Every row of the parameterised query. Throws SvError when the query fails.
     static ReportRows fromQuery(Connection& conn, const ReportQuery& query);
 
-    const QStringList& columns() const { return m_columns; }
-    int column(const QString& name) const;  // -1 when missing
+    const QStringList& columns() const { return m_index.columns(); }
+    int column(const QString& name) const { return m_index.column(name); }
     int count() const { return int(m_rows.size()); }
     const QVector<QVariant>& row(int i) const { return m_rows[i]; }
     QVariant value(int row, int column) const { return column < 0 ? QVariant() : m_rows[row].value(column); }
     void append(const QVector<QVariant>& row) { m_rows.append(row); }
     void reserve(int n) { m_rows.reserve(n); }
 
+    // A forward source over these rows; the rows must outlive it.
+    std::unique_ptr<RowSource> source() const;
+
 private:
-    QStringList m_columns;
-    QHash<QString, int> m_index;
+    ColumnIndex m_index;
     QVector<QVector<QVariant>> m_rows;
+};
+
+// The rows of a parameterised query, read as the engine asks for them: the statement is
+// stepped forward (on PostgreSQL the client library then takes the result a row at a
+// time), so that neither the library nor this program holds the whole result. A
+// statement run on the same connection before the last row is read ends a PostgreSQL
+// read; the read then fails rather than giving a short report.
+class QueryRows : public RowSource {
+public:
+    // Runs the query. Throws SvError when it fails.
+    QueryRows(Connection& conn, const ReportQuery& query);
+    ~QueryRows() override;
+    QueryRows(const QueryRows&) = delete;
+    QueryRows& operator=(const QueryRows&) = delete;
+
+    bool next(QVector<QVariant>& row) override;
+
+private:
+    Connection& m_conn;
+    QString m_sql;
+    std::unique_ptr<QSqlQuery> m_query;
 };
 
 }  // namespace rpt

@@ -2,11 +2,15 @@
 // The pages a run produced, as a record of what is drawn where: texts with their
 // typed values (for the spreadsheet) and lines, in twips on the page. Every output
 // (preview, printer, PDF, spreadsheet, text, RTF) works from this record, and the
-// tests read it.
+// tests read it. The finished pages are kept in a spool (reportengine/PageSpool.h) that
+// copies of the document share; a page is read back when it is asked for.
+#include "reportengine/PageSpool.h"
 #include "reportengine/ReportLayout.h"
 
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 namespace rpt {
 
@@ -40,10 +44,20 @@ struct ReportDocument {
     Margins margins;
     QString fontFamily;
     double fontScale = 1;
-    QVector<Page> pages;
     bool cancelled = false;
 
-    int pageCount() const { return int(pages.size()); }
+    int pageCount() const { return m_pageCount; }
+    // A page (0-based), read back from the spool.
+    PageRef page(int i) const;
+    // Adds a finished page at the end.
+    void appendPage(const Page& page);
+    // The left edges of the texts: every one on the first page, those outside the page
+    // header on the others.
+    QVector<double> textLefts() const;
+    // The spool of the pages; the engine fills the next page through it, then seals it.
+    PageSpool& spool();
+    void sealPage();
+
     // The text an op shows on its page (0-based), page numbers filled in.
     QString textOf(const DrawOp& op, int page) const;
     // The shown texts of one page, in drawing order.
@@ -61,6 +75,12 @@ struct ReportDocument {
         int level = 0;
     };
     QVector<ContentsEntry> contents() const;
+
+private:
+    void detach();
+
+    std::shared_ptr<PageSpool> m_spool;
+    int m_pageCount = 0;  // pages of the spool this document holds
 };
 
 }  // namespace rpt

@@ -12,22 +12,28 @@ struct ReportEngine::Plan {
     int level = -1;
     QVector<int> columns;  // bound column per item, -1 when unbound
     QVector<int> acc;      // accumulator per item, -1 when not summed
+    QVector<int> styles;   // spool style per item, -1 until first printed
     bool grows = false;
+    // Kept from one printing of the section to the next (a section never prints inside
+    // its own printing).
+    QVector<ItemState> items;
+    QVector<QString> texts;
+    QVector<double> heights;
 };
 
 // ---- SectionRun -------------------------------------------------------------------
 
 bool SectionRun::hasRow() const {
     if (m_section->kind == SectionKind::GroupFooter) return m_more;
-    return m_row >= 0;
+    return m_row != nullptr;
 }
 
 bool SectionRun::moreRows() const { return m_more; }
 
 QVariant SectionRun::value(const QString& column) const {
-    if (m_row < 0) return QVariant();
-    const ReportRows& rows = m_engine->m_rows;
-    return rows.value(m_row, rows.column(column));
+    if (!m_row) return QVariant();
+    const int c = m_engine->m_rows->column(column);
+    return c < 0 ? QVariant() : m_row->value(c);
 }
 
 QString SectionRun::text(const QString& column) const {
@@ -37,7 +43,7 @@ QString SectionRun::text(const QString& column) const {
 
 bool SectionRun::isNull(const QString& column) const { return value(column).isNull(); }
 
-int SectionRun::pageNumber() const { return m_engine->m_doc.pageCount(); }
+int SectionRun::pageNumber() const { return m_engine->m_doc.pageCount() + 1; }
 
 int SectionRun::indexOf(const QString& item) const {
     for (int i = 0; i < m_section->items.size(); ++i)
@@ -74,7 +80,10 @@ Decimal SectionRun::sum(const QString& item) const {
 
 // ---- ReportEngine -----------------------------------------------------------------
 
-ReportEngine::ReportEngine(Report& report, const ReportRows& rows) : m_report(report), m_rows(rows) {
+ReportEngine::ReportEngine(Report& report, const ReportRows& rows) : ReportEngine(report, rows.source()) {}
+
+ReportEngine::ReportEngine(Report& report, std::unique_ptr<RowSource> rows)
+    : m_report(report), m_rows(std::move(rows)) {
     const Layout& l = report.layout;
     auto plan = [this](const Section& s, int level) {
         auto p = std::make_unique<Plan>();
@@ -86,10 +95,7 @@ ReportEngine::ReportEngine(Report& report, const ReportRows& rows) : m_report(re
     for (int g = 0; g < l.groups.size(); ++g) {
         m_groupHeaders.push_back(plan(l.groups[g].header, g));
         m_groupFooters.push_back(plan(l.groups[g].footer, g));
-        m_keyColumns << rows.column(l.groups[g].key);
-        if (m_keyColumns.last() < 0 && rows.count() > 0)
-            throw SvError(SvError::InvalidCall,
-                          QStringLiteral("%1: the rows have no group column %2").arg(l.name, l.groups[g].key));
+        m_keyColumns << m_rows->column(l.groups[g].key);
     }
     m_detail = plan(l.detail, int(l.groups.size()) - 1);
     m_pageFooter = plan(l.pageFooter, -1);
@@ -110,11 +116,15 @@ ReportEngine::~ReportEngine() { qDeleteAll(m_metrics); }
 void ReportEngine::planSection(Plan& p, const Section& s, int level) {
     p.section = &s;
     p.level = level;
+    p.styles.fill(-1, s.items.size());
+    p.items.resize(s.items.size());
+    p.texts.resize(s.items.size());
+    p.heights.resize(s.items.size());
     for (const Item& it : s.items) {
-        p.columns << (it.dataField.isEmpty() ? -1 : m_rows.column(it.dataField));
+        p.columns << (it.dataField.isEmpty() ? -1 : m_rows->column(it.dataField));
         if (it.sum != SumScope::None) {
             Accumulator a;
-            a.column = m_rows.column(it.dataField);
+            a.column = m_rows->column(it.dataField);
             a.scope = it.sum;
             a.level = level;
             p.acc << int(m_acc.size());
@@ -144,14 +154,12 @@ double ReportEngine::textHeight(const QString& text, const TextFont& font, doubl
     return fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
 }
 
-QVariant ReportEngine::key(int row, int level) const { return m_rows.value(row, m_keyColumns[level]); }
-
 void ReportEngine::resetLevel(int level) {
     for (Accumulator& a : m_acc)
         if (a.scope == SumScope::Group && a.level >= level) a.value = Decimal();
 }
 
-void ReportEngine::printSection(Plan& p, int row, bool more) {
+void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
     const Section& s = *p.section;
     SectionRun run;
     run.m_section = &s;
@@ -159,17 +167,24 @@ void ReportEngine::printSection(Plan& p, int row, bool more) {
     run.m_level = p.level;
     run.m_row = row;
     run.m_more = more;
-    run.m_items.resize(s.items.size());
+    run.m_items.swap(p.items);
+    struct GiveBack {
+        QVector<ItemState>& lent;
+        QVector<ItemState>& own;
+        ~GiveBack() { lent.swap(own); }
+    } giveBack{run.m_items, p.items};
     for (int i = 0; i < s.items.size(); ++i) {
         const Item& it = s.items[i];
         ItemState& st = run.m_items[i];
         st.text = it.text;
         st.visible = it.visible;
+        st.value = QVariant();
+        st.hasValue = false;
         if (p.acc[i] >= 0) {
             st.value = QVariant::fromValue(m_acc[p.acc[i]].value);
             st.hasValue = true;
-        } else if (p.columns[i] >= 0 && row >= 0) {
-            st.value = m_rows.value(row, p.columns[i]);
+        } else if (p.columns[i] >= 0 && row) {
+            st.value = row->value(p.columns[i]);
             st.hasValue = true;
         }
     }
@@ -177,9 +192,9 @@ void ReportEngine::printSection(Plan& p, int row, bool more) {
     if (!s.visible || run.m_cancelled) return;
 
     // Texts and the height the section needs.
-    QVector<QString> texts(s.items.size());
+    QVector<QString>& texts = p.texts;
     double height = s.height;
-    QVector<double> heights(s.items.size());
+    QVector<double>& heights = p.heights;
     for (int i = 0; i < s.items.size(); ++i) {
         const Item& it = s.items[i];
         const ItemState& st = run.m_items[i];
@@ -198,114 +213,147 @@ void ReportEngine::printSection(Plan& p, int row, bool more) {
         if (m_pendingBreak || (m_pageHasBody && m_y + height > m_bodyBottom)) {
             m_pendingBreak = false;
             finishPage();
-            newPage(row >= 0 ? row : m_pageRow);
+            newPage(row ? row : pageRow());
         }
     }
 
-    Page& page = m_doc.pages.last();
-    const double x0 = m_doc.margins.left;
+    PageSpool& spool = m_doc.spool();
     const double y0 = m_doc.margins.top + m_y;
     ++m_band;
     for (int i = 0; i < s.items.size(); ++i) {
         const Item& it = s.items[i];
         const ItemState& st = run.m_items[i];
         if (!st.visible) continue;
-        DrawOp op;
-        op.rect = it.rect.translated(x0, y0);
-        op.section = s.kind;
-        op.sectionName = s.name;
-        op.itemName = it.name;
-        op.band = m_band;
+        const int style = styleOf(p, i);
+        const double top = it.rect.y() + y0;
         if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
-            op.kind = it.kind == ItemKind::Line ? DrawOp::Kind::Line : DrawOp::Kind::DoubleLine;
-            page.ops.append(std::move(op));
+            spool.add(style, top, it.rect.height(), QString(), QVariant(), m_band);
             continue;
         }
-        op.rect.setHeight(heights[i]);
-        op.text = texts[i];
-        if (it.kind == ItemKind::Field && st.hasValue) op.value = st.value;
-        op.format = it.format;
-        op.font = it.font;
-        op.align = it.align;
-        op.wrap = it.wordWrap || it.canGrow;
-        op.page = it.page;
-        page.ops.append(std::move(op));
+        spool.add(style, top, heights[i], texts[i], it.kind == ItemKind::Field && st.hasValue ? st.value : QVariant(),
+                  m_band);
     }
     m_y += height;
     if (!pageSection) m_pageHasBody = true;
     if (run.m_newPageAfter || s.newPageAfter) m_pendingBreak = true;
 }
 
-void ReportEngine::newPage(int row) {
-    m_doc.pages.append(Page());
-    m_pageRow = row;
+int ReportEngine::styleOf(Plan& p, int item) {
+    int& id = p.styles[item];
+    if (id >= 0) return id;
+    const Section& s = *p.section;
+    const Item& it = s.items[item];
+    OpStyle st;
+    st.left = it.rect.x() + m_doc.margins.left;
+    st.width = it.rect.width();
+    st.height = it.rect.height();
+    st.section = s.kind;
+    st.sectionName = s.name;
+    st.itemName = it.name;
+    if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) {
+        st.kind = int(it.kind == ItemKind::Line ? DrawOp::Kind::Line : DrawOp::Kind::DoubleLine);
+    } else {
+        st.kind = int(DrawOp::Kind::Text);
+        st.format = it.format;
+        st.font = it.font;
+        st.align = it.align;
+        st.wrap = it.wordWrap || it.canGrow;
+        st.page = it.page;
+    }
+    id = m_doc.spool().intern(st);
+    return id;
+}
+
+void ReportEngine::newPage(const Row* row) {
+    m_hasPageRow = row != nullptr;
+    if (row && row != &m_pageRow) m_pageRow = *row;
     m_y = 0;
     m_pageHasBody = false;
     for (Accumulator& a : m_acc)
         if (a.scope == SumScope::Page) a.value = Decimal();
     const double content = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom;
     m_bodyBottom = content - m_report.layout.pageFooter.height;
-    printSection(*m_pageHeader, row, row >= 0);
+    printSection(*m_pageHeader, pageRow(), m_hasPageRow);
 }
 
 void ReportEngine::finishPage() {
     const double content = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom;
     m_y = content - m_report.layout.pageFooter.height;
-    printSection(*m_pageFooter, m_pageRow, false);
+    printSection(*m_pageFooter, pageRow(), false);
+    m_doc.sealPage();
+}
+
+bool ReportEngine::hasRows() {
+    if (!m_peeked) {
+        m_first = m_rows->next(m_row);
+        m_peeked = true;
+    }
+    return m_first;
 }
 
 void ReportEngine::start() {
     if (m_started) return;
     m_started = true;
+    hasRows();
+    if (m_first)
+        for (int g = 0; g < m_keyColumns.size(); ++g)
+            if (m_keyColumns[g] < 0)
+                throw SvError(SvError::InvalidCall, QStringLiteral("%1: the rows have no group column %2")
+                                                        .arg(m_report.layout.name, m_report.layout.groups[g].key));
     m_report.reportStart();
     // Margins may have been changed by report start.
     m_doc.margins = m_report.layout.margins;
-    const int first = m_rows.count() > 0 ? 0 : -1;
-    m_doc.pages.append(Page());
-    m_pageRow = first;
+    const Row* first = m_first ? &m_row : nullptr;
+    m_hasPageRow = m_first;
+    if (m_first) m_pageRow = m_row;
     m_bodyBottom = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom - m_report.layout.pageFooter.height;
-    printSection(*m_reportHeader, first, first >= 0);
+    printSection(*m_reportHeader, first, m_first);
     m_pageHasBody = false;
-    printSection(*m_pageHeader, first, first >= 0);
+    printSection(*m_pageHeader, first, m_first);
 }
 
 bool ReportEngine::step(int maxRows) {
     if (!m_started) start();
     if (m_finished) return true;
     const int groups = int(m_keyColumns.size());
-    const int n = m_rows.count();
-    const int end = qMin(n, m_next + qMax(1, maxRows));
-    for (int i = m_next; i < end; ++i) {
+    for (int k = qMax(1, maxRows); k > 0; --k) {
+        // The first row was read by the start; each further one takes the place of the last.
+        if (m_done > 0 || !m_first) {
+            m_prev.swap(m_row);
+            if (!m_first || !m_rows->next(m_row)) {
+                m_row.swap(m_prev);
+                finish();
+                return true;
+            }
+        }
         int brk = groups;
-        if (i == 0) {
+        if (m_done == 0) {
             brk = 0;
         } else {
             for (int l = 0; l < groups; ++l)
-                if (key(i, l) != key(i - 1, l)) {
+                if (m_row.value(m_keyColumns[l]) != m_prev.value(m_keyColumns[l])) {
                     brk = l;
                     break;
                 }
         }
-        if (i > 0)
-            for (int l = groups - 1; l >= brk; --l) printSection(*m_groupFooters[l], i - 1, true);
+        if (m_done > 0)
+            for (int l = groups - 1; l >= brk; --l) printSection(*m_groupFooters[l], &m_prev, true);
         for (int l = brk; l < groups; ++l) {
             resetLevel(l);
-            printSection(*m_groupHeaders[l], i, true);
+            printSection(*m_groupHeaders[l], &m_row, true);
         }
         for (Accumulator& a : m_acc)
-            if (a.column >= 0) a.value += decimalOf(m_rows.value(i, a.column)).value_or(Decimal());
-        printSection(*m_detail, i, true);
+            if (a.column >= 0) a.value += decimalOf(m_row.value(a.column)).value_or(Decimal());
+        printSection(*m_detail, &m_row, true);
+        ++m_done;
     }
-    m_next = end;
-    if (m_next >= n) finish();
-    return m_finished;
+    return false;
 }
 
 void ReportEngine::finish() {
-    const int n = m_rows.count();
-    if (n > 0 && !m_doc.cancelled)
-        for (int l = int(m_keyColumns.size()) - 1; l >= 0; --l) printSection(*m_groupFooters[l], n - 1, false);
-    printSection(*m_reportFooter, -1, false);
+    if (m_done > 0 && !m_doc.cancelled)
+        for (int l = int(m_keyColumns.size()) - 1; l >= 0; --l) printSection(*m_groupFooters[l], &m_row, false);
+    printSection(*m_reportFooter, nullptr, false);
     finishPage();
     m_report.reportEnd();
     m_finished = true;

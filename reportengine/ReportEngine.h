@@ -1,6 +1,9 @@
 #pragma once
 // The banded engine: runs a report over its rows and records the pages. It runs in
 // slices (step) so that a caller can keep its window alive, show progress and cancel.
+// Rows are read forward from their source; the engine keeps only the row being run, the
+// one before it (group keys and footers) and the one its page started on (page header
+// and footer).
 #include "reportengine/Report.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportDocument.h"
@@ -14,7 +17,10 @@ namespace rpt {
 
 class ReportEngine {
 public:
+    // Over rows in memory; they must outlive the engine.
     ReportEngine(Report& report, const ReportRows& rows);
+    // Over a forward source, the query's cursor for instance.
+    ReportEngine(Report& report, std::unique_ptr<RowSource> rows);
     ~ReportEngine();
 
     // Report start, the first page and the report header.
@@ -25,14 +31,19 @@ public:
     // Stops a run: the report ends where it stands and the document says so.
     void cancel();
     bool finished() const { return m_finished; }
-    int rowsDone() const { return m_next; }
-    int rowCount() const { return m_rows.count(); }
+    int rowsDone() const { return m_done; }
+    // Whether the source gives any row: its first row is read (and kept for the run) when
+    // the report has not started yet.
+    bool hasRows();
 
     // The whole run at once.
     ReportDocument run();
     ReportDocument takeDocument() { return std::move(m_doc); }
-    // The pages so far; the last one is still being filled until the report is complete.
+    // The pages finished so far (the page being filled is not among them); copies share
+    // the pages.
     const ReportDocument& document() const { return m_doc; }
+    // Pages beyond this many bytes in memory go to a temporary file.
+    void setSpoolLimit(qint64 bytes) { m_doc.spool().setMemoryLimit(bytes); }
 
     // Height in twips that the text needs in a box of that width.
     double textHeight(const QString& text, const TextFont& font, double width, bool wrap);
@@ -48,16 +59,18 @@ private:
     };
 
     void planSection(Plan& plan, const Section& s, int level);
-    void printSection(Plan& plan, int row, bool more);
-    void newPage(int row);
+    using Row = QVector<QVariant>;
+    void printSection(Plan& plan, const Row* row, bool more);
+    void newPage(const Row* row);
+    int styleOf(Plan& plan, int item);
+    const Row* pageRow() const { return m_hasPageRow ? &m_pageRow : nullptr; }
     void finishPage();
     void finish();
     void resetLevel(int level);
-    QVariant key(int row, int level) const;
     const QFontMetricsF& metrics(const TextFont& font);
 
     Report& m_report;
-    const ReportRows& m_rows;
+    std::unique_ptr<RowSource> m_rows;
     ReportDocument m_doc;
     std::unique_ptr<Plan> m_reportHeader, m_pageHeader, m_detail, m_pageFooter, m_reportFooter;
     std::vector<std::unique_ptr<Plan>> m_groupHeaders, m_groupFooters;
@@ -70,9 +83,14 @@ private:
     bool m_pendingBreak = false;
     bool m_started = false;
     bool m_finished = false;
-    int m_next = 0;  // next row to run
+    int m_done = 0;         // rows run
+    bool m_first = false;   // the source gave a first row, not yet run when m_done is 0
+    bool m_peeked = false;  // the first row was asked for
+    Row m_row;              // the row being run (after the last: the last row)
+    Row m_prev;             // the row before it
+    Row m_pageRow;          // the row the page being filled started on
+    bool m_hasPageRow = false;
     int m_band = 0;
-    int m_pageRow = -1;
 };
 
 }  // namespace rpt

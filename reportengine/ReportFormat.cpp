@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QTime>
 
@@ -62,6 +63,28 @@ QString digitsOf(const Decimal& absValue, const NumberSection& n) {
     return whole + frac;
 }
 
+// A pattern's sections: positive;negative;zero.
+struct NumberPattern {
+    NumberSection positive, negative, zero;
+    bool hasNegative = false;
+    bool hasZero = false;
+};
+
+// Patterns are few and each is used for many values: each is parsed once.
+const NumberPattern& patternOf(const QString& pattern) {
+    thread_local QHash<QString, NumberPattern> parsed;
+    const auto it = parsed.constFind(pattern);
+    if (it != parsed.cend()) return *it;
+    const QStringList sections = pattern.split(u';');
+    NumberPattern p;
+    p.positive = parseSection(sections.value(0));
+    p.hasNegative = sections.size() > 1 && !sections[1].isEmpty();
+    if (p.hasNegative) p.negative = parseSection(sections[1]);
+    p.hasZero = sections.size() > 2;
+    if (p.hasZero) p.zero = parseSection(sections[2]);
+    return *parsed.insert(pattern, p);
+}
+
 }  // namespace
 
 bool isNumberPattern(const QString& pattern) {
@@ -79,14 +102,14 @@ QString formatNumber(const Decimal& value, const QString& pattern) {
         }
         return t;
     }
-    const QStringList sections = pattern.split(u';');
-    const NumberSection pos = parseSection(sections.value(0));
-    if (value.isNegative() && sections.size() > 1 && !sections[1].isEmpty()) {
-        const NumberSection neg = parseSection(sections[1]);
+    const NumberPattern& parsed = patternOf(pattern);
+    const NumberSection& pos = parsed.positive;
+    if (value.isNegative() && parsed.hasNegative) {
+        const NumberSection& neg = parsed.negative;
         return neg.prefix + digitsOf(value.abs(), neg) + neg.suffix;
     }
-    if (value.isZero() && sections.size() > 2) {
-        const NumberSection zero = parseSection(sections[2]);
+    if (value.isZero() && parsed.hasZero) {
+        const NumberSection& zero = parsed.zero;
         return zero.prefix + digitsOf(value, zero) + zero.suffix;
     }
     // A negative value that rounds to zero shows without its sign.

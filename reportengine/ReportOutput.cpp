@@ -16,7 +16,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <map>
+#include <optional>
 
 namespace rpt {
 
@@ -99,7 +99,8 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
     QPen pen(Qt::black);
     pen.setWidthF(kLinePen);
     p.setPen(pen);
-    for (const DrawOp& op : doc.pages[page].ops) {
+    const PageRef held = doc.page(page);
+    for (const DrawOp& op : held->ops) {
         switch (op.kind) {
             case DrawOp::Kind::Line:
                 p.drawLine(QPointF(op.rect.left(), op.rect.top()), QPointF(op.rect.right(), op.rect.top()));
@@ -145,6 +146,18 @@ struct Line {
 // Ops this close side by side read as one text.
 constexpr double kJoinGap = 150;
 
+// The text with its blanks simplified; a text that has none to change is shared, not copied.
+QString simpleText(const QString& s) {
+    if (s.isEmpty()) return s;
+    bool blank = true;  // at the start, and after a blank
+    for (QChar c : s) {
+        const bool space = c.isSpace();
+        if (space && (blank || c != u' ')) return s.simplified();
+        blank = space;
+    }
+    return blank ? s.simplified() : s;
+}
+
 bool overlapsVertically(const QRectF& a, const QRectF& b) { return a.top() < b.bottom() && b.top() < a.bottom(); }
 
 // The cells of a page's text ops: a page number or count with the ops standing right
@@ -180,7 +193,7 @@ QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const D
         c.top = ops[seed]->rect.top();
         QStringList texts;
         for (qsizetype k : members) {
-            texts << doc.textOf(*ops[k], page).simplified();
+            texts << simpleText(doc.textOf(*ops[k], page));
             c.rect = c.rect.isNull() ? ops[k]->rect : c.rect.united(ops[k]->rect);
         }
         c.text = texts.join(u' ');
@@ -193,7 +206,7 @@ QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const D
         Cell c;
         c.op = ops[k];
         c.top = ops[k]->rect.top();
-        c.text = doc.textOf(*ops[k], page).simplified();
+        c.text = simpleText(doc.textOf(*ops[k], page));
         c.rect = ops[k]->rect;
         c.align = ops[k]->align;
         out << c;
@@ -201,31 +214,40 @@ QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const D
     return out;
 }
 
-QVector<Line> linesOf(const ReportDocument& doc, int page, bool withPageSections) {
-    std::map<long, Line> byY;
+QVector<Line> linesOf(const ReportDocument& doc, int page, const Page& held, bool withPageSections) {
+    // Lines keyed by their top edge in steps of 90 twips, kept in the order of the key.
+    QVector<std::pair<long, Line>> byY;
+    const auto lineAt = [&byY](double top) -> Line& {
+        const long k = std::lround(top / 90);
+        auto it = std::lower_bound(byY.begin(), byY.end(), k,
+                                   [](const std::pair<long, Line>& l, long key) { return l.first < key; });
+        if (it == byY.end() || it->first != k) it = byY.insert(it, {k, Line()});
+        return it->second;
+    };
     QVector<const DrawOp*> texts;
-    for (const DrawOp& op : doc.pages[page].ops) {
+    for (const DrawOp& op : held.ops) {
         if (!withPageSections && (op.section == SectionKind::PageHeader || op.section == SectionKind::PageFooter))
             continue;
         if (op.kind == DrawOp::Kind::Text) {
-            if (!doc.textOf(op, page).isEmpty()) texts << &op;
+            if (op.page == PageSummary::None ? !op.text.isEmpty() : !doc.textOf(op, page).isEmpty()) texts << &op;
             continue;
         }
-        Line& l = byY[std::lround(op.rect.top() / 90)];
+        Line& l = lineAt(op.rect.top());
         l.y = op.rect.top();
         l.rule = true;
         l.twin = l.twin || op.kind == DrawOp::Kind::DoubleLine;
     }
     for (const Cell& c : cellsOf(doc, page, texts)) {
-        Line& l = byY[std::lround(c.top / 90)];
+        Line& l = lineAt(c.top);
         l.y = c.top;
         l.ops << c;
     }
     QVector<Line> out;
+    out.reserve(byY.size());
     for (auto& [k, l] : byY) {
         std::stable_sort(l.ops.begin(), l.ops.end(),
                          [](const Cell& a, const Cell& b) { return a.rect.left() < b.rect.left(); });
-        out << l;
+        out << std::move(l);
     }
     return out;
 }
@@ -337,7 +359,8 @@ QString documentText(const ReportDocument& doc) {
     QString out;
     for (int page = 0; page < doc.pageCount(); ++page) {
         if (page > 0) out += u'\f';
-        for (const Line& l : linesOf(doc, page, true)) {
+        const PageRef held = doc.page(page);
+        for (const Line& l : linesOf(doc, page, *held, true)) {
             if (l.ops.isEmpty()) {
                 if (l.rule)
                     out += QString(int((doc.pageWidth - doc.margins.left - doc.margins.right) / kTwipsPerChar),
@@ -390,7 +413,8 @@ QByteArray documentRtf(const ReportDocument& doc) {
              .arg(doc.landscape ? QStringLiteral("\\landscape") : QString());
     for (int page = 0; page < doc.pageCount(); ++page) {
         if (page > 0) r += QStringLiteral("\\page\n");
-        for (const Line& l : linesOf(doc, page, true)) {
+        const PageRef held = doc.page(page);
+        for (const Line& l : linesOf(doc, page, *held, true)) {
             if (l.ops.isEmpty()) {
                 if (l.rule)
                     r += QStringLiteral("\\pard\\plain\\fs4\\brdrb%1\\brdrw15\\par\n")
@@ -433,13 +457,67 @@ void writeRtf(const ReportDocument& doc, const QString& path) {
     checkedCommit(f, path);
 }
 
+namespace {
+
+// The cell formats of a workbook, one per number format, font size, weight and
+// alignment; a report uses few, so they are looked up in a short list.
+class XlsxFormats {
+public:
+    XlsxFormats(lxw_workbook* wb, const QString& family) : m_wb(wb), m_family(family.toUtf8()) {}
+    lxw_format* of(const DrawOp& op, const QString& numFormat) {
+        for (const Entry& e : m_entries)
+            if (e.pt == op.font.pt && e.bold == op.font.bold && e.align == op.align && e.numFormat == numFormat)
+                return e.format;
+        lxw_format* f = libxlsxwriter::workbook_add_format(m_wb);
+        if (!numFormat.isEmpty()) libxlsxwriter::format_set_num_format(f, numFormat.toUtf8().constData());
+        if (op.font.bold) libxlsxwriter::format_set_bold(f);
+        libxlsxwriter::format_set_font_name(f, m_family.constData());
+        libxlsxwriter::format_set_font_size(f, op.font.pt);
+        if (op.align == Align::Right) libxlsxwriter::format_set_align(f, LXW_ALIGN_RIGHT);
+        if (op.align == Align::Center) libxlsxwriter::format_set_align(f, LXW_ALIGN_CENTER);
+        m_entries.append({numFormat, op.font.pt, op.font.bold, op.align, f});
+        return f;
+    }
+
+private:
+    struct Entry {
+        QString numFormat;
+        double pt;
+        bool bold;
+        Align align;
+        lxw_format* format;
+    };
+    lxw_workbook* m_wb;
+    QByteArray m_family;
+    QVector<Entry> m_entries;
+};
+
+// The number a cell holds, or none when it holds a text.
+std::optional<double> numberOf(const DrawOp& op, const QVariant& v) {
+    const int type = v.userType();
+    if (type == qMetaTypeId<Decimal>()) return v.value<Decimal>().toDouble();
+    switch (type) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            break;
+        case QMetaType::QString:
+            if (isNumberPattern(op.format)) break;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+    // The fixed-point value of the number, as the report shows it.
+    const auto d = decimalOf(v);
+    if (!d) return std::nullopt;
+    return d->toDouble();
+}
+
+}  // namespace
+
 void writeXlsx(const ReportDocument& doc, const QString& path) {
     // Columns: the left edges of every text in the report, near ones taken as one.
-    QVector<double> lefts;
-    for (int page = 0; page < doc.pageCount(); ++page)
-        for (const DrawOp& op : doc.pages[page].ops)
-            if (op.kind == DrawOp::Kind::Text && (page == 0 || op.section != SectionKind::PageHeader))
-                lefts << op.rect.left();
+    QVector<double> lefts = doc.textLefts();
     std::sort(lefts.begin(), lefts.end());
     QVector<double> columns;
     for (double x : lefts)
@@ -449,33 +527,24 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
         return qMax(0, int(it - columns.begin()) - 1);
     };
 
+    // Rows go out in order, so the workbook keeps only the row being written.
     const QByteArray file = path.toLocal8Bit();
-    lxw_workbook* wb = libxlsxwriter::workbook_new(file.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = libxlsxwriter::workbook_new_opt(file.constData(), &options);
     if (!wb) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the workbook").arg(path));
     lxw_worksheet* ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
     QVector<lxw_worksheet*> sheets{ws};
-    const QByteArray family = doc.fontFamily.toUtf8();
-    QHash<QString, lxw_format*> formats;
-    auto formatFor = [&](const DrawOp& op, const QString& numFormat) {
-        const QString k = numFormat + QLatin1Char('|') + QString::number(op.font.pt) + (op.font.bold ? u'b' : u'r') +
-                          QString::number(int(op.align));
-        auto it = formats.find(k);
-        if (it != formats.end()) return *it;
-        lxw_format* f = libxlsxwriter::workbook_add_format(wb);
-        if (!numFormat.isEmpty()) libxlsxwriter::format_set_num_format(f, numFormat.toUtf8().constData());
-        if (op.font.bold) libxlsxwriter::format_set_bold(f);
-        libxlsxwriter::format_set_font_name(f, family.constData());
-        libxlsxwriter::format_set_font_size(f, op.font.pt);
-        if (op.align == Align::Right) libxlsxwriter::format_set_align(f, LXW_ALIGN_RIGHT);
-        if (op.align == Align::Center) libxlsxwriter::format_set_align(f, LXW_ALIGN_CENTER);
-        formats.insert(k, f);
-        return f;
-    };
+    XlsxFormats formats(wb, doc.fontFamily);
+    const QString dateFormat = QStringLiteral("dd/mm/yyyy");
+    const QString noFormat;
 
     lxw_error err = LXW_NO_ERROR;
     int row = 0;
+    QByteArray utf8;
     for (int page = 0; page < doc.pageCount() && err == LXW_NO_ERROR; ++page) {
-        for (const Line& l : linesOf(doc, page, page == 0)) {
+        const PageRef held = doc.page(page);
+        for (const Line& l : linesOf(doc, page, *held, page == 0)) {
             if (l.ops.isEmpty()) continue;
             // A document longer than a sheet goes on in the next one.
             if (row >= int(LXW_ROW_MAX)) {
@@ -492,29 +561,25 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
                 const DrawOp* op = cell.op;
                 int col = qMax(columnOf(cell.rect.left()), lastCol + 1);
                 lastCol = col;
-                const QVariant& v = cell.joined ? QVariant() : op->value;
+                static const QVariant none;
+                const QVariant& v = cell.joined ? none : op->value;
                 const int type = v.typeId();
                 if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
                     const QDateTime dt = type == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
                     lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
                                    dt.time().hour(), dt.time().minute(), double(dt.time().second())};
                     err = libxlsxwriter::worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d,
-                                                                  formatFor(*op, QStringLiteral("dd/mm/yyyy")));
+                                                                  formats.of(*op, dateFormat));
                     continue;
                 }
-                const bool numeric = v.userType() == qMetaTypeId<Decimal>() || type == QMetaType::Int ||
-                                     type == QMetaType::LongLong || type == QMetaType::Double ||
-                                     (type == QMetaType::QString && isNumberPattern(op->format));
-                const auto number = numeric ? decimalOf(v) : std::nullopt;
-                if (number) {
-                    // The fixed-point value written through its exact text.
-                    const QString fmt = isNumberPattern(op->format) ? op->format : QString();
-                    err = libxlsxwriter::worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col),
-                                                                number->toString().toDouble(), formatFor(*op, fmt));
+                if (const auto number = numberOf(*op, v)) {
+                    err = libxlsxwriter::worksheet_write_number(
+                        ws, lxw_row_t(row), lxw_col_t(col), *number,
+                        formats.of(*op, isNumberPattern(op->format) ? op->format : noFormat));
                 } else {
-                    const QString text = cell.joined ? cell.text : doc.textOf(*op, page);
-                    err = libxlsxwriter::worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col),
-                                                                text.toUtf8().constData(), formatFor(*op, QString()));
+                    utf8 = (cell.joined ? cell.text : doc.textOf(*op, page)).toUtf8();
+                    err = libxlsxwriter::worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), utf8.constData(),
+                                                                formats.of(*op, noFormat));
                 }
                 if (err != LXW_NO_ERROR) break;
             }

@@ -39,10 +39,14 @@ void ReportRunner::applyProfile(Layout& layout) { m_profile.apply(layout, nullpt
 
 std::optional<ReportDocument> ReportRunner::build(Report& report, const ReportRows& rows, QWidget* parent) {
     ReportEngine engine(report, rows);
-    QProgressDialog meter(QStringLiteral("กำลังสร้างรายงาน..."), QStringLiteral("ยกเลิก"), 0, qMax(1, rows.count()),
-                          parent);
+    return build(engine, parent);
+}
+
+std::optional<ReportDocument> ReportRunner::build(ReportEngine& engine, QWidget* parent) {
+    QProgressDialog meter(QStringLiteral("กำลังสร้างรายงาน..."), QStringLiteral("ยกเลิก"), 0, 0, parent);
     meter.setWindowModality(Qt::WindowModal);
     meter.setMinimumDuration(500);
+    meter.setValue(0);
     engine.start();
     while (!engine.step(sliceRows)) {
         meter.setValue(engine.rowsDone());
@@ -52,7 +56,7 @@ std::optional<ReportDocument> ReportRunner::build(Report& report, const ReportRo
             return std::nullopt;
         }
     }
-    meter.setValue(meter.maximum());
+    meter.reset();
     return engine.takeDocument();
 }
 
@@ -96,26 +100,22 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
 
 void ReportRunner::preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption) {
     ReportEngine engine(report, rows);
+    preview(engine, parent, caption);
+}
+
+void ReportRunner::preview(ReportEngine& engine, QWidget* parent, const QString& caption) {
     engine.start();
-    // The first page is shown once it is complete; the rest follows while the window is idle.
-    while (!engine.finished() && engine.document().pageCount() < 2) engine.step(sliceRows);
-    const auto donePages = [&engine](ReportDocument& doc) {
-        const ReportDocument& built = engine.document();
-        const int complete = engine.finished() ? built.pageCount() : built.pageCount() - 1;
-        for (int i = doc.pageCount(); i < complete; ++i) doc.pages.append(built.pages[i]);
-        doc.cancelled = built.cancelled;
-        return engine.finished();
-    };
-    ReportDocument first = engine.document();
-    first.pages.clear();
-    donePages(first);
-    ReportViewer viewer(std::move(first), parent);
+    // The first page is shown once it is complete; the rest follows while the window is
+    // idle. The window's document shares the pages the engine has finished.
+    while (!engine.finished() && engine.document().pageCount() < 1) engine.step(1);
+    ReportViewer viewer(engine.document(), parent);
     if (!caption.isEmpty()) viewer.setWindowTitle(caption);
     viewer.askPrinter = askPrinter;
     if (!engine.finished())
-        viewer.follow([this, &engine, donePages](ReportDocument& doc) {
+        viewer.follow([this, &engine](ReportDocument& doc) {
             engine.step(sliceRows);
-            return donePages(doc);
+            doc = engine.document();
+            return engine.finished();
         });
     showViewer(viewer);
 }
@@ -131,16 +131,16 @@ static void fail(int number, const QString& text) {
 bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
                               QWidget* parent, const QString& caption) {
     try {
-        const ReportRows rows = ReportRows::fromQuery(conn, query);
-        if (rows.count() == 0) {
+        ReportEngine engine(report, std::make_unique<QueryRows>(conn, query));
+        if (!engine.hasRows()) {
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
             return false;
         }
         if (choice.output == Output::Screen) {
-            preview(report, rows, parent, caption);
+            preview(engine, parent, caption);
             return true;
         }
-        std::optional<ReportDocument> doc = build(report, rows, parent);
+        std::optional<ReportDocument> doc = build(engine, parent);
         if (!doc) return false;
         output(*doc, choice, parent, caption);
         return true;

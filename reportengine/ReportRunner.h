@@ -18,6 +18,7 @@ class QWidget;
 
 namespace rpt {
 
+class ReportEngine;
 class ReportViewer;
 
 enum class Output { Screen, Printer, File };
@@ -45,17 +46,22 @@ public:
     // Applies the stored profile to the layout (paper, orientation, margins).
     void applyProfile(Layout& layout);
 
-    // Runs the report over its rows with a progress meter; nullopt when cancelled.
+    // Runs the report over its rows with a progress meter; nullopt when cancelled. The
+    // meter is a busy one showing the rows done: rows read forward give no total before
+    // the end.
     std::optional<ReportDocument> build(Report& report, const ReportRows& rows, QWidget* parent);
+    std::optional<ReportDocument> build(ReportEngine& engine, QWidget* parent);
 
-    // The whole run: the rows of the query, the report, the output. Failures are shown
-    // as "ShowReport : number,text" and give false; a cancelled run gives false too, and
-    // so does a query without rows, after saying that nothing matched.
+    // The whole run: the rows of the query read forward as the report goes, the report,
+    // the output. Failures are shown as "ShowReport : number,text" and give false; a
+    // cancelled run gives false too, and so does a query without rows, after saying that
+    // nothing matched.
     bool showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
                     QWidget* parent, const QString& caption);
     // The preview of a report as it is built: the window opens on the first page and
     // builds the rest while idle.
     void preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption);
+    void preview(ReportEngine& engine, QWidget* parent, const QString& caption);
     // The output of a finished document.
     void output(const ReportDocument& doc, const OutputChoice& choice, QWidget* parent, const QString& caption);
 

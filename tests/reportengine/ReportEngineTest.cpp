@@ -1,9 +1,14 @@
 // The banded engine on small layouts, read back from the recorded pages.
+#include "core/MsgBox.h"
+#include "core/SvError.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
+#include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "support/TestDb.h"
 
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -161,8 +166,10 @@ TEST_F(ReportEngineTest, PagesBreakAndNumberThemselvesPageNOfM) {
         EXPECT_EQ(t.value(1), QString::number(doc.pageCount()));
     }
     // Every band lies inside the page's margins.
-    for (const Page& page : doc.pages)
-        for (const DrawOp& op : page.ops) EXPECT_LE(op.rect.bottom(), doc.pageHeight - doc.margins.bottom + 1);
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const PageRef page = doc.page(p);
+        for (const DrawOp& op : page->ops) EXPECT_LE(op.rect.bottom(), doc.pageHeight - doc.margins.bottom + 1);
+    }
     EXPECT_EQ(textsOf(doc, "name").size(), 40);
     EXPECT_EQ(textsOf(doc, "total"), QStringList{"40.00"});
 }
@@ -303,3 +310,161 @@ TEST_F(ReportEngineTest, TableOfContentsListsTheGroupsWithTheirPages) {
     v.actContents->trigger();
     EXPECT_FALSE(v.contentsView->isVisibleTo(&v));
 }
+
+// The report read from its query's cursor, on each engine, against the same rows read
+// into memory first: the same pages, events and sums; a run cancelled half way.
+class ReportCursorTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(QStringLiteral(
+            "CREATE TABLE sales (region varchar(20), city varchar(20), name varchar(20), amount numeric(18,2))"));
+        Transaction tx(conn);
+        for (int i = 0; i < kRows; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO sales (region, city, name, amount) VALUES (?, ?, ?, ?)"),
+                         {u8("ภาค %1").arg(i / 700), u8("เมือง %1").arg(i / 90, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0')),
+                          i % 13 == 0 ? QVariant() : QVariant(QStringLiteral("%1.%2").arg(i % 50).arg(i % 100))});
+        tx.commit();
+    }
+    static constexpr int kRows = 2500;
+    const ReportQuery query{QStringLiteral("SELECT region, city, name, amount FROM sales WHERE name >= ? "
+                                           "ORDER BY region, city, name"),
+                            {QStringLiteral("n0000")}};
+};
+
+namespace {
+// The grouped report with a page header and footer that read their page's row.
+class PagedGroupReport : public GroupReport {
+public:
+    PagedGroupReport() {
+        layout.paperHeight = 720 * 2 + 300 * 12;
+        layout.pageHeader.field(QStringLiteral("headCity"), {1200, 0, 2000, 300}, QStringLiteral("city"));
+        layout.pageFooter.height = 300;
+        layout.pageFooter.field(QStringLiteral("footName"), {0, 0, 2000, 300}, QStringLiteral("name"));
+    }
+    void format(SectionRun& s) override {
+        GroupReport::format(s);
+        if (s.kind() == SectionKind::PageHeader || s.kind() == SectionKind::PageFooter)
+            events << s.name() + QLatin1Char('=') + s.text(QStringLiteral("name")) + QLatin1Char('@') +
+                          QString::number(s.pageNumber());
+    }
+};
+}  // namespace
+
+TEST_P(ReportCursorTest, TheCursorGivesTheSameDocumentAsTheRowsInMemory) {
+    PagedGroupReport fromMemory, fromCursor;
+    const ReportRows rows = ReportRows::fromQuery(conn, query);
+    ASSERT_EQ(rows.count(), kRows);
+    const ReportDocument a = ReportEngine(fromMemory, rows).run();
+    ReportEngine cursor(fromCursor, std::make_unique<QueryRows>(conn, query));
+    ASSERT_TRUE(cursor.hasRows());
+    cursor.start();
+    while (!cursor.step(97)) {}
+    EXPECT_EQ(cursor.rowsDone(), kRows);
+    const ReportDocument b = cursor.takeDocument();
+    ASSERT_GT(a.pageCount(), 100);
+    ASSERT_EQ(b.pageCount(), a.pageCount());
+    EXPECT_EQ(fromCursor.events, fromMemory.events);
+    for (int p = 0; p < a.pageCount(); ++p) ASSERT_EQ(b.texts(p), a.texts(p)) << "page " << p;
+    for (const char* item : {"regionSum", "citySum", "regionCount", "total", "footName", "headCity"})
+        EXPECT_EQ(textsOf(b, item), textsOf(a, item)) << item;
+    // The page footer of the second page reads the row the page started on.
+    const int second = int(fromCursor.events.indexOf(QRegularExpression(QStringLiteral("^PageHeader=.*@2$"))));
+    ASSERT_GT(second, 0);
+    const QString started = fromCursor.events[second].section(u'=', 1).section(u'@', 0, 0);
+    EXPECT_TRUE(fromCursor.events.contains(QStringLiteral("PageFooter=%1@2").arg(started)));
+    // Sums exact over the whole query, the NULL amounts adding nothing.
+    Decimal sum;
+    for (int i = 0; i < rows.count(); ++i) sum += decimalOf(rows.value(i, 3)).value_or(Decimal());
+    EXPECT_EQ(b.opsOf(QStringLiteral("total")).value(0).value.value<Decimal>(), sum);
+}
+
+TEST_P(ReportCursorTest, ACancelledRunEndsTheReportAndLeavesTheConnectionUsable) {
+    GroupReport r;
+    ReportEngine e(r, std::make_unique<QueryRows>(conn, query));
+    e.start();
+    e.step(300);
+    e.cancel();
+    EXPECT_TRUE(e.finished());
+    EXPECT_EQ(e.rowsDone(), 300);
+    const ReportDocument cut = e.takeDocument();
+    EXPECT_TRUE(cut.cancelled);
+    EXPECT_EQ(r.events.last(), QStringLiteral("end"));
+    EXPECT_FALSE(r.events.contains(QStringLiteral("RegionFooter(no row)")));
+    EXPECT_EQ(textsOf(cut, "name").size(), 300);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), kRows);
+
+    // No row: the run says so before any event.
+    GroupReport none;
+    ReportEngine empty(none, std::make_unique<QueryRows>(conn, ReportQuery{query.sql, {QStringLiteral("z")}}));
+    EXPECT_FALSE(empty.hasRows());
+    EXPECT_TRUE(none.events.isEmpty());
+}
+
+TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowSaysSo) {
+    PagedGroupReport r;
+    ReportRunner runner(QStringLiteral("Rep_Test_Cursor"), tempPath());
+    runner.sliceRows = 100;
+    bool building = false;
+    int firstShown = 0, whole = 0;
+    QStringList eventsAtShow;
+    runner.showViewer = [&](ReportViewer& v) {
+        building = v.building();
+        firstShown = v.pageBox->maximum();
+        eventsAtShow = r.events;
+        whole = v.document().pageCount();
+    };
+    EXPECT_TRUE(runner.showReport(r, conn, query, OutputChoice{}, nullptr, QString()));
+    EXPECT_TRUE(building);
+    EXPECT_EQ(firstShown, 1);
+    // Only the rows of the first page had been run when it was shown.
+    EXPECT_FALSE(eventsAtShow.contains(QStringLiteral("end")));
+    EXPECT_LT(eventsAtShow.count(QStringLiteral("Detail")), 20);
+    EXPECT_GT(whole, 100);
+    EXPECT_EQ(r.events.count(QStringLiteral("Detail")), kRows);
+
+    QStringList prompts;
+    gfnMsgBoxHook = [&](const QString& prompt, MsgStyle, const QString&) {
+        prompts << prompt;
+        return MsgAnswer::Ok;
+    };
+    PagedGroupReport none;
+    bool shown = false;
+    runner.showViewer = [&](ReportViewer&) { shown = true; };
+    EXPECT_FALSE(runner.showReport(none, conn, ReportQuery{query.sql, {QStringLiteral("z")}}, OutputChoice{}, nullptr,
+                                   QString()));
+    gfnMsgBoxHook = nullptr;
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(prompts, QStringList{kNothingToPrint});
+    EXPECT_TRUE(none.events.isEmpty());
+}
+
+TEST_P(ReportCursorTest, AStatementRunMidReadNeverGivesAShortReport) {
+    // A format event that reads the database while the report's rows are being read.
+    class Reading : public GroupReport {
+    public:
+        explicit Reading(Connection& c) : conn(c) {}
+        void format(SectionRun& s) override {
+            GroupReport::format(s);
+            if (s.name() == QLatin1String("Detail") && ++details == 10)
+                seen = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt();
+        }
+        Connection& conn;
+        int details = 0, seen = 0;
+    } r(conn);
+    ReportEngine e(r, std::make_unique<QueryRows>(conn, query));
+    e.start();
+    // SQLite reads on; PostgreSQL's client library drops the rest of the result, and the
+    // read says so instead of ending the report early.
+    if (isPg()) {
+        EXPECT_THROW(while (!e.step(50)){}, SvError);
+    } else {
+        while (!e.step(50)) {}
+        EXPECT_EQ(e.rowsDone(), kRows);
+    }
+    EXPECT_EQ(r.seen, kRows);
+}
+
+INSTANTIATE_DB_TEST(ReportCursorTest);

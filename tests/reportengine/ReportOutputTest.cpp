@@ -85,7 +85,7 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Every cell of the first sheet as "A1 s text" / "B2 n 1234.5".
+// Every cell of the first sheet as "A1 s text" / "B2 n 1234.5"; texts shared or inline.
 QStringList xlsxCells(const QString& path) {
     const char* script = R"py(
 import sys, zipfile, re
@@ -99,6 +99,7 @@ for m in re.finditer(r'<c r="([A-Z]+[0-9]+)"([^>]*?)(?:/>|>(.*?)</c>)', sheet):
     v = re.search(r'<v>(.*?)</v>', body)
     v = v.group(1) if v else ''
     if 't="s"' in attrs: print(ref, 's', ss[int(v)])
+    elif 't="inlineStr"' in attrs: print(ref, 's', re.sub('<[^>]+>', '', body))
     else: print(ref, 'n', v)
 )py";
     return run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path})

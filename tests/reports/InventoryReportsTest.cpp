@@ -437,7 +437,7 @@ TEST_P(InventoryReportsTest, FailedRunShowsNoReportAndLeavesNothingBehind) {
         shown = ReportDocument();
         dialog->cmdP2Screen->click();
         EXPECT_FALSE(dialog->lastRunDone());
-        EXPECT_TRUE(shown.pages.isEmpty());
+        EXPECT_EQ(shown.pageCount(), 0);
         EXPECT_EQ(errorTexts.size() + prompts.size(), 1)
             << errorTexts.join(u'|').toStdString() << prompts.join(u'|').toStdString();
     }
@@ -537,13 +537,12 @@ TEST_P(InventoryReportsTest, StockOnHandExportsReadBack) {
     for (const QString& want :
          {u8("รายงาน สินค้าคงเหลือ (เรียงตามคลังสินค้า)"), u8("คลังสาขา"), QStringLiteral("8.75"), QStringLiteral("15.82")})
         EXPECT_TRUE(pdf.simplified().contains(want.simplified())) << want.toStdString() << "\n" << pdf.toStdString();
-    const QString xlsx = run(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
-                        "print(z.read('xl/sharedStrings.xml').decode('utf-8'));print(z.read('xl/worksheets/sheet1.xml')"
-                        ".decode('utf-8'))"),
-         base + QStringLiteral(".XLSX")});
+    const QString xlsx =
+        run(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                        QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                                                       "print(''.join(z.read(f).decode('utf-8') for f in z.namelist() "
+                                                       "if f in ('xl/sharedStrings.xml','xl/worksheets/sheet1.xml')))"),
+                                        base + QStringLiteral(".XLSX")});
     EXPECT_TRUE(xlsx.contains(u8("สินค้าหนึ่ง")));
     EXPECT_TRUE(xlsx.contains(QStringLiteral("8.75"))) << xlsx.toStdString();
     for (const char* ext : {".TXT", ".RTF"}) {

@@ -1,0 +1,321 @@
+#include "reportengine/PageSpool.h"
+
+#include "core/Decimal.h"
+#include "core/SvError.h"
+#include "reportengine/ReportDocument.h"
+
+#include <QDataStream>
+#include <QDate>
+#include <QIODevice>
+#include <QTemporaryFile>
+
+#include <cstring>
+
+namespace rpt {
+
+namespace {
+
+// What an op records beside its style.
+enum OpFlag : quint8 {
+    kTop = 1,       // a top of its own (else the previous op's)
+    kHeight = 2,    // a height other than its style's
+    kNextBand = 4,  // the band after the previous op's
+    kBand = 8,      // a band given in full (else the previous op's)
+    kText = 16,     // a text follows
+};
+
+// Kinds of a recorded value.
+enum ValueTag : quint8 { kNone, kDecimal, kDate, kInt, kLongLong, kDouble, kString, kNullOf, kStream };
+
+constexpr int kCachedPages = 6;
+
+template <typename T>
+void put(QByteArray& out, T v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void putCount(QByteArray& out, quint64 v) {
+    while (v >= 0x80) {
+        out.append(char(quint8(v) | 0x80));
+        v >>= 7;
+    }
+    out.append(char(v));
+}
+
+void putString(QByteArray& out, const QString& s) {
+    putCount(out, quint64(s.size()));
+    out.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+}
+
+class Reader {
+public:
+    Reader(const char* p, qint64 n) : m_p(p), m_end(p + n) {}
+    bool atEnd() const { return m_p >= m_end; }
+    template <typename T>
+    T get() {
+        T v;
+        std::memcpy(&v, m_p, sizeof v);
+        m_p += sizeof v;
+        return v;
+    }
+    quint64 count() {
+        quint64 v = 0;
+        for (int shift = 0;; shift += 7) {
+            const quint8 b = quint8(*m_p++);
+            v |= quint64(b & 0x7f) << shift;
+            if (!(b & 0x80)) return v;
+        }
+    }
+    QString string() {
+        const qsizetype n = qsizetype(count());
+        QString s(reinterpret_cast<const QChar*>(m_p), n);
+        m_p += n * qsizetype(sizeof(QChar));
+        return s;
+    }
+    QByteArray bytes(qsizetype n) {
+        QByteArray b(m_p, n);
+        m_p += n;
+        return b;
+    }
+
+private:
+    const char* m_p;
+    const char* m_end;
+};
+
+QByteArray styleKey(const OpStyle& s) {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << s.kind << s.left << s.width << s.format << s.font.pt << s.font.bold << s.font.family << int(s.align)
+        << s.wrap << int(s.page) << int(s.section) << s.sectionName << s.itemName;
+    return key;
+}
+
+}  // namespace
+
+PageSpool::PageSpool() = default;
+PageSpool::~PageSpool() = default;
+
+int PageSpool::intern(const OpStyle& style) {
+    const QByteArray key = styleKey(style);
+    const auto it = m_styleIds.constFind(key);
+    if (it != m_styleIds.cend()) return *it;
+    const int id = int(m_styles.size());
+    m_styles.append(style);
+    m_styleUse.append(0);
+    m_styleIds.insert(key, id);
+    return id;
+}
+
+QVector<double> PageSpool::textLefts() const {
+    QVector<double> out;
+    for (int i = 0; i < m_styles.size(); ++i) {
+        const OpStyle& s = m_styles[i];
+        if (s.kind != int(DrawOp::Kind::Text)) continue;
+        if ((m_styleUse[i] & 1) || ((m_styleUse[i] & 2) && s.section != SectionKind::PageHeader)) out << s.left;
+    }
+    return out;
+}
+
+void PageSpool::putValue(const QVariant& v) {
+    if (!v.isValid()) {
+        put<quint8>(m_current, kNone);
+        return;
+    }
+    const int type = v.userType();
+    if (v.isNull()) {
+        put<quint8>(m_current, kNullOf);
+        put<qint32>(m_current, type);
+        return;
+    }
+    if (type == qMetaTypeId<Decimal>()) {
+        put<quint8>(m_current, kDecimal);
+        put<qint64>(m_current, v.value<Decimal>().raw());
+        return;
+    }
+    switch (type) {
+        case QMetaType::QDate:
+            put<quint8>(m_current, kDate);
+            put<qint64>(m_current, v.toDate().toJulianDay());
+            return;
+        case QMetaType::Int:
+            put<quint8>(m_current, kInt);
+            put<qint32>(m_current, v.toInt());
+            return;
+        case QMetaType::LongLong:
+            put<quint8>(m_current, kLongLong);
+            put<qint64>(m_current, v.toLongLong());
+            return;
+        case QMetaType::Double:
+            put<quint8>(m_current, kDouble);
+            put<double>(m_current, v.toDouble());
+            return;
+        case QMetaType::QString:
+            put<quint8>(m_current, kString);
+            putString(m_current, v.toString());
+            return;
+        default:
+            break;
+    }
+    QByteArray streamed;
+    {
+        QDataStream out(&streamed, QIODevice::WriteOnly);
+        out << v;
+    }
+    put<quint8>(m_current, kStream);
+    putCount(m_current, quint64(streamed.size()));
+    m_current.append(streamed);
+}
+
+void PageSpool::add(int style, double top, double height, const QString& text, const QVariant& value, int band) {
+    quint8 flags = 0;
+    if (top != m_lastTop) flags |= kTop;
+    if (height != m_styles[style].height) flags |= kHeight;
+    if (band == m_lastBand + 1)
+        flags |= kNextBand;
+    else if (band != m_lastBand)
+        flags |= kBand;
+    if (!text.isEmpty()) flags |= kText;
+    putCount(m_current, quint64(style));
+    put<quint8>(m_current, flags);
+    if (flags & kTop) put<double>(m_current, top);
+    if (flags & kHeight) put<double>(m_current, height);
+    if (flags & kBand) putCount(m_current, quint64(band));
+    if (flags & kText) putString(m_current, text);
+    putValue(value);
+    m_lastTop = top;
+    m_lastBand = band;
+    ++m_currentOps;
+    m_styleUse[style] |= count() == 0 ? 1 : 2;
+}
+
+void PageSpool::add(const DrawOp& op) {
+    OpStyle s;
+    s.kind = int(op.kind);
+    s.left = op.rect.left();
+    s.width = op.rect.width();
+    s.height = op.rect.height();
+    s.format = op.format;
+    s.font = op.font;
+    s.align = op.align;
+    s.wrap = op.wrap;
+    s.page = op.page;
+    s.section = op.section;
+    s.sectionName = op.sectionName;
+    s.itemName = op.itemName;
+    add(intern(s), op.rect.top(), op.rect.height(), op.text, op.value, op.band);
+}
+
+void PageSpool::seal() {
+    // The page opens with its count of ops.
+    putCount(m_memory, quint64(m_currentOps));
+    m_currentOps = 0;
+    m_memory.append(m_current);
+    m_current.clear();
+    m_lastTop = 0;
+    m_lastBand = 0;
+    m_offsets.append(m_fileSize + m_memory.size());
+    if (m_memory.size() > m_limit) flush();
+}
+
+void PageSpool::flush() {
+    if (!m_file) {
+        m_file = std::make_unique<QTemporaryFile>();
+        if (!m_file->open())
+            throw SvError(SvError::BadFileName,
+                          QStringLiteral("the report's pages cannot be kept: %1").arg(m_file->errorString()));
+    }
+    if (!m_file->seek(m_fileSize) || m_file->write(m_memory) != m_memory.size())
+        throw SvError(SvError::BadFileName,
+                      QStringLiteral("the report's pages cannot be kept: %1").arg(m_file->errorString()));
+    m_fileSize += m_memory.size();
+    m_memory.clear();
+}
+
+PageRef PageSpool::page(int i) const {
+    for (qsizetype k = 0; k < m_cache.size(); ++k)
+        if (m_cache[k].first == i) {
+            if (k > 0) m_cache.move(k, 0);
+            return m_cache.first().second;
+        }
+    const qint64 start = m_offsets[i], end = m_offsets[i + 1];
+    Page page;
+    if (start >= m_fileSize) {
+        page = decode(QByteArray::fromRawData(m_memory.constData() + (start - m_fileSize), end - start));
+    } else {
+        if (!m_file->seek(start))
+            throw SvError(SvError::BadFileName, QStringLiteral("the report's pages cannot be read back"));
+        const QByteArray bytes = m_file->read(end - start);
+        if (bytes.size() != end - start)
+            throw SvError(SvError::BadFileName, QStringLiteral("the report's pages cannot be read back"));
+        page = decode(bytes);
+    }
+    auto ref = std::make_shared<const Page>(std::move(page));
+    m_cache.prepend({i, ref});
+    if (m_cache.size() > kCachedPages) m_cache.removeLast();
+    return ref;
+}
+
+Page PageSpool::decode(const QByteArray& bytes) const {
+    Page page;
+    Reader in(bytes.constData(), bytes.size());
+    page.ops.reserve(qsizetype(in.count()));
+    double top = 0;
+    int band = 0;
+    while (!in.atEnd()) {
+        const OpStyle& s = m_styles[int(in.count())];
+        const quint8 flags = in.get<quint8>();
+        if (flags & kTop) top = in.get<double>();
+        const double height = (flags & kHeight) ? in.get<double>() : s.height;
+        if (flags & kNextBand) ++band;
+        if (flags & kBand) band = int(in.count());
+        DrawOp op;
+        op.kind = DrawOp::Kind(s.kind);
+        op.rect = QRectF(s.left, top, s.width, height);
+        if (flags & kText) op.text = in.string();
+        switch (in.get<quint8>()) {
+            case kNone:
+                break;
+            case kDecimal:
+                op.value = QVariant::fromValue(Decimal::fromRaw(in.get<qint64>()));
+                break;
+            case kDate:
+                op.value = QDate::fromJulianDay(in.get<qint64>());
+                break;
+            case kInt:
+                op.value = in.get<qint32>();
+                break;
+            case kLongLong:
+                op.value = qlonglong(in.get<qint64>());
+                break;
+            case kDouble:
+                op.value = in.get<double>();
+                break;
+            case kString:
+                op.value = in.string();
+                break;
+            case kNullOf:
+                op.value = QVariant(QMetaType(in.get<qint32>()));
+                break;
+            case kStream: {
+                const QByteArray streamed = in.bytes(qsizetype(in.count()));
+                QDataStream data(streamed);
+                data >> op.value;
+                break;
+            }
+        }
+        op.format = s.format;
+        op.font = s.font;
+        op.align = s.align;
+        op.wrap = s.wrap;
+        op.page = s.page;
+        op.section = s.section;
+        op.sectionName = s.sectionName;
+        op.itemName = s.itemName;
+        op.band = band;
+        page.ops.append(std::move(op));
+    }
+    return page;
+}
+
+}  // namespace rpt
