@@ -2,6 +2,7 @@
 
 #include "core/SvError.h"
 #include "db/Connection.h"
+#include "db/DbValue.h"
 #include "db/Dialect.h"
 
 #include <QSqlError>
@@ -58,6 +59,8 @@ std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<
 QueryRows::QueryRows(Connection& conn, const ReportQuery& query)
     : m_conn(conn), m_sql(query.sql), m_query(std::make_unique<QSqlQuery>(conn.Query(query.sql, query.values))) {
     setColumns(columnsOf(m_query->record()));
+    // SQLite gives its stored dates back as text; the other engine types them itself.
+    if (conn.engine() == DbEngine::SQLite) m_dates.assign(columns().size(), DateColumn::Unknown);
 }
 
 QueryRows::~QueryRows() = default;
@@ -75,7 +78,26 @@ bool QueryRows::next(QVector<QVariant>& row) {
     const int n = int(columns().size());
     row.resize(n);
     for (int i = 0; i < n; ++i) row[i] = m_query->value(i);
+    if (!m_dates.empty()) typeDates(row);
     return true;
+}
+
+// A text column is taken for a date column by its first value, as the grids judge it:
+// "yyyy-MM-dd", with a time of day after it where one is stored.
+void QueryRows::typeDates(QVector<QVariant>& row) {
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        QVariant& v = row[i];
+        if (m_dates[i] == DateColumn::No || v.isNull() || v.typeId() != QMetaType::QString) continue;
+        const QString text = v.toString();
+        const bool dateOnly = text.size() == 10;
+        const QVariant typed = dateOnly ? QVariant(dateFromDb(v)) : QVariant(toDatetime(v));
+        const bool valid = dateOnly ? typed.toDate().isValid() : typed.toDateTime().isValid();
+        if (m_dates[i] == DateColumn::Unknown) {
+            const bool looks = text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
+            m_dates[i] = looks && valid ? DateColumn::Yes : DateColumn::No;
+        }
+        if (m_dates[i] == DateColumn::Yes && valid) v = typed;
+    }
 }
 
 }  // namespace rpt

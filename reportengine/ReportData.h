@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class Connection;
 class QSqlQuery;
@@ -87,9 +88,13 @@ public:
     bool next(QVector<QVariant>& row) override;
 
 private:
+    enum class DateColumn : char { Unknown, Yes, No };
+    void typeDates(QVector<QVariant>& row);
+
     Connection& m_conn;
     QString m_sql;
     std::unique_ptr<QSqlQuery> m_query;
+    std::vector<DateColumn> m_dates;  // per column, on SQLite only
 };
 
 }  // namespace rpt

@@ -467,4 +467,39 @@ TEST_P(ReportCursorTest, AStatementRunMidReadNeverGivesAShortReport) {
     EXPECT_EQ(r.seen, kRows);
 }
 
+TEST_P(ReportCursorTest, StoredDatesPrintAsDatesOnEitherEngine) {
+    conn.Execute(
+        QStringLiteral("CREATE TABLE docs (docno varchar(20), docdate date, stamp timestamp, note varchar(20))"));
+    conn.Execute(QStringLiteral("INSERT INTO docs (docno, docdate, stamp, note) VALUES (?, ?, ?, ?), (?, ?, ?, ?)"),
+                 {QStringLiteral("D1"), QVariant(), QVariant(), QStringLiteral("2024-13-45"), QStringLiteral("D2"),
+                  QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 1), QTime(8, 30)), QStringLiteral("2024-01-05")});
+    class Dates : public Report {
+    public:
+        Dates() {
+            layout.detail.height = 300;
+            layout.detail.field(QStringLiteral("no"), {0, 0, 1000, 300}, QStringLiteral("docno"));
+            layout.detail.field(QStringLiteral("date"), {1000, 0, 1500, 300}, QStringLiteral("docdate"));
+            layout.detail.field(QStringLiteral("stamp"), {2500, 0, 2500, 300}, QStringLiteral("stamp"))
+                .fmt(QStringLiteral("dd/MM/yyyy HH:mm"));
+            layout.detail.field(QStringLiteral("note"), {5000, 0, 1500, 300}, QStringLiteral("note"));
+        }
+    } r;
+    const ReportDocument doc =
+        ReportEngine(
+            r,
+            std::make_unique<QueryRows>(
+                conn, ReportQuery{QStringLiteral("SELECT docno, docdate, stamp, note FROM docs ORDER BY docno"), {}}))
+            .run();
+    const QVector<DrawOp> dates = doc.opsOf(QStringLiteral("date"));
+    ASSERT_EQ(dates.size(), 2);
+    EXPECT_EQ(dates[0].text, QString());
+    EXPECT_EQ(dates[1].value.typeId(), QMetaType::QDate);
+    EXPECT_EQ(dates[1].text, formatValue(QDate(2024, 2, 29), QString()));
+    EXPECT_EQ(doc.opsOf(QStringLiteral("stamp"))[1].text, QStringLiteral("01/03/2024 08:30"));
+    // A text column keeps its texts, also one that reads like a date after one that does not.
+    const QVector<DrawOp> notes = doc.opsOf(QStringLiteral("note"));
+    EXPECT_EQ(notes[0].text, QStringLiteral("2024-13-45"));
+    EXPECT_EQ(notes[1].text, QStringLiteral("2024-01-05"));
+}
+
 INSTANTIATE_DB_TEST(ReportCursorTest);
