@@ -163,8 +163,10 @@ public:
                         {"หน่วยนับ", "txtunitname", "unitname", 7004, 1181, false},
                         {"จำนวน", "txtquantity", "quantity", 8295, 1275, true},
                         {"", "txttotal", "total", 9599, 1380, true}};
+            // Under a key, the key's heading takes the first heading row and the products' the next.
+            const double top = twoLevel ? m_headingTop + 316 : m_headingTop;
             for (const auto& c : cols) {
-                Item& h = ph.label(QStringLiteral("lbl") + QLatin1String(c.item), {c.x, m_headingTop, c.w, 300},
+                Item& h = ph.label(QStringLiteral("lbl") + QLatin1String(c.item), {c.x, top, c.w, 300},
                                    *c.heading ? u8(c.heading) : netHeading)
                               .bold();
                 Item& f = layout.detail.field(QLatin1String(c.item), {c.x, 15, c.w, kRow - 30}, QLatin1String(c.field));
@@ -176,6 +178,11 @@ public:
             money(layout.reportFooter, QStringLiteral("txtGrandTotal"), 9600, 1380, QStringLiteral("total"),
                   SumScope::Report, kSigned)
                 .bold();
+            if (twoLevel) {
+                for (Item& it : ph.items)
+                    if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(top + 330);
+                ph.height = top + 360;
+            }
             return;
         }
 
