@@ -128,6 +128,12 @@ public:
     // this one, holds it in a mode that excludes this one. Taken before the run's
     // transaction begins. Throws SvError when it cannot be told.
     std::unique_ptr<UseMark> runLock(const QString& name, RunLockMode mode = RunLockMode::Alone);
+    // A long forward read is open on the connection (a report reading its rows as it
+    // prints them). On PostgreSQL any other statement would end that read, so work that
+    // can wait, such as reading lists in idle time, waits until it is over.
+    void beginLongRead() { ++m_longReads; }
+    void endLongRead() { m_longReads = qMax(0, m_longReads - 1); }
+    bool longReadOpen() const { return m_longReads > 0; }
     // Waits at most ms for a lock another connection holds; 0 brings back the usual wait.
     // Throws SvError on failure.
     void setLockTimeout(int ms);
@@ -153,6 +159,7 @@ private:
     // PostgreSQL session never refuses itself, so the connection refuses for it.
     std::shared_ptr<QHash<QString, int>> m_runLocks = std::make_shared<QHash<QString, int>>();
     int m_level = 0;
+    int m_longReads = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
     std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_reusable;
     quint64 m_generation = 0;

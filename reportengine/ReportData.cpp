@@ -61,15 +61,27 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query)
     setColumns(columnsOf(m_query->record()));
     // SQLite gives its stored dates back as text; the other engine types them itself.
     if (conn.engine() == DbEngine::SQLite) m_dates.assign(columns().size(), DateColumn::Unknown);
+    // A PostgreSQL read would end at the next statement of the connection: idle-time work
+    // waits while it is open.
+    if (conn.engine() == DbEngine::PostgreSQL) {
+        conn.beginLongRead();
+        m_holdsRead = true;
+    }
 }
 
-QueryRows::~QueryRows() = default;
+QueryRows::~QueryRows() { endRead(); }
+
+void QueryRows::endRead() {
+    m_query.reset();
+    if (m_holdsRead) m_conn.endLongRead();
+    m_holdsRead = false;
+}
 
 bool QueryRows::next(QVector<QVariant>& row) {
     if (!m_query) return false;
     if (!m_query->next()) {
         const QSqlError error = m_query->lastError();
-        m_query.reset();
+        endRead();
         if (error.isValid())
             throw SvError(Connection::kErrorNumber, error.text() + QStringLiteral("\n") + m_sql,
                           m_conn.dialect().name());

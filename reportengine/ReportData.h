@@ -76,7 +76,8 @@ private:
 // stepped forward (on PostgreSQL the client library then takes the result a row at a
 // time), so that neither the library nor this program holds the whole result. A
 // statement run on the same connection before the last row is read ends a PostgreSQL
-// read; the read then fails rather than giving a short report.
+// read; the read then fails rather than giving a short report, and idle-time work on the
+// connection waits while the read is open (Connection::longReadOpen).
 class QueryRows : public RowSource {
 public:
     // Runs the query. Throws SvError when it fails.
@@ -90,11 +91,13 @@ public:
 private:
     enum class DateColumn : char { Unknown, Yes, No };
     void typeDates(QVector<QVariant>& row);
+    void endRead();
 
     Connection& m_conn;
     QString m_sql;
     std::unique_ptr<QSqlQuery> m_query;
     std::vector<DateColumn> m_dates;  // per column, on SQLite only
+    bool m_holdsRead = false;
 };
 
 }  // namespace rpt

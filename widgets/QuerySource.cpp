@@ -551,6 +551,11 @@ void QuerySource::scheduleBackground() {
 }
 
 void QuerySource::backgroundStep() {
+    // A report reading its rows on the connection goes first; the walk comes back later.
+    if (m_conn && m_conn->longReadOpen()) {
+        QTimer::singleShot(50, this, &QuerySource::scheduleBackground);
+        return;
+    }
     QElapsedTimer t;
     t.start();
     if (m_paged) {

@@ -6,7 +6,10 @@
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "support/TestDb.h"
+#include "widgets/QuerySource.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -465,6 +468,28 @@ TEST_P(ReportCursorTest, AStatementRunMidReadNeverGivesAShortReport) {
         EXPECT_EQ(e.rowsDone(), kRows);
     }
     EXPECT_EQ(r.seen, kRows);
+}
+
+TEST_P(ReportCursorTest, AListReadInIdleTimeWaitsForTheReportsReadToEnd) {
+    // A list of the same connection still reading its rows in idle time, as a search
+    // window left open behind a report does.
+    QuerySource list;
+    list.setConnection(&conn);
+    list.setBatchSize(50);
+    list.setRecordSource(QStringLiteral("SELECT name, amount FROM sales ORDER BY name"));
+    list.Refresh();
+    ASSERT_FALSE(list.IsComplete());
+    PagedGroupReport r;
+    ReportEngine e(r, std::make_unique<QueryRows>(conn, query));
+    e.start();
+    while (!e.step(25)) QApplication::processEvents();
+    EXPECT_EQ(e.rowsDone(), kRows);
+    // The list reads on once the report's rows are read.
+    QElapsedTimer t;
+    t.start();
+    while (!list.IsComplete() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(list.IsComplete());
+    EXPECT_EQ(list.FetchedCount(), kRows);
 }
 
 TEST_P(ReportCursorTest, StoredDatesPrintAsDatesOnEitherEngine) {
