@@ -788,9 +788,10 @@ void accumulate(LedgerRun& run, int from, int to) {
     if (pg) {
         if (noted > 0) conn.Execute(newRows + QStringLiteral(" AND g.place IS NULL"));
     } else {
-        // The sums that met a row are counted: usually all of them, or none on the first run.
-        const qint64 met = toInteger(
-            conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a JOIN %1 g ON %2").arg(sums, sameRow)));
+        // The sums that met a row are counted, each balance row looking for its own: usually
+        // all of them meet one, or none on the first run.
+        const qint64 met = toInteger(conn.Scalar(
+            QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a CROSS JOIN %1 g WHERE %2").arg(sums, sameRow)));
         if (met == 0)
             conn.Execute(newRows);
         else if (met < toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sums))))
