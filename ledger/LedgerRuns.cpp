@@ -537,9 +537,8 @@ namespace {
 QString zeros() { return QStringList(12, QStringLiteral("0")).join(QStringLiteral(", ")); }
 QString periodColumns() { return allPeriods(QStringLiteral("period%1")); }
 
-// Rows of accounts that left the chart go; every account of the chart gets its row
-// without department and project.
-void mendAccumRows(Connection& conn) {
+// Rows of accounts that left the chart go.
+void dropRowsOffChart(Connection& conn) {
     const bool pg = conn.engine() == DbEngine::PostgreSQL;
     // The accounts are compared once each, by their codes as written (on PostgreSQL as bytes).
     const QString code = pg ? QStringLiteral("CAST(accno AS TEXT) COLLATE \"C\"") : QStringLiteral("accno");
@@ -547,6 +546,11 @@ void mendAccumRows(Connection& conn) {
                                 "FROM tb_gl_accum) a WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = "
                                 "%2))")
                      .arg(code, pg ? QStringLiteral("CAST(a.accno AS citext)") : QStringLiteral("a.accno")));
+}
+
+// Every account of the chart gets its row without department and project.
+void addAccountRows(Connection& conn) {
+    const bool pg = conn.engine() == DbEngine::PostgreSQL;
     const auto none = [pg](const QString& column) {
         return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\" = '-'").arg(column)
                   : column + QStringLiteral(" = '-'");
@@ -587,7 +591,7 @@ void accumulate(LedgerRun& run, int from, int to) {
     const bool pg = conn.engine() == DbEngine::PostgreSQL;
     run.step(QStringLiteral("คำนวนยอดสะสม"));
     const QVector<PeriodDates> spans = periodSpans(conn, from, to);
-    mendAccumRows(conn);
+    dropRowsOffChart(conn);
 
     // A voucher's period: the first period of the range holding its date, from the bound
     // period dates; a voucher outside them all stays out.
@@ -771,22 +775,23 @@ void accumulate(LedgerRun& run, int from, int to) {
     const auto asCode = [pg](const QString& column) {
         return pg ? QStringLiteral("CAST(%1 AS citext)").arg(column) : column;
     };
-    // The sums of the chart's accounts that met no row, but those left to the roll-up; on
-    // SQLite the chart is looked up in memory.
-    const QString inChart = d.keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"),
-                                         QStringLiteral("accno"), QStringLiteral("g.accno"), QStringLiteral("NULL"));
+    // The sums of the chart's accounts that met no row, but those left to the roll-up; a row
+    // without department and project is spelt as the chart spells its account. On SQLite
+    // the chart is looked up in memory.
+    const QString chartCode = d.keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"),
+                                           QStringLiteral("accno"), QStringLiteral("g.accno"), QStringLiteral("NULL"));
     const QString newRows =
         QStringLiteral(
-            "INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT g.accno, g.depid, g.projectid, "
-            "%2 FROM %3 g WHERE %4 AND NOT (%5)")
-            .arg(periodColumns(), values.join(QStringLiteral(", ")), pg ? kChanged : sums,
-                 inChart.isEmpty() ? QStringLiteral("EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = %1)")
-                                         .arg(asCode(QStringLiteral("g.accno")))
-                                   : inChart + QStringLiteral(" IS NOT NULL"),
+            "INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT CASE WHEN g.depid = '-' AND "
+            "g.projectid = '-' THEN %2 ELSE %3 END, g.depid, g.projectid, %4 FROM %5 g %6 AND NOT (%7)")
+            .arg(periodColumns(), pg ? QStringLiteral("c.accno") : chartCode, asCode(QStringLiteral("g.accno")),
+                 values.join(QStringLiteral(", ")), pg ? kChanged : sums,
+                 pg ? QStringLiteral("JOIN tb_gl_accchart c ON c.accno = CAST(g.accno AS citext) WHERE g.place IS NULL")
+                    : QStringLiteral("WHERE %1 IS NOT NULL").arg(chartCode),
                  rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
                               asCode(QStringLiteral("g.accno"))));
     if (pg) {
-        if (noted > 0) conn.Execute(newRows + QStringLiteral(" AND g.place IS NULL"));
+        if (noted > 0) conn.Execute(newRows);
     } else {
         // The sums that met a row are counted, each balance row looking for its own: usually
         // all of them meet one, or none on the first run.
@@ -800,6 +805,8 @@ void accumulate(LedgerRun& run, int from, int to) {
     }
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kChanged));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
+    // The accounts without such a row yet, their row of nothing.
+    addAccountRows(conn);
 
     // Control accounts: their row without department and project holds the sums of their
     // children, level by level from the bottom; their other rows hold nothing. Again only
