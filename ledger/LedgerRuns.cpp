@@ -711,18 +711,6 @@ void accumulate(LedgerRun& run, int from, int to) {
             QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(kChanged, columns.join(QStringLiteral(", "))));
     }
     const QString newValues = periodList(from, to, QStringLiteral("COALESCE(g.p%1, 0)"));
-    const auto caseVariants = [&] {
-        const QString codes = QStringLiteral(
-            "SELECT DISTINCT 1 AS kind, accno AS code FROM %1 UNION ALL SELECT DISTINCT 2, depid FROM %1 UNION ALL "
-            "SELECT DISTINCT 3, projectid FROM %1 UNION ALL SELECT DISTINCT 1, CAST(accno AS TEXT) COLLATE \"C\" FROM "
-            "tb_gl_accum UNION ALL SELECT DISTINCT 2, CAST(depid AS TEXT) COLLATE \"C\" FROM tb_gl_accum UNION ALL "
-            "SELECT DISTINCT 3, CAST(projectid AS TEXT) COLLATE \"C\" FROM tb_gl_accum");
-        return conn.Scalar(
-                       QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT DISTINCT kind, code FROM (%1) u) c "
-                                      "GROUP BY kind, CAST(code AS citext) HAVING COUNT(*) > 1 LIMIT 1) x")
-                           .arg(codes.arg(kWork)))
-                   .toLongLong() > 0;
-    };
     const auto mergeCaseVariants = [&] {
         conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT MIN(accno) AS accno, MIN(depid) AS depid, "
                                     "MIN(projectid) AS projectid, %2 FROM %3 "
@@ -740,35 +728,22 @@ void accumulate(LedgerRun& run, int from, int to) {
                 .arg(sums));
     };
     const auto noteChanged = [&] {
-        return pg ? conn.Execute(QStringLiteral("INSERT INTO %1 (place, accno, depid, projectid, %2) SELECT a.ctid, "
-                                                "g.accno, g.depid, g.projectid, %3 FROM tb_gl_accum a FULL JOIN %4 g "
-                                                "ON %5 WHERE a.ctid IS NULL OR (%6)")
-                                     .arg(kChanged, periodList(from, to, QStringLiteral("p%1")), newValues, sums,
-                                          sameRow, changedRow))
-                  : conn.Execute(QStringLiteral("INSERT INTO %1 (place, %2) SELECT a.rowid, %3 FROM tb_gl_accum a "
-                                                "LEFT JOIN %4 g ON %5 WHERE %6")
-                                     .arg(kChanged, periodList(from, to, QStringLiteral("p%1")), newValues, sums,
-                                          sameRow, changedRow));
+        if (!pg)
+            return conn.Execute(
+                QStringLiteral("INSERT INTO %1 (place, %2) SELECT a.rowid, %3 FROM tb_gl_accum a "
+                               "LEFT JOIN %4 g ON %5 WHERE %6")
+                    .arg(kChanged, periodList(from, to, QStringLiteral("p%1")), newValues, sums, sameRow, changedRow));
+        // The balance table has just been written and has no statistics the planner could
+        // trust: the sums are hashed, not both sides sorted.
+        conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin = off"));
+        const int noted = conn.Execute(
+            QStringLiteral("INSERT INTO %1 (place, accno, depid, projectid, %2) SELECT a.ctid, g.accno, "
+                           "g.depid, g.projectid, %3 FROM tb_gl_accum a FULL JOIN %4 g ON %5 WHERE "
+                           "a.ctid IS NULL OR (%6)")
+                .arg(kChanged, periodList(from, to, QStringLiteral("p%1")), newValues, sums, sameRow, changedRow));
+        conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin TO DEFAULT"));
+        return noted;
     };
-    int noted = noteChanged();
-    // On PostgreSQL a sum meets its balance row by the codes' bytes. That is the case-blind
-    // match unless two codes of one column, among the sums' and the balance rows', differ
-    // only in case, which matters only when some sums met no row: the few distinct codes of
-    // each column are compared case-blind. Then the sums are merged case-blind, spelt as the
-    // balance row they meet, and met again.
-    if (pg && noted > 0 &&
-        conn.Scalar(
-                QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE place IS NULL LIMIT 1) x").arg(kChanged))
-                .toLongLong() > 0 &&
-        caseVariants()) {
-        mergeCaseVariants();
-        conn.Execute(QStringLiteral("DELETE FROM %1").arg(kChanged));
-        noted = noteChanged();
-    }
-    if (noted > 0)
-        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 d WHERE d.place IS NOT NULL AND "
-                                    "tb_gl_accum.%3 = d.place")
-                         .arg(periodList(from, to, QStringLiteral("period%1 = d.p%1")), kChanged, place));
     QStringList values;
     for (int n = 1; n <= 12; ++n)
         values << (n >= from && n <= to ? QStringLiteral("COALESCE(g.p%1, 0)").arg(n) : QStringLiteral("0"));
@@ -790,9 +765,21 @@ void accumulate(LedgerRun& run, int from, int to) {
                     : QStringLiteral("WHERE %1 IS NOT NULL").arg(chartCode),
                  rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
                               asCode(QStringLiteral("g.accno"))));
-    if (pg) {
-        if (noted > 0) conn.Execute(newRows);
-    } else {
+    // The rows noted are written and the new ones added. On PostgreSQL a sum meets its
+    // balance row by the codes' bytes, which is the case-blind match unless two codes of one
+    // column differ only in case; then a new row clashes with the key of a row it should have
+    // met, or of another new one. The clash undoes the writing, and the sums are merged
+    // case-blind, spelt as the balance row they meet and met again.
+    const auto writeChanges = [&] {
+        const int noted = noteChanged();
+        if (noted > 0)
+            conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 d WHERE d.place IS NOT NULL AND "
+                                        "tb_gl_accum.%3 = d.place")
+                             .arg(periodList(from, to, QStringLiteral("period%1 = d.p%1")), kChanged, place));
+        if (pg) {
+            if (noted > 0) conn.Execute(newRows);
+            return;
+        }
         // The sums that met a row are counted, each balance row looking for its own: usually
         // all of them meet one, or none on the first run.
         const qint64 met = toInteger(conn.Scalar(
@@ -802,6 +789,25 @@ void accumulate(LedgerRun& run, int from, int to) {
         else if (met < toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sums))))
             conn.Execute(newRows +
                          QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE %1)").arg(sameRow));
+    };
+    if (pg) {
+        bool clash = false;
+        {
+            Transaction attempt(conn);
+            try {
+                writeChanges();
+                attempt.commit();
+            } catch (const SvError&) {
+                if (conn.lastErrorCode() != QLatin1String("23505")) throw;
+                clash = true;
+            }
+        }
+        if (clash) {
+            mergeCaseVariants();
+            writeChanges();
+        }
+    } else {
+        writeChanges();
     }
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kChanged));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
