@@ -815,10 +815,9 @@ void accumulate(LedgerRun& run, int from, int to) {
     addAccountRows(conn);
 
     // Control accounts: their row without department and project holds the sums of their
-    // children, level by level from the bottom; their other rows hold nothing. Again only
+    // children, level by level from the bottom; their other rows hold nothing, found through
+    // the key (on PostgreSQL from an array of the accounts, searched once each). Again only
     // rows whose values change are written.
-    // The control accounts' rows are found through the key (on PostgreSQL from an array of
-    // the accounts, so that the key is searched once per account).
     const QString parents = QStringLiteral("SELECT DISTINCT parent FROM tb_gl_accchart WHERE parent <> ''");
     conn.Execute(
         QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE accno %2 AND NOT (%3 = '-' AND %4 = '-') AND (%5)")
