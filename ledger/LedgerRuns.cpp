@@ -537,23 +537,35 @@ namespace {
 QString zeros() { return QStringList(12, QStringLiteral("0")).join(QStringLiteral(", ")); }
 QString periodColumns() { return allPeriods(QStringLiteral("period%1")); }
 
-// Rows of accounts that left the chart go; every account of the chart gets its row
-// without department and project.
-void mendAccumRows(Connection& conn) {
+// Rows of accounts that left the chart go.
+void dropRowsOffChart(Connection& conn) {
+    const bool pg = conn.engine() == DbEngine::PostgreSQL;
+    // The accounts are compared once each, by their codes as written (on PostgreSQL as bytes).
+    const QString code = pg ? QStringLiteral("CAST(accno AS TEXT) COLLATE \"C\"") : QStringLiteral("accno");
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum WHERE %1 IN (SELECT a.accno FROM (SELECT DISTINCT %1 AS accno "
+                                "FROM tb_gl_accum) a WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = "
+                                "%2))")
+                     .arg(code, pg ? QStringLiteral("CAST(a.accno AS citext)") : QStringLiteral("a.accno")));
+}
+
+// Every account of the chart gets its row without department and project.
+void addAccountRows(Connection& conn) {
+    const bool pg = conn.engine() == DbEngine::PostgreSQL;
+    const auto none = [pg](const QString& column) {
+        return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\" = '-'").arg(column)
+                  : column + QStringLiteral(" = '-'");
+    };
     conn.Execute(
-        QStringLiteral("DELETE FROM tb_gl_accum WHERE NOT EXISTS "
-                       "(SELECT 1 FROM tb_gl_accchart c WHERE c.accno = tb_gl_accum.accno)"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
-                                "SELECT c.accno, '-', '-', %2 FROM tb_gl_accchart c WHERE NOT EXISTS "
-                                "(SELECT 1 FROM tb_gl_accum a WHERE a.accno = c.accno AND a.depid = '-' "
-                                "AND a.projectid = '-')")
-                     .arg(periodColumns(), zeros()));
+        QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) "
+                       "SELECT c.accno, '-', '-', %2 FROM tb_gl_accchart c WHERE NOT EXISTS "
+                       "(SELECT 1 FROM tb_gl_accum a WHERE a.accno = c.accno AND %3 AND %4)")
+            .arg(periodColumns(), zeros(), none(QStringLiteral("a.depid")), none(QStringLiteral("a.projectid"))));
 }
 
 const QString kVouchers = QStringLiteral("tmp_gl_accum_vouchers");
 const QString kWork = QStringLiteral("tmp_gl_accum_run");
 const QString kSums = QStringLiteral("tmp_gl_accum_sums");
-const QString kUnmet = QStringLiteral("tmp_gl_accum_unmet");
+const QString kChanged = QStringLiteral("tmp_gl_accum_changed");
 
 }  // namespace
 
@@ -579,7 +591,7 @@ void accumulate(LedgerRun& run, int from, int to) {
     const bool pg = conn.engine() == DbEngine::PostgreSQL;
     run.step(QStringLiteral("คำนวนยอดสะสม"));
     const QVector<PeriodDates> spans = periodSpans(conn, from, to);
-    mendAccumRows(conn);
+    dropRowsOffChart(conn);
 
     // A voucher's period: the first period of the range holding its date, from the bound
     // period dates; a voucher outside them all stays out.
@@ -619,22 +631,6 @@ void accumulate(LedgerRun& run, int from, int to) {
                      periodList(from, to, net + QStringLiteral(" FILTER (WHERE v.n = %1)"))),
             dates + QVariantList{first, last});
         run.step(QStringLiteral("คำนวนยอดสะสม"));
-        // Two sums can meet one balance row only when two of the codes in one column differ
-        // only in case: the few distinct codes of each column are compared case-blind.
-        if (conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT DISTINCT 1 AS kind, accno AS code "
-                                       "FROM %1 UNION ALL SELECT DISTINCT 2, depid FROM %1 UNION ALL SELECT DISTINCT "
-                                       "3, projectid FROM %1) c GROUP BY kind, CAST(code AS citext) "
-                                       "HAVING COUNT(*) > 1) x")
-                            .arg(kWork))
-                .toLongLong() > 0) {
-            conn.Execute(
-                QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT MIN(accno) AS accno, MIN(depid) AS depid, "
-                               "MIN(projectid) AS projectid, %2 FROM %3 "
-                               "GROUP BY CAST(accno AS citext), CAST(depid AS citext), CAST(projectid AS citext)")
-                    .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
-            conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
-            sums = kSums;
-        }
     } else {
         // No key: the table is only read through, each voucher finding its lines by the
         // journal's key.
@@ -679,97 +675,156 @@ void accumulate(LedgerRun& run, int from, int to) {
                          .arg(sums));
     }
 
-    // Only the balance rows that change are written. A balance row meets its sums on the
-    // codes as the sums hold them (on PostgreSQL byte for byte, which hashes cheaply; a
-    // NOCASE column on SQLite): the rows with movement get their sums, the other rows of
-    // the range nothing; the sums of the chart's accounts that met no row are then matched
-    // case-blind, as new rows or into a row whose codes differ only in case.
+    // Only the balance rows that change are written. One pass meets each balance row with its
+    // sums (on PostgreSQL by the codes' bytes, a hash full join; on SQLite through the sums'
+    // NOCASE key) and notes the rows whose values change, a row without sums getting nothing,
+    // by their place in the table, which then writes them. On PostgreSQL the same pass notes
+    // the sums that met no row; on SQLite they are looked for apart. Those of the chart's
+    // accounts become rows of their own.
     run.step(QStringLiteral("คำนวนยอดสะสม"));
     const auto key = [pg](const QString& column) {
         return pg ? QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(column) : column;
     };
-    const QString sameRow = QStringLiteral("%1 = g.accno AND %2 = g.depid AND %3 = g.projectid")
-                                .arg(key(QStringLiteral("tb_gl_accum.accno")), key(QStringLiteral("tb_gl_accum.depid")),
-                                     key(QStringLiteral("tb_gl_accum.projectid")));
-    QString noSums = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 g WHERE %2)").arg(sums, sameRow);
-    if (pg)
-        noSums += QStringLiteral(
-                      " AND NOT EXISTS (SELECT 1 FROM %1 g WHERE tb_gl_accum.accno = CAST(g.accno AS citext) "
-                      "AND tb_gl_accum.depid = CAST(g.depid AS citext) AND tb_gl_accum.projectid = "
-                      "CAST(g.projectid AS citext))")
-                      .arg(sums);
+    const QString place = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    const QString sameRow =
+        QStringLiteral("%1 = g.accno AND %2 = g.depid AND %3 = g.projectid")
+            .arg(key(QStringLiteral("a.accno")), key(QStringLiteral("a.depid")), key(QStringLiteral("a.projectid")));
     // A control account's row without department and project is left to the roll-up below,
     // which writes it once, with its children's sums.
     const QString rolledUp = QStringLiteral(
         "%1 = '-' AND %2 = '-' AND %3 IN (SELECT parent FROM tb_gl_accchart WHERE parent <> '' "
         "AND level_acc >= 1 AND level_acc <= 5)");
-    const QString notRolledUp =
-        QStringLiteral("NOT (") +
-        rolledUp.arg(key(QStringLiteral("tb_gl_accum.depid")), key(QStringLiteral("tb_gl_accum.projectid")),
-                     QStringLiteral("tb_gl_accum.accno")) +
+    const QString changedRow =
+        QStringLiteral("(") +
+        anyPeriod(from, to, QStringLiteral("a.period%1 IS NULL OR a.period%1 <> COALESCE(g.p%1, 0)")) +
+        QStringLiteral(") AND NOT (") +
+        rolledUp.arg(key(QStringLiteral("a.depid")), key(QStringLiteral("a.projectid")), QStringLiteral("a.accno")) +
         QStringLiteral(")");
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE (%2) AND %3 AND %4")
-                     .arg(periodList(from, to, QStringLiteral("period%1 = 0")),
-                          anyPeriod(from, to, QStringLiteral("period%1 IS NULL OR period%1 <> 0")), notRolledUp,
-                          noSums));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE %3 AND %4 AND (%5)")
-                     .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), sums, sameRow,
-                          notRolledUp,
-                          anyPeriod(from, to,
-                                    QStringLiteral("tb_gl_accum.period%1 IS NULL OR "
-                                                   "tb_gl_accum.period%1 <> COALESCE(g.p%1, 0)"))));
+    {
+        QStringList columns{QStringLiteral("place %1").arg(pg ? QStringLiteral("tid") : QStringLiteral("INTEGER"))};
+        if (pg)
+            columns << QStringLiteral("accno TEXT COLLATE \"C\"") << QStringLiteral("depid TEXT COLLATE \"C\"")
+                    << QStringLiteral("projectid TEXT COLLATE \"C\"");
+        for (int n = from; n <= to; ++n)
+            columns << QStringLiteral("p%1%2").arg(n).arg(pg ? QStringLiteral(" NUMERIC") : QString());
+        conn.Execute(
+            QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(kChanged, columns.join(QStringLiteral(", "))));
+    }
+    const QString newValues = periodList(from, to, QStringLiteral("COALESCE(g.p%1, 0)"));
+    const auto mergeCaseVariants = [&] {
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT MIN(accno) AS accno, MIN(depid) AS depid, "
+                                    "MIN(projectid) AS projectid, %2 FROM %3 "
+                                    "GROUP BY CAST(accno AS citext), CAST(depid AS citext), CAST(projectid AS citext)")
+                         .arg(kSums, periodList(from, to, QStringLiteral("SUM(p%1) AS p%1")), kWork));
+        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kWork));
+        sums = kSums;
+        conn.Execute(
+            QStringLiteral("UPDATE %1 g SET accno = CAST(a.accno AS TEXT), depid = CAST(a.depid AS TEXT), "
+                           "projectid = CAST(a.projectid AS TEXT) FROM tb_gl_accum a WHERE a.accno = "
+                           "CAST(g.accno AS citext) AND a.depid = CAST(g.depid AS citext) AND "
+                           "a.projectid = CAST(g.projectid AS citext) AND NOT (CAST(a.accno AS TEXT) COLLATE \"C\" = "
+                           "g.accno AND CAST(a.depid AS TEXT) COLLATE \"C\" = g.depid AND "
+                           "CAST(a.projectid AS TEXT) COLLATE \"C\" = g.projectid)")
+                .arg(sums));
+    };
+    const auto noteChanged = [&] {
+        if (!pg)
+            return conn.Execute(
+                QStringLiteral("INSERT INTO %1 (place, %2) SELECT a.rowid, %3 FROM tb_gl_accum a "
+                               "LEFT JOIN %4 g ON %5 WHERE %6")
+                    .arg(kChanged, periodList(from, to, QStringLiteral("p%1")), newValues, sums, sameRow, changedRow));
+        // The balance table has just been written and has no statistics the planner could
+        // trust: the sums are hashed, not both sides sorted.
+        conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin = off"));
+        const int noted = conn.Execute(
+            QStringLiteral("INSERT INTO %1 (place, accno, depid, projectid, %2) SELECT a.ctid, g.accno, "
+                           "g.depid, g.projectid, %3 FROM tb_gl_accum a FULL JOIN %4 g ON %5 WHERE "
+                           "a.ctid IS NULL OR (%6)")
+                .arg(kChanged, periodList(from, to, QStringLiteral("p%1")), newValues, sums, sameRow, changedRow));
+        conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin TO DEFAULT"));
+        return noted;
+    };
     QStringList values;
     for (int n = 1; n <= 12; ++n)
         values << (n >= from && n <= to ? QStringLiteral("COALESCE(g.p%1, 0)").arg(n) : QStringLiteral("0"));
     const auto asCode = [pg](const QString& column) {
         return pg ? QStringLiteral("CAST(%1 AS citext)").arg(column) : column;
     };
-    // The sums of the chart's accounts that met no row.
-    const QString unmet =
+    // The sums of the chart's accounts that met no row, but those left to the roll-up; a row
+    // without department and project is spelt as the chart spells its account. On SQLite
+    // the chart is looked up in memory.
+    const QString chartCode = d.keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"),
+                                           QStringLiteral("accno"), QStringLiteral("g.accno"), QStringLiteral("NULL"));
+    const QString newRows =
         QStringLiteral(
-            "EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = %1) AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_accum WHERE %2) AND NOT (%3)")
-            .arg(asCode(QStringLiteral("g.accno")), sameRow,
+            "INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT CASE WHEN g.depid = '-' AND "
+            "g.projectid = '-' THEN %2 ELSE %3 END, g.depid, g.projectid, %4 FROM %5 g %6 AND NOT (%7)")
+            .arg(periodColumns(), pg ? QStringLiteral("c.accno") : chartCode, asCode(QStringLiteral("g.accno")),
+                 values.join(QStringLiteral(", ")), pg ? kChanged : sums,
+                 pg ? QStringLiteral("JOIN tb_gl_accchart c ON c.accno = CAST(g.accno AS citext) WHERE g.place IS NULL")
+                    : QStringLiteral("WHERE %1 IS NOT NULL").arg(chartCode),
                  rolledUp.arg(QStringLiteral("g.depid"), QStringLiteral("g.projectid"),
                               asCode(QStringLiteral("g.accno"))));
-    const QString insertRows = QStringLiteral(
-                                   "INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT g.accno, g.depid, "
-                                   "g.projectid, %2 FROM %3 g WHERE ")
-                                   .arg(periodColumns(), values.join(QStringLiteral(", ")));
-    if (!pg) {
-        conn.Execute(insertRows.arg(sums) + unmet);
-    } else {
-        // Noted apart, they are matched case-blind: those meeting no row become rows of their
-        // own (usually all of them), the others are written into the row they met.
-        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT * FROM %2 WHERE 1 = 0").arg(kUnmet, sums));
-        const int unmetRows =
-            conn.Execute(QStringLiteral("INSERT INTO %1 SELECT g.* FROM %2 g WHERE ").arg(kUnmet, sums) + unmet);
-        if (unmetRows > 0) {
-            const QString caseBlind = QStringLiteral(
-                "tb_gl_accum.accno = CAST(g.accno AS citext) AND tb_gl_accum.depid = "
-                "CAST(g.depid AS citext) AND tb_gl_accum.projectid = CAST(g.projectid AS citext)");
-            const int added =
-                conn.Execute(insertRows.arg(kUnmet) +
-                             QStringLiteral("NOT EXISTS (SELECT 1 FROM tb_gl_accum WHERE %1)").arg(caseBlind));
-            if (added < unmetRows)
-                conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 g WHERE %3 AND (%4)")
-                                 .arg(periodList(from, to, QStringLiteral("period%1 = COALESCE(g.p%1, 0)")), kUnmet,
-                                      caseBlind,
-                                      anyPeriod(from, to,
-                                                QStringLiteral("tb_gl_accum.period%1 IS NULL OR "
-                                                               "tb_gl_accum.period%1 <> COALESCE(g.p%1, 0)"))));
+    // The rows noted are written and the new ones added. On PostgreSQL a sum meets its
+    // balance row by the codes' bytes, which is the case-blind match unless two codes of one
+    // column differ only in case; then a new row clashes with the key of a row it should have
+    // met, or of another new one. The clash undoes the writing, and the sums are merged
+    // case-blind, spelt as the balance row they meet and met again.
+    const auto writeChanges = [&] {
+        const int noted = noteChanged();
+        if (noted > 0)
+            conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 d WHERE d.place IS NOT NULL AND "
+                                        "tb_gl_accum.%3 = d.place")
+                             .arg(periodList(from, to, QStringLiteral("period%1 = d.p%1")), kChanged, place));
+        if (pg) {
+            if (noted > 0) conn.Execute(newRows);
+            return;
         }
-        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kUnmet));
+        // The sums that met a row are counted, each balance row looking for its own: usually
+        // all of them meet one, or none on the first run.
+        const qint64 met = toInteger(conn.Scalar(
+            QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a CROSS JOIN %1 g WHERE %2").arg(sums, sameRow)));
+        if (met == 0)
+            conn.Execute(newRows);
+        else if (met < toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sums))))
+            conn.Execute(newRows +
+                         QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tb_gl_accum a WHERE %1)").arg(sameRow));
+    };
+    if (pg) {
+        bool clash = false;
+        {
+            Transaction attempt(conn);
+            try {
+                writeChanges();
+                attempt.commit();
+            } catch (const SvError&) {
+                if (conn.lastErrorCode() != QLatin1String("23505")) throw;
+                clash = true;
+            }
+        }
+        if (clash) {
+            mergeCaseVariants();
+            writeChanges();
+        }
+    } else {
+        writeChanges();
     }
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kChanged));
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(sums));
+    // The accounts without such a row yet, their row of nothing.
+    addAccountRows(conn);
 
     // Control accounts: their row without department and project holds the sums of their
-    // children, level by level from the bottom; their other rows hold nothing. Again only
+    // children, level by level from the bottom; their other rows hold nothing, found through
+    // the key (on PostgreSQL from an array of the accounts, searched once each). Again only
     // rows whose values change are written.
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE NOT (depid = '-' AND projectid = '-') AND (%2) "
-                                "AND accno IN (SELECT parent FROM tb_gl_accchart WHERE parent <> '')")
-                     .arg(allPeriods(QStringLiteral("period%1 = 0")),
-                          anyPeriod(1, 12, QStringLiteral("period%1 IS NULL OR period%1 <> 0"))));
+    const QString parents = QStringLiteral("SELECT DISTINCT parent FROM tb_gl_accchart WHERE parent <> ''");
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_accum SET %1 WHERE accno %2 AND NOT (%3 = '-' AND %4 = '-') AND (%5)")
+            .arg(allPeriods(QStringLiteral("period%1 = 0")),
+                 pg ? QStringLiteral("= ANY (ARRAY(%1))").arg(parents) : QStringLiteral("IN (%1)").arg(parents),
+                 key(QStringLiteral("depid")), key(QStringLiteral("projectid")),
+                 anyPeriod(1, 12, QStringLiteral("period%1 IS NULL OR period%1 <> 0"))));
     // Only the levels whose accounts have a parent hold anything to roll up.
     QSet<qint64> childLevels;
     {
@@ -783,12 +838,17 @@ void accumulate(LedgerRun& run, int from, int to) {
     for (int level = 5; level >= 1; --level) {
         run.step(QStringLiteral("ปรับปรุงผังบัญชีคุม ลำดับที่ [%1]").arg(level));
         if (!childLevels.contains(level)) continue;
-        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM tb_gl_accum a "
-                                    "JOIN tb_gl_accchart c ON c.accno = a.accno WHERE c.parent <> '' AND "
-                                    "c.level_acc = ? GROUP BY c.parent) g WHERE tb_gl_accum.accno = g.accno "
-                                    "AND tb_gl_accum.depid = '-' AND tb_gl_accum.projectid = '-' AND (%3)")
+        // Each account's rows summed first, by the codes as written, then the accounts of
+        // the level by their parent.
+        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM (SELECT %3 AS "
+                                    "accno, %4 FROM tb_gl_accum GROUP BY %3) s JOIN tb_gl_accchart c ON c.accno = %5 "
+                                    "WHERE c.parent <> '' AND c.level_acc = ? GROUP BY c.parent) g WHERE "
+                                    "tb_gl_accum.accno = g.accno AND %6 = '-' AND %7 = '-' AND (%8)")
                          .arg(allPeriods(QStringLiteral("period%1 = g.p%1")),
-                              allPeriods(QStringLiteral("COALESCE(SUM(a.period%1), 0) AS p%1")), rolledChanged),
+                              allPeriods(QStringLiteral("COALESCE(SUM(s.p%1), 0) AS p%1")),
+                              key(QStringLiteral("accno")), allPeriods(QStringLiteral("SUM(period%1) AS p%1")),
+                              asCode(QStringLiteral("s.accno")), key(QStringLiteral("tb_gl_accum.depid")),
+                              key(QStringLiteral("tb_gl_accum.projectid")), rolledChanged),
                      {level});
     }
 }

@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -377,6 +378,53 @@ TEST_P(LedgerRunsTest, AccumulatingAgainWritesOnlyTheRowsAVoucherChanged) {
     EXPECT_EQ(dec(row.arg(2), {"5100", "-", "-"}), D("10"));
     EXPECT_EQ(dec(row.arg(3), {"4100", "D2", "P1"}), D("-0.5"));
     EXPECT_EQ(dec(row.arg(3), {"4000", "-", "-"}), D("-0.5"));
+}
+
+// Accumulating again over the balances of an earlier run gives the balances a fresh
+// accumulation gives, after each change in turn: rows changed, emptied, new, on a new
+// account, spelt in other case or without department.
+TEST_P(LedgerRunsTest, AccumulatingAgainGivesTheBalancesOfAFreshAccumulation) {
+    const auto accumulate = [&] {
+        ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+            << lastMessage.toStdString();
+    };
+    // The rows holding anything, their codes case-blind.
+    const auto balances = [&] {
+        QStringList rows = plainRows(
+            QStringLiteral("SELECT UPPER(accno), UPPER(depid), UPPER(projectid), period1, period2, period3, period4, "
+                           "period5, period6, period7, period8, period9, period10, period11, period12 FROM "
+                           "tb_gl_accum ORDER BY 1, 2, 3"));
+        rows.erase(
+            std::remove_if(rows.begin(), rows.end(),
+                           [](const QString& r) { return r.endsWith(QStringLiteral("|0|0|0|0|0|0|0|0|0|0|0|0")); }),
+            rows.end());
+        return rows;
+    };
+    const char* changes[] = {
+        "UPDATE tb_gl_transsub SET amountdr = CASE WHEN amountdr <> 0 THEN 40 ELSE 0 END, "
+        "amountcr = CASE WHEN amountcr <> 0 THEN 40 ELSE 0 END WHERE docno = 'JV002'",
+        "UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'JV001'",
+        "UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV003'",
+        "UPDATE tb_gl_transsub SET depid = 'D7', projectid = 'P7' WHERE docno = 'JV004' AND rowitem = 3",
+        "UPDATE tb_gl_transsub SET depid = 'd2', projectid = 'p1' WHERE docno = 'JV004' AND rowitem = 1",
+        "INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
+        "VALUES ('1130', '1130', '1100', 3, 1, 0)",
+        "UPDATE tb_gl_transsub SET accno = '1130' WHERE docno = 'JV002' AND accno = '1120'",
+        "UPDATE tb_gl_transsub SET depid = NULL WHERE docno = 'JV003' AND rowitem = 1",
+        "UPDATE tb_gl_trans SET docdate = '2024-07-15' WHERE docno = 'JV004'",
+        "UPDATE tb_gl_trans SET postgl = 0",
+    };
+    accumulate();
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        conn.Execute(QString::fromLatin1(change));
+        accumulate();
+        const QStringList again = balances();
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum"));
+        accumulate();
+        EXPECT_EQ(again, balances());
+    }
+    EXPECT_TRUE(balances().isEmpty());
 }
 
 TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
