@@ -4,6 +4,7 @@
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
+#include "support/PdfText.h"
 #include "support/TestDb.h"
 
 #include <QDate>
@@ -105,13 +106,6 @@ ReportDocument ledger(const ReportRows& rows, qint64 spoolLimit) {
     ReportEngine e(r, rows);
     e.setSpoolLimit(spoolLimit);
     return e.run();
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace
@@ -239,13 +233,13 @@ TEST_F(PageSpoolTest, TheFilesOfASpooledReportAreTheSameAsFromMemory) {
     writeXlsx(onFile, b);
     const char* sheet =
         "import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);print(z.read('xl/worksheets/sheet1.xml').decode('utf-8'))";
-    const QString sa = run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(sheet), a});
+    const QString sa = toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(sheet), a});
     EXPECT_GT(sa.size(), 1000);
-    EXPECT_EQ(run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(sheet), b}), sa);
+    EXPECT_EQ(toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(sheet), b}), sa);
     const QString pa = dir.filePath(QStringLiteral("a.pdf")), pb = dir.filePath(QStringLiteral("b.pdf"));
     writePdf(inMemory, pa);
     writePdf(onFile, pb);
-    const QString ta = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pa, QStringLiteral("-")});
+    const QString ta = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pa, QStringLiteral("-")});
     EXPECT_TRUE(ta.contains(u8("ลูกค้า 399")));
-    EXPECT_EQ(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pb, QStringLiteral("-")}), ta);
+    EXPECT_EQ(toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pb, QStringLiteral("-")}), ta);
 }

@@ -4,6 +4,7 @@
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
+#include "support/PdfText.h"
 #include "support/TestDb.h"
 
 #include <QFile>
@@ -78,13 +79,6 @@ ReportDocument listingDocument(int rowsCount) {
     return ReportEngine(r, rows).run();
 }
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Every cell of the first sheet as "A1 s text" / "B2 n 1234.5"; texts shared or inline.
 QStringList xlsxCells(const QString& path) {
     const char* script = R"py(
@@ -102,7 +96,7 @@ for m in re.finditer(r'<c r="([A-Z]+[0-9]+)"([^>]*?)(?:/>|>(.*?)</c>)', sheet):
     elif 't="inlineStr"' in attrs: print(ref, 's', re.sub('<[^>]+>', '', body))
     else: print(ref, 'n', v)
 )py";
-    return run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path})
+    return toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path})
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -136,7 +130,7 @@ TEST_F(ReportOutputTest, PdfCarriesThaiTextThatReadsBack) {
     writePdf(doc, path("r.pdf"));
     if (qEnvironmentVariableIsSet("KEEP_PDF")) QFile::copy(path("r.pdf"), qEnvironmentVariable("KEEP_PDF"));
     const QString text =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path("r.pdf"), QStringLiteral("-")});
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path("r.pdf"), QStringLiteral("-")});
     for (const QString& want :
          {u8("รายงาน ข้อมูลธนาคาร"), u8("ธนาคารกรุงเทพ"), u8("กสิกรไทย"), u8("ไทยพาณิชย์"), QStringLiteral("1,234.50"),
           QStringLiteral("(20.25)"), QStringLiteral("1,214.30"), u8("รวมทั้งหมด")})
@@ -199,7 +193,7 @@ TEST_F(ReportOutputTest, ManyPagesRenderAndExportWithTheirPageNumbers) {
     const QString text = documentText(doc);
     EXPECT_EQ(text.count(u'\f'), doc.pageCount() - 1);
     writePdf(doc, path("m.pdf"));
-    const QString info = run(QStringLiteral("pdfinfo"), {path("m.pdf")});
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {path("m.pdf")});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(doc.pageCount()))));
     EXPECT_THROW(writePdf(doc, dir.filePath(QStringLiteral("no/such/folder/x.pdf"))), SvError);
     EXPECT_THROW(writeXlsx(doc, dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))), SvError);

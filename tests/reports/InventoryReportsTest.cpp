@@ -14,6 +14,7 @@
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PdfText.h"
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
 
@@ -34,12 +35,6 @@ using namespace rpt;
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 }  // namespace
 
 class InventoryReportsTest : public CompanyDbTest {
@@ -532,17 +527,17 @@ TEST_P(InventoryReportsTest, StockOnHandExportsReadBack) {
         dialog->cmdExportFile->click();
         ASSERT_TRUE(dialog->lastRunDone()) << kind;
     }
-    const QString pdf = run(QStringLiteral("pdftotext"),
-                            {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
+    const QString pdf = toolOutput(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
     for (const QString& want :
          {u8("รายงาน สินค้าคงเหลือ (เรียงตามคลังสินค้า)"), u8("คลังสาขา"), QStringLiteral("8.75"), QStringLiteral("15.82")})
         EXPECT_TRUE(pdf.simplified().contains(want.simplified())) << want.toStdString() << "\n" << pdf.toStdString();
-    const QString xlsx =
-        run(QStringLiteral("python3"), {QStringLiteral("-c"),
-                                        QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
-                                                       "print(''.join(z.read(f).decode('utf-8') for f in z.namelist() "
-                                                       "if f in ('xl/sharedStrings.xml','xl/worksheets/sheet1.xml')))"),
-                                        base + QStringLiteral(".XLSX")});
+    const QString xlsx = toolOutput(QStringLiteral("python3"),
+                                    {QStringLiteral("-c"),
+                                     QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                                                    "print(''.join(z.read(f).decode('utf-8') for f in z.namelist() "
+                                                    "if f in ('xl/sharedStrings.xml','xl/worksheets/sheet1.xml')))"),
+                                     base + QStringLiteral(".XLSX")});
     EXPECT_TRUE(xlsx.contains(u8("สินค้าหนึ่ง")));
     EXPECT_TRUE(xlsx.contains(QStringLiteral("8.75"))) << xlsx.toStdString();
     for (const char* ext : {".TXT", ".RTF"}) {
@@ -685,8 +680,8 @@ TEST_P(CountReportsTest, CountResultsShowTheStoredFiguresByDateOrUnderTheirStore
         dialog->cmdExportFile->click();
         ASSERT_TRUE(dialog->lastRunDone()) << kind;
     }
-    const QString pdf = run(QStringLiteral("pdftotext"),
-                            {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
+    const QString pdf = toolOutput(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
     for (const QString& want :
          {u8("รายงาน การตรวจนับสินค้า (เรียงตามคลังสินค้า)"), u8("คลังสาขา"), QStringLiteral("CR2"), QStringLiteral("10.25"),
           QStringLiteral("9.50"), QStringLiteral("0.75"), QStringLiteral("-1.00")})

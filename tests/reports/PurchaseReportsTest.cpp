@@ -11,6 +11,7 @@
 #include "reports/SalesAnalyses.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PdfText.h"
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
 
@@ -26,12 +27,6 @@ using namespace rpt;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 }  // namespace
 
 class PurchaseReportsTest : public CompanyDbTest {
@@ -400,17 +395,17 @@ TEST_P(PurchaseReportsTest, ExportsReadBackTheFiguresOfThePreview) {
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind;
         }
-        const QString pdf = run(QStringLiteral("pdftotext"),
-                                {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
+        const QString pdf = toolOutput(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
         for (const char* want : {"PR1", "PR2", "371.00", "21.00", "ส่งคืน,ลดหนี้"})
             EXPECT_TRUE(pdf.contains(u8(want))) << want << "\n" << pdf.toStdString();
-        const QString cells =
-            run(QStringLiteral("python3"),
-                {QStringLiteral("-c"),
-                 QStringLiteral(
-                     "import sys,zipfile,re;z=zipfile.ZipFile(sys.argv[1]);"
-                     "print(' '.join(re.findall(r'<v>([^<]*)</v>',z.read('xl/worksheets/sheet1.xml').decode())))"),
-                 base + QStringLiteral(".XLSX")});
+        const QString cells = toolOutput(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral(
+                 "import sys,zipfile,re;z=zipfile.ZipFile(sys.argv[1]);"
+                 "print(' '.join(re.findall(r'<v>([^<]*)</v>',z.read('xl/worksheets/sheet1.xml').decode())))"),
+             base + QStringLiteral(".XLSX")});
         const QStringList values = cells.simplified().split(u' ');
         EXPECT_TRUE(values.contains(QStringLiteral("371"))) << cells.toStdString();
         EXPECT_TRUE(values.contains(QStringLiteral("321"))) << cells.toStdString();

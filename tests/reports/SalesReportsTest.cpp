@@ -13,6 +13,7 @@
 #include "reports/SalesReportDialogs.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PdfText.h"
 #include "widgets/DateBox.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
@@ -31,12 +32,6 @@ using namespace rpt;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 }  // namespace
 
 class SalesReportsTest : public CompanyDbTest {
@@ -346,18 +341,18 @@ TEST_P(SalesReportsTest, ExportsReadBackTheFiguresOfThePreview) {
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind;
         }
-        const QString pdf = run(QStringLiteral("pdftotext"),
-                                {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
+        const QString pdf = toolOutput(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
         for (const char* want : {"SC1", "SC2", "SC3", "1,773.30", "83.30", "1,559.30", "รายงาน"})
             EXPECT_TRUE(pdf.contains(u8(want))) << want << "\n" << pdf.toStdString();
         // The totals are numbers in the workbook.
-        const QString cells =
-            run(QStringLiteral("python3"),
-                {QStringLiteral("-c"),
-                 QStringLiteral(
-                     "import sys,zipfile,re;z=zipfile.ZipFile(sys.argv[1]);"
-                     "print(' '.join(re.findall(r'<v>([^<]*)</v>',z.read('xl/worksheets/sheet1.xml').decode())))"),
-                 base + QStringLiteral(".XLSX")});
+        const QString cells = toolOutput(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral(
+                 "import sys,zipfile,re;z=zipfile.ZipFile(sys.argv[1]);"
+                 "print(' '.join(re.findall(r'<v>([^<]*)</v>',z.read('xl/worksheets/sheet1.xml').decode())))"),
+             base + QStringLiteral(".XLSX")});
         const QStringList values = cells.simplified().split(u' ');
         EXPECT_TRUE(values.contains(QStringLiteral("1773.3"))) << cells.toStdString();
         EXPECT_TRUE(values.contains(QStringLiteral("1559.3"))) << cells.toStdString();

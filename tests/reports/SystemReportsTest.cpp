@@ -10,6 +10,7 @@
 #include "reports/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PdfText.h"
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
 
@@ -26,12 +27,6 @@ using namespace rpt;
 
 namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 }  // namespace
 
 class SystemReportsTest : public CompanyDbTest {
@@ -310,7 +305,7 @@ TEST_P(SystemReportsTest, EmployeeListPrintsToThePrinterWithItsOwnRangeLine) {
     };
     dialog->cmdP2Print->click();
     EXPECT_TRUE(dialog->lastRunDone());
-    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("E02")));
+    EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("E02")));
 }
 
 TEST_P(SystemReportsTest, LoginHistoryShowsMissingLogOutsEmptyInTheChosenOrder) {
@@ -404,17 +399,17 @@ TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
         dialog->cmdExportFile->click();
         ASSERT_TRUE(dialog->lastRunDone()) << kind;
     }
-    const QString pdf = run(QStringLiteral("pdftotext"),
-                            {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
+    const QString pdf = toolOutput(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
     for (const QString& want : {u8("ธนาคารกรุงเทพ"), u8("ธนาคารไทยพาณิชย์"), u8("รายงานข้อมูลธนาคาร"), u8("บริษัท ทดสอบ จำกัด"),
                                 u8("จาก  รหัสธนาคาร ทั้งหมด")})
         EXPECT_TRUE(pdf.simplified().contains(want.simplified())) << want.toStdString() << "\n" << pdf.toStdString();
-    const QString xlsx = run(QStringLiteral("python3"),
-                             {QStringLiteral("-c"),
-                              QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
-                                             "n=z.namelist();print(''.join(z.read(f).decode('utf-8') for f in n "
-                                             "if f in ('xl/sharedStrings.xml','xl/worksheets/sheet1.xml')))"),
-                              base + QStringLiteral(".XLSX")});
+    const QString xlsx = toolOutput(QStringLiteral("python3"),
+                                    {QStringLiteral("-c"),
+                                     QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                                                    "n=z.namelist();print(''.join(z.read(f).decode('utf-8') for f in n "
+                                                    "if f in ('xl/sharedStrings.xml','xl/worksheets/sheet1.xml')))"),
+                                     base + QStringLiteral(".XLSX")});
     EXPECT_TRUE(xlsx.contains(u8("ธนาคารกสิกรไทย")));
     QFile txt(base + QStringLiteral(".TXT"));
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
