@@ -532,12 +532,7 @@ TEST_P(InventoryReportsTest, StockOnHandExportsReadBack) {
     for (const QString& want :
          {u8("รายงาน สินค้าคงเหลือ (เรียงตามคลังสินค้า)"), u8("คลังสาขา"), QStringLiteral("8.75"), QStringLiteral("15.82")})
         EXPECT_TRUE(pdf.simplified().contains(want.simplified())) << want.toStdString() << "\n" << pdf.toStdString();
-    const QString xlsx = toolOutput(QStringLiteral("python3"),
-                                    {QStringLiteral("-c"),
-                                     QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
-                                                    "print(''.join(z.read(f).decode('utf-8') for f in z.namelist() "
-                                                    "if f in ('xl/sharedStrings.xml','xl/worksheets/sheet1.xml')))"),
-                                     base + QStringLiteral(".XLSX")});
+    const QString xlsx = xlsxXml(base + QStringLiteral(".XLSX"));
     EXPECT_TRUE(xlsx.contains(u8("สินค้าหนึ่ง")));
     EXPECT_TRUE(xlsx.contains(QStringLiteral("8.75"))) << xlsx.toStdString();
     for (const char* ext : {".TXT", ".RTF"}) {

@@ -399,14 +399,8 @@ TEST_P(PurchaseReportsTest, ExportsReadBackTheFiguresOfThePreview) {
                                        {QStringLiteral("-layout"), base + QStringLiteral(".PDF"), QStringLiteral("-")});
         for (const char* want : {"PR1", "PR2", "371.00", "21.00", "ส่งคืน,ลดหนี้"})
             EXPECT_TRUE(pdf.contains(u8(want))) << want << "\n" << pdf.toStdString();
-        const QString cells = toolOutput(
-            QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral(
-                 "import sys,zipfile,re;z=zipfile.ZipFile(sys.argv[1]);"
-                 "print(' '.join(re.findall(r'<v>([^<]*)</v>',z.read('xl/worksheets/sheet1.xml').decode())))"),
-             base + QStringLiteral(".XLSX")});
-        const QStringList values = cells.simplified().split(u' ');
+        const QStringList values = xlsxValues(base + QStringLiteral(".XLSX"));
+        const QString cells = values.join(u' ');
         EXPECT_TRUE(values.contains(QStringLiteral("371"))) << cells.toStdString();
         EXPECT_TRUE(values.contains(QStringLiteral("321"))) << cells.toStdString();
         for (const char* ext : {".TXT", ".RTF"}) {

@@ -346,14 +346,8 @@ TEST_P(SalesReportsTest, ExportsReadBackTheFiguresOfThePreview) {
         for (const char* want : {"SC1", "SC2", "SC3", "1,773.30", "83.30", "1,559.30", "รายงาน"})
             EXPECT_TRUE(pdf.contains(u8(want))) << want << "\n" << pdf.toStdString();
         // The totals are numbers in the workbook.
-        const QString cells = toolOutput(
-            QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral(
-                 "import sys,zipfile,re;z=zipfile.ZipFile(sys.argv[1]);"
-                 "print(' '.join(re.findall(r'<v>([^<]*)</v>',z.read('xl/worksheets/sheet1.xml').decode())))"),
-             base + QStringLiteral(".XLSX")});
-        const QStringList values = cells.simplified().split(u' ');
+        const QStringList values = xlsxValues(base + QStringLiteral(".XLSX"));
+        const QString cells = values.join(u' ');
         EXPECT_TRUE(values.contains(QStringLiteral("1773.3"))) << cells.toStdString();
         EXPECT_TRUE(values.contains(QStringLiteral("1559.3"))) << cells.toStdString();
         QFile txt(base + QStringLiteral(".TXT"));

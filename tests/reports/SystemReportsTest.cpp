@@ -404,12 +404,7 @@ TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
     for (const QString& want : {u8("ธนาคารกรุงเทพ"), u8("ธนาคารไทยพาณิชย์"), u8("รายงานข้อมูลธนาคาร"), u8("บริษัท ทดสอบ จำกัด"),
                                 u8("จาก  รหัสธนาคาร ทั้งหมด")})
         EXPECT_TRUE(pdf.simplified().contains(want.simplified())) << want.toStdString() << "\n" << pdf.toStdString();
-    const QString xlsx = toolOutput(QStringLiteral("python3"),
-                                    {QStringLiteral("-c"),
-                                     QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
-                                                    "n=z.namelist();print(''.join(z.read(f).decode('utf-8') for f in n "
-                                                    "if f in ('xl/sharedStrings.xml','xl/worksheets/sheet1.xml')))"),
-                                     base + QStringLiteral(".XLSX")});
+    const QString xlsx = xlsxXml(base + QStringLiteral(".XLSX"));
     EXPECT_TRUE(xlsx.contains(u8("ธนาคารกสิกรไทย")));
     QFile txt(base + QStringLiteral(".TXT"));
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));

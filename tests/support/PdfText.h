@@ -1,7 +1,7 @@
 #pragma once
 // The files a test wrote, read back by command-line tools: a printed PDF's text as
 // pdftotext reads it, blanks and line breaks taken out, so that a test finds what was
-// printed wherever the layout placed it.
+// printed wherever the layout placed it; a workbook's cells as its XML holds them.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -19,4 +19,22 @@ inline QString bare(const QString& s) { return QString(s).remove(QRegularExpress
 
 inline QString pdfText(const QString& pdf) {
     return bare(toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+}
+
+// The first sheet of a workbook and its shared strings, as their XML.
+inline QString xlsxXml(const QString& xlsx) {
+    return toolOutput(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import sys,zipfile;z=zipfile.ZipFile(sys.argv[1]);"
+                                      "print(''.join(z.read(f).decode('utf-8') for f in z.namelist() "
+                                      "if f in ('xl/sharedStrings.xml','xl/worksheets/sheet1.xml')))"),
+                       xlsx});
+}
+
+// The stored values of the first sheet's cells (numbers as written), in order.
+inline QStringList xlsxValues(const QString& xlsx) {
+    QStringList out;
+    static const QRegularExpression v(QStringLiteral("<v>([^<]*)</v>"));
+    for (const QRegularExpressionMatch& m : v.globalMatch(xlsxXml(xlsx))) out << m.captured(1);
+    return out;
 }
