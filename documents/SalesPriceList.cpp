@@ -76,6 +76,13 @@ DocumentLines SalesPriceList::writtenRules() const {
     return written;
 }
 
+QString priceListSearchSql() {
+    return QStringLiteral(
+        "select tb_ic_product.groupid as groupid,tb_sal_pricelist.productid as productid,tb_ic_product.productname "
+        "from tb_sal_pricelist left outer join tb_ic_product on tb_sal_pricelist.productid = "
+        "tb_ic_product.productid ");
+}
+
 QString productDefaultUnit(Connection& conn, const QString& productId) {
     return textFromDb(conn.Scalar(QStringLiteral("SELECT default_unit FROM tb_ic_product WHERE productid = ?"),
                                   {productId.trimmed()}));

@@ -42,6 +42,9 @@ struct PriceListRefused {
     int row = 0;  // the refused rule's line in the list as typed, from 1
 };
 
+// The search of stored price lists: the group, code and name of each listed product.
+QString priceListSearchSql();
+
 // The default unit of the product with the code; empty when there is none. Throws
 // SvError on failure.
 QString productDefaultUnit(Connection& conn, const QString& productId);

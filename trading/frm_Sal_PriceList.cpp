@@ -26,11 +26,8 @@ RecordFormDescriptor frm_Sal_PriceList::Descriptor() {
     d.heading = u8("กำหนดราคาขาย");
     d.table = u8("tb_sal_pricelist");
     d.keyColumns = {u8("productid")};
-    d.findSearch = CodeSearch{
-        u8("select tb_ic_product.groupid as groupid,tb_sal_pricelist.productid as productid,tb_ic_product.productname "
-           "from tb_sal_pricelist left outer join tb_ic_product on tb_sal_pricelist.productid = "
-           "tb_ic_product.productid "),
-        u8("productid"), u8("รหัสกลุ่ม,รหัสสินค้า,ชื่อสินค้า|groupid,productid,productname"), 77, 1};
+    d.findSearch = CodeSearch{priceListSearchSql(), u8("productid"),
+                              u8("รหัสกลุ่ม,รหัสสินค้า,ชื่อสินค้า|groupid,productid,productname"), 77, 1};
     d.emptyKeyMessage = u8("ไม่มีการบันทึก รหัสสินค้า");
     d.duplicateKeyMessage = u8("รหัสสินค้า %1ซ้ำกับรหัสสินค้าที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
