@@ -220,11 +220,7 @@ void CountDocumentForm::showFault(const DocumentFault& fault) {
 
 bool CountDocumentForm::AcceptDocument() {
     if (!txtDocdate->IsEmpty() && !txtDocdate->Date().isValid()) {
-        DocumentFault bad;
-        bad.message = u8("วันที่เอกสาร  [") + txtDocdate->Text() + u8("] \r\nไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ...");
-        bad.field = u8("docdate");
-        bad.warning = true;
-        showFault(bad);
+        showFault(impossibleDocDate(txtDocdate->Text()));
         return false;
     }
     const std::optional<DocumentFault> fault = checkCountDocument(conn(), document());

@@ -263,13 +263,8 @@ void StockDocumentForm::showFault(const DocumentFault& fault) {
 }
 
 bool StockDocumentForm::AcceptDocument() {
-    // A day typed that does not exist is refused, never rolled into the next month.
     if (!txtDocdate->IsEmpty() && !txtDocdate->Date().isValid()) {
-        DocumentFault bad;
-        bad.message = u8("วันที่เอกสาร  [") + txtDocdate->Text() + u8("] \r\nไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ...");
-        bad.field = u8("docdate");
-        bad.warning = true;
-        showFault(bad);
+        showFault(impossibleDocDate(txtDocdate->Text()));
         return false;
     }
     const std::optional<DocumentFault> fault =
