@@ -1,8 +1,9 @@
 // The ledger batch runs over a busy company's journal: staged vouchers transferred into
 // the journal, verified, posted and accumulated into the period balances, each run timed
-// against the bare engine: an INSERT ... SELECT of the same rows, and the GROUP BY of the
-// posted lines that the period balances hold. One month verified, cancelled and transferred
-// again is timed against the same rewrite by bare statements. Every figure at two sizes.
+// against the bare engine: an INSERT ... SELECT of the same rows, the GROUP BY of the posted
+// lines that the period balances hold, and the same work done by bare statements. One month
+// verified, cancelled and transferred again is timed against the same rewrite by bare
+// statements. Every figure at two sizes.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
@@ -151,28 +152,93 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         for (const char* t : {"tb_gl_trans", "tb_gl_transsub"})
             conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 
+    // The same checks by one bare grouped pass over the year's lines: the vouchers whose
+    // debits differ from their credits or with a line on an account missing from the chart
+    // or on a control account.
+    const QVariantList year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+    const QString faultsOf = QStringLiteral(
+        "SELECT l.bookid, l.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l LEFT JOIN tb_gl_accchart c "
+        "ON c.accno = l.accno WHERE l.bookid = h.bookid AND l.docno = h.docno AND h.docdate >= ? AND "
+        "h.docdate <= ? GROUP BY l.bookid, l.docno HAVING SUM(COALESCE(l.amountdr, 0)) <> "
+        "SUM(COALESCE(l.amountcr, 0)) OR SUM(CASE WHEN c.accno IS NULL OR c.flag = 1 THEN 1 ELSE 0 END) > 0");
+    const auto bareCheck = [&](const QVariantList& range) {
+        qint64 faults = 0;
+        const double ms = msOf([&] {
+            QSqlQuery q = conn.Query(faultsOf, range);
+            while (q.next()) ++faults;
+        });
+        require(faults == 0, QStringLiteral("the bare check found faults"));
+        return ms;
+    };
+    const double bareCheckYear = bareCheck(year);
+
     VerifyResult v;
     const double verify = timed(QStringLiteral("verify"), [&](LedgerRun& run) { v = verifyLedger(run, {}); });
     require(v.missingAccounts.isEmpty() && v.unbalanced.isEmpty(), QStringLiteral("the verification found faults"));
+    int bareMarked = 0;
+    const double barePost = bareRewrite(conn, [&] {
+        bareMarked =
+            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
+                                        "(postgl = 0 OR postgl IS NULL)"),
+                         year);
+    });
+    require(bareMarked == s.vouchers, QStringLiteral("the bare posting marked %1 vouchers").arg(bareMarked));
     PostResult posted;
     const double post = timed(QStringLiteral("post"), [&](LedgerRun& run) { posted = postVouchers(run, {}, true); });
     require(posted.posted == s.vouchers, QStringLiteral("the posting left vouchers unposted"));
     if (db.isPg()) conn.Execute(QStringLiteral("ANALYZE tb_gl_trans"));  // as autovacuum does after the posting
+
+    // The first accumulation writes a balance row for every group: the bare engine's same
+    // work is the GROUP BY written into the empty balance table and committed, then emptied
+    // again untimed.
+    QStringList periodColumns, periodSums;
+    QVariantList periodDates;
+    for (int p = 1; p <= 12; ++p) {
+        periodColumns << QStringLiteral("period%1").arg(p);
+        periodSums << QStringLiteral(
+            "SUM(CASE WHEN h.docdate >= ? AND h.docdate <= ? THEN COALESCE(l.amountdr, 0) - "
+            "COALESCE(l.amountcr, 0) ELSE 0 END)");
+        periodDates << QDate(2024, p, 1) << QDate(2024, p, 1).addMonths(1).addDays(-1);
+    }
+    qint64 bareRows = 0;
+    const double bareAccumulate = msOf([&] {
+        conn.BeginTrans();
+        bareRows = conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT l.accno, "
+                           "COALESCE(l.depid, '-'), COALESCE(l.projectid, '-'), %2 FROM tb_gl_transsub l JOIN "
+                           "tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno WHERE h.postgl = 1 AND "
+                           "h.docdate >= ? AND h.docdate <= ? GROUP BY 1, 2, 3")
+                .arg(periodColumns.join(QStringLiteral(", ")), periodSums.join(QStringLiteral(", "))),
+            periodDates + year);
+        conn.CommitTrans();
+    });
+    require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
+    conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
     const double accumulate =
         timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
 
     // The balances: every detail row's year against the posted lines, and the trial balance.
     QString total;
+    // The same work, case-blind as the codes compare; and on PostgreSQL, as a floor, grouped
+    // by the codes' bytes, which gives other sums when two codes differ only in case.
     const QString grouped = QStringLiteral(
-        "SELECT l.accno, l.depid, l.projectid, SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)) "
+        "SELECT %1, %2, %3, SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)) "
         "FROM tb_gl_transsub l JOIN tb_gl_trans h ON h.bookid = l.bookid AND h.docno = l.docno "
-        "WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? GROUP BY l.accno, l.depid, l.projectid");
-    qint64 groups = 0;
-    const double bareGroup = msOf([&] {
-        QSqlQuery q = conn.Query(grouped, {QDate(2024, 1, 1), QDate(2024, 12, 31)});
-        groups = 0;
-        while (q.next()) ++groups;
-    });
+        "WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ? GROUP BY 1, 2, 3");
+    const auto bareGrouped = [&](const QString& codeAs, qint64* groups) {
+        QStringList codes;
+        for (const char* c : {"l.accno", "l.depid", "l.projectid"}) codes << codeAs.arg(QString::fromLatin1(c));
+        return msOf([&] {
+            QSqlQuery q = conn.Query(grouped.arg(codes[0], codes[1], codes[2]), year);
+            *groups = 0;
+            while (q.next()) ++*groups;
+        });
+    };
+    qint64 groups = 0, byteGroups = 0;
+    const double bareGroup = bareGrouped(QStringLiteral("%1"), &groups);
+    const double bareGroupBytes =
+        db.isPg() ? bareGrouped(QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\""), &byteGroups) : 0;
+    require(!db.isPg() || byteGroups == groups, QStringLiteral("the codes' bytes grouped otherwise"));
     const qint64 rows =
         conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = a.accno "
                                    "WHERE c.flag = 0 AND NOT (a.depid = '-' AND a.projectid = '-' AND a.period1 = 0 "
@@ -193,7 +259,14 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     }
     require(tb.isZero(), QStringLiteral("the trial balance of the periods is %1").arg(tb.toString()));
     r.notes << QStringLiteral("%1 vouchers posted; %2 account, department and project groups")
-                   .arg(count(posted.posted), count(groups));
+                   .arg(count(posted.posted), count(groups))
+            << QStringLiteral(
+                   "the bare work of the four runs: insert %1 ms, check %2 ms (twice), posting mark "
+                   "%3 ms, grouped balances written %4 ms")
+                   .arg(bareInsert, 0, 'f', 1)
+                   .arg(bareCheckYear, 0, 'f', 1)
+                   .arg(barePost, 0, 'f', 1)
+                   .arg(bareAccumulate, 0, 'f', 1);
 
     // One month of a full journal: verified, its posting cancelled, then transferred again
     // (replacing the month's vouchers, now unposted), each against the same work by bare
@@ -206,23 +279,11 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         "FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
         "h.docdate >= ? AND h.docdate <= ?");
     const qint64 monthLines = conn.Scalar(QStringLiteral("SELECT COUNT(*) ") + monthLinesFrom, month).toLongLong();
-    // Verification: the month's lines with their accounts, read once, the vouchers at fault
-    // (an account missing or a control account, or debits unlike credits) grouped out.
-    qint64 bareFaults = -1;
-    const double bareVerify = msOf([&] {
-        bareFaults = 0;
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT l.bookid, l.docno FROM tb_gl_trans h CROSS JOIN tb_gl_transsub l "
-                           "LEFT JOIN tb_gl_accchart c ON c.accno = l.accno WHERE l.bookid = h.bookid AND "
-                           "l.docno = h.docno AND h.docdate >= ? AND h.docdate <= ? GROUP BY l.bookid, l.docno "
-                           "HAVING SUM(COALESCE(l.amountdr, 0)) <> SUM(COALESCE(l.amountcr, 0)) OR "
-                           "SUM(CASE WHEN c.accno IS NULL OR c.flag = 1 THEN 1 ELSE 0 END) > 0"),
-            month);
-        while (q.next()) ++bareFaults;
-    });
+    // Verification: the month's lines checked by the same bare grouped pass.
+    const double bareVerify = bareCheck(month);
     const double verifyMonth =
         timed(QStringLiteral("verify January"), [&](LedgerRun& run) { v = verifyLedger(run, january); });
-    require(bareFaults == 0 && v.missingAccounts.isEmpty() && v.unbalanced.isEmpty() && v.controlAccounts.isEmpty(),
+    require(v.missingAccounts.isEmpty() && v.unbalanced.isEmpty() && v.controlAccounts.isEmpty(),
             QStringLiteral("January's verification found faults"));
     // Cancellation: the month's posted lines and headers copied into the archive and the
     // headers marked unposted.
@@ -314,12 +375,20 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
 
     const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), bareInsert};
     const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), bareGroup};
+    QVector<Baseline> groupFloor{group};
+    if (db.isPg()) groupFloor << Baseline{QStringLiteral("the same by the codes' bytes"), bareGroupBytes};
+    const Baseline groupWritten{QStringLiteral("the same written into the balances"), bareAccumulate};
+    const Baseline sameWork{QStringLiteral("bare statements of the same work"),
+                            bareInsert + 2 * bareCheckYear + barePost + bareAccumulate};
     r.figures << Figure{QStringLiteral("transfer") + at, transfer, {insert}}
               << Figure{QStringLiteral("verify") + at, verify, {insert}}
               << Figure{QStringLiteral("post (with the checks)") + at, post, {insert}}
-              << Figure{QStringLiteral("accumulate periods 1-12") + at, accumulate, {group}}
-              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, accumulateAgain, {group}}
-              << Figure{QStringLiteral("the four runs together") + at, transfer + verify + post + accumulate, {insert}}
+              << Figure{QStringLiteral("accumulate periods 1-12") + at, accumulate,
+                        groupFloor + QVector<Baseline>{groupWritten}}
+              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, accumulateAgain, groupFloor}
+              << Figure{QStringLiteral("the four runs together") + at,
+                        transfer + verify + post + accumulate,
+                        {insert, sameWork}}
               << Figure{QStringLiteral("verify January") + at,
                         verifyMonth,
                         {{QStringLiteral("bare grouped check of its lines"), bareVerify}}}
