@@ -77,18 +77,27 @@ void fill(Connection& conn, const Shape& s) {
             conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 }
 
-// Bare statements timed inside a transaction that is then rolled back, so that the run
-// timed after them finds the journal as they found it.
-double bareRewrite(Connection& conn, const std::function<void()>& statements) {
-    conn.BeginTrans();
+enum class Bare { Commit, RollBack };
+
+// Bare statements timed in one transaction under the settings a run takes for its large
+// work, committed as each run commits, or rolled back untimed so that the run timed after
+// them finds the journal as they found it.
+double bare(Connection& conn, Bare end, const std::function<void()>& statements) {
+    const Dialect& d = conn.dialect();
     double ms = 0;
     try {
-        ms = msOf(statements);
+        Stopwatch sw;
+        conn.BeginTrans();
+        if (!d.largeWorkSql().isEmpty()) conn.Execute(d.largeWorkSql());
+        statements();
+        if (end == Bare::Commit) conn.CommitTrans();
+        ms = sw.lap();
+        if (end == Bare::RollBack) conn.RollbackTrans();
     } catch (...) {
-        conn.RollbackTrans();
+        if (conn.TransactionLevel() > 0) conn.RollbackTrans();
         throw;
     }
-    conn.RollbackTrans();
+    if (!d.largeWorkEndSql().isEmpty()) conn.Execute(d.largeWorkEndSql());
     return ms;
 }
 
@@ -105,8 +114,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     // The bare engine: the same rows copied into the journal by one INSERT ... SELECT each
     // and committed, as each run commits; then taken out again, untimed, and on SQLite the
     // file compacted, so that the runs find the journal as it was.
-    const double bareInsert = msOf([&] {
-        conn.BeginTrans();
+    const double bareInsert = bare(conn, Bare::Commit, [&] {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                            "amountcr, rowitem) SELECT 'SAL', bookid, docno, accno, '-', '-', amount, 0, rowitem "
@@ -114,7 +122,6 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
                            "postgl) SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm"));
-        conn.CommitTrans();
     });
     for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
         conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(t)));
@@ -163,7 +170,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         "SUM(COALESCE(l.amountcr, 0)) OR SUM(CASE WHEN c.accno IS NULL OR c.flag = 1 THEN 1 ELSE 0 END) > 0");
     const auto bareCheck = [&](const QVariantList& range) {
         qint64 faults = 0;
-        const double ms = msOf([&] {
+        const double ms = bare(conn, Bare::Commit, [&] {
             QSqlQuery q = conn.Query(faultsOf, range);
             while (q.next()) ++faults;
         });
@@ -176,7 +183,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     const double verify = timed(QStringLiteral("verify"), [&](LedgerRun& run) { v = verifyLedger(run, {}); });
     require(v.missingAccounts.isEmpty() && v.unbalanced.isEmpty(), QStringLiteral("the verification found faults"));
     int bareMarked = 0;
-    const double barePost = bareRewrite(conn, [&] {
+    const double barePost = bare(conn, Bare::RollBack, [&] {
         bareMarked =
             conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
                                         "(postgl = 0 OR postgl IS NULL)"),
@@ -201,8 +208,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         periodDates << QDate(2024, p, 1) << QDate(2024, p, 1).addMonths(1).addDays(-1);
     }
     qint64 bareRows = 0;
-    const double bareAccumulate = msOf([&] {
-        conn.BeginTrans();
+    const double bareAccumulate = bare(conn, Bare::Commit, [&] {
         bareRows = conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT l.accno, "
                            "COALESCE(l.depid, '-'), COALESCE(l.projectid, '-'), %2 FROM tb_gl_transsub l JOIN "
@@ -210,7 +216,6 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
                            "h.docdate >= ? AND h.docdate <= ? GROUP BY 1, 2, 3")
                 .arg(periodColumns.join(QStringLiteral(", ")), periodSums.join(QStringLiteral(", "))),
             periodDates + year);
-        conn.CommitTrans();
     });
     require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
     conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
@@ -228,7 +233,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     const auto bareGrouped = [&](const QString& codeAs, qint64* groups) {
         QStringList codes;
         for (const char* c : {"l.accno", "l.depid", "l.projectid"}) codes << codeAs.arg(QString::fromLatin1(c));
-        return msOf([&] {
+        return bare(conn, Bare::Commit, [&] {
             QSqlQuery q = conn.Query(grouped.arg(codes[0], codes[1], codes[2]), year);
             *groups = 0;
             while (q.next()) ++*groups;
@@ -288,7 +293,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     // Cancellation: the month's posted lines and headers copied into the archive and the
     // headers marked unposted.
     int bareCancelled = 0;
-    const double bareCancel = bareRewrite(conn, [&] {
+    const double bareCancel = bare(conn, Bare::RollBack, [&] {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                            "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
@@ -319,7 +324,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         "FROM tb_gl_trans2plm h CROSS JOIN tb_gl_transsub2plm l WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
         "h.app_rec IN (?, ?) AND h.docdate >= ? AND h.docdate <= ?");
     int bareTransferred = 0;
-    const double bareTransfer = bareRewrite(conn, [&] {
+    const double bareTransfer = bare(conn, Bare::RollBack, [&] {
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM "
                                     "tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
                      month);
