@@ -109,7 +109,13 @@ Result run(BenchDatabase& db, Size size) {
     // server does not wait for them): only then can it mark the table's pages all visible, and
     // the finds count on the index alone.
     if (conn.dialect().engine() == DbEngine::PostgreSQL) conn.Execute(QStringLiteral("SET synchronous_commit = on"));
-    const double fill = msOf([&] { fillCustomers(conn, kSmallRows, rows); });
+    // A tenth of the rows, far more than the window reads when it shows: the finds there
+    // read the engine as the full table's do, so the two sizes show whether they stay flat.
+    const int midRows = rows / 10;
+    double fill = msOf([&] { fillCustomers(conn, kSmallRows, midRows); });
+    const EarlyFinds midEarly =
+        findRightAfterOpening(sql, customerKey(midRows - 1), customerName(midRows * 3 / 4).left(15));
+    fill += msOf([&] { fillCustomers(conn, midRows, rows); });
     r.notes << QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
                    .arg(count(rows))
                    .arg(fill, 0, 'f', 0);
@@ -227,10 +233,13 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("part of a name"), foundPart, {{QStringLiteral("find it with LIKE"), barePart}}}
               << Figure{QStringLiteral("right after opening: find the last key"),
                         early.byKey,
-                        {{seek, bareSeek}, {QStringLiteral("the same on %1 rows").arg(kSmallRows), smallEarly.byKey}}}
+                        {{seek, bareSeek},
+                         {QStringLiteral("the same on %1 rows").arg(count(midRows)), midEarly.byKey},
+                         {QStringLiteral("the same on %1 rows").arg(kSmallRows), smallEarly.byKey}}}
               << Figure{QStringLiteral("right after a sort: find a name"),
                         early.byName,
                         {{QStringLiteral("find one row by name"), bareSeekName},
+                         {QStringLiteral("the same on %1 rows").arg(count(midRows)), midEarly.byName},
                          {QStringLiteral("the same on %1 rows").arg(kSmallRows), smallEarly.byName}}};
     return r;
 }
