@@ -23,6 +23,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace bench {
 
 namespace {
@@ -109,9 +111,9 @@ Result run(BenchDatabase& db, Size size) {
     // server does not wait for them): only then can it mark the table's pages all visible, and
     // the finds count on the index alone.
     if (conn.dialect().engine() == DbEngine::PostgreSQL) conn.Execute(QStringLiteral("SET synchronous_commit = on"));
-    // A tenth of the rows, far more than the window reads when it shows: the finds there
+    // A tenth of the rows (at least 1,000), far more than the window reads when it shows: the finds there
     // read the engine as the full table's do, so the two sizes show whether they stay flat.
-    const int midRows = rows / 10;
+    const int midRows = std::max(rows / 10, 1000);
     double fill = msOf([&] { fillCustomers(conn, kSmallRows, midRows); });
     const EarlyFinds midEarly =
         findRightAfterOpening(sql, customerKey(midRows - 1), customerName(midRows * 3 / 4).left(15));
