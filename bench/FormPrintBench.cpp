@@ -92,6 +92,11 @@ void seedVouchers(Connection& conn, int vouchers) {
                 {docNo});
     }
     conn.CommitTrans();
+    // The statistics autovacuum gathers soon after so many rows, as a database in use has.
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_sal_saledebit", "tb_vat_doctax",
+                              "tb_chq_chequetrans", "tb_sys_transfermoney"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 }
 
 // Pages of every run into one PDF; the file is finished at the end of the batch.

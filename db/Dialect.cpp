@@ -449,6 +449,12 @@ public:
     }
     QString currentDateTimeDefault() const override { return QStringLiteral("(datetime('now', 'localtime'))"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("length(%1)").arg(expr); }
+    QString codeTuplesIn(const QStringList& columns, qsizetype rows) const override {
+        QStringList each;
+        for (const QString& c : columns) each << c + QStringLiteral(" = ?");
+        const QString tuple = QLatin1Char('(') + each.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        return QLatin1Char('(') + QStringList(rows, tuple).join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
@@ -599,6 +605,14 @@ public:
     QString identityNumberingSql(const QString&, const QString&, bool) const override { return QString(); }
     QString currentDateTimeDefault() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString textLength(const QString& expr) const override { return QStringLiteral("char_length(%1)").arg(expr); }
+    QString codeTuplesIn(const QStringList& columns, qsizetype rows) const override {
+        const QString tuple =
+            QLatin1Char('(') +
+            QStringList(columns.size(), QStringLiteral("CAST(? AS citext)")).join(QStringLiteral(", ")) +
+            QLatin1Char(')');
+        return QStringLiteral("(%1) IN (VALUES %2)")
+            .arg(columns.join(QStringLiteral(", ")), QStringList(rows, tuple).join(QStringLiteral(", ")));
+    }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"th-TH-x-icu\")").arg(expr);
     }

@@ -158,6 +158,11 @@ public:
     virtual QString currentDateTimeDefault() const = 0;
     // Length in characters of a text expression.
     virtual QString textLength(const QString& expr) const = 0;
+    // A test that the code columns hold one of `rows` tuples of parameters (a value a
+    // column), compared as the columns compare, case-blind: each tuple looked up through
+    // the columns' index on SQLite; on PostgreSQL the tuples hashed, so that a table read
+    // through compares each row once, not with every tuple.
+    virtual QString codeTuplesIn(const QStringList& columns, qsizetype rows) const = 0;
     // The case-blind sort key of a text expression: lower case, NULL as empty text, in the
     // program's order of texts (core/TextOrder.h: Thai dictionary order) on either engine.
     // An index on the same key of a column serves ordering and range conditions written

@@ -3,6 +3,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "formprint/AmountWords.h"
 #include "formprint/CompanyHeading.h"
 #include "formprint/PaymentSlots.h"
@@ -42,16 +43,16 @@ constexpr PayToDocument kPayToDocuments[] = {
 };
 
 // The print rows of a list of vouchers, each key a "(bookid, docno)" pair of parameters.
-QString printRowsSql(qsizetype keys) {
-    QStringList terms;
-    for (qsizetype i = 0; i < keys; ++i) terms << QStringLiteral("(h.bookid = ? AND h.docno = ?)");
+// The rows are gathered by voucher as they come: they need only come in the order of their
+// lines, and sorting by the codes would compare them case-blind, row after row.
+QString printRowsSql(const Dialect& d, qsizetype keys) {
     return QStringLiteral(
                "SELECT h.apprecord, h.docdate, h.bookid, h.docno, h.description, h.total, l.accno, a.accname, "
                "a.accname_eng, l.amountdr, l.amountcr "
                "FROM tb_gl_trans h LEFT OUTER JOIN tb_gl_transsub l ON h.bookid = l.bookid AND h.docno = l.docno "
                "LEFT OUTER JOIN tb_gl_accchart a ON l.accno = a.accno "
-               "WHERE %1 ORDER BY h.bookid, h.docno, l.rowitem")
-        .arg(terms.join(QStringLiteral(" OR ")));
+               "WHERE %1 ORDER BY l.rowitem")
+        .arg(d.codeTuplesIn({QStringLiteral("h.bookid"), QStringLiteral("h.docno")}, keys));
 }
 
 QString voucherKey(const QString& bookId, const QString& docNo) {
@@ -136,7 +137,7 @@ QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKe
     }
     QHash<QString, QVector<QSqlRecord>> rows;
     {
-        ReusedQuery q = conn.QueryReused(printRowsSql(size), keyParams);
+        ReusedQuery q = conn.QueryReused(printRowsSql(conn.dialect(), size), keyParams);
         while (q->next()) rows[voucherKey(textFromDb(q->value(2)), textFromDb(q->value(3)))].append(q->record());
     }
     const QHash<QString, PayTo> payTo = readPayTo(conn, docNos);
