@@ -223,7 +223,6 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
 
     // The balances: every detail row's year against the posted lines, and the trial balance.
-    QString total;
     // The same work, case-blind as the codes compare; and on PostgreSQL, as a floor, grouped
     // by the codes' bytes, which gives other sums when two codes differ only in case.
     const QString grouped = QStringLiteral(

@@ -9,6 +9,7 @@
 #include "popups/CountSheetSource.h"
 #include "support/CompanyDbFixture.h"
 #include "support/PdfText.h"
+#include "support/PrintedCompany.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,26 +23,16 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
-class CountSheetPrintTest : public CompanyDbTest {
+class CountSheetPrintTest : public printtest::PrintingTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        PrintingTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        gi_yearlang = kLangThai;
-        m_savedAppPath = gs_apppath;
-        gs_apppath = tempPath();
-        installDefaultTemplates(tempPath());
         conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?"), {u8("บริษัท ค้าส่งไทย จำกัด")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', ?)"), {u8("ชิ้น")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', ?), ('S2', ?)"),
                      {u8("คลังหลัก"), u8("คลังสำรอง")});
     }
-    void TearDown() override {
-        gs_apppath = m_savedAppPath;
-        CompanyDbTest::TearDown();
-    }
-    QString m_savedAppPath;
 };
 
 TEST_P(CountSheetPrintTest, TheStoredSheetPrintsOnTheCountSheetForm) {

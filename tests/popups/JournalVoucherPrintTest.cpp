@@ -17,6 +17,7 @@
 #include "popups/frm_Sys_PrintVoucher.h"
 #include "support/CompanyDbFixture.h"
 #include "support/FilledSource.h"
+#include "support/PrintedCompany.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
 
@@ -43,24 +44,19 @@ namespace {
 const QString kSale = QStringLiteral("IV6901-001");
 const QString kJournal = QStringLiteral("JV6901-001");
 
-class JournalVoucherPrintTest : public CompanyDbTest {
+class JournalVoucherPrintTest : public printtest::PrintingTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        PrintingTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        gi_yearlang = kLangThai;
-        m_savedAppPath = gs_apppath;
-        gs_apppath = tempPath();
+        seed();
+    }
+    // The demo company's voucher and letter templates.
+    void installTemplates() override {
         QDir().mkpath(tempPath() + QStringLiteral("/FormPrint"));
         for (const char* name : {"VOUCHER.VOU", "ENVELOPE.LT", "NOTICE.LT"})
             QFile::copy(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/FormPrint/") + QString::fromLatin1(name),
                         tempPath() + QStringLiteral("/FormPrint/") + QString::fromLatin1(name));
-        seed();
-    }
-    void TearDown() override {
-        gs_apppath = m_savedAppPath;
-        CompanyDbTest::TearDown();
     }
 
     void exec(const char* sql, const QVariantList& params = {}) { conn.Execute(QString::fromUtf8(sql), params); }
@@ -167,8 +163,6 @@ protected:
         s.remove(QRegularExpression(QStringLiteral("\\s")));
         return s;
     }
-
-    QString m_savedAppPath;
 };
 
 TEST_P(JournalVoucherPrintTest, SalesVoucherSlots) {

@@ -12,6 +12,7 @@
 #include "popups/StockDocumentSource.h"
 #include "support/CompanyDbFixture.h"
 #include "support/PdfText.h"
+#include "support/PrintedCompany.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -39,16 +40,11 @@ const Line kLines[] = {
     {"P02", "ข้าวหอมมะลิ ๑๐๐%", "S2", "100", "15.0125", "1,501.25"},
 };
 
-class StockDocumentPrintTest : public CompanyDbTest {
+class StockDocumentPrintTest : public printtest::PrintingTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        PrintingTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        gi_yearlang = kLangThai;
-        m_savedAppPath = gs_apppath;
-        gs_apppath = tempPath();
-        installDefaultTemplates(tempPath());
         conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?, IsHeadOffice = 'Y'"),
                      {u8("บริษัท ค้าส่งไทย จำกัด")});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', ?)"), {u8("นาย")});
@@ -61,10 +57,6 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, default_unit) "
                                         "VALUES (?, ?, 'U1')"),
                          {QString::fromUtf8(l.product), QString::fromUtf8(l.name)});
-    }
-    void TearDown() override {
-        gs_apppath = m_savedAppPath;
-        CompanyDbTest::TearDown();
     }
 
     // A stored document of the kind with the two lines; a return names `ref`.
@@ -99,8 +91,6 @@ protected:
         return conn.Scalar(QStringLiteral("SELECT filename FROM tb_sys_printform WHERE formid = ?"), {k.printCode})
             .toString();
     }
-
-    QString m_savedAppPath;
 };
 
 // Every printed kind, with the slots that set the kinds apart.

@@ -1,8 +1,8 @@
 #pragma once
-// The company the printed-document tests print for: its name and address, a customer and
-// a supplier "C01" with a shop prefix, a salesperson "S01", a unit and a store, and the
-// templates a new company starts with installed in a folder of the test's own; and the
-// three lines those documents carry.
+// The base of the printing tests (a company, the Buddhist era, templates in a folder of the
+// test's own); and the company the printed-document tests print for: its name and address,
+// a customer and a supplier "C01" with a shop prefix, a salesperson "S01", a unit and a
+// store; and the three lines those documents carry.
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
 #include "formprint/DefaultTemplates.h"
@@ -27,7 +27,9 @@ inline const Item kItems[] = {
     {"P03", "ไข่ไก่สด เบอร์ ๒", "3", "50", "0", "150", "", ""},
 };
 
-class PrintedCompanyTest : public CompanyDbTest {
+// A company test that prints: the company built, dates in the Buddhist era, and the program's
+// folder a folder of the test's own holding the templates, given back when the test ends.
+class PrintingTest : public CompanyDbTest {
 protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
@@ -36,7 +38,24 @@ protected:
         gi_yearlang = kLangThai;
         m_savedAppPath = gs_apppath;
         gs_apppath = tempPath();
-        formprint::installDefaultTemplates(tempPath());
+        installTemplates();
+    }
+    void TearDown() override {
+        gs_apppath = m_savedAppPath;
+        CompanyDbTest::TearDown();
+    }
+    // The templates a new company starts with.
+    virtual void installTemplates() { formprint::installDefaultTemplates(tempPath()); }
+
+private:
+    QString m_savedAppPath;
+};
+
+class PrintedCompanyTest : public PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         const auto u8 = [](const char* s) { return QString::fromUtf8(s); };
         conn.Execute(
             QStringLiteral("UPDATE tb_sys_constant SET companyname = ?, address = ?, telephone = '02-111-2222', "
@@ -55,13 +74,6 @@ protected:
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', ?)"), {u8("ชิ้น")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', ?)"), {u8("คลังหลัก")});
     }
-    void TearDown() override {
-        gs_apppath = m_savedAppPath;
-        CompanyDbTest::TearDown();
-    }
-
-private:
-    QString m_savedAppPath;
 };
 
 }  // namespace printtest
