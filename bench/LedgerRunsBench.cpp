@@ -262,6 +262,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         for (int p = 0; p < 12; ++p) tb += decimalFromDb(q.value(p));
     }
     require(tb.isZero(), QStringLiteral("the trial balance of the periods is %1").arg(tb.toString()));
+    const double bareSameWork = bareInsert + 2 * bareCheckYear + barePost + bareAccumulate;
     r.notes << QStringLiteral("%1 vouchers posted; %2 account, department and project groups")
                    .arg(count(posted.posted), count(groups))
             << QStringLiteral(
@@ -270,7 +271,14 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
                    .arg(bareInsert, 0, 'f', 1)
                    .arg(bareCheckYear, 0, 'f', 1)
                    .arg(barePost, 0, 'f', 1)
-                   .arg(bareAccumulate, 0, 'f', 1);
+                   .arg(bareAccumulate, 0, 'f', 1)
+            // Where the goals stand against the engine's own floor: the same work done by
+            // bare statements, measured as the goals' baselines measure it.
+            << QStringLiteral(
+                   "bare floor: the four runs' statements at %1x of the bare insert, the grouped "
+                   "balances written at %2x of the bare GROUP BY")
+                   .arg(bareSameWork / bareInsert, 0, 'f', 2)
+                   .arg(bareAccumulate / bareGroup, 0, 'f', 2);
 
     // One month of a full journal: verified, its posting cancelled, then transferred again
     // (replacing the month's vouchers, now unposted), each against the same work by bare
@@ -382,8 +390,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     QVector<Baseline> groupFloor{group};
     if (db.isPg()) groupFloor << Baseline{QStringLiteral("the same by the codes' bytes"), bareGroupBytes};
     const Baseline groupWritten{QStringLiteral("the same written into the balances"), bareAccumulate};
-    const Baseline sameWork{QStringLiteral("bare statements of the same work"),
-                            bareInsert + 2 * bareCheckYear + barePost + bareAccumulate};
+    const Baseline sameWork{QStringLiteral("bare statements of the same work"), bareSameWork};
     r.figures << Figure{QStringLiteral("transfer") + at, transfer, {insert}}
               << Figure{QStringLiteral("verify") + at, verify, {insert}}
               << Figure{QStringLiteral("post (with the checks)") + at, post, {insert}}
