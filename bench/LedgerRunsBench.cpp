@@ -3,7 +3,7 @@
 // against the bare engine: an INSERT ... SELECT of the same rows, the GROUP BY of the posted
 // lines that the period balances hold, and the same work done by bare statements. One month
 // verified, cancelled and transferred again is timed against the same rewrite by bare
-// statements. Every figure at two sizes.
+// statements. Every figure at two sizes, the smaller the best of three rounds.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
@@ -11,6 +11,8 @@
 #include "schema/CompanySchema.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace bench {
 
@@ -101,20 +103,39 @@ double bare(Connection& conn, Bare end, const std::function<void()>& statements)
     return ms;
 }
 
-void runAt(BenchDatabase& db, const Shape& s, Result& r) {
+// One round's times, the program's runs and the bare statements of the same work.
+struct Times {
+    double transfer = 0, verify = 0, post = 0, accumulate = 0, accumulateAgain = 0;
+    double verifyMonth = 0, cancelMonth = 0, transferMonth = 0;
+    double bareInsert = 0, bareCheckYear = 0, barePost = 0, bareAccumulate = 0, bareGroup = 0, bareGroupBytes = 0;
+    double bareVerify = 0, bareCancel = 0, bareTransfer = 0;
+
+    // Each time the better of the two rounds', the program's and the bare engine's alike.
+    void keepBest(const Times& o) {
+        for (double Times::*m :
+             {&Times::transfer, &Times::verify, &Times::post, &Times::accumulate, &Times::accumulateAgain,
+              &Times::verifyMonth, &Times::cancelMonth, &Times::transferMonth, &Times::bareInsert,
+              &Times::bareCheckYear, &Times::barePost, &Times::bareAccumulate, &Times::bareGroup,
+              &Times::bareGroupBytes, &Times::bareVerify, &Times::bareCancel, &Times::bareTransfer})
+            this->*m = std::min(this->*m, o.*m);
+    }
+};
+
+// One round at the shape on a fresh database: its times, and its counts as notes.
+Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
+    Times t;
     const qint64 lines = qint64(s.vouchers) * s.linesPerVoucher;
-    const QString at = QStringLiteral(" [%1 lines]").arg(count(lines));
     Connection& conn = db.conn;
     schema::createSchema(conn);
     const double filled = msOf([&] { fill(conn, s); });
-    r.notes << QStringLiteral("%1 staged lines in %2 vouchers over %3 accounts written in %4 ms")
-                   .arg(count(lines), count(s.vouchers), count(qint64(s.controls) * (s.details + 1)))
-                   .arg(filled, 0, 'f', 0);
+    notes << QStringLiteral("%1 staged lines in %2 vouchers over %3 accounts written in %4 ms")
+                 .arg(count(lines), count(s.vouchers), count(qint64(s.controls) * (s.details + 1)))
+                 .arg(filled, 0, 'f', 0);
 
     // The bare engine: the same rows copied into the journal by one INSERT ... SELECT each
     // and committed, as each run commits; then taken out again, untimed, and on SQLite the
     // file compacted, so that the runs find the journal as it was.
-    const double bareInsert = bare(conn, Bare::Commit, [&] {
+    t.bareInsert = bare(conn, Bare::Commit, [&] {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                            "amountcr, rowitem) SELECT 'SAL', bookid, docno, accno, '-', '-', amount, 0, rowitem "
@@ -145,8 +166,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     o.dateFrom = {2024, 1, 1};
     o.dateTo = {2024, 12, 31};
     QMap<QString, int> counts;
-    const double transfer =
-        timed(QStringLiteral("transfer"), [&](LedgerRun& run) { counts = transferJournal(run, o, nullptr); });
+    t.transfer = timed(QStringLiteral("transfer"), [&](LedgerRun& run) { counts = transferJournal(run, o, nullptr); });
     require(counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == s.vouchers,
             QStringLiteral("the transfer did not write every voucher"));
     require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub")).toLongLong() == lines,
@@ -177,13 +197,13 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         require(faults == 0, QStringLiteral("the bare check found faults"));
         return ms;
     };
-    const double bareCheckYear = bareCheck(year);
+    t.bareCheckYear = bareCheck(year);
 
     VerifyResult v;
-    const double verify = timed(QStringLiteral("verify"), [&](LedgerRun& run) { v = verifyLedger(run, {}); });
+    t.verify = timed(QStringLiteral("verify"), [&](LedgerRun& run) { v = verifyLedger(run, {}); });
     require(v.missingAccounts.isEmpty() && v.unbalanced.isEmpty(), QStringLiteral("the verification found faults"));
     int bareMarked = 0;
-    const double barePost = bare(conn, Bare::RollBack, [&] {
+    t.barePost = bare(conn, Bare::RollBack, [&] {
         bareMarked =
             conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
                                         "(postgl = 0 OR postgl IS NULL)"),
@@ -191,7 +211,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     });
     require(bareMarked == s.vouchers, QStringLiteral("the bare posting marked %1 vouchers").arg(bareMarked));
     PostResult posted;
-    const double post = timed(QStringLiteral("post"), [&](LedgerRun& run) { posted = postVouchers(run, {}, true); });
+    t.post = timed(QStringLiteral("post"), [&](LedgerRun& run) { posted = postVouchers(run, {}, true); });
     require(posted.posted == s.vouchers, QStringLiteral("the posting left vouchers unposted"));
     if (db.isPg()) conn.Execute(QStringLiteral("ANALYZE tb_gl_trans"));  // as autovacuum does after the posting
 
@@ -208,7 +228,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         periodDates << QDate(2024, p, 1) << QDate(2024, p, 1).addMonths(1).addDays(-1);
     }
     qint64 bareRows = 0;
-    const double bareAccumulate = bare(conn, Bare::Commit, [&] {
+    t.bareAccumulate = bare(conn, Bare::Commit, [&] {
         bareRows = conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT l.accno, "
                            "COALESCE(l.depid, '-'), COALESCE(l.projectid, '-'), %2 FROM tb_gl_transsub l JOIN "
@@ -219,8 +239,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     });
     require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
     conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
-    const double accumulate =
-        timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
+    t.accumulate = timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
 
     // The balances: every detail row's year against the posted lines, and the trial balance.
     // The same work, case-blind as the codes compare; and on PostgreSQL, as a floor, grouped
@@ -239,9 +258,8 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         });
     };
     qint64 groups = 0, byteGroups = 0;
-    const double bareGroup = bareGrouped(QStringLiteral("%1"), &groups);
-    const double bareGroupBytes =
-        db.isPg() ? bareGrouped(QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\""), &byteGroups) : 0;
+    t.bareGroup = bareGrouped(QStringLiteral("%1"), &groups);
+    t.bareGroupBytes = db.isPg() ? bareGrouped(QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\""), &byteGroups) : 0;
     require(!db.isPg() || byteGroups == groups, QStringLiteral("the codes' bytes grouped otherwise"));
     const qint64 rows =
         conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum a JOIN tb_gl_accchart c ON c.accno = a.accno "
@@ -262,23 +280,8 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         for (int p = 0; p < 12; ++p) tb += decimalFromDb(q.value(p));
     }
     require(tb.isZero(), QStringLiteral("the trial balance of the periods is %1").arg(tb.toString()));
-    const double bareSameWork = bareInsert + 2 * bareCheckYear + barePost + bareAccumulate;
-    r.notes << QStringLiteral("%1 vouchers posted; %2 account, department and project groups")
-                   .arg(count(posted.posted), count(groups))
-            << QStringLiteral(
-                   "the bare work of the four runs: insert %1 ms, check %2 ms (twice), posting mark "
-                   "%3 ms, grouped balances written %4 ms")
-                   .arg(bareInsert, 0, 'f', 1)
-                   .arg(bareCheckYear, 0, 'f', 1)
-                   .arg(barePost, 0, 'f', 1)
-                   .arg(bareAccumulate, 0, 'f', 1)
-            // Where the goals stand against the engine's own floor: the same work done by
-            // bare statements, measured as the goals' baselines measure it.
-            << QStringLiteral(
-                   "bare floor: the four runs' statements at %1x of the bare insert, the grouped "
-                   "balances written at %2x of the bare GROUP BY")
-                   .arg(bareSameWork / bareInsert, 0, 'f', 2)
-                   .arg(bareAccumulate / bareGroup, 0, 'f', 2);
+    notes << QStringLiteral("%1 vouchers posted; %2 account, department and project groups")
+                 .arg(count(posted.posted), count(groups));
 
     // One month of a full journal: verified, its posting cancelled, then transferred again
     // (replacing the month's vouchers, now unposted), each against the same work by bare
@@ -292,15 +295,14 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         "h.docdate >= ? AND h.docdate <= ?");
     const qint64 monthLines = conn.Scalar(QStringLiteral("SELECT COUNT(*) ") + monthLinesFrom, month).toLongLong();
     // Verification: the month's lines checked by the same bare grouped pass.
-    const double bareVerify = bareCheck(month);
-    const double verifyMonth =
-        timed(QStringLiteral("verify January"), [&](LedgerRun& run) { v = verifyLedger(run, january); });
+    t.bareVerify = bareCheck(month);
+    t.verifyMonth = timed(QStringLiteral("verify January"), [&](LedgerRun& run) { v = verifyLedger(run, january); });
     require(v.missingAccounts.isEmpty() && v.unbalanced.isEmpty() && v.controlAccounts.isEmpty(),
             QStringLiteral("January's verification found faults"));
     // Cancellation: the month's posted lines and headers copied into the archive and the
     // headers marked unposted.
     int bareCancelled = 0;
-    const double bareCancel = bare(conn, Bare::RollBack, [&] {
+    t.bareCancel = bare(conn, Bare::RollBack, [&] {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                            "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
@@ -319,9 +321,8 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
             month);
     });
     int cancelled = 0;
-    const double cancelMonth = timed(QStringLiteral("cancel January"), [&](LedgerRun& run) {
-        cancelled = cancelPosting(run, january, QStringLiteral("bench"));
-    });
+    t.cancelMonth = timed(QStringLiteral("cancel January"),
+                          [&](LedgerRun& run) { cancelled = cancelPosting(run, january, QStringLiteral("bench")); });
     require(cancelled == bareCancelled &&
                 conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancelsub")).toLongLong() == monthLines,
             QStringLiteral("January's cancellation archived otherwise than its lines"));
@@ -331,7 +332,7 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         "FROM tb_gl_trans2plm h CROSS JOIN tb_gl_transsub2plm l WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
         "h.app_rec IN (?, ?) AND h.docdate >= ? AND h.docdate <= ?");
     int bareTransferred = 0;
-    const double bareTransfer = bare(conn, Bare::RollBack, [&] {
+    t.bareTransfer = bare(conn, Bare::RollBack, [&] {
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM "
                                     "tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
                      month);
@@ -351,14 +352,14 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
     });
     TransferOptions jan = o;
     jan.dateTo = {2024, 1, 31};
-    const double transferMonth =
+    t.transferMonth =
         timed(QStringLiteral("transfer January"), [&](LedgerRun& run) { counts = transferJournal(run, jan, nullptr); });
     require(cancelled > 0 && counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == cancelled &&
                 bareTransferred == cancelled,
             QStringLiteral("January's vouchers were not cancelled and transferred again"));
     require(conn.Scalar(QStringLiteral("SELECT COUNT(*) ") + monthLinesFrom, month).toLongLong() == monthLines,
             QStringLiteral("January's lines were not all transferred again"));
-    r.notes << QStringLiteral("January: %1 vouchers, %2 lines").arg(count(cancelled), count(monthLines));
+    notes << QStringLiteral("January: %1 vouchers, %2 lines").arg(count(cancelled), count(monthLines));
 
     // January's lines given their departments and projects again and posted, untimed, and
     // the periods accumulated over balances that already hold every sum: the run's work
@@ -381,45 +382,89 @@ void runAt(BenchDatabase& db, const Shape& s, Result& r) {
         {QDate(2024, 1, 31)});
     timed(QStringLiteral("post January"), [&](LedgerRun& run) { posted = postVouchers(run, january, false); });
     require(posted.posted == cancelled, QStringLiteral("January's vouchers were not posted again"));
-    const double accumulateAgain =
+    t.accumulateAgain =
         timed(QStringLiteral("accumulate again"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); });
     require(balances() == accumulated, QStringLiteral("the balances changed when accumulated again"));
 
-    const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), bareInsert};
-    const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), bareGroup};
+    return t;
+}
+
+// The figures of the times at the size, and the parts of the bare work with the floor they
+// set: the same work done by bare statements against the goals' own baselines.
+void report(const Times& t, bool pg, const QString& at, Result& r) {
+    const double bareSameWork = t.bareInsert + 2 * t.bareCheckYear + t.barePost + t.bareAccumulate;
+    r.notes << QStringLiteral(
+                   "the bare work of the four runs%1: insert %2 ms, check %3 ms (twice), posting mark %4 ms, "
+                   "grouped balances written %5 ms")
+                   .arg(at)
+                   .arg(t.bareInsert, 0, 'f', 1)
+                   .arg(t.bareCheckYear, 0, 'f', 1)
+                   .arg(t.barePost, 0, 'f', 1)
+                   .arg(t.bareAccumulate, 0, 'f', 1)
+            << QStringLiteral(
+                   "bare floor%1: the four runs' statements at %2x of the bare insert, the grouped balances "
+                   "written at %3x of the bare GROUP BY")
+                   .arg(at)
+                   .arg(bareSameWork / t.bareInsert, 0, 'f', 2)
+                   .arg(t.bareAccumulate / t.bareGroup, 0, 'f', 2);
+    const Baseline insert{QStringLiteral("bare INSERT ... SELECT of the rows"), t.bareInsert};
+    const Baseline group{QStringLiteral("bare GROUP BY of the posted lines"), t.bareGroup};
     QVector<Baseline> groupFloor{group};
-    if (db.isPg()) groupFloor << Baseline{QStringLiteral("the same by the codes' bytes"), bareGroupBytes};
-    const Baseline groupWritten{QStringLiteral("the same written into the balances"), bareAccumulate};
+    if (pg) groupFloor << Baseline{QStringLiteral("the same by the codes' bytes"), t.bareGroupBytes};
+    const Baseline groupWritten{QStringLiteral("the same written into the balances"), t.bareAccumulate};
     const Baseline sameWork{QStringLiteral("bare statements of the same work"), bareSameWork};
-    r.figures << Figure{QStringLiteral("transfer") + at, transfer, {insert}}
-              << Figure{QStringLiteral("verify") + at, verify, {insert}}
-              << Figure{QStringLiteral("post (with the checks)") + at, post, {insert}}
-              << Figure{QStringLiteral("accumulate periods 1-12") + at, accumulate,
+    r.figures << Figure{QStringLiteral("transfer") + at, t.transfer, {insert}}
+              << Figure{QStringLiteral("verify") + at, t.verify, {insert}}
+              << Figure{QStringLiteral("post (with the checks)") + at, t.post, {insert}}
+              << Figure{QStringLiteral("accumulate periods 1-12") + at, t.accumulate,
                         groupFloor + QVector<Baseline>{groupWritten}}
-              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, accumulateAgain, groupFloor}
+              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, t.accumulateAgain, groupFloor}
               << Figure{QStringLiteral("the four runs together") + at,
-                        transfer + verify + post + accumulate,
+                        t.transfer + t.verify + t.post + t.accumulate,
                         {insert, sameWork}}
               << Figure{QStringLiteral("verify January") + at,
-                        verifyMonth,
-                        {{QStringLiteral("bare grouped check of its lines"), bareVerify}}}
+                        t.verifyMonth,
+                        {{QStringLiteral("bare grouped check of its lines"), t.bareVerify}}}
               << Figure{QStringLiteral("cancel January's posting") + at,
-                        cancelMonth,
-                        {{QStringLiteral("bare archive copy and update"), bareCancel}}}
+                        t.cancelMonth,
+                        {{QStringLiteral("bare archive copy and update"), t.bareCancel}}}
               << Figure{QStringLiteral("transfer January again") + at,
-                        transferMonth,
-                        {{QStringLiteral("bare DELETEs and INSERT ... SELECTs"), bareTransfer}}};
+                        t.transferMonth,
+                        {{QStringLiteral("bare DELETEs and INSERT ... SELECTs"), t.bareTransfer}}};
 }
+
+QString linesAt(const Shape& s) {
+    return QStringLiteral(" [%1 lines]").arg(count(qint64(s.vouchers) * s.linesPerVoucher));
+}
+
+// The smaller size runs in three rounds, each on a fresh database, and every time, the
+// program's and the bare engine's alike, is its best round's: one busy moment of the machine
+// does not decide a ratio. The larger size runs once.
+constexpr int kRounds = 3;
 
 Result run(BenchDatabase& db, Size size) {
     const Shape smaller = size == Size::Full ? Shape{10000, 10, 50, 100} : Shape{200, 10, 10, 20};
     const Shape larger = size == Size::Full ? Shape{100000, 10, 50, 100} : Shape{2000, 10, 10, 20};
     Result r;
-    {
-        BenchDatabase first(db.engine());
-        runAt(first, smaller, r);
+    Times best;
+    for (int round = 0; round < kRounds; ++round) {
+        BenchDatabase fresh(db.engine());
+        QStringList notes;
+        const Times t = runAt(fresh, smaller, notes);
+        if (round == 0) {
+            best = t;
+            r.notes << notes;
+        } else {
+            best.keepBest(t);
+        }
     }
-    runAt(db, larger, r);
+    r.notes << QStringLiteral(
+                   "at %1 lines every time is the best of %2 rounds, the program's and the bare engine's alike")
+                   .arg(count(qint64(smaller.vouchers) * smaller.linesPerVoucher))
+                   .arg(kRounds);
+    report(best, db.isPg(), linesAt(smaller), r);
+    const Times once = runAt(db, larger, r.notes);
+    report(once, db.isPg(), linesAt(larger), r);
     return r;
 }
 

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
+#include <limits>
 #include <unistd.h>
 
 namespace bench {
@@ -38,12 +40,6 @@ double msToShown(const QString& program, const QStringList& args, const QProcess
             QStringLiteral("%1 showed no window: %2 %3")
                 .arg(program, QString::fromLocal8Bit(said), QString::fromLocal8Bit(child.readAllStandardError())));
     return ms;
-}
-
-double fastest(int runs, const std::function<double()>& run) {
-    double best = run();
-    for (int i = 1; i < runs; ++i) best = std::min(best, run());
-    return best;
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -89,8 +85,12 @@ Result run(BenchDatabase& db, Size size) {
     // One run each first, so that both start from a warm file cache.
     msToShown(program, programArgs, env);
     msToShown(QStringLiteral(SUMVERA_BARE_WINDOW), {}, env);
-    const double login = fastest(runs, [&] { return msToShown(program, programArgs, env); });
-    const double bare = fastest(runs, [&] { return msToShown(QStringLiteral(SUMVERA_BARE_WINDOW), {}, env); });
+    // The two start in turn, so that a busy moment of the machine falls on both alike.
+    double login = std::numeric_limits<double>::max(), bare = login;
+    for (int i = 0; i < runs; ++i) {
+        login = std::min(login, msToShown(program, programArgs, env));
+        bare = std::min(bare, msToShown(QStringLiteral(SUMVERA_BARE_WINDOW), {}, env));
+    }
 
     Result r;
     r.notes << QStringLiteral("best of %1 starts each, platform %2")
