@@ -33,8 +33,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
+        openCompany();
         gfnCalendarWindowHook = [this](frmCalendar& w) {
             ++calendars;
             w.CSCalendar1->setSelectedDate(QDate(2024, 3, 20));

@@ -60,8 +60,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
+        openCompany();
         // Chart: 1000 > 1100 > 1110, 1120; 3000 > 3100; 4000 > 4100; 5000 > 5100.
         const struct {
             const char *accno, *parent;

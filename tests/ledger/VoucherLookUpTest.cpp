@@ -24,8 +24,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
+        openCompany();
         const struct {
             const char *book, *docno, *date;
             int posted;

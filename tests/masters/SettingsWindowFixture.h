@@ -25,8 +25,7 @@ protected:
         DeleteSetting(kAppTitle, kMaintenanceSection);
         m_oldAppPath = gs_apppath;
         gs_apppath = tempPath();
-        buildCompany();
-        openShared();
+        openCompany();
         logInAs(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
     }
 

@@ -17,8 +17,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
+        openCompany();
     }
     QString picture(const char* name, int w, int h) {
         const QString path = tempPath() + QLatin1Char('/') + QString::fromLatin1(name);

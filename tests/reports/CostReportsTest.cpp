@@ -13,7 +13,7 @@
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
-#include "support/CompanyDbFixture.h"
+#include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
 
@@ -35,28 +35,18 @@ QString figureText(const QVariant& v, const QString& format) {
 }
 }  // namespace
 
-class CostReportsTest : public CompanyDbTest {
+class CostReportsTest : public ReportDialogTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        ReportDialogTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
         gi_yearlang = kLangThai;
-        gobjDatabase().setCompanyName(u8("บริษัท ทดสอบ จำกัด"));
-        registerReportWindows();
-        DeleteSetting(kAppTitle, QStringLiteral("ReportOptions"));
         for (const char* t : {"tb_ic_unit", "tb_ic_product"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         seed();
         Transaction tx(conn);
         costing::costStock(conn, {});
         tx.commit();
-    }
-    void TearDown() override {
-        delete dialog;
-        gfnSaveFileDialogHook = nullptr;
-        CompanyDbTest::TearDown();
     }
 
     void exec(const char* sql, const QVariantList& params = {}) { conn.Execute(QString::fromUtf8(sql), params); }
@@ -89,25 +79,6 @@ protected:
         exec("INSERT INTO tb_sal_salecash (docno, docdate, personid) VALUES ('SC1', ?, 'C1')", {QDate(2026, 1, 3)});
     }
 
-    ReportDialog* open(const char* name) {
-        delete dialog;
-        QWidget* w = windowFactory(QString::fromLatin1(name))();
-        dialog = qobject_cast<ReportDialog*>(w);
-        EXPECT_TRUE(dialog) << name;
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->runner().showViewer = [this](ReportViewer& v) { shown = v.document(); };
-        return dialog;
-    }
-    void preview() {
-        shown = ReportDocument();
-        dialog->cmdP2Screen->click();
-        ASSERT_TRUE(dialog->lastRunDone()) << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
-    }
-    QStringList texts(const char* item) const {
-        QStringList out;
-        for (const DrawOp& op : shown.opsOf(QString::fromLatin1(item))) out << op.text;
-        return out;
-    }
     // One column of a card, formatted as the report shows it, in the card's row order.
     QStringList card(const char* table, const char* column, const QString& format, bool blankZero = false) {
         QStringList out;
@@ -120,9 +91,6 @@ protected:
             out << (blankZero && decimal5FromDb(q.value(0)).isZero() ? QString() : figureText(q.value(0), format));
         return out;
     }
-
-    ReportDialog* dialog = nullptr;
-    ReportDocument shown;
 };
 
 TEST_P(CostReportsTest, FifoCostPrintsTheCardRowByRow) {

@@ -13,8 +13,8 @@
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
-#include "support/CompanyDbFixture.h"
 #include "support/PdfText.h"
+#include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
 
@@ -37,24 +37,14 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 }  // namespace
 
-class InventoryReportsTest : public CompanyDbTest {
+class InventoryReportsTest : public ReportDialogTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        ReportDialogTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
         gi_yearlang = kLangThai;
-        gobjDatabase().setCompanyName(u8("บริษัท ทดสอบ จำกัด"));
-        registerReportWindows();
-        DeleteSetting(kAppTitle, QStringLiteral("ReportOptions"));
         for (const char* t : {"tb_ic_unit", "tb_ic_store", "tb_ic_product", "tb_ic_productgroup"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-    }
-    void TearDown() override {
-        delete dialog;
-        gfnSaveFileDialogHook = nullptr;
-        CompanyDbTest::TearDown();
     }
 
     void exec(const char* sql, const QVariantList& params = {}) { conn.Execute(QString::fromUtf8(sql), params); }
@@ -126,35 +116,9 @@ protected:
             {u8(sign), u8(docNo), u8(store), qty});
     }
 
-    ReportDialog* open(const char* name) {
-        delete dialog;
-        QWidget* w = windowFactory(QString::fromLatin1(name))();
-        dialog = qobject_cast<ReportDialog*>(w);
-        EXPECT_TRUE(dialog) << name;
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->runner().showViewer = [this](ReportViewer& v) { shown = v.document(); };
-        return dialog;
-    }
-    void setRange(const char* pair, const QString& from, const QString& to) {
-        dialog->codeBox(QString::fromLatin1(pair), 0)->setText(from);
-        dialog->codeBox(QString::fromLatin1(pair), 1)->setText(to);
-    }
     void check(const char* name, bool on) {
         qobject_cast<QCheckBox*>(dialog->option(QString::fromLatin1(name)))->setChecked(on);
     }
-    void preview() {
-        shown = ReportDocument();
-        dialog->cmdP2Screen->click();
-        ASSERT_TRUE(dialog->lastRunDone()) << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
-    }
-    QStringList texts(const char* item) const {
-        QStringList out;
-        for (const DrawOp& op : shown.opsOf(QString::fromLatin1(item))) out << op.text;
-        return out;
-    }
-
-    ReportDialog* dialog = nullptr;
-    ReportDocument shown;
 };
 
 TEST_P(InventoryReportsTest, MasterListsPrintTheirRangeInCodeOrder) {

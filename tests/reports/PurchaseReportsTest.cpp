@@ -10,8 +10,8 @@
 #include "reports/ReportWindows.h"
 #include "reports/SalesAnalyses.h"
 #include "session/MenuRegistry.h"
-#include "support/CompanyDbFixture.h"
 #include "support/PdfText.h"
+#include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
 
@@ -29,22 +29,12 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
-class PurchaseReportsTest : public CompanyDbTest {
+class PurchaseReportsTest : public ReportDialogTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        ReportDialogTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
-        gobjDatabase().setCompanyName(u8("บริษัท ทดสอบ จำกัด"));
-        registerReportWindows();
-        DeleteSetting(kAppTitle, QStringLiteral("ReportOptions"));
         fillCompany();
-    }
-    void TearDown() override {
-        delete dialog;
-        gfnSaveFileDialogHook = nullptr;
-        CompanyDbTest::TearDown();
     }
 
     void insert(const QString& sql, const QList<QVariantList>& rows) {
@@ -100,32 +90,11 @@ protected:
         insert(line.arg("tb_pur_purchase_inc_sub", store, bound), {{"PI1", "P2", "B", "1", "100", "0", "100", 1}});
     }
 
-    ReportDialog* open(const QString& name) {
-        delete dialog;
-        dialog = qobject_cast<ReportDialog*>(windowFactory(name)());
-        EXPECT_TRUE(dialog) << name.toStdString();
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->runner().showViewer = [this](ReportViewer& v) { shown = v.document(); };
-        return dialog;
-    }
     void choose(int order, bool summary) {
         dialog->choice(QStringLiteral("optShow"), order)->setChecked(true);
         dialog->choice(QStringLiteral("optData"), summary ? 1 : 0)->setChecked(true);
     }
-    void preview() {
-        shown = ReportDocument();
-        dialog->cmdP2Screen->click();
-        ASSERT_TRUE(dialog->lastRunDone()) << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
-    }
-    QStringList texts(const QString& item) const {
-        QStringList out;
-        for (const DrawOp& op : shown.opsOf(item)) out << op.text;
-        return out;
-    }
     QString one(const char* item) const { return texts(QString::fromLatin1(item)).value(0); }
-
-    ReportDialog* dialog = nullptr;
-    ReportDocument shown;
 };
 
 TEST_P(PurchaseReportsTest, ListingsGroupCountAndTotalEveryKindInItsOrder) {

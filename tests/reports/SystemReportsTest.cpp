@@ -9,8 +9,8 @@
 #include "reports/SystemLayouts.h"
 #include "reports/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
-#include "support/CompanyDbFixture.h"
 #include "support/PdfText.h"
+#include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
 
@@ -29,63 +29,22 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
-class SystemReportsTest : public CompanyDbTest {
+class SystemReportsTest : public ReportDialogTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        ReportDialogTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
-        gobjDatabase().setCompanyName(u8("บริษัท ทดสอบ จำกัด"));
-        registerReportWindows();
-        DeleteSetting(kAppTitle, QStringLiteral("ReportOptions"));
         for (const char* t :
              {"tb_sys_bank", "tb_sys_bankbranch", "tb_sys_prefix", "tb_sys_type_bankbook", "tb_sys_docruning",
               "tb_sys_transport", "tb_sys_transport_sub", "tb_ic_unit", "tb_sys_vendercode", "tb_ar_person",
               "tb_sys_bankbook", "tb_sys_person", "tb_sys_history"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
     }
-    void TearDown() override {
-        delete dialog;
-        gfnSaveFileDialogHook = nullptr;
-        CompanyDbTest::TearDown();
-    }
 
     void insert(const QString& sql, const QList<QVariantList>& rows) {
         for (const QVariantList& r : rows) conn.Execute(sql, r);
     }
-    // Opens a report window by its registered name, with the preview caught.
-    ReportDialog* open(const char* name) {
-        delete dialog;
-        QWidget* w = windowFactory(QString::fromLatin1(name))();
-        dialog = qobject_cast<ReportDialog*>(w);
-        EXPECT_TRUE(dialog) << name;
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->runner().showViewer = [this](ReportViewer& v) {
-            shown = v.document();
-            caption = v.windowTitle();
-        };
-        return dialog;
-    }
-    void setRange(const char* pair, const QString& from, const QString& to) {
-        dialog->codeBox(QString::fromLatin1(pair), 0)->setText(from);
-        dialog->codeBox(QString::fromLatin1(pair), 1)->setText(to);
-    }
-    void preview() {
-        shown = ReportDocument();
-        dialog->cmdP2Screen->click();
-        ASSERT_TRUE(dialog->lastRunDone()) << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
-    }
-    QStringList texts(const char* item) const {
-        QStringList out;
-        for (const DrawOp& op : shown.opsOf(QString::fromLatin1(item))) out << op.text;
-        return out;
-    }
     QString rangeLine() const { return texts("labBetCode").value(0); }
-
-    ReportDialog* dialog = nullptr;
-    ReportDocument shown;
-    QString caption;
 };
 
 struct MasterCase {

@@ -20,8 +20,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         ensureApplication();
-        buildCompany();
-        openShared();
+        openCompany();
         for (const char* p : {"A", "B", "C"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES (?, ?, 0)"),
                          {QLatin1String(p), QLatin1String(p)});

@@ -15,8 +15,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         ensureApplication();
-        buildCompany();
-        openShared();
+        openCompany();
         for (const char* p : {"A", "B"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, ?)"),
                          {QLatin1String(p), QStringLiteral("สินค้า ") + QLatin1String(p)});

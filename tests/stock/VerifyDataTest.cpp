@@ -18,8 +18,7 @@ protected:
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         ensureApplication();
-        buildCompany();
-        openShared();
+        openCompany();
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('P', 'p')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U', 'u')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S', 's')"));

@@ -385,8 +385,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
+        openCompany();
         presetGlobals();
     }
 };

@@ -101,8 +101,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
+        openCompany();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
         programFolder = tempPath() + QStringLiteral("/program");
         QDir().mkpath(programFolder);

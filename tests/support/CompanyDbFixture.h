@@ -60,6 +60,12 @@ protected:
         ASSERT_TRUE(gobjConnection().Open(connectionText())) << gobjConnection().lastError().toStdString();
     }
 
+    // The company built and the shared connection opened on it.
+    void openCompany() {
+        buildCompany();
+        openShared();
+    }
+
     bool columnExists(const QString& table, const QString& column) {
         return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
     }

@@ -34,8 +34,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
+        openCompany();
         if (HasFatalFailure()) return;
         gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             EXPECT_EQ(title, kAppTitle);

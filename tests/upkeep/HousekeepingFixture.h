@@ -77,8 +77,7 @@ protected:
     void SetUp() override {
         CompanyDbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        buildCompany();
-        openShared();
+        openCompany();
         logIn(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
         msgAnswer = MsgAnswer::Yes;
     }
