@@ -86,7 +86,10 @@ LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& lab
 
 void LookupBox::showName() {
     const QString code = m_box->Text();
-    m_label->setText(code.trimmed().isEmpty() ? QString() : codeName(m_kind, code));
+    if (code.trimmed().isEmpty())
+        m_label->setText(QString());
+    else
+        m_label->setText(m_titled ? codeName(m_kind, code.trimmed(), true) : codeName(m_kind, code));
 }
 
 void LookupBox::us_find() {

@@ -40,6 +40,8 @@ public:
 
     // The code's name into the label.
     void showName();
+    // Names shown with their title (a person's prefix) from now on.
+    void setTitled(bool titled) { m_titled = titled; }
     // The search of the codes; a disabled box or find button searches nothing. The box
     // takes the focus afterwards.
     void us_find();
@@ -50,6 +52,7 @@ public:
 
 private:
     CodeKind m_kind;
+    bool m_titled = false;
     std::function<void()> m_picked;
     QWidget* m_row;
     Inkfield* m_box;

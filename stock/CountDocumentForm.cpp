@@ -121,10 +121,7 @@ CountDocumentForm::CountDocumentForm(CountKind kind, QWidget* parent)
                                    u8("empcount"));
         txtempcount = m_counter->box();
         lblempcount = m_counter->label();
-        connect(txtempcount, &Inkfield::Change, this, [this] {
-            const QString code = txtempcount->Text().trimmed();
-            lblempcount->setText(code.isEmpty() ? QString() : codeName(CodeKind::CompanyPerson, code, true));
-        });
+        m_counter->setTitled(true);
     }
     txtDescription = AddTextField(u8("อธิบาย"), u8("txtDescription"), u8("description"));
 

@@ -112,11 +112,7 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
             AddLookupField(k.employeeCaption, u8("txtempid"), u8("lblempname"), CodeKind::CompanyPerson, u8("empid"));
         txtempid = m_employee->box();
         lblempname = m_employee->label();
-        // The employee's name with its title.
-        connect(txtempid, &Inkfield::Change, this, [this] {
-            const QString code = txtempid->Text().trimmed();
-            lblempname->setText(code.isEmpty() ? QString() : codeName(CodeKind::CompanyPerson, code, true));
-        });
+        m_employee->setTitled(true);  // the employee's name with its title
     }
     txtDescription = AddTextField(u8("อธิบาย"), u8("txtDescription"), u8("description"));
 

@@ -106,13 +106,9 @@ OrderDocumentForm::OrderDocumentForm(OrderKind kind, QWidget* parent)
     set.table = OrderDocument::lineTable(kind);
     m_linesSet = addLineSet(set);
 
-    for (LookupBox* l : {m_person, m_sale}) {
-        if (!l) continue;
-        connect(l->box(), &Inkfield::Change, this, [l] {
-            const QString code = l->box()->Text().trimmed();
-            l->label()->setText(code.isEmpty() ? QString() : codeName(l->kind(), code, true));
-        });
-    }
+    // The person's and the salesperson's names are shown with their title.
+    for (LookupBox* l : {m_person, m_sale})
+        if (l) l->setTitled(true);
     // The grid prices for the header's customer and date, also while the form fills.
     connect(txtPersonid, &Inkfield::Change, this, &OrderDocumentForm::followHeader);
     connect(txtDocdate, &DateBox::Change, this, &OrderDocumentForm::followHeader);

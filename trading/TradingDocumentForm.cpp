@@ -158,11 +158,7 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     m_linesSet = addLineSet(set);
 
     // The person's and the salesperson's names are shown with their title.
-    for (LookupBox* l : {m_person, m_sale})
-        connect(l->box(), &Inkfield::Change, this, [l] {
-            const QString code = l->box()->Text().trimmed();
-            l->label()->setText(code.isEmpty() ? QString() : codeName(l->kind(), code, true));
-        });
+    for (LookupBox* l : {m_person, m_sale}) l->setTitled(true);
     if (lineGrid) {
         // The grid prices for the header's customer and date, also while the form fills.
         connect(txtPersonid, &Inkfield::Change, this, &TradingDocumentForm::followHeader);
