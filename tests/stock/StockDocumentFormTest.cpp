@@ -154,11 +154,14 @@ TEST_P(StockDocumentFormTest, StockByStoreAgreesWithTheCostingAfterEveryKind) {
 }
 
 TEST_P(StockDocumentFormTest, AGoodsIssueTypedSavedShownChangedAndDeleted) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('X1', ?)"), {u8("คุณ")});
+    conn.Execute(QStringLiteral("UPDATE tb_sys_person SET prefixid = 'X1' WHERE id = 'E1'"));
     auto* f = openForm<StockDocumentForm>([] { return new StockDocumentForm(StockKind::GoodsIssue); });
     EXPECT_EQ(f->Label1->text(), u8("ข้อมูล เบิกสินค้า"));
     EXPECT_FALSE(f->txtDocno->isEnabled());
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("GI-0001"));
     type(f->txtempid, QStringLiteral("E1"));
+    EXPECT_EQ(f->lblempname->text(), u8("คุณ ผู้เบิก"));  // the employee's name with its title
     f->txtDescription->setText(QStringLiteral("issue"));
     Matrixpad* g = f->Matrixpad1->grid;
     typeCell(g, 1, stockline::ProductCode + 1, QStringLiteral("P1"));
