@@ -9,7 +9,7 @@
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
-#include "documents/StockCosting.h"
+#include "documents/stock/StockCosting.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlQuery>

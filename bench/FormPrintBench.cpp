@@ -6,13 +6,13 @@
 #include "bench/Benchmarks.h"
 #include "core/Maincode.h"
 #include "db/Connection.h"
-#include "documents/TradingDocument.h"
+#include "documents/trading/TradingDocument.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/PrintSource.h"
 #include "formprint/PrintedPage.h"
-#include "popups/JournalVoucherSource.h"
-#include "popups/TradingDocumentSource.h"
-#include "popups/VoucherPrint.h"
+#include "printsources/ledger/JournalVoucherSource.h"
+#include "printsources/ledger/VoucherPrint.h"
+#include "printsources/trading/TradingDocumentSource.h"
 #include "schema/CompanySchema.h"
 
 #include <QDir>
@@ -120,8 +120,8 @@ int printOne(formprint::PrintSource& source, BatchSink& batch) {
     return batch.pages;
 }
 
-QVector<popups::VoucherKey> voucherKeys(int vouchers) {
-    QVector<popups::VoucherKey> keys;
+QVector<printsources::VoucherKey> voucherKeys(int vouchers) {
+    QVector<printsources::VoucherKey> keys;
     for (int v = 0; v < vouchers; ++v) keys.append({QStringLiteral("JV"), voucherNo(v)});
     return keys;
 }
@@ -129,9 +129,9 @@ QVector<popups::VoucherKey> voucherKeys(int vouchers) {
 // The vouchers read from the journal as bulk printing reads them, while they print.
 int printBatch(Connection& conn, int vouchers, formprint::PageSink& out) {
     BatchSink pages(out);
-    popups::JournalVoucherBatch batch(conn, voucherKeys(vouchers));
+    printsources::JournalVoucherBatch batch(conn, voucherKeys(vouchers));
     for (qsizetype v = 0; v < batch.size(); ++v) {
-        popups::JournalVoucherSource source = batch.source(v);
+        printsources::JournalVoucherSource source = batch.source(v);
         printOne(source, pages);
     }
     out.finish();
@@ -333,7 +333,7 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     require(QFile::copy(QStringLiteral(SUMVERA_SOURCE_DIR "/demo/FormPrint/SALEDEBIT.S3"),
                         db.tempPath() + QStringLiteral("/FormPrint/SALEDEBIT.S3")),
             QStringLiteral("the credit-sale template could not be copied"));
-    std::vector<popups::TradingDocumentSource> sources;
+    std::vector<printsources::TradingDocumentSource> sources;
     const double reading = fastestMsOf([&] {
         sources.clear();
         TradingDocumentStore store(conn);
@@ -345,7 +345,7 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     });
     const auto printAll = [&](formprint::PageSink& out) {
         BatchSink batch(out);
-        for (popups::TradingDocumentSource& s : sources) {
+        for (printsources::TradingDocumentSource& s : sources) {
             formprint::FormPrintJob job(QStringLiteral("SALEDEBIT.S3"), &s);
             job.setDiagnosticHandler([](const formprint::PrintDiagnostic& d) { throw BenchFailure(d.text()); });
             require(job.run(batch), QStringLiteral("the credit-sale template did not run"));
@@ -416,9 +416,9 @@ Result run(BenchDatabase& db, Size size) {
     QVector<ReadSource> read;
     const double reading = fastestMsOf([&] {
         read.clear();
-        popups::JournalVoucherBatch batch(conn, voucherKeys(vouchers));
+        printsources::JournalVoucherBatch batch(conn, voucherKeys(vouchers));
         for (qsizetype v = 0; v < batch.size(); ++v) {
-            popups::JournalVoucherSource source = batch.source(v);
+            printsources::JournalVoucherSource source = batch.source(v);
             read.append(ReadSource(source));
         }
     });

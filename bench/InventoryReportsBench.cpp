@@ -11,8 +11,8 @@
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportOutput.h"
-#include "reports/InventoryLayouts.h"
-#include "reports/InventoryReportDialogs.h"
+#include "reports/stock/InventoryLayouts.h"
+#include "reports/stock/InventoryReportDialogs.h"
 #include "schema/CompanySchema.h"
 
 #include <QFileInfo>

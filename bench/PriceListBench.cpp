@@ -6,7 +6,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
-#include "documents/SalesPriceList.h"
+#include "documents/orders/SalesPriceList.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlError>

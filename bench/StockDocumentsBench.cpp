@@ -5,7 +5,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
-#include "documents/StockDocument.h"
+#include "documents/stock/StockDocument.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlError>

@@ -8,8 +8,8 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
-#include "documents/SalesPricing.h"
-#include "documents/SalesTotals.h"
+#include "documents/trading/SalesPricing.h"
+#include "documents/trading/SalesTotals.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlQuery>

@@ -16,7 +16,7 @@
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "reportengine/XlsxLibrary.h"
-#include "reports/SalesAnalyses.h"
+#include "reports/trading/SalesAnalyses.h"
 #include "schema/CompanySchema.h"
 
 #include <QFileInfo>

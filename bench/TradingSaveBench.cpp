@@ -6,8 +6,8 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
-#include "documents/SalesLines.h"
-#include "documents/TradingDocument.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingDocument.h"
 #include "postings/PostingSource.h"
 #include "schema/CompanySchema.h"
 

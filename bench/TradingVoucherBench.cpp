@@ -6,8 +6,8 @@
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
 #include "documents/DocumentTotals.h"
-#include "documents/SalesLines.h"
-#include "documents/TradingVoucher.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingVoucher.h"
 #include "schema/CompanySchema.h"
 
 #include <QMap>

@@ -3,7 +3,7 @@
 // descriptor ledgerLineDescriptor() (account, its name, debit, credit, department,
 // project, five description lines) shown in and read from the grid. The description
 // column of the grid holds the five lines one under the other.
-#include "documents/LedgerLines.h"
+#include "documents/ledger/LedgerLines.h"
 #include "forms/LineGrid.h"
 
 class AccountAmountGrid;

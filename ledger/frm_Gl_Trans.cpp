@@ -14,10 +14,10 @@
 #include "forms/LineGrid.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
-#include "popups/VoucherPrint.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "popups/frm_Sys_RowDescription.h"
 #include "postings/JournalLock.h"
+#include "printsources/ledger/VoucherPrint.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -84,7 +84,8 @@ QString askAmount() {
 std::function<QString()> frm_Gl_Trans::amountPrompt = askAmount;
 std::function<void(QWidget*, const QString&, const QString&)> frm_Gl_Trans::printVoucher =
     [](QWidget* owner, const QString& bookId, const QString& docNo) {
-        popups::printJournalVoucher(gobjConnection(), bookId, docNo, popups::PrintTarget::Preview, QString(), owner);
+        printsources::printJournalVoucher(gobjConnection(), bookId, docNo, printsources::PrintTarget::Preview,
+                                          QString(), owner);
     };
 
 RecordFormDescriptor frm_Gl_Trans::Descriptor() {

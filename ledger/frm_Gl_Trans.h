@@ -5,7 +5,7 @@
 // the value's own (documents/JournalVoucher.h). Vouchers from another source are shown
 // but not changed; a posted voucher is neither changed nor deleted.
 #include "db/CompanyUse.h"
-#include "documents/JournalVoucher.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "forms/DocumentForm.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/StockMovements.h"
+#include "documents/stock/StockMovements.h"
 
 #include <QSqlQuery>
 

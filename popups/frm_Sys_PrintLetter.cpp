@@ -12,9 +12,9 @@
 #include "formprint/CurrentPrinter.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
-#include "popups/LetterSource.h"
 #include "popups/PopupList.h"
 #include "popups/PrinterChoice.h"
+#include "printsources/LetterSource.h"
 #include "session/MenuRegistry.h"
 #include "widgets/SearchData.h"
 
@@ -33,6 +33,8 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+using namespace printsources;
 
 namespace popups {
 

@@ -2,7 +2,7 @@
 // Address letters to suppliers or customers: one sheet per person of a code range, or
 // per ticked person of the listed range, on an "LT" template of the FormPrint folder,
 // printed straight to the chosen printer. The choices are remembered per user.
-#include "popups/HeaderBlocks.h"
+#include "printsources/HeaderBlocks.h"
 
 #include <QDialog>
 #include <QVector>

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace printsources;
+
 using namespace popups;
 
 frm_Sys_PrintVoucher::frm_Sys_PrintVoucher(QWidget* parent) : QDialog(parent) {

@@ -1,7 +1,7 @@
 #pragma once
 // Journal vouchers printed in bulk, straight to the current printer: every voucher of a
 // book, a number range and a date range, each on the template its own book names.
-#include "popups/VoucherPrint.h"
+#include "printsources/ledger/VoucherPrint.h"
 
 #include <QDialog>
 
@@ -16,8 +16,8 @@ public:
     explicit frm_Sys_PrintVoucher(QWidget* parent = nullptr);
 
     // The boxes as the selection gives them, and read back.
-    void setSelection(const popups::VoucherSelection& selection);
-    popups::VoucherSelection selection() const;
+    void setSelection(const printsources::VoucherSelection& selection);
+    printsources::VoucherSelection selection() const;
 
     // Prints the selected vouchers after the paper question; stops at a book without
     // its template. The number of vouchers printed.

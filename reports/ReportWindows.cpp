@@ -1,13 +1,13 @@
 #include "reports/ReportWindows.h"
 
-#include "reports/CostReportDialogs.h"
-#include "reports/InventoryReportDialogs.h"
-#include "reports/PurchaseReportDialogs.h"
-#include "reports/SalesAnalyses.h"
-#include "reports/SalesLookups.h"
-#include "reports/SalesRankings.h"
-#include "reports/SalesReportDialogs.h"
-#include "reports/SystemReportDialogs.h"
+#include "reports/stock/CostReportDialogs.h"
+#include "reports/stock/InventoryReportDialogs.h"
+#include "reports/system/SystemReportDialogs.h"
+#include "reports/trading/PurchaseReportDialogs.h"
+#include "reports/trading/SalesAnalyses.h"
+#include "reports/trading/SalesLookups.h"
+#include "reports/trading/SalesRankings.h"
+#include "reports/trading/SalesReportDialogs.h"
 #include "session/MenuRegistry.h"
 
 using namespace reports;

@@ -3,16 +3,45 @@
 
 Layers, lowest first; a file may include its own folder and the folders below it.
 Module folders share one rank and never include each other; the programs sit on top.
+Inside a layer, family folders sit on the layer's base files: in the documents and print
+sources a family may include the base and the families listed before it, never those
+after; report families never include each other, and only the reports' top (the window
+registry) includes them.
 """
 import os
 import re
 import sys
 
-LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["documents"], ["session"], ["widgets"], ["control"], ["forms"], ["formprint"], ["reportengine"],
+LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["documents"], ["session"], ["widgets"], ["control"], ["forms"], ["formprint"], ["printsources"], ["reportengine"],
           ["upkeep"], ["popups"], ["masters", "ledger", "trading", "stock", "debts", "bank", "printing", "reports", "tools"],
           ["sumvera", "storvane"]]
 RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 SPECIAL = {"bench": len(LAYERS), "tests": len(LAYERS)}
+_ORDERED = ["ledger", "trading", "orders", "stock", "debts", "settlements", "cheques", "bank", "otherincome", "tax",
+            "vouchers"]
+FAMILIES = {"documents": (_ORDERED, "ordered"), "printsources": (_ORDERED, "ordered"),
+            "reports": (["system", "trading", "stock", "ledger", "debts", "bank"], "apart")}
+
+
+def family_problem(rel, layer, target):
+    """Why an include inside one layer breaks the family rule, or None."""
+    names, mode = FAMILIES[layer]
+    parts = rel.split(os.sep)
+    own = parts[1] if len(parts) > 2 else None
+    goal = target.split("/")
+    into = goal[1] if len(goal) > 2 else None
+    if own is not None and own not in names:
+        return f"{rel}: family folder {own} is not listed in check-layers.py"
+    if into is None or into == own:
+        return None
+    if into not in names:
+        return f"{rel}: includes \"{target}\" from an unlisted family folder"
+    if own is None:
+        return None if mode == "apart" else f"{rel}: a base file includes the family \"{target}\""
+    if mode == "apart" or names.index(into) > names.index(own):
+        return f"{rel}: includes \"{target}\", a family beside or after its own"
+    return None
+
 
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -33,6 +62,10 @@ for top in sorted(set(RANK) | set(SPECIAL)):
                 if target.endswith(".moc"):
                     continue
                 first = target.split("/")[0]
+                if top in FAMILIES and first == top:
+                    why = family_problem(rel, top, target)
+                    if why:
+                        problems.append(why)
                 if "/" not in target:
                     problems.append(f"{rel}: include \"{target}\" is not path-qualified")
                 elif first in RANK:

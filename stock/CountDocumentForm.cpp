@@ -10,8 +10,8 @@
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
-#include "popups/CountSheetSource.h"
 #include "popups/frm_Sys_ShowPicture.h"
+#include "printsources/stock/CountSheetSource.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -310,7 +310,7 @@ void CountDocumentForm::PrintDocument(const QVariantList& key) {
         [&]() -> std::unique_ptr<formprint::PrintSource> {
             std::optional<CountDocument> doc = CountDocumentStore(conn()).load(m_kind, key.value(0).toString());
             if (!doc) return nullptr;
-            return std::make_unique<popups::CountSheetSource>(conn(), std::move(*doc));
+            return std::make_unique<printsources::CountSheetSource>(conn(), std::move(*doc));
         },
         this);
     if (run.outcome == formprint::PaperPrintOutcome::Failed) PrintFailed();

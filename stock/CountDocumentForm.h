@@ -5,7 +5,7 @@
 // lines and takes the counted quantity of each, the difference following. The document is
 // a value: the form maps its widgets to it and the store saves it in the base's one
 // transaction.
-#include "documents/StockCount.h"
+#include "documents/stock/StockCount.h"
 #include "forms/DocumentForm.h"
 #include "forms/SeriesNumber.h"
 

@@ -10,9 +10,9 @@
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
-#include "popups/StockDocumentSource.h"
 #include "popups/frm_Sys_ProductRemain.h"
 #include "popups/frm_Sys_ShowPicture.h"
+#include "printsources/stock/StockDocumentSource.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -299,7 +299,7 @@ void StockDocumentForm::PrintDocument(const QVariantList& key) {
         [&]() -> std::unique_ptr<formprint::PrintSource> {
             std::optional<StockDocument> doc = StockDocumentStore(conn()).load(m_kind, stockKey(key));
             if (!doc) return nullptr;
-            return std::make_unique<popups::StockDocumentSource>(conn(), std::move(*doc));
+            return std::make_unique<printsources::StockDocumentSource>(conn(), std::move(*doc));
         },
         this);
     switch (run.outcome) {

@@ -5,7 +5,7 @@
 // of the current line. The document is a value (documents/StockDocument.h): the form maps
 // its widgets to it, the store saves it in the base's one transaction, and a save that
 // fails leaves the typed document on the form and the series where it was.
-#include "documents/StockDocument.h"
+#include "documents/stock/StockDocument.h"
 #include "forms/DocumentForm.h"
 #include "forms/SeriesNumber.h"
 

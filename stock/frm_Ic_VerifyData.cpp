@@ -3,7 +3,7 @@
 #include "core/MsgBox.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
-#include "documents/StockVerification.h"
+#include "documents/stock/StockVerification.h"
 #include "widgets/DateBox.h"
 
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "core/cKeelwork.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
-#include "documents/RemainingQuantities.h"
+#include "documents/stock/RemainingQuantities.h"
 #include "forms/mMasterForm.h"
 #include "widgets/DateBox.h"
 

@@ -3,11 +3,11 @@
 #include "control/Inkfield.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
-#include "documents/CashPayment.h"
-#include "documents/JournalVoucher.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/trading/CashPayment.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/mMasterForm.h"
-#include "popups/VoucherPrint.h"
+#include "printsources/ledger/VoucherPrint.h"
 #include "trading/TradingForms.h"
 
 #include <QCheckBox>
@@ -216,9 +216,9 @@ postings::VoucherLines LedgerTab::rows() const {
 
 QString LedgerTab::bookid() const { return txtBookID->Text().trimmed(); }
 
-popups::PostingVoucher LedgerTab::printedVoucher() const {
+printsources::PostingVoucher LedgerTab::printedVoucher() const {
     const TradingDocument doc = m_form.document();
-    popups::PostingVoucher v;
+    printsources::PostingVoucher v;
     v.formName = tradingFormKind(doc.kind).windowName;
     v.docDate = doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString();
     v.docNo = doc.docno.trimmed();
@@ -255,11 +255,11 @@ popups::PostingVoucher LedgerTab::printedVoucher() const {
 
 bool LedgerTab::printVoucher(formprint::PrintTarget target, const QString& pdfPath) {
     try {
-        const popups::PostingVoucher voucher = printedVoucher();
-        std::optional<popups::VoucherRefusal> refused;
+        const printsources::PostingVoucher voucher = printedVoucher();
+        std::optional<printsources::VoucherRefusal> refused;
         bool printed = false;
         const bool ok =
-            popups::printPostingVoucher(m_conn, bookid(), voucher, target, pdfPath, window(), &printed, &refused);
+            printsources::printPostingVoucher(m_conn, bookid(), voucher, target, pdfPath, window(), &printed, &refused);
         if (refused && refused->line >= 0) grid->goToRow(grid->lines().value(refused->line).row);
         if (ok && m_form.printed) m_form.printed(printed);
         return ok;

@@ -8,11 +8,11 @@
 // The voucher can be typed only while the document posts, the company keeps its vouchers
 // in real time and the edit switch is on. In real time a change of the document's amounts
 // proposes again, until the user has typed into the voucher.
-#include "documents/TradingDocument.h"
-#include "documents/TradingVoucher.h"
+#include "documents/trading/TradingDocument.h"
+#include "documents/trading/TradingVoucher.h"
 #include "formprint/DocumentPrint.h"
-#include "popups/PostingVoucherSource.h"
 #include "postings/VoucherLine.h"
+#include "printsources/ledger/PostingVoucherSource.h"
 
 #include <QWidget>
 
@@ -85,7 +85,7 @@ public:
 
     // The voucher as the page shows it (its rows, totals and fields; a cash document's
     // payment), for its print.
-    popups::PostingVoucher printedVoucher() const;
+    printsources::PostingVoucher printedVoucher() const;
     // Prints that voucher on its book's template. Refused with a message when it does not
     // balance or a row has an amount but no account (that row is made current), when the
     // book names no template or its file is missing. Changes nothing of the document.

@@ -6,17 +6,17 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "documents/CompanyViews.h"
-#include "documents/PersonRules.h"
-#include "documents/SalesLines.h"
-#include "documents/SalesTotals.h"
+#include "documents/trading/PersonRules.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/SalesTotals.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
-#include "popups/OrderDocumentSource.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_ShowPicture.h"
+#include "printsources/orders/OrderDocumentSource.h"
 #include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
@@ -520,7 +520,7 @@ void OrderDocumentForm::PrintDocument(const QVariantList& key) {
         [&]() -> std::unique_ptr<formprint::PrintSource> {
             std::optional<OrderDocument> doc = OrderDocumentStore(conn()).load(m_kind, key.value(0).toString());
             if (!doc) return nullptr;
-            return std::make_unique<popups::OrderDocumentSource>(conn(), std::move(*doc), descriptions);
+            return std::make_unique<printsources::OrderDocumentSource>(conn(), std::move(*doc), descriptions);
         },
         this, formprint::rowDescriptionLines);
     switch (run.outcome) {

@@ -8,7 +8,7 @@
 // (documents/OrderDocument.h): the form maps its widgets to it and back, the store saves,
 // cancels and deletes it in the base's one transaction, and a save that fails leaves the
 // typed document on the form.
-#include "documents/OrderDocument.h"
+#include "documents/orders/OrderDocument.h"
 #include "forms/DocumentForm.h"
 #include "forms/SeriesNumber.h"
 

@@ -3,7 +3,7 @@
 // transfer amount box: each fills its box with what the other payments leave open of the
 // amount due (the sums are the documents layer's), and F9 in the box does the same. The
 // document is then changed.
-#include "documents/SalesTotals.h"
+#include "documents/trading/SalesTotals.h"
 
 #include <QObject>
 

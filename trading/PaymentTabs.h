@@ -6,7 +6,7 @@
 // sale, issued on a purchase) with their names and total. The transfer amount and the
 // cheque total are carried into the form's payment boxes; F9 in the transfer amount or
 // in a cheque's used amount fills what the other payments leave open.
-#include "documents/TradingDocument.h"
+#include "documents/trading/TradingDocument.h"
 
 #include <QObject>
 

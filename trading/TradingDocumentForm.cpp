@@ -6,20 +6,20 @@
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
-#include "documents/CashPayment.h"
-#include "documents/PersonRules.h"
-#include "documents/PurchaseReferences.h"
-#include "documents/SalesReferences.h"
-#include "documents/SalesTotals.h"
+#include "documents/trading/CashPayment.h"
+#include "documents/trading/PersonRules.h"
+#include "documents/trading/PurchaseReferences.h"
+#include "documents/trading/SalesReferences.h"
+#include "documents/trading/SalesTotals.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
-#include "popups/TradingDocumentSource.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_ShowPicture.h"
+#include "printsources/trading/TradingDocumentSource.h"
 #include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
@@ -865,7 +865,7 @@ void TradingDocumentForm::PrintDocument(const QVariantList& key) {
             std::optional<TradingDocument> doc =
                 TradingDocumentStore(conn()).load(formKind().kind, key.value(0).toString());
             if (!doc) return nullptr;
-            return std::make_unique<popups::TradingDocumentSource>(conn(), std::move(*doc), descriptions);
+            return std::make_unique<printsources::TradingDocumentSource>(conn(), std::move(*doc), descriptions);
         },
         this, formprint::rowDescriptionLines);
     if (run.outcome == formprint::PaperPrintOutcome::Printed || run.outcome == formprint::PaperPrintOutcome::Previewed)

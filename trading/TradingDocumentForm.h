@@ -8,7 +8,7 @@
 // sale and cash purchase), whose boxes are the form's totals and transport boxes. The sales
 // kinds save and delete through the document's store in one transaction; the purchase
 // kinds are not saved yet: both are refused with a message and write nothing.
-#include "documents/TradingDocument.h"
+#include "documents/trading/TradingDocument.h"
 #include "forms/DocumentForm.h"
 #include "trading/TradingForms.h"
 

@@ -3,7 +3,7 @@
 // its title and rights key, the pages of its two tab controls with their captions, and
 // what its lines page shows. Which header boxes a kind shows follows from its header
 // columns (documents/TradingKinds.h): a box shows when its column is the kind's.
-#include "documents/TradingKinds.h"
+#include "documents/trading/TradingKinds.h"
 
 #include <QString>
 #include <QVector>

@@ -14,7 +14,7 @@
 #include "core/Side.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentTotals.h"
-#include "documents/SalesPricing.h"
+#include "documents/trading/SalesPricing.h"
 
 #include <QDate>
 #include <QString>

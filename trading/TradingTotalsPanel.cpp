@@ -3,7 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
-#include "documents/SalesPricing.h"
+#include "documents/trading/SalesPricing.h"
 #include "forms/mMasterForm.h"
 #include "trading/TradingLineGrid.h"
 #include "widgets/ChoiceLists.h"

@@ -7,7 +7,7 @@
 // user clears the transport quantity, and with it the charge; lines or terms shown by the
 // program (a stored document) keep it.
 #include "documents/DocumentTotals.h"
-#include "documents/SalesTotals.h"
+#include "documents/trading/SalesTotals.h"
 
 #include <QString>
 #include <QWidget>

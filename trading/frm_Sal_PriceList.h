@@ -6,7 +6,7 @@
 // store saves header and rules in the base's one transaction; a rule overlapping another
 // of the same customer is refused with the rule named, and a save that fails keeps the
 // typed price list on the form.
-#include "documents/SalesPriceList.h"
+#include "documents/orders/SalesPriceList.h"
 #include "forms/DocumentForm.h"
 
 class Inkfield;

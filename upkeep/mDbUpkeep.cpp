@@ -4,7 +4,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/StockCosting.h"
+#include "documents/stock/StockCosting.h"
 #include "schema/CompanySchema.h"
 #include "upkeep/PostingSourceKeys.h"
 

@@ -3,9 +3,9 @@
 // that refuse another person's cheque and freeze a document whose cheque a later
 // document deposited, cleared or returned, failing closed when they cannot run.
 #include "core/SvError.h"
-#include "documents/CashPayment.h"
-#include "documents/JournalVoucher.h"
-#include "documents/TradingDocument.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/trading/CashPayment.h"
+#include "documents/trading/TradingDocument.h"
 #include "postings/ChequeWriter.h"
 #include "support/CompanyDbFixture.h"
 

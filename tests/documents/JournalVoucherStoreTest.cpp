@@ -3,8 +3,8 @@
 // number; a voucher posted by another workstation during the save or the delete stays
 // as posted; the rules answer the first one broken.
 #include "core/cKeelwork.h"
-#include "documents/JournalVoucher.h"
-#include "documents/LedgerLines.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/ledger/LedgerLines.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>

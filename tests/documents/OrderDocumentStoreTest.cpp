@@ -6,9 +6,9 @@
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
-#include "documents/OrderDocument.h"
-#include "documents/SalesLines.h"
-#include "documents/SalesTotals.h"
+#include "documents/orders/OrderDocument.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/SalesTotals.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>

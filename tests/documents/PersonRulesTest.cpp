@@ -1,5 +1,5 @@
 #include "core/SvError.h"
-#include "documents/PersonRules.h"
+#include "documents/trading/PersonRules.h"
 #include "support/CompanyDbFixture.h"
 
 // The person and price rules on both engines: the price bands at both ends, the level

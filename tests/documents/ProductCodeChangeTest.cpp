@@ -3,7 +3,7 @@
 // table added later cannot be forgotten); an empty code, another product's code or a
 // code still carried by document lines is refused and the whole change undone; pairs
 // apply top to bottom.
-#include "documents/ProductCodeChange.h"
+#include "documents/stock/ProductCodeChange.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSet>

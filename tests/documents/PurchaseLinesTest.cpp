@@ -1,5 +1,5 @@
 #include "core/SvError.h"
-#include "documents/PurchaseLines.h"
+#include "documents/trading/PurchaseLines.h"
 #include "support/CompanyDbFixture.h"
 
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // one row of its code (the seven-character ones whole) and direction; price-only notes,
 // dates after the as-at date and products outside the range add nothing, and a range
 // leaves the rows of other products as they were.
-#include "documents/RemainingQuantities.h"
+#include "documents/stock/RemainingQuantities.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>

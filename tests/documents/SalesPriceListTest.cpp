@@ -1,6 +1,6 @@
 #include "core/SvError.h"
-#include "documents/SalesPriceList.h"
-#include "documents/SalesPricing.h"
+#include "documents/orders/SalesPriceList.h"
+#include "documents/trading/SalesPricing.h"
 #include "support/CompanyDbFixture.h"
 
 // The sales price list's store on both engines: rules that overlap another of the same

@@ -1,7 +1,7 @@
 #include "core/SvError.h"
-#include "documents/PersonRules.h"
-#include "documents/SalesPricing.h"
-#include "documents/SalesTotals.h"
+#include "documents/trading/PersonRules.h"
+#include "documents/trading/SalesPricing.h"
+#include "documents/trading/SalesTotals.h"
 #include "support/CompanyDbFixture.h"
 
 // Sales line pricing on both engines: the level price and the price-list rules (bands at

@@ -2,9 +2,9 @@
 // no widget created: a quotation's open lines less what stored sales took of each product;
 // a sale that asks more than is left; the lines and header of a tax invoice; the billing
 // notes and receipts that refer to a document.
-#include "documents/SalesLines.h"
-#include "documents/SalesReferences.h"
-#include "documents/TradingDocument.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/SalesReferences.h"
+#include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"
 
 #include <atomic>

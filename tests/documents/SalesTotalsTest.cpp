@@ -1,6 +1,6 @@
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
-#include "documents/SalesTotals.h"
+#include "documents/trading/SalesTotals.h"
 #include "support/TestPrinters.h"
 
 #include <gtest/gtest.h>

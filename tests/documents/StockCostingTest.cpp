@@ -2,7 +2,7 @@
 // write, then the run over a company on both engines: the day order of the costing input
 // (type letters, the adjustments' "V", the line number), unit conversion, ranges, the
 // below-zero listing, repeatability and a run that fails part-way.
-#include "documents/StockCosting.h"
+#include "documents/stock/StockCosting.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>

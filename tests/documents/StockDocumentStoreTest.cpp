@@ -2,7 +2,7 @@
 // back, changed and deleted; two kinds sharing a table keep apart; a save whose line
 // write fails leaves nothing written and the series where it was; returns never bring
 // back more than their reference left; dates are strict.
-#include "documents/StockDocument.h"
+#include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>

@@ -6,11 +6,11 @@
 // after it was read; a sale or purchase takes no more than its quotation or order holds;
 // two workstations saving at once get distinct numbers.
 #include "core/SvError.h"
-#include "documents/CashPayment.h"
 #include "documents/DeclaredPostings.h"
-#include "documents/JournalVoucher.h"
-#include "documents/SalesLines.h"
-#include "documents/TradingDocument.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/trading/CashPayment.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>

@@ -3,8 +3,8 @@
 // the document's source; a rebuild reads the accounts it already has from memory.
 #include "core/SvError.h"
 #include "documents/DocumentTotals.h"
-#include "documents/SalesLines.h"
-#include "documents/TradingVoucher.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
 
 using postings::ProposedVoucher;

@@ -4,8 +4,8 @@
 // purchase and a sale of one product: the stock by store shows the difference, both
 // vouchers transfer and post, and the trial balance is nil.
 #include "db/DbValue.h"
-#include "documents/SalesLines.h"
-#include "documents/TradingDocument.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
 #include "popups/StockByStore.h"
 #include "support/CompanyDbFixture.h"

@@ -10,11 +10,11 @@
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "formprint/frmFormPrint.h"
-#include "popups/JournalVoucherSource.h"
-#include "popups/LetterSource.h"
-#include "popups/VoucherPrint.h"
 #include "popups/frm_Sys_PrintLetter.h"
 #include "popups/frm_Sys_PrintVoucher.h"
+#include "printsources/LetterSource.h"
+#include "printsources/ledger/JournalVoucherSource.h"
+#include "printsources/ledger/VoucherPrint.h"
 #include "support/CompanyDbFixture.h"
 #include "support/FilledSource.h"
 #include "support/PrintedCompany.h"
@@ -38,6 +38,7 @@
 
 using namespace formprint;
 using namespace popups;
+using namespace printsources;
 
 namespace {
 
@@ -459,7 +460,7 @@ TEST_P(JournalVoucherPrintTest, BulkPrintingGoesVoucherByVoucherAndStopsAtABookW
     }
     // A book and a date range; a selection without vouchers; No to the paper question.
     const struct {
-        popups::VoucherSelection selection;
+        printsources::VoucherSelection selection;
         MsgAnswer answer;
         int printed;
         QStringList prompts;

@@ -7,7 +7,7 @@
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "db/clsDatabase.h"
-#include "documents/StockCosting.h"
+#include "documents/stock/StockCosting.h"
 #include "reportengine/ReportDialog.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportViewer.h"

@@ -6,7 +6,7 @@
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "db/clsDatabase.h"
-#include "documents/StockCount.h"
+#include "documents/stock/StockCount.h"
 #include "popups/StockByStore.h"
 #include "reportengine/ReportDialog.h"
 #include "reportengine/ReportFormat.h"

@@ -5,7 +5,7 @@
 // number held by another customer or supplier is refused and nothing is written; the
 // trail button shows the current row's cheque.
 #include "control/Inkfield.h"
-#include "documents/JournalVoucher.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "forms/LineGrid.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "trading/PaymentTabs.h"

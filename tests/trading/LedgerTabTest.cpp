@@ -6,7 +6,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/SvError.h"
-#include "documents/TradingVoucher.h"
+#include "documents/trading/TradingVoucher.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
 #include "postings/StagedVoucherWriter.h"

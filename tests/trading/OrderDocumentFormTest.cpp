@@ -6,7 +6,7 @@
 // document and the series.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
-#include "documents/SalesLines.h"
+#include "documents/trading/SalesLines.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"

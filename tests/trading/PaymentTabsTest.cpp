@@ -4,8 +4,8 @@
 // leave open; a typed cheque takes its names, its kind and its amounts and reaches the
 // document value and the cheque box.
 #include "control/Inkfield.h"
-#include "documents/CashPayment.h"
-#include "documents/JournalVoucher.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/trading/CashPayment.h"
 #include "forms/LineGrid.h"
 #include "postings/ChequeWriter.h"
 #include "postings/TransferWriter.h"

@@ -5,7 +5,7 @@
 // return or increase; the trail button lists what refers to the document.
 #include "control/Inkfield.h"
 #include "db/DbValue.h"
-#include "documents/SalesLines.h"
+#include "documents/trading/SalesLines.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"

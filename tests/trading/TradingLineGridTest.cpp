@@ -1,7 +1,7 @@
 #include "control/Inkfield.h"
 #include "core/UserSettings.h"
 #include "db/Connection.h"
-#include "documents/SalesLines.h"
+#include "documents/trading/SalesLines.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "popups/frm_Sys_Lastprice.h"

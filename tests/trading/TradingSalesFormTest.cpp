@@ -5,8 +5,8 @@
 // document; a cash sale saves with its payments and postings and is deleted with them.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
-#include "documents/JournalVoucher.h"
-#include "documents/SalesLines.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/trading/SalesLines.h"
 #include "forms/LineGrid.h"
 #include "session/MenuRegistry.h"
 #include "trading/PaymentRemainder.h"

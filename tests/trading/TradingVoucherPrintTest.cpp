@@ -6,7 +6,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
-#include "documents/JournalVoucher.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "formprint/CurrentPrinter.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/AccountAmountGrid.h"

@@ -1,0 +1,727 @@
+#include "documents/ledger/JournalVoucher.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/LookupCatalog.h"
+#include "documents/ledger/LedgerLines.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+using namespace postings;
+using J = JournalVoucher;
+
+const QString JournalVoucher::kLedgerSource = module::Ledger;
+
+namespace {
+
+const QString kVoucherKind = QStringLiteral("JV");
+const QString kPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+
+// ---- the lists' columns ---------------------------------------------------------------------
+
+LineColumn column(const char* name, const char* caption, LineKind kind, int width) {
+    LineColumn c;
+    c.column = QLatin1String(name);
+    c.caption = QString::fromUtf8(caption);
+    c.kind = kind;
+    c.width = width;
+    return c;
+}
+
+LineColumn shownName(int of, const char* caption, int width) {
+    LineColumn c;
+    c.caption = QString::fromUtf8(caption);
+    c.nameOf = of;
+    c.width = width;
+    c.editable = false;
+    return c;
+}
+
+LineColumn shown(const char* caption, int width) { return shownName(-1, caption, width); }
+
+LineColumn code(const char* name, const char* caption, CodeKind kind, int width, bool required) {
+    LineColumn c = column(name, caption, LineKind::Code, width);
+    c.code = kind;
+    c.required = required;
+    return c;
+}
+
+LineColumn amount(const char* name, const char* caption, int width, bool summed) {
+    LineColumn c = column(name, caption, LineKind::Amount, width);
+    c.summed = summed;
+    return c;
+}
+
+LineDescriptor transferLines() {
+    LineDescriptor d;
+    d.rows = J::kTabRows;
+    d.columns = {code("acc_bookid", "รหัส สมุดบัญชี", CodeKind::BankBook, 1695, true),
+                 shownName(J::tfBook, "ชื่อสมุดบัญชี", 2550),
+                 shown("ธนาคาร", 1610),
+                 shown("สาขาธนาคาร", 1930),
+                 amount("amount", "จำนวนเงิน", 1380, true),
+                 amount("amount_Cenvention", "ค่าธรรมเนียม", 1350, true)};
+    return d;
+}
+
+LineColumn chequeKind() {
+    LineColumn c = column("status", "T", LineKind::Text, 375);
+    c.editable = false;
+    c.upper = true;
+    return c;
+}
+
+LineColumn chequeNumber() {
+    LineColumn c = column("chqno", "เลขที่เช็ค", LineKind::Text, 1125);
+    c.required = true;
+    return c;
+}
+
+LineDescriptor chequeInLines() {
+    LineDescriptor d;
+    d.rows = J::kTabRows;
+    LineColumn remain = amount("chqremain", "ยอดคงเหลือ", 1290, false);
+    remain.editable = false;
+    d.columns = {code("bankid", "รหัสธนาคาร", CodeKind::Bank, 1100, true),
+                 shownName(J::ciBank, "", 0),
+                 code("bankbranchid", "รหัสสาขา ธ/ค", CodeKind::BankBranch, 1150, false),
+                 shownName(J::ciBranch, "ชื่อสาขาธนาคาร", 1850),
+                 chequeKind(),
+                 chequeNumber(),
+                 column("chqdate", "วันที่บนเช็ค", LineKind::Date, 1065),
+                 amount("amount", "จำนวนเงิน", 1290, false),
+                 remain,
+                 amount("chqpayment", "ยอดตัดจ่าย", 1290, true)};
+    return d;
+}
+
+LineDescriptor chequeOutLines() {
+    LineDescriptor d;
+    d.rows = J::kTabRows;
+    LineColumn remain = amount("chqremain", "ยอดคงเหลือ", 1290, false);
+    remain.editable = false;
+    auto hidden = [](const char* name) {
+        LineColumn c = column(name, "", LineKind::Text, 0);
+        c.editable = false;
+        return c;
+    };
+    d.columns = {code("acc_id", "เลขที่สมุดบัญชี", CodeKind::BankBook, 1410, true),
+                 shownName(J::coBook, "ชื่อสมุดบัญชี", 2680),
+                 chequeKind(),
+                 chequeNumber(),
+                 column("chqdate", "วันที่บนเช็ค", LineKind::Date, 1065),
+                 amount("amount", "จำนวนเงิน", 1290, false),
+                 remain,
+                 amount("chqpayment", "ยอดตัดจ่าย", 1290, true),
+                 hidden("acc_type"),
+                 hidden("bankid"),
+                 hidden("bankbranchid")};
+    return d;
+}
+
+LineDescriptor taxLines(CodeKind person) {
+    LineDescriptor d;
+    d.rows = J::kTaxRows;
+    LineColumn no = column("taxno", "เลขที่ใบกำกับ", LineKind::Text, 1215);
+    no.required = true;
+    LineColumn effect = column("effact_tax", "E", LineKind::Text, 375);
+    effect.upper = true;
+    d.columns = {no,
+                 column("taxdate", "วันที่ใบกำกับ", LineKind::Date, 1065),
+                 effect,
+                 code("personid", "รหัสบุคคล", person, 1035, false),
+                 shownName(J::txPerson, "ชื่อบุคคล", 1815),
+                 column("description", "อธิบายรายการ", LineKind::Text, 1900),
+                 amount("amount", "ฐานภาษี", 1190, true),
+                 amount("vatrate", "ภาษี(%)", 735, false),
+                 amount("vat", "ภาษี(บาท)", 1190, true)};
+    return d;
+}
+
+LineTable ledgerTable() {
+    LineTable t;
+    t.table = QStringLiteral("tb_gl_transsub");
+    t.keyColumns = {QStringLiteral("bookid"), QStringLiteral("docno")};
+    t.emptyAs = {{QStringLiteral("depid"), QStringLiteral("-")}, {QStringLiteral("projectid"), QStringLiteral("-")}};
+    t.written = {{QStringLiteral("apprecord"), J::kLedgerSource}};
+    return t;
+}
+
+PostingSource sourceOf(const QString& docno) {
+    return PostingSource{module::Ledger, kVoucherKind, docno.trimmed(), QString()};
+}
+
+QDate storedDate(const QDate& d) { return d.isValid() ? d : gobjKeelwork().EmptyDate(); }
+QDate shownDate(const QDate& d) { return d == gobjKeelwork().EmptyDate() ? QDate() : d; }
+
+// Where a cheque list keeps the fields both directions have.
+struct ChequeColumns {
+    int bank, branch, kind, chqno, date, amount, remain, paid;
+};
+constexpr ChequeColumns kChequesIn{J::ciBank, J::ciBranch, J::ciKind,   J::ciChqno,
+                                   J::ciDate, J::ciAmount, J::ciRemain, J::ciPaid};
+constexpr ChequeColumns kChequesOut{J::coBank, J::coBranch, J::coKind,   J::coChqno,
+                                    J::coDate, J::coAmount, J::coRemain, J::coPaid};
+
+// Names of codes, each read once per list.
+class Names {
+public:
+    explicit Names(Connection& conn) : m_conn(conn) {}
+    QString of(const QString& table, const QString& key, const QString& name, const QString& code) {
+        if (code.isEmpty()) return QString();
+        const QString k = table + QChar(0x1f) + code;
+        auto it = m_names.find(k);
+        if (it == m_names.end())
+            it =
+                m_names.insert(k, textFromDb(m_conn.Scalar(
+                                      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, table, key), {code})));
+        return *it;
+    }
+    // A bank book's own name, its bank's and its branch's.
+    QStringList book(const QString& code) {
+        auto it = m_books.find(code);
+        if (it == m_books.end()) {
+            QStringList n{QString(), QString(), QString()};
+            QSqlQuery q = m_conn.Query(QStringLiteral("SELECT k.acc_name, b.BankName, r.bankbranchname FROM "
+                                                      "tb_sys_bankbook k "
+                                                      "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
+                                                      "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = "
+                                                      "k.bankbranchid WHERE k.acc_id = ?"),
+                                       {code});
+            if (q.next()) n = {textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2))};
+            it = m_books.insert(code, n);
+        }
+        return *it;
+    }
+
+private:
+    Connection& m_conn;
+    QHash<QString, QString> m_names;
+    QHash<QString, QStringList> m_books;
+};
+
+}  // namespace
+
+// ---- the value ------------------------------------------------------------------------------
+
+Decimal JournalVoucher::total() const { return sumOf(lines(Ledger), ledgerline::amountdr); }
+
+LineDescriptor JournalVoucher::descriptor(List list) {
+    switch (list) {
+        case Ledger:
+            return ledgerLineDescriptor(kLedgerRows);
+        case TransfersOut:
+        case TransfersIn:
+            return transferLines();
+        case ChequesOut:
+            return chequeOutLines();
+        case ChequesIn:
+            return chequeInLines();
+        case TaxPurchase:
+            return taxLines(CodeKind::Supplier);
+        case TaxSales:
+            return taxLines(CodeKind::Customer);
+    }
+    return {};
+}
+
+NumberSource JournalVoucher::numberSource() const {
+    NumberSource s;
+    s.book = book;
+    s.table = QStringLiteral("tb_gl_trans");
+    s.numberColumn = QStringLiteral("docno");
+    return s;
+}
+
+FrozenHeader JournalVoucher::frozenHeader() {
+    return {
+        QStringLiteral("tb_gl_trans"), {QStringLiteral("bookid"), QStringLiteral("docno")}, QStringLiteral("postgl")};
+}
+
+DeclaredPostings JournalVoucher::postings() const {
+    DeclaredPostings p;
+    p.source = sourceOf(docno);
+
+    QVector<TransferRow> transfers;
+    auto addTransfers = [&](List list, MoneyFlow flow, bool charged) {
+        const LineDescriptor d = descriptor(list);
+        for (const DocumentLine& l : lines(list))
+            if (!l.isBlank(d))
+                transfers << TransferRow{docdate, l.text(tfBook), l.amount(tfAmount), l.amount(tfFee), flow, charged};
+    };
+    addTransfers(TransfersIn, MoneyFlow::In, payFeeIn);
+    addTransfers(TransfersOut, MoneyFlow::Out, !payFeeOut);
+    p.transfers.set(transfers);
+
+    QVector<ChequeRow> cheques;
+    auto addCheques = [&](List list, ChequeDirection direction) {
+        const bool in = direction == ChequeDirection::Received;
+        const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+        const LineDescriptor d = descriptor(list);
+        for (const DocumentLine& l : lines(list)) {
+            if (l.isBlank(d)) continue;
+            ChequeRow q;
+            q.direction = direction;
+            q.docdate = docdate;
+            q.personid = QStringLiteral("-");
+            if (!in) {
+                q.bankBook = l.text(coBook);
+                q.accType = l.text(coAccType);
+                q.depositchq = QString();  // issued cheques are never deposited
+            }
+            q.bankid = l.text(col.bank);
+            q.bankBranchid = l.text(col.branch);
+            q.chqno = l.text(col.chqno);
+            q.chqdate = storedDate(l.date(col.date));
+            q.chqstatus = in ? chequeStateIn : chequeStateOut;
+            q.amount = l.amount(col.amount);
+            q.remain = l.amount(col.remain);
+            q.payment = l.amount(col.paid);
+            q.description = description.trimmed();
+            q.paydesc = QStringLiteral("-");
+            q.status = l.text(col.kind).isEmpty() ? QStringLiteral("N") : l.text(col.kind);
+            q.emprec = emprec;
+            cheques << q;
+        }
+    };
+    addCheques(ChequesIn, ChequeDirection::Received);
+    addCheques(ChequesOut, ChequeDirection::Issued);
+    p.cheques.set(cheques);
+
+    QVector<TaxRow> taxRows;
+    auto addTax = [&](List list, Side side) {
+        const LineDescriptor d = descriptor(list);
+        for (const DocumentLine& l : lines(list)) {
+            if (l.isBlank(d)) continue;
+            TaxRow t;
+            t.taxno = l.text(txNo);
+            t.taxdate = storedDate(l.date(txDate));
+            t.effect = taxEffect(l.text(txEffect));
+            t.personid = l.text(txPerson);
+            t.description = l.text(txDescription);
+            t.vatRate = l.amount(txRate);
+            t.amount = l.amount(txBase);
+            t.vat = l.amount(txVat);
+            t.total = t.amount + t.vat;
+            t.side = side;
+            t.emprec = emprec;
+            taxRows << t;
+        }
+    };
+    addTax(TaxPurchase, Side::Purchase);
+    addTax(TaxSales, Side::Sales);
+    p.taxRows.set(taxRows);
+    return p;
+}
+
+// ---- the rules ------------------------------------------------------------------------------
+
+QString taxEffect(const QString& typed) {
+    const QString t = typed.trimmed();
+    return t == QLatin1String("-") || t == QLatin1String("_") ? QStringLiteral("-") : QStringLiteral("+");
+}
+
+namespace {
+
+QString heldChequesPhrase(Connection& conn, const JournalVoucher& v) {
+    auto any = [&](J::List list, int chqno, int bank, bool (*held)(Connection&, const QString&, const QString&)) {
+        for (const DocumentLine& l : v.lines(list))
+            if (!l.text(chqno).isEmpty() && held(conn, l.text(chqno), l.text(bank))) return true;
+        return false;
+    };
+    if (any(J::ChequesIn, J::ciChqno, J::ciBank, rules::chequeDeposited)) return QStringLiteral("ได้มีการนำฝากเช็คแล้ว");
+    if (any(J::ChequesIn, J::ciChqno, J::ciBank, rules::chequeAdjusted) ||
+        any(J::ChequesOut, J::coChqno, J::coBank, rules::chequeAdjusted))
+        return QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว");
+    return QString();
+}
+
+}  // namespace
+
+QString journalChequesHeld(Connection& conn, const JournalVoucher& v, const QString& deleteOrEdit) {
+    const QString held = heldChequesPhrase(conn, v);
+    return held.isEmpty() ? QString() : held + QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleteOrEdit);
+}
+
+std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
+                                                 const QString& storedNumber) {
+    auto fault = [](const QString& message, const QString& field = QString(), bool warning = false) {
+        DocumentFault f;
+        f.message = message;
+        f.field = field;
+        f.warning = warning;
+        return f;
+    };
+    if (!v.enteredInLedger())
+        return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
+    const QString dateText = gobjKeelwork().Date2Str(v.docdate);
+    if (rules::outsideAccountingPeriods(conn, v.docdate))
+        return fault(QStringLiteral("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...").arg(dateText),
+                     QStringLiteral("docdate"), true);
+    if (rules::inLockedPeriod(conn, v.docdate))
+        return fault(QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
+                     QStringLiteral("docdate"), true);
+    const QString book = v.book.trimmed();
+    const bool isNew = storedNumber.isEmpty();
+    if (v.docno.trimmed().isEmpty() && !(isNew && !DocumentNumbering(conn).proposal(v.numberSource()).isEmpty()))
+        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (book.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"));
+    const CodeLookup& books = codeLookup(CodeKind::Book);
+    if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(books.table, books.keyColumn),
+                              {book})) == 0)
+        return fault(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), QStringLiteral("bookid"));
+
+    // Every line stored is a line counted: a line holding anything names a detail account.
+    const DocumentLines& lines = v.lines(J::Ledger);
+    const LineDescriptor d = J::descriptor(J::Ledger);
+    QStringList codes;
+    for (const DocumentLine& l : lines)
+        if (!l.text(ledgerline::accno).isEmpty()) codes << l.text(ledgerline::accno).toUpper();
+    codes.removeDuplicates();
+    QSet<QString> detail;
+    for (int from = 0; from < codes.size(); from += 100) {
+        const QStringList part = codes.mid(from, 100);
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE flag = 0 AND UPPER(accno) IN (%1)")
+                           .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                       QVariantList(part.begin(), part.end()));
+        while (q.next()) detail.insert(q.value(0).toString().toUpper());
+    }
+    for (int r = 0; r < lines.size(); ++r) {
+        if (lines[r].isBlank(d)) continue;
+        const QString accno = lines[r].text(ledgerline::accno);
+        if (!detail.contains(accno.toUpper())) {
+            DocumentFault f =
+                fault(QStringLiteral("รายการบัญชี ลำดับที่ %1 ไม่พบ รหัสผังบัญชี [%2] โปรดระบุใหม่ ").arg(r + 1).arg(accno));
+            f.list = J::Ledger;
+            f.row = r + 1;
+            f.column = ledgerline::accno;
+            return f;
+        }
+    }
+    // An amount below 0 is no debit or credit: the other side takes it.
+    for (int r = 0; r < lines.size(); ++r) {
+        if (!lines[r].amount(ledgerline::amountdr).isNegative() && !lines[r].amount(ledgerline::amountcr).isNegative())
+            continue;
+        DocumentFault f = fault(QStringLiteral("รายการบัญชี ลำดับที่ %1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง ").arg(r + 1));
+        f.list = J::Ledger;
+        f.row = r + 1;
+        f.column = lines[r].amount(ledgerline::amountdr).isNegative() ? ledgerline::amountdr : ledgerline::amountcr;
+        return f;
+    }
+    if (sumOf(lines, ledgerline::amountdr) != sumOf(lines, ledgerline::amountcr))
+        return fault(QStringLiteral("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."));
+
+    if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty()) return fault(held);
+
+    // Cheques and tax invoices the registers already hold for another document.
+    const rules::OwnRows own{storedNumber, J::kLedgerSource};
+    struct Held {
+        J::List list;
+        int number, other, kind;  // kind: -1 none
+        QString code;
+        const char* message;
+    };
+    const Held held[] = {
+        {J::ChequesOut, J::coChqno, J::coBank, J::coKind, QStringLiteral("O"),
+         "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
+        {J::ChequesIn, J::ciChqno, J::ciBank, J::ciKind, QStringLiteral("I"),
+         "รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
+        {J::TaxPurchase, J::txNo, J::txPerson, -1, QStringLiteral("P"), "รายการภาษีซื้อซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
+        {J::TaxSales, J::txNo, J::txPerson, -1, QStringLiteral("S"), "รายการภาษีขายซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
+    };
+    for (const Held& h : held) {
+        QVector<rules::HeldNumber> asked;
+        for (const DocumentLine& l : v.lines(h.list)) {
+            // A cheque that refers to one registered before ("R") is no new cheque.
+            if (h.kind >= 0 && l.text(h.kind).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) continue;
+            asked << rules::HeldNumber{l.text(h.number), l.text(h.other)};
+        }
+        const QStringList found = h.kind >= 0 ? rules::chequesHeld(conn, asked, h.code, own)
+                                              : rules::taxInvoicesHeld(conn, asked, h.code, own);
+        if (found.isEmpty()) continue;
+        DocumentFault f = fault(QString::fromUtf8(h.message) + QLatin1Char('\n') + found.join(QLatin1Char(',')));
+        f.list = h.list;
+        return f;
+    }
+    return std::nullopt;
+}
+
+// ---- the store ------------------------------------------------------------------------------
+
+std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList& key) {
+    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                                              "patterngl, description, emprec FROM tb_gl_trans WHERE bookid = ? AND "
+                                              "docno = ?"),
+                               key);
+    if (!q.next()) return std::nullopt;
+    JournalVoucher v;
+    v.source = textFromDb(q.value(0)).trimmed();
+    v.book = textFromDb(q.value(1)).trimmed();
+    v.docno = textFromDb(q.value(2)).trimmed();
+    v.docdate = shownDate(dateFromDb(q.value(3)));
+    v.docnoRef = textFromDb(q.value(4));
+    v.docdateRef = shownDate(dateFromDb(q.value(5)));
+    v.pattern = textFromDb(q.value(6)).trimmed();
+    v.description = textFromDb(q.value(7));
+    v.emprec = textFromDb(q.value(8));
+    return v;
+}
+
+std::optional<JournalVoucher> JournalVoucherStore::load(const QVariantList& key) {
+    std::optional<JournalVoucher> v = loadHeader(key);
+    if (!v) return v;
+    for (int l = 0; l < J::kListCount; ++l) loadList(*v, J::List(l));
+    return v;
+}
+
+DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, ChequeDirection direction) {
+    const bool in = direction == ChequeDirection::Received;
+    const LineDescriptor d = J::descriptor(in ? J::ChequesIn : J::ChequesOut);
+    const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+    Names names(conn);
+    DocumentLines out;
+    for (const ChequeRow& q : rows) {
+        if (q.direction != direction) continue;
+        DocumentLine l = blankLine(d);
+        l.setText(col.bank, q.bankid);
+        l.setText(col.branch, q.bankBranchid);
+        l.setText(col.kind, q.status);
+        l.setText(col.chqno, q.chqno);
+        l.setDate(col.date, shownDate(q.chqdate));
+        l.setAmount(col.amount, q.amount);
+        l.setAmount(col.remain, q.remain);
+        l.setAmount(col.paid, q.payment);
+        if (in) {
+            l.setText(J::ciBankName, names.of(QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"),
+                                              QStringLiteral("BankName"), q.bankid));
+            l.setText(J::ciBranchName, names.of(QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"),
+                                                QStringLiteral("bankbranchname"), q.bankBranchid));
+        } else {
+            l.setText(J::coBook, q.bankBook);
+            l.setText(J::coBookName, names.book(q.bankBook).value(0));
+            l.setText(J::coAccType, q.accType);
+        }
+        out << l;
+    }
+    return out;
+}
+
+void followChequeLine(Connection& conn, ChequeDirection direction, const LineDescriptor& d, DocumentLine& line,
+                      int column) {
+    const bool in = direction == ChequeDirection::Received;
+    const ChequeColumns& col = in ? kChequesIn : kChequesOut;
+    if (d.columns.value(column).kind == LineKind::Code) {
+        const DocumentLine blank = blankLine(d);
+        for (int c = column + 2; c < blank.values.size(); ++c) line.values[c] = blank.values[c];
+        bool found = false;
+        if (in) {
+            const QString branch = line.text(J::ciBranch).trimmed();
+            found = column == J::ciBranch && !branch.isEmpty() &&
+                    toInteger(conn.Scalar(
+                        QStringLiteral("SELECT COUNT(*) FROM tb_sys_bankbranch WHERE bankbranchid = ?"), {branch})) > 0;
+        } else {
+            const BankBookNames b = readBankBook(conn, line.text(J::coBook).trimmed());
+            line.setText(J::coAccType, b.accType);
+            line.setText(J::coBank, b.bankid);
+            line.setText(J::coBranch, b.branchid);
+            found = !b.name.isEmpty();
+        }
+        if (found && line.text(col.kind).isEmpty()) line.setText(col.kind, QStringLiteral("N"));
+    }
+    if (column == col.amount && line.text(col.kind) == QLatin1String("N")) {
+        line.setAmount(col.remain, line.amount(col.amount));
+        line.setAmount(col.paid, line.amount(col.amount));
+    }
+}
+
+void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list) {
+    const LineDescriptor d = J::descriptor(list);
+    const PostingSource source = sourceOf(v.docno);
+    DocumentLines& out = v.lines(list);
+    out.clear();
+    Names names(m_conn);
+    switch (list) {
+        case J::Ledger:
+            out = loadLines(m_conn, d, ledgerTable(), v.key());
+            return;
+        case J::TransfersOut:
+        case J::TransfersIn: {
+            const MoneyFlow flow = list == J::TransfersIn ? MoneyFlow::In : MoneyFlow::Out;
+            bool first = true;
+            for (const TransferRow& t : TransferWriter(m_conn).find(source)) {
+                if (t.flow != flow) continue;
+                DocumentLine l = blankLine(d);
+                const QStringList n = names.book(t.bankBook);
+                l.setText(J::tfBook, t.bankBook);
+                l.setText(J::tfBookName, n[0]);
+                l.setText(J::tfBank, n[1]);
+                l.setText(J::tfBranch, n[2]);
+                l.setAmount(J::tfAmount, t.amount);
+                l.setAmount(J::tfFee, t.fee);
+                out << l;
+                // Received: the fee is charged; paid: the supplier pays it unless charged.
+                if (first) (flow == MoneyFlow::In ? v.payFeeIn : v.payFeeOut) = t.feeCharged == (flow == MoneyFlow::In);
+                first = false;
+            }
+            return;
+        }
+        case J::ChequesOut:
+        case J::ChequesIn: {
+            const ChequeDirection direction =
+                list == J::ChequesIn ? ChequeDirection::Received : ChequeDirection::Issued;
+            const bool in = direction == ChequeDirection::Received;
+            const QVector<ChequeRow> rows = ChequeWriter(m_conn).find(source);
+            out = chequeLines(m_conn, rows, direction);
+            for (const ChequeRow& q : rows)
+                if (q.direction == direction) {
+                    (in ? v.chequeStateIn : v.chequeStateOut) = q.chqstatus;
+                    break;
+                }
+            return;
+        }
+        case J::TaxPurchase:
+        case J::TaxSales: {
+            const Side side = list == J::TaxPurchase ? Side::Purchase : Side::Sales;
+            const CodeLookup& person = codeLookup(side == Side::Purchase ? CodeKind::Supplier : CodeKind::Customer);
+            for (const TaxRow& t : TaxRowWriter(m_conn).find(source)) {
+                if (t.side != side) continue;
+                DocumentLine l = blankLine(d);
+                l.setText(J::txNo, t.taxno);
+                l.setDate(J::txDate, shownDate(t.taxdate));
+                l.setText(J::txEffect, t.effect.isEmpty() ? QStringLiteral("+") : t.effect);
+                l.setText(J::txPerson, t.personid);
+                l.setText(J::txPersonName, names.of(person.table, person.keyColumn, person.nameColumn, t.personid));
+                l.setText(J::txDescription, t.description);
+                l.setAmount(J::txBase, t.amount);
+                l.setAmount(J::txRate, t.vatRate);
+                l.setAmount(J::txVat, t.vat);
+                out << l;
+            }
+            return;
+        }
+    }
+}
+
+TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed) {
+    const bool isNew = storedKey.isEmpty();
+    if (!isNew && lockedHeaderFrozen(m_conn, J::frozenHeader(), storedKey)) throw DocumentRefused{kPostedEdit};
+    const TakenNumber number =
+        DocumentNumbering(m_conn).take(v.numberSource(), isNew, v.docno, proposed, storedKey.value(1).toString());
+    JournalVoucher w = v;
+    w.book = v.book.trimmed();
+    w.source = v.source.trimmed();
+    w.docnoRef = v.docnoRef.trimmed();
+    w.pattern = v.pattern.trimmed();
+    w.description = v.description.trimmed();
+    w.docno = number.number;
+
+    const QVariantList header{w.source,
+                              w.book,
+                              w.docno,
+                              storedDate(w.docdate),
+                              w.docnoRef,
+                              storedDate(w.docdateRef),
+                              w.pattern,
+                              w.description,
+                              QVariant::fromValue(w.total()),
+                              0,
+                              QDate::currentDate(),
+                              w.emprec};
+    if (isNew) {
+        m_conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
+                                      "docdate_ref, patterngl, description, total, postgl, recdate, emprec) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       header);
+    } else {
+        m_conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
+                                      "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
+                                      "postgl = ?, recdate = ?, emprec = ? WHERE bookid = ? AND docno = ?"),
+                       header + storedKey);
+    }
+    saveLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), storedKey, w.key(), w.lines(J::Ledger));
+    if (w.enteredInLedger()) {
+        std::optional<PostingSource> before;
+        if (!isNew) before = sourceOf(storedKey.value(1).toString());
+        writeDeclaredPostings(m_conn, w.postings(), before);
+    }
+    return number;
+}
+
+void JournalVoucherStore::remove(const QVariantList& key) {
+    if (lockedHeaderFrozen(m_conn, J::frozenHeader(), key)) throw DocumentRefused{kPostedDelete};
+    const std::optional<JournalVoucher> stored = loadHeader(key);
+    if (!stored) return;
+    deleteLines(m_conn, ledgerTable(), key);
+    if (stored->enteredInLedger()) removeDeclaredPostings(m_conn, stored->postings());
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key);
+}
+
+// ---- helpers of the entry -------------------------------------------------------------------
+
+std::optional<JournalPatternFill> fillFromJournalPattern(Connection& conn, const QString& patternId,
+                                                         const std::function<Decimal()>& spread) {
+    QSqlQuery head = conn.Query(
+        QStringLiteral("SELECT allowcate, bookid, description FROM tb_gl_pattern WHERE patternid = ?"), {patternId});
+    if (!head.next()) return std::nullopt;
+    JournalPatternFill fill;
+    fill.book = textFromDb(head.value(1));
+    fill.description = textFromDb(head.value(2));
+    const bool percentage = toInteger(head.value(0)) != 0;
+    const Decimal amount = percentage && spread ? spread() : Decimal();
+    QSqlQuery q = conn.Query(
+        QStringLiteral(
+            "SELECT s.accno, a.accname, s.depid, s.projectid, s.amountdr, s.amountcr "
+            "FROM tb_gl_pattern_sub s INNER JOIN tb_gl_pattern p ON p.patternid = s.patternid "
+            "LEFT OUTER JOIN tb_gl_accchart a ON a.accno = s.accno WHERE p.patternid = ? ORDER BY s.rowitem"),
+        {patternId});
+    const LineDescriptor d = J::descriptor(J::Ledger);
+    DocumentLines& lines = fill.lines;
+    Decimal pct[2], given[2];
+    int last[2] = {-1, -1};
+    const int sideColumn[2] = {ledgerline::amountdr, ledgerline::amountcr};
+    while (q.next()) {
+        DocumentLine l = blankLine(d);
+        l.setText(ledgerline::accno, textFromDb(q.value(0)));
+        l.setText(ledgerline::accname, textFromDb(q.value(1)));
+        const QString dep = textFromDb(q.value(2)), project = textFromDb(q.value(3));
+        l.setText(ledgerline::depid, dep == QLatin1String("-") ? QString() : dep);
+        l.setText(ledgerline::projectid, project == QLatin1String("-") ? QString() : project);
+        for (int side = 0; side < 2; ++side) {
+            Decimal v = decimalFromDb(q.value(4 + side));
+            if (percentage) {
+                pct[side] += v;
+                v = (v * amount / Decimal(100)).rounded(2);
+                given[side] += v;
+                if (!v.isZero()) last[side] = int(lines.size());
+            }
+            l.setAmount(sideColumn[side], v.isNegative() ? Decimal() : v);
+        }
+        lines << l;
+    }
+    for (int side = 0; side < 2 && percentage; ++side) {
+        const Decimal whole = (pct[side] * amount / Decimal(100)).rounded(2);
+        if (last[side] >= 0 && !amount.isNegative())
+            lines[last[side]].setAmount(sideColumn[side],
+                                        lines[last[side]].amount(sideColumn[side]) + whole - given[side]);
+    }
+    return fill;
+}
+
+BankBookNames readBankBook(Connection& conn, const QString& bookId) {
+    BankBookNames n;
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT k.acc_name, b.BankName, r.bankbranchname, k.acc_type, k.bankid, k.bankbranchid "
+                       "FROM tb_sys_bankbook k LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
+                       "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid WHERE k.acc_id = ?"),
+        {bookId});
+    if (q.next())
+        n = {textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
+             textFromDb(q.value(3)), textFromDb(q.value(4)), textFromDb(q.value(5))};
+    return n;
+}

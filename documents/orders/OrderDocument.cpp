@@ -1,0 +1,275 @@
+#include "documents/orders/OrderDocument.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/trading/PurchaseLines.h"
+#include "documents/trading/PurchaseReferences.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/SalesTotals.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
+
+DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    return f;
+}
+
+const QString kCancelled = u8("เอกสารยกเลิกแล้ว ไม่สามารถดำเนินการใด ๆ กับเอกสารนี้ได้..");
+const QString kGone = u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..");
+
+// The header column's value of the document.
+QVariant headerValue(const OrderDocument& d, const QString& column, bool used) {
+    const QString c = column.toLower();
+    if (c == QLatin1String("docno")) return d.docno.trimmed();
+    if (c == QLatin1String("docdate")) return storedDate(d.docdate);
+    if (c == QLatin1String("personid")) return d.personid.trimmed();
+    if (c == QLatin1String("saleid")) return d.saleid.trimmed();
+    if (c == QLatin1String("senddate")) return storedDate(d.senddate);
+    if (c == QLatin1String("credit_term")) return d.creditTerm;
+    if (c == QLatin1String("standday")) return d.standday;
+    if (c == QLatin1String("enddate")) return storedDate(d.enddate);
+    if (c == QLatin1String("product_type")) return d.productType;
+    if (c == QLatin1String("vattype")) return d.vatType;
+    if (c == QLatin1String("vatrate")) return money(d.vatrate);
+    if (c == QLatin1String("total")) return money(d.total);
+    if (c == QLatin1String("calvat")) return money(d.calvat);
+    if (c == QLatin1String("description")) return d.description.trimmed();
+    if (c == QLatin1String("discount")) return money(d.discount);
+    if (c == QLatin1String("discount_percent")) return money(d.discountPercent);
+    if (c == QLatin1String("afterdiscount")) return money(d.afterDiscount);
+    if (c == QLatin1String("basevat")) return money(d.basevat);
+    if (c == QLatin1String("amountvat")) return money(d.amountvat);
+    if (c == QLatin1String("use_yn")) return used ? u8("Y") : u8("N");
+    if (c == QLatin1String("remark_1")) return d.remark1.trimmed();
+    if (c == QLatin1String("remark_2")) return d.remark2.trimmed();
+    if (c == QLatin1String("remark_3")) return d.remark3.trimmed();
+    if (c == QLatin1String("iscancel")) return d.cancelled ? 1 : 0;
+    if (c == QLatin1String("emprec")) return d.emprec.trimmed();
+    throw SvError(5, u8("order column ") + column);
+}
+
+}  // namespace
+
+// ---- the value ----------------------------------------------------------------------------------
+
+DocumentLines OrderDocument::writtenLines() const {
+    DocumentLines out;
+    for (DocumentLine l : lines) {
+        if (!sales::isCounted(l)) continue;
+        l.setText(salesline::Name, l.text(salesline::Name).trimmed());
+        for (int c = salesline::Desc1; c <= salesline::Desc5; ++c) l.setText(c, l.text(c).trimmed());
+        out << l;
+    }
+    return out;
+}
+
+LineDescriptor OrderDocument::lineDescriptor(OrderKind kind) { return lineDescriptor(kind, true, false); }
+
+LineDescriptor OrderDocument::lineDescriptor(OrderKind kind, bool editName, bool editAmount) {
+    LineDescriptor d = orderKind(kind).isSale() ? salesLineDescriptor(editName, editAmount)
+                                                : purchaseLineDescriptor(editName, editAmount);
+    // No store: the column stays in place so that the trading line rules read the same
+    // columns, but it is neither shown nor stored.
+    LineColumn& store = d.columns[salesline::Store];
+    store.column.clear();
+    store.caption.clear();
+    store.code.reset();
+    store.width = 0;
+    store.editable = false;
+    return d;
+}
+
+LineTable OrderDocument::lineTable(OrderKind kind) {
+    LineTable t;
+    t.table = orderKind(kind).lineTable();
+    t.keyColumns = {u8("docno")};
+    return t;
+}
+
+// ---- the rules ----------------------------------------------------------------------------------
+
+QString orderDrawnOnMessage(const QString& docno) {
+    return u8("เลขที่เอกสาร  ") + docno + u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+}
+
+bool orderDrawnOn(Connection& conn, OrderKind kind, const QString& number) {
+    const QString n = number.trimmed();
+    if (n.isEmpty()) return false;
+    const OrderKindRow& k = orderKind(kind);
+    QStringList parts;
+    QVariantList values;
+    for (const QString& table : k.drawnByTables) {
+        parts << QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, k.drawnByColumn);
+        values << n;
+    }
+    QSqlQuery q = conn.Query(parts.join(u8(" UNION ALL ")), values);
+    return q.next();
+}
+
+std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDocument& doc,
+                                                const OrderCheckContext& context) {
+    const OrderKindRow& k = doc.row();
+    const bool isNew = context.storedNumber.trimmed().isEmpty();
+    if (!isNew && context.storedCancelled) return fault(kCancelled, QString(), true);
+    if (orderDrawnOn(conn, doc.kind, isNew ? doc.docno : context.storedNumber))
+        return fault(orderDrawnOnMessage(doc.docno.trimmed()));
+    if (rules::outsideAccountingPeriods(conn, doc.docdate))
+        return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     u8("docdate"), true);
+    if (doc.personid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก ") + k.personCaption, u8("personid"));
+    if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
+        return fault(u8("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid), u8("personid"));
+    const DocumentLines lines = doc.writtenLines();
+    for (int r = 0; r < lines.size(); ++r)
+        if (!rules::codeOnFile(conn, CodeKind::Unit, lines[r].text(salesline::Unit))) {
+            DocumentFault f = fault(u8("ไม่พบ รหัสหน่วยนับ [%1]").arg(lines[r].text(salesline::Unit).trimmed()));
+            f.row = r + 1;
+            f.column = salesline::Unit;
+            return f;
+        }
+    // The quotation keeps its rate as a whole percent of two digits: anything else would
+    // be stored changed.
+    if (k.isSale()) {
+        const Decimal rate = doc.vatrate;
+        if (rate != rate.rounded(0) || rate.abs() >= Decimal(100))
+            return fault(u8("อัตราภาษี [") + rate.format(2) + u8("] ต้องเป็นจำนวนเต็มไม่เกิน 99 โปรดตรวจสอบอีกครั้ง ..."),
+                         u8("vatrate"), true);
+    }
+    return std::nullopt;
+}
+
+// ---- the store ----------------------------------------------------------------------------------
+
+NumberSource OrderDocumentStore::numberSource(OrderKind kind) const {
+    const OrderKindRow& k = orderKind(kind);
+    NumberSource s;
+    s.series = k.series;
+    s.table = k.headerTable;
+    s.numberColumn = u8("docno");
+    return s;
+}
+
+std::optional<OrderDocument> OrderDocumentStore::readHeader(OrderKind kind, const QString& docno, bool lock) {
+    const OrderKindRow& k = orderKind(kind);
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?%3")
+                                           .arg(k.headerColumns.join(QLatin1Char(',')), k.headerTable,
+                                                lock ? m_conn.dialect().lockRowsClause() : QString()),
+                                       {docno.trimmed()});
+    if (!q->next()) return std::nullopt;
+    const QSqlRecord rec = q->record();
+    auto value = [&](const char* column) {
+        const int at = rec.indexOf(QLatin1String(column));
+        return at < 0 ? QVariant() : q->value(at);
+    };
+    auto text = [&](const char* column) { return textFromDb(value(column)); };
+    auto date = [&](const char* column) { return shownDate(dateFromDb(value(column))); };
+    auto amount = [&](const char* column) { return decimalFromDb(value(column)); };
+    auto whole = [&](const char* column) { return int(toInteger(value(column))); };
+    OrderDocument d;
+    d.kind = kind;
+    d.docno = text("docno").trimmed();
+    d.docdate = date("docdate");
+    d.personid = text("personid").trimmed();
+    d.saleid = text("saleid").trimmed();
+    d.senddate = date("senddate");
+    d.creditTerm = whole("credit_term");
+    d.standday = whole("standday");
+    d.enddate = date("enddate");
+    d.productType = whole("product_type");
+    d.vatType = whole("vattype");
+    d.vatrate = amount("vatrate");
+    d.total = amount("total");
+    d.calvat = amount("calvat");
+    d.description = text("description");
+    d.discount = amount("discount");
+    d.discountPercent = amount("discount_percent");
+    d.afterDiscount = amount("afterdiscount");
+    d.basevat = amount("basevat");
+    d.amountvat = amount("amountvat");
+    d.remark1 = text("remark_1");
+    d.remark2 = text("remark_2");
+    d.remark3 = text("remark_3");
+    d.cancelled = whole("iscancel") == 1;
+    d.emprec = text("emprec").trimmed();
+    return d;
+}
+
+std::optional<OrderDocument> OrderDocumentStore::load(OrderKind kind, const QString& docno) {
+    std::optional<OrderDocument> d = readHeader(kind, docno, false);
+    if (!d) return d;
+    d->lines = loadLines(m_conn, OrderDocument::lineDescriptor(kind), OrderDocument::lineTable(kind), {d->docno});
+    return d;
+}
+
+TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& storedDocno, const QString& proposed) {
+    const OrderKindRow& k = doc.row();
+    const bool isNew = storedDocno.trimmed().isEmpty();
+    // What another workstation may have done since the document was shown is asked again
+    // with the stored row locked: a purchase or sale drawing on it locks the same row.
+    if (!isNew) {
+        const std::optional<OrderDocument> stored = readHeader(doc.kind, storedDocno, true);
+        if (!stored) throw OrderRefused{kGone, true};
+        if (stored->cancelled) throw OrderRefused{kCancelled, true};
+        if (orderDrawnOn(m_conn, doc.kind, stored->docno)) throw OrderRefused{orderDrawnOnMessage(doc.docno.trimmed())};
+    } else if (orderDrawnOn(m_conn, doc.kind, doc.docno)) {
+        throw OrderRefused{orderDrawnOnMessage(doc.docno.trimmed())};
+    }
+    const TakenNumber number =
+        DocumentNumbering(m_conn).take(numberSource(doc.kind), isNew, doc.docno, proposed, storedDocno.trimmed());
+    OrderDocument w = doc;
+    w.docno = number.number;
+    if (!isNew && w.docno.compare(storedDocno.trimmed(), Qt::CaseInsensitive) != 0 &&
+        orderDrawnOn(m_conn, w.kind, w.docno))
+        throw OrderRefused{orderDrawnOnMessage(w.docno)};
+
+    QVariantList values;
+    for (const QString& c : k.headerColumns) values << headerValue(w, c, false);
+    if (isNew) {
+        m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(k.headerTable, k.headerColumns.join(u8(", ")),
+                                QStringList(k.headerColumns.size(), u8("?")).join(u8(", "))),
+                       values);
+    } else {
+        QStringList sets;
+        for (const QString& c : k.headerColumns) sets << c + u8(" = ?");
+        const int changed =
+            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.headerTable, sets.join(u8(", "))),
+                           values + QVariantList{storedDocno.trimmed()});
+        if (changed < 1) throw OrderRefused{kGone, true};
+    }
+    saveLines(m_conn, OrderDocument::lineDescriptor(w.kind), OrderDocument::lineTable(w.kind),
+              isNew ? QVariantList() : QVariantList{storedDocno.trimmed()}, {w.docno}, w.writtenLines());
+    if (k.hasColumn(u8("use_yn"))) purchaseref::markOrdersUsed(m_conn, {storedDocno, w.docno});
+    return number;
+}
+
+void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
+    const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
+    if (!stored) throw OrderRefused{kGone, true};
+    if (stored->cancelled) throw OrderRefused{kCancelled, true};
+    m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1 WHERE docno = ?").arg(orderKind(kind).headerTable),
+                   {stored->docno});
+}
+
+void OrderDocumentStore::remove(OrderKind kind, const QString& docno) {
+    const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
+    if (!stored) return;
+    if (orderDrawnOn(m_conn, kind, stored->docno)) throw OrderRefused{orderDrawnOnMessage(stored->docno)};
+    deleteLines(m_conn, OrderDocument::lineTable(kind), {stored->docno});
+    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(orderKind(kind).headerTable), {stored->docno});
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The two documents of a stock count as values: the count sheet (a date, the product and
+// store ranges, and the book stock of each product in each store as at the date, from
+// countSheetBookStock) and the count result (a sheet's lines with the quantities counted
+// and the difference, book minus counted). What sets the two apart is a row per kind;
+// the store writes either inside the caller's transaction: the number from the kind's
+// series by compare-and-set, the header, the lines replaced whole. A count result only
+// records the count: it moves no stock.
+#include "core/Decimal.h"
+#include "documents/DocumentFault.h"
+#include "documents/DocumentLines.h"
+#include "documents/DocumentNumbering.h"
+#include "documents/LookupCatalog.h"
+#include "documents/stock/StockMovements.h"
+#include "schema/Series.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+enum class CountKind { Sheet, Result };
+
+// Columns of a count sheet's line, and the count result's columns after them.
+namespace countline {
+enum Column : int { ProductCode = 0, Name, Store, Unit, Book, Counted, Difference, Remark };
+inline constexpr int kSheetColumns = 5;
+inline constexpr int kResultColumns = 8;
+}  // namespace countline
+
+struct CountKindRow {
+    CountKind kind = CountKind::Sheet;
+    QString windowName;
+    QString title;
+    QString rightsKey;
+    QString headerTable;
+    RuningKind series = rkIC011;
+    CodeSearch search;
+    int printKind = 0;  // 0: no paper form
+    QString printCode;
+
+    QString lineTable() const { return headerTable + QStringLiteral("_sub"); }
+};
+const CountKindRow& countKind(CountKind kind);
+
+struct CountDocument {
+    CountKind kind = CountKind::Sheet;
+
+    QString docno;
+    QDate docdate;  // null: none (refused by the rules)
+    QString description;
+    CodeRange products;  // the sheet's ranges
+    CodeRange stores;
+    QString empcount;  // the result's counter
+    QString docnoRef;  // the result's sheet
+    QString emprec;    // who saved it
+    DocumentLines lines;
+
+    const CountKindRow& row() const { return countKind(kind); }
+    // Lines whose product name is not blank, in order: what the store writes.
+    DocumentLines writtenLines() const;
+
+    static LineDescriptor lineDescriptor(CountKind kind);
+    static LineTable lineTable(CountKind kind);
+    // A result line's difference follows its counted quantity: book minus counted, and
+    // the line's remark is emptied.
+    static void followLine(CountKind kind, DocumentLine& line, int column);
+};
+
+// The book stock of a sheet as its lines: one per product and store, the quantity as at
+// the date. Throws when the statement fails, so that no sheet is shown.
+DocumentLines countSheetLines(Connection& conn, const QDate& asAt, const CodeRange& products, const CodeRange& stores);
+
+// The rules the document breaks, first one first: a date that is none or lies outside the
+// accounting periods, a counter not on file.
+std::optional<DocumentFault> checkCountDocument(Connection& conn, const CountDocument& doc);
+
+class CountDocumentStore {
+public:
+    explicit CountDocumentStore(Connection& conn) : m_conn(conn) {}
+
+    // The stored document with the number; none when there is none. Throws SvError.
+    std::optional<CountDocument> load(CountKind kind, const QString& docno);
+    NumberSource numberSource(CountKind kind);
+    // Inside the caller's transaction: takes the number (NumberRefused), writes the header
+    // and replaces the lines. `stored`: the number stored before (empty for a new one).
+    TakenNumber save(const CountDocument& doc, const QString& stored, const QString& proposed = QString());
+    // Inside the caller's transaction: removes the lines and the header.
+    void remove(CountKind kind, const QString& docno);
+    // A sheet's lines as a result's: book quantity copied, counted and difference 0, no
+    // remark; empty when no sheet has the number.
+    DocumentLines resultLinesOfSheet(const QString& sheetDocno);
+
+private:
+    Connection& m_conn;
+};

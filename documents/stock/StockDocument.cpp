@@ -1,0 +1,405 @@
+#include "documents/stock/StockDocument.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "documents/DocumentRules.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+bool isAdjustment(StockKind kind) { return kind == StockKind::Adjustment; }
+
+QString signOf(const QString& sign) { return sign.trimmed() == QLatin1String("-") ? u8("-") : u8("+"); }
+
+// The stored key of a kind: the adjustment's sign goes with its number.
+StockDocumentKey keyOf(StockKind kind, const QString& docno, const QString& sign) {
+    return StockDocumentKey{docno, isAdjustment(kind) ? signOf(sign) : QString()};
+}
+
+// The condition naming one document of the kind, and its values.
+struct KeyCondition {
+    QString sql;
+    QVariantList values;
+};
+KeyCondition headerCondition(const StockKindRow& k, const StockDocumentKey& key, bool anyCase) {
+    KeyCondition c;
+    c.sql = anyCase ? u8("UPPER(docno) = UPPER(?)") : u8("docno = ?");
+    c.values << key.docno;
+    if (isAdjustment(k.kind)) {
+        c.sql += u8(" AND doctype = ?");
+        c.values << signOf(key.sign);
+    } else if (k.keyHasFlag()) {
+        c.sql += QStringLiteral(" AND %1 = ?").arg(k.flagColumn);
+        c.values << k.flag;
+    }
+    return c;
+}
+
+QVariantList lineKey(StockKind kind, const StockDocumentKey& key) {
+    return isAdjustment(kind) ? QVariantList{signOf(key.sign), key.docno} : QVariantList{key.docno};
+}
+
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+
+// Quantities of a return's lines by product code (as stored: trimmed, in capitals).
+QMap<QString, Decimal> quantitiesByProduct(const DocumentLines& lines) {
+    QMap<QString, Decimal> q;
+    for (const DocumentLine& l : lines)
+        q[l.text(stockline::ProductCode).trimmed().toUpper()] += l.amount(stockline::Quantity);
+    return q;
+}
+
+// What the referenced document moved, less what its other returns brought back, by
+// product; none when the referenced kind has no document with the number. With `lock`
+// the referenced header is locked until the transaction ends.
+std::optional<QMap<QString, Decimal>> leftToReturn(Connection& conn, const StockDocument& doc,
+                                                   const StockDocumentKey& stored, bool lock) {
+    const StockKindRow& k = doc.row();
+    const StockKindRow& ref = stockKind(*k.references);
+    const QString number = doc.docnoRef.trimmed();
+    QSqlQuery head = conn.Query(QStringLiteral("SELECT docno FROM %1 WHERE UPPER(docno) = UPPER(?) AND flagdraw = ?%2")
+                                    .arg(ref.headerTable, lock ? conn.dialect().lockRowsClause() : QString()),
+                                {number, ref.flag});
+    if (!head.next()) return std::nullopt;
+    QMap<QString, Decimal> left;
+    QSqlQuery issued =
+        conn.Query(QStringLiteral("SELECT productid, qty FROM %1 WHERE UPPER(docno) = UPPER(?) AND flagdraw = ?")
+                       .arg(ref.lineTable()),
+                   {number, ref.flag});
+    while (issued.next()) left[textFromDb(issued.value(0)).trimmed().toUpper()] += decimalFromDb(issued.value(1));
+    QSqlQuery returned = conn.Query(
+        QStringLiteral("SELECT h.docno, s.productid, s.qty FROM %1 h INNER JOIN %2 s ON s.docno = h.docno AND "
+                       "s.flagdraw = h.flagdraw WHERE h.flagdraw = ? AND UPPER(TRIM(h.docno_ref)) = UPPER(?)")
+            .arg(k.headerTable, k.lineTable()),
+        {k.flag, number});
+    while (returned.next()) {
+        if (!stored.isEmpty() && textFromDb(returned.value(0)) == stored.docno) continue;
+        left[textFromDb(returned.value(1)).trimmed().toUpper()] -= decimalFromDb(returned.value(2));
+    }
+    return left;
+}
+
+// The first product a return brings back beyond what is left, as a refusal.
+std::optional<StockDocumentRefused> returnBeyondReference(Connection& conn, const StockDocument& doc,
+                                                          const StockDocumentKey& stored, bool lock) {
+    if (!doc.row().isReturn() || doc.docnoRef.trimmed().isEmpty()) return std::nullopt;
+    const DocumentLines lines = doc.writtenLines();
+    if (lines.isEmpty()) return std::nullopt;
+    const std::optional<QMap<QString, Decimal>> left = leftToReturn(conn, doc, stored, lock);
+    if (!left)
+        return StockDocumentRefused{u8("ไม่พบเอกสารอ้างอิง [") + doc.docnoRef.trimmed() + u8("] โปรดตรวจสอบอีกครั้ง .."), 0,
+                                    -1};
+    const QMap<QString, Decimal> wanted = quantitiesByProduct(lines);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString product = lines[i].text(stockline::ProductCode).trimmed().toUpper();
+        const Decimal have = left->value(product);
+        if (wanted.value(product) > have)
+            return StockDocumentRefused{u8("สินค้า [") + lines[i].text(stockline::ProductCode).trimmed() +
+                                            u8("] คืนเกินจำนวนในเอกสารอ้างอิง ") + doc.docnoRef.trimmed() +
+                                            u8("\r\nคืนได้อีก ") + have.format(2),
+                                        i + 1, stockline::Quantity};
+    }
+    return std::nullopt;
+}
+
+bool codeOnFile(Connection& conn, const char* table, const char* column, const QString& code) {
+    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(%2) = UPPER(?)")
+                                     .arg(QLatin1String(table), QLatin1String(column)),
+                                 {code.trimmed()})) > 0;
+}
+
+}  // namespace
+
+// ---- the value ------------------------------------------------------------------------------
+
+StockDocumentKey StockDocument::key() const { return keyOf(kind, docno.trimmed(), sign); }
+
+Decimal StockDocument::total() const {
+    return row().shape == StockLineShape::Costed ? sumOf(writtenLines(), stockline::Amount) : Decimal();
+}
+
+bool StockDocument::movesIn() const {
+    switch (row().direction) {
+        case StockDirection::In:
+            return true;
+        case StockDirection::BySign:
+            return signOf(sign) == QLatin1String("+");
+        default:
+            return false;
+    }
+}
+
+DocumentLines StockDocument::writtenLines() const {
+    const int name = row().shape == StockLineShape::Costed ? int(stockline::Name) : int(transferline::Name);
+    DocumentLines out;
+    for (const DocumentLine& l : lines)
+        if (!l.text(name).trimmed().isEmpty()) out << l;
+    return out;
+}
+
+LineDescriptor StockDocument::lineDescriptor(StockKind kind) {
+    LineDescriptor d;
+    // Every column as the grid shows it; the name, and a costed line's unit, come from the
+    // product and are not typed.
+    auto column = [](const char* name, const char* caption, int width, LineKind kind = LineKind::Text,
+                     std::optional<CodeKind> code = std::nullopt, bool editable = true) {
+        LineColumn c;
+        c.column = u8(name);
+        c.caption = u8(caption);
+        c.width = width;
+        c.kind = kind;
+        c.code = code;
+        c.editable = editable;
+        return c;
+    };
+    const LineKind code = LineKind::Code, amount = LineKind::Amount;
+    if (stockKind(kind).shape == StockLineShape::Transfer) {
+        d.columns = {column("productid", "รหัส ส/ค", 1695, code, CodeKind::Product),
+                     column("productname", "รายการ", 3870, LineKind::Text, std::nullopt, false),
+                     column("unitid", "หน่วยนับ", 1200, code, CodeKind::Unit),
+                     column("qty", "จำนวน", 1320, amount),
+                     column("stockout", "คลังโอนออก", 1320, code, CodeKind::Store),
+                     column("stockin", "คลังโอนเข้า", 1320, code, CodeKind::Store)};
+    } else {
+        d.columns = {column("productid", "รหัส ส/ค", 1695, code, CodeKind::Product),
+                     column("productname", "รายการ", 3105, LineKind::Text, std::nullopt, false),
+                     column("storeid", "คลัง", 960, code, CodeKind::Store),
+                     column("unitid", "หน่วยนับ", 960, code, CodeKind::Unit, false),
+                     column("qty", "จำนวน", 1230, amount),
+                     column("costperunit", "ต้นทุน/หน่วย", 1230, amount),
+                     column("total", "จำนวนเงิน", 1550, amount, std::nullopt, false)};
+        d.columns[stockline::Amount].summed = true;
+    }
+    d.rows = 15;
+    return d;
+}
+
+LineTable StockDocument::lineTable(StockKind kind) {
+    const StockKindRow& k = stockKind(kind);
+    LineTable t;
+    t.table = k.lineTable();
+    if (isAdjustment(kind)) {
+        t.keyColumns = {u8("doctype"), u8("docno")};
+    } else {
+        t.keyColumns = {u8("docno")};
+        if (k.keyHasFlag()) t.fixed = {{k.flagColumn, k.flag}};
+    }
+    return t;
+}
+
+void StockDocument::followLine(StockKind kind, DocumentLine& line, int column) {
+    if (stockKind(kind).shape != StockLineShape::Costed) return;
+    if (column != stockline::Quantity && column != stockline::Cost) return;
+    line.setAmount(stockline::Amount, line.amount(stockline::Quantity) * line.amount(stockline::Cost));
+}
+
+bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, const QString& code) {
+    QSqlQuery q = conn.Query(u8("SELECT productid, productname, default_unit FROM tb_ic_product WHERE productid = ?"),
+                             {code.trimmed()});
+    if (!q.next()) return false;
+    if (stockKind(kind).shape == StockLineShape::Transfer) {
+        line.setText(transferline::ProductCode, textFromDb(q.value(0)).trimmed());
+        line.setText(transferline::Name, textFromDb(q.value(1)));
+        line.setText(transferline::Unit, textFromDb(q.value(2)).trimmed());
+        line.setAmount(transferline::Quantity, Decimal());
+        return true;
+    }
+    QString store;
+    QSqlQuery options = conn.Query(u8("SELECT storeini, storedefault FROM tb_ic_constant"));
+    if (options.next() && toInteger(options.value(0)) != 0) store = textFromDb(options.value(1)).trimmed();
+    line.setText(stockline::ProductCode, textFromDb(q.value(0)).trimmed());
+    line.setText(stockline::Name, textFromDb(q.value(1)));
+    line.setText(stockline::Store, store);
+    line.setText(stockline::Unit, textFromDb(q.value(2)).trimmed());
+    line.setAmount(stockline::Quantity, Decimal());
+    line.setAmount(stockline::Cost, Decimal());
+    line.setAmount(stockline::Amount, Decimal());
+    return true;
+}
+
+// ---- the rules ------------------------------------------------------------------------------
+
+std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
+                                                const StockDocumentKey& stored) {
+    const StockKindRow& k = doc.row();
+    DocumentFault f;
+    if (k.inPeriods && (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))) {
+        f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+                    u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+        f.field = u8("docdate");
+        f.warning = true;
+        return f;
+    }
+    if (k.hasEmployee && !doc.empid.trimmed().isEmpty() && !codeOnFile(conn, "tb_sys_person", "id", doc.empid)) {
+        f.message = k.employeeMissing + doc.empid + u8("]");
+        f.field = u8("empid");
+        return f;
+    }
+    const DocumentLines lines = doc.writtenLines();
+    if (k.shape == StockLineShape::Costed) {
+        const bool storeNeeded =
+            toInteger(conn.Scalar(u8("SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant"))) != 0;
+        if (storeNeeded)
+            for (int i = 0; i < lines.size(); ++i) {
+                const QString store = lines[i].text(stockline::Store).trimmed();
+                if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
+                if (store.isEmpty() || !codeOnFile(conn, "tb_ic_store", "storeid", store)) {
+                    f.message = u8("โปรดระบุคลังสินค้า ..");
+                    f.row = i + 1;
+                    f.column = stockline::Store;
+                    return f;
+                }
+            }
+    } else {
+        // A transfer moves goods out of one store into another: both given, not the same.
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString out = lines[i].text(transferline::StoreOut).trimmed();
+            const QString in = lines[i].text(transferline::StoreIn).trimmed();
+            if (out.isEmpty() || in.isEmpty() || out.compare(in, Qt::CaseInsensitive) == 0) {
+                f.message = u8("โปรดระบุคลังต้นทางและคลังปลายทางที่ต่างกัน ..");
+                f.row = i + 1;
+                f.column = out.isEmpty() ? transferline::StoreOut : transferline::StoreIn;
+                return f;
+            }
+        }
+    }
+    if (const std::optional<StockDocumentRefused> r = returnBeyondReference(conn, doc, stored, false)) {
+        f.message = r->message;
+        f.row = r->row;
+        f.column = r->column;
+        if (r->row == 0) f.field = u8("docno_ref");
+        return f;
+    }
+    return std::nullopt;
+}
+
+// ---- the store ------------------------------------------------------------------------------
+
+NumberSource StockDocumentStore::numberSource(StockKind kind, const QString& sign) {
+    const StockKindRow& k = stockKind(kind);
+    NumberSource s;
+    s.series = k.series;
+    s.table = k.headerTable;
+    s.numberColumn = u8("docno");
+    s.holds = [this, kind, sign](const QString& number) {
+        const KeyCondition c = headerCondition(stockKind(kind), keyOf(kind, number, sign), false);
+        return toInteger(m_conn.Scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(stockKind(kind).headerTable, c.sql),
+                   c.values)) > 0;
+    };
+    return s;
+}
+
+std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const StockDocumentKey& key) {
+    const StockKindRow& k = stockKind(kind);
+    QStringList columns{u8("docno"), u8("docdate"), u8("description"), u8("emprec")};
+    if (k.hasEmployee) columns << u8("empid");
+    if (k.isReturn()) columns << u8("docno_ref");
+    if (isAdjustment(kind)) columns << u8("doctype");
+    const auto read = [&](bool anyCase) -> std::optional<StockDocument> {
+        const KeyCondition c = headerCondition(k, keyOf(kind, key.docno.trimmed(), key.sign), anyCase);
+        ReusedQuery q = m_conn.QueryReused(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QLatin1Char(',')), k.headerTable, c.sql),
+            c.values);
+        if (!q->next()) return std::nullopt;
+        StockDocument d;
+        d.kind = kind;
+        d.docno = textFromDb(q->value(0));
+        d.docdate = shownDate(dateFromDb(q->value(1)));
+        d.description = textFromDb(q->value(2));
+        d.emprec = textFromDb(q->value(3)).trimmed();
+        int at = 4;
+        if (k.hasEmployee) d.empid = textFromDb(q->value(at++)).trimmed();
+        if (k.isReturn()) d.docnoRef = textFromDb(q->value(at++));
+        if (isAdjustment(kind)) d.sign = signOf(textFromDb(q->value(at++)));
+        return d;
+    };
+    // The number as given first, on the key's index; then without regard to case.
+    std::optional<StockDocument> d = read(false);
+    if (!d) d = read(true);
+    if (!d) return d;
+    d->lines =
+        loadLines(m_conn, StockDocument::lineDescriptor(kind), StockDocument::lineTable(kind), lineKey(kind, d->key()));
+    return d;
+}
+
+TakenNumber StockDocumentStore::save(const StockDocument& doc, const StockDocumentKey& stored,
+                                     const QString& proposed) {
+    const StockKindRow& k = doc.row();
+    const bool isNew = stored.isEmpty();
+    const QString sign = signOf(doc.sign);
+    TakenNumber number =
+        DocumentNumbering(m_conn).take(numberSource(doc.kind, sign), isNew, doc.docno, proposed, stored.docno);
+    // An adjustment that keeps its number under the other sign needs that key free too.
+    if (!isNew && isAdjustment(doc.kind) && signOf(stored.sign) != sign && number.number == stored.docno.trimmed() &&
+        numberSource(doc.kind, sign).holds(number.number))
+        throw NumberRefused{u8("เลขที่เอกสาร ") + number.number + u8("\r\nซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..")};
+    if (const std::optional<StockDocumentRefused> r = returnBeyondReference(m_conn, doc, stored, true)) throw *r;
+
+    StockDocument w = doc;
+    w.docno = number.number;
+    const StockDocumentKey newKey = w.key();
+    const QDate day = w.docdate.isValid() ? w.docdate : cKeelwork::EmptyDate();
+
+    QStringList columns{u8("docno"), u8("docdate"), u8("description")};
+    QVariantList values{w.docno, day, w.description.trimmed()};
+    if (k.hasAmount) {
+        columns << u8("amount");
+        values << QVariant::fromValue(w.total());
+    }
+    if (k.hasEmployee) {
+        columns << u8("empid");
+        values << w.empid.trimmed();
+    }
+    if (k.keyHasFlag()) {
+        columns << k.flagColumn;
+        values << (isAdjustment(w.kind) ? sign : k.flag);
+    }
+    if (k.isReturn()) {
+        columns << u8("docno_ref");
+        values << w.docnoRef;
+    }
+    columns << u8("emprec");
+    values << w.emprec.trimmed();
+
+    if (isNew) {
+        m_conn.Execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(k.headerTable, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
+            values);
+    } else {
+        const KeyCondition c = headerCondition(k, keyOf(w.kind, stored.docno, stored.sign), false);
+        QStringList sets;
+        for (const QString& col : columns) sets << col + u8(" = ?");
+        const int changed =
+            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.headerTable, sets.join(u8(", ")), c.sql),
+                           values + c.values);
+        if (changed < 1) throw StockDocumentRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
+    }
+    saveLines(m_conn, StockDocument::lineDescriptor(w.kind), StockDocument::lineTable(w.kind),
+              isNew ? QVariantList() : lineKey(w.kind, keyOf(w.kind, stored.docno, stored.sign)),
+              lineKey(w.kind, newKey), w.writtenLines());
+    return number;
+}
+
+void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {
+    const StockKindRow& k = stockKind(kind);
+    const StockDocumentKey exact = keyOf(kind, key.docno, key.sign);
+    deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact));
+    const KeyCondition c = headerCondition(k, exact, false);
+    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.headerTable, c.sql), c.values);
+}
+
+std::optional<StockReference> StockDocumentStore::reference(StockKind returnKind, const QString& refDocno) {
+    const StockKindRow& k = stockKind(returnKind);
+    if (!k.references) return std::nullopt;
+    const std::optional<StockDocument> ref = load(*k.references, StockDocumentKey{refDocno.trimmed(), QString()});
+    if (!ref) return std::nullopt;
+    return StockReference{ref->empid, ref->lines};
+}

@@ -1,0 +1,235 @@
+#include "documents/trading/CashPayment.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/trading/TradingDocument.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace cashpayment {
+
+namespace {
+
+using J = JournalVoucher;
+
+// Codes compare case-blind, trailing blanks not counting.
+QString codeKey(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ') --n;
+    return code.left(n);
+}
+
+bool sameCode(const QString& a, const QString& b) {
+    return codeKey(a.trimmed()).compare(codeKey(b.trimmed()), Qt::CaseInsensitive) == 0;
+}
+
+QString anotherPersonsCheque(const QString& chqno, const QString& person) {
+    return QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, person);
+}
+
+// A journal voucher's cheque names no person.
+bool noPerson(const QString& person) { return person.isEmpty() || person == QLatin1String("-"); }
+
+}  // namespace
+
+const QString kPaymentsDiffer = QStringLiteral("ยอดชำระเงินไม่เท่ากับยอดที่ต้องชำระ โปรดตรวจสอบอีกครั้ง..");
+const QString kChequeTotalDiffers = QStringLiteral("ยอดเช็คไม่เท่ากับยอดตัดจ่ายของเช็ค โปรดตรวจสอบอีกครั้ง..");
+
+bool hasPaymentTab(TradingKind kind) { return kind == TradingKind::CashSale || kind == TradingKind::CashPurchase; }
+
+bool receivesCheques(TradingKind kind) { return tradingKind(kind).isSale(); }
+
+LineDescriptor chequeDescriptor(TradingKind kind) {
+    LineDescriptor d = J::descriptor(receivesCheques(kind) ? J::ChequesIn : J::ChequesOut);
+    d.rows = kChequeRows;
+    return d;
+}
+
+ChequeColumns chequeColumns(TradingKind kind) {
+    if (receivesCheques(kind)) return {J::ciBank, J::ciKind, J::ciChqno, J::ciAmount, J::ciRemain, J::ciPaid};
+    return {J::coBank, J::coKind, J::coChqno, J::coAmount, J::coRemain, J::coPaid};
+}
+
+Decimal chequeTotal(TradingKind kind, const DocumentLines& cheques) { return sumOf(cheques, chequeColumns(kind).paid); }
+
+void followChequeLine(Connection& conn, TradingKind kind, const LineDescriptor& d, DocumentLine& line, int column) {
+    ::followChequeLine(conn,
+                       receivesCheques(kind) ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued,
+                       d, line, column);
+}
+
+Decimal chequeRemainder(const TradingDocument& doc, const DocumentLines& cheques, int row) {
+    TradingDocument others = doc;
+    const int paid = chequeColumns(doc.kind).paid;
+    others.payCheque = chequeTotal(doc.kind, cheques) - cheques.value(row).amount(paid);
+    // The cash and the transfer both count: the remainder of the cash box with the cash.
+    return paymentRemainder(others, true) - doc.payCash;
+}
+
+namespace {
+
+// The amount due on top of the grand total, and the payment that lowers it besides the
+// cash, cheques, transfer and withholding.
+struct Sides {
+    Decimal extraDue, otherPaid;
+};
+Sides sidesOf(const TradingDocument& doc) {
+    if (receivesCheques(doc.kind)) return {doc.incomeOther, doc.payOther};
+    return {doc.payOther, doc.incomeOther};
+}
+
+}  // namespace
+
+Decimal paymentRemainder(const TradingDocument& doc, bool cashBox) {
+    const Sides s = sidesOf(doc);
+    const Decimal open = doc.grandTotal() + s.extraDue - doc.payCheque - s.otherPaid - doc.payWithholding;
+    return open - (cashBox ? doc.payTransfer : doc.payCash);
+}
+
+std::optional<DocumentFault> checkPayments(const TradingDocument& doc, const DocumentLines& cheques) {
+    if (doc.payCheque != chequeTotal(doc.kind, cheques)) {
+        DocumentFault f;
+        f.message = kChequeTotalDiffers;
+        f.field = QStringLiteral("pay_cheque");
+        return f;
+    }
+    const Sides s = sidesOf(doc);
+    const Decimal paid = doc.payCash + doc.payCheque + doc.payTransfer + s.otherPaid + doc.payWithholding;
+    if (paid != doc.grandTotal() + s.extraDue) {
+        DocumentFault f;
+        f.message = kPaymentsDiffer;
+        f.field = QStringLiteral("pay_chash");
+        return f;
+    }
+    return std::nullopt;
+}
+
+QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc) {
+    const bool in = receivesCheques(doc.kind);
+    const ChequeColumns col = chequeColumns(doc.kind);
+    const postings::PostingSource own = doc.postingSource();
+    // A received cheque is its number at its bank; an issued one its number on the bank book.
+    const QString sql = QStringLiteral(
+                            "SELECT personid FROM tb_chq_chequetrans WHERE inout = ? AND chqno = ? AND %1 = ? "
+                            "AND NOT (COALESCE(apprecord, '') = ? AND COALESCE(docno, '') = ?)")
+                            .arg(in ? QStringLiteral("bankid") : QStringLiteral("acc_id"));
+    const int where = in ? col.bank : J::coBook;
+    for (const DocumentLine& l : doc.cheques) {
+        const QString chqno = codeKey(l.text(col.chqno).trimmed());
+        if (chqno.isEmpty()) continue;
+        QSqlQuery q = conn.Query(sql, {in ? QStringLiteral("I") : QStringLiteral("O"), chqno,
+                                       codeKey(l.text(where).trimmed()), own.module, codeKey(own.docno)});
+        while (q.next()) {
+            const QString person = textFromDb(q.value(0)).trimmed();
+            if (noPerson(person) || sameCode(person, doc.personid)) continue;
+            return anotherPersonsCheque(chqno, person);
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+// The earlier cheques of the document's direction grouped per cheque, the document's own
+// rows left out; `where` narrows the rows. Columns: the group's codes, then chqdate,
+// bankname, bankbranchname, acc_name, amount, used, personid.
+QString chequeGroupsSql(bool in, const QString& where) {
+    const QString groups = in ? QStringLiteral("t.chqno, t.bankid, t.bankbranchid")
+                              : QStringLiteral("t.chqno, t.acc_type, t.acc_id, t.bankid, t.bankbranchid");
+    return QStringLiteral(
+               "SELECT %1, MAX(t.chqdate) AS chqdate, MAX(b.bankname) AS bankname, "
+               "MAX(r.bankbranchname) AS bankbranchname, MAX(k.acc_name) AS acc_name, MAX(t.amount) AS amount, "
+               "SUM(COALESCE(t.chqpayment, 0)) AS used, MAX(COALESCE(t.personid, '')) AS personid "
+               "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch r ON t.bankbranchid = r.bankbranchid "
+               "LEFT OUTER JOIN tb_sys_bank b ON t.bankid = b.bankid "
+               "LEFT OUTER JOIN tb_sys_bankbook k ON t.acc_id = k.acc_id "
+               "WHERE t.inout = ? AND NOT (COALESCE(t.apprecord, '') = ? AND COALESCE(t.docno, '') = ?)%2 "
+               "GROUP BY %1")
+        .arg(groups, where);
+}
+
+QVariantList groupParams(const TradingDocument& doc) {
+    const postings::PostingSource own = doc.postingSource();
+    return {receivesCheques(doc.kind) ? QStringLiteral("I") : QStringLiteral("O"), own.module, codeKey(own.docno)};
+}
+
+}  // namespace
+
+ChequeSearch earlierChequeSearch(const TradingDocument& doc) {
+    const bool in = receivesCheques(doc.kind);
+    ChequeSearch s;
+    s.select = QStringLiteral("SELECT chqno, bankid, bankbranchname, amount, amount - used AS remain%1 FROM (%2) c")
+                   .arg(in ? QString() : QStringLiteral(", acc_id"), chequeGroupsSql(in, QString()));
+    s.where.text = QStringLiteral("personid = ? AND amount - used > 0");
+    s.where.values = groupParams(doc);
+    s.where.values << codeKey(doc.personid.trimmed());
+    s.keyField = in ? QStringLiteral("chqno,bankid,bankbranchname") : QStringLiteral("chqno,acc_id,bankid");
+    return s;
+}
+
+EarlierCheques earlierCheques(Connection& conn, const TradingDocument& doc, const QString& chqno) {
+    const bool in = receivesCheques(doc.kind);
+    const ChequeColumns col = chequeColumns(doc.kind);
+    const LineDescriptor d = chequeDescriptor(doc.kind);
+    const QString number = codeKey(chqno.trimmed());
+    EarlierCheques found;
+    if (number.isEmpty()) return found;
+    QVariantList params = groupParams(doc);
+    params << number;
+    QSqlQuery q = conn.Query(
+        chequeGroupsSql(in, QStringLiteral(" AND t.chqno = ?")) + QStringLiteral(" ORDER BY t.bankid, t.bankbranchid"),
+        params);
+    const QSqlRecord r = q.record();
+    const auto text = [&](const char* name) { return textFromDb(q.value(r.indexOf(QLatin1String(name)))).trimmed(); };
+    while (q.next()) {
+        const Decimal amount = decimalFromDb(q.value(r.indexOf(QStringLiteral("amount"))));
+        const Decimal remain = amount - decimalFromDb(q.value(r.indexOf(QStringLiteral("used"))));
+        if (remain <= Decimal()) continue;
+        const QString person = text("personid");
+        if (!noPerson(person) && !sameCode(person, doc.personid)) {
+            found.lines.clear();
+            found.refusal = anotherPersonsCheque(number, person);
+            return found;
+        }
+        DocumentLine l = blankLine(d);
+        l.setText(col.bank, text("bankid"));
+        if (in) {
+            l.setText(J::ciBankName, text("bankname"));
+            l.setText(J::ciBranch, text("bankbranchid"));
+            l.setText(J::ciBranchName, text("bankbranchname"));
+        } else {
+            l.setText(J::coBook, text("acc_id"));
+            l.setText(J::coBookName, text("acc_name"));
+            l.setText(J::coAccType, text("acc_type"));
+            l.setText(J::coBranch, text("bankbranchid"));
+        }
+        l.setText(col.kind, QStringLiteral("R"));
+        l.setText(col.chqno, text("chqno"));
+        l.setDate(in ? int(J::ciDate) : int(J::coDate), dateFromDb(q.value(r.indexOf(QStringLiteral("chqdate")))));
+        l.setAmount(col.amount, amount);
+        l.setAmount(col.remain, remain);
+        l.setAmount(col.paid, remain);
+        found.lines.append(l);
+    }
+    return found;
+}
+
+QString chequesHeldMessage(Connection& conn, const TradingDocument& doc, const QString& deleteOrEdit) {
+    const ChequeColumns col = chequeColumns(doc.kind);
+    auto any = [&](bool (*held)(Connection&, const QString&, const QString&)) {
+        for (const DocumentLine& l : doc.cheques)
+            if (!l.text(col.chqno).trimmed().isEmpty() &&
+                held(conn, l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()))
+                return true;
+        return false;
+    };
+    const QString refused = QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleteOrEdit);
+    if (receivesCheques(doc.kind) && any(rules::chequeDeposited)) return QStringLiteral("ได้มีการนำฝากเช็คแล้ว") + refused;
+    if (any(rules::chequeAdjusted)) return QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused;
+    return QString();
+}
+
+}  // namespace cashpayment

@@ -1,0 +1,256 @@
+#include "documents/trading/PurchaseReferences.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/trading/PurchaseLines.h"
+#include "documents/trading/TradingDocument.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace purchaseref {
+
+namespace {
+
+using namespace purchaseline;
+
+QDate shownDate(const QVariant& v) {
+    const QDate d = dateFromDb(v);
+    return d == cKeelwork::EmptyDate() ? QDate() : d;
+}
+
+int whole(const QVariant& v) { return int(toInteger(v)); }
+
+// Products compare as codes do: case-blind, trailing blanks aside.
+QString productKey(const QString& code) { return code.trimmed().toUpper(); }
+
+bool namesOrder(TradingKind kind) { return kind == TradingKind::CashPurchase || kind == TradingKind::CreditPurchase; }
+
+// What the stored cash and credit purchases naming the order took of each product; the
+// rows of the one purchase `skipKind`/`skipDocno` (when given) left out.
+QHash<QString, Decimal> receivedOf(Connection& conn, const QString& order, const QString& skipKind,
+                                   const QString& skipDocno) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT h.doctype, h.docno, s.productid, s.quantity\n"
+                       "FROM v_pur_aunion_purchase h\n"
+                       "  INNER JOIN v_pur_aunion_purchase_sub s ON h.doctype = s.doctype AND h.docno = s.docno\n"
+                       "WHERE h.docno_po = ?"),
+        {order.trimmed()});
+    QHash<QString, Decimal> received;
+    while (q.next()) {
+        if (!skipKind.isEmpty() && textFromDb(q.value(0)) == skipKind &&
+            textFromDb(q.value(1)).trimmed().compare(skipDocno.trimmed(), Qt::CaseInsensitive) == 0)
+            continue;
+        received[productKey(textFromDb(q.value(2)))] += decimalFromDb(q.value(3));
+    }
+    return received;
+}
+
+struct OrderLine {
+    DocumentLine line;
+    QString product;
+};
+
+QVector<OrderLine> orderLines(Connection& conn, const QString& number) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT productid, productname, vattype, unit, desc_1, desc_2, desc_3, desc_4, desc_5,\n"
+                       "  quantity, priceperunit, discount\n"
+                       "FROM tb_pur_purchase_sheet_sub WHERE docno = ? ORDER BY rowitem"),
+        {number.trimmed()});
+    const LineDescriptor d = purchaseLineDescriptor();
+    QVector<OrderLine> lines;
+    while (q.next()) {
+        DocumentLine l = blankLine(d);
+        l.setText(ProductCode, textFromDb(q.value(0)).trimmed());
+        l.setText(Name, textFromDb(q.value(1)));
+        l.setText(VatMark, textFromDb(q.value(2)).trimmed());
+        l.setText(Unit, textFromDb(q.value(3)).trimmed());
+        for (int i = 0; i < 5; ++i) l.setText(Desc1 + i, textFromDb(q.value(4 + i)));
+        l.setAmount(Quantity, decimalFromDb(q.value(9)));
+        l.setAmount(Price, decimalFromDb(q.value(10)));
+        l.setAmount(Discount, decimalFromDb(q.value(11)));
+        lines.append({l, productKey(l.text(ProductCode))});
+    }
+    return lines;
+}
+
+}  // namespace
+
+// ---- purchase orders ---------------------------------------------------------------------------
+
+CodeSearch orderSearch() {
+    return CodeSearch{QStringLiteral("select h.docno, h.docdate, h.personid, p.name as personname, h.description, "
+                                     "COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) as total "
+                                     "from tb_pur_purchase_sheet h left outer join tb_ap_person p on h.personid = p.id "
+                                     "WHERE COALESCE(h.iscancel, 0) = 0"),
+                      QStringLiteral("docno"),
+                      QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|"
+                                     "docno,docdate,personid,personname,description,total"),
+                      66, 1};
+}
+
+std::optional<OrderTakeOver> takeOverOrder(Connection& conn, const QString& number, const QString& store,
+                                           const QString& skipKind, const QString& skipDocno) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT docdate, personid, credit_term, product_type, vattype, vatrate, discount_percent,\n"
+                       "  discount, description\n"
+                       "FROM tb_pur_purchase_sheet WHERE docno = ? AND COALESCE(iscancel, 0) = 0"),
+        {number.trimmed()});
+    if (!q.next()) return std::nullopt;
+    OrderTakeOver t;
+    t.docdate = shownDate(q.value(0));
+    t.personid = textFromDb(q.value(1)).trimmed();
+    t.creditTerm = whole(q.value(2));
+    t.productType = whole(q.value(3));
+    t.vatType = whole(q.value(4));
+    t.vatrate = decimalFromDb(q.value(5));
+    t.discountPercent = decimalFromDb(q.value(6));
+    t.discount = decimalFromDb(q.value(7));
+    t.description = textFromDb(q.value(8)).trimmed();
+
+    // What was received of a product is taken off its lines in line order.
+    QHash<QString, Decimal> received = receivedOf(conn, number, skipKind, skipDocno);
+    for (const OrderLine& l : orderLines(conn, number)) {
+        Decimal qty = l.line.amount(Quantity);
+        Decimal& taken = received[l.product];
+        const Decimal used = taken < qty ? taken : qty;
+        taken -= used;
+        qty -= used;
+        if (qty <= Decimal()) continue;
+        DocumentLine line = l.line;
+        line.setText(Store, store);
+        line.setAmount(Quantity, qty);
+        line.setAmount(Amount, line.amount(Price) * qty - line.amount(Discount));
+        line.setAmount(LineVat, Decimal());
+        t.lines.append(line);
+    }
+    if (t.lines.isEmpty()) return std::nullopt;
+    return t;
+}
+
+QString orderExcessMessage(const OrderExcess& e, const QString& order) {
+    return QStringLiteral("สินค้า %1 เกินจำนวนคงเหลือของใบสั่งซื้อ %2\r\nคงเหลือ %3 รับ %4 ..")
+        .arg(e.productid, order.trimmed(), e.left.format(2), e.asked.format(2));
+}
+
+std::optional<OrderExcess> orderExcess(Connection& conn, const TradingDocument& purchase, const QString& storedDocno) {
+    if (!namesOrder(purchase.kind)) return std::nullopt;
+    const QString order = purchase.docnoPo.trimmed();
+    if (order.isEmpty()) return std::nullopt;
+    // Whoever receives the order waits here for the other's commit, then counts it.
+    conn.Query(QStringLiteral("SELECT docno FROM tb_pur_purchase_sheet WHERE docno = ?%1")
+                   .arg(conn.dialect().lockRowsClause()),
+               {order});
+    QHash<QString, Decimal> ordered;
+    for (const OrderLine& l : orderLines(conn, order)) ordered[l.product] += l.line.amount(Quantity);
+    const QHash<QString, Decimal> received = receivedOf(conn, order, purchase.row().stockType, storedDocno);
+
+    QHash<QString, Decimal> asked;
+    QStringList sequence;
+    for (const DocumentLine& l : purchase.lines) {
+        if (l.text(Name).trimmed().isEmpty()) continue;
+        const QString product = productKey(l.text(ProductCode));
+        if (product.isEmpty() || !ordered.contains(product)) continue;
+        if (!asked.contains(product)) sequence << product;
+        asked[product] += l.amount(Quantity);
+    }
+    for (const QString& product : sequence) {
+        const Decimal left = ordered.value(product) - received.value(product);
+        if (asked.value(product) > left)
+            return OrderExcess{product, left < Decimal() ? Decimal() : left, asked.value(product)};
+    }
+    return std::nullopt;
+}
+
+void markOrdersUsed(Connection& conn, const QStringList& orders) {
+    QStringList done;
+    for (const QString& o : orders) {
+        const QString order = o.trimmed();
+        if (order.isEmpty() || done.contains(order, Qt::CaseInsensitive)) continue;
+        done << order;
+        const bool used = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM v_pur_aunion_purchase WHERE "
+                                                               "docno_po = ?"),
+                                                {order})) > 0;
+        conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_sheet SET use_yn = ? WHERE docno = ?"),
+                     {used ? QStringLiteral("Y") : QStringLiteral("N"), order});
+    }
+}
+
+// ---- tax invoices of purchases -----------------------------------------------------------------
+
+CodeSearch taxInvoiceSearch() {
+    return CodeSearch{
+        QStringLiteral("select h.taxno, h.docdate, COALESCE(h.personid, '-') as personid, COALESCE(p.name, '-') as "
+                       "personname, h.description, h.grandtotal as total from v_pur_aunion_purchase h "
+                       "left outer join tb_ap_person p on h.personid = p.id WHERE h.taxno <> ''"),
+        QStringLiteral("taxno"),
+        QStringLiteral("เลขที่ใบกำกับ,วันที่ใบกำกับ,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|"
+                       "taxno,docdate,personid,personname,description,total"),
+        67, 1};
+}
+
+TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, const QString& supplier) {
+    TaxInvoiceTakeOver t;
+    const QString person = supplier.trimmed();
+    QVariantList args{taxno.trimmed()};
+    QString bySupplier;
+    if (!person.isEmpty()) {
+        bySupplier = QStringLiteral(" AND h.personid = ?");
+        args << person;
+    }
+    // Lines stay with their own header: a cash and a credit purchase may share a number.
+    QSqlQuery lines = conn.Query(
+        QStringLiteral("SELECT s.productid, s.productname, s.vattype, s.storeid, s.quantity, s.priceperunit,\n"
+                       "  s.discount, s.total, s.vat, s.unit\n"
+                       "FROM v_pur_aunion_purchase_sub s\n"
+                       "  INNER JOIN v_pur_aunion_purchase h ON s.doctype = h.doctype AND s.docno = h.docno\n"
+                       "WHERE h.taxno = ?%1\n"
+                       "ORDER BY h.doctype, h.docno, s.rowitem")
+            .arg(bySupplier),
+        args);
+    const LineDescriptor d = purchaseLineDescriptor();
+    while (lines.next()) {
+        DocumentLine l = blankLine(d);
+        l.setText(ProductCode, textFromDb(lines.value(0)).trimmed());
+        l.setText(Name, textFromDb(lines.value(1)));
+        l.setText(VatMark, textFromDb(lines.value(2)).trimmed());
+        l.setText(Store, textFromDb(lines.value(3)).trimmed());
+        l.setAmount(Quantity, decimalFromDb(lines.value(4)));
+        l.setAmount(Price, decimalFromDb(lines.value(5)));
+        l.setAmount(Discount, decimalFromDb(lines.value(6)));
+        l.setAmount(Amount, decimalFromDb(lines.value(7)));
+        l.setAmount(LineVat, decimalFromDb(lines.value(8)));
+        l.setText(Unit, textFromDb(lines.value(9)).trimmed());
+        t.lines.append(l);
+    }
+    QSqlQuery h = conn.Query(
+        QStringLiteral("SELECT docdate, personid, product_type, vattype, vatrate, discount_percent, discount,\n"
+                       "  afterdiscount\n"
+                       "FROM v_pur_aunion_purchase h WHERE h.taxno = ?%1\n"
+                       "ORDER BY h.doctype, h.docno")
+            .arg(bySupplier),
+        args);
+    if (h.next()) {
+        TaxInvoiceHeader x;
+        x.docdate = shownDate(h.value(0));
+        x.personid = textFromDb(h.value(1)).trimmed();
+        x.productType = whole(h.value(2));
+        x.vatType = whole(h.value(3));
+        x.vatrate = decimalFromDb(h.value(4));
+        x.discountPercent = decimalFromDb(h.value(5));
+        x.discount = decimalFromDb(h.value(6));
+        x.value = decimalFromDb(h.value(7));
+        t.header = x;
+    }
+    return t;
+}
+
+// ---- references to a purchase document ---------------------------------------------------------
+
+bool referencedByPayables(Connection& conn, const QString& docno) {
+    return rules::listedByNumber(conn, docno, {QStringLiteral("tb_ap_bill_sub"), QStringLiteral("tb_ap_payment_sub")});
+}
+
+}  // namespace purchaseref

@@ -1,0 +1,679 @@
+#include "documents/trading/TradingDocument.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DeclaredPostings.h"
+#include "documents/DocumentRules.h"
+#include "documents/LookupCatalog.h"
+#include "documents/PostedState.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/trading/CashPayment.h"
+#include "documents/trading/PurchaseLines.h"
+#include "documents/trading/PurchaseReferences.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/SalesReferences.h"
+#include "documents/trading/TradingVoucher.h"
+#include "postings/TransferWriter.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+const QString kTradingSaveUnavailable = QStringLiteral("การบันทึกเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกบันทึก..");
+const QString kTradingDeleteUnavailable = QStringLiteral("การลบเอกสารนี้ยังไม่เปิดใช้งาน ข้อมูลยังไม่ถูกลบ..");
+
+namespace {
+
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+
+// The header row's values by column; a column the kind's table lacks reads as NULL.
+class HeaderRow {
+public:
+    explicit HeaderRow(const QSqlQuery& q) : m_record(q.record()) {}
+    QVariant value(const char* column) const {
+        const int at = m_record.indexOf(QLatin1String(column));
+        return at < 0 ? QVariant() : m_record.value(at);
+    }
+    QString text(const char* column) const { return textFromDb(value(column)); }
+    QString code(const char* column) const { return text(column).trimmed(); }
+    QDate date(const char* column) const { return shownDate(dateFromDb(value(column))); }
+    Decimal amount(const char* column) const { return decimalFromDb(value(column)); }
+    int whole(const char* column) const { return int(toInteger(value(column))); }
+
+private:
+    QSqlRecord m_record;
+};
+
+}  // namespace
+
+NumberSource TradingDocument::numberSource() const {
+    NumberSource s;
+    s.series = row().series;
+    s.table = row().headerTable;
+    s.numberColumn = QStringLiteral("docno");
+    return s;
+}
+
+postings::PostingSource TradingDocument::postingSource() const {
+    return postings::PostingSource{row().isSale() ? postings::module::Sales : postings::module::Purchase,
+                                   row().stockType, docno.trimmed(), QString()};
+}
+
+LineDescriptor TradingDocument::lineDescriptor(TradingKind kind) {
+    return tradingKind(kind).isSale() ? salesLineDescriptor() : purchaseLineDescriptor();
+}
+
+LineTable TradingDocument::lineTable(TradingKind kind) {
+    LineTable t;
+    t.table = tradingKind(kind).lineTable();
+    t.keyColumns = {QStringLiteral("docno")};
+    return t;
+}
+
+std::optional<TradingDocument> TradingDocumentStore::loadHeader(TradingKind kind, const QString& docno) {
+    return readHeader(kind, docno, false);
+}
+
+std::optional<TradingDocument> TradingDocumentStore::loadHeaderLocked(TradingKind kind, const QString& docno) {
+    return readHeader(kind, docno, true);
+}
+
+std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind, const QString& docno, bool lock) {
+    const TradingKindRow& k = tradingKind(kind);
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?%3")
+                                           .arg(k.headerColumns.join(QLatin1Char(',')), k.headerTable,
+                                                lock ? m_conn.dialect().lockRowsClause() : QString()),
+                                       {docno.trimmed()});
+    if (!q->next()) return std::nullopt;
+    const HeaderRow r(*q);
+    TradingDocument d;
+    d.kind = kind;
+    d.docno = r.code("docno");
+    d.docdate = r.date("docdate");
+    d.taxno = r.text("taxno");
+    d.personid = r.code("personid");
+    d.saleid = r.code("saleid");
+    d.description = r.text("description");
+    d.docnoPo = r.text("docno_po");
+    d.docdatePo = r.date("docdate_po");
+    d.docnoRef = r.text("docno_ref");
+    d.docdateRef = r.date("docdate_ref");
+    d.taxnoRef = r.text("taxno_ref");
+    d.taxdateRef = r.date("taxdate_ref");
+    d.taxvalueRef = r.amount("taxvalue_ref");
+    d.duedate = r.date("duedate");
+    d.creditTerm = r.whole("credit_term");
+    d.productType = r.whole("product_type");
+    d.vatType = r.whole("vattype");
+    d.taxType = r.whole("taxtype");
+    d.vatrate = r.amount("vatrate");
+    d.discount = r.amount("discount");
+    d.discountPercent = r.amount("discount_percent");
+    d.afterDiscount = k.hasColumn(QStringLiteral("amount")) ? r.amount("amount") : r.amount("afterdiscount");
+    d.basevat = r.amount("basevat");
+    d.amountvat = r.amount("amountvat");
+    d.taxmonth = r.whole("taxmonth");
+    d.taxyear = r.whole("taxyear");
+    // Only "E" moves stock; anything else, NULL included, does not.
+    d.affectsStock = !k.hasColumn(QStringLiteral("effactstock")) || r.text("effactstock") == QLatin1String("E");
+    d.payCash = r.amount("pay_chash");
+    d.payCheque = r.amount("pay_cheque");
+    d.payTransfer = r.amount("pay_transfer");
+    d.payOther = r.amount("pay_other");
+    d.payWithholding = r.amount("pay_psd");
+    d.incomeOther = r.amount("income_other");
+    d.feeBySeller = r.text("pay_convention").trimmed() == QLatin1String("S");
+    d.transportId = r.code("transportid");
+    d.transportUnitId = r.code("transport_unitid");
+    d.transportRate = r.amount("transport_rate");
+    d.transportQty = r.amount("transport_qty");
+    d.transportValue = r.amount("transport_value");
+    d.remark1 = r.text("remark_1");
+    d.remark2 = r.text("remark_2");
+    d.remark3 = r.text("remark_3");
+    d.postGl = r.whole("postgl") != 0;
+    d.editGl = r.whole("editgl") != 0;
+    d.emprec = r.code("emprec");
+    return d;
+}
+
+std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, const QString& docno) {
+    std::optional<TradingDocument> d = loadHeader(kind, docno);
+    if (!d) return d;
+    d->lines = loadLines(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), d->key());
+    if (d->row().terms == TradingTerms::Cash) {
+        const QVector<postings::TransferRow> transfers = postings::TransferWriter(m_conn).find(d->postingSource());
+        if (!transfers.isEmpty()) {
+            d->transferBookId = transfers.first().bankBook;
+            d->transferFee = transfers.first().fee;
+        }
+        d->cheques =
+            chequeLines(m_conn, postings::ChequeWriter(m_conn).find(d->postingSource()),
+                        d->row().isSale() ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued);
+    }
+    return d;
+}
+
+// ---- save and delete ----------------------------------------------------
+
+namespace {
+
+using J = JournalVoucher;
+
+const QString kPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+const QString kLockedPeriod =
+    QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+const QString kBookMenu = QStringLiteral("\r\n1.ข้อมูลหลัก/1.15 การบันทึกบัญชี(SYS) ");
+
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
+
+DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    return f;
+}
+
+// A code of the catalogue's kind on file; an empty code passes.
+// A credit document, a return or an increase that a billing note or a receipt (sales), or
+// a received supplier bill or a supplier payment (purchases) lists.
+bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& number) {
+    if (doc.row().terms == TradingTerms::Cash) return false;
+    return doc.row().isSale() ? salesref::referencedByReceivables(conn, number)
+                              : purchaseref::referencedByPayables(conn, number);
+}
+
+QString drawnMessage(const QString& docno) {
+    return QStringLiteral("เลขที่เอกสาร  ") + docno + QStringLiteral("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+}
+
+// Whether the journal holds the source's staged voucher as posted; the journal rows are
+// locked, so no posting run meets the save or delete.
+bool voucherPosted(Connection& conn, const postings::PostingSource& source) {
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT j.postgl FROM tb_gl_trans j WHERE j.apprecord = ? AND EXISTS (SELECT 1 FROM "
+                       "tb_gl_trans2plm s WHERE s.bookid = j.bookid AND s.docno = j.docno AND s.app_rec IN (?, '') "
+                       "AND s.doctype IN (?, '') AND s.docno_ref = ?)%1")
+            .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString()),
+        {source.module, source.module, source.kind, source.docno});
+    while (q->next())
+        if (toInteger(q->value(0)) != 0) return true;
+    return false;
+}
+
+// The document with the cheques it holds on the form and those stored under its number:
+// a cheque another workstation deposited after the document was shown still counts.
+TradingDocument withStoredCheques(Connection& conn, const TradingDocument& doc, const QString& storedNumber) {
+    TradingDocument d = doc;
+    if (!cashpayment::hasPaymentTab(doc.kind) || storedNumber.trimmed().isEmpty()) return d;
+    const postings::PostingSource stored = doc.postingSource().withDocno(storedNumber.trimmed());
+    d.cheques += chequeLines(conn, postings::ChequeWriter(conn).find(stored),
+                             cashpayment::receivesCheques(doc.kind) ? postings::ChequeDirection::Received
+                                                                    : postings::ChequeDirection::Issued);
+    return d;
+}
+
+// The lines a trading document stores: those with a name, codes trimmed.
+DocumentLines storedLines(const TradingDocument& doc) {
+    DocumentLines out;
+    for (DocumentLine l : doc.lines) {
+        if (l.text(salesline::Name).trimmed().isEmpty()) continue;
+        for (int c : {int(salesline::ProductCode), int(salesline::Store), int(salesline::Unit)})
+            l.setText(c, l.text(c).trimmed());
+        out << l;
+    }
+    return out;
+}
+
+// The header columns' values of the document.
+QHash<QString, QVariant> headerValues(const TradingDocument& d) {
+    const int month = d.docdate.isValid() ? d.docdate.month() : 1;
+    const int year = d.docdate.isValid() ? d.docdate.year() : 1900;
+    return {
+        {QStringLiteral("docno"), d.docno},
+        {QStringLiteral("docdate"), storedDate(d.docdate)},
+        {QStringLiteral("duedate"), storedDate(d.duedate)},
+        {QStringLiteral("credit_term"), d.creditTerm},
+        {QStringLiteral("taxno_ref"), d.taxnoRef.trimmed()},
+        {QStringLiteral("taxdate_ref"), storedDate(d.taxdateRef)},
+        {QStringLiteral("taxvalue_ref"), money(d.taxvalueRef)},
+        {QStringLiteral("taxno"), d.taxno.trimmed()},
+        {QStringLiteral("docno_ref"), d.docnoRef.trimmed()},
+        {QStringLiteral("docdate_ref"), storedDate(d.docdateRef)},
+        {QStringLiteral("docno_po"), d.docnoPo.trimmed()},
+        {QStringLiteral("docdate_po"), storedDate(d.docdatePo)},
+        {QStringLiteral("personid"), d.personid.trimmed()},
+        {QStringLiteral("saleid"), d.saleid.trimmed()},
+        {QStringLiteral("description"), d.description.trimmed()},
+        {QStringLiteral("product_type"), d.productType},
+        {QStringLiteral("vattype"), d.vatType},
+        {QStringLiteral("taxtype"), d.taxType},
+        {QStringLiteral("vatrate"), money(d.vatrate)},
+        {QStringLiteral("discount"), money(d.discount)},
+        {QStringLiteral("discount_percent"), money(d.discountPercent)},
+        {QStringLiteral("afterdiscount"), money(d.afterDiscount)},
+        // A note's amount is kept to the satang.
+        {QStringLiteral("amount"), money(d.afterDiscount.rounded(2))},
+        {QStringLiteral("basevat"), money(d.basevat)},
+        {QStringLiteral("amountvat"), money(d.amountvat)},
+        {QStringLiteral("taxmonth"), month},
+        {QStringLiteral("taxyear"), year},
+        {QStringLiteral("effactstock"), d.affectsStock ? QStringLiteral("E") : QStringLiteral("N")},
+        {QStringLiteral("pay_chash"), money(d.payCash)},
+        {QStringLiteral("pay_cheque"), money(d.payCheque)},
+        {QStringLiteral("pay_transfer"), money(d.payTransfer)},
+        {QStringLiteral("pay_other"), money(d.payOther)},
+        {QStringLiteral("pay_psd"), money(d.payWithholding)},
+        {QStringLiteral("pay_convention"), d.feeBySeller ? QStringLiteral("S") : QStringLiteral("C")},
+        {QStringLiteral("income_other"), money(d.incomeOther)},
+        {QStringLiteral("transportid"), d.transportId.trimmed()},
+        {QStringLiteral("transport_unitid"), d.transportUnitId.trimmed()},
+        {QStringLiteral("transport_rate"), money(d.transportRate)},
+        {QStringLiteral("transport_qty"), money(d.transportQty)},
+        {QStringLiteral("transport_value"), money(d.transportValue)},
+        {QStringLiteral("remark_1"), d.remark1.trimmed()},
+        {QStringLiteral("remark_2"), d.remark2.trimmed()},
+        {QStringLiteral("remark_3"), d.remark3.trimmed()},
+        {QStringLiteral("postgl"), d.postGl ? 1 : 0},
+        {QStringLiteral("editgl"), d.editGl ? 1 : 0},
+        {QStringLiteral("emprec"), d.emprec},
+    };
+}
+
+// The postings a trading document declares, derived from its value (its number the one taken).
+DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& lines) {
+    const TradingKindRow& k = d.row();
+    DeclaredPostings p;
+    p.source = d.postingSource();
+    const bool in = k.isSale();
+    if (k.terms == TradingTerms::Cash) {
+        QVector<postings::TransferRow> transfers;
+        if (!d.payTransfer.isZero() || !d.transferBookId.trimmed().isEmpty())
+            transfers << postings::TransferRow{storedDate(d.docdate), d.transferBookId.trimmed(), d.payTransfer,
+                                               d.transferFee, in ? postings::MoneyFlow::In : postings::MoneyFlow::Out,
+                                               // the company bears the fee: a sale's seller, a purchase's buyer
+                                               in == d.feeBySeller};
+        p.transfers.set(transfers);
+        QVector<postings::ChequeRow> cheques;
+        const cashpayment::ChequeColumns col = cashpayment::chequeColumns(d.kind);
+        const LineDescriptor cd = cashpayment::chequeDescriptor(d.kind);
+        for (const DocumentLine& l : d.cheques) {
+            if (l.isBlank(cd) || l.text(col.chqno).trimmed().isEmpty()) continue;
+            postings::ChequeRow q;
+            q.direction = in ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
+            q.docdate = storedDate(d.docdate);
+            q.personid = d.personid.trimmed();
+            if (!in) {
+                // An issued cheque is drawn on the company's bank book; it is never deposited.
+                q.bankBook = l.text(J::coBook).trimmed();
+                q.accType = l.text(J::coAccType).trimmed();
+                q.depositchq = QString();
+            }
+            q.bankid = l.text(col.bank).trimmed();
+            q.bankBranchid = l.text(in ? int(J::ciBranch) : int(J::coBranch)).trimmed();
+            q.chqno = l.text(col.chqno).trimmed();
+            q.chqdate = storedDate(l.date(in ? int(J::ciDate) : int(J::coDate)));
+            q.amount = l.amount(col.amount);
+            q.remain = l.amount(col.remain);
+            q.payment = l.amount(col.paid);
+            q.description = d.description.trimmed();
+            q.paydesc = QStringLiteral("-");
+            q.status = l.text(col.kind).trimmed().isEmpty() ? QStringLiteral("N") : l.text(col.kind).trimmed();
+            q.emprec = d.emprec;
+            cheques << q;
+        }
+        p.cheques.set(cheques);
+    }
+
+    // The tax row: a tax number and VAT; on credit and notes goods only.
+    QVector<postings::TaxRow> tax;
+    if (!d.taxno.trimmed().isEmpty() && d.vatType != 2 && (k.terms == TradingTerms::Cash || d.productType == 0)) {
+        postings::TaxRow t;
+        t.taxno = d.taxno.trimmed();
+        t.taxdate = storedDate(d.docdate);
+        t.effect = k.taxSign;
+        t.personid = d.personid.trimmed();
+        t.description = d.description.trimmed();
+        t.productType = d.productType;
+        t.vatType = d.vatType;
+        t.vatRate = d.vatrate;
+        t.amount = d.basevat;
+        t.vat = d.amountvat;
+        t.total = d.basevat + d.amountvat;
+        t.side = k.side;
+        t.emprec = d.emprec;
+        tax << t;
+    }
+    p.taxRows.set(tax);
+
+    if (!k.debtTable.isEmpty()) {
+        p.debtParty = k.side;
+        p.debtRecord =
+            k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
+        std::optional<postings::DebtRow> debt;
+        if (!d.personid.trimmed().isEmpty()) {
+            postings::DebtRow r;
+            r.party = k.side;
+            r.record = p.debtRecord;
+            r.docdate = storedDate(d.docdate);
+            r.taxno = d.taxno.trimmed();
+            if (r.record == postings::DebtRecord::Creation) {
+                r.sendno = r.taxno;
+            } else {
+                r.sendnoRef = d.taxnoRef;
+                r.taxnoRef = d.taxnoRef;
+            }
+            r.taxdate = storedDate(d.docdate);
+            r.personid = d.personid.trimmed();
+            r.description = d.description.trimmed();
+            r.duedate = storedDate(d.duedate);
+            r.creditTerm = d.creditTerm;
+            r.productType = d.productType;
+            r.vatType = d.vatType;
+            for (const DocumentLine& l : lines) {
+                r.total += l.amount(salesline::Amount);
+                if (l.text(salesline::VatMark).trimmed().compare(QLatin1String("V"), Qt::CaseInsensitive) == 0)
+                    r.calvat += l.amount(salesline::Amount);
+            }
+            r.vatRate = d.vatrate;
+            r.discount = d.discount;
+            r.discountPercent = d.discountPercent;
+            r.afterDiscount = d.afterDiscount;
+            r.baseVat = d.basevat;
+            r.amountVat = d.amountvat;
+            r.docEffect = k.debtSign;
+            r.sysVoucher = k.debtPattern;
+            r.postGl = d.postGl;
+            r.editGl = d.editGl;
+            r.emprec = d.emprec;
+            debt = r;
+        }
+        p.debtRow.set(debt);
+    }
+
+    // The stock movement: goods of a kind that moves stock; none for services or a note
+    // marked as not affecting stock.
+    std::optional<postings::StockMovement> movement;
+    const QString sign = k.stockSignFor(d.productType);
+    const bool moves = sign != QLatin1String("*") && (k.terms != TradingTerms::Adjustment || d.affectsStock);
+    if (moves) {
+        postings::StockMovement m;
+        m.docdate = d.docdate;
+        m.personid = d.personid.trimmed();
+        m.description = d.description.trimmed();
+        m.effect = sign == QLatin1String("+") ? postings::StockEffect::In : postings::StockEffect::Out;
+        m.emprec = d.emprec;
+        for (const DocumentLine& l : lines)
+            m.lines << postings::StockLine{l.text(salesline::ProductCode), l.text(salesline::Name).trimmed(),
+                                           l.text(salesline::Store),       l.text(salesline::Unit),
+                                           l.amount(salesline::Quantity),  l.amount(salesline::Price),
+                                           l.amount(salesline::Amount)};
+        movement = m;
+    }
+    p.stockMovement.set(movement);
+    return p;
+}
+
+// The voucher to stage: the one typed, or the proposal of the document's pattern.
+std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const TradingDocument& d,
+                                                      const std::optional<postings::StagedVoucher>& typed) {
+    if (!d.postGl) return std::nullopt;
+    postings::StagedVoucher v;
+    if (typed) {
+        v = *typed;
+    } else {
+        const std::optional<postings::ProposedVoucher> proposal = proposedVoucher(conn, d);
+        if (proposal) {
+            v.book = proposal->bookid;
+            v.branchid = proposal->branchid;
+            v.description = proposal->description;
+            v.lines = proposal->lines;
+        }
+    }
+    v.book = v.book.trimmed();
+    v.docno = d.docno;
+    v.docdate = storedDate(d.docdate);
+    if (v.book.isEmpty()) throw TradingSaveRefused{QStringLiteral("ไม่มีการบันทึก สมุดรายวัน ") + kBookMenu, true};
+    if (!rules::codeOnFile(conn, CodeKind::Book, v.book))
+        throw TradingSaveRefused{QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]") + kBookMenu, true};
+    try {
+        v.lines = checkStagedVoucher(v.lines);
+    } catch (const SvError& e) {
+        throw TradingSaveRefused{e.description(), true};
+    }
+    return v;
+}
+
+}  // namespace
+
+bool tradingSaveOpen(TradingKind) { return true; }
+
+std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
+                                                  const TradingCheckContext& context) {
+    if (!tradingSaveOpen(doc.kind)) return fault(kTradingSaveUnavailable);
+    const TradingKindRow& k = doc.row();
+    const bool isNew = context.storedNumber.trimmed().isEmpty();
+    const QString docno = doc.docno.trimmed();
+    const bool cash = k.terms == TradingTerms::Cash;
+    const bool notes = k.terms == TradingTerms::Adjustment;
+    const bool sale = k.isSale();
+
+    if (drawnIntoUse(conn, doc, isNew ? docno : context.storedNumber)) return fault(drawnMessage(doc.docno));
+    if (rules::outsideAccountingPeriods(conn, doc.docdate))
+        return fault(QStringLiteral("วันที่เอกสาร  [") + doc.docdate.toString(QStringLiteral("dd/MM/yyyy")) +
+                         QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("docdate"), true);
+    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
+    if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (cash || doc.productType == 0))
+        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
+    const QString person = sale ? (notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า"))
+                                : (cash ? QStringLiteral("รหัสผู้ขาย") : QStringLiteral("รหัสเจ้าหนี้"));
+    if (doc.personid.trimmed().isEmpty())
+        return fault(QStringLiteral("ไม่มีการบันทึก ") + person, QStringLiteral("personid"));
+    if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
+        return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(person, doc.personid), QStringLiteral("personid"));
+    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::CompanyPerson, doc.saleid))
+        return fault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), QStringLiteral("saleid"));
+    for (const DocumentLine& l : doc.lines)
+        if (!rules::codeOnFile(conn, CodeKind::Unit, l.text(salesline::Unit)))
+            return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(l.text(salesline::Unit).trimmed()));
+    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Transport, doc.transportId))
+        return fault(QStringLiteral("ไม่พบ รหัสขนส่ง [%1]").arg(doc.transportId), QStringLiteral("transportid"));
+    if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
+        return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId),
+                     QStringLiteral("transport_unitid"));
+    if (context.storeRequired)
+        for (int r = 0; r < doc.lines.size(); ++r) {
+            const DocumentLine& l = doc.lines[r];
+            if (l.text(salesline::ProductCode).trimmed().isEmpty()) continue;
+            if (l.text(salesline::Store).trimmed().isEmpty() ||
+                !rules::codeOnFile(conn, CodeKind::Store, l.text(salesline::Store))) {
+                DocumentFault f = fault(QStringLiteral("โปรดระบุคลังสินค้า .."));
+                f.row = r + 1;
+                f.column = salesline::Store;
+                return f;
+            }
+        }
+    if (sale) {
+        if (const auto excess = salesref::quotationExcess(conn, doc, context.storedNumber))
+            return fault(salesref::quotationExcessMessage(*excess, doc.docnoRef));
+    } else if (const auto excess = purchaseref::orderExcess(conn, doc, context.storedNumber)) {
+        return fault(purchaseref::orderExcessMessage(*excess, doc.docnoPo), QStringLiteral("docno_po"));
+    }
+    if (cash) {
+        const QString book = doc.transferBookId.trimmed();
+        if ((!doc.payTransfer.isZero() && book.isEmpty()) || !rules::codeOnFile(conn, CodeKind::BankBook, book))
+            return fault(QStringLiteral("ไม่พบ รหัสสมุดบัญชี [%1]").arg(book), QStringLiteral("acc_bookid"));
+        if (std::optional<DocumentFault> f = cashpayment::checkPayments(doc, doc.cheques)) return f;
+        const TradingDocument held = withStoredCheques(conn, doc, context.storedNumber);
+        if (const QString m = cashpayment::chequesHeldMessage(conn, held, QStringLiteral("แก้ไข")); !m.isEmpty())
+            return fault(m);
+        if (const QString m = cashpayment::chequeOfAnotherPerson(conn, doc); !m.isEmpty()) return fault(m);
+    }
+    // A purchase tax invoice is its number from its supplier.
+    const bool taxKeyChanged =
+        doc.taxno.trimmed() != context.storedTaxno.trimmed() ||
+        (!sale && doc.personid.trimmed().compare(context.storedPersonid.trimmed(), Qt::CaseInsensitive) != 0);
+    if (isNew || taxKeyChanged) {
+        const QStringList held =
+            rules::taxInvoicesHeld(conn, {{doc.taxno.trimmed(), doc.personid.trimmed()}}, k.taxSide(),
+                                   {context.storedNumber.trimmed(), doc.postingSource().module});
+        if (!doc.taxno.trimmed().isEmpty() && !held.isEmpty())
+            return fault(QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
+                         QStringLiteral("taxno"));
+    }
+    if (cash) {
+        const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
+        const QString chequeWord = sale ? QStringLiteral("รับ") : QStringLiteral("จ่าย");
+        // A cheque (number and bank) stands once among the lines: the later line is named.
+        QSet<QString> seen;
+        for (int r = 0; r < doc.cheques.size(); ++r) {
+            const DocumentLine& l = doc.cheques[r];
+            if (l.text(col.chqno).trimmed().isEmpty()) continue;
+            const QString key = (l.text(col.chqno).trimmed() + QChar(0x1f) + l.text(col.bank).trimmed()).toUpper();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                continue;
+            }
+            DocumentFault f = fault(QStringLiteral("รายการเช็ค%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(chequeWord).arg(r + 1));
+            f.row = r + 1;
+            f.column = col.bank;
+            return f;
+        }
+        QVector<rules::HeldNumber> asked;
+        for (const DocumentLine& l : doc.cheques) {
+            if (l.text(col.chqno).trimmed().isEmpty()) continue;
+            if (l.text(col.kind).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) continue;
+            asked << rules::HeldNumber{l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()};
+        }
+        const QStringList held = rules::chequesHeld(conn, asked, sale ? QStringLiteral("I") : QStringLiteral("O"),
+                                                    {context.storedNumber.trimmed(), doc.postingSource().module});
+        if (!held.isEmpty())
+            return fault(QStringLiteral("รายการเช็ค") + chequeWord +
+                         QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") + held.join(QLatin1Char(',')));
+    }
+    return std::nullopt;
+}
+
+QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
+    if (!tradingSaveOpen(stored.kind)) return kTradingDeleteUnavailable;
+    if (drawnIntoUse(conn, stored, stored.docno)) return drawnMessage(stored.docno);
+    if (rules::inLockedPeriod(conn, stored.docdate)) return kLockedPeriod;
+    if (voucherPosted(conn, stored.postingSource())) return kPostedDelete;
+    if (cashpayment::hasPaymentTab(stored.kind)) {
+        const TradingDocument held = withStoredCheques(conn, stored, stored.docno);
+        return cashpayment::chequesHeldMessage(conn, held, QStringLiteral("ลบ"));
+    }
+    return QString();
+}
+
+TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVariantList& storedKey,
+                                       const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
+                                       const TradingCheckContext& context) {
+    if (!tradingSaveOpen(doc.kind)) throw TradingSaveRefused{kTradingSaveUnavailable};
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is saved inside a transaction");
+    const TradingKindRow& k = doc.row();
+    const bool isNew = storedKey.isEmpty();
+    const QString storedNumber = isNew ? QString() : storedKey.value(0).toString().trimmed();
+    // The purchase orders whose used flag follows the save: the one named before and now.
+    const bool ordersKept = k.hasColumn(QStringLiteral("docno_po")) && !k.isSale();
+    QStringList orders;
+
+    TradingCheckContext ctx = context;
+    ctx.storedNumber = storedNumber;
+    if (!isNew) {
+        // The stored header, locked: no other workstation changes it until the commit.
+        ReusedQuery locked = m_conn.QueryReused(QStringLiteral("SELECT taxno, personid%1 FROM %2 WHERE docno = ?%3")
+                                                    .arg(ordersKept ? QStringLiteral(", docno_po") : QString(),
+                                                         k.headerTable, m_conn.dialect().lockRowsClause()),
+                                                {storedNumber});
+        if (!locked->next()) throw TradingSaveRefused{QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber)};
+        if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked->value(0));
+        if (context.storedPersonid.isNull()) ctx.storedPersonid = textFromDb(locked->value(1));
+        if (ordersKept) orders << textFromDb(locked->value(2));
+        if (voucherPosted(m_conn, doc.postingSource().withDocno(storedNumber))) throw TradingSaveRefused{kPostedEdit};
+    }
+    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx))
+        throw TradingSaveRefused{f->message, f->warning, f->field};
+
+    const TakenNumber number =
+        DocumentNumbering(m_conn).take(doc.numberSource(), isNew, doc.docno, proposed, storedNumber);
+    TradingDocument w = doc;
+    w.docno = number.number.trimmed();
+
+    // The voucher number may be used once per book in the journal's staging.
+    const std::optional<postings::StagedVoucher> staged = voucherToStage(m_conn, w, voucher);
+    if (staged && (isNew || w.docno != storedNumber)) {
+        const postings::PostingSource own = w.postingSource();
+        const qint64 used = toInteger(m_conn.Scalar(
+            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
+                           "AND doctype = ? AND docno_ref IN (?, ?))"),
+            {staged->book, w.docno, own.module, own.kind, w.docno, storedNumber}));
+        if (used > 0)
+            throw TradingSaveRefused{QStringLiteral("เลขที่เอกสาร [") + w.docno +
+                                         QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                                     false, QStringLiteral("docno")};
+    }
+
+    // The header row.
+    const QHash<QString, QVariant> values = headerValues(w);
+    QVariantList row;
+    for (const QString& c : k.headerColumns) row << values.value(c);
+    if (isNew) {
+        m_conn.ExecuteReused(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(k.headerTable, k.headerColumns.join(QStringLiteral(", ")),
+                     QStringList(k.headerColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            row);
+    } else {
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
+                                 .arg(k.headerTable, k.headerColumns.join(QStringLiteral(" = ?, "))),
+                             row << storedNumber);
+    }
+
+    const DocumentLines lines = storedLines(w);
+    saveLines(m_conn, TradingDocument::lineDescriptor(w.kind), TradingDocument::lineTable(w.kind),
+              isNew ? QVariantList() : QVariantList{storedNumber}, w.key(), lines);
+
+    std::optional<postings::PostingSource> before;
+    if (!isNew) before = w.postingSource().withDocno(storedNumber);
+    DeclaredPostings p = tradingPostings(w, lines);
+    p.stagedVoucher.set(staged);
+    if (staged) p.source.book = staged->book;
+    writeDeclaredPostings(m_conn, p, before);
+    if (ordersKept) purchaseref::markOrdersUsed(m_conn, orders << w.docnoPo);
+    return number;
+}
+
+void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
+    if (!tradingSaveOpen(kind)) throw TradingSaveRefused{kTradingDeleteUnavailable};
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is deleted inside a transaction");
+    const TradingKindRow& k = tradingKind(kind);
+    const QString number = key.value(0).toString().trimmed();
+    const bool ordersKept = k.hasColumn(QStringLiteral("docno_po")) && !k.isSale();
+    // The header, locked, is enough: a cash sale's guards read its stored cheques themselves.
+    const std::optional<TradingDocument> stored = loadHeaderLocked(kind, number);
+    if (!stored) return;
+    if (const QString refusal = tradingDeleteRefusal(m_conn, *stored); !refusal.isEmpty())
+        throw TradingSaveRefused{refusal};
+    deleteLines(m_conn, TradingDocument::lineTable(kind), {number});
+    postings::PostingKinds kinds;
+    kinds.stockMovement = true;
+    kinds.stagedVoucher = true;
+    kinds.taxRows = true;
+    kinds.cheques = k.terms == TradingTerms::Cash;
+    kinds.transfers = k.terms == TradingTerms::Cash;
+    if (!k.debtTable.isEmpty()) {
+        kinds.debtParty = k.side;
+        kinds.debtRecord =
+            k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
+    }
+    postings::removeDocumentPostings(m_conn, stored->postingSource(), kinds);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {number});
+    if (ordersKept) purchaseref::markOrdersUsed(m_conn, {stored->docnoPo});
+}

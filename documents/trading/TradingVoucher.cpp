@@ -1,0 +1,271 @@
+#include "documents/trading/TradingVoucher.h"
+
+#include "core/SvError.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentTotals.h"
+#include "documents/trading/PurchaseLines.h"
+#include "documents/trading/SalesLines.h"
+#include "postings/PostingSource.h"
+
+#include <algorithm>
+
+using postings::Account;
+using postings::DocumentAmounts;
+
+namespace {
+
+// Sales and purchase lines keep the same columns in the same places.
+static_assert(int(salesline::ProductCode) == int(purchaseline::ProductCode));
+static_assert(int(salesline::Name) == int(purchaseline::Name));
+static_assert(int(salesline::VatMark) == int(purchaseline::VatMark));
+static_assert(int(salesline::Amount) == int(purchaseline::Amount));
+
+// The cell's text when it holds one, without a copy.
+const QString* textIn(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<QString>() ? static_cast<const QString*>(v.constData()) : nullptr;
+}
+
+bool hasText(const QString& s) {
+    if (s.isEmpty()) return false;
+    if (!s.front().isSpace() && !s.back().isSpace()) return true;
+    return !s.trimmed().isEmpty();
+}
+
+// A line counts once its text holds more than blanks.
+bool isCounted(const DocumentLine& line) {
+    if (line.values.size() <= salesline::Name) return false;
+    const QString* t = textIn(line.values[salesline::Name]);
+    return t ? hasText(*t) : hasText(line.text(salesline::Name));
+}
+
+bool bearsVat(const DocumentLine& line) {
+    return line.text(salesline::VatMark).compare(QLatin1String("V"), Qt::CaseInsensitive) == 0;
+}
+
+Decimal amountOf(const DocumentLine& line) {
+    if (line.values.size() > salesline::Amount) {
+        const QVariant& v = line.values[salesline::Amount];
+        if (v.metaType() == QMetaType::fromType<Decimal>()) return *static_cast<const Decimal*>(v.constData());
+    }
+    return line.amount(salesline::Amount);
+}
+
+// The line's product code, trimmed; the stored text itself when it needs no trimming.
+const QString& productCodeOf(const DocumentLine& line, QString& scratch) {
+    const QString* t =
+        line.values.size() > salesline::ProductCode ? textIn(line.values[salesline::ProductCode]) : nullptr;
+    if (t && (t->isEmpty() || (!t->front().isSpace() && !t->back().isSpace()))) return *t;
+    scratch = t ? t->trimmed() : line.text(salesline::ProductCode).trimmed();
+    return scratch;
+}
+
+}  // namespace
+
+size_t ProductAccounts::CodeHash::operator()(const QString& code) const noexcept {
+    size_t h = 1469598103934665603ULL;  // FNV-1a
+    for (const QChar c : code) h = (h ^ c.unicode()) * 1099511628211ULL;
+    return h;
+}
+
+int ProductAccounts::indexOf(const QString& code) {
+    const auto known = m_byCode.find(code);
+    if (known != m_byCode.end()) return known->second;
+    Account account;
+    if (!code.isEmpty()) {
+        const QString sql = m_debit ? QStringLiteral(
+                                          "SELECT p.acc_dr, c.accname FROM tb_ic_product p "
+                                          "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_dr = c.accno "
+                                          "WHERE p.productid = ?")
+                                    : QStringLiteral(
+                                          "SELECT p.acc_cr, c.accname FROM tb_ic_product p "
+                                          "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_cr = c.accno "
+                                          "WHERE p.productid = ?");
+        ReusedQuery q = m_conn.QueryReused(sql, {code});
+        if (q->next()) account = Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
+    }
+    auto at = m_byAccount.constFind(account.accno);
+    if (at == m_byAccount.constEnd()) {
+        at = m_byAccount.insert(account.accno, int(m_accounts.size()));
+        m_accounts << account;
+    }
+    m_byCode.emplace(code, *at);
+    return *at;
+}
+
+DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products) {
+    DocumentAmounts a;
+    a.discount = doc.discount;
+    a.afterDiscount = doc.afterDiscount;
+    a.vat = doc.amountvat;
+    a.grandTotal = doc.grandTotal();
+    a.vatIncluded = doc.vatType == int(VatMode::Inclusive);
+    a.withholding = doc.payWithholding;
+    a.cash = doc.payCash;
+    a.cheques = doc.payCheque;
+    a.transfer = doc.payTransfer;
+    a.transferFee = doc.transferFee;
+    a.feeBySeller = doc.feeBySeller;
+    a.otherExpenses = doc.payOther;
+    a.otherIncome = doc.incomeOther;
+
+    // The lines' VAT shares count only where the prices include the VAT.
+    QVector<Decimal> shares;
+    if (a.vatIncluded && products) {
+        QVector<TotalsLine> lines;
+        lines.reserve(doc.lines.size());
+        DocumentTotals vatTotals;
+        vatTotals.vat = doc.amountvat;
+        for (const DocumentLine& l : doc.lines) {
+            const bool counted = isCounted(l);
+            TotalsLine t{Decimal(), Decimal(), Decimal(), counted && bearsVat(l), counted ? amountOf(l) : Decimal()};
+            if (t.bearsVat) vatTotals.vatLines += *t.amount;
+            lines << t;
+        }
+        shares = lineVats(lines, vatTotals);
+    }
+    QVector<Decimal> sums;
+    QVector<bool> used;
+    QString scratch;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const DocumentLine& l = doc.lines[i];
+        if (!isCounted(l)) continue;
+        const Decimal amount = amountOf(l);
+        a.total += amount;
+        if (!products) continue;
+        const int at = products->indexOf(productCodeOf(l, scratch));
+        if (at >= sums.size()) {
+            sums.resize(at + 1);
+            used.resize(at + 1);
+        }
+        sums[at] += shares.isEmpty() ? amount : amount - shares[i];
+        used[at] = true;
+    }
+    if (products) {
+        const QVector<Account>& accounts = products->accounts();
+        for (int at = 0; at < sums.size(); ++at)
+            if (used[at])
+                a.productLines << DocumentAmounts::ProductAmount{accounts[at].accno, accounts[at].accname, sums[at]};
+        std::sort(a.productLines.begin(), a.productLines.end(),
+                  [](const auto& x, const auto& y) { return x.accno < y.accno; });
+    }
+    return a;
+}
+
+std::optional<postings::ProposedVoucher> TradingVoucherBuilder::propose(const TradingDocument& doc) {
+    const TradingKindRow& kind = doc.row();
+    const QString& id = doc.productType == 0 ? kind.patternGoods : kind.patternService;
+    if (!m_lastPattern.value || m_lastPattern.key != id) {
+        auto found = m_patterns.constFind(id);
+        if (found == m_patterns.constEnd()) found = m_patterns.insert(id, postings::loadVoucherPattern(m_conn, id));
+        m_lastPattern = {id, &*found};
+    }
+    const std::optional<postings::StoredPattern>& pattern = *m_lastPattern.value;
+    if (!pattern) return std::nullopt;
+
+    postings::ProposedVoucher v{pattern->bookid, pattern->branchid, pattern->description, {}};
+    const postings::PatternLayout* layout = postings::patternLayout(id);
+    if (!layout) return v;
+    const int rows = int(pattern->rows.size());
+    using postings::AccountFrom;
+
+    Account person;
+    if (postings::layoutUses(*layout, rows, AccountFrom::Person)) {
+        const QString code = doc.personid.trimmed();
+        const QString key = (kind.isSale() ? QLatin1Char('S') : QLatin1Char('P')) + code;
+        if (!m_lastPerson.value || m_lastPerson.key != key) {
+            auto it = m_persons.constFind(key);
+            if (it == m_persons.constEnd())
+                it = m_persons.insert(key, postings::personAccount(m_conn, kind.side, code));
+            m_lastPerson = {key, &*it};
+        }
+        person = *m_lastPerson.value;
+    }
+    Account bankBook;
+    if (postings::layoutUses(*layout, rows, AccountFrom::BankBook)) {
+        const QString code = doc.transferBookId.trimmed();
+        if (!m_lastBankBook.value || m_lastBankBook.key != code) {
+            auto it = m_bankBooks.constFind(code);
+            if (it == m_bankBooks.constEnd()) it = m_bankBooks.insert(code, postings::bankBookAccount(m_conn, code));
+            m_lastBankBook = {code, &*it};
+        }
+        bankBook = *m_lastBankBook.value;
+    }
+    ProductAccounts* products = nullptr;
+    if (postings::layoutUses(*layout, rows, AccountFrom::ProductLines)) {
+        std::optional<ProductAccounts>& kept = kind.isSale() ? m_salesAccounts : m_purchaseAccounts;
+        if (!kept) kept.emplace(m_conn, !kind.isSale());
+        products = &*kept;
+    }
+    v.lines = postings::fillPattern(*layout, pattern->rows, tradingVoucherAmounts(doc, products), person, bankBook);
+    return v;
+}
+
+void TradingVoucherBuilder::forget() {
+    m_lastPattern = {};
+    m_lastPerson = {};
+    m_lastBankBook = {};
+    m_patterns.clear();
+    m_persons.clear();
+    m_bankBooks.clear();
+    m_purchaseAccounts.reset();
+    m_salesAccounts.reset();
+}
+
+std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc) {
+    TradingVoucherBuilder builder(conn);
+    return builder.propose(doc);
+}
+
+std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc) {
+    const QVector<postings::StagedVoucher> found = postings::StagedVoucherWriter(conn).find(doc.postingSource());
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
+}
+
+postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
+    postings::VoucherLines out;
+    Decimal debit;
+    Decimal credit;
+    for (int i = 0; i < rows.size(); ++i) {
+        const postings::VoucherLine& row = rows[i];
+        const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
+        if (row.accno.isEmpty()) {
+            if (hasAmount)
+                throw SvError(SvError::InvalidCall, QStringLiteral("บรรทัดที่ %1 มีจำนวนเงินแต่ไม่มีรหัสผังบัญชี").arg(i + 1));
+            continue;
+        }
+        if (!row.debit.isZero() && !row.credit.isZero())
+            throw SvError(SvError::InvalidCall, QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1));
+        postings::VoucherLine line = row;
+        line.placeholder = false;
+        debit += line.debit;
+        credit += line.credit;
+        out << line;
+    }
+    if (debit != credit)
+        throw SvError(SvError::InvalidCall,
+                      QStringLiteral("ยอดไม่สมดุล โปรดตรวจสอบอีกครั้ง..\nผลต่าง %1").arg((debit - credit).abs().format(2)));
+    return out;
+}
+
+void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QString& loadedDocno,
+                         const std::optional<postings::StagedVoucher>& voucher) {
+    postings::StagedVoucher v;
+    if (voucher) {
+        if (voucher->book.trimmed().isEmpty())
+            throw SvError(SvError::InvalidCall, QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"));
+        v = *voucher;
+        v.lines = checkStagedVoucher(voucher->lines);
+    }
+    postings::StagedVoucherWriter writer(conn);
+    postings::PostingSource source = doc.postingSource();
+    const QString loaded = loadedDocno.trimmed();
+    if (!loaded.isEmpty() && loaded != source.docno) writer.remove(source.withDocno(loaded));
+    if (!voucher) {
+        writer.remove(source);
+        return;
+    }
+    source.book = v.book.trimmed();
+    writer.write(source, v);
+}

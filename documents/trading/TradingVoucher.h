@@ -1,0 +1,102 @@
+#pragma once
+// The voucher a trading document (one of the eight kinds) proposes for the ledger, built
+// from its value: the kind's voucher pattern for the product type, the header amounts and
+// payments, the person's account, the bank book of the transfer and the lines summed per
+// product account. Which amount fills which pattern row is the pattern's rule table
+// (postings/VoucherPattern); this reads the accounts the rows need and hands the amounts
+// over. Sums are exact: each line counts with its four places.
+//
+// The voucher staged for a stored document is found by its source (module, kind and
+// number), never by the number alone.
+#include "core/Decimal.h"
+#include "documents/trading/TradingDocument.h"
+#include "postings/StagedVoucherWriter.h"
+#include "postings/VoucherPattern.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+#include <unordered_map>
+
+class Connection;
+
+// The products' ledger accounts of one side (purchase or sales), each product read once
+// and kept; products on one account share its index.
+class ProductAccounts {
+public:
+    ProductAccounts(Connection& conn, bool debit) : m_conn(conn), m_debit(debit) {}
+    // The index in accounts() of the product's account, read when the code is new (a
+    // product not on file, or without an account, has the empty account). Throws SvError.
+    int indexOf(const QString& code);
+    const QVector<postings::Account>& accounts() const { return m_accounts; }
+
+private:
+    Connection& m_conn;
+    bool m_debit;
+    // A plain hash over the code's characters: a line's look-up is the proposal's main cost.
+    struct CodeHash {
+        size_t operator()(const QString& code) const noexcept;
+    };
+    std::unordered_map<QString, int, CodeHash> m_byCode;
+    QHash<QString, int> m_byAccount;
+    QVector<postings::Account> m_accounts;
+};
+
+// The amounts a pattern takes from the document: header totals and payments, the lines'
+// total, and, when products are given, the lines net of their VAT shares (where the
+// prices include the VAT) summed per product account, in account order.
+postings::DocumentAmounts tradingVoucherAmounts(const TradingDocument& doc, ProductAccounts* products);
+
+// Builds the proposals of one open document. The accounts it reads (pattern, person, bank
+// book, products) are kept, so that a rebuild after an edit reads only what it has not
+// read yet; forget() drops them (the ledger tab's refresh).
+class TradingVoucherBuilder {
+public:
+    explicit TradingVoucherBuilder(Connection& conn) : m_conn(conn) {}
+
+    // The proposal of the document's pattern; nullopt when the pattern is not on file or
+    // has no rows. Throws SvError on a failed read.
+    std::optional<postings::ProposedVoucher> propose(const TradingDocument& doc);
+    void forget();
+
+private:
+    // The last pattern, person and bank book asked, kept beside the tables: a rebuild
+    // asks the same again.
+    template <class T>
+    struct Last {
+        QString key;
+        const T* value = nullptr;
+    };
+    Connection& m_conn;
+    QHash<QString, std::optional<postings::StoredPattern>> m_patterns;
+    Last<std::optional<postings::StoredPattern>> m_lastPattern;
+    Last<postings::Account> m_lastPerson;
+    Last<postings::Account> m_lastBankBook;
+    QHash<QString, postings::Account> m_persons;  // by side and code
+    QHash<QString, postings::Account> m_bankBooks;
+    std::optional<ProductAccounts> m_purchaseAccounts;
+    std::optional<ProductAccounts> m_salesAccounts;
+};
+
+// The proposal, every account read afresh.
+std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc);
+
+// The voucher staged for the stored document (the first when its source has several);
+// nullopt when none is.
+std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);
+
+// The lines to stage from the ledger tab's rows: rows without an account are left out, a
+// row with no amount becomes a credit of 0. Refused (SvError, naming the grid row from 1)
+// when a row holds both a debit and a credit, or an amount without an account; refused
+// when the lines to be written do not balance exactly.
+postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);
+
+// Stages the document's voucher inside the caller's transaction, under the document's
+// source: the voucher's rows pass checkStagedVoucher() first, then whatever the document
+// staged before (in any book, and under its loaded number when it was renumbered) is
+// replaced. Without a voucher (the document does not post) the earlier one is only
+// removed. Throws SvError; nothing is written when the check refuses.
+void stageTradingVoucher(Connection& conn, const TradingDocument& doc, const QString& loadedDocno,
+                         const std::optional<postings::StagedVoucher>& voucher);

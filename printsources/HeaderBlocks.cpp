@@ -1,0 +1,82 @@
+#include "printsources/HeaderBlocks.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "formprint/CompanyHeading.h"
+
+#include <QSqlQuery>
+
+namespace printsources {
+
+void fillCompanyBlock(Connection& conn, formprint::PrintSlots& v) {
+    fillCompanyBlock(formprint::companyValues(conn), v);
+}
+
+void fillCompanyBlock(const formprint::CompanyValues& c, formprint::PrintSlots& v) {
+    v.t[1] = c.name;
+    v.t[2] = c.address;
+    v.t[3] = c.telephone;
+    v.t[4] = c.fax;
+    v.t[5] = c.taxNo;
+    v.t[6] = QStringLiteral("TEL. ") + v.t[3] + QStringLiteral("   FAX. ") + v.t[4];
+    v.t[7] = v.t[2] + QLatin1Char(' ') + v.t[6];
+}
+
+namespace {
+
+// The name with its title prefix of the row of a person table.
+QString prefixedName(Connection& conn, const QString& table, const QString& personId) {
+    return textFromDb(
+               conn.Scalar(QStringLiteral("SELECT LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) FROM %1 p "
+                                          "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid WHERE p.id = ?")
+                               .arg(table),
+                           {personId}))
+        .trimmed();
+}
+
+}  // namespace
+
+QString personName(Connection& conn, Side side, const QString& personId) {
+    return prefixedName(conn, personTable(side), personId);
+}
+
+QString salespersonName(Connection& conn, const QString& personId) {
+    return prefixedName(conn, QStringLiteral("tb_sys_person"), personId);
+}
+
+void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& v, bool withT155) {
+    const QString view =
+        side == Side::Purchase ? QStringLiteral("v_pur_aaddress_ap") : QStringLiteral("v_sal_aaddress_ar");
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT tax_no, IsHeadOffice, BranchID, Row_1, Row_2, telephone, fax FROM %1 WHERE id = ?")
+            .arg(view),
+        {personId});
+    if (!q.next()) return;
+    const auto text = [&](int i) { return textFromDb(q.value(i)).trimmed(); };
+    v.t[12] = text(3);
+    v.t[13] = text(4);
+    v.t[14] = text(5);
+    v.t[15] = text(6);
+    v.t[16] = v.t[14] + QLatin1Char(' ') + v.t[15];
+    v.t[17] = v.t[12] + QLatin1Char(' ') + v.t[13] + QLatin1Char(' ') + v.t[16];
+    if (withT155) v.t[155] = v.t[12] + QLatin1Char(' ') + v.t[13];
+    v.t[222] = text(0);
+    if (text(1) == QLatin1String("Y")) {
+        v.t[223] = QStringLiteral("สำนักงานใหญ่");
+        v.t[224] = QStringLiteral("X");
+    } else {
+        v.t[223] = QStringLiteral("สาขาที่ ") + text(2);
+        v.t[225] = QStringLiteral("X");
+        v.t[226] = text(2);
+    }
+}
+
+QString CodeNames::operator()(const QString& code) {
+    const QString key = code.trimmed().toLower();
+    if (key.isEmpty()) return QString();
+    auto it = m_names.find(key);
+    if (it == m_names.end()) it = m_names.insert(key, textFromDb(m_conn.Scalar(m_sql, {code.trimmed()})).trimmed());
+    return *it;
+}
+
+}  // namespace printsources

@@ -1,0 +1,53 @@
+#pragma once
+// A saved trading document (cash or credit sale or purchase, a return or increase note on
+// either side) as the form-print engine's source, for the print codes S2 to S5 and P2 to
+// P5: the header with the company, person and document blocks, a detail row per item
+// line with its description lines, and the footer with the totals, the VAT, the amounts
+// in words and how a cash document was paid. Everything is read ahead from the document's
+// value and the masters it names, so the sections fill their slots without the database.
+#include "documents/trading/TradingDocument.h"
+#include "formprint/PrintSource.h"
+#include "printsources/PrintedItems.h"
+
+#include <QStringList>
+#include <QVector>
+
+class Connection;
+
+namespace printsources {
+
+class TradingDocumentSource : public formprint::PrintSource {
+public:
+    // Reads what the document prints besides its own value: the company and person
+    // blocks, the salesperson, transport, store and unit names, the delivery address and
+    // the banks of its payment. `descriptions`: the lines print their description lines.
+    // Throws SvError when a read fails.
+    TradingDocumentSource(Connection& conn, TradingDocument doc, bool descriptions);
+
+    const TradingDocument& document() const { return m_doc; }
+
+    QString name() const override;  // the header routine of the kind
+    QString sectionName(formprint::PrintSection section) const override;
+    void fillHeader(formprint::PrintSlots& values) override;
+    // The lines up to the first without an item text.
+    int rowCount() const override { return int(m_items.rows.size()); }
+    void fillRow(int row, formprint::PrintSlots& values) override;
+    void fillFooter(formprint::PrintSlots& values) override;
+    std::optional<formprint::DescriptionLines> descriptionLines() const override;
+    QStringList rowDescriptions(int row) const override;
+
+private:
+    void readHeader(Connection& conn);
+    void readPayment(Connection& conn);
+
+    TradingDocument m_doc;
+    bool m_descriptions;
+    formprint::PrintSlots m_header;  // the whole header, as the run starts it
+    PrintedItems m_items;
+    // A cash document's transfer bank (or bank book) and branch, and its cheques as the
+    // comma lists of T31, T32, T40 and D2.
+    QString m_transferBank, m_transferBranch;
+    QString m_chequeBanks, m_chequeBranches, m_chequeNumbers, m_chequeDates;
+};
+
+}  // namespace printsources

@@ -1,0 +1,396 @@
+#include "reports/trading/SalesLookups.h"
+
+#include "core/MsgBox.h"
+#include "db/Connection.h"
+#include "forms/mPeriod.h"
+#include "reportengine/ListingFrame.h"
+#include "reports/trading/SalesAnalyses.h"
+
+#include <QComboBox>
+
+using namespace rpt;
+
+namespace reports {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+constexpr double kLeft = ListingFrame::kLeft;
+constexpr double kRow = ListingFrame::kRow;
+
+int christianYear(const QString& shown) {
+    const int y = shown.trimmed().toInt();
+    return y > 2400 ? y - 543 : y;
+}
+
+class AnalysisReport : public ListingFrame {
+public:
+    AnalysisReport(const AnalysisDecl& d, const AnalysisOrder& o, const ReportParams& p)
+        : ListingFrame(QLatin1String(o.layout), d.title ? d.title(o, p) : u8(o.title), d.marginSection, p),
+          m_decl(d),
+          m_order(o),
+          m_perGroup(d.rowsPerGroup ? p.option(QLatin1String(d.rowsPerGroup)).toInt() : 0) {
+        layout.title = d.title ? d.title(o, p) : u8(o.title);
+        const QString fmt = d.yearList && p.option(QStringLiteral("optShow")).toInt() == 1
+                                ? QStringLiteral("#,##0.00;(#,##0.00)")
+                                : QStringLiteral("#,##0.00");
+        Section* groupFooter = nullptr;
+        if (o.key) {
+            Group& g =
+                addCountedGroup(QLatin1String(o.key), QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
+            g.header.height = kRow + 30;
+            g.header.field(QStringLiteral("txtGroupKey"), {kLeft, 15, 1400, kRow - 30}, QLatin1String(o.key)).bold();
+            if (o.keyName)
+                g.header
+                    .field(QStringLiteral("txtGroupName"), {kLeft + 1450, 15, 6000, kRow - 30},
+                           QLatin1String(o.keyName))
+                    .bold();
+            groupFooter = &g.footer;
+            place(g.footer, "Label5", "txtCount_Sub", "Label6");
+        }
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
+        double x = kLeft + (o.key ? 200 : 0);
+        for (const AnalysisColumn& c : d.columns) {
+            // The key and its name stand in the group header, not in every row.
+            if (o.key &&
+                (QLatin1String(c.field).compare(QLatin1String(o.key), Qt::CaseInsensitive) == 0 ||
+                 (o.keyName && QLatin1String(c.field).compare(QLatin1String(o.keyName), Qt::CaseInsensitive) == 0)))
+                continue;
+            Item& h = layout.pageHeader
+                          .label(QStringLiteral("lbl") + QLatin1String(c.item), {x, m_headingTop, c.width, 300},
+                                 u8(c.heading))
+                          .bold();
+            Item& f = layout.detail.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30}, QLatin1String(c.field));
+            if (c.number) {
+                h.right();
+                f.right().fmt(fmt);
+            }
+            if (c.summed) {
+                const QString rest = QLatin1String(c.item).mid(3);
+                if (groupFooter)
+                    groupFooter->field(QStringLiteral("txtSub") + rest, {x, 40, c.width, 300}, QLatin1String(c.field))
+                        .bold()
+                        .right()
+                        .fmt(fmt)
+                        .summed(SumScope::Group);
+                layout.reportFooter
+                    .field(QStringLiteral("txtGrand") + rest, {x, 40, c.width, 300}, QLatin1String(c.field))
+                    .bold()
+                    .right()
+                    .fmt(fmt)
+                    .summed(SumScope::Report);
+            }
+            x += c.width;
+        }
+        if (p.option(QStringLiteral("chkCanGrow")).toBool() && o.key &&
+            QLatin1String(o.key) == QLatin1String("docdate"))
+            if (Item* name = layout.detail.find(QStringLiteral("txtpersonname"))) name->grow();
+    }
+
+protected:
+    QString rangeLine() const override {
+        QString text;
+        for (const ListingRange& r : m_decl.ranges)
+            if (r.printed) text = rpt::rangeText(m_params.range(r.pair.name), text);
+        return QStringLiteral("จาก ") + text;
+    }
+    // The latest rows of a group only, where the report says how many: the others are
+    // neither printed nor counted.
+    bool countsRow(const SectionRun& s) const override { return s.hasRow() && !beyond(); }
+    void format(SectionRun& s) override {
+        if (s.kind() == SectionKind::GroupHeader) m_inGroup = 0;
+        if (s.kind() == SectionKind::Detail && s.hasRow()) ++m_inGroup;
+        ListingFrame::format(s);
+    }
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::Detail && s.hasRow() && beyond()) s.cancel();
+    }
+
+private:
+    bool beyond() const { return m_decl.rowsPerGroup && m_perGroup > 0 && m_inGroup > m_perGroup; }
+    static void place(Section& s, const char* a, const char* n, const char* b) {
+        double x = kLeft;
+        for (const char* name : {a, n, b})
+            if (Item* it = s.find(QLatin1String(name))) {
+                const double w = name == n ? 600 : 1000;
+                it->rect = {x, it->rect.top(), w, it->rect.height()};
+                x += w + 20;
+            }
+    }
+    const AnalysisDecl& m_decl;
+    const AnalysisOrder& m_order;
+    int m_perGroup;
+    int m_inGroup = 0;
+};
+
+class AnalysisDialog : public ReportDialog {
+public:
+    explicit AnalysisDialog(const AnalysisDecl& d) : ReportDialog(dialogDecl(d)), m_decl(d) {
+        if (d.yearList) {
+            QComboBox* year = addCombo(QStringLiteral("cboYear"), QStringLiteral("ประจำปี"), {});
+            try {
+                if (d.side == Side::Purchase)
+                    us_fill_purchaseyear(year);
+                else
+                    us_fill_saleyear(year);
+            } catch (const std::exception&) {
+                // An unreadable year list stays empty; a run then asks for the year.
+            }
+            if (d.side == Side::Purchase)
+                addChoice(QStringLiteral("optShow"), QStringLiteral("สรุปตาม"),
+                          {QStringLiteral("ยอดซื้อ"), QStringLiteral("ปริมาณซื้อ")});
+            else
+                addChoice(QStringLiteral("optShow"), QStringLiteral("สรุปตาม"),
+                          {QStringLiteral("ยอดขาย"), QStringLiteral("ปริมาณขาย")});
+        }
+        if (d.orders.size() > 1) {
+            QStringList captions;
+            for (const AnalysisOrder& o : d.orders) captions << u8(o.caption);
+            addChoice(QStringLiteral("optShow"), QStringLiteral("เรียงข้อมูล"), captions, d.defaultOrder);
+        }
+        for (const AnalysisDecl::Check& c : d.checks) addCheck(QLatin1String(c.name), u8(c.caption), c.def);
+        if (d.rowsPerGroup)
+            addNumber(QLatin1String(d.rowsPerGroup), QStringLiteral("ราคาล่าสุด (รายการ)"), d.rowsPerGroupDefault);
+    }
+
+protected:
+    ReportQuery query(const ReportParams& p) const override { return analysisQuery(m_decl, order(p), p); }
+    std::unique_ptr<Report> makeReport(const ReportParams& p) const override {
+        return makeAnalysisReport(m_decl, order(p), p);
+    }
+    SqlCondition searchCondition(const RangePairDecl& pair) const override { return productsInGroups(pair, params()); }
+    bool ready() override {
+        if (!m_decl.yearList) return true;
+        auto* year = qobject_cast<QComboBox*>(option(QStringLiteral("cboYear")));
+        if (year && year->currentIndex() >= 0) return true;
+        MsgBox(QStringLiteral("โปรดระบุ ประจำปี.."), MsgStyle::Information);
+        if (year) year->setFocus();
+        return false;
+    }
+
+private:
+    static DialogDecl dialogDecl(const AnalysisDecl& d) {
+        QVector<RangePairDecl> pairs;
+        for (const ListingRange& r : d.ranges) pairs << r.pair;
+        DialogDecl out(d.form, d.caption, pairs);
+        out.paperSize = d.paperSize;
+        out.orientation = d.orientation;
+        return out;
+    }
+    int order(const ReportParams& p) const {
+        if (m_decl.orders.size() < 2) return 0;
+        return qBound(0, p.option(QStringLiteral("optShow")).toInt(), int(m_decl.orders.size()) - 1);
+    }
+    const AnalysisDecl& m_decl;
+};
+
+ListingRange range(const char* name, const char* caption, const char* column, CodeKind kind, bool printed = true) {
+    return {RangePairDecl(QLatin1String(name), u8(caption)).codes(kind), QLatin1String(column), printed};
+}
+ListingRange dates(const char* caption, const char* column = "docdate") {
+    return {RangePairDecl(QStringLiteral("txtDate"), u8(caption), RangeKind::Date), QLatin1String(column), true};
+}
+
+QVector<AnalysisDecl> declare() {
+    QVector<AnalysisDecl> out;
+
+    AnalysisDecl transport;
+    transport.form = QStringLiteral("Rep_Sal_SumTransport");
+    transport.caption = u8("รายงาน - สรุปค่าขนส่ง");
+    transport.ranges = {dates("วันที่เอกสาร"), range("txtPersonid", "รหัสลูกค้า", "personid", CodeKind::Customer),
+                        range("txtTransportID", "รหัสการขนส่ง", "transportid", CodeKind::Transport)};
+    transport.select = QStringLiteral(
+        "SELECT docdate,docno,taxno,docno_po,personid,personname,transportid,transportname, transport_unitid, "
+        "transport_unitname,transport_rate,transport_qty,transport_value From v_sal_rep_sumtransport");
+    transport.columns = {{"วันที่เอกสาร", "txtdocdate", "docdate", 950},
+                         {"เลขที่เอกสาร", "txtdocno", "docno", 1100},
+                         {"เลขที่ PO", "txtdocno_po", "docno_po", 1000},
+                         {"ชื่อลูกค้า", "txtpersonname", "personname", 2600},
+                         {"การขนส่ง", "txttransportid", "transportid", 900},
+                         {"หน่วย", "txttransport_unitname", "transport_unitname", 900},
+                         {"จำนวน", "txttransport_qty", "transport_qty", 1000, true, true},
+                         {"อัตรา", "txttransport_rate", "transport_rate", 1000, true, false},
+                         {"ค่าขนส่ง", "txttransport_value", "transport_value", 1200, true, true}};
+    transport.orders = {{"วันที่เอกสาร", "Dsr_Sal_SumTransport_Orderby_date", "รายงาน สรุปค่าขนส่ง (เรียงตามวันที่เอกสาร)",
+                         "docdate", nullptr, "ORDER BY docdate,docno"},
+                        {"รหัสลูกค้า", "Dsr_Sal_SumTransport_Orderby_person", "รายงาน สรุปค่าขนส่ง (เรียงตามรหัสลูกค้า)",
+                         "personid", "personname", "ORDER BY personid,docdate,docno"}};
+    transport.checks = {{"chkSpecify", "เฉพาะบิลที่มีค่าขนส่ง", true, "COALESCE(transport_unitid, '') <> ''"},
+                        {"chkCanGrow", "แสดงชื่อลูกค้าเต็ม", true, nullptr}};
+    out << transport;
+
+    AnalysisDecl remain;
+    remain.form = QStringLiteral("Rep_Sal_Remain");
+    remain.caption = u8("รายงาน - สินค้าค้างส่ง");
+    remain.ranges = {
+        dates("วันที่สั่งขาย"),
+        {RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เสนอราคา"))
+             .find(CodeSearch{QStringLiteral("select docno,docdate,personid,personname,saleid,description,total from "
+                                             "v_sal_squotation "),
+                              QStringLiteral("docno"),
+                              u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกค้า,ชื่อลูกค้า,พนักงานขาย,อธิบาย,จำนวนเงิน|docno,docdate,"
+                                 "personid,personname,saleid,description,total"),
+                              69, 1})
+             .addNew(QStringLiteral("frm_Sal_Quotation")),
+         QStringLiteral("docno"), false},
+        range("txtProductID", "รหัสสินค้า", "productid", CodeKind::Product),
+        range("txtPersonid", "รหัสลูกค้า", "personid", CodeKind::Customer)};
+    remain.select = QStringLiteral(
+        "SELECT docno,docdate,personid,personname,productid,productname,unitname,priceperunit,discount,vat,total,"
+        "QtyOrder,QtyIn,QtyRemain,rowitem From v_sal_rep_remainsale");
+    remain.fixedCondition = QStringLiteral("(QtyRemain is not null) AND (iscancel=0)");
+    remain.columns = {
+        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2500},
+        {"รหัสลูกค้า", "txtPersonID", "personid", 1100},    {"ชื่อลูกค้า", "txtPersonName", "personname", 2000},
+        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
+        {"หน่วยนับ", "txtUnitName", "unitname", 700},      {"สั่ง", "txtQtyOrder", "QtyOrder", 900, true, true},
+        {"ส่งแล้ว", "txtQtyIn", "QtyIn", 900, true, true}, {"ค้างส่ง", "txtQtyRemain", "QtyRemain", 900, true, true}};
+    remain.orders = {{"รหัสสินค้า", "Dsr_Sal_Remain_Orderby_Product", "รายงาน สินค้าค้างส่ง (เรียงตามสินค้า)", "productid",
+                      "productname", "ORDER BY productid,docdate,docno"},
+                     {"รหัสลูกค้า", "Dsr_Sal_Remain_Orderby_PersonID", "รายงาน สินค้าค้างส่ง (เรียงตามรหัสลูกค้า)", "personid",
+                      "personname", "ORDER BY personid,docdate,docno,productid"}};
+    out << remain;
+
+    AnalysisDecl last;
+    last.form = QStringLiteral("Rep_Sal_LastPrice");
+    last.caption = u8("รายงาน - ราคาขายล่าสุด");
+    last.ranges = {dates("วันที่เอกสาร"), range("txtPersonid", "รหัสลูกค้า", "personid", CodeKind::Customer),
+                   range("txtProductID", "รหัสสินค้า", "productid", CodeKind::Product, false)};
+    last.select = QStringLiteral(
+        "SELECT docno,docdate,personid,personname,productid,productname,quantity,unitname,priceperunit,discount,total "
+        "From v_sal_lastprice");
+    last.columns = {
+        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2400},
+        {"รหัสลูกค้า", "txtPersonID", "personid", 1100},    {"ชื่อลูกค้า", "txtPersonName", "personname", 2000},
+        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
+        {"จำนวน", "txtquantity", "quantity", 800, true}, {"ราคา/หน่วย", "txtpriceperunit", "priceperunit", 900, true},
+        {"ส่วนลด", "txtdiscount", "discount", 700, true}, {"จำนวนเงิน", "txttotal", "total", 1000, true}};
+    // Newest first within a group; the document number breaks ties of one day.
+    last.orders = {{"รหัสลูกค้า", "Dsr_Sal_LastPrice_Orderby_PersonID", "", "personid", "personname",
+                    "ORDER BY personid,docdate DESC,docno DESC"},
+                   {"รหัสสินค้า", "Dsr_Sal_LastPrice_Orderby_Product", "", "productid", "productname",
+                    "ORDER BY productid,docdate DESC,docno DESC"}};
+    last.defaultOrder = 1;
+    last.rowsPerGroup = "txtTopLevel";
+    last.title = [](const AnalysisOrder& o, const ReportParams& p) {
+        return QStringLiteral("รายงาน ราคาขายสินค้าล่าสุด %1 ครั้งล่าสุด (เรียงตาม%2)")
+            .arg(p.option(QStringLiteral("txtTopLevel")).toInt())
+            .arg(QLatin1String(o.key) == QLatin1String("personid") ? QStringLiteral("รหัสลูกค้า")
+                                                                   : QStringLiteral("สินค้า"));
+    };
+    out << last;
+
+    AnalysisDecl prices;
+    prices.form = QStringLiteral("Rep_Sal_PriceList");
+    prices.caption = u8("รายงาน - กำหนดราคาขาย");
+    prices.ranges = {range("txtProductGroup", "รหัสกลุ่มสินค้า", "g.groupid", CodeKind::ProductGroup),
+                     range("txtProductID", "รหัสสินค้า", "h.productid", CodeKind::Product),
+                     range("txtPersonid", "รหัสลูกค้า", "s.personid", CodeKind::Customer, false)};
+    prices.select = QStringLiteral(
+        "SELECT h.productid, g.productname, h.unitid, u.unitname, s.BQty, s.NQty, s.BDate, s.NDate, s.personid, "
+        "LTRIM(COALESCE(x.prefixname, '') || ' ' || p.name) AS personname, s.pricesale, s.discount "
+        "FROM tb_sal_pricelist h INNER JOIN tb_sal_pricelist_sub s ON h.productid = s.productid "
+        "LEFT OUTER JOIN tb_ic_product g ON h.productid = g.productid "
+        "LEFT OUTER JOIN tb_ic_unit u ON h.unitid = u.unitid "
+        "LEFT OUTER JOIN tb_ar_person p ON s.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
+        "x.prefixid");
+    prices.columns = {{"รหัสสินค้า", "txtProductID", "productid", 1300},
+                      {"ชื่อสินค้า", "txtProductName", "productname", 2500},
+                      {"หน่วยนับ", "txtUnitName", "unitname", 800},
+                      {"จากจำนวน", "txtBQty", "BQty", 900, true},
+                      {"ถึงจำนวน", "txtNQty", "NQty", 900, true},
+                      {"จากวันที่", "txtBDate", "BDate", 950},
+                      {"ถึงวันที่", "txtNDate", "NDate", 950},
+                      {"ลูกค้า", "txtpersonname", "personname", 2200},
+                      {"ราคาขาย", "txtpricesale", "pricesale", 900, true},
+                      {"ส่วนลด", "txtdiscount", "discount", 700, true}};
+    prices.orders = {{"", "Dsr_Sal_PriceList", "รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)", "productid", "productname",
+                      "ORDER BY h.productid, s.rowitem"}};
+    prices.marginSection = QStringLiteral("IC");
+    out << prices;
+
+    AnalysisDecl compare;
+    compare.form = QStringLiteral("Rep_Sal_Summary_CompareAllYear");
+    compare.caption = u8("รายงาน - เปรียบเทียบยอดขาย(ประจำปี)");
+    compare.ranges = {range("txtProductID", "รหัสสินค้า", "s.productid", CodeKind::Product)};
+    compare.columns = {{"รหัสสินค้า", "txtProductID", "ProductID", 1200},
+                       {"ชื่อสินค้า", "txtProductName", "ProductName", 2200}};
+    static const char* const months[][2] = {
+        {"ม.ค.", "Month_1"},  {"ก.พ.", "Month_2"},  {"มี.ค.", "Month_3"},   {"เม.ย.", "Month_4"}, {"พ.ค.", "Month_5"},
+        {"มิ.ย.", "Month_6"},  {"ก.ค.", "Month_7"},  {"ส.ค.", "Month_8"},   {"ก.ย.", "Month_9"},  {"ต.ค.", "Month_10"},
+        {"พ.ย.", "Month_11"}, {"ธ.ค.", "Month_12"}, {"รวม", "Month_Total"}};
+    static const char* const items[] = {"txtMonth_1",  "txtMonth_2",  "txtMonth_3",    "txtMonth_4", "txtMonth_5",
+                                        "txtMonth_6",  "txtMonth_7",  "txtMonth_8",    "txtMonth_9", "txtMonth_10",
+                                        "txtMonth_11", "txtMonth_12", "txtMonth_Total"};
+    for (int m = 0; m < 13; ++m) compare.columns.append({months[m][0], items[m], months[m][1], 940, true, true});
+    compare.orders = {{"", "Dsr_Sal_Summary_CompareAllYear", "", nullptr, nullptr, ""}};
+    compare.paperSize = 9;
+    compare.orientation = 2;
+    compare.yearList = true;
+    compare.title = [](const AnalysisOrder&, const ReportParams& p) {
+        return QStringLiteral("รายงาน เปรียบเทียบยอดขาย (ประจำปี %1) %2")
+            .arg(p.option(QStringLiteral("cboYear.text")).toString(),
+                 p.option(QStringLiteral("optShow.text")).toString());
+    };
+    compare.query = [](const AnalysisDecl& d, const ReportParams& p) {
+        const Dialect& dialect = gobjConnection().dialect();
+        const QString measure =
+            p.option(QStringLiteral("optShow")).toInt() == 1 ? QStringLiteral("s.quantity") : QStringLiteral("s.total");
+        QStringList cols{QStringLiteral("s.productid AS ProductID"),
+                         QStringLiteral("MAX(g.productname) AS ProductName")};
+        for (int m = 1; m <= 12; ++m)
+            cols << QStringLiteral("SUM(CASE WHEN %1 = %2 THEN COALESCE(%3, 0) ELSE 0 END) AS Month_%2")
+                        .arg(dialect.monthOf(QStringLiteral("h.docdate")))
+                        .arg(m)
+                        .arg(measure);
+        cols << QStringLiteral("SUM(COALESCE(%1, 0)) AS Month_Total").arg(measure);
+        Criteria c;
+        c.add(QStringLiteral("COALESCE(s.productid, '') <> ''"));
+        c.add(QStringLiteral("%1 = ?").arg(dialect.yearOf(QStringLiteral("h.docdate"))),
+              {christianYear(p.option(QStringLiteral("cboYear.text")).toString())});
+        for (const ListingRange& r : d.ranges) p.addRange(c, r.pair.name, r.column);
+        const QString side = d.side == Side::Purchase ? QStringLiteral("pur") : QStringLiteral("sal");
+        ReportQuery q = buildQuery(
+            QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM v_%1_unionall h INNER JOIN v_%1_unionall_sub s ON h.doctype = s.doctype AND "
+                               "h.docno = s.docno LEFT OUTER JOIN tb_ic_product g ON s.productid = g.productid")
+                    .arg(side),
+            c, QString());
+        q.sql += QStringLiteral(" GROUP BY s.productid ORDER BY s.productid");
+        return q;
+    };
+    out << compare;
+    return out;
+}
+
+}  // namespace
+
+const QVector<AnalysisDecl>& salesAnalyses() {
+    static const QVector<AnalysisDecl> decls = declare();
+    return decls;
+}
+
+ReportDialog* makeSalesAnalysisDialog(const QString& formName) {
+    for (const AnalysisDecl& d : salesAnalyses())
+        if (d.form == formName) return new AnalysisDialog(d);
+    return nullptr;
+}
+
+ReportDialog* makeAnalysisDialog(const AnalysisDecl& d) { return new AnalysisDialog(d); }
+
+std::unique_ptr<Report> makeAnalysisReport(const AnalysisDecl& d, int order, const ReportParams& p) {
+    return std::make_unique<AnalysisReport>(d, d.orders[qBound(0, order, int(d.orders.size()) - 1)], p);
+}
+
+ReportQuery analysisQuery(const AnalysisDecl& d, int order, const ReportParams& p) {
+    if (d.query) return d.query(d, p);
+    Criteria c;
+    c.add(d.fixedCondition);
+    for (const ListingRange& r : d.ranges) p.addRange(c, r.pair.name, r.column);
+    for (const AnalysisDecl::Check& k : d.checks)
+        if (k.condition && p.option(QLatin1String(k.name)).toBool()) c.add(QLatin1String(k.condition));
+    return buildQuery(d.select, c, QLatin1String(d.orders[qBound(0, order, int(d.orders.size()) - 1)].orderBy));
+}
+
+}  // namespace reports

@@ -1,0 +1,383 @@
+#include "reports/trading/TradingListings.h"
+
+#include "reportengine/ReportFormat.h"
+
+using namespace rpt;
+
+namespace reports {
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+constexpr double kLeft = ListingFrame::kLeft;
+constexpr double kWidth = ListingFrame::kWidth;
+constexpr double kRow = ListingFrame::kRow;
+
+// A column of a row: heading, detail item, bound column, width; money columns are
+// right-aligned, summed, and name the items of their group and report totals.
+struct Col {
+    const char* heading;
+    const char* item;
+    const char* field;
+    double width;
+    const char* groupItem = nullptr;  // money: the group total's item
+    const char* grandItem = nullptr;  // money: the report total's item
+    bool money() const { return groupItem != nullptr; }
+};
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+QVector<Col> saleDocumentRow(const QString& key, bool quotation) {
+    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtdocno", "docno", 1000}};
+    const double nameWidth = key == QLatin1String("saleid") ? 4400.0 : 3400.0;
+    if (key == QLatin1String("personid") && !quotation)
+        c.append({"อธิบาย", "txtdescription", "description", nameWidth});
+    else
+        c.append({"ชื่อลูกค้า", "txtpersonname", "personname", nameWidth});
+    if (key != QLatin1String("saleid")) c.append({"พนักงานขาย", "txtsaleid", "saleid", 1000});
+    c.append({"ส่วนลด", "txtdiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"});
+    c.append({"มูลค่าสินค้า", "txtafterdiscount", "afterdiscount", 1110, "txtSumAfterDiscount", "txtGrandAfterDiscount"});
+    c.append({"ภาษี", "txtvat", "amountvat", 915, "txtSumVat", "txtGrandVat"});
+    c.append({"ยอดรวม", "txttotal", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"});
+    return c;
+}
+
+QVector<Col> adjustmentDocumentRow(const QString& key) {
+    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtdocno", "docno", 1000}};
+    if (key == QLatin1String("personid"))
+        c.append({"อธิบาย", "txtdescription", "description", 2900});
+    else
+        c.append({"ชื่อลูกค้า", "txtpersonname", "personname", 2900});
+    c.append({"เลขที่ใบกำกับ", "txttaxno", "taxno", 1100});
+    c.append({"ใบกำกับอ้างอิง", "txttaxno_ref", "taxno_ref", 1100});
+    c.append({"มูลค่าสินค้า", "txtamount", "amount", 1110, "txtSumAmount", "txtGrandAmount"});
+    c.append({"ภาษี", "txtvat", "amountvat", 915, "txtSumVat", "txtGrandVat"});
+    c.append({"ยอดรวม", "txttotal", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"});
+    return c;
+}
+
+// Purchase documents by line: the order's delivery date, a purchase's order number, a
+// note's tax invoices; the supplier order shows the description for the name.
+QVector<Col> purchaseDocumentRow(const QString& key, ListingColumns kind) {
+    const bool bySupplier = key == QLatin1String("personid");
+    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 840}, {"เลขที่เอกสาร", "txtdocno", "docno", 1050}};
+    if (kind == ListingColumns::PurchaseOrder) {
+        if (bySupplier)
+            c.append(
+                {{"วันกำหนดส่ง", "txtsenddate", "senddate", 1035}, {"อธิบาย", "txtdescription", "description", 3585}});
+        else
+            c.append({"ผู้ขาย", "txtpersonname", "personname", 4830});
+    } else {
+        if (kind == ListingColumns::Purchase)
+            c.append({"เลขที่ใบสั่งซื้อ", "txtdocno_po", "docno_po", 990});
+        else
+            c.append({"เลขที่ใบกำกับ", "txtdocno_pr", "taxno", 960});
+        if (bySupplier)
+            c.append({"อธิบาย", "txtdescription", "description", 3800});
+        else
+            c.append({"ผู้ขาย", "txtpersonname", "personname", 3800});
+    }
+    if (kind == ListingColumns::Adjustment) {
+        c.append({{"อ้างอิงใบกำกับ", "txttaxno_ref", "taxno_ref", 1035},
+                  {"มูลค่าสินค้า", "txtafterdiscount", "amount", 1110, "txtSumAfterDiscount", "txtGrandAfterDiscount"}});
+    } else {
+        c.append(
+            {{"ส่วนลด", "txtdiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"},
+             {"มูลค่าสินค้า", "txtafterdiscount", "afterdiscount", 1110, "txtSumAfterDiscount", "txtGrandAfterDiscount"}});
+    }
+    c.append({{"ภาษี", "txtvat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
+              {"ยอดรวม", "txttotal", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
+    return c;
+}
+
+QVector<Col> lineRow(bool withStore) {
+    QVector<Col> c{{"รหัสสินค้า", "txtproductid", "productid", 1635},
+                   {"รายการ", "txtproductname", "productname", withStore ? 3300.0 : 4140.0},
+                   {"หน่วยนับ", "txtunitname", "unitname", 840}};
+    if (withStore) c.append({"คลัง", "txtstoreid", "storeid", 840});
+    c.append({"จำนวน", "txtAmount", "quantity", 1027, "txtSum1Amount", nullptr});
+    c.append({"ราคา/หน่วย", "txtDiscountc", "priceperunit", 815});
+    c.append({"ส่วนลด", "txtrowdiscount", "rowdiscount", 803, "txtSum1rowdiscount", nullptr});
+    c.append({"จำนวนเงิน", "txtNetAmount", "total", 1027, "txtSum1NetAmount", nullptr});
+    return c;
+}
+
+QVector<Col> summaryRow(ListingColumns kind) {
+    QVector<Col> c{{"วันที่เอกสาร", "txtDocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtDocno", "docno", 1000}};
+    switch (kind) {
+        case ListingColumns::Adjustment:
+            c.append({{"เลขที่ใบกำกับ", "txtTaxno", "taxno", 1000},
+                      {"ใบกำกับอ้างอิง", "txtTaxno_ref", "taxno_ref", 1000},
+                      {"ชื่อลูกค้า", "txtPersonName", "personname", 2200},
+                      {"มูลค่าเดิม", "txtTaxvalue_ref", "taxvalue_ref", 950, "txtSumTaxvalue_ref", "txtGrandTaxvalue_ref"},
+                      {"มูลค่าที่ถูกต้อง", "txtAmount_correct", "amount_correct", 950, "txtSumAmount_correct",
+                       "txtGrandAmount_correct"},
+                      {"ผลต่าง", "txtAmountdiff", "amountdiff", 950, "txtSumAmountdiff", "txtGrandAmountdiff"},
+                      {"ภาษี", "txtVat", "amountvat", 850, "txtSumVat", "txtGrandVat"},
+                      {"ยอดรวม", "txtNetAmount", "amountnet", 950, "txtSumNetAmount", "txtGrandNetAmount"}});
+            return c;
+        case ListingColumns::Quotation:
+            c.append({{"ชื่อลูกค้า", "txtPersonName", "personname", 3100},
+                      {"พนักงานขาย", "txtSaleid", "saleid", 1000},
+                      {"ส่วนลด", "txtDiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"},
+                      {"มูลค่าสินค้า", "txtAmount", "afterdiscount", 1110, "txtSumAmount", "txtGrandAmount"},
+                      {"ภาษี", "txtVat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
+                      {"ยอดรวม", "txtNetAmount", "amountnet", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
+            return c;
+        case ListingColumns::PurchaseOrder:
+            c[1] = {"เลขที่ใบสั่งซื้อ", "txtDocno", "docno", 1215};
+            c.append({{"รหัสผู้ขาย", "txtPersonId", "personid", 795},
+                      {"ชื่อผู้ขาย", "txtPersonName", "personname", 3345},
+                      {"ส่วนลด", "txtDiscount", "discount", 1110, "txtSumDiscount", "txtGrandDiscount"},
+                      {"จำนวนเงิน", "txtAmount", "afterdiscount", 1110, "txtSumAmount", "txtGrandAmount"},
+                      {"ภาษี", "txtVat", "amountvat", 1095, "txtSumVat", "txtGrandVat"},
+                      {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1087, "txtSumNetAmount", "txtGrandNetAmount"}});
+            return c;
+        case ListingColumns::Purchase:
+            c.append({{"เลขที่ใบกำกับ", "txtTaxno", "taxno", 975},
+                      {"เลขที่ใบสั่งซื้อ", "txtDocno_Po", "docno_po", 1020},
+                      {"ชื่อผู้ขาย", "txtPersonName", "personname", 3225},
+                      {"ส่วนลด", "txtDiscount", "discount", 810, "txtSumDiscount", "txtGrandDiscount"},
+                      {"มูลค่าสินค้า", "txtAmount", "afterdiscount", 1051, "txtSumAmount", "txtGrandAmount"},
+                      {"ภาษี", "txtVat", "amountvat", 803, "txtSumVat", "txtGrandVat"},
+                      {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1028, "txtSumNetAmount", "txtGrandNetAmount"}});
+            return c;
+        case ListingColumns::Sale:
+            break;
+    }
+    c.append({{"เลขที่ใบกำกับ", "txtTaxno", "taxno", 1000},
+              {"ชื่อลูกค้า", "txtPersonName", "personname", 3100},
+              {"ส่วนลด", "txtDiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"},
+              {"มูลค่าสินค้า", "txtAmount", "afterdiscount", 1110, "txtSumAmount", "txtGrandAmount"},
+              {"ภาษี", "txtVat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
+              {"ยอดรวม", "txtNetAmount", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
+    return c;
+}
+
+// The supplier's captions in place of the customer's.
+QVector<Col> forSide(QVector<Col> cols, Side side) {
+    if (side == Side::Purchase)
+        for (Col& c : cols)
+            if (qstrcmp(c.heading, "ชื่อลูกค้า") == 0) c.heading = "ชื่อผู้ขาย";
+    return cols;
+}
+
+// Places a row of columns: headings in the page header at a height, fields in a
+// section; money columns right-aligned in the money format.
+void placeRow(Section& headings, double headTop, Section& row, const QVector<Col>& cols, double x, bool bold) {
+    for (const Col& c : cols) {
+        Item& h =
+            headings.label(QStringLiteral("lbl") + QLatin1String(c.item), {x, headTop, c.width, 300}, u8(c.heading))
+                .bold();
+        Item& f = row.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30}, QLatin1String(c.field)).bold(bold);
+        if (c.money()) {
+            h.right();
+            f.right().fmt(kMoney);
+        }
+        x += c.width;
+    }
+}
+
+// Totals of money columns under their columns, in a footer at a height.
+void placeTotals(Section& footer, double top, const QVector<Col>& cols, double x, bool grand, SumScope engineSum) {
+    for (const Col& c : cols) {
+        const char* name = grand ? c.grandItem : c.groupItem;
+        if (c.money() && name) {
+            Item& f = footer.field(QLatin1String(name), {x, top, c.width, 300}).bold().right().fmt(kMoney);
+            if (engineSum != SumScope::None) {
+                f.dataField = QLatin1String(c.field);
+                f.summed(engineSum);
+            }
+        }
+        x += c.width;
+    }
+}
+
+class DocumentListing : public ListingFrame {
+public:
+    DocumentListing(const ListingDecl& decl, int order, bool summary, const ReportParams& p)
+        : ListingFrame(QLatin1String(summary ? decl.orders[order].summaryLayout : decl.orders[order].detailLayout),
+                       u8(summary ? decl.orders[order].summaryTitle : decl.orders[order].detailTitle),
+                       decl.marginSection, p),
+          m_decl(decl),
+          m_key(QLatin1String(decl.orders[order].key)),
+          m_summary(summary) {
+        layout.title = u8(summary ? decl.orders[order].summaryTitle : decl.orders[order].detailTitle);
+        Group& outer = addCountedGroup(m_key, QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter2"));
+        keyHeader(outer.header);
+        if (summary)
+            buildSummary(outer);
+        else
+            buildByLine(outer);
+    }
+
+protected:
+    QString rangeLine() const override {
+        QString text;
+        for (const ListingRange& r : m_decl.ranges)
+            if (r.printed || r.column.compare(m_key, Qt::CaseInsensitive) == 0)
+                text = rpt::rangeText(m_params.range(r.pair.name), text);
+        return QStringLiteral("จาก ") + text;
+    }
+    bool countsRow(const SectionRun& s) const override { return m_summary && s.hasRow(); }
+
+    void formatSection(SectionRun& s) override {
+        if (m_summary) return;
+        if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 0) {
+            m_group.fill(Decimal(), m_money.size());
+        } else if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 1 && s.hasRow()) {
+            // A document: its header figures once, an empty one as 0.
+            for (int i = 0; i < m_money.size(); ++i) {
+                const Decimal v = decimalOf(s.value(QLatin1String(m_money[i].field))).value_or(Decimal());
+                m_group[i] += v;
+            }
+            ++m_rowCount;
+            ++m_groupRowCount;
+        } else if (s.kind() == SectionKind::GroupFooter && s.groupLevel() == 0) {
+            // Runs printed or not: the group's figures reach the report's here.
+            for (int i = 0; i < m_money.size(); ++i) {
+                s.setValue(QLatin1String(m_money[i].groupItem), QVariant::fromValue(m_group[i]));
+                m_grand[i] += m_group[i];
+            }
+        } else if (s.kind() == SectionKind::ReportFooter) {
+            for (int i = 0; i < m_money.size(); ++i)
+                s.setValue(QLatin1String(m_money[i].grandItem), QVariant::fromValue(m_grand[i]));
+        }
+    }
+
+private:
+    // The outer group's header: the key and its name, except for the document date
+    // (printed on every document row).
+    void keyHeader(Section& h) {
+        h.height = 0;
+        if (m_key == QLatin1String("docdate")) return;
+        h.height = kRow + 30;
+        QString caption, name;
+        if (m_key == QLatin1String("personid")) {
+            caption = m_decl.side == Side::Purchase ? QStringLiteral("ผู้ขาย") : QStringLiteral("ลูกค้า");
+            name = QStringLiteral("personname");
+        } else if (m_key == QLatin1String("saleid")) {
+            caption = QStringLiteral("พนักงานขาย");
+            name = QStringLiteral("salename");
+        } else {
+            caption = QStringLiteral("วันนัดชำระ");
+        }
+        h.label(QStringLiteral("lblGroupKey"), {kLeft, 15, 1000, kRow - 30}, caption).bold();
+        h.field(QStringLiteral("txtGroupKey"), {kLeft + 1000, 15, 1200, kRow - 30}, m_key).bold();
+        if (!name.isEmpty()) h.field(QStringLiteral("txtGroupName"), {kLeft + 2200, 15, 6000, kRow - 30}, name).bold();
+    }
+
+    void moveSecondRule(double to) {
+        Section& ph = layout.pageHeader;
+        for (Item& it : ph.items)
+            if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(to);
+        ph.height = to + 30;
+    }
+
+    void buildByLine(Group& outer) {
+        const QVector<Col> doc = m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
+                                 : m_decl.columns == ListingColumns::Adjustment
+                                     ? adjustmentDocumentRow(m_key)
+                                     : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation);
+        const QVector<Col> lines =
+            lineRow(m_decl.columns != ListingColumns::Quotation && m_decl.columns != ListingColumns::PurchaseOrder);
+        for (const Col& c : doc)
+            if (c.money()) m_money << c;
+        m_group.fill(Decimal(), m_money.size());
+        m_grand.fill(Decimal(), m_money.size());
+
+        Group& document =
+            layout.addGroup(QStringLiteral("docno"), QStringLiteral("Docno"), QStringLiteral("GroupFooter3"));
+        document.header.height = kRow + 30;
+        placeRow(layout.pageHeader, m_headingTop, document.header, doc, kLeft, true);
+        placeRow(layout.pageHeader, m_headingTop + 330, layout.detail, lines, kLeft + 285, false);
+        moveSecondRule(2330);
+
+        // The document's line sums, the group's and the report's header figures.
+        document.footer.height = 420;
+        document.footer.line({kLeft + 7000, 15, kWidth - 7000, 0});
+        placeTotals(document.footer, 60, lines, kLeft + 285, false, SumScope::Group);
+        document.footer.line({kLeft + 7000, 390, kWidth - 7000, 0});
+        placeTotals(outer.footer, 40, doc, kLeft, false, SumScope::None);
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        placeTotals(layout.reportFooter, 40, doc, kLeft, true, SumScope::None);
+        fitCounts(outer.footer);
+        if (m_decl.dateFooterHidden && m_key == QLatin1String("docdate")) outer.footer.visible = false;
+    }
+
+    void buildSummary(Group& outer) {
+        const QVector<Col> row = forSide(summaryRow(m_decl.columns), m_decl.side);
+        placeRow(layout.pageHeader, m_headingTop, layout.detail, row, kLeft, false);
+        if (m_decl.fullNames && m_key != QLatin1String("saleid"))
+            if (Item* name = layout.detail.find(QStringLiteral("txtPersonName")))
+                name->grow(m_params.option(QStringLiteral("chkCanGrow")).toBool());
+        placeTotals(outer.footer, 40, row, kLeft, false, SumScope::Group);
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        placeTotals(layout.reportFooter, 40, row, kLeft, true, SumScope::Report);
+        fitCounts(outer.footer);
+    }
+
+    // The counts move to the left of the totals.
+    void fitCounts(Section& footer) {
+        auto move = [](Section& s, const char* item, double x, double w) {
+            if (Item* it = s.find(QLatin1String(item))) it->rect = {x, it->rect.top(), w, it->rect.height()};
+        };
+        move(footer, "Label5", kLeft, 700);
+        move(footer, "txtCount_Sub", kLeft + 720, 600);
+        move(footer, "Label6", kLeft + 1340, 1000);
+        move(layout.reportFooter, "Text25", kLeft, 1000);
+        move(layout.reportFooter, "txtCount_Grand", kLeft + 1020, 700);
+        move(layout.reportFooter, "Text26", kLeft + 1740, 700);
+    }
+
+    ListingDecl m_decl;
+    QString m_key;
+    bool m_summary;
+    QVector<Col> m_money;
+    QVector<Decimal> m_group, m_grand;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> makeDocumentListing(const ListingDecl& decl, int order, bool summary, const ReportParams& p) {
+    return std::make_unique<DocumentListing>(decl, qBound(0, order, int(decl.orders.size()) - 1), summary, p);
+}
+
+ReportQuery documentListingQuery(const ListingDecl& decl, int order, bool summary, const ReportParams& p) {
+    Criteria c;
+    for (const ListingRange& r : decl.ranges) p.addRange(c, r.pair.name, r.column);
+    const QString key = QLatin1String(decl.orders[qBound(0, order, int(decl.orders.size()) - 1)].key);
+    QString by = QStringLiteral("ORDER BY ");
+    if (key != QLatin1String("docdate")) by += key + QLatin1Char(',');
+    by += summary ? QStringLiteral("docdate,docno") : QStringLiteral("docdate,docno,rowitem");
+    return buildQuery(summary ? decl.docSelect : decl.lineSelect, c, by);
+}
+
+DialogDecl DocumentListingDialog::dialogDecl(const ListingDecl& d) {
+    QVector<RangePairDecl> pairs;
+    for (const ListingRange& r : d.ranges) pairs << r.pair;
+    return DialogDecl(d.form, d.caption, pairs);
+}
+
+DocumentListingDialog::DocumentListingDialog(const ListingDecl& decl) : ReportDialog(dialogDecl(decl)), m_decl(decl) {
+    QStringList orders;
+    for (const ListingOrder& o : decl.orders) orders << u8(o.caption);
+    addChoice(QStringLiteral("optShow"), QStringLiteral("เรียงข้อมูล"), orders);
+    addChoice(QStringLiteral("optData"), QStringLiteral("แสดงข้อมูล"), {QStringLiteral("แจกแจง"), QStringLiteral("สรุป")});
+    if (decl.fullNames) addCheck(QStringLiteral("chkCanGrow"), QStringLiteral("แสดงชื่อลูกค้าเต็ม"), true);
+}
+
+int DocumentListingDialog::order(const ReportParams& p) const {
+    const int i = p.option(QStringLiteral("optShow")).toInt();
+    return i >= 0 && i < m_decl.orders.size() ? i : int(m_decl.orders.size()) - 1;
+}
+
+ReportQuery DocumentListingDialog::query(const ReportParams& p) const {
+    return documentListingQuery(m_decl, order(p), p.option(QStringLiteral("optData")).toInt() != 0, p);
+}
+
+std::unique_ptr<Report> DocumentListingDialog::makeReport(const ReportParams& p) const {
+    return makeDocumentListing(m_decl, order(p), p.option(QStringLiteral("optData")).toInt() != 0, p);
+}
+
+}  // namespace reports

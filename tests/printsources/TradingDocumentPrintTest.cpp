@@ -1,0 +1,307 @@
+// The eight trading documents printed from their stored rows on the templates a new
+// company starts with, on both engines: every print code to PDF, read back for the
+// number, the person, each line with its description lines, the totals, the VAT and the
+// amount in words with their Thai marks; the slots that differ by kind; a long document
+// carried over pages; the form's print button.
+#include "core/Maincode.h"
+#include "core/cKeelwork.h"
+#include "documents/trading/TradingDocument.h"
+#include "formprint/AmountWords.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/DocumentPrint.h"
+#include "formprint/FormPrintJob.h"
+#include "formprint/FormPrintOutput.h"
+#include "postings/ChequeWriter.h"
+#include "postings/TransferWriter.h"
+#include "printsources/trading/TradingDocumentSource.h"
+#include "support/PdfText.h"
+#include "support/PrintedCompany.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace formprint;
+using printsources::TradingDocumentSource;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QVariant money(const char* s) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(s))); }
+
+using printtest::Item;
+using printtest::kItems;
+
+class TradingDocumentPrintTest : public printtest::PrintedCompanyTest {
+protected:
+    // A stored document of the kind with the header columns it has and the given lines.
+    void insertDocument(const TradingKindRow& k, const QString& docno, const Item* items, int count) {
+        QStringList columns;
+        QVariantList values;
+        const auto add = [&](const char* column, const QVariant& value) {
+            if (!k.hasColumn(QLatin1String(column))) return;
+            columns << QLatin1String(column);
+            values << value;
+        };
+        add("docno", docno);
+        add("docdate", QDate(2024, 3, 15));
+        add("taxno", QStringLiteral("TX-") + docno);
+        add("personid", QStringLiteral("C01"));
+        add("saleid", QStringLiteral("S01"));
+        add("description", u8("ซื้อขายประจำเดือน"));
+        add("docno_po", QStringLiteral("PO-77"));
+        add("vattype", 0);
+        add("vatrate", money("7"));
+        add("afterdiscount", money("575"));
+        add("amount", money("575"));
+        add("amountvat", money("40.25"));
+        add("credit_term", 30);
+        add("duedate", QDate(2024, 4, 14));
+        add("taxno_ref", QStringLiteral("TX-OLD"));
+        add("taxdate_ref", QDate(2024, 2, 1));
+        add("taxvalue_ref", money("1000"));
+        add("effactstock", QStringLiteral("E"));
+        add("pay_chash", money("585.25"));
+        add("pay_psd", money("30"));
+        add("remark_1", u8("  ส่งของภายในเจ็ดวัน  "));
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(k.headerTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                     values);
+        for (int i = 0; i < count; ++i) {
+            const Item& it = items[i];
+            conn.Execute(
+                QStringLiteral("INSERT INTO %1 (docno, productid, productname, storeid, quantity, priceperunit, "
+                               "discount, total, unit, desc_1, desc_3, rowitem) "
+                               "VALUES (?, ?, ?, 'S1', ?, ?, ?, ?, 'U1', ?, ?, ?)")
+                    .arg(k.lineTable()),
+                {docno, QString::fromUtf8(it.code), QString::fromUtf8(it.name), money(it.quantity), money(it.price),
+                 money(it.discount), money(it.total), QString::fromUtf8(it.desc1), QString::fromUtf8(it.desc3), i + 1});
+        }
+    }
+
+    TradingDocumentSource source(TradingKind kind, const QString& docno, bool descriptions) {
+        std::optional<TradingDocument> d = TradingDocumentStore(conn).load(kind, docno);
+        EXPECT_TRUE(d.has_value());
+        return TradingDocumentSource(conn, d.value_or(TradingDocument()), descriptions);
+    }
+    // The template the company's print settings name for the kind.
+    QString templateOf(const TradingKindRow& k) {
+        return conn.Scalar(QStringLiteral("SELECT filename FROM tb_sys_printform WHERE formid = ?"), {k.printCode})
+            .toString();
+    }
+};
+
+TEST_P(TradingDocumentPrintTest, EachPrintCodePrintsItsStoredDocumentToPdf) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    for (const TradingKindRow& k : tradingKinds()) {
+        SCOPED_TRACE(k.printCode.toStdString());
+        const QString docno = QStringLiteral("DOC-") + k.printCode;
+        insertDocument(k, docno, kItems, 3);
+        TradingDocumentSource src = source(k.kind, docno, true);
+        const QString form = templateOf(k);
+        ASSERT_EQ(printCodeOf(form), k.printCode);
+        const QString pdf = tempPath() + QStringLiteral("/") + k.printCode + QStringLiteral(".pdf");
+        ASSERT_TRUE(printSavedDocument(form, &src, PrintTarget::Pdf, pdf));
+        const QString text = pdfText(pdf);
+        QStringList expected = {docno,
+                                u8("ร้านผู้ใหญ่ลี้การค้า"),
+                                u8("๑๒หมู่๓ตำบลบ้านใหม่"),
+                                u8("3100500123456"),
+                                u8("สาขาที่00003"),
+                                u8("บริษัทค้าส่งไทยจำกัด"),
+                                u8("ส่งของภายในเจ็ดวัน"),
+                                u8("15/03/2567"),
+                                u8("40.25"),
+                                u8("615.25"),
+                                bare(amountInThaiWords(*Decimal::parse(u"615.25")))};
+        for (const Item& it : kItems) expected << bare(QString::fromUtf8(it.name)) << QString::fromUtf8(it.total);
+        // The description lines under the first line, trimmed.
+        expected << u8("ขวดแก้ว๗๐๐มล.") << u8("ส่งพร้อมกล่องไม้");
+        if (k.terms == TradingTerms::Adjustment) {
+            const bool lowers = k.kind == TradingKind::SalesReturn || k.kind == TradingKind::PurchaseReturn;
+            expected << QStringLiteral("TX-OLD") << QStringLiteral("1,000.00")
+                     << (lowers ? QStringLiteral("425.00") : QStringLiteral("1,575.00")) << u8("575.00");
+        } else {
+            expected << QStringLiteral("TX-") + docno << QStringLiteral("575.00");
+        }
+        if (k.terms == TradingTerms::Cash) expected << u8("585.25");  // net of withholding
+        for (const QString& e : expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// What each kind puts in the slots its templates show, where the kinds differ.
+TEST_P(TradingDocumentPrintTest, TheKindsFillTheirOwnSlots) {
+    const struct {
+        TradingKind kind;
+        const char* header;
+        const char* footer;
+        const char* t9;
+        const char* t36;
+        const char* t37;
+        const char* t38;
+        const char* n11;
+        const char* n12;
+        const char* n55;
+    } cases[] = {
+        {TradingKind::CashSale, "Header_sal_cash", "Footer_sal_cash", "TX-K", "", "", "S01", "0", "575", "585.25"},
+        {TradingKind::CreditSale, "Header_sal_debit", "Footer_sal_debit", "TX-K", "เครดิต 30 วัน", "30", "S01", "0",
+         "575", "0"},
+        {TradingKind::SalesReturn, "Header_sal_adjust", "Footer_sal_adjust", "TX-OLD", "", "", "มีผลกับสต็อก", "425",
+         "575", "0"},
+        {TradingKind::SalesIncrease, "Header_sal_adjust", "Footer_sal_adjust", "TX-OLD", "", "", "มีผลกับสต็อก", "1575",
+         "575", "0"},
+        {TradingKind::CashPurchase, "Header_pur_cash", "Footer_pur_cash", "TX-K", "", "", "", "0", "575", "585.25"},
+        {TradingKind::CreditPurchase, "Header_pur_debit", "Footer_pur_debit", "TX-K", "30", "", "", "0", "575", "0"},
+        {TradingKind::PurchaseReturn, "Header_pur_adjust", "Footer_pur_adjust", "TX-OLD", "", "", "มีผลกับสต็อก", "425",
+         "575", "0"},
+        {TradingKind::PurchaseIncrease, "Header_pur_adjust", "Footer_pur_adjust", "TX-OLD", "", "", "มีผลกับสต็อก", "1575",
+         "575", "0"},
+    };
+    for (const auto& c : cases) {
+        const TradingKindRow& k = tradingKind(c.kind);
+        SCOPED_TRACE(k.printCode.toStdString());
+        insertDocument(k, QStringLiteral("K"), kItems, 3);
+        TradingDocumentSource src = source(c.kind, QStringLiteral("K"), false);
+        EXPECT_EQ(src.name(), QString::fromLatin1(c.header));
+        EXPECT_EQ(src.sectionName(PrintSection::Footer), QString::fromLatin1(c.footer));
+        PrintSlots v;
+        src.fillHeader(v);
+        EXPECT_EQ(v.t[35], QStringLiteral("K"));
+        EXPECT_EQ(v.t[9], QString::fromUtf8(c.t9));
+        EXPECT_EQ(v.t[11], u8("ร้าน ผู้ใหญ่ลี้ การค้า"));
+        EXPECT_EQ(v.t[36], QString::fromUtf8(c.t36));
+        EXPECT_EQ(v.t[37], QString::fromUtf8(c.t37));
+        EXPECT_EQ(v.t[38], QString::fromUtf8(c.t38));
+        EXPECT_EQ(v.t[223], u8("สาขาที่ 00003"));
+        EXPECT_EQ(v.t[225], QStringLiteral("X"));
+        EXPECT_EQ(v.t[230], u8("สำนักงานใหญ่"));
+        EXPECT_EQ(v.t[155].isEmpty(), !k.isSale());
+        ASSERT_EQ(src.rowCount(), 3);
+        src.fillRow(0, v);
+        EXPECT_EQ(v.t[19], u8("น้ำปลาแท้ ตราปลาหมึก"));
+        EXPECT_EQ(v.t[21], u8("คลังหลัก"));
+        EXPECT_EQ(v.t[23], u8("ชิ้น"));
+        EXPECT_EQ(v.n[5], Decimal(175));
+        // The discount as a percentage of the gross amount, on the sales side only.
+        EXPECT_EQ(v.t[151], k.isSale() ? QStringLiteral("12.50%") : QString());
+        src.fillRow(1, v);
+        EXPECT_EQ(v.t[151], QString());
+        src.fillFooter(v);
+        EXPECT_EQ(v.t[100], u8("ส่งของภายในเจ็ดวัน"));
+        EXPECT_EQ(v.n[11], *Decimal::parse(QString::fromLatin1(c.n11)));
+        EXPECT_EQ(v.n[12], *Decimal::parse(QString::fromLatin1(c.n12)));
+        EXPECT_EQ(v.n[15], *Decimal::parse(u"615.25"));
+        EXPECT_EQ(v.n[55], *Decimal::parse(QString::fromLatin1(c.n55)));
+        EXPECT_EQ(v.t[27], amountInThaiWords(*Decimal::parse(u"615.25")));
+        EXPECT_EQ(v.t[28], k.terms == TradingTerms::Cash         ? QStringLiteral("X")
+                           : k.terms == TradingTerms::Adjustment ? amountInEnglishWords(*Decimal::parse(u"615.25"))
+                                                                 : QString());
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.lineTable()));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A cash sale's received and a cash purchase's issued cheques and bank transfer: the
+// marks, the banks and branches, the numbers and dates of the cheques in their order.
+TEST_P(TradingDocumentPrintTest, ACashDocumentPrintsHowItWasPaid) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('004', ?)"), {u8("กสิกรไทย")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('0002', ?)"),
+                 {u8("บางรัก")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                                "VALUES ('B1', ?, '01', '004', '0002')"),
+                 {u8("บัญชีกระแสรายวัน")});
+    for (const TradingKind kind : {TradingKind::CashSale, TradingKind::CashPurchase}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.printCode.toStdString());
+        insertDocument(k, QStringLiteral("PAY-1"), kItems, 3);
+        conn.Execute(
+            QStringLiteral("UPDATE %1 SET pay_chash = 0, pay_cheque = 300, pay_transfer = 285.25").arg(k.headerTable));
+        const postings::PostingSource where =
+            TradingDocumentStore(conn).load(kind, QStringLiteral("PAY-1"))->postingSource();
+        postings::TransferRow transfer;
+        transfer.docdate = QDate(2024, 3, 15);
+        transfer.bankBook = QStringLiteral("B1");
+        transfer.amount = *Decimal::parse(u"285.25");
+        transfer.flow = k.isSale() ? postings::MoneyFlow::In : postings::MoneyFlow::Out;
+        QVector<postings::ChequeRow> cheques;
+        for (int i = 0; i < 2; ++i) {
+            postings::ChequeRow c;
+            c.direction = k.isSale() ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
+            c.docdate = QDate(2024, 3, 15);
+            c.personid = QStringLiteral("C01");
+            c.bankBook = k.isSale() ? QString() : QStringLiteral("B1");
+            c.bankid = QStringLiteral("004");
+            c.bankBranchid = QStringLiteral("0002");
+            c.chqno = QStringLiteral("%1").arg(1111111 * (i + 1));
+            c.chqdate = QDate(2024, 4, 1 + i);
+            c.amount = c.payment = Decimal(150);
+            cheques << c;
+        }
+        conn.BeginTrans();
+        postings::TransferWriter(conn).write(where, {transfer});
+        postings::ChequeWriter(conn).write(where, cheques);
+        conn.CommitTrans();
+
+        TradingDocumentSource src = source(kind, QStringLiteral("PAY-1"), false);
+        PrintSlots v;
+        src.fillHeader(v);
+        src.fillFooter(v);
+        EXPECT_EQ(v.t[28], QString());
+        EXPECT_EQ(v.t[29], QStringLiteral("X"));
+        EXPECT_EQ(v.t[30], QStringLiteral("X"));
+        EXPECT_EQ(v.t[31], u8("กสิกรไทย,กสิกรไทย"));
+        EXPECT_EQ(v.t[32], u8("บางรัก,บางรัก"));
+        EXPECT_EQ(v.t[40], QStringLiteral("1111111,2222222"));
+        EXPECT_EQ(v.d[2], QStringLiteral("01/04/2567,02/04/2567"));
+        // A sale names the bank the money went to, a purchase the book that paid it.
+        EXPECT_EQ(v.t[33], k.isSale() ? u8("กสิกรไทย") : u8("บัญชีกระแสรายวัน"));
+        EXPECT_EQ(v.t[34], u8("บางรัก"));
+        EXPECT_EQ(v.n[7], k.isSale() ? Decimal(300) : *Decimal::parse(u"585.25"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A long credit sale carries its lines over pages, each page with its header and the
+// continuation line, a line kept on one page with its description lines.
+TEST_P(TradingDocumentPrintTest, ALongDocumentContinuesOverPages) {
+    const TradingKindRow& k = tradingKind(TradingKind::CreditSale);
+    QVector<QByteArray> names;
+    QVector<Item> items;
+    for (int i = 0; i < 45; ++i) names << QStringLiteral("สินค้าลำดับที่ %1 ชนิดพิเศษ").arg(i + 1).toUtf8();
+    for (int i = 0; i < 45; ++i)
+        items.append({"P02", names[i].constData(), "1", "10", "0", "10", i % 3 == 0 ? "หมายเหตุบรรทัด" : "", ""});
+    insertDocument(k, QStringLiteral("LONG-1"), items.constData(), int(items.size()));
+    TradingDocumentSource src = source(k.kind, QStringLiteral("LONG-1"), true);
+    FormPrintJob job(templateOf(k), &src);
+    QVector<PrintDiagnostic> got;
+    job.setDiagnosticHandler([&](const PrintDiagnostic& d) { got << d; });
+    PageList pages;
+    ASSERT_TRUE(job.run(pages));
+    EXPECT_TRUE(got.isEmpty()) << got.value(0).text().toStdString();
+    // 45 lines and 15 description lines at 20 a page.
+    ASSERT_EQ(pages.pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        QStringList texts;
+        for (const PageOp& op : pages.pages[p].ops)
+            if (op.kind == PageOp::Kind::Text) texts << op.text;
+        EXPECT_TRUE(texts.contains(QStringLiteral("LONG-1"))) << p;
+        EXPECT_EQ(texts.contains(QStringLiteral("<< ต่อหน้าถัดไป (หน้าที่ %1) >>").arg(p + 2)), p < 2) << p;
+        EXPECT_EQ(texts.contains(u8("รวมทั้งสิ้น")), p == 2) << p;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return;
+    const QString pdf = tempPath() + QStringLiteral("/long.pdf");
+    ASSERT_TRUE(printSavedDocument(templateOf(k), &src, PrintTarget::Pdf, pdf));
+    const QString text = pdfText(pdf);
+    for (const QByteArray& n : names) EXPECT_TRUE(text.contains(bare(QString::fromUtf8(n)))) << n.constData();
+    EXPECT_TRUE(text.contains(u8("<<ต่อหน้าถัดไป(หน้าที่3)>>")));
+}
+
+INSTANTIATE_DB_TEST(TradingDocumentPrintTest);
+
+}  // namespace
