@@ -2,7 +2,7 @@
 // The entry of journal vouchers not yet posted: the widgets of a JournalVoucher (header,
 // ledger lines and the tabs of transfers, cheques and tax rows) mapped to the value and
 // back. The voucher's rules, its store, its numbering from the book and its postings are
-// the value's own (documents/JournalVoucher.h). Vouchers from another source are shown
+// the value's own (documents/ledger/JournalVoucher.h). Vouchers from another source are shown
 // but not changed; a posted voucher is neither changed nor deleted.
 #include "db/CompanyUse.h"
 #include "documents/ledger/JournalVoucher.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The one window of both stock count documents (documents/StockCount.h): the count sheet,
+// The one window of both stock count documents (documents/stock/StockCount.h): the count sheet,
 // whose show button fills its lines with the book stock of its ranges as at its date and
 // which prints on the count-sheet paper form, and the count result, which copies a sheet's
 // lines and takes the counted quantity of each, the difference following. The document is

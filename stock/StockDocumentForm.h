@@ -1,8 +1,8 @@
 #pragma once
-// The one window of every stock document kind (documents/StockKinds.h): the number, date,
+// The one window of every stock document kind (documents/stock/StockKinds.h): the number, date,
 // the adjustment's sign, a return's reference with its retrieval, the employee and the
 // description over the line grid with its total, the stock-by-store and picture pop-ups
-// of the current line. The document is a value (documents/StockDocument.h): the form maps
+// of the current line. The document is a value (documents/stock/StockDocument.h): the form maps
 // its widgets to it, the store saves it in the base's one transaction, and a save that
 // fails leaves the typed document on the form and the series where it was.
 #include "documents/stock/StockDocument.h"

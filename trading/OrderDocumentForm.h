@@ -1,11 +1,11 @@
 #pragma once
-// The one window of the purchase order and the quotation (documents/OrderKinds.h): the
+// The one window of the purchase order and the quotation (documents/orders/OrderKinds.h): the
 // number, date, person, description, product type and cancel mark over the line grid of
 // the trading documents (the order's lines as a purchase's, the quotation's as a sale's,
 // neither with a store) and the totals panel of the one totals function; the delivery
 // date and credit term, and on the quotation the salesperson and how long its prices
 // stand, on the second page; the remarks. The document is a value
-// (documents/OrderDocument.h): the form maps its widgets to it and back, the store saves,
+// (documents/orders/OrderDocument.h): the form maps its widgets to it and back, the store saves,
 // cancels and deletes it in the base's one transaction, and a save that fails leaves the
 // typed document on the form.
 #include "documents/orders/OrderDocument.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The one form of the eight trading documents (cash sale, credit sale, sales return,
 // sales increase, cash purchase, credit purchase, purchase return, purchase increase):
-// a document form driven by its kind's rows (documents/TradingKinds.h for the document,
+// a document form driven by its kind's rows (documents/trading/TradingKinds.h for the document,
 // trading/TradingForms.h for the window). The header shows a TradingDocument read by its
 // store and maps back to one; the lines page is the kind's: the line grid of its side with
 // its totals panel, the transport page (sales) and the payment remainder buttons (cash

@@ -2,7 +2,7 @@
 // The form-level row of each trading document kind: the window it is registered under,
 // its title and rights key, the pages of its two tab controls with their captions, and
 // what its lines page shows. Which header boxes a kind shows follows from its header
-// columns (documents/TradingKinds.h): a box shows when its column is the kind's.
+// columns (documents/trading/TradingKinds.h): a box shows when its column is the kind's.
 #include "documents/trading/TradingKinds.h"
 
 #include <QString>

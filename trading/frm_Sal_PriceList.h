@@ -2,7 +2,7 @@
 // The sales price list window: one price list per product, its header (the product and
 // the unit its prices are meant in, filled from the product's default unit) over the
 // grid of its rules (quantity band, date band, customer, price and discount). The price
-// list is a value (documents/SalesPriceList.h): the form maps its widgets to it and the
+// list is a value (documents/orders/SalesPriceList.h): the form maps its widgets to it and the
 // store saves header and rules in the base's one transaction; a rule overlapping another
 // of the same customer is refused with the rule named, and a save that fails keeps the
 // typed price list on the form.

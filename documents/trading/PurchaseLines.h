@@ -3,7 +3,7 @@
 // purchase increase) as typed values over the columns of the document's "_sub" table, and
 // the purchase line rules. A purchase line has the sales line's columns, headings and
 // widths, so the line amount, the percent discount, the totals and the VAT shares are the
-// trading lines' own (documents/SalesTotals.h, the one totals function behind them); what
+// trading lines' own (documents/trading/SalesTotals.h, the one totals function behind them); what
 // is the purchase side's own is the product entry.
 #include "documents/DocumentLines.h"
 #include "documents/trading/SalesLines.h"
