@@ -666,6 +666,15 @@ void defineViews(Builder& b) {
     // ---- Receivables and payables ----
     b.view(QStringLiteral("v_ap_createap_ref"), debtRefView(QStringLiteral("ap"), QStringLiteral("AP")));
     b.view(QStringLiteral("v_ar_createar_ref"), debtRefView(QStringLiteral("ar"), QStringLiteral("AR")));
+    for (const char* side : {"ar", "ap"}) {
+        const QString s = QString::fromLatin1(side);
+        b.view(QStringLiteral("v_%1_sbeginterm").arg(s),
+               QStringLiteral("SELECT b.docno, b.docdate, b.sendno, b.taxno, b.personid, %1 AS personname,\n"
+                              "  b.basevat AS amount, b.vat, b.amount AS total\n"
+                              "FROM tb_%2_beginterm b LEFT OUTER JOIN tb_%2_person p ON b.personid = p.id\n"
+                              "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+                   .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), s));
+    }
 
     salesViews(b);
     purchaseViews(b);

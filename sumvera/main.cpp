@@ -2,6 +2,7 @@
 #include "core/GuardedApplication.h"
 #include "core/Maincode.h"
 #include "core/QtThai.h"
+#include "debts/DebtWindows.h"
 #include "ledger/LedgerWindows.h"
 #include "masters/MasterWindows.h"
 #include "masters/SettingsWindows.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     registerLedgerWindows();
     registerTradingWindows();
     registerStockWindows();
+    registerDebtWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
     registerReportWindows();

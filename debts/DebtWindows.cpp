@@ -1,0 +1,10 @@
+#include "debts/DebtWindows.h"
+
+#include "debts/OpeningBalanceForm.h"
+#include "documents/debts/OpeningBalance.h"
+#include "session/MenuRegistry.h"
+
+void registerDebtWindows() {
+    for (Side side : {Side::Sales, Side::Purchase})
+        registerWindow(openingBalanceKind(side).windowName, [side] { return new OpeningBalanceForm(side); });
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the receivable and payable windows under their names.
+void registerDebtWindows();
