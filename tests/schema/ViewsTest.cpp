@@ -317,6 +317,7 @@ protected:
             {{"docno", "AJ1"}, {"doctype", "+"}, {"productid", "PR1"}, {"qty", 1}, {"rowitem", 1}});
 
         put("tb_ap_beginterm", {{"docno", "APB1"}, {"sendno", "SN1"}, {"personid", "S1"}, {"amount", 300}});
+        put("tb_ar_beginterm", {{"docno", "ARB1"}, {"personid", "C1"}, {"amount", 200}});
         put("tb_ar_createar", {{"apprecord", "AR"},
                                {"docno", "ARC1"},
                                {"sendno", "SN2"},
