@@ -104,17 +104,35 @@ QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoice
     return rowsOf(conn, sql + QStringLiteral(" ORDER BY taxno, personid"), params);
 }
 
+namespace {
+
+// The cheque's rows, locked inside a transaction: a deposit or clearance at another
+// workstation commits before the check reads, or waits until the document is written.
+// Whether any received row is deposited.
+bool lockCheque(Connection& conn, const QString& chqno, const QString& bankid) {
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT inout, depositchq FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ?%1")
+            .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString()),
+        {codeKey(chqno), codeKey(bankid)});
+    bool deposited = false;
+    while (q->next())
+        if (textFromDb(q->value(0)).trimmed() == QLatin1String("I") &&
+            textFromDb(q->value(1)).trimmed() == QLatin1String("Y"))
+            deposited = true;
+    return deposited;
+}
+
+}  // namespace
+
 bool chequeAdjusted(Connection& conn, const QString& chqno, const QString& bankid) {
+    lockCheque(conn, chqno, bankid);
     return count(conn,
                  QStringLiteral("SELECT COUNT(chqno) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = ?"),
                  {codeKey(chqno), codeKey(bankid)}) > 0;
 }
 
 bool chequeDeposited(Connection& conn, const QString& chqno, const QString& bankid) {
-    return count(conn,
-                 QStringLiteral("SELECT COUNT(chqno) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout "
-                                "= 'I' AND depositchq = 'Y'"),
-                 {codeKey(chqno), codeKey(bankid)}) > 0;
+    return lockCheque(conn, chqno, bankid);
 }
 
 bool listedByNumber(Connection& conn, const QString& docno, const QStringList& lineTables) {

@@ -87,8 +87,12 @@ struct PostResult {
     int posted = 0;
 };
 // Posts the unposted vouchers of the ranges; with the checks on, a voucher with a line
-// on an account the chart lacks or whose sides differ stays unposted.
+// on an account the chart lacks or whose sides differ stays unposted. Refused, naming
+// them, while a transferred voucher of the ranges has lost its staged source or no longer
+// agrees with it (its document changed or went after the transfer).
 PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify);
+// The refusal's text, before the vouchers it names.
+QString staleTransferText();
 
 // ---- cancellation of posting --------------------------------------------------------
 

@@ -16,11 +16,11 @@ namespace {
 
 // The source's rows through the key, in its book when it names one. Rows stored before
 // the source was kept ('') belong to their number.
-QString where(const PostingSource& s, QVariantList& params) {
-    QString w = QStringLiteral(" WHERE app_rec IN (?, '') AND doctype IN (?, '') AND docno_ref = ?");
+QString where(const PostingSource& s, QVariantList& params, const QString& alias = QString()) {
+    QString w = QStringLiteral(" WHERE %1app_rec IN (?, '') AND %1doctype IN (?, '') AND %1docno_ref = ?").arg(alias);
     params = {s.module, s.kind, s.docno};
     if (!s.book.isEmpty()) {
-        w += QStringLiteral(" AND bookid = ?");
+        w += QStringLiteral(" AND %1bookid = ?").arg(alias);
         params << s.book;
     }
     return w;
@@ -110,6 +110,20 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
     QVariantList params;
+    // The journal's unposted copies of the vouchers go with them: the next transfer brings
+    // the document's voucher as it is now, and no posting run meets the old one.
+    const QString copies = QStringLiteral(
+                               "%1.apprecord = ? AND (%1.postgl IS NULL OR %1.postgl <> 1) AND EXISTS "
+                               "(SELECT 1 FROM tb_gl_trans2plm s") +
+                           where(source, params, QStringLiteral("s.")) +
+                           QStringLiteral(" AND s.bookid = %1.bookid AND s.docno = %1.docno)");
+    const QVariantList copyParams = QVariantList{source.module} + params;
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, "
+                                        "j.docno FROM tb_gl_trans j WHERE ") +
+                             copies.arg(QStringLiteral("j")) + QStringLiteral(")"),
+                         copyParams);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE ") + copies.arg(QStringLiteral("tb_gl_trans")),
+                         copyParams);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params);
 }

@@ -112,7 +112,8 @@ void frmChangeBookID::cmdOk_Click() {
                kAppTitle) != MsgAnswer::Yes)
         return;
     const QStringList docnos = uf_get_selected_docno();
-    if (docnos.isEmpty()) {
+    const int kind = cboMenuName->currentIndex();
+    if (docnos.isEmpty() || kind < 0 || kind >= bookSourceKinds().size()) {
         MsgBox(QStringLiteral("โปรดเลือกเลขที่เอกสารที่ต้องการเปลี่ยนแปลง.."), MsgStyle::Information);
         ListView1->setFocus();
         return;
@@ -131,7 +132,7 @@ void frmChangeBookID::cmdOk_Click() {
     int staged = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        staged = changeBookid(conn, docnos, typed.trimmed());
+        staged = changeBookid(conn, bookSourceKinds()[kind], docnos, typed.trimmed());
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));

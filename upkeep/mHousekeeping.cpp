@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include <functional>
+
 std::function<void(const QString& step)> gfnHousekeepingStepHook;
 
 namespace {
@@ -272,18 +274,18 @@ const QVector<BookSourceKind>& bookSourceKinds() {
     static const QVector<BookSourceKind> kinds = [] {
         QVector<BookSourceKind> k;
         auto add = [&k](const char* caption, const char* app, const char* table, const char* column = "",
-                        const char* value = "") {
+                        const char* value = "", const char* docType = "") {
             k.push_back({QString::fromUtf8(caption), QString::fromLatin1(app), QString::fromLatin1(table),
-                         QString::fromLatin1(column), QString::fromLatin1(value)});
+                         QString::fromLatin1(column), QString::fromLatin1(value), QString::fromLatin1(docType)});
         };
-        add("PUR - ซื้อสด", "PUR", "tb_pur_purchase_cash");
-        add("PUR - ซื้อเชื่อ", "PUR", "tb_pur_purchase_debit");
-        add("PUR - ส่งคืน,ลดหนี้", "PUR", "tb_pur_purchase_return");
-        add("PUR - เพิ่มหนี้", "PUR", "tb_pur_purchase_inc");
-        add("SAL - ขายสด", "SAL", "tb_sal_salecash");
-        add("SAL - ขายเชื่อ", "SAL", "tb_sal_saledebit");
-        add("SAL - รับคืน,ลดหนี้", "SAL", "tb_sal_salereturn");
-        add("SAL - เพิ่มหนี้", "SAL", "tb_sal_saleinc");
+        add("PUR - ซื้อสด", "PUR", "tb_pur_purchase_cash", "", "", "PC");
+        add("PUR - ซื้อเชื่อ", "PUR", "tb_pur_purchase_debit", "", "", "PD");
+        add("PUR - ส่งคืน,ลดหนี้", "PUR", "tb_pur_purchase_return", "", "", "PR");
+        add("PUR - เพิ่มหนี้", "PUR", "tb_pur_purchase_inc", "", "", "PI");
+        add("SAL - ขายสด", "SAL", "tb_sal_salecash", "", "", "SC");
+        add("SAL - ขายเชื่อ", "SAL", "tb_sal_saledebit", "", "", "SD");
+        add("SAL - รับคืน,ลดหนี้", "SAL", "tb_sal_salereturn", "", "", "SR");
+        add("SAL - เพิ่มหนี้", "SAL", "tb_sal_saleinc", "", "", "SI");
         add("AP - ตั้งหนี้", "AP", "tb_ap_createap");
         add("AP - เพิ่มหนี้", "AP", "tb_ap_adjustap", "doc_effact", "+");
         add("AP - ลดหนี้", "AP", "tb_ap_adjustap", "doc_effact", "-");
@@ -303,39 +305,86 @@ const QVector<BookSourceKind>& bookSourceKinds() {
     return kinds;
 }
 
-QString bookListSql(const BookSourceKind& kind, QVariantList* params) {
+namespace {
+
+// The staged headers (alias `s`, a table name or an alias) of the kind: its module, its
+// document kind (or none recorded) and a number of its document table.
+QString ofSourceKind(const BookSourceKind& kind, const QString& s, QVariantList* params) {
     QStringList conditions;
     if (!kind.appRec.isEmpty()) {
-        conditions << QStringLiteral("app_rec = ?");
+        conditions << QStringLiteral("%1.app_rec = ?").arg(s);
         *params << kind.appRec;
     }
-    QString docs = QStringLiteral("docno IN (SELECT d.docno FROM %1 d").arg(kind.docTable);
+    if (!kind.docType.isEmpty()) {
+        conditions << QStringLiteral("%1.doctype IN (?, '')").arg(s);
+        *params << kind.docType;
+    }
+    QString docs = QStringLiteral("%1.docno IN (SELECT d.docno FROM %2 d").arg(s, kind.docTable);
     if (!kind.restrictColumn.isEmpty()) {
         docs += QStringLiteral(" WHERE d.%1 = ?").arg(kind.restrictColumn);
         *params << kind.restrictValue;
     }
     conditions << docs + QLatin1Char(')');
-    return QStringLiteral("select docdate,docno,bookid,description from tb_gl_trans2plm where ") +
-           conditions.join(QStringLiteral(" and ")) + QStringLiteral(" order by docdate,docno");
+    return conditions.join(QStringLiteral(" and "));
 }
 
-int changeBookid(Connection& conn, const QStringList& docnos, const QString& newBookId) {
+}  // namespace
+
+QString bookListSql(const BookSourceKind& kind, QVariantList* params) {
+    return QStringLiteral("select docdate,docno,bookid,description from tb_gl_trans2plm where ") +
+           ofSourceKind(kind, QStringLiteral("tb_gl_trans2plm"), params) + QStringLiteral(" order by docdate,docno");
+}
+
+int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList& docnos, const QString& newBookId) {
     const auto journal = holdJournalShared(conn);
-    static const char* const tables[] = {"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans", "tb_gl_transsub"};
     Transaction tx(conn);
     int staged = 0;
-    for (const char* table : tables) {
+    // The journal's copies first, found through the staged headers still in their old book.
+    const QString copyOf = QStringLiteral(
+        "EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE s.bookid = %1.bookid AND s.docno = %1.docno AND "
+        "(s.app_rec = '' OR s.app_rec = %1.apprecord) AND s.docno IN (%2) AND %3)");
+    const auto chunks = [&](const std::function<void(const QStringList&, QVariantList)>& update) {
         for (int from = 0; from < docnos.size(); from += kInChunk) {
             const QStringList part = docnos.mid(from, kInChunk);
             QVariantList params{newBookId};
             for (const QString& d : part) params << d;
-            const int n = conn.Execute(QStringLiteral("UPDATE %1 SET bookid = ? WHERE docno IN (%2)")
-                                           .arg(QString::fromLatin1(table), placeholders(int(part.size()))),
-                                       params);
-            if (table == tables[0]) staged += n;
+            update(part, params);
         }
-        step(QString::fromLatin1(table));
-    }
+    };
+    chunks([&](const QStringList& part, QVariantList params) {
+        const QString which = copyOf.arg(QStringLiteral("j"), placeholders(int(part.size())),
+                                         ofSourceKind(kind, QStringLiteral("s"), &params));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_transsub SET bookid = ? WHERE (bookid, docno) IN (SELECT j.bookid, "
+                                    "j.docno FROM tb_gl_trans j WHERE %1)")
+                         .arg(which),
+                     params);
+    });
+    step(QStringLiteral("tb_gl_transsub"));
+    chunks([&](const QStringList& part, QVariantList params) {
+        const QString which = copyOf.arg(QStringLiteral("tb_gl_trans"), placeholders(int(part.size())),
+                                         ofSourceKind(kind, QStringLiteral("s"), &params));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET bookid = ? WHERE ") + which, params);
+    });
+    step(QStringLiteral("tb_gl_trans"));
+    chunks([&](const QStringList& part, QVariantList params) {
+        const QString which = ofSourceKind(kind, QStringLiteral("s"), &params);
+        conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET bookid = ? WHERE EXISTS (SELECT 1 FROM "
+                                    "tb_gl_trans2plm s WHERE s.bookid = tb_gl_transsub2plm.bookid AND s.docno = "
+                                    "tb_gl_transsub2plm.docno AND tb_gl_transsub2plm.app_rec IN (s.app_rec, '') AND "
+                                    "tb_gl_transsub2plm.doctype IN (s.doctype, '') AND tb_gl_transsub2plm.docno_ref = "
+                                    "s.docno_ref AND s.docno IN (%1) AND %2)")
+                         .arg(placeholders(int(part.size())), which),
+                     params);
+    });
+    step(QStringLiteral("tb_gl_transsub2plm"));
+    chunks([&](const QStringList& part, QVariantList params) {
+        const QString which = ofSourceKind(kind, QStringLiteral("tb_gl_trans2plm"), &params);
+        staged += conn.Execute(
+            QStringLiteral("UPDATE tb_gl_trans2plm SET bookid = ? WHERE tb_gl_trans2plm.docno IN (%1) AND %2")
+                .arg(placeholders(int(part.size())), which),
+            params);
+    });
+    step(QStringLiteral("tb_gl_trans2plm"));
     tx.commit();
     return staged;
 }

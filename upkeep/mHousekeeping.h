@@ -85,15 +85,18 @@ struct BookSourceKind {
     QString docTable;        // document table the number must be in
     QString restrictColumn;  // column of the document table restricting it; empty: none
     QString restrictValue;
+    QString docType;  // doctype of the staged header (the document kind); empty: any
 };
 // The 22 source kinds in list order.
 const QVector<BookSourceKind>& bookSourceKinds();
 // The listing of one kind: docdate, docno, bookid, description of the staged headers, with
 // the parameters to bind.
 QString bookListSql(const BookSourceKind& kind, QVariantList* params);
-// Writes newBookId into every row of the staging pair and the journal whose docno is one of
-// the numbers. Returns the number of staged headers changed.
-int changeBookid(Connection& conn, const QStringList& docnos, const QString& newBookId);
+// Writes newBookId into the staged vouchers of the kind (its module, document kind and
+// table) whose number is one of the numbers, their lines, and the journal's copies of them
+// (the vouchers their module transferred) with the copies' lines; the vouchers of another
+// module or kind under the same number stay. Returns the number of staged headers changed.
+int changeBookid(Connection& conn, const BookSourceKind& kind, const QStringList& docnos, const QString& newBookId);
 
 // ---- deletion of pending documents -----------------------------------------------------------
 

@@ -262,6 +262,9 @@ void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
     const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
     if (!stored) throw OrderRefused{kGone, true};
     if (stored->cancelled) throw OrderRefused{kCancelled, true};
+    // A sale or purchase drawing on it locks the same row first.
+    if (orderDrawnOn(m_conn, kind, stored->docno))
+        throw OrderRefused{u8("เลขที่เอกสาร  ") + stored->docno + u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ยกเลิก .. ")};
     m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1 WHERE docno = ?").arg(orderKind(kind).headerTable),
                    {stored->docno});
 }

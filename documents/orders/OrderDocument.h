@@ -108,7 +108,7 @@ public:
     // the number the series proposed to it.
     TakenNumber save(const OrderDocument& doc, const QString& storedDocno, const QString& proposed = QString());
     // Inside the caller's transaction: marks the stored document cancelled and writes
-    // nothing else; refused when it is gone or cancelled already.
+    // nothing else; refused when it is gone, cancelled already or drawn on.
     void cancel(OrderKind kind, const QString& docno);
     // Inside the caller's transaction: removes the lines and the header; refused while a
     // later document draws on it.

@@ -164,6 +164,17 @@ std::optional<OrderExcess> orderExcess(Connection& conn, const TradingDocument& 
     return std::nullopt;
 }
 
+QString orderRefusal(Connection& conn, const TradingDocument& purchase) {
+    if (!namesOrder(purchase.kind)) return QString();
+    const QString order = purchase.docnoPo.trimmed();
+    if (order.isEmpty()) return QString();
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(iscancel, 0) FROM tb_pur_purchase_sheet WHERE docno = ?%1")
+                                 .arg(conn.dialect().lockRowsClause()),
+                             {order});
+    if (q.next() && toInteger(q.value(0)) != 1) return QString();
+    return QStringLiteral("ไม่พบ ใบสั่งซื้อ [") + order + QStringLiteral("]");
+}
+
 void markOrdersUsed(Connection& conn, const QStringList& orders) {
     QStringList done;
     for (const QString& o : orders) {

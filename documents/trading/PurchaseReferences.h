@@ -64,6 +64,11 @@ QString orderExcessMessage(const OrderExcess& excess, const QString& order);
 // receipts of one order are checked one after the other. Throws SvError.
 std::optional<OrderExcess> orderExcess(Connection& conn, const TradingDocument& purchase, const QString& storedDocno);
 
+// Why a cash or credit purchase may not draw on the order it names: none of that number, or
+// a cancelled one; empty when it may, or names none. Run inside the save's transaction, the
+// order's row locked, so that no workstation deletes or cancels it meanwhile.
+QString orderRefusal(Connection& conn, const TradingDocument& purchase);
+
 // Sets use_yn of each order named ("Y" while a stored cash or credit purchase names it,
 // else "N"). Run after the purchases are written or removed, in the same transaction.
 void markOrdersUsed(Connection& conn, const QStringList& orders);

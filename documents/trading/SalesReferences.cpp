@@ -180,6 +180,17 @@ std::optional<QuotationExcess> quotationExcess(Connection& conn, const TradingDo
     return std::nullopt;
 }
 
+QString quotationRefusal(Connection& conn, const TradingDocument& sale) {
+    if (sale.kind != TradingKind::CashSale && sale.kind != TradingKind::CreditSale) return QString();
+    const QString quotation = sale.docnoRef.trimmed();
+    if (quotation.isEmpty()) return QString();
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(iscancel, 0) FROM tb_sal_quotation WHERE docno = ?%1")
+                                 .arg(conn.dialect().lockRowsClause()),
+                             {quotation});
+    if (q.next() && toInteger(q.value(0)) != 1) return QString();
+    return QStringLiteral("ไม่พบ ใบเสนอราคา [") + quotation + QStringLiteral("]");
+}
+
 // ---- tax invoices of sales -------------------------------------------------------------------
 
 CodeSearch taxInvoiceSearch() {

@@ -73,6 +73,11 @@ QString quotationExcessMessage(const QuotationExcess& excess, const QString& quo
 std::optional<QuotationExcess> quotationExcess(Connection& conn, const TradingDocument& sale,
                                                const QString& storedDocno);
 
+// Why a cash or credit sale may not draw on the quotation it names: none of that number,
+// or a cancelled one; empty when it may, or names none. Run inside the save's transaction,
+// the quotation's row locked, so that no workstation deletes or cancels it meanwhile.
+QString quotationRefusal(Connection& conn, const TradingDocument& sale);
+
 // ---- tax invoices of sales -------------------------------------------------------------------
 
 // The search over the tax invoices of the stored cash and credit sales.

@@ -500,8 +500,12 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
             }
         }
     if (sale) {
+        if (const QString m = salesref::quotationRefusal(conn, doc); !m.isEmpty())
+            return fault(m, QStringLiteral("docno_ref"));
         if (const auto excess = salesref::quotationExcess(conn, doc, context.storedNumber))
             return fault(salesref::quotationExcessMessage(*excess, doc.docnoRef));
+    } else if (const QString m = purchaseref::orderRefusal(conn, doc); !m.isEmpty()) {
+        return fault(m, QStringLiteral("docno_po"));
     } else if (const auto excess = purchaseref::orderExcess(conn, doc, context.storedNumber)) {
         return fault(purchaseref::orderExcessMessage(*excess, doc.docnoPo), QStringLiteral("docno_po"));
     }

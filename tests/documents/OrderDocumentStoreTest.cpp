@@ -199,8 +199,8 @@ TEST_P(OrderDocumentStoreTest, AnOrderAndAQuotationMayShareANumber) {
               u8("เลขที่เอกสาร x-1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่.."));
 }
 
-// The cancellation writes the mark alone, also on a document drawn on; a cancelled one is
-// neither saved again nor cancelled twice, and may be deleted.
+// The cancellation writes the mark alone, refused while the document is drawn on; a
+// cancelled one is neither saved again nor cancelled twice, and may be deleted.
 TEST_P(OrderDocumentStoreTest, ACancellationWritesTheMarkAloneAndIsFinal) {
     for (K kind : {K::PurchaseOrder, K::Quotation}) {
         SCOPED_TRACE(orderKind(kind).headerTable.toStdString());
@@ -210,7 +210,13 @@ TEST_P(OrderDocumentStoreTest, ACancellationWritesTheMarkAloneAndIsFinal) {
         OrderDocument changed = document(kind, n);
         changed.description = QStringLiteral("changed");
         EXPECT_EQ(refusalOf([&] { save(changed, n); }), orderDrawnOnMessage(n));
+        EXPECT_EQ(refusalOf([&] { cancel(kind, n); }),
+                  u8("เลขที่เอกสาร  ") + n + u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ยกเลิก .. "));
+        EXPECT_FALSE(OrderDocumentStore(conn).load(kind, n)->cancelled);
+        conn.Execute(QStringLiteral("DELETE FROM tb_pur_purchase_debit"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit"));
         cancel(kind, n);
+        drawOn(kind, n);
         const std::optional<OrderDocument> back = OrderDocumentStore(conn).load(kind, n);
         ASSERT_TRUE(back);
         EXPECT_TRUE(back->cancelled);

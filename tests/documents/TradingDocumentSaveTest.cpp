@@ -693,6 +693,43 @@ TEST_P(TradingDocumentSaveTest, ASaleDeliversNoMoreThanItsQuotationHolds) {
     EXPECT_EQ(stored(K::CreditSale, QStringLiteral("Q-1")).value(0), QStringLiteral("Q-1|SD-Q-1|again|1"));
 }
 
+// A sale or purchase draws only on a quotation or order that stands: none of the number,
+// or a cancelled one, is refused and nothing is written.
+TEST_P(TradingDocumentSaveTest, ASaleOrPurchaseDrawsOnlyOnAStandingQuotationOrOrder) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_quotation (docno, iscancel) VALUES ('Q1', 0), ('Q9', 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, iscancel, use_yn) VALUES ('PO1', 0, 'N'), "
+                       "('PO9', 1, 'N')"));
+    const struct {
+        K kind;
+        const char* reference;
+        const char* refusal;  // empty: saved
+    } cases[] = {
+        {K::CreditSale, "NOPE-1", "ไม่พบ ใบเสนอราคา [NOPE-1]"},
+        {K::CashSale, "Q9", "ไม่พบ ใบเสนอราคา [Q9]"},
+        {K::CreditSale, "Q1", ""},
+        {K::CreditPurchase, "NOPE-1", "ไม่พบ ใบสั่งซื้อ [NOPE-1]"},
+        {K::CashPurchase, "PO9", "ไม่พบ ใบสั่งซื้อ [PO9]"},
+        {K::CreditPurchase, "PO1", ""},
+    };
+    reportRefusals = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reference) + " " + tradingKind(c.kind).headerTable.toStdString());
+        TradingDocument d = sale(c.kind, QStringLiteral("D-1"));
+        (d.row().isSale() ? d.docnoRef : d.docnoPo) = QLatin1String(c.reference);
+        QString refusal;
+        try {
+            save(d);
+        } catch (const TradingSaveRefused& r) {
+            refusal = r.message;
+            EXPECT_EQ(r.field, d.row().isSale() ? QStringLiteral("docno_ref") : QStringLiteral("docno_po"));
+        }
+        EXPECT_EQ(refusal, u8(c.refusal));
+        EXPECT_EQ(stored(c.kind, QStringLiteral("D-1")).isEmpty(), *c.refusal != 0);
+        if (!*c.refusal) remove(c.kind, QStringLiteral("D-1"));
+    }
+}
+
 // Two workstations receiving one order at once: the second waits for the first and is
 // refused, so the order is never received beyond its quantity.
 TEST_P(TradingDocumentSaveTest, TwoReceiptsOfOneOrderAtOnceDoNotExceedIt) {
@@ -729,6 +766,65 @@ TEST_P(TradingDocumentSaveTest, TwoReceiptsOfOneOrderAtOnceDoNotExceedIt) {
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(count(QStringLiteral("tb_pur_purchase_debit_sub")), 2);
+}
+
+// A cheque deposited at another workstation while a cash sale is changed or deleted: the
+// sale waits for the deposit and is then refused; the deposit stays.
+TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
+    if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
+    reportRefusals = false;
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "change");
+        const TradingDocument d = sale(K::CashSale, QStringLiteral("F-1"));
+        save(d);
+        Connection depositing;
+        ASSERT_TRUE(depositing.Open(connectionText()));
+        auto deposit = std::make_unique<Transaction>(depositing);
+        depositing.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET depositchq = 'Y' WHERE chqno = 'C-F-1'"));
+
+        std::atomic<qint64> pid{0};
+        QString refusal;
+        bool failed = false;
+        std::thread workstation([&] {
+            Connection c;
+            if (!c.Open(connectionText())) {
+                failed = true;
+                pid = -1;
+                return;
+            }
+            pid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            try {
+                Transaction tx(c);
+                TradingDocument changed = d;
+                changed.description = QStringLiteral("changed");
+                if (deleting)
+                    TradingDocumentStore(c).remove(K::CashSale, {d.docno});
+                else
+                    TradingDocumentStore(c).save(changed, {d.docno}, {}, voucher(K::CashSale));
+                tx.commit();
+            } catch (const TradingSaveRefused& r) {
+                refusal = r.message;
+            } catch (const std::exception&) {
+                failed = true;
+            }
+        });
+        // The deposit commits once the other workstation waits on the cheque's row.
+        while (pid == 0) std::this_thread::yield();
+        while (pid > 0 && textFromDb(conn.Scalar(QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM "
+                                                                "pg_stat_activity WHERE pid = ?"),
+                                                 {qint64(pid)})) != QLatin1String("Lock"))
+            std::this_thread::yield();
+        deposit->commit();
+        workstation.join();
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(refusal, deleting ? u8("ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")
+                                    : u8("ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqno, depositchq FROM tb_chq_chequetrans")),
+                  QStringList{QStringLiteral("C-F-1|Y")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_sal_salecash")), QStringList{u8("ขาย F-1")});
+        conn.Execute(QStringLiteral("UPDATE tb_chq_chequetrans SET depositchq = 'N'"));
+        remove(K::CashSale, d.docno);
+    }
 }
 
 // Two workstations saving the same kind at once take distinct numbers.

@@ -229,6 +229,153 @@ TEST_P(SalesToLedgerTest, APurchaseAndASaleMoveTheStockAndBothPostBalanced) {
     EXPECT_THROW(TradingDocumentStore(conn).remove(purchase.kind, {purchase.docno}), TradingSaveRefused);
 }
 
+// A sale changed or deleted after its voucher went to the journal, before posting: the
+// journal's copy follows the sale, so the posted ledger is the sale as saved, goods or a
+// service alike.
+TEST_P(SalesToLedgerTest, PostsTheSaleAsSavedNeverTheVoucherOfItsTransfer) {
+    const struct {
+        const char* docno;
+        int productType;  // 0 goods, 1 a service (no stock)
+        bool deleting;
+    } cases[] = {
+        {"SD001", 0, false},
+        {"SD002", 0, true},
+        {"SD003", 1, false},
+        {"SD004", 1, true},
+    };
+    TransferOptions o;
+    o.modules = {postings::module::Sales};
+    o.dateFrom = QDate(2024, 1, 1);
+    o.dateTo = QDate(2024, 12, 31);
+    o.employee = QStringLiteral("E1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.docno);
+        TradingDocument d;
+        d.kind = TradingKind::CreditSale;
+        d.docno = QLatin1String(c.docno);
+        d.taxno = QLatin1String(c.docno);
+        d.productType = c.productType;
+        fill(d, QStringLiteral("C1"), 3, 100);  // 300 + 21
+        {
+            Transaction tx(conn);
+            TradingDocumentStore(conn).save(d, {}, {},
+                                            voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+            tx.commit();
+        }
+        ASSERT_EQ(runOn(QStringLiteral("transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); }),
+                  RunOutcome::Done)
+            << message.toStdString();
+        const QString ofSale = QStringLiteral(" WHERE docno = '%1'").arg(d.docno);
+        ASSERT_EQ(rowsOf(QStringLiteral("SELECT postgl FROM tb_gl_trans") + ofSale), QStringList{QStringLiteral("0")});
+        {
+            Transaction tx(conn);
+            if (c.deleting) {
+                TradingDocumentStore(conn).remove(d.kind, {d.docno});
+            } else {
+                d.lines.clear();
+                fill(d, QStringLiteral("C1"), 5, 100);  // 500 + 35
+                TradingDocumentStore(conn).save(d, {d.docno}, {},
+                                                voucher("SB", {{"1130", 535, 0}, {"4110", 0, 500}, {"2150", 0, 35}}));
+            }
+            tx.commit();
+        }
+        // The unposted copy went with the change: a posting run meets nothing of the old voucher.
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans") + ofSale),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub") + ofSale),
+                  QStringList{QStringLiteral("0")});
+        ASSERT_EQ(runOn(QStringLiteral("post"), [&](LedgerRun& r) { postVouchers(r, {}, true); }), RunOutcome::Done)
+            << message.toStdString();
+        ASSERT_EQ(runOn(QStringLiteral("transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); }),
+                  RunOutcome::Done)
+            << message.toStdString();
+        ASSERT_EQ(runOn(QStringLiteral("post"), [&](LedgerRun& r) { postVouchers(r, {}, true); }), RunOutcome::Done)
+            << message.toStdString();
+        QStringList posted;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT j.postgl, l.accno, l.amountdr, l.amountcr FROM tb_gl_trans j "
+                                                "JOIN tb_gl_transsub l ON l.bookid = j.bookid AND l.docno = j.docno "
+                                                "WHERE j.docno = ? ORDER BY l.rowitem"),
+                                 {d.docno});
+        while (q.next())
+            posted << QStringLiteral("%1 %2 %3")
+                          .arg(q.value(0).toInt())
+                          .arg(textFromDb(q.value(1)).trimmed(),
+                               (decimalFromDb(q.value(2)) - decimalFromDb(q.value(3))).toString(2));
+        EXPECT_EQ(posted, c.deleting ? QStringList{}
+                                     : (QStringList{QStringLiteral("1 1130 535.00"), QStringLiteral("1 4110 -500.00"),
+                                                    QStringLiteral("1 2150 -35.00")}));
+    }
+    Decimal total;
+    EXPECT_EQ(trialBalance(total), (QStringList{QStringLiteral("1130 1070.00"), QStringLiteral("2150 -70.00"),
+                                                QStringLiteral("4110 -1000.00")}));
+    EXPECT_TRUE(total.isZero());
+}
+
+// The journal side: a transferred voucher whose staged source was rewritten or removed
+// behind the journal's back (a document saved before its copy was kept in step) is refused
+// by the posting run, naming it, until it is transferred again.
+TEST_P(SalesToLedgerTest, PostingRefusesATransferredVoucherWhoseSourceChangedOrWent) {
+    TradingDocument d;
+    d.kind = TradingKind::CreditSale;
+    d.docno = QStringLiteral("SD001");
+    d.taxno = QStringLiteral("INV-1");
+    fill(d, QStringLiteral("C1"), 3, 100);
+    {
+        Transaction tx(conn);
+        TradingDocumentStore(conn).save(d, {}, {},
+                                        voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+        tx.commit();
+    }
+    TransferOptions o;
+    o.modules = {postings::module::Sales};
+    o.dateFrom = QDate(2024, 1, 1);
+    o.dateTo = QDate(2024, 12, 31);
+    o.employee = QStringLiteral("E1");
+    const struct {
+        const char* name;
+        const char* change;  // what happened to the staged voucher after the transfer
+    } cases[] = {
+        {"amount", "UPDATE tb_gl_transsub2plm SET amount = 400 WHERE accno IN ('1130', '4110')"},
+        {"account", "UPDATE tb_gl_transsub2plm SET accno = '1150' WHERE accno = '1130'"},
+        {"line added",
+         "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, drcr, "
+         "rowitem, docno_ref, app_rec, doctype) SELECT branchid, bookid, docno, '5110', 0, docdate, 1, 9, "
+         "docno_ref, app_rec, doctype FROM tb_gl_transsub2plm WHERE rowitem = 1"},
+        {"date", "UPDATE tb_gl_transsub2plm SET docdate = '2024-03-16'"},
+        {"gone", "DELETE FROM tb_gl_transsub2plm"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        {
+            Transaction tx(conn);
+            TradingDocumentStore(conn).save(d, {d.docno}, {},
+                                            voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+            tx.commit();
+        }
+        ASSERT_EQ(runOn(QStringLiteral("transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); }),
+                  RunOutcome::Done)
+            << message.toStdString();
+        conn.Execute(QString::fromLatin1(k.change));
+        EXPECT_EQ(runOn(QStringLiteral("post"), [&](LedgerRun& r) { postVouchers(r, {}, false); }),
+                  RunOutcome::Refused);
+        EXPECT_TRUE(message.startsWith(staleTransferText())) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("SAL SB/SD001"))) << message.toStdString();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT postgl FROM tb_gl_trans")), QStringList{QStringLiteral("0")});
+    }
+    // Transferred again, it agrees and posts.
+    {
+        Transaction tx(conn);
+        TradingDocumentStore(conn).save(d, {d.docno}, {},
+                                        voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
+        tx.commit();
+    }
+    ASSERT_EQ(runOn(QStringLiteral("transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); }),
+              RunOutcome::Done);
+    ASSERT_EQ(runOn(QStringLiteral("post"), [&](LedgerRun& r) { postVouchers(r, {}, false); }), RunOutcome::Done)
+        << message.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT postgl FROM tb_gl_trans")), QStringList{QStringLiteral("1")});
+}
+
 }  // namespace
 
 INSTANTIATE_DB_TEST(SalesToLedgerTest);

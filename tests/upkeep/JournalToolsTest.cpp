@@ -331,6 +331,49 @@ TEST_P(BookChangeTest, EveryRowOfATickedNumberMoves) {
     EXPECT_EQ(rowCount(conn, "tb_gl_trans", "docno = ? AND bookid = 'JV'", {"PC'2"}), 1);
 }
 
+// The vouchers of another kind or module under the same number stay in their books: a
+// credit purchase's staged voucher and its journal copy, and a voucher entered in the journal.
+TEST_P(BookChangeTest, OnlyTheVouchersOfTheKindMove) {
+    insertRow(conn, "tb_pur_purchase_debit", {{"docno", "PC1"}});
+    insertRow(conn, "tb_gl_trans2plm",
+              {{"bookid", "PD"},
+               {"docno", "PC1"},
+               {"docno_ref", "R7"},
+               {"branchid", "00"},
+               {"app_rec", "PUR"},
+               {"doctype", "PD"},
+               {"docdate", QDate(2024, 1, 11)}});
+    insertRow(conn, "tb_gl_transsub2plm",
+              {{"bookid", "PD"},
+               {"docno", "PC1"},
+               {"rowitem", 1},
+               {"docno_ref", "R7"},
+               {"app_rec", "PUR"},
+               {"doctype", "PD"},
+               {"accno", "A100"}});
+    head("PD", "PC1", "PUR");
+    line("PD", "PC1", 1, "PUR");
+    head("JV", "PC1", "GL");
+    line("JV", "PC1", 1, "GL");
+    frmChangeBookID w;
+    w.cmdShow_Click();
+    QStringList rows = listed(w);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QStringList{"PC'2@PV+", "PC1@JV+", "PC1@PV+"}));
+    for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+        if (w.ListView1->topLevelItem(i)->text(1) == "PC'2")
+            w.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    w.txtBookID->setText("NB");
+    w.cmdOk_Click();
+    EXPECT_EQ(prompts.value(1), QStringLiteral("สิ้นสุดการดำเนินการ (2 รายการ).."));
+    EXPECT_EQ(rowCount(conn, "tb_gl_trans2plm", "bookid = 'NB'"), 2);
+    EXPECT_EQ(rowCount(conn, "tb_gl_trans", "bookid = 'NB'"), 1);
+    for (const char* table : {"tb_gl_trans2plm", "tb_gl_transsub2plm", "tb_gl_trans", "tb_gl_transsub"})
+        EXPECT_EQ(rowCount(conn, table, "docno = 'PC1' AND bookid = 'PD'"), 1) << table;
+    EXPECT_EQ(rowCount(conn, "tb_gl_trans", "docno = 'PC1' AND bookid = 'JV'"), 1);
+    EXPECT_EQ(rowCount(conn, "tb_gl_transsub", "docno = 'PC1' AND bookid = 'JV'"), 1);
+}
+
 TEST_P(BookChangeTest, ChecksComeAfterTheQuestion) {
     frmChangeBookID w;
     w.cmdShow_Click();
@@ -354,9 +397,9 @@ TEST_P(BookChangeTest, ChecksComeAfterTheQuestion) {
 }
 
 TEST_P(BookChangeTest, AKeyClashUndoesEveryStatement) {
-    // A manual voucher with the same number in another book: the journal headers clash in the
-    // new book after the staged rows were already moved.
-    head("JV", "PC1", "GL");
+    // A manual voucher with the same number in the new book: the journal headers clash there
+    // after the staged rows were already moved.
+    head("NB", "PC1", "GL");
     const QStringList before = everything();
     frmChangeBookID w;
     w.cmdShow_Click();
