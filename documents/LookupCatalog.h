@@ -8,6 +8,7 @@
 //
 // The stored numbers that callers of the named look-up procedures pass (uf_GetName_Err,
 // uf_getidexists_Err, uf_is_used) map to kinds here too; nothing else uses them.
+#include "core/SqlCondition.h"
 #include "schema/Series.h"
 
 #include <QString>
@@ -49,6 +50,8 @@ enum class CodeKind {
     CustomerReceipt,
     PayableReference,     // payable creation documents a document may refer to
     ReceivableReference,  // receivable creation documents a document may refer to
+    JournalVoucher,       // journal vouchers not yet posted (key book and number)
+    StagedVoucher,        // vouchers the modules staged for the ledger
     ControlAccount,       // accounts of the chart offered as a parent: control accounts
 };
 
@@ -81,6 +84,9 @@ struct CodeLookup {
     QVector<CodeUsePlace> usePlaces;   // where a code in use may be used, for the message
     std::optional<RuningKind> series;  // numbering series of new codes
 };
+
+// The staged vouchers' search narrowed to those of one source module ("SAL", "PUR" ...).
+SqlCondition stagedVouchersOfModule(const QString& module);
 
 // Every entry, in CodeKind order.
 const QVector<CodeLookup>& codeCatalog();
