@@ -351,9 +351,7 @@ QVector<CodeLookup> buildCatalog() {
                   "sendno,taxno,personid,personname,description,total"),
                 102, 0});
     c << entry(CodeKind::JournalVoucher, "tb_gl_trans", "docno", "description",
-               {s("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "
-                  "WHERE COALESCE(postgl, 0) = 0 "),
-                s("bookid,docno"),
+               {s("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "), s("docno"),
                 s("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,"
                   "docno_ref,description,total,Link"),
                 36, 1},
@@ -477,3 +475,22 @@ std::optional<CodeKind> existsNumberKind(int number) {
 }
 
 SqlCondition stagedVouchersOfModule(const QString& module) { return {QStringLiteral(" (app_rec=?) "), {module}}; }
+
+SqlCondition journalVouchersOfBook(const QString& book) {
+    return book.isEmpty() ? SqlCondition() : SqlCondition{QStringLiteral("bookid=?"), {book}};
+}
+
+CodeSearch unpostedJournalVoucherSearch() {
+    CodeSearch search = codeLookup(CodeKind::JournalVoucher).search;
+    search.sql += QStringLiteral("WHERE COALESCE(postgl, 0) = 0 ");
+    search.field = QStringLiteral("bookid,docno");
+    return search;
+}
+
+CodeSearch everyAccountSearch() {
+    return {QStringLiteral("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
+                           "from tb_gl_accchart "),
+            QStringLiteral("accno"), QStringLiteral("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด,ประเภท|accno,accname,typeid,flag"), 31, 1};
+}
+
+SqlCondition accountsOfType(const QString& typeId) { return {QStringLiteral("typeid=?"), {typeId}}; }

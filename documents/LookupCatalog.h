@@ -50,7 +50,7 @@ enum class CodeKind {
     CustomerReceipt,
     PayableReference,     // payable creation documents a document may refer to
     ReceivableReference,  // receivable creation documents a document may refer to
-    JournalVoucher,       // journal vouchers not yet posted (key book and number)
+    JournalVoucher,       // journal vouchers (key book and number)
     StagedVoucher,        // vouchers the modules staged for the ledger
     ControlAccount,       // accounts of the chart offered as a parent: control accounts
 };
@@ -85,8 +85,18 @@ struct CodeLookup {
     std::optional<RuningKind> series;  // numbering series of new codes
 };
 
+// ---- searches narrowed or widened from an entry's ---------------------------------------
+
 // The staged vouchers' search narrowed to those of one source module ("SAL", "PUR" ...).
 SqlCondition stagedVouchersOfModule(const QString& module);
+// The journal vouchers of one book; every book when it is empty.
+SqlCondition journalVouchersOfBook(const QString& book);
+// The journal vouchers not yet posted, giving back book and number (the journal's find).
+CodeSearch unpostedJournalVoucherSearch();
+// Every account of the chart with its kind in words (the chart's find); narrowed to one
+// account type by accountsOfType.
+CodeSearch everyAccountSearch();
+SqlCondition accountsOfType(const QString& typeId);
 
 // Every entry, in CodeKind order.
 const QVector<CodeLookup>& codeCatalog();

@@ -99,7 +99,7 @@ RecordFormDescriptor frm_Gl_Trans::Descriptor() {
                       QStringLiteral("emprec")};
     d.rowFilter = QStringLiteral("COALESCE(postgl, 0) = 0");
     d.findKeyField = QStringLiteral("bookid,docno");
-    d.findSearch = codeLookup(CodeKind::JournalVoucher).search;
+    d.findSearch = unpostedJournalVoucherSearch();
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน");
     d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.noInsertRightMessage = QStringLiteral("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");

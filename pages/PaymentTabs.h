@@ -1,11 +1,11 @@
 #pragma once
-// The transfer and cheque pages of a cash document. The transfer page: the
-// company's bank book (with its bank and branch), the amount transferred, the bank fee
-// (proposed from the amount while the form is ready; the user may type another) and who
-// bears it. The cheque page: the cheque grid over the document's cheque lines (received or
-// issued) with their names and total. The transfer amount and the
-// cheque total are carried into the form's payment boxes; F9 in the transfer amount or
-// in a cheque's used amount fills what the other payments leave open.
+// The transfer and cheque pages of a cash document. The transfer page: the company's bank
+// book (with its bank and branch), the amount transferred, the bank fee (proposed from the
+// amount while the form is ready; the user may type another) and who bears it. The cheque
+// page: the cheque grid over the document's cheque lines (received or issued) with their
+// names and total. The transfer amount and the cheque total are carried into the form's
+// payment boxes; F9 in the transfer amount or in a cheque's used amount fills what the
+// other payments leave open.
 #include "documents/PaymentSource.h"
 
 #include <QObject>
