@@ -350,6 +350,16 @@ QVector<CodeLookup> buildCatalog() {
                 s("เลขที่เอกสาร,เลขที่ใบกำกับ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|"
                   "sendno,taxno,personid,personname,description,total"),
                 102, 0});
+    c << entry(CodeKind::JournalVoucher, "tb_gl_trans", "docno", "description",
+               {s("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "), s("docno"),
+                s("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,"
+                  "docno_ref,description,total,Link"),
+                36, 1},
+               "frm_Gl_Trans");
+    c << entry(
+        CodeKind::StagedVoucher, "tb_gl_trans2plm", "docno", "description",
+        {s("select docno,docdate,bookid,description,totalbalance,app_rec from tb_gl_trans2plm "), s("docno"),
+         s("เลขที่เอกสาร,วันที่เอกสาร,สมุดรายวัน,อธิบาย,จำนวนเงิน,Link|docno,docdate,bookid,description,total,Link"), 37, 0});
     // The parent of an account: any account of the chart, the search offering control accounts.
     c << entry(CodeKind::ControlAccount, "tb_gl_accchart", "accno", "accname",
                {s("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
@@ -463,3 +473,24 @@ std::optional<CodeKind> existsNumberKind(int number) {
         if (n.number == number) return n.kind;
     return std::nullopt;
 }
+
+SqlCondition stagedVouchersOfModule(const QString& module) { return {QStringLiteral(" (app_rec=?) "), {module}}; }
+
+SqlCondition journalVouchersOfBook(const QString& book) {
+    return book.isEmpty() ? SqlCondition() : SqlCondition{QStringLiteral("bookid=?"), {book}};
+}
+
+CodeSearch unpostedJournalVoucherSearch() {
+    CodeSearch search = codeLookup(CodeKind::JournalVoucher).search;
+    search.sql += QStringLiteral("WHERE COALESCE(postgl, 0) = 0 ");
+    search.field = QStringLiteral("bookid,docno");
+    return search;
+}
+
+CodeSearch everyAccountSearch() {
+    return {QStringLiteral("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
+                           "from tb_gl_accchart "),
+            QStringLiteral("accno"), QStringLiteral("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด,ประเภท|accno,accname,typeid,flag"), 31, 1};
+}
+
+SqlCondition accountsOfType(const QString& typeId) { return {QStringLiteral("typeid=?"), {typeId}}; }

@@ -8,6 +8,7 @@
 //
 // The stored numbers that callers of the named look-up procedures pass (uf_GetName_Err,
 // uf_getidexists_Err, uf_is_used) map to kinds here too; nothing else uses them.
+#include "core/SqlCondition.h"
 #include "schema/Series.h"
 
 #include <QString>
@@ -49,6 +50,8 @@ enum class CodeKind {
     CustomerReceipt,
     PayableReference,     // payable creation documents a document may refer to
     ReceivableReference,  // receivable creation documents a document may refer to
+    JournalVoucher,       // journal vouchers (key book and number)
+    StagedVoucher,        // vouchers the modules staged for the ledger
     ControlAccount,       // accounts of the chart offered as a parent: control accounts
 };
 
@@ -81,6 +84,19 @@ struct CodeLookup {
     QVector<CodeUsePlace> usePlaces;   // where a code in use may be used, for the message
     std::optional<RuningKind> series;  // numbering series of new codes
 };
+
+// ---- searches narrowed or widened from an entry's ---------------------------------------
+
+// The staged vouchers' search narrowed to those of one source module ("SAL", "PUR" ...).
+SqlCondition stagedVouchersOfModule(const QString& module);
+// The journal vouchers of one book; every book when it is empty.
+SqlCondition journalVouchersOfBook(const QString& book);
+// The journal vouchers not yet posted, giving back book and number (the journal's find).
+CodeSearch unpostedJournalVoucherSearch();
+// Every account of the chart with its kind in words (the chart's find); narrowed to one
+// account type by accountsOfType.
+CodeSearch everyAccountSearch();
+SqlCondition accountsOfType(const QString& typeId);
 
 // Every entry, in CodeKind order.
 const QVector<CodeLookup>& codeCatalog();

@@ -3,9 +3,14 @@
 // changed), asked once per save or delete inside its transaction, on the header row read
 // locked before anything is written: no other workstation can post it between the
 // answer and the writes, and a save never reads its own write.
+#include "postings/PostingSource.h"
+#include "postings/StagedVoucherWriter.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <optional>
 
 class Connection;
 
@@ -18,3 +23,12 @@ struct FrozenHeader {
 // Inside the caller's transaction (std::logic_error otherwise): locks the header row of
 // the key and tells whether it is frozen; a row that is gone is not.
 bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVariantList& key);
+
+// Whether the journal holds the voucher staged under the source as posted. Inside a
+// transaction the journal rows are locked, so no posting run meets the save or delete.
+// Throws SvError when the journal cannot be read.
+bool sourceVoucherPosted(Connection& conn, const postings::PostingSource& source);
+
+// The voucher staged under the source (the first when it has several, in any book when
+// the source names none); none when nothing is staged. Throws SvError.
+std::optional<postings::StagedVoucher> stagedVoucherOf(Connection& conn, const postings::PostingSource& source);

@@ -91,12 +91,9 @@ SqlCondition VoucherRangeFields::docnoSearchCondition() const {
 }
 
 void VoucherRangeFields::txtDocno_cmdFindClick(int i) {
-    txtDocno[i]->setText(SearchData(
-        QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "),
-        docnoSearchCondition(), QStringLiteral("docno"), txtDocno[i]->Text(),
-        QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|"
-                       "bookid,docno,docdate,docno_ref,description,total,Link"),
-        36, 1));
+    const CodeSearch& s = codeLookup(CodeKind::JournalVoucher).search;
+    txtDocno[i]->setText(
+        SearchData(s.sql, docnoSearchCondition(), s.field, txtDocno[i]->Text(), s.captions, s.title, s.column));
     txtDocno[i]->setFocus();
 }
 

@@ -36,10 +36,7 @@ RecordFormDescriptor frm_Gl_Accchart::Descriptor() {
     d.extraColumns = {QStringLiteral("usedep"), QStringLiteral("usejob")};
     d.code = CodeKind::Account;
     // Every account, with its kind in words; the look-up boxes offer detail accounts only.
-    d.findSearch = CodeSearch{
-        QStringLiteral("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
-                       "from tb_gl_accchart "),
-        QStringLiteral("accno"), QStringLiteral("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด,ประเภท|accno,accname,typeid,flag"), 31, 1};
+    d.findSearch = everyAccountSearch();
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสผังบัญชี");
     d.duplicateKeyMessage = QStringLiteral("รหัสผังบัญชี %1\nซ้ำกับรหัสผังบัญชีที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสผังบัญชี  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

@@ -21,9 +21,7 @@ RecordFormDescriptor frm_Gl_Book::Descriptor() {
     d.table = QStringLiteral("tb_gl_book");
     d.keyColumns = {QStringLiteral("bookid")};
     d.code = CodeKind::Book;
-    d.findSearch =
-        CodeSearch{QStringLiteral("select bookid,bookname,prefix,docno from tb_gl_book "), QStringLiteral("bookid"),
-                   QStringLiteral("รหัสสมุด,ชื่อสมุด,อักษรนำหน้า,เลขที่ล่าสุด|bookid,bookname,prefix,docno"), 33, 1};
+    d.findSearch = codeLookup(CodeKind::Book).search;
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสมุดบัญชี");
     d.duplicateKeyMessage = QStringLiteral("รหัสสมุดบัญชี %1 ซ้ำกับรหัสสมุดบัญชีที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.inUseMessage = QStringLiteral("รหัสสมุดบัญชี  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");

@@ -92,10 +92,10 @@ QString frm_Gl_CloseYear::closeBackupName(int year, const QDateTime& at) {
 }
 
 void frm_Gl_CloseYear::txtAccno_cmdFindClick() {
-    txtAccno->setText(SearchData(QStringLiteral("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else "
-                                                "'บัญชีคุม' end) as flag from tb_gl_accchart  where typeid='3'"),
-                                 QStringLiteral("accno"), txtAccno->Text(),
-                                 QStringLiteral("รหัสผังบัญชี,ชื่อผังบัญชี,หมวด,ประเภท|accno,accname,typeid,flag"), 31, 1));
+    // The capital accounts.
+    const CodeSearch s = everyAccountSearch();
+    txtAccno->setText(SearchData(s.sql, accountsOfType(QStringLiteral("3")), s.field, txtAccno->Text(), s.captions,
+                                 s.title, s.column));
     txtAccno->setFocus();
 }
 

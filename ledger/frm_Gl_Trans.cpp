@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
+#include "documents/LookupCatalog.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
@@ -98,13 +99,7 @@ RecordFormDescriptor frm_Gl_Trans::Descriptor() {
                       QStringLiteral("emprec")};
     d.rowFilter = QStringLiteral("COALESCE(postgl, 0) = 0");
     d.findKeyField = QStringLiteral("bookid,docno");
-    d.findSearch =
-        CodeSearch{QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "
-                                  "WHERE COALESCE(postgl, 0) = 0 "),
-                   QStringLiteral("bookid,docno"),
-                   QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,"
-                                  "docno_ref,description,total,Link"),
-                   36, 1};
+    d.findSearch = unpostedJournalVoucherSearch();
     d.emptyKeyMessage = QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน");
     d.duplicateKeyMessage = QStringLiteral("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.noInsertRightMessage = QStringLiteral("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");

@@ -6,6 +6,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/DocumentRules.h"
+#include "documents/LookupCatalog.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
@@ -123,12 +124,10 @@ void frm_Gl_Transfer2Trans::txtDocno_cmdFindClick(int i) {
     if (!item) return;
     SqlCondition filter;
     for (const TransferModule& m : transferModules())
-        if (m.key == item->data(0, Qt::UserRole).toString()) filter = {QStringLiteral(" (app_rec=?) "), {m.code}};
-    txtDocno[i]->setText(SearchData(
-        QStringLiteral("select docno,docdate,bookid,description,totalbalance,app_rec from tb_gl_trans2plm "), filter,
-        QStringLiteral("docno"), txtDocno[i]->Text(),
-        QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,สมุดรายวัน,อธิบาย,จำนวนเงิน,Link|docno,docdate,bookid,description,total,Link"),
-        37, 0));
+        if (m.key == item->data(0, Qt::UserRole).toString()) filter = stagedVouchersOfModule(m.code);
+    const CodeSearch& search = codeLookup(CodeKind::StagedVoucher).search;
+    txtDocno[i]->setText(SearchData(search.sql, filter, search.field, txtDocno[i]->Text(), search.captions,
+                                    search.title, search.column));
     txtDocno[i]->setFocus();
 }
 

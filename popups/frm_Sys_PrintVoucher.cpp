@@ -97,13 +97,9 @@ void frm_Sys_PrintVoucher::findBook() {
 void frm_Sys_PrintVoucher::findDocno(int index) {
     // The vouchers of the typed book, or of every book.
     const QString book = txtBookID->Text().trimmed();
-    const SqlCondition ofBook = book.isEmpty() ? SqlCondition() : SqlCondition{QStringLiteral("bookid=?"), {book}};
-    txtDocno[index]->setText(SearchData(
-        QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_trans "), ofBook,
-        QStringLiteral("docno"), txtDocno[index]->Text(),
-        QStringLiteral("สมุดรายวัน,เลขที่เอกสาร,วันที่เอกสาร,เลขที่อ้างอิง,อธิบาย,จำนวนเงิน,Link|bookid,docno,docdate,docno_ref,"
-                       "description,total,Link"),
-        36, 1));
+    const CodeSearch& s = codeLookup(CodeKind::JournalVoucher).search;
+    txtDocno[index]->setText(SearchData(s.sql, journalVouchersOfBook(book), s.field, txtDocno[index]->Text(),
+                                        s.captions, s.title, s.column));
     txtDocno[index]->setFocus();
 }
 

@@ -11,21 +11,22 @@
 #include "documents/trading/PurchaseReferences.h"
 #include "documents/trading/SalesReferences.h"
 #include "documents/trading/SalesTotals.h"
+#include "documents/trading/TradingPageSources.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
+#include "pages/LedgerTab.h"
+#include "pages/PaymentTabs.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_ShowPicture.h"
 #include "printsources/trading/TradingDocumentSource.h"
 #include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
 #include "session/cUser.h"
-#include "trading/LedgerTab.h"
 #include "trading/PaymentRemainder.h"
-#include "trading/PaymentTabs.h"
 #include "trading/TradingLineGrid.h"
 #include "trading/TradingTotalsPanel.h"
 #include "widgets/DateBox.h"
@@ -342,14 +343,15 @@ void TradingDocumentForm::buildPages() {
     cboTaxType = listBox(spare, "cboTaxType",
                          {QStringLiteral("-- ระบุประเภท --"), QStringLiteral("นิติบุคคล"), QStringLiteral("บุคคลธรรมดา")});
     LedgerTab::Form ledgerForm;
-    ledgerForm.document = [this] { return document(); };
     ledgerForm.loadedDocno = [this] { return LoadedKey(); };
     ledgerForm.ready = [this] { return ready(); };
     ledgerForm.changed = [this] { return IsChanged(); };
     ledgerForm.markChanged = [this] { MarkChanged(); };
     ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
     ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
-    ledgerTab = new LedgerTab(conn(), std::move(ledgerForm), spare);
+    ledgerTab = new LedgerTab(
+        conn(), std::make_unique<TradingVoucherSource>(conn(), formKind().windowName, [this] { return document(); }),
+        std::move(ledgerForm), spare);
     ledgerTab->setRealTime(gbGlRealTime);
     IgnoreChanges(ledgerTab);  // the tab tells the user's changes itself
     chkPostGL = ledgerTab->chkPostGL;
@@ -366,12 +368,13 @@ void TradingDocumentForm::buildPages() {
     paymentTabs = nullptr;
     if (cashpayment::hasPaymentTab(m_kind)) {
         PaymentTabs::Form payForm;
-        payForm.document = [this] { return document(); };
         payForm.ready = [this] { return ready(); };
         payForm.payCheque = txtpay_cheque;
         payForm.payTransfer = txtpay_transfer;
         payForm.payConvention = chkPayConvention;
-        paymentTabs = new PaymentTabs(conn(), m_kind, std::move(payForm), spare);
+        paymentTabs = new PaymentTabs(
+            conn(), std::make_unique<TradingPaymentSource>(conn(), m_kind, [this] { return document(); }),
+            std::move(payForm), spare);
         IgnoreChanges(paymentTabs->transferPage);  // the pages tell the user's changes themselves
         IgnoreChanges(paymentTabs->chequePage);
         connect(paymentTabs, &PaymentTabs::changed, this, [this] { MarkChanged(); });
@@ -594,7 +597,7 @@ void TradingDocumentForm::ClearData() {
     outerTabs->setCurrentIndex(0);
     innerTabs->setCurrentIndex(0);
     ledgerTab->reset();
-    if (paymentTabs) paymentTabs->show(m_shown);
+    if (paymentTabs) paymentTabs->show(bankPayments(m_shown));
     chkPostGL->setChecked(true);
     lblTransportRate->setText(QStringLiteral("0.00"));
     const cKeelwork& settings = gobjKeelwork();
@@ -669,7 +672,7 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
     txtpay_psd->setValue(d.payWithholding);
     txtincome_other->setValue(d.incomeOther);
     chkPayConvention->setChecked(d.feeBySeller);
-    if (paymentTabs) paymentTabs->show(d);
+    if (paymentTabs) paymentTabs->show(bankPayments(d));
     txtRemark_1->setText(d.remark1);
     txtRemark_2->setText(d.remark2);
     txtRemark_3->setText(d.remark3);
@@ -731,7 +734,7 @@ TradingDocument TradingDocumentForm::document() const {
     d.payWithholding = txtpay_psd->Value();
     d.incomeOther = txtincome_other->Value();
     d.feeBySeller = chkPayConvention->isChecked();
-    if (paymentTabs) paymentTabs->read(d);
+    if (paymentTabs) setBankPayments(d, paymentTabs->read());
     d.remark1 = txtRemark_1->text();
     d.remark2 = txtRemark_2->text();
     d.remark3 = txtRemark_3->text();

@@ -8,6 +8,7 @@
 #include "core/SqlCondition.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
+#include "documents/PaymentSource.h"
 #include "documents/trading/TradingKinds.h"
 
 #include <optional>
@@ -63,23 +64,15 @@ QString chequesHeldMessage(Connection& conn, const TradingDocument& doc, const Q
 // account type, bank book, bank and branch (issued); its remaining amount is its largest
 // face amount less what all its rows use. Its person is the greatest person of its rows.
 
-// The search window's query over the person's earlier cheques with a remaining amount:
-// a SELECT of chqno, bankid, bankbranchname, amount and remain, and its condition.
-struct ChequeSearch {
-    QString select;
-    SqlCondition where;
-    QString keyField;  // the cheque number comes first
-};
+// The search window's query over the person's earlier cheques with a remaining amount.
+using ChequeSearch = ::ChequeSearch;
 ChequeSearch earlierChequeSearch(const TradingDocument& doc);
 
 // Every earlier cheque of the number with a remaining amount, as lines of kind "R" using
 // their whole remaining amount (the grid's names filled). A cheque of that number held by
 // another customer or supplier is refused: `refusal` says whose, and no line is given.
 // Throws SvError when the register cannot be read.
-struct EarlierCheques {
-    DocumentLines lines;
-    QString refusal;
-};
+using EarlierCheques = ::EarlierCheques;
 EarlierCheques earlierCheques(Connection& conn, const TradingDocument& doc, const QString& chqno);
 
 }  // namespace cashpayment

@@ -191,20 +191,6 @@ QString drawnMessage(const QString& docno) {
     return QStringLiteral("เลขที่เอกสาร  ") + docno + QStringLiteral("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
 }
 
-// Whether the journal holds the source's staged voucher as posted; the journal rows are
-// locked, so no posting run meets the save or delete.
-bool voucherPosted(Connection& conn, const postings::PostingSource& source) {
-    ReusedQuery q = conn.QueryReused(
-        QStringLiteral("SELECT j.postgl FROM tb_gl_trans j WHERE j.apprecord = ? AND EXISTS (SELECT 1 FROM "
-                       "tb_gl_trans2plm s WHERE s.bookid = j.bookid AND s.docno = j.docno AND s.app_rec IN (?, '') "
-                       "AND s.doctype IN (?, '') AND s.docno_ref = ?)%1")
-            .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString()),
-        {source.module, source.module, source.kind, source.docno});
-    while (q->next())
-        if (toInteger(q->value(0)) != 0) return true;
-    return false;
-}
-
 // The document with the cheques it holds on the form and those stored under its number:
 // a cheque another workstation deposited after the document was shown still counts.
 TradingDocument withStoredCheques(Connection& conn, const TradingDocument& doc, const QString& storedNumber) {
@@ -568,7 +554,7 @@ QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
     if (!tradingSaveOpen(stored.kind)) return kTradingDeleteUnavailable;
     if (drawnIntoUse(conn, stored, stored.docno)) return drawnMessage(stored.docno);
     if (rules::inLockedPeriod(conn, stored.docdate)) return kLockedPeriod;
-    if (voucherPosted(conn, stored.postingSource())) return kPostedDelete;
+    if (sourceVoucherPosted(conn, stored.postingSource())) return kPostedDelete;
     if (cashpayment::hasPaymentTab(stored.kind)) {
         const TradingDocument held = withStoredCheques(conn, stored, stored.docno);
         return cashpayment::chequesHeldMessage(conn, held, QStringLiteral("ลบ"));
@@ -600,7 +586,8 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
         if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked->value(0));
         if (context.storedPersonid.isNull()) ctx.storedPersonid = textFromDb(locked->value(1));
         if (ordersKept) orders << textFromDb(locked->value(2));
-        if (voucherPosted(m_conn, doc.postingSource().withDocno(storedNumber))) throw TradingSaveRefused{kPostedEdit};
+        if (sourceVoucherPosted(m_conn, doc.postingSource().withDocno(storedNumber)))
+            throw TradingSaveRefused{kPostedEdit};
     }
     if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx))
         throw TradingSaveRefused{f->message, f->warning, f->field};

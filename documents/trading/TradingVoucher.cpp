@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentTotals.h"
+#include "documents/PostedState.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/SalesLines.h"
 #include "postings/PostingSource.h"
@@ -218,9 +219,7 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
 }
 
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc) {
-    const QVector<postings::StagedVoucher> found = postings::StagedVoucherWriter(conn).find(doc.postingSource());
-    if (found.isEmpty()) return std::nullopt;
-    return found.first();
+    return stagedVoucherOf(conn, doc.postingSource());
 }
 
 postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {

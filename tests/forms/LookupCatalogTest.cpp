@@ -304,3 +304,36 @@ TEST_P(LookupCatalogDbTest, StockCardsAndCostLayersKeepAProductInUse) {
         EXPECT_TRUE(isCodeInUse(conn, CodeKind::Product, QStringLiteral("p9")));
     }
 }
+
+// The searches narrowed from an entry's keep what their condition names, and only that.
+TEST_P(LookupCatalogDbTest, NarrowedSearchesKeepWhatTheirConditionNames) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (bookid, docno, postgl) VALUES ('JV', 'V1', 0), "
+                       "('JV', 'V2', 1), ('GV', 'V3', NULL)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans2plm (docno, app_rec, doctype, docno_ref, bookid) VALUES "
+                       "('S1', 'SAL', 'SC', 'A', 'JV'), ('S2', 'PUR', 'PC', 'B', 'JV')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES "
+                       "('3100', 'Capital', '3', 0), ('1100', 'Cash', '1', 0)"));
+    const auto keys = [&](const QString& sql, const SqlCondition& where, const QString& column) {
+        QSqlQuery q =
+            conn.Query(where.text.isEmpty() ? sql : sql + QStringLiteral(" WHERE ") + where.text, where.values);
+        QStringList out;
+        while (q.next()) out << q.value(column).toString();
+        out.sort();
+        return out;
+    };
+    const CodeSearch unposted = unpostedJournalVoucherSearch();
+    EXPECT_EQ(unposted.field, QStringLiteral("bookid,docno"));
+    EXPECT_EQ(keys(unposted.sql, {}, QStringLiteral("docno")), (QStringList{"V1", "V3"}));
+    const CodeSearch& journal = codeLookup(CodeKind::JournalVoucher).search;
+    EXPECT_EQ(keys(journal.sql, journalVouchersOfBook(QStringLiteral("JV")), QStringLiteral("docno")),
+              (QStringList{"V1", "V2"}));
+    EXPECT_EQ(keys(journal.sql, journalVouchersOfBook(QString()), QStringLiteral("docno")).size(), 3);
+    EXPECT_EQ(keys(codeLookup(CodeKind::StagedVoucher).search.sql, stagedVouchersOfModule(QStringLiteral("PUR")),
+                   QStringLiteral("docno")),
+              (QStringList{"S2"}));
+    EXPECT_EQ(keys(everyAccountSearch().sql, accountsOfType(QStringLiteral("3")), QStringLiteral("accno")),
+              (QStringList{"3100"}));
+}

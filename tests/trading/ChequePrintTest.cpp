@@ -9,8 +9,8 @@
 #include "documents/ledger/JournalVoucher.h"
 #include "formprint/AmountWords.h"
 #include "forms/LineGrid.h"
+#include "pages/PaymentTabs.h"
 #include "popups/frm_Chq_PrintCheque.h"
-#include "trading/PaymentTabs.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 

@@ -1,4 +1,4 @@
-#include "trading/PaymentTabs.h"
+#include "pages/PaymentTabs.h"
 
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
@@ -6,7 +6,6 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "documents/ledger/JournalVoucher.h"
-#include "documents/trading/CashPayment.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mMasterForm.h"
@@ -26,7 +25,20 @@
 
 namespace {
 
+using J = JournalVoucher;
+
 constexpr int kF9 = 120;
+constexpr int kChequeRows = 10;
+
+// Where the cheque lines of a direction keep what both directions have.
+struct ChequeColumns {
+    int bank, kind, chqno, amount, remain, paid;
+};
+
+ChequeColumns chequeColumns(bool receives) {
+    if (receives) return {J::ciBank, J::ciKind, J::ciChqno, J::ciAmount, J::ciRemain, J::ciPaid};
+    return {J::coBank, J::coKind, J::coChqno, J::coAmount, J::coRemain, J::coPaid};
+}
 
 QLineEdit* shownText(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
@@ -38,8 +50,8 @@ QLineEdit* shownText(QWidget* parent, const char* name) {
 
 }  // namespace
 
-PaymentTabs::PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget* parent)
-    : QObject(parent), m_conn(conn), m_kind(kind), m_form(std::move(form)) {
+PaymentTabs::PaymentTabs(Connection& conn, std::unique_ptr<PaymentSource> source, Form form, QWidget* parent)
+    : QObject(parent), m_conn(conn), m_source(std::move(source)), m_form(std::move(form)) {
     const auto edited = [this] {
         if (m_form.ready()) emit changed();
     };
@@ -94,7 +106,8 @@ PaymentTabs::PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget*
     chequePage = new QWidget(parent);
     auto* v = new QVBoxLayout(chequePage);
     v->setContentsMargins(0, 0, 0, 0);
-    const LineDescriptor d = cashpayment::chequeDescriptor(kind);
+    LineDescriptor d = J::descriptor(receives() ? J::ChequesIn : J::ChequesOut);
+    d.rows = kChequeRows;
     grd_Cheque = new LineGrid(d, QStringLiteral("grd_Cheque"), chequePage);
     v->addWidget(grd_Cheque, 1);
     grd_Cheque->tools->addWidget(new QLabel(QStringLiteral(" T => (N) เช็คใหม่, (R) อ้างอิงเช็ค"), grd_Cheque));
@@ -104,34 +117,37 @@ PaymentTabs::PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget*
     grd_Cheque->tools->addWidget(cmdIsChqRef);
     connect(cmdChqRef, &QPushButton::clicked, this, &PaymentTabs::cmdChqRef_Click);
     connect(cmdIsChqRef, &QPushButton::clicked, this, &PaymentTabs::cmdIsChqRef_Click);
-    if (!cashpayment::receivesCheques(kind)) {
+    if (!receives()) {
         cmdPrintChq = gridCommand(grd_Cheque, "cmdPrintChq", QStringLiteral("พิมพ์เช็ค"));
         grd_Cheque->tools->addWidget(cmdPrintChq);
         connect(cmdPrintChq, &QPushButton::clicked, this, &PaymentTabs::cmdPrintChq_Click);
     }
     grd_Cheque->setLineRule([this, d](DocumentLine& l, int column, const QVariant&) {
-        cashpayment::followChequeLine(m_conn, m_kind, d, l, column);
+        ::followChequeLine(m_conn, m_source->direction(), d, l, column);
     });
     // F9 on a cheque: its used amount, or the amount of a new cheque (which its remaining
     // and used amounts follow), takes what the other payments leave open. A row without a
     // number, or the amount of a taken-over cheque, stays as it is.
-    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(kind);
+    const ChequeColumns col = chequeColumns(receives());
     const auto fillRest = [this, col](DocumentLine& l, int column) {
         if (l.text(col.chqno).trimmed().isEmpty()) return;
         if (column == col.amount && l.text(col.kind) != QLatin1String("N")) return;
-        TradingDocument doc = m_form.document();
-        const DocumentLines cheques = grd_Cheque->lines();
-        doc.payCheque = cashpayment::chequeTotal(m_kind, cheques);
-        l.setAmount(column, cashpayment::chequeRemainder(doc, cheques, grd_Cheque->currentRow() - 1));
+        l.setAmount(column, m_source->chequeRemainder(grd_Cheque->lines(), grd_Cheque->currentRow() - 1));
     };
     for (int column : {col.paid, col.amount})
         grd_Cheque->setLineKey(kF9, column, [fillRest, column](DocumentLine& l) { fillRest(l, column); });
     // The cheque box holds the cheques' total.
     connect(grd_Cheque, &LineGrid::changed, this, [this, edited] {
-        if (m_form.payCheque) m_form.payCheque->setValue(cashpayment::chequeTotal(m_kind, grd_Cheque->lines()));
+        if (m_form.payCheque) m_form.payCheque->setValue(chequeTotal());
         edited();
     });
 }
+
+PaymentTabs::~PaymentTabs() = default;
+
+bool PaymentTabs::receives() const { return m_source->direction() == postings::ChequeDirection::Received; }
+
+Decimal PaymentTabs::chequeTotal() const { return sumOf(grd_Cheque->lines(), chequeColumns(receives()).paid); }
 
 void PaymentTabs::onAmountChanged() {
     const Decimal amount = txtAmount->Value();
@@ -143,7 +159,7 @@ void PaymentTabs::onAmountChanged() {
 }
 
 void PaymentTabs::fillTransfer() {
-    txtAmount->setValue(cashpayment::paymentRemainder(m_form.document(), false));
+    txtAmount->setValue(m_source->transferRemainder());
     txtAmount->setFocus();
     emit changed();
 }
@@ -157,25 +173,22 @@ bool PaymentTabs::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void PaymentTabs::show(const TradingDocument& d) {
-    txtAcc_bookid->setText(d.transferBookId);
-    txtAmount->setValue(d.payTransfer);
-    txtAmount_Convention->setValue(d.transferFee);
-    grd_Cheque->setLines(d.cheques);
+void PaymentTabs::show(const BankPayments& p) {
+    txtAcc_bookid->setText(p.transferBookId);
+    txtAmount->setValue(p.transfer);
+    txtAmount_Convention->setValue(p.fee);
+    grd_Cheque->setLines(p.cheques);
 }
 
-void PaymentTabs::read(TradingDocument& d) const {
-    d.transferBookId = txtAcc_bookid->Text().trimmed();
-    d.payTransfer = txtAmount->Value();
-    d.transferFee = txtAmount_Convention->Value();
-    d.cheques = grd_Cheque->lines();
+BankPayments PaymentTabs::read() const {
+    return {txtAcc_bookid->Text().trimmed(), txtAmount->Value(), txtAmount_Convention->Value(), grd_Cheque->lines()};
 }
 
 void PaymentTabs::cmdChqRef_Click() {
     grd_Cheque->commit();
     const int start = std::max(grd_Cheque->currentRow(), 1);
-    const cashpayment::ChequeSearch search = cashpayment::earlierChequeSearch(m_form.document());
-    const int chqno = cashpayment::chequeColumns(m_kind).chqno;
+    const ChequeSearch search = m_source->earlierChequeSearch();
+    const int chqno = chequeColumns(receives()).chqno;
     const QString chosen = SearchData(
         search.select, search.where, search.keyField, grd_Cheque->lines().value(start - 1).text(chqno),
         QStringLiteral("เลขที่เช็ค,ธนาคาร,สาขาธนาคาร,จำนวนเงิน,ยอดคงเหลือ|chqno,bankid,bankbranchname,amount,remain"), 30,
@@ -188,9 +201,9 @@ void PaymentTabs::takeOverCheque(const QString& chqno) {
     if (chqno.trimmed().isEmpty()) return;
     grd_Cheque->commit();
     const int start = std::max(grd_Cheque->currentRow(), 1);
-    cashpayment::EarlierCheques found;
+    EarlierCheques found;
     try {
-        found = cashpayment::earlierCheques(m_conn, m_form.document(), chqno);
+        found = m_source->earlierCheques(chqno);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_MoveRefChq2FM"), e);
         return;
@@ -199,7 +212,7 @@ void PaymentTabs::takeOverCheque(const QString& chqno) {
         MsgBox(found.refusal, MsgStyle::Information, kAppTitle);
         return;
     }
-    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(m_kind);
+    const ChequeColumns col = chequeColumns(receives());
     if (!found.lines.isEmpty()) {
         // From the start row down; the grid grows when they reach past its last row.
         DocumentLines lines = grd_Cheque->lines();
@@ -207,7 +220,7 @@ void PaymentTabs::takeOverCheque(const QString& chqno) {
         while (lines.size() < start - 1 + found.lines.size()) lines.append(blankLine(d));
         for (int i = 0; i < found.lines.size(); ++i) lines[start - 1 + i] = found.lines[i];
         grd_Cheque->setLines(lines);
-        if (m_form.payCheque) m_form.payCheque->setValue(cashpayment::chequeTotal(m_kind, grd_Cheque->lines()));
+        if (m_form.payCheque) m_form.payCheque->setValue(chequeTotal());
         if (m_form.ready()) emit changed();
     }
     grd_Cheque->goToRow(start, col.paid);
@@ -216,21 +229,20 @@ void PaymentTabs::takeOverCheque(const QString& chqno) {
 void PaymentTabs::cmdIsChqRef_Click() {
     grd_Cheque->commit();
     const DocumentLine l = grd_Cheque->lines().value(grd_Cheque->currentRow() - 1);
-    const cashpayment::ChequeColumns col = cashpayment::chequeColumns(m_kind);
-    const bool in = cashpayment::receivesCheques(m_kind);
+    const ChequeColumns col = chequeColumns(receives());
+    const bool in = receives();
     frm_Sys_IsChqRef::open(l.text(col.chqno), l.text(col.bank),
                            in ? popups::ChequeSide::Received : popups::ChequeSide::Issued, grd_Cheque->window());
 }
 
 void PaymentTabs::cmdPrintChq_Click() {
     grd_Cheque->commit();
-    using J = JournalVoucher;
     const DocumentLine first = grd_Cheque->lines().value(0);
     popups::ChequeToPrint cheque;
     cheque.bankId = first.text(J::coBank).trimmed();
     const QDate date = first.date(J::coDate);
     cheque.date = date.isValid() ? gobjKeelwork().Date2Str(date) : QString();
     cheque.amount = first.amount(J::coAmount);
-    cheque.payeeId = m_form.document().personid.trimmed();
+    cheque.payeeId = m_source->personid();
     popups::frm_Chq_PrintCheque::open(m_conn, cheque, grd_Cheque->window());
 }

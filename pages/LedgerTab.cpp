@@ -1,14 +1,13 @@
-#include "trading/LedgerTab.h"
+#include "pages/LedgerTab.h"
 
 #include "control/Inkfield.h"
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
+#include "documents/PostedState.h"
 #include "documents/ledger/JournalVoucher.h"
-#include "documents/trading/CashPayment.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/mMasterForm.h"
 #include "printsources/ledger/VoucherPrint.h"
-#include "trading/TradingForms.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -31,8 +30,8 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength) {
 
 }  // namespace
 
-LedgerTab::LedgerTab(Connection& conn, Form form, QWidget* parent)
-    : QWidget(parent), m_conn(conn), m_form(std::move(form)), m_builder(conn) {
+LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Form form, QWidget* parent)
+    : QWidget(parent), m_conn(conn), m_source(std::move(source)), m_form(std::move(form)) {
     setObjectName(QStringLiteral("LedgerTab"));
     chkPostGL = new QCheckBox(QStringLiteral("บันทึกบัญชี"), this);
     chkPostGL->setObjectName(QStringLiteral("chkPostGL"));
@@ -106,6 +105,8 @@ LedgerTab::LedgerTab(Connection& conn, Form form, QWidget* parent)
     updateEnabled();
 }
 
+LedgerTab::~LedgerTab() = default;
+
 bool LedgerTab::editable() const { return chkPostGL->isChecked() && m_realTime; }
 
 void LedgerTab::setRealTime(bool on) {
@@ -126,7 +127,7 @@ void LedgerTab::onPostToggled() {
 
 void LedgerTab::refresh() {
     m_form.markChanged();
-    m_builder.forget();
+    m_source->forgetAccounts();
     rebuild();
 }
 
@@ -136,7 +137,7 @@ void LedgerTab::followDocument() {
 }
 
 void LedgerTab::reset() {
-    m_builder.forget();
+    m_source->forgetAccounts();
     clearVoucher();
 }
 
@@ -152,7 +153,7 @@ void LedgerTab::clearVoucher() {
 }
 
 void LedgerTab::rebuild() {
-    TradingDocument doc = m_form.document();
+    const VoucherHeading doc = m_source->heading();
     const QString loaded = m_form.loadedDocno().trimmed();
     if (doc.docno.trimmed().isEmpty() && loaded.isEmpty()) return;
     if (!chkPostGL->isChecked()) {
@@ -161,9 +162,8 @@ void LedgerTab::rebuild() {
     }
     try {
         if (!loaded.isEmpty() && !m_form.changed()) {
-            TradingDocument stored = doc;
-            stored.docno = loaded;
-            if (const std::optional<postings::StagedVoucher> staged = stagedTradingVoucher(m_conn, stored)) {
+            if (const std::optional<postings::StagedVoucher> staged =
+                    stagedVoucherOf(m_conn, m_source->postingSource().withDocno(loaded))) {
                 clearVoucher();
                 ++m_filling;
                 txtDocno_gl->setText(staged->docno);
@@ -175,7 +175,7 @@ void LedgerTab::rebuild() {
                 return;
             }
         }
-        const std::optional<postings::ProposedVoucher> proposal = m_builder.propose(doc);
+        const std::optional<postings::ProposedVoucher> proposal = m_source->proposeVoucher();
         clearVoucher();
         if (!proposal) return;
         ++m_filling;
@@ -217,9 +217,9 @@ postings::VoucherLines LedgerTab::rows() const {
 QString LedgerTab::bookid() const { return txtBookID->Text().trimmed(); }
 
 printsources::PostingVoucher LedgerTab::printedVoucher() const {
-    const TradingDocument doc = m_form.document();
+    const VoucherHeading doc = m_source->heading();
     printsources::PostingVoucher v;
-    v.formName = tradingFormKind(doc.kind).windowName;
+    v.formName = doc.formName;
     v.docDate = doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString();
     v.docNo = doc.docno.trimmed();
     v.personName = m_form.personName ? m_form.personName() : QString();
@@ -232,18 +232,19 @@ printsources::PostingVoucher LedgerTab::printedVoucher() const {
         v.sumDr += l.debit;
         v.sumCr += l.credit;
     }
-    if (!cashpayment::hasPaymentTab(doc.kind)) return v;
-    v.payCash = doc.payCash;
-    v.payTransfer = doc.payTransfer;
-    v.transferAmount = doc.payTransfer;
-    if (!doc.transferBookId.trimmed().isEmpty()) {
-        const BankBookNames names = readBankBook(m_conn, doc.transferBookId.trimmed());
+    if (!doc.payments) return v;
+    const VoucherPayments& paid = *doc.payments;
+    v.payCash = paid.cash;
+    v.payTransfer = paid.transfer;
+    v.transferAmount = paid.transfer;
+    if (!paid.transferBookId.trimmed().isEmpty()) {
+        const BankBookNames names = readBankBook(m_conn, paid.transferBookId.trimmed());
         v.bankName = names.bank;
         v.bankBranchName = names.branch;
     }
-    const bool in = cashpayment::receivesCheques(doc.kind);
+    const bool in = paid.receivedCheques;
     using J = JournalVoucher;
-    for (const DocumentLine& l : doc.cheques) {
+    for (const DocumentLine& l : paid.cheques) {
         const QDate date = l.date(in ? int(J::ciDate) : int(J::coDate));
         v.cheques.append({l.text(in ? int(J::ciChqno) : int(J::coChqno)).trimmed(),
                           date.isValid() ? gobjKeelwork().Date2Str(date) : QString(),

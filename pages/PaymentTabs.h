@@ -1,16 +1,17 @@
 #pragma once
-// The transfer and cheque pages of a cash sale and a cash purchase. The transfer page: the
-// company's bank book (with its bank and branch), the amount transferred, the bank fee
-// (proposed from the amount while the form is ready; the user may type another) and who
-// bears it. The cheque page: the cheque grid over the kind's cheque lines (received on a
-// sale, issued on a purchase) with their names and total. The transfer amount and the
-// cheque total are carried into the form's payment boxes; F9 in the transfer amount or
-// in a cheque's used amount fills what the other payments leave open.
-#include "documents/trading/TradingDocument.h"
+// The transfer and cheque pages of a cash document. The transfer page: the company's bank
+// book (with its bank and branch), the amount transferred, the bank fee (proposed from the
+// amount while the form is ready; the user may type another) and who bears it. The cheque
+// page: the cheque grid over the document's cheque lines (received or issued) with their
+// names and total. The transfer amount and the cheque total are carried into the form's
+// payment boxes; F9 in the transfer amount or in a cheque's used amount fills what the
+// other payments leave open.
+#include "documents/PaymentSource.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class Connection;
 class Inkfield;
@@ -26,13 +27,14 @@ class PaymentTabs : public QObject {
     Q_OBJECT
 public:
     struct Form {
-        std::function<TradingDocument()> document;  // the document as the form holds it
-        std::function<bool()> ready;                // false while the form fills itself
-        TallyField* payCheque = nullptr;            // the form's cheque and transfer boxes
+        std::function<bool()> ready;      // false while the form fills itself
+        TallyField* payCheque = nullptr;  // the form's cheque and transfer boxes
         TallyField* payTransfer = nullptr;
         QCheckBox* payConvention = nullptr;  // who bears the fee; placed on the transfer page
     };
-    PaymentTabs(Connection& conn, TradingKind kind, Form form, QWidget* parent);
+    // `source`: the document as the form holds it.
+    PaymentTabs(Connection& conn, std::unique_ptr<PaymentSource> source, Form form, QWidget* parent);
+    ~PaymentTabs() override;
 
     QWidget* transferPage;
     QWidget* chequePage;
@@ -46,11 +48,11 @@ public:
     LineGrid* grd_Cheque;
     QPushButton* cmdChqRef;              // takes over an earlier cheque of the document's person
     QPushButton* cmdIsChqRef;            // the trail of the current row's cheque
-    QPushButton* cmdPrintChq = nullptr;  // the cash purchase's: prints the first cheque
+    QPushButton* cmdPrintChq = nullptr;  // issued cheques only: prints the first cheque
 
     // The document's transfer and cheques into the pages, and back.
-    void show(const TradingDocument& d);
-    void read(TradingDocument& d) const;
+    void show(const BankPayments& p);
+    BankPayments read() const;
     // F9 in the transfer amount: what the other payments leave open.
     void fillTransfer();
     // Searches the person's earlier cheques that still have a remaining amount and writes
@@ -62,7 +64,7 @@ public:
     void takeOverCheque(const QString& chqno);
     void cmdIsChqRef_Click();
     // The first row's cheque in the cheque print window (its bank, date and amount, the
-    // supplier as payee).
+    // document's person as payee).
     void cmdPrintChq_Click();
 
 signals:
@@ -74,8 +76,10 @@ protected:
 
 private:
     void onAmountChanged();
+    bool receives() const;
+    Decimal chequeTotal() const;
 
     Connection& m_conn;
-    TradingKind m_kind;
+    std::unique_ptr<PaymentSource> m_source;
     Form m_form;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The ledger page of the eight trading documents: the voucher a document stages, shown in
+// The ledger page of a posting document: the voucher the document stages, shown in
 // the account amount grid with its book, branch, voucher number, description and totals,
 // the post-to-ledger switch, the edit switch, the refresh button and the voucher print
 // button. The voucher is the stored one of an unchanged stored document, otherwise the
@@ -8,8 +8,7 @@
 // The voucher can be typed only while the document posts, the company keeps its vouchers
 // in real time and the edit switch is on. In real time a change of the document's amounts
 // proposes again, until the user has typed into the voucher.
-#include "documents/trading/TradingDocument.h"
-#include "documents/trading/TradingVoucher.h"
+#include "documents/VoucherSource.h"
 #include "formprint/DocumentPrint.h"
 #include "postings/VoucherLine.h"
 #include "printsources/ledger/PostingVoucherSource.h"
@@ -17,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AccountAmountGrid;
 class Connection;
@@ -32,16 +32,17 @@ class LedgerTab : public QWidget {
 public:
     // What the tab asks of its form.
     struct Form {
-        std::function<TradingDocument()> document;  // as the widgets hold it
-        std::function<QString()> loadedDocno;       // the stored document's number; empty for a new one
-        std::function<bool()> ready;                // false while the form fills itself
-        std::function<bool()> changed;              // unsaved changes
+        std::function<QString()> loadedDocno;  // the stored document's number; empty for a new one
+        std::function<bool()> ready;           // false while the form fills itself
+        std::function<bool()> changed;         // unsaved changes
         std::function<void()> markChanged;
         std::function<QString()> personName;  // as the header shows it
         std::function<void(bool)> printed;    // told whether a voucher print went to paper
     };
 
-    LedgerTab(Connection& conn, Form form, QWidget* parent = nullptr);
+    // `source`: the document as the form holds it.
+    LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Form form, QWidget* parent = nullptr);
+    ~LedgerTab() override;
 
     QCheckBox* chkPostGL;
     QCheckBox* chkEditGL;
@@ -98,8 +99,8 @@ private:
     void updateEnabled();
 
     Connection& m_conn;
+    std::unique_ptr<VoucherSource> m_source;
     Form m_form;
-    TradingVoucherBuilder m_builder;
     LookupBox* m_book;
     bool m_realTime = false;
     bool m_edited = false;

@@ -1,0 +1,46 @@
+#pragma once
+// What the ledger page asks of the document it shows, whatever its family: the fields its
+// voucher and the voucher's print take from the document as the form holds it, where its
+// postings belong, and the proposal of its voucher from that value.
+#include "core/Decimal.h"
+#include "documents/DocumentLines.h"
+#include "postings/PostingSource.h"
+#include "postings/VoucherPattern.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// What a cash document paid, for the voucher's print.
+struct VoucherPayments {
+    Decimal cash;
+    Decimal transfer;
+    QString transferBookId;
+    bool receivedCheques = true;  // the cheques are lines of the received cheque descriptor, else the issued
+    DocumentLines cheques;
+};
+
+// The document's fields as its voucher shows and prints them.
+struct VoucherHeading {
+    QString formName;  // the document form's name, e.g. "frm_Sal_Salecash"
+    QString docno;
+    QDate docdate;
+    QString description;
+    QString taxno;
+    std::optional<VoucherPayments> payments;  // a cash document's
+};
+
+class VoucherSource {
+public:
+    virtual ~VoucherSource() = default;
+
+    virtual VoucherHeading heading() const = 0;
+    // Where the document's postings belong, under the number the form holds.
+    virtual postings::PostingSource postingSource() const = 0;
+    // The proposal of the document's voucher from its value; none when its pattern is not
+    // on file or has no rows. Throws SvError on a failed read.
+    virtual std::optional<postings::ProposedVoucher> proposeVoucher() = 0;
+    // Forgets the accounts the proposals have read, so that the next one reads afresh.
+    virtual void forgetAccounts() = 0;
+};

@@ -1,0 +1,67 @@
+#include "documents/trading/TradingPageSources.h"
+
+#include "documents/trading/CashPayment.h"
+
+TradingVoucherSource::TradingVoucherSource(Connection& conn, QString formName,
+                                           std::function<TradingDocument()> document)
+    : m_formName(std::move(formName)), m_document(std::move(document)), m_builder(conn) {}
+
+VoucherHeading TradingVoucherSource::heading() const {
+    const TradingDocument d = m_document();
+    VoucherHeading h;
+    h.formName = m_formName;
+    h.docno = d.docno;
+    h.docdate = d.docdate;
+    h.description = d.description;
+    h.taxno = d.taxno;
+    if (cashpayment::hasPaymentTab(d.kind))
+        h.payments = VoucherPayments{d.payCash, d.payTransfer, d.transferBookId, cashpayment::receivesCheques(d.kind),
+                                     d.cheques};
+    return h;
+}
+
+postings::PostingSource TradingVoucherSource::postingSource() const { return m_document().postingSource(); }
+
+std::optional<postings::ProposedVoucher> TradingVoucherSource::proposeVoucher() {
+    return m_builder.propose(m_document());
+}
+
+void TradingVoucherSource::forgetAccounts() { m_builder.forget(); }
+
+TradingPaymentSource::TradingPaymentSource(Connection& conn, TradingKind kind,
+                                           std::function<TradingDocument()> document)
+    : m_conn(conn), m_kind(kind), m_document(std::move(document)) {}
+
+postings::ChequeDirection TradingPaymentSource::direction() const {
+    return cashpayment::receivesCheques(m_kind) ? postings::ChequeDirection::Received
+                                                : postings::ChequeDirection::Issued;
+}
+
+QString TradingPaymentSource::personid() const { return m_document().personid.trimmed(); }
+
+Decimal TradingPaymentSource::transferRemainder() const { return cashpayment::paymentRemainder(m_document(), false); }
+
+Decimal TradingPaymentSource::chequeRemainder(const DocumentLines& cheques, int row) const {
+    TradingDocument d = m_document();
+    d.payCheque = cashpayment::chequeTotal(d.kind, cheques);
+    return cashpayment::chequeRemainder(d, cheques, row);
+}
+
+ChequeSearch TradingPaymentSource::earlierChequeSearch() const {
+    return cashpayment::earlierChequeSearch(m_document());
+}
+
+EarlierCheques TradingPaymentSource::earlierCheques(const QString& chqno) const {
+    return cashpayment::earlierCheques(m_conn, m_document(), chqno);
+}
+
+BankPayments bankPayments(const TradingDocument& d) {
+    return {d.transferBookId, d.payTransfer, d.transferFee, d.cheques};
+}
+
+void setBankPayments(TradingDocument& d, const BankPayments& p) {
+    d.transferBookId = p.transferBookId;
+    d.payTransfer = p.transfer;
+    d.transferFee = p.fee;
+    d.cheques = p.cheques;
+}
