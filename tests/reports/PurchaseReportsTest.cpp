@@ -620,7 +620,9 @@ TEST_P(PurchaseReportsTest, PurchaseRankingSharesComeFromTheRealGrandTotalAndMak
     EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"56.19", "43.81"}));
     EXPECT_EQ(one("txtSumPercent"), QStringLiteral("100.00"));
     EXPECT_EQ(one("txtSumAmountTotal"), QStringLiteral("2,758.70"));
-    EXPECT_EQ(one("lbltxtAmountCash"), u8("ยอดซื้อสด"));
+    EXPECT_EQ(one("lbltxtAmountCash"), u8("จำนวนเงิน"));
+    EXPECT_EQ(one("lblKindCash"), u8("< ----------  ซื้อสด  ---------- > "));
+    EXPECT_EQ(one("lbltxtName"), u8("ชื่อผู้ขาย"));
 
     // The first rank alone: its share of the whole, not of itself.
     qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(1);

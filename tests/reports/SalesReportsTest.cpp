@@ -579,6 +579,14 @@ TEST_P(SalesReportsTest, RankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole
     EXPECT_EQ(texts(QStringLiteral("txtNo")), (QStringList{"1", "2"}));
     EXPECT_EQ(texts(QStringLiteral("txtAmountTotal")), (QStringList{"1,550.00", "1,200.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtAmountDec")), (QStringList{"50.00", "300.00"}));
+    // A kind's zero prints blank; each kind heads its quantity and amount.
+    EXPECT_EQ(texts(QStringLiteral("txtAmountInc")), (QStringList{"100.00", ""}));
+    EXPECT_EQ(texts(QStringLiteral("txtQtyInc")), (QStringList{"1.00", ""}));
+    EXPECT_EQ(one("lbltxtKey"), u8("รหัสลูกค้า"));
+    EXPECT_EQ(one("lbltxtName"), u8("ชื่อลูกค้า"));
+    EXPECT_EQ(one("lblKindCredit"), u8("< ----------  ขายเชื่อ  ---------- > "));
+    EXPECT_EQ(one("lbltxtQtyCredit"), u8("ปริมาณ"));
+    EXPECT_EQ(one("lbltxtAmountCredit"), u8("จำนวนเงิน"));
     EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"56.36", "43.64"}));
     EXPECT_EQ(one("txtSumPercent"), QStringLiteral("100.00"));
     EXPECT_EQ(one("txtSumAmountTotal"), QStringLiteral("2,750.00"));
@@ -597,6 +605,7 @@ TEST_P(SalesReportsTest, RankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole
     qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(0);
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"P2", "P1"}));
+    EXPECT_EQ(one("lbltxtName"), u8("ชื่อสินค้า"));
     EXPECT_EQ(texts(QStringLiteral("txtQtyTotal")), (QStringList{"4.00", "6.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"40.00", "60.00"}));
     // The options are kept for the next opening.
