@@ -688,6 +688,16 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
         }
     }
     EXPECT_EQ(one("Text12"), u8("รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)"));
+    // Transport: the rates are summed too; a zero quantity or rate prints blank.
+    conn.Execute(QStringLiteral("UPDATE tb_sal_saledebit SET transport_qty = 0 WHERE docno = 'SD1'"));
+    open(QStringLiteral("Rep_Sal_SumTransport"));
+    preview();
+    EXPECT_EQ(one("txtGrandtransport_rate"), QStringLiteral("120.00"));
+    EXPECT_EQ(texts(QStringLiteral("txttransport_qty")), (QStringList{"2.00", ""}));
+    EXPECT_EQ(texts(QStringLiteral("txttransport_rate")), (QStringList{"50.00", "70.00"}));
+    const QStringList headings{one("lbltxttransportid"), one("lbltxttransport_unitname"), one("lbltxttransport_qty"),
+                               one("lbltxttransport_rate"), one("lbltxttransport_value")};
+    EXPECT_EQ(headings, (QStringList{u8("รหัส ข/ส"), u8("หน่วยบรรจุ"), u8("จำนวน(Qty)"), u8("อัตรา/หน่วย"), u8("รวมทั้งสิ้น")}));
     open(QStringLiteral("Rep_Sal_LastPrice"));
     EXPECT_EQ(qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))->value(), 1);
 }
