@@ -8,11 +8,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -95,6 +97,47 @@ int alignFlags(const DrawOp& op) {
     return f | (op.wrap ? Qt::TextWordWrap : (Qt::TextSingleLine | Qt::TextDontClip));
 }
 
+// A single-line text wider than its item shrinks to fit, down to two thirds of its size;
+// what is still too wide at that size is cut, its end marked with an ellipsis. Every
+// layout's fields and captions follow this one rule, so no text runs into its neighbour.
+constexpr double kLeastShrink = 2.0 / 3.0;
+
+struct Fitted {
+    TextFont font;
+    QString text;
+};
+
+Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, bool plainGlyphs) {
+    Fitted out{op.font, text};
+    const double room = op.rect.width();
+    if (op.wrap || room <= 0) return out;
+    auto widthAt = [&](const TextFont& f, QStringView t) {
+        const QFont& font = fonts.font(f);
+        return plainGlyphs ? fonts.plain().width(font, t) : QFontMetricsF(font).horizontalAdvance(t.toString());
+    };
+    const double wide = widthAt(out.font, text);
+    if (wide <= room) return out;
+    const double least = op.font.pt * kLeastShrink;
+    // Font sizes go in steps of a twip, so the first guess may still be a little wide.
+    for (double pt = qMax(least, op.font.pt * room / wide); pt >= least; pt -= 0.05) {
+        out.font.pt = pt;
+        if (widthAt(out.font, text) <= room) return out;
+    }
+    out.font.pt = least;
+    static const QString ellipsis(QChar(0x2026));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.toEnd();
+    for (qsizetype end = graphemes.toPreviousBoundary(); end > 0; end = graphemes.toPreviousBoundary()) {
+        const QString cut = QStringView(text).left(end).trimmed().toString() + ellipsis;
+        if (widthAt(out.font, cut) <= room) {
+            out.text = cut;
+            return out;
+        }
+    }
+    out.text = ellipsis;
+    return out;
+}
+
 void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, bool plainGlyphs = false) {
     QPen pen(Qt::black);
     pen.setWidthF(kLinePen);
@@ -112,12 +155,19 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
             case DrawOp::Kind::Text: {
                 const QString text = doc.textOf(op, page);
                 if (text.isEmpty()) break;
+                const Fitted fit = fitToItem(fonts, op, text, plainGlyphs);
                 if (plainGlyphs) {
-                    drawPlainText(p, fonts, op, text);
+                    if (fit.font == op.font) {
+                        drawPlainText(p, fonts, op, fit.text);
+                    } else {
+                        DrawOp smaller = op;
+                        smaller.font = fit.font;
+                        drawPlainText(p, fonts, smaller, fit.text);
+                    }
                     break;
                 }
-                p.setFont(fonts.font(op.font));
-                p.drawText(op.rect, alignFlags(op), text);
+                p.setFont(fonts.font(fit.font));
+                p.drawText(op.rect, alignFlags(op), fit.text);
                 break;
             }
         }
@@ -536,7 +586,9 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     lxw_worksheet* ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
     QVector<lxw_worksheet*> sheets{ws};
     XlsxFormats formats(wb, doc.fontFamily);
-    const QString dateFormat = QStringLiteral("dd/mm/yyyy");
+    // Real dates, shown in the Buddhist era: western digits (01), the Thai Buddhist
+    // calendar (07), Thai (041E).
+    const QString dateFormat = QStringLiteral("[$-107041E]dd/mm/yyyy");
     const QString noFormat;
 
     lxw_error err = LXW_NO_ERROR;

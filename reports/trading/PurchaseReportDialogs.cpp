@@ -22,7 +22,7 @@ const char* const kNoteCaptions =
     "taxno_ref,personid,personname,description,total";
 
 ListingRange dateRange(const char* name, const char* caption, const char* column, bool printed = true) {
-    return {RangePairDecl(QLatin1String(name), t(caption), RangeKind::Date), QLatin1String(column), printed};
+    return {RangePairDecl(QLatin1String(name), t(caption), RangeKind::Date), QLatin1String(column), printed, !printed};
 }
 ListingRange documentRange(const CodeSearch& s, const char* window) {
     return {RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร")).find(s).addNew(QLatin1String(window)),
@@ -123,6 +123,8 @@ QVector<ListingDecl> declare() {
                                 "frm_Pur_Purchase_return"),
                   supplierRange()};
     ret.columns = ListingColumns::Adjustment;
+    // The notes by line print their date footer.
+    ret.dateFooterHidden = false;
     ret.lineSelect = QStringLiteral(
         "SELECT docno,docdate,taxno_ref,taxno,personid,personname,description,amount,amountvat,grandtotal,effactstock,"
         "productid,productname,storeid,quantity,priceperunit,rowdiscount,total,unit,UnitName,rowitem From "
@@ -140,6 +142,7 @@ QVector<ListingDecl> declare() {
     ListingDecl inc = ret;
     inc.form = QStringLiteral("Rep_Po_Purchase_inc");
     inc.caption = t("รายงาน - เพิ่มหนี้ (เจ้าหนี้)");
+    inc.increase = true;
     inc.ranges[1] =
         documentRange(documentSearch("v_pur_spurchase_inc", kNoteColumns, kNoteCaptions, 65), "frm_Pur_Purchase_inc");
     inc.lineSelect.replace(QStringLiteral("v_po_rep_purchase_return"), QStringLiteral("v_po_rep_purchase_inc"));

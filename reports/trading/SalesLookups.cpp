@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "forms/mPeriod.h"
 #include "reportengine/ListingFrame.h"
+#include "reportengine/ReportFormat.h"
 #include "reports/trading/SalesAnalyses.h"
 
 #include <QComboBox>
@@ -104,7 +105,15 @@ protected:
         ListingFrame::format(s);
     }
     void formatSection(SectionRun& s) override {
-        if (s.kind() == SectionKind::Detail && s.hasRow() && beyond()) s.cancel();
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        if (beyond()) {
+            s.cancel();
+            return;
+        }
+        for (const AnalysisColumn& c : m_decl.columns)
+            if (c.zeroBlank && s.section().find(QLatin1String(c.item)) &&
+                decimalOf(s.value(QLatin1String(c.field))).value_or(Decimal()) == Decimal())
+                s.setText(QLatin1String(c.item), QString());
     }
 
 private:
@@ -207,11 +216,11 @@ QVector<AnalysisDecl> declare() {
                          {"เลขที่เอกสาร", "txtdocno", "docno", 1100},
                          {"เลขที่ PO", "txtdocno_po", "docno_po", 1000},
                          {"ชื่อลูกค้า", "txtpersonname", "personname", 2600},
-                         {"การขนส่ง", "txttransportid", "transportid", 900},
-                         {"หน่วย", "txttransport_unitname", "transport_unitname", 900},
-                         {"จำนวน", "txttransport_qty", "transport_qty", 1000, true, true},
-                         {"อัตรา", "txttransport_rate", "transport_rate", 1000, true, false},
-                         {"ค่าขนส่ง", "txttransport_value", "transport_value", 1200, true, true}};
+                         {"รหัส ข/ส", "txttransportid", "transportid", 900},
+                         {"หน่วยบรรจุ", "txttransport_unitname", "transport_unitname", 900},
+                         {"จำนวน(Qty)", "txttransport_qty", "transport_qty", 1000, true, true, true},
+                         {"อัตรา/หน่วย", "txttransport_rate", "transport_rate", 1000, true, true, true},
+                         {"รวมทั้งสิ้น", "txttransport_value", "transport_value", 1200, true, true}};
     transport.orders = {{"วันที่เอกสาร", "Dsr_Sal_SumTransport_Orderby_date", "รายงาน สรุปค่าขนส่ง (เรียงตามวันที่เอกสาร)",
                          "docdate", nullptr, "ORDER BY docdate,docno"},
                         {"รหัสลูกค้า", "Dsr_Sal_SumTransport_Orderby_person", "รายงาน สรุปค่าขนส่ง (เรียงตามรหัสลูกค้า)",

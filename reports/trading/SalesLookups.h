@@ -17,8 +17,9 @@ struct AnalysisColumn {
     const char* item;
     const char* field;
     double width;
-    bool number = false;  // right-aligned in the number format
-    bool summed = false;  // totalled per group and for the report
+    bool number = false;     // right-aligned in the number format
+    bool summed = false;     // totalled per group and for the report
+    bool zeroBlank = false;  // a zero prints blank in a row (its totals always print)
 };
 
 struct AnalysisOrder {

@@ -121,29 +121,53 @@ class SalesRanking : public ListingFrame {
 public:
     SalesRanking(const ReportParams& p, Side side)
         : ListingFrame(QLatin1String(rankKey(p.option(QStringLiteral("cboSort")).toInt(), side).layout), title(p, side),
-                       side == Side::Purchase ? QStringLiteral("PUR") : QStringLiteral("SAL"), p),
+                       marginSection(p, side), p),
           m_key(rankKey(p.option(QStringLiteral("cboSort")).toInt(), side)),
           m_byQuantity(p.option(QStringLiteral("cboType")).toInt() == 1),
           m_level(p.option(QStringLiteral("txtlevel")).toInt()) {
         layout.title = title(p, side);
-        QVector<Column> cols = {{QStringLiteral("ลำดับ"), QStringLiteral("txtNo"), QString(), 500, Align::Center},
-                                {QStringLiteral("รหัส"), QStringLiteral("txtKey"), QLatin1String(m_key.key), 1200},
-                                {QStringLiteral("ชื่อ"), QStringLiteral("txtName"), QLatin1String(m_key.name), 2700}};
         const bool purchase = side == Side::Purchase;
+        const QString key = QLatin1String(m_key.key);
+        const QString who = key == QLatin1String("productid") ? QStringLiteral("สินค้า")
+                            : key == QLatin1String("saleid")  ? QStringLiteral("พนักงาน")
+                            : purchase                        ? QStringLiteral("ผู้ขาย")
+                                                              : QStringLiteral("ลูกค้า");
+        QVector<Column> cols = {
+            {QStringLiteral("ลำดับ"), QStringLiteral("txtNo"), QString(), 500, Align::Center},
+            {QStringLiteral("รหัส") + who, QStringLiteral("txtKey"), QLatin1String(m_key.key), 1200},
+            {QStringLiteral("ชื่อ") + who, QStringLiteral("txtName"), QLatin1String(m_key.name), 2700}};
         const char* const kinds[][2] = {{purchase ? "ซื้อสด" : "ขายสด", "Cash"},
                                         {purchase ? "ซื้อเชื่อ" : "ขายเชื่อ", "Credit"},
                                         {"เพิ่มหนี้", "Inc"},
                                         {"ลดหนี้", "Dec"},
-                                        {"สุทธิ", "Total"}};
-        for (const char* measure : {"Qty", "Amount"})
-            for (const auto& k : kinds)
-                cols.append({QLatin1String(measure) == QLatin1String("Qty") ? QStringLiteral("จำนวน%1").arg(u8(k[0]))
-                                                                            : QStringLiteral("ยอด%1").arg(u8(k[0])),
+                                        {"รวมทั้งสิ้น", "Total"}};
+        // A quantity and an amount under each kind.
+        for (const auto& k : kinds)
+            for (const char* measure : {"Qty", "Amount"})
+                cols.append({QLatin1String(measure) == QLatin1String("Qty") ? QStringLiteral("ปริมาณ")
+                                                                            : QStringLiteral("จำนวนเงิน"),
                              QStringLiteral("txt%1%2").arg(QLatin1String(measure), QLatin1String(k[1])),
                              QStringLiteral("%1%2").arg(QLatin1String(measure), QLatin1String(k[1])), 1050,
                              Align::Right, kMoney});
         cols.append({QStringLiteral("%"), QStringLiteral("txtPercent"), QString(), 650, Align::Right, kMoney});
         setColumns(cols);
+        // The kinds head their pairs; the pairs' headings go down a row.
+        Section& ph = layout.pageHeader;
+        for (Item& it : ph.items) {
+            if (it.kind == ItemKind::Label && it.rect.top() == m_headingTop && it.name != QLatin1String("lbltxtNo") &&
+                it.name != QLatin1String("lbltxtKey") && it.name != QLatin1String("lbltxtName"))
+                it.rect.moveTop(m_headingTop + 330);
+            if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(2330);
+        }
+        ph.height = 2360;
+        double kindLeft = kLeft + 500 + 1200 + 2700;
+        for (const auto& k : kinds) {
+            ph.label(QStringLiteral("lblKind%1").arg(QLatin1String(k[1])), {kindLeft, m_headingTop, 2100, 300},
+                     QStringLiteral("< ----------  %1  ---------- > ").arg(u8(k[0])))
+                .bold()
+                .center();
+            kindLeft += 2100;
+        }
         if (!p.option(QStringLiteral("chkCanGrow")).toBool()) layout.detail.find(QStringLiteral("txtName"))->grow();
         // The footer totals the printed rows; the ranking has no count.
         layout.reportFooter.items.clear();
@@ -174,6 +198,13 @@ protected:
     bool countsRow(const SectionRun&) const override { return false; }
     void formatSection(SectionRun& s) override {
         if (s.kind() == SectionKind::Detail && s.hasRow()) {
+            // Zero figures of a kind print blank; the totals always print.
+            for (const char* measure : {"Qty", "Amount"})
+                for (const char* kind : {"Cash", "Credit", "Inc", "Dec"}) {
+                    const QString column = QLatin1String(measure) + QLatin1String(kind);
+                    if (decimalOf(s.value(column)).value_or(Decimal()) == Decimal())
+                        s.setText(QStringLiteral("txt") + column, QString());
+                }
             ++m_rank;
             s.setValue(QStringLiteral("txtNo"), m_rank);
             // The row's share of the grand total of the ranges; when every rank prints, the
@@ -195,6 +226,12 @@ protected:
     }
 
 private:
+    // The product ranking keeps its margins with the purchase reports'.
+    static QString marginSection(const ReportParams& p, Side side) {
+        const RankKey& k = rankKey(p.option(QStringLiteral("cboSort")).toInt(), side);
+        return side == Side::Purchase || QLatin1String(k.key) == QLatin1String("productid") ? QStringLiteral("PUR")
+                                                                                            : QStringLiteral("SAL");
+    }
     static QString title(const ReportParams& p, Side side) {
         const RankKey& k = rankKey(p.option(QStringLiteral("cboSort")).toInt(), side);
         const int level = p.option(QStringLiteral("txtlevel")).toInt();

@@ -24,7 +24,7 @@ const char* const kAdjustmentColumns =
     "taxno,taxno_ref,personid,personname,saleid,description,total";
 
 ListingRange dateRange(const char* name, const char* caption, const char* column, bool printed = true) {
-    return {RangePairDecl(QLatin1String(name), t(caption), RangeKind::Date), QLatin1String(column), printed};
+    return {RangePairDecl(QLatin1String(name), t(caption), RangeKind::Date), QLatin1String(column), printed, !printed};
 }
 ListingRange documentRange(const CodeSearch& s, const char* window, bool printed = true) {
     return {RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร")).find(s).addNew(QLatin1String(window)),
@@ -115,6 +115,7 @@ QVector<ListingDecl> declare() {
     ListingDecl inc = ret;
     inc.form = QStringLiteral("Rep_Sal_Saleinc");
     inc.caption = t("รายงาน - เพิ่มหนี้ (ลูกหนี้)");
+    inc.increase = true;
     inc.ranges[1] = documentRange(documentSearch("v_sal_ssaleinc", true, 73, kAdjustmentColumns), "frm_Sal_Saleinc");
     inc.lineSelect.replace(QStringLiteral("v_sal_rep_salereturn"), QStringLiteral("v_sal_rep_saleinc"));
     inc.docSelect.replace(QStringLiteral("v_sal_rep_salereturn_sum"), QStringLiteral("v_sal_rep_saleinc_sum"));

@@ -1,6 +1,7 @@
 #include "reports/trading/TradingListings.h"
 
 #include "reportengine/ReportFormat.h"
+#include "session/cIcConstant.h"
 
 using namespace rpt;
 
@@ -9,6 +10,8 @@ namespace reports {
 namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
+const QString kBracketed = QStringLiteral("#,##0.00;(#,##0.00)");
+const QString kNoSalesman = QStringLiteral("(ไม่ระบุพนักงานขาย)");
 constexpr double kLeft = ListingFrame::kLeft;
 constexpr double kWidth = ListingFrame::kWidth;
 constexpr double kRow = ListingFrame::kRow;
@@ -22,12 +25,33 @@ struct Col {
     double width;
     const char* groupItem = nullptr;  // money: the group total's item
     const char* grandItem = nullptr;  // money: the report total's item
+    bool number = false;              // a figure without totals (a unit price)
     bool money() const { return groupItem != nullptr; }
+    bool figure() const { return money() || number; }
 };
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
+// Quotations: the salesman beside the customer by date, the salesman's name for the
+// customer in the customer order (the customer heads its group), the customer alone in
+// the salesman order.
+QVector<Col> quotationDocumentRow(const QString& key) {
+    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 855}, {"เลขที่เอกสาร", "txtdocno", "docno", 1020}};
+    if (key == QLatin1String("personid"))
+        c.append({"พนักงานขาย", "txtsalename", "salename", 4545});
+    else if (key == QLatin1String("saleid"))
+        c.append({"ลูกค้า", "txtpersonname", "personname", 4545});
+    else
+        c.append({{"พนักงานขาย", "txtsaleid", "saleid", 930}, {"ลูกค้า", "txtpersonname", "personname", 3615}});
+    c.append({{"ส่วนลด", "txtdiscount", "discount", 945, "txtSumDiscount", "txtGrandDiscount"},
+              {"มูลค่าสินค้า", "txtafterdiscount", "afterdiscount", 1110, "txtSumAfterDiscount", "txtGrandAfterDiscount"},
+              {"ภาษี", "txtvat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
+              {"ยอดรวม", "txttotal", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
+    return c;
+}
+
 QVector<Col> saleDocumentRow(const QString& key, bool quotation) {
+    if (quotation) return quotationDocumentRow(key);
     QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtdocno", "docno", 1000}};
     const double nameWidth = key == QLatin1String("saleid") ? 4400.0 : 3400.0;
     if (key == QLatin1String("personid") && !quotation)
@@ -42,14 +66,17 @@ QVector<Col> saleDocumentRow(const QString& key, bool quotation) {
     return c;
 }
 
-QVector<Col> adjustmentDocumentRow(const QString& key) {
-    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtdocno", "docno", 1000}};
+// Sale returns and increases by line: the note's own tax invoice, the customer (an
+// increase by date says "ชื่อลูกค้า"), the invoice it corrects.
+QVector<Col> adjustmentDocumentRow(const QString& key, bool increase) {
+    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 855},
+                   {"เลขที่เอกสาร", "txtdocno", "docno", 945},
+                   {"เลขที่ใบกำกับ", "txtdocno_pr", "taxno", 1005}};
     if (key == QLatin1String("personid"))
-        c.append({"อธิบาย", "txtdescription", "description", 2900});
+        c.append({"อธิบาย", "txtdescription", "description", 3825});
     else
-        c.append({"ชื่อลูกค้า", "txtpersonname", "personname", 2900});
-    c.append({"เลขที่ใบกำกับ", "txttaxno", "taxno", 1100});
-    c.append({"ใบกำกับอ้างอิง", "txttaxno_ref", "taxno_ref", 1100});
+        c.append({increase ? "ชื่อลูกค้า" : "ลูกค้า", "txtpersonname", "personname", 3825});
+    c.append({"อ้างอิงใบกำกับ", "txttaxno_ref", "taxno_ref", 1050});
     c.append({"มูลค่าสินค้า", "txtamount", "amount", 1110, "txtSumAmount", "txtGrandAmount"});
     c.append({"ภาษี", "txtvat", "amountvat", 915, "txtSumVat", "txtGrandVat"});
     c.append({"ยอดรวม", "txttotal", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"});
@@ -90,32 +117,43 @@ QVector<Col> purchaseDocumentRow(const QString& key, ListingColumns kind) {
     return c;
 }
 
-QVector<Col> lineRow(bool withStore) {
+QVector<Col> lineRow(bool withStore, bool quotation) {
     QVector<Col> c{{"รหัสสินค้า", "txtproductid", "productid", 1635},
                    {"รายการ", "txtproductname", "productname", withStore ? 3300.0 : 4140.0},
                    {"หน่วยนับ", "txtunitname", "unitname", 840}};
     if (withStore) c.append({"คลัง", "txtstoreid", "storeid", 840});
     c.append({"จำนวน", "txtAmount", "quantity", 1027, "txtSum1Amount", nullptr});
-    c.append({"ราคา/หน่วย", "txtDiscountc", "priceperunit", 815});
+    c.append(
+        {"ราคา/หน่วย", quotation ? "txtpriceperunit" : "txtDiscountc", "priceperunit", 815, nullptr, nullptr, true});
     c.append({"ส่วนลด", "txtrowdiscount", "rowdiscount", 803, "txtSum1rowdiscount", nullptr});
     c.append({"จำนวนเงิน", "txtNetAmount", "total", 1027, "txtSum1NetAmount", nullptr});
     return c;
 }
 
-QVector<Col> summaryRow(ListingColumns kind) {
+// Returns and increases per document: the name first in the person order.
+QVector<Col> adjustmentSummaryRow(const QString& key) {
+    const Col name{"ชื่อลูกค้า", "txtPersonName", "personname", 2730};
+    QVector<Col> c;
+    if (key == QLatin1String("personid")) c << name;
+    c.append({{"วันที่เอกสาร", "txtDocdate", "docdate", 840},
+              {"เลขที่เอกสาร", "txtDocno", "docno", 885},
+              {"เลขที่ใบกำกับ", "txtTaxno", "taxno", 915},
+              {"ใบกำกับเดิม", "txtTaxno_old", "taxno_ref", 930}});
+    if (key != QLatin1String("personid")) c << name;
+    c.append(
+        {{"ยอดเดิม", "txtAmount_Old", "taxvalue_ref", 945, "txtSumAmount_Old", "txtGrandAmount_Old"},
+         {"ยอดที่ถูกต้อง", "txtAmount_Correct", "amount_correct", 945, "txtSumAmount_Correct", "txtGrandAmount_Correct"},
+         {"ผลต่าง", "txtDiscount", "amountdiff", 945, "txtSumDiscount", "txtGrandDiscount"},
+         {"ภาษี", "txtVat", "amountvat", 780, "txtSumVat", "txtGrandVat"},
+         {"รวมทั้งสิ้น", "txtNetAmount", "amountnet", 945, "txtSumNetAmount", "txtGrandNetAmount"}});
+    return c;
+}
+
+QVector<Col> summaryRow(ListingColumns kind, const QString& key) {
     QVector<Col> c{{"วันที่เอกสาร", "txtDocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtDocno", "docno", 1000}};
     switch (kind) {
         case ListingColumns::Adjustment:
-            c.append({{"เลขที่ใบกำกับ", "txtTaxno", "taxno", 1000},
-                      {"ใบกำกับอ้างอิง", "txtTaxno_ref", "taxno_ref", 1000},
-                      {"ชื่อลูกค้า", "txtPersonName", "personname", 2200},
-                      {"มูลค่าเดิม", "txtTaxvalue_ref", "taxvalue_ref", 950, "txtSumTaxvalue_ref", "txtGrandTaxvalue_ref"},
-                      {"มูลค่าที่ถูกต้อง", "txtAmount_correct", "amount_correct", 950, "txtSumAmount_correct",
-                       "txtGrandAmount_correct"},
-                      {"ผลต่าง", "txtAmountdiff", "amountdiff", 950, "txtSumAmountdiff", "txtGrandAmountdiff"},
-                      {"ภาษี", "txtVat", "amountvat", 850, "txtSumVat", "txtGrandVat"},
-                      {"ยอดรวม", "txtNetAmount", "amountnet", 950, "txtSumNetAmount", "txtGrandNetAmount"}});
-            return c;
+            return adjustmentSummaryRow(key);
         case ListingColumns::Quotation:
             c.append({{"ชื่อลูกค้า", "txtPersonName", "personname", 3100},
                       {"พนักงานขาย", "txtSaleid", "saleid", 1000},
@@ -164,26 +202,28 @@ QVector<Col> forSide(QVector<Col> cols, Side side) {
 
 // Places a row of columns: headings in the page header at a height, fields in a
 // section; money columns right-aligned in the money format.
-void placeRow(Section& headings, double headTop, Section& row, const QVector<Col>& cols, double x, bool bold) {
+void placeRow(Section& headings, double headTop, Section& row, const QVector<Col>& cols, double x, bool bold,
+              const QString& money = kMoney) {
     for (const Col& c : cols) {
         Item& h =
             headings.label(QStringLiteral("lbl") + QLatin1String(c.item), {x, headTop, c.width, 300}, u8(c.heading))
                 .bold();
         Item& f = row.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30}, QLatin1String(c.field)).bold(bold);
-        if (c.money()) {
+        if (c.figure()) {
             h.right();
-            f.right().fmt(kMoney);
+            f.right().fmt(money);
         }
         x += c.width;
     }
 }
 
 // Totals of money columns under their columns, in a footer at a height.
-void placeTotals(Section& footer, double top, const QVector<Col>& cols, double x, bool grand, SumScope engineSum) {
+void placeTotals(Section& footer, double top, const QVector<Col>& cols, double x, bool grand, SumScope engineSum,
+                 const QString& money = kMoney) {
     for (const Col& c : cols) {
         const char* name = grand ? c.grandItem : c.groupItem;
         if (c.money() && name) {
-            Item& f = footer.field(QLatin1String(name), {x, top, c.width, 300}).bold().right().fmt(kMoney);
+            Item& f = footer.field(QLatin1String(name), {x, top, c.width, 300}).bold().right().fmt(money);
             if (engineSum != SumScope::None) {
                 f.dataField = QLatin1String(c.field);
                 f.summed(engineSum);
@@ -215,14 +255,24 @@ protected:
     QString rangeLine() const override {
         QString text;
         for (const ListingRange& r : m_decl.ranges)
-            if (r.printed || r.column.compare(m_key, Qt::CaseInsensitive) == 0)
+            if (r.printed || (r.printedInItsOrder && r.column.compare(m_key, Qt::CaseInsensitive) == 0))
                 text = rpt::rangeText(m_params.range(r.pair.name), text);
         return QStringLiteral("จาก ") + text;
     }
     bool countsRow(const SectionRun& s) const override { return m_summary && s.hasRow(); }
 
     void formatSection(SectionRun& s) override {
-        if (m_summary) return;
+        if (m_decl.columns == ListingColumns::Quotation && s.hasRow())
+            for (const char* item : {"txtsalename", "txtGroupName"})
+                if (s.section().find(QLatin1String(item)) &&
+                    (qstrcmp(item, "txtsalename") == 0 || m_key == QLatin1String("saleid"))) {
+                    const QString name = s.value(QStringLiteral("salename")).toString().trimmed();
+                    s.setText(QLatin1String(item), name.isEmpty() ? kNoSalesman : name);
+                }
+        if (m_summary) {
+            if (m_decl.columns == ListingColumns::Adjustment) blankRepeats(s);
+            return;
+        }
         if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 0) {
             m_group.fill(Decimal(), m_money.size());
         } else if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 1 && s.hasRow()) {
@@ -246,6 +296,21 @@ protected:
     }
 
 private:
+    // Per document: the date by date, the name by person, printed on the first row of
+    // its group only.
+    void blankRepeats(SectionRun& s) {
+        if (s.kind() == SectionKind::GroupHeader) {
+            m_previous = QVariant();
+        } else if (s.kind() == SectionKind::Detail && s.hasRow()) {
+            const bool byDate = m_key == QLatin1String("docdate");
+            const QVariant v = s.value(byDate ? QStringLiteral("docdate") : QStringLiteral("personname"));
+            const QVariant key = byDate ? QVariant(v.toDate()) : QVariant(v.toString());
+            if (m_previous.isValid() && key == m_previous)
+                s.setText(byDate ? QStringLiteral("txtDocdate") : QStringLiteral("txtPersonName"), QString());
+            m_previous = key;
+        }
+    }
+
     // The outer group's header: the key and its name, except for the document date
     // (printed on every document row).
     void keyHeader(Section& h) {
@@ -277,10 +342,11 @@ private:
     void buildByLine(Group& outer) {
         const QVector<Col> doc = m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
                                  : m_decl.columns == ListingColumns::Adjustment
-                                     ? adjustmentDocumentRow(m_key)
+                                     ? adjustmentDocumentRow(m_key, m_decl.increase)
                                      : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation);
         const QVector<Col> lines =
-            lineRow(m_decl.columns != ListingColumns::Quotation && m_decl.columns != ListingColumns::PurchaseOrder);
+            lineRow(m_decl.columns != ListingColumns::Quotation && m_decl.columns != ListingColumns::PurchaseOrder,
+                    m_decl.columns == ListingColumns::Quotation);
         for (const Col& c : doc)
             if (c.money()) m_money << c;
         m_group.fill(Decimal(), m_money.size());
@@ -302,19 +368,36 @@ private:
         setReportFooter(QStringLiteral("txtCount_Grand"));
         placeTotals(layout.reportFooter, 40, doc, kLeft, true, SumScope::None);
         fitCounts(outer.footer);
+        if (m_decl.columns == ListingColumns::Quotation) {
+            // Quantities and unit prices in the inventory options' decimals, read before
+            // the rows are (a second query would cut their stream short on PostgreSQL).
+            const cIcConstant options;
+            layout.detail.find(QStringLiteral("txtAmount"))->format = options.qtyformat();
+            layout.detail.find(QStringLiteral("txtpriceperunit"))->format = options.priceformat();
+            document.footer.find(QStringLiteral("txtSum1Amount"))->format = options.qtyformat();
+        }
         if (m_decl.dateFooterHidden && m_key == QLatin1String("docdate")) outer.footer.visible = false;
     }
 
     void buildSummary(Group& outer) {
-        const QVector<Col> row = forSide(summaryRow(m_decl.columns), m_decl.side);
-        placeRow(layout.pageHeader, m_headingTop, layout.detail, row, kLeft, false);
+        const QVector<Col> row = forSide(summaryRow(m_decl.columns, m_key), m_decl.side);
+        // Returns bracket their negative figures; increases print them with a minus sign.
+        const QString money = m_decl.columns == ListingColumns::Adjustment && !m_decl.increase ? kBracketed : kMoney;
+        placeRow(layout.pageHeader, m_headingTop, layout.detail, row, kLeft, false, money);
         if (m_decl.fullNames && m_key != QLatin1String("saleid"))
             if (Item* name = layout.detail.find(QStringLiteral("txtPersonName")))
                 name->grow(m_params.option(QStringLiteral("chkCanGrow")).toBool());
-        placeTotals(outer.footer, 40, row, kLeft, false, SumScope::Group);
+        placeTotals(outer.footer, 40, row, kLeft, false, SumScope::Group, money);
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        placeTotals(layout.reportFooter, 40, row, kLeft, true, SumScope::Report);
+        placeTotals(layout.reportFooter, 40, row, kLeft, true, SumScope::Report, money);
         fitCounts(outer.footer);
+        // The supplier notes sum the invoices' old and corrected values but print neither.
+        if (m_decl.columns == ListingColumns::Adjustment && m_decl.side == Side::Purchase)
+            for (Section* f : {&outer.footer, &layout.reportFooter})
+                for (Item& it : f->items)
+                    if (it.name.endsWith(QLatin1String("Amount_Old")) ||
+                        it.name.endsWith(QLatin1String("Amount_Correct")))
+                        it.visible = false;
     }
 
     // The counts move to the left of the totals.
@@ -335,6 +418,7 @@ private:
     bool m_summary;
     QVector<Col> m_money;
     QVector<Decimal> m_group, m_grand;
+    QVariant m_previous;  // the last row's date or name, in a summary
 };
 
 }  // namespace

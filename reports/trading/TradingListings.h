@@ -37,7 +37,8 @@ struct ListingOrder {
 struct ListingRange {
     rpt::RangePairDecl pair;
     QString column;
-    bool printed = true;  // shown in the range line of every layout
+    bool printed = true;             // shown in the range line of every layout
+    bool printedInItsOrder = false;  // ... or only in the layout ordered by its column
 };
 
 struct ListingDecl {
@@ -54,6 +55,9 @@ struct ListingDecl {
     // By line in date order the date group's footer is not printed; its step still runs
     // and carries the date's figures into the report's.
     bool dateFooterHidden = false;
+    // Debit notes: their summaries print negative figures with a minus sign, where the
+    // returns bracket them.
+    bool increase = false;
 };
 
 // The layout of an order (index into decl.orders) in one shape.

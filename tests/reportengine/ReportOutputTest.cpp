@@ -155,6 +155,26 @@ TEST_F(ReportOutputTest, WorkbookHoldsNumbersAsNumbersDatesAsDatesAndThaiAsText)
     EXPECT_FALSE(has("s", "1,234.50"));
 }
 
+TEST_F(ReportOutputTest, WorkbookDatesAreDateSerialsShownInTheBuddhistEra) {
+    writeXlsx(thaiDocument(), path("d.xlsx"));
+    // The number format of each date serial's cell.
+    const char* script = R"py(
+import sys, zipfile, re
+z = zipfile.ZipFile(sys.argv[1])
+styles = z.read('xl/styles.xml').decode('utf-8')
+codes = dict(re.findall(r'<numFmt numFmtId="(\d+)" formatCode="([^"]*)"', styles))
+xfs = re.findall(r'<xf [^>]*numFmtId="(\d+)"', styles.split('<cellXfs')[1])
+sheet = z.read('xl/worksheets/sheet1.xml').decode('utf-8')
+for m in re.finditer(r'<c r="[A-Z]+[0-9]+" s="(\d+)"><v>(3878[0-9])</v>', sheet):
+    print(m.group(2), codes.get(xfs[int(m.group(1))], xfs[int(m.group(1))]).replace('&quot;', '"'))
+)py";
+    const QStringList dates =
+        toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path("d.xlsx")})
+            .split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(dates, (QStringList{"38781 [$-107041E]dd/mm/yyyy", "38782 [$-107041E]dd/mm/yyyy",
+                                  "38783 [$-107041E]dd/mm/yyyy"}));
+}
+
 TEST_F(ReportOutputTest, RtfEscapesThaiAsUnicodeAndTextKeepsItsColumns) {
     const ReportDocument doc = thaiDocument();
     const QByteArray rtf = documentRtf(doc);

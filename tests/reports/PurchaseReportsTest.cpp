@@ -185,7 +185,7 @@ TEST_P(PurchaseReportsTest, ListingsGroupCountAndTotalEveryKindInItsOrder) {
          false,
          "Dsr_Po_Purchase_Return_Orderby_Date",
          {"PR1", "PR2"},
-         {},
+         {"2"},
          "txtGrandNetAmount",
          "371.00"},
         {"Rep_Po_Purchase_Return",
@@ -194,16 +194,16 @@ TEST_P(PurchaseReportsTest, ListingsGroupCountAndTotalEveryKindInItsOrder) {
          "Dsr_Po_Purchase_Return_Orderby_PersonID_Summary",
          {"PR1", "PR2"},
          {"1", "1"},
-         "txtGrandAmount_correct",
-         "1,140.00"},
+         "txtGrandNetAmount",
+         "371.00"},
         {"Rep_Po_Purchase_inc",
          0,
          true,
          "Dsr_Po_Purchase_Inc_Orderby_Date_Summary",
          {"PI1"},
          {"1"},
-         "txtGrandAmount_correct",
-         "1,100.00"},
+         "txtGrandNetAmount",
+         "107.00"},
         {"Rep_Po_Purchase_inc",
          1,
          false,
@@ -282,6 +282,37 @@ TEST_P(PurchaseReportsTest, DetailAndSummaryOfTheSameDocumentsAgree) {
             EXPECT_FALSE(detail[0].isEmpty());
             EXPECT_EQ(texts(QStringLiteral("lbltxtPersonName")).value(0), u8("ชื่อผู้ขาย"));
         }
+    }
+}
+
+TEST_P(PurchaseReportsTest, NoteSummariesBracketNegativesBlankRepeatsAndHideTheInvoiceTotals) {
+    // A return worth more than the invoice it corrects.
+    insert(
+        QStringLiteral("INSERT INTO tb_pur_purchase_return (docno, docdate, taxno, taxno_ref, taxvalue_ref, personid, "
+                       "amount, amountvat) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {{"PR3", QDate(2024, 1, 8), "CN3", "T3", "100", "V1", "400", "28"}});
+    const struct {
+        int order;
+        bool summary;
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        {0, true, "txtDocdate", {"08/01/2024", "", ""}},
+        {0, true, "txtAmount_Correct", {"690.00", "450.00", "(300.00)"}},
+        {0, true, "txtGrandAmount_Correct", {}},
+        {0, true, "txtSumAmount_Old", {}},
+        {0, true, "lbltxtTaxno_old", {u8("ใบกำกับเดิม")}},
+        {0, true, "lbltxtPersonName", {u8("ชื่อผู้ขาย")}},
+        {1, true, "txtPersonName", {u8("ผู้ขายหนึ่ง"), "", u8("ผู้ขายสอง")}},
+        {1, true, "txtDocdate", {"08/01/2024", "08/01/2024", "08/01/2024"}},
+        {0, false, "txtDiscountc", {"300.00", "50.00", ""}},
+    };
+    open(QStringLiteral("Rep_Po_Purchase_Return"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        choose(c.order, c.summary);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
     }
 }
 
@@ -589,7 +620,9 @@ TEST_P(PurchaseReportsTest, PurchaseRankingSharesComeFromTheRealGrandTotalAndMak
     EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"56.19", "43.81"}));
     EXPECT_EQ(one("txtSumPercent"), QStringLiteral("100.00"));
     EXPECT_EQ(one("txtSumAmountTotal"), QStringLiteral("2,758.70"));
-    EXPECT_EQ(one("lbltxtAmountCash"), u8("ยอดซื้อสด"));
+    EXPECT_EQ(one("lbltxtAmountCash"), u8("จำนวนเงิน"));
+    EXPECT_EQ(one("lblKindCash"), u8("< ----------  ซื้อสด  ---------- > "));
+    EXPECT_EQ(one("lbltxtName"), u8("ชื่อผู้ขาย"));
 
     // The first rank alone: its share of the whole, not of itself.
     qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtlevel")))->setValue(1);

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 
@@ -264,6 +265,100 @@ TEST_P(SalesReportsTest, RangesRestrictTheRowsAndShowInTheRangeLineOfTheirLayout
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtdocno")), QStringList{"Q1"});
     EXPECT_FALSE(one("labBetCode").contains(u8("รหัสลูกค้า")));
+    // ... in the customer and salesman orders too.
+    for (const int order : {1, 2}) {
+        choose(order, false);
+        preview();
+        EXPECT_FALSE(one("labBetCode").contains(u8("รหัสลูกค้า"))) << order;
+        EXPECT_FALSE(one("labBetCode").contains(u8("พนักงานขาย"))) << order;
+    }
+}
+
+TEST_P(SalesReportsTest, ListingsPrintTheirCaptionsFormatsAndBlankRepeats) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_ic_constant"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_constant (splitewarehouse, setstore, storeini, storedefault, "
+                       "pricedigit, qtydigit) VALUES (0, 0, 0, '', 3, 0)"));
+    conn.Execute(QStringLiteral("UPDATE tb_sys_person SET name = '  %1  ' WHERE id = 'S1'").arg(u8("สมศรี")));
+    const struct {
+        const char* form;
+        int order;
+        bool summary;
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        // Increases per document: their own captions, the date once per date.
+        {"Rep_Sal_Saleinc", 0, true, "lbltxtTaxno_old", {u8("ใบกำกับเดิม")}},
+        {"Rep_Sal_Saleinc", 0, true, "lbltxtAmount_Old", {u8("ยอดเดิม")}},
+        {"Rep_Sal_Saleinc", 0, true, "lbltxtAmount_Correct", {u8("ยอดที่ถูกต้อง")}},
+        {"Rep_Sal_Saleinc", 0, true, "lbltxtNetAmount", {u8("รวมทั้งสิ้น")}},
+        {"Rep_Sal_Saleinc", 0, true, "txtAmount_Old", {"1,000.00"}},
+        {"Rep_Sal_Saleinc", 0, true, "txtAmount_Correct", {"1,100.00"}},
+        {"Rep_Sal_Saleinc", 0, true, "txtTaxno_old", {"T4"}},
+        {"Rep_Sal_SaleReturn", 0, true, "txtDocdate", {"08/01/2024", ""}},
+        {"Rep_Sal_SaleReturn", 0, true, "txtPersonName", {u8("ลูกค้าหนึ่ง"), u8("ลูกค้าสอง")}},
+        {"Rep_Sal_SaleReturn", 1, true, "txtDocdate", {"08/01/2024", "08/01/2024"}},
+        {"Rep_Sal_SaleReturn", 0, false, "lbltxtpersonname", {u8("ลูกค้า")}},
+        {"Rep_Sal_Saleinc", 0, false, "lbltxtpersonname", {u8("ชื่อลูกค้า")}},
+        {"Rep_Sal_SaleReturn", 0, false, "txtDiscountc", {"300.00", "50.00"}},
+        // Quotations (Q2 has no lines): the options' decimals, the salesman's name trimmed.
+        {"Rep_Sal_Quotation", 0, false, "txtAmount", {"2", ""}},
+        {"Rep_Sal_Quotation", 0, false, "txtSum1Amount", {"2", "0"}},
+        {"Rep_Sal_Quotation", 0, false, "txtpriceperunit", {"400.000", ""}},
+        {"Rep_Sal_Quotation", 0, false, "txtrowdiscount", {"0.00", ""}},
+        {"Rep_Sal_Quotation", 1, false, "txtsalename", {u8("สมศรี"), u8("สมศรี")}},
+        {"Rep_Sal_Quotation", 1, false, "lbltxtsalename", {u8("พนักงานขาย")}},
+        {"Rep_Sal_Quotation", 2, false, "txtGroupName", {u8("สมศรี")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.item);
+        open(QString::fromLatin1(c.form));
+        choose(c.order, c.summary);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+}
+
+TEST_P(SalesReportsTest, EveryFieldFitsItsColumnAtTheLengthItsColumnHolds) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    // The numbers whole, however wide their column; a name past its column cut short.
+    const QString docno = QStringLiteral("SD6912-0001"), taxno = QStringLiteral("IV6912-0001234");
+    const QString name = u8("ร้านสมใจการค้า").repeated(7);
+    insert(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"), {{"C9", name}});
+    insert(QStringLiteral("INSERT INTO tb_sal_salecash (docno, docdate, taxno, personid, saleid, discount, "
+                          "afterdiscount, amountvat) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {{docno, QDate(2024, 1, 5), taxno, "C9", "S1", "9999999.99", "99999999.99", "9999999.99"}});
+    open(QStringLiteral("Rep_Sal_SaleCash"));
+    setRange(QStringLiteral("txtDocno"), docno, docno);
+    choose(0, true);
+    const QString pdf = QDir(tempPath()).filePath(QStringLiteral("fit"));
+    gfnSaveFileDialogHook = [&](const SaveFileRequest&) { return SaveFileAnswer{true, pdf + QStringLiteral(".x"), 1}; };
+    dialog->cmdExportFile->click();
+    ASSERT_TRUE(dialog->lastRunDone());
+    preview();
+    // Every word pdftotext finds starting inside a detail field ends inside it.
+    const QString boxes = toolOutput(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-bbox"), pdf + QStringLiteral(".PDF"), QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    int checked = 0;
+    for (const char* item :
+         {"txtDocno", "txtTaxno", "txtPersonName", "txtDiscount", "txtAmount", "txtVat", "txtNetAmount"}) {
+        const QVector<DrawOp> ops = shown.opsOf(QString::fromLatin1(item));
+        ASSERT_EQ(ops.size(), 1) << item;
+        const QRectF r(ops[0].rect.left() / 20, ops[0].rect.top() / 20, ops[0].rect.width() / 20,
+                       ops[0].rect.height() / 20);
+        for (const QRegularExpressionMatch& m : word.globalMatch(boxes)) {
+            const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble(), x1 = m.captured(3).toDouble();
+            if (y0 < r.top() - 2 || y0 > r.bottom() || x0 < r.left() - 1 || x0 >= r.right()) continue;
+            ++checked;
+            EXPECT_LE(x1, r.right() + 0.5) << item << " " << m.captured(4).toStdString();
+        }
+    }
+    EXPECT_GE(checked, 7);
+    const QString text = pdfText(pdf + QStringLiteral(".PDF"));
+    EXPECT_TRUE(text.contains(docno)) << text.toStdString();
+    EXPECT_TRUE(text.contains(taxno)) << text.toStdString();
 }
 
 TEST_P(SalesReportsTest, AnImpossibleOrReversedDateIsRefusedWithItsMessage) {
@@ -484,6 +579,14 @@ TEST_P(SalesReportsTest, RankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole
     EXPECT_EQ(texts(QStringLiteral("txtNo")), (QStringList{"1", "2"}));
     EXPECT_EQ(texts(QStringLiteral("txtAmountTotal")), (QStringList{"1,550.00", "1,200.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtAmountDec")), (QStringList{"50.00", "300.00"}));
+    // A kind's zero prints blank; each kind heads its quantity and amount.
+    EXPECT_EQ(texts(QStringLiteral("txtAmountInc")), (QStringList{"100.00", ""}));
+    EXPECT_EQ(texts(QStringLiteral("txtQtyInc")), (QStringList{"1.00", ""}));
+    EXPECT_EQ(one("lbltxtKey"), u8("รหัสลูกค้า"));
+    EXPECT_EQ(one("lbltxtName"), u8("ชื่อลูกค้า"));
+    EXPECT_EQ(one("lblKindCredit"), u8("< ----------  ขายเชื่อ  ---------- > "));
+    EXPECT_EQ(one("lbltxtQtyCredit"), u8("ปริมาณ"));
+    EXPECT_EQ(one("lbltxtAmountCredit"), u8("จำนวนเงิน"));
     EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"56.36", "43.64"}));
     EXPECT_EQ(one("txtSumPercent"), QStringLiteral("100.00"));
     EXPECT_EQ(one("txtSumAmountTotal"), QStringLiteral("2,750.00"));
@@ -502,6 +605,7 @@ TEST_P(SalesReportsTest, RankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole
     qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboSortType")))->setCurrentIndex(0);
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtKey")), (QStringList{"P2", "P1"}));
+    EXPECT_EQ(one("lbltxtName"), u8("ชื่อสินค้า"));
     EXPECT_EQ(texts(QStringLiteral("txtQtyTotal")), (QStringList{"4.00", "6.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtPercent")), (QStringList{"40.00", "60.00"}));
     // The options are kept for the next opening.
@@ -584,6 +688,16 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
         }
     }
     EXPECT_EQ(one("Text12"), u8("รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)"));
+    // Transport: the rates are summed too; a zero quantity or rate prints blank.
+    conn.Execute(QStringLiteral("UPDATE tb_sal_saledebit SET transport_qty = 0 WHERE docno = 'SD1'"));
+    open(QStringLiteral("Rep_Sal_SumTransport"));
+    preview();
+    EXPECT_EQ(one("txtGrandtransport_rate"), QStringLiteral("120.00"));
+    EXPECT_EQ(texts(QStringLiteral("txttransport_qty")), (QStringList{"2.00", ""}));
+    EXPECT_EQ(texts(QStringLiteral("txttransport_rate")), (QStringList{"50.00", "70.00"}));
+    const QStringList headings{one("lbltxttransportid"), one("lbltxttransport_unitname"), one("lbltxttransport_qty"),
+                               one("lbltxttransport_rate"), one("lbltxttransport_value")};
+    EXPECT_EQ(headings, (QStringList{u8("รหัส ข/ส"), u8("หน่วยบรรจุ"), u8("จำนวน(Qty)"), u8("อัตรา/หน่วย"), u8("รวมทั้งสิ้น")}));
     open(QStringLiteral("Rep_Sal_LastPrice"));
     EXPECT_EQ(qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))->value(), 1);
 }
