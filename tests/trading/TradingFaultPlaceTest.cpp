@@ -153,6 +153,7 @@ TEST_P(TradingFaultPlaceTest, ARefusedSaveShowsThePageAndCellOfItsFault) {
              cheques(f, {J::ciBank, J::ciChqno}, {QStringLiteral("BBL"), QStringLiteral("Q1")});
          },
          P::ChequesReceived, 2, J::ciBank, nullptr},
+        {"payment short", K::CashSale, [](F* f) { f->txtpay_chash->setValue(Decimal(1)); }, P::Payment, 0, 0, nullptr},
         {"payment short", K::CashPurchase, [](F* f) { f->txtpay_chash->setValue(Decimal(1)); }, P::Payment, 0, 0,
          nullptr},
         {"bank book unknown", K::CashPurchase,
@@ -190,6 +191,20 @@ TEST_P(TradingFaultPlaceTest, ARefusedSaveShowsThePageAndCellOfItsFault) {
              g->GotoCell(2, AccountAmountGrid::colAccno);
          },
          P::Ledger, 1, -1, nullptr},
+        {"voucher unbalanced", K::PurchaseIncrease,
+         [](F* f) {
+             f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Ledger));
+             f->ledgerTab->setRealTime(true);
+             f->chkPostGL->setChecked(true);
+             f->chkEditGL->setChecked(true);
+             f->ledgerTab->txtBookID->setText(QStringLiteral("JV"));
+             Matrixpad* g = f->ledgerTab->grid->grd_Post2gl;
+             g->setTextMatrix(1, AccountAmountGrid::colAccno, QStringLiteral("1100"));
+             g->setTextMatrix(1, AccountAmountGrid::colDebit, QStringLiteral("100"));
+             g->setTextMatrix(2, AccountAmountGrid::colAccno, QStringLiteral("4100"));
+             g->setTextMatrix(2, AccountAmountGrid::colCredit, QStringLiteral("90"));
+         },
+         P::Ledger, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " on " + tradingFormKind(c.kind).windowName.toStdString());
