@@ -142,8 +142,8 @@ private:
     QVector<DocumentLineSet> m_sets;
     QMap<DocumentPage, Page> m_pages;
     QHash<QString, QWidget*> m_fields;
-    std::optional<DocumentFault> m_refusal;
-    bool m_goingToFault = false;  // the fault a write hook refused the save with
-    QString m_unreadList;         // a list of the document shown that could not be read
+    std::optional<DocumentFault> m_refusal;  // the fault a write hook refused the save with
+    bool m_goingToFault = false;
+    QString m_unreadList;  // a list of the document shown that could not be read
     bool m_printFailed = false;
 };

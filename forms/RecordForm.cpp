@@ -818,12 +818,12 @@ void RecordForm::TakeNumber() {
     }
 }
 
-// After a failed save the stored record is read again, so that the form's row holds
-// what the table holds; a new record has nothing stored to read.
 void RecordForm::ShowRefusal(const SaveRefused& refused) {
     MsgBox(refused.message, refused.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
 }
 
+// After a failed save the stored record is read again, so that the form's row holds
+// what the table holds; a new record has nothing stored to read.
 void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
     if (isNew) return;
     try {
