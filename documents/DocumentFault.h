@@ -1,15 +1,33 @@
 #pragma once
 // What a document's validation answers: the first rule its value breaks, with the
-// message to show and the place where the user mends it.
+// message to show and the place where the user mends it: a page of the document, a line
+// of that page's list and its column, or a header value.
 #include <QString>
+
+// The pages a document form may have; each form shows a page in a tab of its own.
+enum class DocumentPage {
+    None,               // the header, or no page at all
+    Lines,              // the document's own lines
+    Others,             // the further header values (due date, salesperson)
+    Payment,            // the payment amounts
+    Transport,          // the transport charge
+    Remarks,            //
+    TransfersPaid,      // bank transfers paid out
+    TransfersReceived,  // bank transfers received
+    ChequesPaid,        // cheques issued
+    ChequesReceived,    // cheques received
+    Ledger,             // the voucher the document posts
+    PurchaseTax,        // purchase tax invoices
+    SalesTax,           // sales tax invoices
+};
 
 struct DocumentFault {
     QString message;
-    QString field;         // a header column ("docdate", "bookid"); empty when the fault is in a list
-    int list = -1;         // the list of the line at fault
-    int row = 0;           // its line, from 1
-    int column = -1;       // its column
-    bool warning = false;  // shown as a warning rather than as information
+    QString field;                           // a header column ("docdate", "bookid"); empty when the fault is in a list
+    DocumentPage page = DocumentPage::None;  // the page to show; a line without one: Lines
+    int row = 0;                             // the line at fault on that page's list, from 1
+    int column = -1;                         // its column in the list's descriptor; -1: the line
+    bool warning = false;                    // shown as a warning rather than as information
 };
 
 // The document date typed as a day that does not exist (never rolled into the next month).

@@ -8,13 +8,29 @@
 #include "widgets/StandardIcon.h"
 
 #include <QBoxLayout>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
 
 const QString kSaveFirst = QStringLiteral("โปรดทำการบันทึกข้อมูลการทำการพิมพ์..");
+constexpr int kCtrl = 2;
+
+// Brings forward every tab, from the outside in, that the widget stands on.
+void revealTabs(QWidget* w, QWidget* form) {
+    QVector<QPair<QTabWidget*, QWidget*>> tabs;
+    for (QWidget* p = w; p && p != form; p = p->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget());
+        auto* tab = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tab) tabs.prepend({tab, p});
+    }
+    for (const auto& [tab, page] : tabs)
+        if (const int i = tab->indexOf(page); i >= 0 && tab->isTabEnabled(i)) tab->setCurrentIndex(i);
+}
 
 }  // namespace
 
@@ -38,6 +54,63 @@ int DocumentForm::addLineSet(DocumentLineSet set) {
 }
 
 DocumentLines DocumentForm::lines(int set) const { return m_sets[set].editor->lines(); }
+
+void DocumentForm::addPage(DocumentPage page, QWidget* shown, std::function<void(int, int)> goToLine) {
+    m_pages.insert(page, Page{shown, std::move(goToLine)});
+}
+
+void DocumentForm::addField(const QString& field, QWidget* control) { m_fields.insert(field, control); }
+
+void DocumentForm::showFault(const DocumentFault& fault) {
+    MsgBox(fault.message, fault.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
+    goToFault(fault);
+}
+
+void DocumentForm::goToFault(const DocumentFault& fault) {
+    m_goingToFault = true;
+    const auto done = qScopeGuard([this] { m_goingToFault = false; });
+    const DocumentPage page = fault.page == DocumentPage::None && fault.row > 0 ? DocumentPage::Lines : fault.page;
+    const Page at = m_pages.value(page);
+    if (at.shown) revealTabs(at.shown, this);
+    if (fault.row > 0) {
+        if (at.goToLine) {
+            at.goToLine(fault.row, fault.column);
+            return;
+        }
+        for (int set = 0; set < m_sets.size(); ++set) {
+            if (m_sets[set].page != page) continue;
+            goToLine(set, fault.row, std::max(0, fault.column));
+            return;
+        }
+    }
+    if (fault.field.isEmpty()) return;
+    QWidget* control = m_fields.value(fault.field);
+    if (!control)
+        for (const FieldBinding& b : Bindings())
+            if (b.column.compare(fault.field, Qt::CaseInsensitive) == 0) control = b.widget;
+    if (!control) return;
+    revealTabs(control, this);
+    if (control->isEnabled() && control->isVisible()) control->setFocus(Qt::OtherFocusReason);
+}
+
+void DocumentForm::refuse(const DocumentFault& fault) {
+    m_refusal = fault;
+    throw SaveRefused{fault.message, fault.warning};
+}
+
+void DocumentForm::ShowRefusal(const SaveRefused& refused) {
+    std::optional<DocumentFault> fault = std::move(m_refusal);
+    m_refusal.reset();
+    if (fault && fault->message == refused.message)
+        showFault(*fault);
+    else
+        RecordForm::ShowRefusal(refused);
+}
+
+// Ctrl+S saves from a grid too: the rest of a grid's keys stay its own.
+bool DocumentForm::FormSeesKey(QObject* watched, int keyCode, int shift) const {
+    return (shift == kCtrl && keyCode == 'S') || RecordForm::FormSeesKey(watched, keyCode, shift);
+}
 
 // The second line (from 1) whose unique columns repeat an earlier line's; 0 when none.
 int DocumentForm::repeatedLine(const DocumentLineSet& s) const {
@@ -103,6 +176,15 @@ DocumentForm::OverlongText DocumentForm::overlongText(const DocumentLineSet& s) 
     return {};
 }
 
+// The list's tab forward and the line's cell current.
+void DocumentForm::goToLine(int set, int row, int column) {
+    const DocumentLineSet& s = m_sets[set];
+    ShowLineSet(set);
+    if (const Page at = m_pages.value(s.page); at.shown) revealTabs(at.shown, this);
+    if (auto* w = dynamic_cast<QWidget*>(s.editor)) revealTabs(w, this);
+    s.editor->goToRow(row, column);
+}
+
 bool DocumentForm::AcceptRecord() {
     if (!m_unreadList.isEmpty()) {
         MsgBox(QStringLiteral("อ่าน%1ไม่สำเร็จ ไม่อนุญาติให้ทำการบันทึกข้อมูล ..").arg(m_unreadList), MsgStyle::Information,
@@ -115,15 +197,13 @@ bool DocumentForm::AcceptRecord() {
         if (const int row = s.editor->invalidRow()) {
             MsgBox(QStringLiteral("%1 ลำดับที่ %2 ข้อมูลไม่ถูกต้อง โปรดระบุใหม่ ").arg(s.rowsName).arg(row),
                    MsgStyle::Information, kAppTitle);
-            ShowLineSet(set);
-            s.editor->goToRow(row, 0);
+            goToLine(set, row, 0);
             return false;
         }
         if (const int row = repeatedLine(s)) {
             MsgBox(QStringLiteral("%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(s.rowsName).arg(row), MsgStyle::Information,
                    kAppTitle);
-            ShowLineSet(set);
-            s.editor->goToRow(row, s.uniqueColumns.value(0));
+            goToLine(set, row, s.uniqueColumns.value(0));
             return false;
         }
         const auto [row, column] = incompleteLine(s.lines, s.editor->lines());
@@ -133,8 +213,7 @@ bool DocumentForm::AcceptRecord() {
                        .arg(row)
                        .arg(s.lines.columns[column].caption),
                    MsgStyle::Information, kAppTitle);
-            ShowLineSet(set);
-            s.editor->goToRow(row, column);
+            goToLine(set, row, column);
             return false;
         }
         if (const OverlongText o = overlongText(s); o.row > 0) {
@@ -145,7 +224,7 @@ bool DocumentForm::AcceptRecord() {
                        .arg(o.length)
                        .arg(o.limit),
                    MsgStyle::Information, kAppTitle);
-            s.editor->goToRow(o.row, o.column);
+            goToLine(set, o.row, o.column);
             return false;
         }
     }

@@ -12,13 +12,22 @@
 // lists could not be read, a list cell that is no value of its kind, a repeated line, a
 // line that lacks a required column and a text longer than its column (as the schema
 // declares the list's table); the form adds its own checks in AcceptDocument.
+// A refusal is shown where it lies (showFault): the form declares where each page of the
+// document stands and which control holds a header value, and the base brings the page's
+// tab forward and makes the line's cell current or focuses the control, for every family.
+// Ctrl+S saves from anywhere in the window, a grid included.
 // A delete removes every list, last declared first, and the header in one transaction.
 // Printing hands the key of the saved document to the form's print hook, never what
 // stands on the screen.
+#include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "forms/RecordForm.h"
 
+#include <QHash>
+#include <QMap>
+
 #include <functional>
+#include <optional>
 
 class LineEditor;
 
@@ -51,6 +60,8 @@ struct DocumentLineSet {
     // Columns that together may hold a value once only among the lines (a cheque number
     // and its bank); a second line holding the same values is refused.
     QVector<int> uniqueColumns;
+    // The page that shows the list.
+    DocumentPage page = DocumentPage::Lines;
 };
 
 class DocumentForm : public RecordForm {
@@ -66,6 +77,13 @@ public:
     // The typed lines of a list as they stand on the form.
     DocumentLines lines(int set) const;
 
+    // Shows the fault's message and takes the user to its place: the tab of its page comes
+    // forward, the cell of its line becomes current, or the control of its header value
+    // takes the focus (its tab brought forward too).
+    void showFault(const DocumentFault& fault);
+    // Only the going there.
+    void goToFault(const DocumentFault& fault);
+
 public slots:
     // Prints the saved document shown; a new one is refused with the save-first message,
     // or, on a form that saves before printing, a new or changed one is saved first (a
@@ -75,6 +93,16 @@ public slots:
 protected:
     // Declares a list; returns its index.
     int addLineSet(DocumentLineSet set);
+    // Where a page of the document stands: a widget on it. A page whose list is no line set
+    // of the base tells how its line's cell is made current (row from 1; column -1: the line).
+    void addPage(DocumentPage page, QWidget* shown, std::function<void(int row, int column)> goToLine = {});
+    // The control of a header value (by default the control bound to the column).
+    void addField(const QString& field, QWidget* control);
+    // Ends a write hook's save with the fault: the transaction rolls back, then the fault
+    // is shown where it lies.
+    [[noreturn]] void refuse(const DocumentFault& fault);
+    // True while the form is taken to a fault: a page brought forward then is only shown.
+    bool GoingToFault() const { return m_goingToFault; }
 
     // ---- hooks ---------------------------------------------------------------------
     // The document's own checks, after those of the lists; they show their own messages.
@@ -93,8 +121,14 @@ protected:
     bool AcceptRecord() override;
     void moveDetails2DB(RecordWrite& write) override;
     void deleteDetails(RecordWrite& write) override;
+    void ShowRefusal(const SaveRefused& refused) override;
+    bool FormSeesKey(QObject* watched, int keyCode, int shift) const override;
 
 private:
+    struct Page {
+        QWidget* shown = nullptr;
+        std::function<void(int, int)> goToLine;
+    };
     struct OverlongText {
         int row = 0;  // from 1; 0: none
         int column = -1;
@@ -102,9 +136,14 @@ private:
         int limit = 0;
     };
     int repeatedLine(const DocumentLineSet& s) const;
+    void goToLine(int set, int row, int column);
     OverlongText overlongText(const DocumentLineSet& s) const;
 
     QVector<DocumentLineSet> m_sets;
+    QMap<DocumentPage, Page> m_pages;
+    QHash<QString, QWidget*> m_fields;
+    std::optional<DocumentFault> m_refusal;  // the fault a write hook refused the save with
+    bool m_goingToFault = false;
     QString m_unreadList;  // a list of the document shown that could not be read
     bool m_printFailed = false;
 };

@@ -404,12 +404,23 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         QPointer<RecordForm> self(this);
         int keyCode = Matrixpad::keyCodeOf(key);
-        if (keyCode != 0 && gridHandsKeyOn(watched)) Form_KeyDown(keyCode, Matrixpad::shiftOf(key->modifiers()));
+        const int shift = Matrixpad::shiftOf(key->modifiers());
+        const bool gridKeeps = !gridHandsKeyOn(watched);
+        if (keyCode != 0 && FormSeesKey(watched, keyCode, shift)) {
+            Form_KeyDown(keyCode, shift);
+            if (gridKeeps) return true;
+        }
         if (self) Form_KeyPress(text);
     } else if (event->type() == QEvent::InputMethod) {
         if (IsFormKey(watched) && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) m_changed = true;
     }
     return false;
+}
+
+bool RecordForm::FormSeesKey(QObject* watched, int keyCode, int shift) const {
+    Q_UNUSED(keyCode);
+    Q_UNUSED(shift);
+    return gridHandsKeyOn(watched);
 }
 
 void RecordForm::Form_KeyDown(int& keyCode, int shift) {
@@ -707,9 +718,8 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     }
     AfterFailedSave();
     if (!failure.isEmpty()) us_show_error(failureStep, failure);
-    if (!refusal.message.isEmpty())
-        MsgBox(refusal.message, refusal.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
     RecoverRecord(isNew, oldKey);
+    if (!refusal.message.isEmpty()) ShowRefusal(refusal);
     if (inUse) {
         MsgBox(InUseMessage(m_loadedKey), MsgStyle::Exclamation, kAppTitle);
         // The stored code goes back into its box, which the lock now disables.
@@ -806,6 +816,10 @@ void RecordForm::TakeNumber() {
     } catch (const NumberRefused& refused) {
         throw SaveAbort{!refused.message.isEmpty()};  // an empty message was reported where it failed
     }
+}
+
+void RecordForm::ShowRefusal(const SaveRefused& refused) {
+    MsgBox(refused.message, refused.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
 }
 
 // After a failed save the stored record is read again, so that the form's row holds

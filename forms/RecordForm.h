@@ -208,6 +208,8 @@ protected:
         QString message;
         bool warning = false;
     };
+    // Tells a refused save, once its transaction is rolled back (by default its message).
+    virtual void ShowRefusal(const SaveRefused& refused);
     // A form whose document is a value kept by its own store writes the header row too:
     // writeDocument runs in the save's transaction in place of the bound fields' row and
     // moveDetails2DB, and answers the key written; removeDocument runs in the delete's
@@ -222,6 +224,9 @@ protected:
     // Key strokes, seen before the control that has the focus; by default the common
     // keyboard (us_handle_shortcut_keys).
     virtual void Form_KeyDown(int& keyCode, int shift);
+    // Whether Form_KeyDown sees a key stroke on the control: not inside a grid, which keeps
+    // its keys until an Escape there. A key the form takes from a grid does not reach it.
+    virtual bool FormSeesKey(QObject* watched, int keyCode, int shift) const;
 
     // Shows again the row the moves start from (after a save, the row just written);
     // false when it is gone.

@@ -293,6 +293,15 @@ void frm_Gl_Trans::buildTabs() {
     }
 }
 
+namespace {
+
+// The tab of each list.
+constexpr int kTabOf[J::kListCount] = {frm_Gl_Trans::TabLedger, frm_Gl_Trans::TabTfOut, frm_Gl_Trans::TabTfIn,
+                                       frm_Gl_Trans::TabChqOut, frm_Gl_Trans::TabChqIn, frm_Gl_Trans::TabVatPur,
+                                       frm_Gl_Trans::TabVatSal};
+
+}  // namespace
+
 // Each list is read through the voucher's store; the base checks its lines before a save.
 void frm_Gl_Trans::declareLists() {
     struct ListSet {
@@ -320,6 +329,7 @@ void frm_Gl_Trans::declareLists() {
         set.editor = l.editor;
         set.uniqueColumns = l.uniqueColumns;
         set.lengthsFrom = QLatin1String(l.table);
+        set.page = J::page(l.list);
         set.load = [this, list = l.list](Connection& c, const QVariantList& key) {
             m_shown.book = key.value(0).toString();
             m_shown.docno = key.value(1).toString();
@@ -329,6 +339,11 @@ void frm_Gl_Trans::declareLists() {
         m_setOf[l.list] = addLineSet(set);
     }
     m_ledgerSet = m_setOf[J::Ledger];
+    // The page of a list is its tab; the header values are the header's boxes.
+    for (int l = 0; l < J::kListCount; ++l) addPage(J::page(J::List(l)), SSTab1->widget(kTabOf[l]));
+    addField(QStringLiteral("docdate"), txtDocdate);
+    addField(QStringLiteral("docno"), txtDocno);
+    addField(QStringLiteral("bookid"), txtBookID);
 }
 
 void frm_Gl_Trans::PrepareForm() {
@@ -432,32 +447,9 @@ void frm_Gl_Trans::AfterFailedSave() {
 
 // ---- save and delete ------------------------------------------------------------------------
 
-namespace {
-
-// The tab of each list.
-constexpr int kTabOf[J::kListCount] = {frm_Gl_Trans::TabLedger, frm_Gl_Trans::TabTfOut, frm_Gl_Trans::TabTfIn,
-                                       frm_Gl_Trans::TabChqOut, frm_Gl_Trans::TabChqIn, frm_Gl_Trans::TabVatPur,
-                                       frm_Gl_Trans::TabVatSal};
-
-}  // namespace
-
 void frm_Gl_Trans::ShowLineSet(int set) {
     for (int l = 0; l < J::kListCount; ++l)
         if (m_setOf[l] == set) SSTab1->setCurrentIndex(kTabOf[l]);
-}
-
-void frm_Gl_Trans::showFault(const DocumentFault& fault) {
-    MsgBox(fault.message, fault.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
-    if (fault.list >= 0) {
-        SSTab1->setCurrentIndex(kTabOf[fault.list]);
-        if (fault.row > 0) lineSet(m_setOf[fault.list]).editor->goToRow(fault.row, std::max(0, fault.column));
-        return;
-    }
-    QWidget* focus = fault.field == QLatin1String("docdate")  ? static_cast<QWidget*>(txtDocdate)
-                     : fault.field == QLatin1String("docno")  ? static_cast<QWidget*>(txtDocno)
-                     : fault.field == QLatin1String("bookid") ? static_cast<QWidget*>(txtBookID)
-                                                              : nullptr;
-    if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
 bool frm_Gl_Trans::AcceptDocument() {

@@ -113,7 +113,6 @@ private:
     void buildTabs();
     void declareLists();
     void onBookChanged();
-    void showFault(const DocumentFault& fault);
     void fillTransferBook(LineGrid* grid, int row);
     void fillTaxPerson(LineGrid* grid, int row);
     QString source() const;

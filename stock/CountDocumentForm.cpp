@@ -163,6 +163,8 @@ CountDocumentForm::CountDocumentForm(CountKind kind, QWidget* parent)
         return d ? d->lines : DocumentLines();
     };
     m_linesSet = addLineSet(set);
+    addField(u8("docdate"), txtDocdate);
+    if (txtempcount) addField(u8("empcount"), txtempcount);
 }
 
 CountDocument CountDocumentForm::document() const {
@@ -206,14 +208,6 @@ void CountDocumentForm::MoveDb2FM(Recordset& rs) {
 }
 
 // ---- save and delete --------------------------------------------------------------------------
-
-void CountDocumentForm::showFault(const DocumentFault& fault) {
-    MsgBox(fault.message, fault.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
-    QWidget* focus = fault.field == QLatin1String("docdate")    ? static_cast<QWidget*>(txtDocdate)
-                     : fault.field == QLatin1String("empcount") ? static_cast<QWidget*>(txtempcount)
-                                                                : static_cast<QWidget*>(txtDocno);
-    if (focus) focus->setFocus(Qt::OtherFocusReason);
-}
 
 bool CountDocumentForm::AcceptDocument() {
     if (!txtDocdate->IsEmpty() && !txtDocdate->Date().isValid()) {

@@ -70,7 +70,6 @@ protected:
 private:
     static RecordFormDescriptor Descriptor(CountKind kind);
     const CountKindRow& row() const { return countKind(m_kind); }
-    void showFault(const DocumentFault& fault);
     void us_ShowRowNames(int row);
 
     CountKind m_kind;

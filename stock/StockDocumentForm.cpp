@@ -171,6 +171,9 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
         return d ? d->lines : DocumentLines();
     };
     m_linesSet = addLineSet(set);
+    addField(u8("docdate"), txtDocdate);
+    if (txtempid) addField(u8("empid"), txtempid);
+    if (txtdocno_ref) addField(u8("docno_ref"), txtdocno_ref);
 }
 
 // ---- keys -------------------------------------------------------------------------------------
@@ -244,19 +247,6 @@ void StockDocumentForm::MoveDb2FM(Recordset& rs) {
 }
 
 // ---- save and delete --------------------------------------------------------------------------
-
-void StockDocumentForm::showFault(const DocumentFault& fault) {
-    MsgBox(fault.message, fault.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
-    if (fault.row > 0) {
-        Matrixpad1->goToRow(fault.row, std::max(0, fault.column));
-        return;
-    }
-    QWidget* focus = fault.field == QLatin1String("docdate")     ? static_cast<QWidget*>(txtDocdate)
-                     : fault.field == QLatin1String("empid")     ? static_cast<QWidget*>(txtempid)
-                     : fault.field == QLatin1String("docno_ref") ? static_cast<QWidget*>(txtdocno_ref)
-                                                                 : static_cast<QWidget*>(txtDocno);
-    if (focus) focus->setFocus(Qt::OtherFocusReason);
-}
 
 bool StockDocumentForm::AcceptDocument() {
     if (!txtDocdate->IsEmpty() && !txtDocdate->Date().isValid()) {

@@ -76,7 +76,6 @@ private:
     QVariantList formKey(const QString& docno, const QString& sign) const;
     void followLine(DocumentLine& line, int column);
     void findReference();
-    void showFault(const DocumentFault& fault);
     // The names of the line's product, unit and stores into the boxes under the grid.
     void us_ShowRowNames(int row);
 

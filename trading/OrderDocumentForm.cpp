@@ -105,6 +105,10 @@ OrderDocumentForm::OrderDocumentForm(OrderKind kind, QWidget* parent)
     set.editor = lineGrid->Matrixpad1;
     set.table = OrderDocument::lineTable(kind);
     m_linesSet = addLineSet(set);
+    addField(u8("docdate"), txtDocdate);
+    addField(u8("personid"), txtPersonid);
+    addField(u8("vatrate"), txtvatrate);
+    addField(u8("docno"), txtDocno);
 
     // The person's and the salesperson's names are shown with their title.
     for (LookupBox* l : {m_person, m_sale})
@@ -409,21 +413,6 @@ void OrderDocumentForm::onStandDayChanged() {
 
 // ---- save, cancel and delete ------------------------------------------------------------------
 
-void OrderDocumentForm::showFault(const DocumentFault& fault) {
-    MsgBox(fault.message, fault.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
-    if (fault.row > 0) {
-        SSTab2->setCurrentIndex(0);
-        lineGrid->Matrixpad1->goToRow(fault.row, std::max(0, fault.column));
-        return;
-    }
-    QWidget* focus = fault.field == QLatin1String("docdate")    ? static_cast<QWidget*>(txtDocdate)
-                     : fault.field == QLatin1String("personid") ? static_cast<QWidget*>(txtPersonid)
-                     : fault.field == QLatin1String("vatrate")  ? static_cast<QWidget*>(txtvatrate)
-                     : fault.field == QLatin1String("docno")    ? static_cast<QWidget*>(txtDocno)
-                                                                : nullptr;
-    if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
-}
-
 bool OrderDocumentForm::askCancel() {
     return MsgBox(kCancelQuestion, MsgStyle::YesNo + MsgStyle::Exclamation, kAppTitle) == MsgAnswer::Yes;
 }
@@ -434,12 +423,12 @@ bool OrderDocumentForm::askCancel() {
 bool OrderDocumentForm::AcceptDocument() {
     m_cancelling = false;
     if (!IsAddNew() && m_shown.cancelled) {
-        showFault(DocumentFault{kCancelled, QString(), -1, 0, -1, true});
+        showFault(DocumentFault{kCancelled, QString(), DocumentPage::None, 0, -1, true});
         return false;
     }
     if (chkIsCancel->isChecked()) {
         if (IsAddNew()) {
-            showFault(DocumentFault{kCancelled, QString(), -1, 0, -1, true});
+            showFault(DocumentFault{kCancelled, QString(), DocumentPage::None, 0, -1, true});
             return false;
         }
         if (!askCancel()) return false;

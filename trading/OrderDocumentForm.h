@@ -109,7 +109,6 @@ private:
     void followHeader();
     void onPersonChanged();
     void onStandDayChanged();
-    void showFault(const DocumentFault& fault);
     bool askCancel();
 
     OrderKind m_kind;

@@ -13,6 +13,7 @@
 #include "documents/trading/SalesTotals.h"
 #include "documents/trading/TradingPageSources.h"
 #include "formprint/DocumentPrint.h"
+#include "forms/AccountAmountGrid.h"
 #include "forms/FieldBinding.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
@@ -157,6 +158,7 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
     set.editor = m_lines.editor;
     set.table = TradingDocument::lineTable(kind);
     m_linesSet = addLineSet(set);
+    placeFaults();
 
     // The person's and the salesperson's names are shown with their title.
     for (LookupBox* l : {m_person, m_sale}) l->setTitled(true);
@@ -566,6 +568,10 @@ void TradingDocumentForm::buildPages() {
     AddRow(totals);
 }
 
+QWidget* TradingDocumentForm::page(QTabWidget* tabs, int index) const {
+    return index < 0 ? nullptr : tabs->widget(index);
+}
+
 int TradingDocumentForm::pageIndex(OuterPage page) const {
     const auto& tabs = formKind().outer;
     for (int i = 0; i < tabs.size(); ++i)
@@ -792,22 +798,35 @@ TradingCheckContext TradingDocumentForm::checkContext() const {
     return c;
 }
 
-void TradingDocumentForm::focusField(const QString& field) {
+// Where the pages and the header values of a fault stand on the kind's form.
+void TradingDocumentForm::placeFaults() {
     const QHash<QString, QWidget*> fields{{QStringLiteral("docdate"), txtDocdate},
-                                          {QStringLiteral("docno"), txtDocno},
                                           {QStringLiteral("taxno"), txtTaxno},
                                           {QStringLiteral("personid"), txtPersonid},
                                           {QStringLiteral("saleid"), txtSaleID},
+                                          {QStringLiteral("docno_po"), txtDocno_Po},
                                           {QStringLiteral("transportid"), txtTransportID},
-                                          {QStringLiteral("transport_unitid"), txtTransport_unitid}};
-    if (QWidget* w = fields.value(field); w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+                                          {QStringLiteral("transport_unitid"), txtTransport_unitid},
+                                          {QStringLiteral("pay_chash"), txtpay_chash},
+                                          {QStringLiteral("pay_cheque"), txtpay_cheque}};
+    for (auto it = fields.begin(); it != fields.end(); ++it) addField(it.key(), it.value());
+    addPage(DocumentPage::Others, page(outerTabs, pageIndex(OuterPage::Others)));
+    addPage(DocumentPage::Payment, page(innerTabs, pageIndex(InnerPage::Payment)));
+    addPage(DocumentPage::Transport, page(innerTabs, pageIndex(InnerPage::Transport)));
+    addPage(DocumentPage::Ledger, ledgerTab, [this](int row, int) { ledgerTab->grid->goToRow(row); });
+    if (paymentTabs) {
+        const bool sale = documentKind().isSale();
+        addPage(sale ? DocumentPage::TransfersReceived : DocumentPage::TransfersPaid, paymentTabs->transferPage);
+        addPage(sale ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid, paymentTabs->chequePage,
+                [this](int row, int column) { paymentTabs->grd_Cheque->goToRow(row, std::max(0, column)); });
+        addField(QStringLiteral("acc_bookid"), paymentTabs->txtAcc_bookid);
+    }
 }
 
 bool TradingDocumentForm::AcceptDocument() {
     const std::optional<DocumentFault> fault = checkTradingDocument(conn(), document(), checkContext());
     if (!fault) return true;
-    MsgBox(fault->message, fault->warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
-    focusField(fault->field);
+    showFault(*fault);
     return false;
 }
 
@@ -832,7 +851,7 @@ QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
         }
         return {taken.number};
     } catch (const TradingSaveRefused& refused) {
-        throw SaveRefused{refused.message, refused.warning};
+        refuse(refused);
     } catch (const NumberRefused& refused) {
         throw SaveRefused{refused.message, refused.warning};
     }
@@ -967,7 +986,8 @@ void TradingDocumentForm::onPageShown(QTabWidget* tabs, int index) {
     if (tabs == outerTabs) {
         const OuterPage page = formKind().outer.value(index).page;
         if (page == OuterPage::Lines) focus = Matrixpad1;
-        if (page == OuterPage::Ledger) ledgerTab->rebuild();
+        // Taken there by a fault, the voucher stays as it was refused.
+        if (page == OuterPage::Ledger && !GoingToFault()) ledgerTab->rebuild();
         if (page == OuterPage::Others && hasColumn("credit_term")) focus = txtcredit_term;
     } else {
         const InnerPage page = formKind().inner.value(index).page;

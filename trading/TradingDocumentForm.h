@@ -179,7 +179,7 @@ private:
     void findTaxInvoice();
     void takeOverTerms(int vatType, const Decimal& vatrate, const Decimal& discount, const Decimal& discountPercent);
     TradingCheckContext checkContext() const;
-    void focusField(const QString& field);
+    void placeFaults();
 
     TradingKind m_kind;
     LookupBox* m_person = nullptr;

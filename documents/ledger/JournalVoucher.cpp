@@ -348,6 +348,14 @@ QString journalChequesHeld(Connection& conn, const JournalVoucher& v, const QStr
     return held.isEmpty() ? QString() : held + QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleteOrEdit);
 }
 
+DocumentPage JournalVoucher::page(List list) {
+    constexpr DocumentPage pages[kListCount] = {
+        DocumentPage::Ledger,      DocumentPage::TransfersPaid,   DocumentPage::TransfersReceived,
+        DocumentPage::ChequesPaid, DocumentPage::ChequesReceived, DocumentPage::PurchaseTax,
+        DocumentPage::SalesTax};
+    return pages[list];
+}
+
 std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
                                                  const QString& storedNumber) {
     auto fault = [](const QString& message, const QString& field = QString(), bool warning = false) {
@@ -398,7 +406,7 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
         if (!detail.contains(accno.toUpper())) {
             DocumentFault f =
                 fault(QStringLiteral("รายการบัญชี ลำดับที่ %1 ไม่พบ รหัสผังบัญชี [%2] โปรดระบุใหม่ ").arg(r + 1).arg(accno));
-            f.list = J::Ledger;
+            f.page = DocumentPage::Ledger;
             f.row = r + 1;
             f.column = ledgerline::accno;
             return f;
@@ -409,7 +417,7 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
         if (!lines[r].amount(ledgerline::amountdr).isNegative() && !lines[r].amount(ledgerline::amountcr).isNegative())
             continue;
         DocumentFault f = fault(QStringLiteral("รายการบัญชี ลำดับที่ %1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง ").arg(r + 1));
-        f.list = J::Ledger;
+        f.page = DocumentPage::Ledger;
         f.row = r + 1;
         f.column = lines[r].amount(ledgerline::amountdr).isNegative() ? ledgerline::amountdr : ledgerline::amountcr;
         return f;
@@ -446,7 +454,7 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
                                               : rules::taxInvoicesHeld(conn, asked, h.code, own);
         if (found.isEmpty()) continue;
         DocumentFault f = fault(QString::fromUtf8(h.message) + QLatin1Char('\n') + found.join(QLatin1Char(',')));
-        f.list = h.list;
+        f.page = J::page(h.list);
         return f;
     }
     return std::nullopt;

@@ -84,6 +84,8 @@ struct JournalVoucher {
 
     // The descriptor of each list's lines.
     static LineDescriptor descriptor(List list);
+    // The page of the document that shows the list.
+    static DocumentPage page(List list);
     // Where its numbers come from: the book's counter.
     NumberSource numberSource() const;
     // The header that freezes the voucher once posted.

@@ -138,6 +138,7 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
     for (int r = 0; r < lines.size(); ++r)
         if (!rules::codeOnFile(conn, CodeKind::Unit, lines[r].text(salesline::Unit))) {
             DocumentFault f = fault(u8("ไม่พบ รหัสหน่วยนับ [%1]").arg(lines[r].text(salesline::Unit).trimmed()));
+            f.page = DocumentPage::Lines;
             f.row = r + 1;
             f.column = salesline::Unit;
             return f;

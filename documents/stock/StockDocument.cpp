@@ -251,6 +251,7 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
                 if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
                 if (store.isEmpty() || !codeOnFile(conn, "tb_ic_store", "storeid", store)) {
                     f.message = u8("โปรดระบุคลังสินค้า ..");
+                    f.page = DocumentPage::Lines;
                     f.row = i + 1;
                     f.column = stockline::Store;
                     return f;
@@ -263,6 +264,7 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
             const QString in = lines[i].text(transferline::StoreIn).trimmed();
             if (out.isEmpty() || in.isEmpty() || out.compare(in, Qt::CaseInsensitive) == 0) {
                 f.message = u8("โปรดระบุคลังต้นทางและคลังปลายทางที่ต่างกัน ..");
+                f.page = DocumentPage::Lines;
                 f.row = i + 1;
                 f.column = out.isEmpty() ? transferline::StoreOut : transferline::StoreIn;
                 return f;
@@ -271,6 +273,7 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
     }
     if (const std::optional<StockDocumentRefused> r = returnBeyondReference(conn, doc, stored, false)) {
         f.message = r->message;
+        if (r->row > 0) f.page = DocumentPage::Lines;
         f.row = r->row;
         f.column = r->column;
         if (r->row == 0) f.field = u8("docno_ref");

@@ -94,6 +94,7 @@ std::optional<DocumentFault> checkPayments(const TradingDocument& doc, const Doc
         DocumentFault f;
         f.message = kChequeTotalDiffers;
         f.field = QStringLiteral("pay_cheque");
+        f.page = DocumentPage::Payment;
         return f;
     }
     const Sides s = sidesOf(doc);
@@ -101,7 +102,7 @@ std::optional<DocumentFault> checkPayments(const TradingDocument& doc, const Doc
     if (paid != doc.grandTotal() + s.extraDue) {
         DocumentFault f;
         f.message = kPaymentsDiffer;
-        f.field = QStringLiteral("pay_chash");
+        f.page = DocumentPage::Payment;  // the page only: no box is the wrong one
         return f;
     }
     return std::nullopt;

@@ -178,6 +178,16 @@ DocumentFault fault(const QString& message, const QString& field = QString(), bo
     return f;
 }
 
+// A fault shown on a page of the document (its line and column when row is given).
+DocumentFault pageFault(const QString& message, DocumentPage page, int row = 0, int column = -1,
+                        const QString& field = QString()) {
+    DocumentFault f = fault(message, field);
+    f.page = page;
+    f.row = row;
+    f.column = column;
+    return f;
+}
+
 // A code of the catalogue's kind on file; an empty code passes.
 // A credit document, a return or an increase that a billing note or a receipt (sales), or
 // a received supplier bill or a supplier payment (purchases) lists.
@@ -404,6 +414,13 @@ DeclaredPostings tradingPostings(const TradingDocument& d, const DocumentLines& 
     return p;
 }
 
+// The first voucher row, from 1, with an amount but no account; 0 when none.
+int firstRowWithoutAccount(const postings::VoucherLines& rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].accno.isEmpty() && (!rows[i].debit.isZero() || !rows[i].credit.isZero())) return i + 1;
+    return 0;
+}
+
 // The voucher to stage: the one typed, or the proposal of the document's pattern.
 std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const TradingDocument& d,
                                                       const std::optional<postings::StagedVoucher>& typed) {
@@ -429,7 +446,10 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     try {
         v.lines = checkStagedVoucher(v.lines);
     } catch (const SvError& e) {
-        throw TradingSaveRefused{e.description(), true};
+        TradingSaveRefused refused{e.description(), true};
+        refused.page = DocumentPage::Ledger;
+        refused.row = firstRowWithoutAccount(v.lines);
+        throw refused;
     }
     return v;
 }
@@ -464,25 +484,25 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
         return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(person, doc.personid), QStringLiteral("personid"));
     if (sale && !notes && !rules::codeOnFile(conn, CodeKind::CompanyPerson, doc.saleid))
-        return fault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), QStringLiteral("saleid"));
-    for (const DocumentLine& l : doc.lines)
-        if (!rules::codeOnFile(conn, CodeKind::Unit, l.text(salesline::Unit)))
-            return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(l.text(salesline::Unit).trimmed()));
+        return pageFault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), DocumentPage::Others, 0, -1,
+                         QStringLiteral("saleid"));
+    for (int r = 0; r < doc.lines.size(); ++r)
+        if (const QString unit = doc.lines[r].text(salesline::Unit); !rules::codeOnFile(conn, CodeKind::Unit, unit))
+            return pageFault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(unit.trimmed()), DocumentPage::Lines, r + 1,
+                             salesline::Unit);
     if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Transport, doc.transportId))
-        return fault(QStringLiteral("ไม่พบ รหัสขนส่ง [%1]").arg(doc.transportId), QStringLiteral("transportid"));
+        return pageFault(QStringLiteral("ไม่พบ รหัสขนส่ง [%1]").arg(doc.transportId), DocumentPage::Transport, 0, -1,
+                         QStringLiteral("transportid"));
     if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
-        return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId),
-                     QStringLiteral("transport_unitid"));
+        return pageFault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId), DocumentPage::Transport, 0, -1,
+                         QStringLiteral("transport_unitid"));
     if (context.storeRequired)
         for (int r = 0; r < doc.lines.size(); ++r) {
             const DocumentLine& l = doc.lines[r];
             if (l.text(salesline::ProductCode).trimmed().isEmpty()) continue;
             if (l.text(salesline::Store).trimmed().isEmpty() ||
                 !rules::codeOnFile(conn, CodeKind::Store, l.text(salesline::Store))) {
-                DocumentFault f = fault(QStringLiteral("โปรดระบุคลังสินค้า .."));
-                f.row = r + 1;
-                f.column = salesline::Store;
-                return f;
+                return pageFault(QStringLiteral("โปรดระบุคลังสินค้า .."), DocumentPage::Lines, r + 1, salesline::Store);
             }
         }
     if (sale) {
@@ -495,10 +515,13 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     } else if (const auto excess = purchaseref::orderExcess(conn, doc, context.storedNumber)) {
         return fault(purchaseref::orderExcessMessage(*excess, doc.docnoPo), QStringLiteral("docno_po"));
     }
+    const DocumentPage transfers = sale ? DocumentPage::TransfersReceived : DocumentPage::TransfersPaid;
+    const DocumentPage cheques = sale ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
     if (cash) {
         const QString book = doc.transferBookId.trimmed();
         if ((!doc.payTransfer.isZero() && book.isEmpty()) || !rules::codeOnFile(conn, CodeKind::BankBook, book))
-            return fault(QStringLiteral("ไม่พบ รหัสสมุดบัญชี [%1]").arg(book), QStringLiteral("acc_bookid"));
+            return pageFault(QStringLiteral("ไม่พบ รหัสสมุดบัญชี [%1]").arg(book), transfers, 0, -1,
+                             QStringLiteral("acc_bookid"));
         if (std::optional<DocumentFault> f = cashpayment::checkPayments(doc, doc.cheques)) return f;
         const TradingDocument held = withStoredCheques(conn, doc, context.storedNumber);
         if (const QString m = cashpayment::chequesHeldMessage(conn, held, QStringLiteral("แก้ไข")); !m.isEmpty())
@@ -530,10 +553,9 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
                 seen.insert(key);
                 continue;
             }
-            DocumentFault f = fault(QStringLiteral("รายการเช็ค%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(chequeWord).arg(r + 1));
-            f.row = r + 1;
-            f.column = col.bank;
-            return f;
+            // The grid's first column: the bank of a received cheque, the bank book of an issued one.
+            return pageFault(QStringLiteral("รายการเช็ค%1 ลำดับที่ %2 ซ้ำ โปรดระบุใหม่ ").arg(chequeWord).arg(r + 1), cheques,
+                             r + 1, sale ? col.bank : int(J::coBook));
         }
         QVector<rules::HeldNumber> asked;
         for (const DocumentLine& l : doc.cheques) {
@@ -544,8 +566,9 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
         const QStringList held = rules::chequesHeld(conn, asked, sale ? QStringLiteral("I") : QStringLiteral("O"),
                                                     {context.storedNumber.trimmed(), doc.postingSource().module});
         if (!held.isEmpty())
-            return fault(QStringLiteral("รายการเช็ค") + chequeWord +
-                         QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") + held.join(QLatin1Char(',')));
+            return pageFault(QStringLiteral("รายการเช็ค") + chequeWord +
+                                 QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") + held.join(QLatin1Char(',')),
+                             cheques);
     }
     return std::nullopt;
 }
@@ -589,8 +612,7 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
         if (sourceVoucherPosted(m_conn, doc.postingSource().withDocno(storedNumber)))
             throw TradingSaveRefused{kPostedEdit};
     }
-    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx))
-        throw TradingSaveRefused{f->message, f->warning, f->field};
+    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, doc, ctx)) throw TradingSaveRefused{*f};
 
     const TakenNumber number =
         DocumentNumbering(m_conn).take(doc.numberSource(), isNew, doc.docno, proposed, storedNumber);

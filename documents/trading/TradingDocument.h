@@ -141,13 +141,14 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
 // cannot run.
 QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored);
 
-// A save or delete the store refuses, with the message to show.
-struct TradingSaveRefused {
-    explicit TradingSaveRefused(QString m, bool w = false, QString f = QString())
-        : message(std::move(m)), warning(w), field(std::move(f)) {}
-    QString message;
-    bool warning = false;
-    QString field;  // the header column to mend; empty: none
+// A save or delete the store refuses, with the message to show and where it lies.
+struct TradingSaveRefused : DocumentFault {
+    explicit TradingSaveRefused(QString m, bool w = false, QString f = QString()) {
+        message = std::move(m);
+        warning = w;
+        field = std::move(f);
+    }
+    explicit TradingSaveRefused(const DocumentFault& fault) : DocumentFault(fault) {}
 };
 
 class TradingDocumentStore {

@@ -201,27 +201,29 @@ TEST_P(JournalVoucherStoreTest, RulesAnswerTheFirstBroken) {
         std::function<void(J&)> change;
         QString message;  // empty: no fault
         QString field;
-        int list;
+        DocumentPage page;
         int row;
     };
     const Case cases[] = {
-        {"valid", [](J&) {}, {}, {}, -1, 0},
+        {"valid", [](J&) {}, {}, {}, DocumentPage::None, 0},
         {"outside periods", [](J& v) { v.docdate = QDate(2023, 12, 31); },
          u8("วันที่เอกสาร  [%1] \nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...")
              .arg(gobjKeelwork().Date2Str(QDate(2023, 12, 31))),
-         QStringLiteral("docdate"), -1, 0},
+         QStringLiteral("docdate"), DocumentPage::None, 0},
         {"locked period", [](J& v) { v.docdate = QDate(2024, 7, 1); },
-         u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."), QStringLiteral("docdate"), -1,
-         0},
-        {"no number", [](J& v) { v.docno.clear(); }, u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"), -1, 0},
-        {"no book", [](J& v) { v.book.clear(); }, u8("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"), -1, 0},
+         u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."), QStringLiteral("docdate"),
+         DocumentPage::None, 0},
+        {"no number", [](J& v) { v.docno.clear(); }, u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"),
+         DocumentPage::None, 0},
+        {"no book", [](J& v) { v.book.clear(); }, u8("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"),
+         DocumentPage::None, 0},
         {"unknown book", [](J& v) { v.book = QStringLiteral("ZZ"); }, u8("ไม่พบ รหัสสมุดรายวัน [ZZ]"),
-         QStringLiteral("bookid"), -1, 0},
+         QStringLiteral("bookid"), DocumentPage::None, 0},
         {"unknown account",
          [](J& v) { v.lines(J::Ledger)[1].setText(ledgerline::accno, QStringLiteral("9")); },
          u8("รายการบัญชี ลำดับที่ 2 ไม่พบ รหัสผังบัญชี [9] โปรดระบุใหม่ "),
          {},
-         J::Ledger,
+         DocumentPage::Ledger,
          2},
         {"negative debit",  // -100 and 100 on one side balance nothing
          [](J& v) {
@@ -231,19 +233,19 @@ TEST_P(JournalVoucherStoreTest, RulesAnswerTheFirstBroken) {
          },
          u8("รายการบัญชี ลำดับที่ 1 จำนวนเงินติดลบ โปรดบันทึกในอีกด้านหนึ่ง "),
          {},
-         J::Ledger,
+         DocumentPage::Ledger,
          1},
         {"unbalanced",
          [](J& v) { v.lines(J::Ledger)[1].setAmount(ledgerline::amountcr, Decimal(106)); },
          u8("ยอดไม่สมดุลย์ โปรดตรวจสอบอีกครั้ง.."),
          {},
-         -1,
+         DocumentPage::None,
          0},
         {"module's voucher",
          [](J& v) { v.source = QStringLiteral("SAL"); },
          u8("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ SAL"),
          {},
-         -1,
+         DocumentPage::None,
          0},
     };
     for (const Case& c : cases) {
@@ -257,7 +259,7 @@ TEST_P(JournalVoucherStoreTest, RulesAnswerTheFirstBroken) {
         ASSERT_TRUE(f) << c.name;
         EXPECT_EQ(f->message, c.message) << c.name;
         EXPECT_EQ(f->field, c.field) << c.name;
-        EXPECT_EQ(f->list, c.list) << c.name;
+        EXPECT_EQ(f->page, c.page) << c.name;
         EXPECT_EQ(f->row, c.row) << c.name;
     }
     // A cheque or tax invoice another voucher holds; the voucher's own rows do not count.
@@ -266,7 +268,7 @@ TEST_P(JournalVoucherStoreTest, RulesAnswerTheFirstBroken) {
     const std::optional<DocumentFault> f = checkJournalVoucher(conn, voucher(QStringLiteral("B-1")), QString());
     ASSERT_TRUE(f);
     EXPECT_EQ(f->message, u8("รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\nC-1/BBL"));
-    EXPECT_EQ(f->list, J::ChequesIn);
+    EXPECT_EQ(f->page, DocumentPage::ChequesReceived);
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherStoreTest);

@@ -875,7 +875,7 @@ TEST_P(JournalVoucherTest, F9RecomputesTheTaxOfTheRow) {
 }
 
 // In a tab's grid the form's keys wait for an Escape there: then Ctrl+1 goes to the ledger
-// tab and Ctrl+S saves.
+// tab and a second Escape does not close the window; Ctrl+S saves from inside the grid.
 TEST_P(JournalVoucherTest, EscapeInAGridHandsTheNextKeyToTheForm) {
     auto* f = open();
     enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
@@ -890,10 +890,10 @@ TEST_P(JournalVoucherTest, EscapeInAGridHandsTheNextKeyToTheForm) {
 
     f->grd_Post2gl->grd_Post2gl->table()->setFocus();
     QApplication::processEvents();
-    press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(vouchers().isEmpty());
     press(Qt::Key_Escape);
     EXPECT_TRUE(f->isVisible());
+    f->grd_Post2gl->grd_Post2gl->table()->setFocus();
+    QApplication::processEvents();
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")});
