@@ -430,10 +430,10 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
         if (proposal) {
             v.book = proposal->bookid;
             v.branchid = proposal->branchid;
-            v.description = proposal->description;
             v.lines = proposal->lines;
         }
     }
+    v.description = d.description.trimmed();  // the voucher says what the document says
     v.book = v.book.trimmed();
     v.docno = d.docno;
     v.docdate = storedDate(d.docdate);
@@ -443,12 +443,14 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     try {
         v.lines = checkStagedVoucher(v.lines);
     } catch (const SvError& e) {
-        throw TradingSaveRefused{e.description(), true};
+        throw TradingSaveRefused{e.description(), e.description() != kVoucherAccountsIncomplete};
     }
     return v;
 }
 
 }  // namespace
+
+const QString kNoTaxInvoiceReference = QStringLiteral("ไม่มีการบันทึก วันที่และมูลค่าของใบกำกับอ้างอิง");
 
 bool tradingSaveOpen(TradingKind) { return true; }
 
@@ -464,7 +466,8 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
 
     if (drawnIntoUse(conn, doc, isNew ? docno : context.storedNumber)) return fault(drawnMessage(doc.docno));
     if (rules::outsideAccountingPeriods(conn, doc.docdate))
-        return fault(QStringLiteral("วันที่เอกสาร  [") + doc.docdate.toString(QStringLiteral("dd/MM/yyyy")) +
+        return fault(QStringLiteral("วันที่เอกสาร  [") +
+                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
@@ -487,6 +490,9 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
         return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId),
                      QStringLiteral("transport_unitid"));
+    // A note corrects an invoice: without the invoice's date and value it states nothing.
+    if (notes && (!doc.taxdateRef.isValid() || doc.taxdateRef <= cKeelwork::EmptyDate() || doc.taxvalueRef.isZero()))
+        return fault(kNoTaxInvoiceReference, QStringLiteral("taxno_ref"));
     if (context.storeRequired)
         for (int r = 0; r < doc.lines.size(); ++r) {
             const DocumentLine& l = doc.lines[r];
