@@ -182,7 +182,15 @@ void LedgerTab::rebuild() {
         txtDocno_gl->setText(doc.docno.trimmed());
         txtBookID->setText(proposal->bookid);
         txtBranchID->setText(proposal->branchid);
-        txtDescription_GL->setText(proposal->description.isEmpty() ? doc.description.trimmed() : proposal->description);
+        if (loaded.isEmpty() && m_form.describe) {
+            const QString described =
+                proposedDescription(*proposal, m_form.personName ? m_form.personName() : QString());
+            if (!described.isEmpty()) {
+                m_form.describe(described);
+                doc.description = described;
+            }
+        }
+        txtDescription_GL->setText(doc.description.trimmed());
         showLines(proposal->lines);
         --m_filling;
     } catch (const std::exception& e) {

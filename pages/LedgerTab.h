@@ -36,8 +36,9 @@ public:
         std::function<bool()> ready;           // false while the form fills itself
         std::function<bool()> changed;         // unsaved changes
         std::function<void()> markChanged;
-        std::function<QString()> personName;  // as the header shows it
-        std::function<void(bool)> printed;    // told whether a voucher print went to paper
+        std::function<QString()> personName;           // as the header shows it
+        std::function<void(const QString&)> describe;  // gives a new document its description
+        std::function<void(bool)> printed;             // told whether a voucher print went to paper
     };
 
     // `source`: the document as the form holds it.

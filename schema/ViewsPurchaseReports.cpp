@@ -57,7 +57,7 @@ void adjustmentViews(Builder& b, const QString& view, const QString& table, cons
     b.view(view + QStringLiteral("_sum"),
            QStringLiteral(
                "SELECT h.docdate, h.docno, h.taxno, h.taxno_ref, COALESCE(h.personid, '-') AS personid, %1,\n"
-               "  h.taxvalue_ref, COALESCE(h.taxvalue_ref, 0) %2 COALESCE(h.amount, 0) AS amount_correct,\n"
+               "  h.taxvalue_ref, h.taxvalue_ref %2 COALESCE(h.amount, 0) AS amount_correct,\n"
                "  h.amount AS amountdiff, h.amountvat, COALESCE(h.amount, 0) + COALESCE(h.amountvat, 0) AS amountnet\n"
                "FROM %3 h\n")
                    .arg(names(), QLatin1String(correction), table) +

@@ -59,7 +59,7 @@ void adjustmentViews(Builder& b, const QString& view, const QString& table, cons
     b.view(view + QStringLiteral("_sum"),
            QStringLiteral(
                "SELECT h.docdate, h.docno, h.taxno, h.taxno_ref, COALESCE(h.personid, '-') AS personid, %1,\n"
-               "  h.taxvalue_ref, COALESCE(h.taxvalue_ref, 0) %2 COALESCE(h.amount, 0) AS amount_correct,\n"
+               "  h.taxvalue_ref, h.taxvalue_ref %2 COALESCE(h.amount, 0) AS amount_correct,\n"
                "  h.amount AS amountdiff, h.amountvat, COALESCE(h.amount, 0) + COALESCE(h.amountvat, 0) AS amountnet\n"
                "FROM %3 h\n")
                    .arg(names(), QLatin1String(correction), table) +
@@ -69,12 +69,16 @@ void adjustmentViews(Builder& b, const QString& view, const QString& table, cons
 }  // namespace
 
 void defineSalesReportViews(Builder& b) {
-    // Transport charges of cash and credit sales.
+    // Transport charges of cash and credit sales, net of the increases (added) and returns
+    // (taken off) that refer to the sale's tax invoice.
     b.view(QStringLiteral("v_sal_rep_sumtransport"),
            QStringLiteral(
                "SELECT h.docdate, h.docno, h.taxno, h.docno_po, h.personid, %1, h.transportid, t.transportname,\n"
-               "  h.transport_unitid, tu.unitname AS transport_unitname, h.transport_rate, h.transport_qty,\n"
-               "  h.transport_value\n"
+               "  h.transport_unitid, tu.unitname AS transport_unitname, h.transport_rate,\n"
+               "  CASE WHEN n.taxno_ref IS NULL THEN h.transport_qty\n"
+               "       ELSE COALESCE(h.transport_qty, 0) + n.transport_qty END AS transport_qty,\n"
+               "  CASE WHEN n.taxno_ref IS NULL THEN h.transport_value\n"
+               "       ELSE COALESCE(h.transport_value, 0) + n.transport_value END AS transport_value\n"
                "FROM (SELECT docdate, docno, taxno, docno_po, personid, transportid, transport_unitid, "
                "transport_rate,\n"
                "        transport_qty, transport_value FROM tb_sal_salecash\n"
@@ -84,8 +88,19 @@ void defineSalesReportViews(Builder& b) {
                "        transport_qty, transport_value FROM tb_sal_saledebit) h\n")
                    .arg(names()) +
                kCustomer +
-               QStringLiteral("  LEFT OUTER JOIN tb_sys_transport t ON h.transportid = t.transportid\n"
-                              "  LEFT OUTER JOIN tb_ic_unit tu ON h.transport_unitid = tu.unitid"));
+               QStringLiteral(
+                   "  LEFT OUTER JOIN (SELECT taxno_ref, SUM(transport_qty) AS transport_qty,\n"
+                   "                          SUM(transport_value) AS transport_value\n"
+                   "                   FROM (SELECT UPPER(taxno_ref) AS taxno_ref, COALESCE(transport_qty, 0) AS "
+                   "transport_qty,\n"
+                   "                                COALESCE(transport_value, 0) AS transport_value FROM "
+                   "tb_sal_saleinc\n"
+                   "                         UNION ALL\n"
+                   "                         SELECT UPPER(taxno_ref), -COALESCE(transport_qty, 0),\n"
+                   "                                -COALESCE(transport_value, 0) FROM tb_sal_salereturn) a\n"
+                   "                   GROUP BY taxno_ref) n ON n.taxno_ref = UPPER(h.taxno)\n"
+                   "  LEFT OUTER JOIN tb_sys_transport t ON h.transportid = t.transportid\n"
+                   "  LEFT OUTER JOIN tb_ic_unit tu ON h.transport_unitid = tu.unitid"));
     // Quotation lines with the quantities still to deliver of their open products.
     b.view(QStringLiteral("v_sal_rep_remainsale"),
            QStringLiteral("SELECT h.docno, h.docdate, h.personid, %1, s.productid, s.productname, u.unitname, "

@@ -206,6 +206,8 @@ TradingDocumentForm::TradingDocumentForm(TradingKind kind, QWidget* parent)
                 SaveSetting(kAppTitle, formKind().windowName, kRowDesc, on ? QStringLiteral("1") : QStringLiteral("0"));
         });
     txtDescription->installEventFilter(this);
+    m_taxReferenceEdit = txttaxno_ref->Text1();
+    m_taxReferenceEdit->installEventFilter(this);
 }
 
 bool TradingDocumentForm::hasColumn(const char* column) const {
@@ -308,6 +310,7 @@ void TradingDocumentForm::buildHeader() {
     txttaxdate_ref = namedDateBox(body, "txttaxdate_ref");
     field(QStringLiteral("วันที่ใบกำกับอ้างอิง"), txttaxdate_ref, "taxdate_ref");
     txtTaxvalue_ref = namedNumberBox(body, "txtTaxvalue_ref");
+    txtTaxvalue_ref->setLocked(true);  // the referenced invoice's value, read with it
     field(QStringLiteral("มูลค่าตามใบกำกับ"), txtTaxvalue_ref, "taxvalue_ref");
 
     cboProductType = listBox(body, "cboProductType", {QStringLiteral("สินค้า"), QStringLiteral("บริการ")});
@@ -350,6 +353,7 @@ void TradingDocumentForm::buildPages() {
     ledgerForm.changed = [this] { return IsChanged(); };
     ledgerForm.markChanged = [this] { MarkChanged(); };
     ledgerForm.personName = [this] { return lblPersonname->text().trimmed(); };
+    ledgerForm.describe = [this](const QString& text) { txtDescription->setText(text); };
     ledgerForm.printed = [this](bool printed) { uf_setisprintsheet(printed); };
     ledgerTab = new LedgerTab(
         conn(), std::make_unique<TradingVoucherSource>(conn(), formKind().windowName, [this] { return document(); }),
@@ -363,6 +367,8 @@ void TradingDocumentForm::buildPages() {
     txtpay_chash = namedNumberBox(spare, "txtpay_chash");
     txtpay_cheque = namedNumberBox(spare, "txtpay_cheque");
     txtpay_transfer = namedNumberBox(spare, "txtpay_transfer");
+    txtpay_cheque->setLocked(true);  // the cheque total and the transfer page's amount
+    txtpay_transfer->setLocked(true);
     txtpay_other = namedNumberBox(spare, "txtpay_other");
     txtpay_psd = namedNumberBox(spare, "txtpay_psd");
     txtincome_other = namedNumberBox(spare, "txtincome_other");
@@ -483,9 +489,20 @@ void TradingDocumentForm::buildPages() {
                         p.withholding = txtpay_psd->Value();
                         return p;
                     };
-                    paymentRemainder = new PaymentRemainder(page, payments, txtpay_chash, txtpay_transfer);
+                    // The transfer's button fills the transfer page's amount, which the
+                    // payment box follows and the save reads.
+                    TallyField* amount = paymentTabs ? paymentTabs->txtAmount : txtpay_transfer;
+                    paymentRemainder = new PaymentRemainder(page, payments, txtpay_chash, amount);
                     cash = withButton(page, txtpay_chash, paymentRemainder->cmdAutoPrice[0]);
-                    transfer = withButton(page, txtpay_transfer, paymentRemainder->cmdAutoPrice[1]);
+                    if (paymentTabs) {
+                        auto* g = qobject_cast<QGridLayout*>(paymentTabs->transferPage->layout());
+                        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                        g->getItemPosition(g->indexOf(amount), &row, &column, &rowSpan, &columnSpan);
+                        g->addWidget(withButton(paymentTabs->transferPage, amount, paymentRemainder->cmdAutoPrice[1]),
+                                     row, column);
+                    } else {
+                        transfer = withButton(page, txtpay_transfer, paymentRemainder->cmdAutoPrice[1]);
+                    }
                 }
                 rows.add(QStringLiteral("เงินสด"), cash, true);
                 rows.add(QStringLiteral("เช็ค"), txtpay_cheque, true);
@@ -598,6 +615,7 @@ void TradingDocumentForm::PrepareForm() {
 void TradingDocumentForm::ClearData() {
     DocumentForm::ClearData();
     m_shown = TradingDocument();
+    m_taxReferenceRead.clear();
     m_shown.kind = m_kind;
     for (LookupBox* l : {m_person, m_sale, m_transport, m_transportUnit}) l->label()->clear();
     outerTabs->setCurrentIndex(0);
@@ -658,6 +676,7 @@ void TradingDocumentForm::showDocument(const TradingDocument& d) {
     txtdocno_ref->setText(d.docnoRef);
     txtdocdate_ref->setDate(d.docdateRef);
     txttaxno_ref->setText(d.taxnoRef);
+    m_taxReferenceRead = d.taxnoRef;
     txttaxdate_ref->setDate(d.taxdateRef);
     txtTaxvalue_ref->setValue(d.taxvalueRef);
     cboProductType->setCurrentIndex(std::clamp(d.productType, 0, cboProductType->count() - 1));
@@ -1011,6 +1030,10 @@ void TradingDocumentForm::Form_KeyDown(int& keyCode, int shift) {
 
 // Leaving the description goes on into the first line, when the lines are shown.
 bool TradingDocumentForm::eventFilter(QObject* watched, QEvent* event) {
+    if (m_taxReferenceEdit && watched == m_taxReferenceEdit && event->type() == QEvent::FocusOut && ready()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) taxReferenceLeft();
+    }
     if (watched == txtDescription && event->type() == QEvent::FocusOut && ready()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
@@ -1114,6 +1137,7 @@ void TradingDocumentForm::cmdRetrieve_tax_Click() {
         const TaxInvoiceTakeOver t =
             sale ? salesref::takeOverTaxInvoice(conn(), number) : purchaseref::takeOverTaxInvoice(conn(), number);
         lineGrid->setLines(t.lines);
+        m_taxReferenceRead = number;
         if (const std::optional<TaxInvoiceHeader>& h = t.header) {
             txtPersonid->setText(h->personid);
             if (sale) txtSaleID->setText(h->saleid);
@@ -1125,6 +1149,26 @@ void TradingDocumentForm::cmdRetrieve_tax_Click() {
         MarkChanged();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdRetrieve_tax_Click"), e);
+    }
+}
+
+// A reference number typed and left brings its invoice's date and value (nothing when
+// the invoice is not on file); the lines stay until the retrieval button takes them.
+void TradingDocumentForm::taxReferenceLeft() {
+    if (documentKind().terms != TradingTerms::Adjustment) return;
+    const QString number = txttaxno_ref->Text();
+    if (number.trimmed() == m_taxReferenceRead.trimmed()) return;
+    m_taxReferenceRead = number;
+    if (number.trimmed().isEmpty()) return;
+    try {
+        const bool sale = documentKind().isSale();
+        const TaxInvoiceTakeOver t =
+            sale ? salesref::takeOverTaxInvoice(conn(), number) : purchaseref::takeOverTaxInvoice(conn(), number);
+        txttaxdate_ref->setDate(t.header ? t.header->docdate : QDate());
+        txtTaxvalue_ref->setValue(t.header ? t.header->value : Decimal());
+        MarkChanged();
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("txttaxno_ref_LostFocus"), e);
     }
 }
 

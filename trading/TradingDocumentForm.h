@@ -135,6 +135,8 @@ public slots:
     void cmdRetrieve_ref_Click();
     // The tax invoice named in txttaxno_ref: its header and lines into the note.
     void cmdRetrieve_tax_Click();
+    // A reference number typed and left: its invoice's date and value into the note.
+    void taxReferenceLeft();
     void cmdRetrieve_po_Click();
     // The billing notes and receipts that refer to the document shown, in the trail window.
     void cmdIsDocRef_Click();
@@ -187,7 +189,9 @@ private:
     LookupBox* m_transport = nullptr;
     LookupBox* m_transportUnit = nullptr;
     LinesPage m_lines;
-    TradingDocument m_shown;  // the stored document shown: what the form has no box for
+    TradingDocument m_shown;                // the stored document shown: what the form has no box for
+    QString m_taxReferenceRead;             // the reference number whose invoice was last read
+    QObject* m_taxReferenceEdit = nullptr;  // the reference box's text, watched for leaving
     int m_linesSet = -1;
     bool m_printedSheet = false;
     mutable std::optional<bool> m_docnoSimilar;  // the sales option, read on first use

@@ -114,8 +114,11 @@ TradingTotalsPanel::TradingTotalsPanel(QWidget* parent) : QWidget(parent) {
     typed(txtdiscount, [this](const Decimal& v) { m_state.setDiscountAmount(v); });
     typed(txtvatrate, [this](const Decimal& v) { m_state.setVatRate(v); });
     typed(txtAmountvat, [this](const Decimal& v) { m_state.setTypedVat(v); });
-    typed(transport->txtTransport_Qty,
-          [this](const Decimal& v) { m_state.setTransport(v, m_state.terms().transportRate); });
+    connect(transport->txtTransport_Qty, &TallyField::Change, this, [this] {
+        if (m_showing) return;
+        TallyField* box = transport->txtTransport_Qty;
+        apply([&] { setTransportQuantity(box->Value()); }, QStringLiteral("us_calc_transportvalue"), box, true);
+    });
     connect(cboVatType, &QComboBox::currentIndexChanged, this, [this](int index) {
         const std::optional<VatMode> mode = sales::vatModeAt(index);
         if (m_showing || !mode) return;
@@ -129,7 +132,7 @@ TradingTotalsPanel::TradingTotalsPanel(QWidget* parent) : QWidget(parent) {
         apply(
             [this] {
                 sales::SalesPricer pricer(gobjConnection());
-                m_state.setTransport(Decimal(sales::packCount(pricer, m_lines)), m_state.terms().transportRate);
+                setTransportQuantity(Decimal(sales::packCount(pricer, m_lines)));
             },
             QStringLiteral("cmdCalPack_Click"), nullptr, true);
     });
@@ -172,6 +175,12 @@ void TradingTotalsPanel::transportCodesChanged() {
                                  pricer.transportRate(transportId(), transportUnitId()));
         },
         QStringLiteral("us_calc_transportvalue"), nullptr, true);
+}
+
+// A new number of packs: the rate read afresh, the charge following.
+void TradingTotalsPanel::setTransportQuantity(const Decimal& quantity) {
+    sales::SalesPricer pricer(gobjConnection());
+    m_state.setTransport(quantity, pricer.transportRate(transportId(), transportUnitId()));
 }
 
 void TradingTotalsPanel::apply(const std::function<void()>& change, const QString& procedure, const QWidget* typing,

@@ -83,6 +83,7 @@ private:
     void apply(const std::function<void()>& change, const QString& procedure, const QWidget* typing, bool byUser);
     void show(const QWidget* typing);
     void transportCodesChanged();
+    void setTransportQuantity(const Decimal& quantity);
 
     sales::SalesTotals m_state;
     DocumentLines m_lines;

@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPointer>
 #include <QTimer>
 
@@ -104,6 +105,13 @@ void TallyField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     m_leaving = false;
     commitText();
+}
+
+void TallyField::setLocked(bool locked) {
+    setReadOnly(locked);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, locked ? QColor(192, 192, 192) : QPalette().color(QPalette::Base));
+    setPalette(p);
 }
 
 void TallyField::keyPressEvent(QKeyEvent* event) {

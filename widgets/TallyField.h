@@ -18,6 +18,9 @@ public:
     // Decimal places shown (0..4); 2 by default.
     int DecimalPlaces() const;
     void setDecimalPlaces(int places);
+    // A locked box refuses typing and shows a grey background; the program still writes it.
+    bool Locked() const { return isReadOnly(); }
+    void setLocked(bool locked);
 
 signals:
     void Change();

@@ -35,7 +35,8 @@ bool noPerson(const QString& person) { return person.isEmpty() || person == QLat
 
 }  // namespace
 
-const QString kPaymentsDiffer = QStringLiteral("ยอดชำระเงินไม่เท่ากับยอดที่ต้องชำระ โปรดตรวจสอบอีกครั้ง..");
+const QString kPaymentsDiffer = QStringLiteral("ยอดรับชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
+const QString kPaidDiffers = QStringLiteral("ยอดจ่ายชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
 const QString kChequeTotalDiffers = QStringLiteral("ยอดเช็คไม่เท่ากับยอดตัดจ่ายของเช็ค โปรดตรวจสอบอีกครั้ง..");
 
 bool hasPaymentTab(TradingKind kind) { return kind == TradingKind::CashSale || kind == TradingKind::CashPurchase; }
@@ -101,7 +102,7 @@ std::optional<DocumentFault> checkPayments(const TradingDocument& doc, const Doc
     const Decimal paid = doc.payCash + doc.payCheque + doc.payTransfer + s.otherPaid + doc.payWithholding;
     if (paid != doc.grandTotal() + s.extraDue) {
         DocumentFault f;
-        f.message = kPaymentsDiffer;
+        f.message = receivesCheques(doc.kind) ? kPaymentsDiffer : kPaidDiffers;
         f.page = DocumentPage::Payment;  // the page only: no box is the wrong one
         return f;
     }

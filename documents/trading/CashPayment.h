@@ -46,7 +46,8 @@ Decimal chequeTotal(TradingKind kind, const DocumentLines& cheques);
 // payment. `cashBox`: the cash box; otherwise the transfer amount.
 Decimal paymentRemainder(const TradingDocument& doc, bool cashBox);
 
-extern const QString kPaymentsDiffer;
+extern const QString kPaymentsDiffer;  // a sale's payments
+extern const QString kPaidDiffers;     // a purchase's
 extern const QString kChequeTotalDiffers;
 // The payments against the amount due, exactly: cash + cheques + transfer + the other
 // payment + withholding = grand total + the other amount, the cheque box equal to the

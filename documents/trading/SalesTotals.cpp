@@ -2,6 +2,7 @@
 
 #include "core/SvError.h"
 
+#include <limits>
 #include <stdexcept>
 
 using namespace salesline;
@@ -192,6 +193,8 @@ void SalesTotals::setTransport(const Decimal& quantity, const Decimal& rate) {
 
 namespace {
 // Hundredths of a four-place value, half to even.
+constexpr int kDivisionByZero = 11;
+
 qint64 hundredthsHalfEven(const Decimal& d) {
     const qint64 raw = d.raw();
     qint64 q = raw / 100;
@@ -203,9 +206,13 @@ qint64 hundredthsHalfEven(const Decimal& d) {
 }  // namespace
 
 qint64 packsOf(const Decimal& quantity, const Decimal& packSize) {
+    if (packSize.isZero()) return 0;
     const qint64 p = hundredthsHalfEven(packSize);
-    if (p == 0) return 0;
     const qint64 q = hundredthsHalfEven(quantity);
+    constexpr qint64 kLongMax = std::numeric_limits<qint32>::max();
+    if (p > kLongMax || p < -kLongMax - 1 || q > kLongMax || q < -kLongMax - 1)
+        throw SvError(SvError::Overflow, QStringLiteral("Overflow"));
+    if (p == 0) throw SvError(kDivisionByZero, QStringLiteral("Division by zero"));
     qint64 packs = q / p;
     if (q % p != 0) ++packs;
     return packs;

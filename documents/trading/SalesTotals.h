@@ -96,7 +96,8 @@ private:
 
 // Packs of one line for the transport: the quantity over the product's pack size, both
 // taken to hundredths (half to even), rounded up to whole packs; 0 when the pack size is
-// 0 or its hundredths come to 0.
+// 0. Throws SvError when a pack size's hundredths come to 0 (division by zero) or either
+// figure's hundredths pass the 32-bit range (overflow).
 qint64 packsOf(const Decimal& quantity, const Decimal& packSize);
 
 // The cash sale's payment amounts.

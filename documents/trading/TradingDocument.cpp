@@ -433,10 +433,10 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
         if (proposal) {
             v.book = proposal->bookid;
             v.branchid = proposal->branchid;
-            v.description = proposal->description;
             v.lines = proposal->lines;
         }
     }
+    v.description = d.description.trimmed();  // the voucher says what the document says
     v.book = v.book.trimmed();
     v.docno = d.docno;
     v.docdate = storedDate(d.docdate);
@@ -446,7 +446,7 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
     try {
         v.lines = checkStagedVoucher(v.lines);
     } catch (const SvError& e) {
-        TradingSaveRefused refused{e.description(), true};
+        TradingSaveRefused refused{e.description(), e.description() != kVoucherAccountsIncomplete};
         refused.page = DocumentPage::Ledger;
         refused.row = firstRowWithoutAccount(v.lines);
         throw refused;
@@ -455,6 +455,8 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
 }
 
 }  // namespace
+
+const QString kNoTaxInvoiceReference = QStringLiteral("ไม่มีการบันทึก วันที่และมูลค่าของใบกำกับอ้างอิง");
 
 bool tradingSaveOpen(TradingKind) { return true; }
 
@@ -470,7 +472,8 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
 
     if (drawnIntoUse(conn, doc, isNew ? docno : context.storedNumber)) return fault(drawnMessage(doc.docno));
     if (rules::outsideAccountingPeriods(conn, doc.docdate))
-        return fault(QStringLiteral("วันที่เอกสาร  [") + doc.docdate.toString(QStringLiteral("dd/MM/yyyy")) +
+        return fault(QStringLiteral("วันที่เอกสาร  [") +
+                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
@@ -496,6 +499,9 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
         return pageFault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId), DocumentPage::Transport, 0, -1,
                          QStringLiteral("transport_unitid"));
+    // A note corrects an invoice: without the invoice's date and value it states nothing.
+    if (notes && (!doc.taxdateRef.isValid() || doc.taxdateRef <= cKeelwork::EmptyDate() || doc.taxvalueRef.isZero()))
+        return fault(kNoTaxInvoiceReference, QStringLiteral("taxno_ref"));
     if (context.storeRequired)
         for (int r = 0; r < doc.lines.size(); ++r) {
             const DocumentLine& l = doc.lines[r];

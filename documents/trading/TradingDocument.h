@@ -97,6 +97,8 @@ struct TradingDocument {
 extern const QString kTradingSaveUnavailable;
 // ... and what its delete answers.
 extern const QString kTradingDeleteUnavailable;
+// A return or increase without its invoice's date and value.
+extern const QString kNoTaxInvoiceReference;
 
 // Whether the kind's documents are saved and deleted (every kind).
 bool tradingSaveOpen(TradingKind kind);

@@ -218,33 +218,42 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
     return builder.propose(doc);
 }
 
+QString proposedDescription(const postings::ProposedVoucher& proposal, const QString& personName) {
+    const QString pattern = proposal.description.trimmed();
+    return pattern.isEmpty() ? QString() : postings::withPersonName(pattern, personName.trimmed());
+}
+
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc) {
     return stagedVoucherOf(conn, doc.postingSource());
 }
 
+const QString kVoucherUnbalanced = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
+const QString kVoucherAccountsIncomplete =
+    QStringLiteral("โปรดตรวจสอบ รูปแบบหรือการบันทึกบัญชี \r\nว่ามีการกำหนดผังบัญชีครบถ้วนถูกต้อง หรือไม่..");
+
 postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows) {
-    postings::VoucherLines out;
+    // The totals of every row first, as the tab shows them; then the rows one by one.
     Decimal debit;
     Decimal credit;
+    for (const postings::VoucherLine& row : rows) {
+        debit += row.debit;
+        credit += row.credit;
+    }
+    if (debit != credit) throw SvError(SvError::InvalidCall, kVoucherUnbalanced);
+    postings::VoucherLines out;
     for (int i = 0; i < rows.size(); ++i) {
         const postings::VoucherLine& row = rows[i];
         const bool hasAmount = !row.debit.isZero() || !row.credit.isZero();
         if (row.accno.isEmpty()) {
-            if (hasAmount)
-                throw SvError(SvError::InvalidCall, QStringLiteral("บรรทัดที่ %1 มีจำนวนเงินแต่ไม่มีรหัสผังบัญชี").arg(i + 1));
+            if (hasAmount) throw SvError(SvError::InvalidCall, kVoucherAccountsIncomplete);
             continue;
         }
         if (!row.debit.isZero() && !row.credit.isZero())
             throw SvError(SvError::InvalidCall, QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1));
         postings::VoucherLine line = row;
         line.placeholder = false;
-        debit += line.debit;
-        credit += line.credit;
         out << line;
     }
-    if (debit != credit)
-        throw SvError(SvError::InvalidCall,
-                      QStringLiteral("ยอดไม่สมดุล โปรดตรวจสอบอีกครั้ง..\nผลต่าง %1").arg((debit - credit).abs().format(2)));
     return out;
 }
 

@@ -83,14 +83,20 @@ private:
 // The proposal, every account read afresh.
 std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc);
 
+// The description a new document takes from its proposal: the pattern's, trimmed, with
+// every "@PER_NAME" replaced by the person's name; empty when the pattern gives none.
+QString proposedDescription(const postings::ProposedVoucher& proposal, const QString& personName);
+
 // The voucher staged for the stored document (the first when its source has several);
 // nullopt when none is.
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);
 
 // The lines to stage from the ledger tab's rows: rows without an account are left out, a
-// row with no amount becomes a credit of 0. Refused (SvError, naming the grid row from 1)
-// when a row holds both a debit and a credit, or an amount without an account; refused
-// when the lines to be written do not balance exactly.
+// row with no amount becomes a credit of 0. Refused (SvError) when the rows do not balance
+// exactly (kVoucherUnbalanced), then when a row has an amount without an account
+// (kVoucherAccountsIncomplete) or holds both a debit and a credit (naming the row from 1).
+extern const QString kVoucherUnbalanced;
+extern const QString kVoucherAccountsIncomplete;
 postings::VoucherLines checkStagedVoucher(const postings::VoucherLines& rows);
 
 // Stages the document's voucher inside the caller's transaction, under the document's

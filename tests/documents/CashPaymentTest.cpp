@@ -56,7 +56,7 @@ TEST(CashPayment, PaymentsMeetTheAmountDueExactly) {
         {TradingKind::CashSale, "80", "0", "1000", "10", "10", "30", false, nullptr},
         // A purchase exchanges them.
         {TradingKind::CashPurchase, "80", "0", "1000", "30", "10", "10", false, nullptr},
-        {TradingKind::CashPurchase, "80", "0", "1000", "10", "10", "30", false, &kPaymentsDiffer},
+        {TradingKind::CashPurchase, "80", "0", "1000", "10", "10", "30", false, &kPaidDiffers},
         // A hundredth of a satang short, or over, does not meet.
         {TradingKind::CashSale, "1069.9999", "0", "0", "0", "0", "0", false, &kPaymentsDiffer},
         {TradingKind::CashSale, "1070.0001", "0", "0", "0", "0", "0", false, &kPaymentsDiffer},

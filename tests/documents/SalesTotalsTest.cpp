@@ -282,12 +282,24 @@ TEST(SalesTotals, PacksRoundUpToWholePacksOnHundredths) {
         const char* pack;
         qint64 packs;
     } cases[] = {
-        {"10", "3", 4},    {"9", "3", 3},        {"2.5", "1.25", 2},    {"2.51", "1.25", 3},
-        {"12", "6", 2},    {"0", "6", 0},        {"5", "0", 0},         {"5", "0.004", 0},
-        {"2.505", "1", 3}, {"2.515", "2.52", 1}, {"2.5049", "1.25", 2},
+        {"10", "3", 4},       {"9", "3", 3},         {"2.5", "1.25", 2},  {"2.51", "1.25", 3},
+        {"12", "6", 2},       {"0", "6", 0},         {"5", "0", 0},       {"2.505", "1", 3},
+        {"2.515", "2.52", 1}, {"2.5049", "1.25", 2}, {"5", "0.006", 500},
     };
     for (const auto& c : cases)
         EXPECT_EQ(packsOf(dec(c.quantity), dec(c.pack)), c.packs) << c.quantity << " / " << c.pack;
+    // A pack size whose hundredths come to 0 divides by zero; hundredths past 32 bits overflow.
+    for (const char* pack : {"0.005", "0.004", "0.0001"}) {
+        SCOPED_TRACE(pack);
+        try {
+            packsOf(dec("5"), dec(pack));
+            ADD_FAILURE() << "no failure";
+        } catch (const SvError& e) {
+            EXPECT_EQ(e.number(), 11);
+        }
+    }
+    EXPECT_THROW(packsOf(dec("21474837"), dec("1")), SvError);
+    EXPECT_EQ(packsOf(dec("21474836"), dec("1")), 21474836);
 }
 
 TEST(SalesTotals, CashAndTransferRemainders) {

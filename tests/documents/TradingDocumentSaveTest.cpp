@@ -6,6 +6,7 @@
 // after it was read; a sale or purchase takes no more than its quotation or order holds;
 // two workstations saving at once get distinct numbers.
 #include "core/SvError.h"
+#include "core/cKeelwork.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/CashPayment.h"
@@ -297,6 +298,59 @@ TEST_P(TradingDocumentSaveTest, EachKindSavesReadsBackAndMovesWithItsNumber) {
     }
 }
 
+// The staged voucher carries the document's own description, whatever the ledger tab's
+// box held, and follows it when the document is changed.
+TEST_P(TradingDocumentSaveTest, TheStagedVoucherSaysWhatTheDocumentSays) {
+    for (K kind : kAll) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.headerTable.toStdString());
+        const PostingSource source{k.isSale() ? postings::module::Sales : postings::module::Purchase, k.stockType,
+                                   QStringLiteral("D-1"), QString()};
+        TradingDocument d = sale(kind, QStringLiteral("D-1"));
+        d.description = u8("ขายเชื่อ ลูกค้า");
+        save(d);  // the typed voucher says "sale"
+        QVector<postings::StagedVoucher> staged = postings::StagedVoucherWriter(conn).find(source);
+        ASSERT_EQ(staged.size(), 1);
+        EXPECT_EQ(staged[0].description, u8("ขายเชื่อ ลูกค้า"));
+        d.description = u8("  แก้ไข  ");
+        save(d, QStringLiteral("D-1"));
+        staged = postings::StagedVoucherWriter(conn).find(source);
+        ASSERT_EQ(staged.size(), 1);
+        EXPECT_EQ(staged[0].description, u8("แก้ไข"));
+        remove(kind, QStringLiteral("D-1"));
+    }
+}
+
+// The period message gives the date as the date box shows it, in the era of the settings;
+// a note without its invoice's date or value is refused.
+TEST_P(TradingDocumentSaveTest, ThePeriodMessageAndTheNotesReference) {
+    TradingDocument d = sale(K::CreditSale, QStringLiteral("P-1"));
+    d.docdate = QDate(2025, 1, 2);
+    gobjKeelwork().setYearLang(kLangThai);
+    const std::optional<DocumentFault> f = checkTradingDocument(conn, d, TradingCheckContext());
+    gobjKeelwork().setYearLang(0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->message, u8("วันที่เอกสาร  [02/01/2568] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."));
+
+    for (K kind : {K::SalesReturn, K::SalesIncrease, K::PurchaseReturn, K::PurchaseIncrease}) {
+        for (const auto& mend : std::initializer_list<std::function<void(TradingDocument&)>>{
+                 [](TradingDocument& n) { n.taxdateRef = QDate(); },
+                 [](TradingDocument& n) { n.taxdateRef = cKeelwork::EmptyDate(); },
+                 [](TradingDocument& n) { n.taxvalueRef = Decimal(); }}) {
+            TradingDocument note = sale(kind, QStringLiteral("N-1"));
+            EXPECT_FALSE(checkTradingDocument(conn, note, TradingCheckContext()));
+            mend(note);
+            const std::optional<DocumentFault> refused = checkTradingDocument(conn, note, TradingCheckContext());
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->message, kNoTaxInvoiceReference);
+            reportRefusals = false;
+            EXPECT_THROW(save(note), TradingSaveRefused);
+            reportRefusals = true;
+            EXPECT_TRUE(stored(kind, QStringLiteral("N-1")).isEmpty());
+        }
+    }
+}
+
 // A service document and a note marked as not affecting stock keep no movement; a credit
 // sale of services no tax row; a document that does not post no voucher.
 TEST_P(TradingDocumentSaveTest, WhatADocumentDoesNotCallForIsNotKept) {
@@ -551,7 +605,7 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
          u8("ไม่พบ รหัสผู้ขาย [P99]")},
         {"no creditor", K::PurchaseIncrease, [](TradingDocument& d) { d.personid.clear(); }, u8("ไม่มีการบันทึก รหัสเจ้าหนี้")},
         {"purchase payments short by a satang", K::CashPurchase,
-         [](TradingDocument& d) { d.payCash = money("120.99"); }, cashpayment::kPaymentsDiffer},
+         [](TradingDocument& d) { d.payCash = money("120.99"); }, cashpayment::kPaidDiffers},
         {"supplier's tax invoice already held", K::CreditPurchase,
          [](TradingDocument& d) { d.taxno = QStringLiteral("PC-Z-1"); },
          u8("เลขที่ใบกำกับ PC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},

@@ -42,6 +42,7 @@ protected:
         if (d.row().terms == TradingTerms::Adjustment) {
             d.taxnoRef = QStringLiteral("INV-1");
             d.taxdateRef = QDate(2024, 2, 1);
+            d.taxvalueRef = Decimal(100);
         }
         for (const auto& [store, quantity] : stores) {
             DocumentLine l = blankLine(salesLineDescriptor());

@@ -507,6 +507,42 @@ TEST_P(ViewsDb, SalesUnionsKeepSignsAndKinds) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_sal_salessub WHERE productid = 'PR1'")), 3);
 }
 
+// The transport summary nets the increases and returns that refer to a sale's tax
+// invoice; a sale no note refers to keeps its own figures. A note whose referenced value
+// was never recorded has no corrected value.
+TEST_P(ViewsDb, ReportSummariesNetTheirNotesAndLeaveUnknownValuesEmpty) {
+    createSchema(conn);
+    put("tb_sal_saledebit",
+        {{"docno", "SD1"}, {"taxno", "IV-1"}, {"transport_rate", 10}, {"transport_qty", 13}, {"transport_value", 130}});
+    put("tb_sal_saledebit", {{"docno", "SD2"}, {"taxno", "IV-2"}, {"transport_qty", 2}, {"transport_value", 20}});
+    put("tb_sal_salereturn", {{"docno", "SR1"}, {"taxno_ref", "iv-1"}, {"transport_qty", 1}, {"transport_value", 10}});
+    put("tb_sal_saleinc", {{"docno", "SI1"}, {"taxno_ref", "IV-1"}, {"transport_qty", 3}, {"transport_value", 30}});
+    put("tb_sal_salereturn", {{"docno", "SR2"}, {"taxno_ref", "IV-1"}, {"transport_qty", 3}, {"transport_value", 30}});
+    QVariantMap r =
+        row(QStringLiteral("SELECT transport_qty, transport_value FROM v_sal_rep_sumtransport WHERE docno = 'SD1'"));
+    EXPECT_EQ(decimalFromDb(r.value("transport_qty")), Decimal(12));
+    EXPECT_EQ(decimalFromDb(r.value("transport_value")), Decimal(120));
+    r = row(QStringLiteral("SELECT transport_qty, transport_value FROM v_sal_rep_sumtransport WHERE docno = 'SD2'"));
+    EXPECT_EQ(decimalFromDb(r.value("transport_value")), Decimal(20));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_sal_rep_sumtransport")), 2);
+
+    for (const char* table : {"tb_sal_saleinc", "tb_sal_salereturn", "tb_pur_purchase_inc", "tb_pur_purchase_return"})
+        put(QLatin1String(table), {{"docno", "N9"}, {"amount", 50}});
+    put("tb_sal_saleinc", {{"docno", "N8"}, {"amount", 50}, {"taxvalue_ref", 1400}});
+    for (const char* view : {"v_sal_rep_saleinc_sum", "v_sal_rep_salereturn_sum", "v_po_rep_purchase_inc_sum",
+                             "v_po_rep_purchase_return_sum"}) {
+        SCOPED_TRACE(view);
+        r = row(QStringLiteral("SELECT taxvalue_ref, amount_correct, amountdiff FROM %1 WHERE docno = 'N9'")
+                    .arg(QLatin1String(view)));
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_TRUE(r.value("amount_correct").isNull()) << r.value("amount_correct").toString().toStdString();
+        EXPECT_EQ(decimalFromDb(r.value("amountdiff")), Decimal(50));
+    }
+    EXPECT_EQ(decimalFromDb(
+                  conn.Scalar(QStringLiteral("SELECT amount_correct FROM v_sal_rep_saleinc_sum WHERE docno = 'N8'"))),
+              Decimal(1450));
+}
+
 // A goods issue and an issue return may share a number; each line is one costing movement
 // of its own kind. Stock adjustments sort as "V"; trading movements of purchases as "A"+kind.
 TEST_P(ViewsDb, CostingInputHasOneRowPerLineOfItsOwnKind) {

@@ -20,6 +20,7 @@
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -126,6 +127,20 @@ TEST_P(LedgerTabTest, ACashSaleShowsItsProposalInBalance) {
     EXPECT_EQ(t->txtDocno_gl->text(), QStringLiteral("SC0001"));
     EXPECT_TRUE(t->cmdPrintVoucher->isEnabled());
     EXPECT_NO_THROW(checkStagedVoucher(t->rows()));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A new document takes the pattern's description with the person's name for its own; the
+// tab shows the description the voucher will carry.
+TEST_P(LedgerTabTest, ANewDocumentTakesThePatternsDescriptionWithThePersonsName) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET description = ? WHERE patternid = '$SAL01'"),
+                 {u8("ขายสด @per_name")});
+    TradingDocumentForm* f = typedCashSale();
+    ASSERT_EQ(f->lblPersonname->text().trimmed(), QStringLiteral("One"));
+    showLedger(f);
+    EXPECT_EQ(f->txtDescription->text(), u8("ขายสด One"));
+    EXPECT_EQ(f->ledgerTab->txtDescription_GL->text(), u8("ขายสด One"));
+    EXPECT_EQ(f->document().description, u8("ขายสด One"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 

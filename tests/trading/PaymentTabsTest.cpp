@@ -11,6 +11,7 @@
 #include "postings/ChequeWriter.h"
 #include "postings/TransferWriter.h"
 #include "session/MenuRegistry.h"
+#include "trading/PaymentRemainder.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "widgets/Matrixpad.h"
@@ -18,9 +19,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -95,6 +99,41 @@ TEST_P(PaymentTabsTest, F9FillsTheRestOfTheTransferAndTheFeeIsProposed) {
         EXPECT_EQ(p->txtBankName->text(), u8("กรุงเทพ"));
         EXPECT_EQ(p->txtBankBranchName->text(), u8("สีลม"));
         EXPECT_EQ(f->document().transferBookId, QStringLiteral("K1"));
+        answers.push_back(MsgAnswer::No);
+        f->close();
+    }
+}
+
+// The transfer's "<--" stands beside the transfer page's amount and fills it, so that the
+// document's transfer is what the payment box shows; the boxes that follow other boxes
+// cannot be typed and are grey.
+TEST_P(PaymentTabsTest, TheTransferButtonFillsTheAmountTheSaveReads) {
+    for (const auto& [kind, other, income, rest] :
+         {std::tuple{K::CashSale, 10, 30, 20}, std::tuple{K::CashPurchase, 100, 30, 70}}) {
+        SCOPED_TRACE(int(kind));
+        TradingDocumentForm* f = open(kind);
+        ASSERT_TRUE(f);
+        PaymentTabs* p = f->paymentTabs;
+        QPushButton* button = f->paymentRemainder->cmdAutoPrice[1];
+        EXPECT_EQ(pageOf(f, button), pageOf(f, p->txtAmount));
+        EXPECT_EQ(button->parentWidget(), p->txtAmount->parentWidget());
+        f->txtpay_other->setValue(Decimal(other));
+        f->txtincome_other->setValue(Decimal(income));
+        button->click();
+        EXPECT_EQ(p->txtAmount->Value(), Decimal(rest));
+        EXPECT_EQ(f->txtpay_transfer->Value(), Decimal(rest));
+        EXPECT_EQ(f->document().payTransfer, Decimal(rest));
+        EXPECT_EQ(QApplication::focusWidget(), p->txtAmount);
+        for (TallyField* locked : {f->txtpay_cheque, f->txtpay_transfer, f->txtTaxvalue_ref}) {
+            SCOPED_TRACE(locked->objectName().toStdString());
+            EXPECT_TRUE(locked->Locked());
+            EXPECT_EQ(locked->palette().color(QPalette::Base), QColor(192, 192, 192));
+            const Decimal before = locked->Value();
+            locked->setFocus();
+            QTest::keyClicks(locked, QStringLiteral("5"));
+            EXPECT_EQ(locked->Value(), before);
+        }
+        EXPECT_FALSE(f->txtpay_chash->Locked());
         answers.push_back(MsgAnswer::No);
         f->close();
     }

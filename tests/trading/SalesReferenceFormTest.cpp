@@ -16,6 +16,7 @@
 #include "widgets/TallyField.h"
 #include "widgets/frmSearch.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,6 +283,48 @@ TEST_P(SalesReferenceFormTest, TheRetrieveButtonTakesATaxInvoiceOver) {
         EXPECT_TRUE(linesText(f->lineGrid->lines()).isEmpty());
         EXPECT_EQ(f->txttotal->Value(), Decimal());
         EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("C2"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A reference number typed and left brings its invoice's date and value without the
+// button (the lines stay); a note without them is refused and keeps what was typed.
+TEST_P(SalesReferenceFormTest, ATypedReferenceBringsItsDateAndValue) {
+    stored(K::CreditSale, QStringLiteral("SD1"), QStringLiteral("TX1"), {{"P1", "10", "20", "1", "199", "13.93", 1}});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    for (const K kind : {K::SalesReturn, K::SalesIncrease}) {
+        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        TradingDocumentForm* f = open(kind);
+        f->txtDocdate->setDate(QDate(2024, 3, 1));
+        f->chkPostGL->setChecked(false);
+        type(f->txtPersonid, QStringLiteral("C1"));
+        type(f->txtTaxno, QStringLiteral("N-") + tradingKind(kind).stockType);
+        type(f->txttaxno_ref, QStringLiteral("NOPE"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P2"));
+        EXPECT_EQ(f->txtTaxvalue_ref->Value(), Decimal());
+        EXPECT_EQ(f->document().taxdateRef, QDate());
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{kNoTaxInvoiceReference});
+        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(tradingKind(kind).headerTable)).isEmpty());
+        EXPECT_EQ(f->txttaxno_ref->Text(), QStringLiteral("NOPE"));
+
+        f->txttaxno_ref->Text1()->clear();
+        type(f->txttaxno_ref, QStringLiteral("TX1"));
+        f->txtDescription->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(f->txttaxdate_ref->Date(), QDate(2024, 2, 1));
+        EXPECT_EQ(f->txtTaxvalue_ref->Value(), Decimal(190));
+        EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P2"));  // the lines are the button's
+        EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("C1"));
+        const TradingDocument d = f->document();
+        EXPECT_EQ(d.taxdateRef, QDate(2024, 2, 1));
+        EXPECT_EQ(d.taxvalueRef, Decimal(190));
+        answers.push_back(MsgAnswer::No);
+        f->close();
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }

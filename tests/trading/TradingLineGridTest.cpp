@@ -461,6 +461,45 @@ TEST_P(TradingLineGridTest, TransportChargeFollowsCodesQuantityAndPacks) {
     EXPECT_EQ(errors, QStringList());
 }
 
+// A quantity typed or counted takes the rate as the master holds it now; a pack size too
+// small to count is a failure of the pack button that keeps the quantity.
+TEST_P(TradingLineGridTest, TheRateIsReadAtEveryQuantityAndATinyPackFails) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('T1', 'truck')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, row_item) VALUES "
+                       "('T1', 'U1', 10, 1)"));
+    conn.Execute(QStringLiteral("UPDATE tb_ic_product SET WeightPack = 3 WHERE productid = 'P1'"));
+    make(QStringLiteral("frm_Sal_Saledebit"));
+    grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "10", "1")});
+    SalesTransportPanel* t = totals->transport;
+    t->txtTransportID->box()->setText(QStringLiteral("T1"));
+    t->txtTransport_unitid->box()->setText(QStringLiteral("U1"));
+    EXPECT_EQ(t->lblTransportRate->text(), QStringLiteral("10.00"));
+
+    conn.Execute(QStringLiteral("UPDATE tb_sys_transport_sub SET transport_value = 12 WHERE transportid = 'T1'"));
+    t->txtTransport_Qty->setFocus();
+    t->txtTransport_Qty->selectAll();
+    QTest::keyClicks(t->txtTransport_Qty, QStringLiteral("2"));
+    EXPECT_EQ(t->lblTransportRate->text(), QStringLiteral("12.00"));
+    EXPECT_EQ(t->txtTransport_Value->Value(), Decimal(24));
+    conn.Execute(QStringLiteral("UPDATE tb_sys_transport_sub SET transport_value = 15 WHERE transportid = 'T1'"));
+    t->cmdCalPack->click();  // 10 of pack size 3
+    EXPECT_EQ(totals->terms().transportQuantity, Decimal(4));
+    EXPECT_EQ(t->txtTransport_Value->Value(), Decimal(60));
+    EXPECT_EQ(errors, QStringList());
+
+    for (const char* pack : {"0.005", "0.001"}) {
+        SCOPED_TRACE(pack);
+        errors.clear();
+        conn.Execute(QStringLiteral("UPDATE tb_ic_product SET WeightPack = ? WHERE productid = 'P1'"),
+                     {QString::fromLatin1(pack)});
+        t->cmdCalPack->click();
+        EXPECT_EQ(errors, QStringList{QStringLiteral("cmdCalPack_Click")});
+        EXPECT_EQ(totals->terms().transportQuantity, Decimal(4));
+        EXPECT_EQ(t->txtTransport_Qty->Value(), Decimal(4));
+    }
+}
+
 // A new customer's prices for every line, as after an edit: the totals follow.
 TEST_P(TradingLineGridTest, RepricingForAnotherCustomer) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, pricesale_level) VALUES ('C2', 'Level one', 1)"));

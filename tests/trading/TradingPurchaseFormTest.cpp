@@ -259,6 +259,10 @@ TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughThe
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
                        "VALUES ('K1', 'saving', 'SA', 'BBL', '')"));
+    // The invoice the notes correct.
+    conn.Execute(QStringLiteral("INSERT INTO tb_pur_purchase_debit (docno, docdate, taxno, personid, afterdiscount) "
+                                "VALUES ('ZZZ', ?, 'ORG-1', 'V1', 1400)"),
+                 {QDate(2024, 1, 5)});
     const struct {
         K kind;
         bool debt;          // a payable row
@@ -309,7 +313,8 @@ TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughThe
         EXPECT_NE(f->txtDocno->text(), number);  // the series moved on
         const auto rows = [&] {
             QStringList out;
-            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1").arg(k.headerTable));
+            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1 WHERE docno <> 'ZZZ'")
+                              .arg(k.headerTable));
             out << rowsOf(QStringLiteral("SELECT docno, productid, CAST(quantity AS INTEGER), rowitem FROM %1")
                               .arg(k.lineTable()));
             out << rowsOf(

@@ -277,6 +277,10 @@ TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) 
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
                        "VALUES ('K1', 'saving', 'SA', 'BBL', '')"));
+    // The invoice the notes correct.
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, taxno, personid, afterdiscount) "
+                                "VALUES ('ZZZ', ?, 'ORG-1', 'C2', 1400)"),
+                 {QDate(2024, 1, 5)});
     const struct {
         K kind;
         const char* debtTable;  // the receivable row's table; none for the cash sale
@@ -327,7 +331,8 @@ TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) 
         EXPECT_NE(f->txtDocno->text(), number);  // the series moved on
         const auto rows = [&] {
             QStringList out;
-            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1").arg(k.headerTable));
+            out << rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1 WHERE docno <> 'ZZZ'")
+                              .arg(k.headerTable));
             out << rowsOf(QStringLiteral("SELECT docno, productid, rowitem FROM %1").arg(k.lineTable()));
             out << rowsOf(QStringLiteral("SELECT docno, apprecord, doctype, chqno, personid FROM tb_chq_chequetrans"));
             out << rowsOf(QStringLiteral("SELECT docno_ref, apprecord, doctype, acc_bookid FROM tb_Sys_TransferMoney"));
