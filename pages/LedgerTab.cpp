@@ -153,7 +153,7 @@ void LedgerTab::clearVoucher() {
 }
 
 void LedgerTab::rebuild() {
-    const VoucherHeading doc = m_source->heading();
+    VoucherHeading doc = m_source->heading();
     const QString loaded = m_form.loadedDocno().trimmed();
     if (doc.docno.trimmed().isEmpty() && loaded.isEmpty()) return;
     if (!chkPostGL->isChecked()) {
@@ -184,7 +184,7 @@ void LedgerTab::rebuild() {
         txtBranchID->setText(proposal->branchid);
         if (loaded.isEmpty() && m_form.describe) {
             const QString described =
-                proposedDescription(*proposal, m_form.personName ? m_form.personName() : QString());
+                postings::proposedDescription(*proposal, m_form.personName ? m_form.personName() : QString());
             if (!described.isEmpty()) {
                 m_form.describe(described);
                 doc.description = described;

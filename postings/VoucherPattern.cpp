@@ -400,4 +400,9 @@ QString withPersonName(const QString& description, const QString& personName) {
     return s.replace(QStringLiteral("@PER_NAME"), personName, Qt::CaseInsensitive);
 }
 
+QString proposedDescription(const ProposedVoucher& proposal, const QString& personName) {
+    const QString pattern = proposal.description.trimmed();
+    return pattern.isEmpty() ? QString() : withPersonName(pattern, personName.trimmed());
+}
+
 }  // namespace postings

@@ -167,5 +167,8 @@ std::optional<ProposedVoucher> proposeFromTemplate(Connection& conn, const QStri
 
 // The description with every "@PER_NAME" (any letter case) replaced by the name.
 QString withPersonName(const QString& description, const QString& personName);
+// The description a new document takes from its proposal: the pattern's, trimmed, with
+// every "@PER_NAME" replaced by the person's name; empty when the pattern gives none.
+QString proposedDescription(const ProposedVoucher& proposal, const QString& personName);
 
 }  // namespace postings

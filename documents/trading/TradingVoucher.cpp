@@ -218,11 +218,6 @@ std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const
     return builder.propose(doc);
 }
 
-QString proposedDescription(const postings::ProposedVoucher& proposal, const QString& personName) {
-    const QString pattern = proposal.description.trimmed();
-    return pattern.isEmpty() ? QString() : postings::withPersonName(pattern, personName.trimmed());
-}
-
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc) {
     return stagedVoucherOf(conn, doc.postingSource());
 }

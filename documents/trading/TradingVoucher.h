@@ -83,10 +83,6 @@ private:
 // The proposal, every account read afresh.
 std::optional<postings::ProposedVoucher> proposedVoucher(Connection& conn, const TradingDocument& doc);
 
-// The description a new document takes from its proposal: the pattern's, trimmed, with
-// every "@PER_NAME" replaced by the person's name; empty when the pattern gives none.
-QString proposedDescription(const postings::ProposedVoucher& proposal, const QString& personName);
-
 // The voucher staged for the stored document (the first when its source has several);
 // nullopt when none is.
 std::optional<postings::StagedVoucher> stagedTradingVoucher(Connection& conn, const TradingDocument& doc);
