@@ -66,6 +66,10 @@ public:
     // The typed lines of a list as they stand on the form.
     DocumentLines lines(int set) const;
 
+    // The rows every grid of the document shows at least; the window scrolls rather
+    // than show fewer.
+    static constexpr int kShownRows = 8;
+
 public slots:
     // Prints the saved document shown; a new one is refused with the save-first message,
     // or, on a form that saves before printing, a new or changed one is saved first (a
@@ -73,6 +77,8 @@ public slots:
     void cmdPrintForm_Click();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
     // Declares a list; returns its index.
     int addLineSet(DocumentLineSet set);
 
@@ -107,4 +113,5 @@ private:
     QVector<DocumentLineSet> m_sets;
     QString m_unreadList;  // a list of the document shown that could not be read
     bool m_printFailed = false;
+    bool m_gridsSized = false;
 };
