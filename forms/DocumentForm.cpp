@@ -4,16 +4,22 @@
 #include "core/mUtil.h"
 #include "forms/LineGrid.h"
 #include "schema/SchemaRegistry.h"
+#include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/StandardIcon.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +52,26 @@ DocumentForm::DocumentForm(RecordFormDescriptor descriptor, QWidget* parent)
     if (auto* strip = qobject_cast<QBoxLayout*>(ssToolsBar->layout()))
         strip->insertWidget(strip->indexOf(cmdRefresh) + 1, cmdPrintForm);
     connect(cmdPrintForm, &QToolButton::clicked, this, &DocumentForm::cmdPrintForm_Click);
+    ScrollBody();
+}
+
+// Every grid keeps room for its heading and kShownRows lines (and a scroll bar under
+// them), so that a low window scrolls its body instead of squeezing the lines.
+void DocumentForm::showEvent(QShowEvent* event) {
+    if (!m_gridsSized) {
+        m_gridsSized = true;
+        for (Matrixpad* pad : Body()->findChildren<Matrixpad*>()) {
+            QTableWidget* t = pad->table();
+            if (!t || t->rowCount() < 2) continue;
+            int height = 2 * t->frameWidth() + t->horizontalScrollBar()->sizeHint().height();
+            if (t->horizontalHeader()->isVisible()) height += t->horizontalHeader()->sizeHint().height();
+            // The heading row, kShownRows lines and room for a line cut by the scroll.
+            const int rows = std::min(t->rowCount(), kShownRows + 2);
+            for (int r = 0; r < rows; ++r) height += t->rowHeight(r);
+            t->setMinimumHeight(height);
+        }
+    }
+    RecordForm::showEvent(event);
 }
 
 int DocumentForm::addLineSet(DocumentLineSet set) {

@@ -83,6 +83,9 @@ public:
     void showFault(const DocumentFault& fault);
     // Only the going there.
     void goToFault(const DocumentFault& fault);
+    // The rows every grid of the document shows at least; the window scrolls rather
+    // than show fewer.
+    static constexpr int kShownRows = 8;
 
 public slots:
     // Prints the saved document shown; a new one is refused with the save-first message,
@@ -91,6 +94,8 @@ public slots:
     void cmdPrintForm_Click();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
     // Declares a list; returns its index.
     int addLineSet(DocumentLineSet set);
     // Where a page of the document stands: a widget on it. A page whose list is no line set
@@ -146,4 +151,5 @@ private:
     bool m_goingToFault = false;
     QString m_unreadList;  // a list of the document shown that could not be read
     bool m_printFailed = false;
+    bool m_gridsSized = false;
 };

@@ -16,6 +16,7 @@
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
+#include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/SearchData.h"
@@ -33,6 +34,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -174,6 +177,18 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 }
 
 RecordForm::~RecordForm() = default;
+
+void RecordForm::ScrollBody() {
+    auto* root = qobject_cast<QBoxLayout*>(layout());
+    if (!root || qobject_cast<QScrollArea*>(m_body->parentWidget()->parentWidget())) return;
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("fraBodyScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    root->replaceWidget(m_body, scroll);
+    scroll->setWidget(m_body);
+    root->setStretchFactor(scroll, 1);
+}
 
 QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     auto* label = new QLabel(caption, m_body);
@@ -584,6 +599,26 @@ void RecordForm::cmdAddNew_Click() {
     }
 }
 
+// Every date box of the form holds nothing or a real date: "31/02/2568" is named as typed
+// before any rule reads the box's date.
+RecordChecks RecordForm::DateChecks() {
+    RecordChecks rules;
+    for (DateBox* box : m_body->findChildren<DateBox*>()) {
+        QString caption;
+        for (QLabel* label : m_body->findChildren<QLabel*>())
+            if (label->buddy() == box) caption = label->text().trimmed();
+        RecordCheck rule;
+        rule.holds = [box] { return box->IsValid(); };
+        rule.messageText = [box, caption] {
+            return QStringLiteral("%1 [%2] ไม่ใช่วันที่ที่มีอยู่จริง โปรดระบุใหม่ ..")
+                .arg(caption.isEmpty() ? QStringLiteral("วันที่") : caption, box->Text());
+        };
+        rule.focus = box;
+        rules.append(rule);
+    }
+    return rules;
+}
+
 bool RecordForm::cmdSave_Click() {
     if (!us_save()) return false;
     if (m_d.closesAfterSave) UnloadForm();
@@ -626,6 +661,7 @@ bool RecordForm::us_save() {
             keyGiven.focus = key;
             rules.append(keyGiven);
         }
+        rules += DateChecks();
         rules += Checks();
         if (const RecordCheck* failed = firstFailingCheck(rules)) {
             showCheckFailure(*failed);

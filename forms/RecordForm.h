@@ -108,6 +108,9 @@ public:
     // The area below the toolbar and heading that holds the form's controls, laid out as
     // a grid of captions and boxes.
     QWidget* Body() const { return m_body; }
+    // Puts the body in a scroll area: a body taller or wider than the window scrolls
+    // instead of squeezing its rows.
+    void ScrollBody();
     // A captioned row of the body; returns the caption.
     QLabel* AddField(const QString& caption, QWidget* control);
     // A row of the body across both columns (a grid, a legend, a row of buttons).
@@ -175,6 +178,8 @@ protected:
     virtual void ClearData();
     // The save's validation table, after the built-in empty-key rule.
     virtual RecordChecks Checks() { return {}; }
+    // A rule per date box of the body: empty or a real date.
+    RecordChecks DateChecks();
     // The form's own checks that show their own messages, after the table; false stops
     // the save.
     virtual bool AcceptRecord() { return true; }

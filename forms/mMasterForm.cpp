@@ -90,6 +90,7 @@ void LookupBox::showName() {
         m_label->setText(QString());
     else
         m_label->setText(m_titled ? codeName(m_kind, code.trimmed(), true) : codeName(m_kind, code));
+    m_label->setToolTip(m_label->text());  // told whole where a form cuts it
 }
 
 void LookupBox::us_find() {

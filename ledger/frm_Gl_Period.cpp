@@ -77,8 +77,8 @@ frm_Gl_Period::frm_Gl_Period(QWidget* parent) : RecordForm(Descriptor(), parent)
 
     // Periods 1 to 6 on the left, 7 to 12 on the right.
     auto* grid = new QGridLayout;
-    const QStringList heads = {QStringLiteral("P"), QStringLiteral("วันที่เริ่มต้น"), QStringLiteral("วันที่สิ้นสุด"),
-                               QStringLiteral("L")};
+    const QStringList heads = {QStringLiteral("งวด"), QStringLiteral("วันที่เริ่มต้น"), QStringLiteral("วันที่สิ้นสุด"),
+                               QStringLiteral("ล็อกงวด")};
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < heads.size(); ++i) grid->addWidget(new QLabel(heads[i], Body()), 0, side * 5 + i);
     for (int n = 0; n < kPeriods; ++n) {

@@ -25,10 +25,19 @@ IcCodeForm::IcCodeForm(const IcCodeFormTexts& t, QWidget* parent) : RecordForm(D
     AddField(u(t.keyCaption), m_code);
     Bind(u(t.keyColumn), m_code);
 
+    m_nameCaption = u(t.nameCaption);
     m_name = new QLineEdit(Body());
     m_name->setObjectName(u(t.nameBoxName));
     AddField(u(t.nameCaption), m_name);
     Bind(u(t.nameColumn), m_name);
+}
+
+RecordChecks IcCodeForm::Checks() {
+    RecordCheck named;
+    named.holds = [this] { return !m_name->text().trimmed().isEmpty(); };
+    named.message = QStringLiteral("ไม่มีการบันทึก ") + m_nameCaption;
+    named.focus = m_name;
+    return {named};
 }
 
 void IcCodeForm::ClearData() {

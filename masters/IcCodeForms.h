@@ -33,10 +33,13 @@ public:
 
 protected:
     void ClearData() override;
+    // A name is required as the code is.
+    RecordChecks Checks() override;
 
 private:
     QLineEdit* m_code;
     QLineEdit* m_name;
+    QString m_nameCaption;
 };
 
 class frm_Ic_Store : public IcCodeForm {

@@ -41,7 +41,7 @@ constexpr ExportEntry kExports[] = {
 
 ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent), m_doc(std::move(doc)) {
     setObjectName(QStringLiteral("frmReportViewer"));
-    setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("Report Viewer") : m_doc.title);
+    setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("แสดงรายงาน") : m_doc.title);
     resize(1000, 760);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +73,7 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent
     actFind = toolBar->addAction(QStringLiteral("ค้นหา"), this, [this] { findNext(findBox->text()); });
     toolBar->addSeparator();
     actPrint = toolBar->addAction(QStringLiteral("พิมพ์"), this, [this] { print(); });
-    actPrinterSetup = toolBar->addAction(QStringLiteral("Printer Setup..."), this, [this] {
+    actPrinterSetup = toolBar->addAction(QStringLiteral("ตั้งค่าเครื่องพิมพ์..."), this, [this] {
         QPrinter printer;
         QPrintDialog(&printer, this).exec();
     });
@@ -84,8 +84,8 @@ ReportViewer::ReportViewer(ReportDocument doc, QWidget* parent) : QDialog(parent
     actExportPdf->setToolTip(QStringLiteral("Export to PDF"));
     actExportText = toolBar->addAction(QStringLiteral("TXT"), this, [this] { exportTo(ExportKind::Text); });
     actExportText->setToolTip(QStringLiteral("Export to Text"));
-    actExportRtf = toolBar->addAction(QStringLiteral("RTF"), this, [this] { exportTo(ExportKind::Rtf); });
-    actExportRtf->setToolTip(QStringLiteral("Export to RTF"));
+    actExportRtf = toolBar->addAction(QStringLiteral("ไฟล์ RTF"), this, [this] { exportTo(ExportKind::Rtf); });
+    actExportRtf->setToolTip(QStringLiteral("ส่งออกเป็นไฟล์ RTF"));
 
     // The toolbar switch stays reachable when the toolbar is hidden: window menu and Ctrl+T.
     actToolbar = new QAction(QStringLiteral("&Toolbar"), this);

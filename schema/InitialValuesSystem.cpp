@@ -160,15 +160,10 @@ const PrintForm kPrintForms[] = {
 // ---- Menu ids -------------------------------------------------------------------------
 
 // Every rights key of the program: the group titles and menu items that carry an id, with
-// their captions as the menu shows them, and the keys that forms use without a menu item
-// (no caption).
+// their captions as the menu shows them.
 struct MenuRight {
     QString id;
     QString caption;  // null: no menu row
-};
-
-const char* const kFormOnlyRights[] = {
-    "410_S1",  // store transfer form, no menu item
 };
 
 const std::vector<MenuRight>& menuRights() {
@@ -179,7 +174,6 @@ const std::vector<MenuRight>& menuRights() {
         for (const menudecl::Array& a : menudecl::allArrays())
             for (const menudecl::Row& r : a.rows)
                 if (r.menuId) out.push_back({QString::fromLatin1(r.menuId), QString::fromUtf8(r.caption)});
-        for (const char* id : kFormOnlyRights) out.push_back({QString::fromLatin1(id), QString()});
         return out;
     }();
     return rights;

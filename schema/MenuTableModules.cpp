@@ -34,7 +34,7 @@ const Row k_mS3[] = {
     {10, "3.7   รายงาน - ขาย", "307_S1M", Submenu, "mS3_rep"},
 };
 
-// 4 inventory; the report entry is 411, not 410
+// 4 inventory; the store transfer, added after the documents' entries, takes the last index
 const Row k_mS4[] = {
     {0, "4.1   สินค้าคงเหลือยกมา", "401_S1", Child, "frm_Ic_Beginstock"},
     {1, "-"},
@@ -48,6 +48,7 @@ const Row k_mS4[] = {
     {9, "4.7   เอกสารตรวจนับสินค้า", "407_S1", Child, "frm_Ic_countstock_doc"},
     {10, "4.8   บันทึกตรวจนับสินค้า", "408_S1", Child, "frm_Ic_countstock"},
     {11, "4.9   ปรับปรุงสินค้า เพิ่ม/ลด", "409_S1", Child, "frm_Ic_Adjuststock"},
+    {14, "4.9.1 โอนย้ายคลัง", "410_S1", Child, "frm_Ic_Transferstock"},
     {12, "-"},
     {13, "4.10  รายงาน - สินค้าคงคลัง", "411_S1M", Submenu, "mS4_rep"},
 };

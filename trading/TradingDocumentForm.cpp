@@ -101,6 +101,8 @@ public:
     explicit PageRows(QWidget* page) : m_layout(new QGridLayout(page)) {
         m_layout->setVerticalSpacing(2);
         m_layout->setColumnStretch(5, 1);
+        // The rows keep their own height at the top of a page the lines make tall.
+        m_layout->setRowStretch(kRows, 1);
     }
     void add(const QString& caption, QWidget* control, bool shown) {
         if (!shown) {
@@ -111,7 +113,7 @@ public:
         auto* label = new QLabel(caption, control->parentWidget());
         label->setBuddy(control);
         m_layout->addWidget(label, row, column);
-        m_layout->addWidget(control, row, column + 1);
+        m_layout->addWidget(control, row, column + 1, Qt::AlignVCenter);
         if (column > 0) m_layout->setColumnMinimumWidth(column - 1, 12);
         ++m_count;
     }
@@ -261,6 +263,10 @@ void TradingDocumentForm::buildHeader() {
     lblPersonname = m_person->label();
     place(formKind().personCaption, m_person->row());
     fitToColumn(txtPersonid, table, QStringLiteral("personid"));
+    // The name takes the width the column has beside the code and no more: a name filled
+    // in never widens the column and moves the boxes under the mouse.
+    lblPersonname->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (QLayoutItem* item = header->itemAtPosition(rows[0] - 1, 1)) item->setAlignment(Qt::AlignVCenter);
 
     txtDescription = namedTextBox(body, "txtDescription");
     field(QStringLiteral("อธิบาย"), txtDescription, "description");

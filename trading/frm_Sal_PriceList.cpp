@@ -1,6 +1,7 @@
 #include "trading/frm_Sal_PriceList.h"
 
 #include "control/Inkfield.h"
+#include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
@@ -91,6 +92,22 @@ SalesPriceList frm_Sal_PriceList::priceList() const {
     l.unitId = txtUnitID->Text().trimmed();
     l.rules = lines(m_rulesSet);
     return l;
+}
+
+// Rules that name no customer are not kept: the save says which.
+bool frm_Sal_PriceList::AcceptDocument() {
+    m_unkept.clear();
+    const DocumentLines rules = lines(m_rulesSet);
+    for (int r = 0; r < rules.size(); ++r)
+        if (rules[r].text(priceline::Customer).trimmed().isEmpty()) m_unkept << QString::number(r + 1);
+    return true;
+}
+
+void frm_Sal_PriceList::AfterSave() {
+    if (m_unkept.isEmpty()) return;
+    MsgBox(u8("ราคาขาย ลำดับที่ %1 ไม่มีรหัสลูกค้า จึงไม่ได้บันทึก ..").arg(m_unkept.join(u8(", "))), MsgStyle::Information,
+           kAppTitle);
+    m_unkept.clear();
 }
 
 // A customer's name with its title prefix.

@@ -41,6 +41,8 @@ protected:
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
     void AfterFailedSave() override;
+    bool AcceptDocument() override;
+    void AfterSave() override;
 
 private:
     static RecordFormDescriptor Descriptor();
@@ -48,4 +50,5 @@ private:
 
     int m_rulesSet = -1;
     int m_refusedRow = 0;  // the rule the last save refused, from 1
+    QStringList m_unkept;  // rules of the save under way that name no customer, from 1
 };

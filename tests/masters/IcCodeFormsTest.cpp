@@ -91,6 +91,33 @@ TEST_P(IcCodeFormsTest, EachFormNumbersFromItsOwnSeries) {
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }
 
+// A store, unit or group without a name is refused, named by its caption; nothing is written.
+TEST_P(IcCodeFormsTest, ANameIsRequired) {
+    const struct {
+        std::function<IcCodeForm*()> open;
+        const char* rightsKey;
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {[this] { return openForm<frm_Ic_Store>(); }, "103_S1", "tb_ic_store", "ไม่มีการบันทึก ชื่อคลัง"},
+        {[this] { return openForm<frm_Ic_Unit>(); }, "104_S1", "tb_ic_unit", "ไม่มีการบันทึก ชื่อหน่วยนับ"},
+        {[this] { return openForm<frm_Ic_Productgroup>(); }, "101_S1", "tb_ic_productgroup", "ไม่มีการบันทึก ชื่อกลุ่มสินค้า"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        grant(QLatin1String(c.rightsKey), QStringLiteral("MIED"));
+        IcCodeForm* f = c.open();
+        type(f->codeBox(), QStringLiteral("A1"));
+        type(f->nameBox(), QStringLiteral("   "));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.message)});
+        EXPECT_EQ(QApplication::focusWidget(), f->nameBox());
+        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(c.table))).isEmpty());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
 INSTANTIATE_DB_TEST(IcCodeFormsTest);
 
 // The menus open the inventory master forms under their rights keys.

@@ -8,10 +8,12 @@
 #include "support/TestDb.h"
 #include "widgets/QuerySource.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -312,6 +314,31 @@ TEST_F(ReportEngineTest, TableOfContentsListsTheGroupsWithTheirPages) {
     EXPECT_EQ(v.currentPage(), 1);
     v.actContents->trigger();
     EXPECT_FALSE(v.contentsView->isVisibleTo(&v));
+}
+
+// The viewer's toolbar speaks Thai: no Latin word but the export captions it is given.
+TEST_F(ReportEngineTest, TheViewerToolbarSpeaksThai) {
+    const ReportRows rows = regionRows();
+    GroupReport r;
+    ReportViewer v(ReportEngine(r, rows).run());
+    const QStringList given = {QStringLiteral("EXCEL"), QStringLiteral("PDF"), QStringLiteral("TXT")};
+    const auto english = [](const QString& t) {
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+        QString rest = t;
+        rest.remove(QStringLiteral("RTF"));  // a file kind's name beside its Thai caption
+        return rest.contains(word);
+    };
+    int captions = 0;
+    for (QAction* a : v.toolBar->actions()) {
+        if (a->isSeparator() || a->text().isEmpty()) continue;
+        SCOPED_TRACE(a->text().toStdString());
+        EXPECT_TRUE(given.contains(a->text()) || !english(a->text()));
+        ++captions;
+    }
+    EXPECT_GE(captions, 8);
+    EXPECT_EQ(v.actPrinterSetup->text(), u8("ตั้งค่าเครื่องพิมพ์..."));
+    EXPECT_EQ(v.actExportRtf->text(), u8("ไฟล์ RTF"));
+    EXPECT_EQ(v.actExportXlsx->toolTip(), QStringLiteral("Export to Excel"));
 }
 
 // The report read from its query's cursor, on each engine, against the same rows read

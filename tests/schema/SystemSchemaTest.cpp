@@ -128,8 +128,8 @@ TEST_P(SystemSchemaDb, AdministratorLogsInWithEveryRight) {
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("Y"));
     EXPECT_FALSE(q.next());
 
-    // Menu titles, items, submenu items, a nested submenu item and a form key without
-    // a menu item.
+    // Menu titles, items, submenu items, a nested submenu item and the store transfer's
+    // item.
     for (const char* id : {"100_M", "119_S1", "303_S1", "120_S1M", "70204_S2", "A130901_S2", "C04_S1", "410_S1"}) {
         SCOPED_TRACE(id);
         const QString p = permission(group, QStringLiteral("ADMIN"), QString::fromLatin1(id));
@@ -146,8 +146,8 @@ TEST_P(SystemSchemaDb, AdministratorLogsInWithEveryRight) {
                                          "(SELECT 1 FROM tb_sys_grouppermission g WHERE g.groupid = p.groupid "
                                          "AND g.menuid = p.menuid AND g.permission = p.permission)")),
               0);
-    // 237 menu items carry an id; the store transfer form's key has no menu item.
-    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")), 237);
+    // 238 menu items carry an id, the store transfer's among them.
+    EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu")), 238);
     EXPECT_EQ(count(conn, QStringLiteral("SELECT COUNT(*) FROM tb_sys_userpermission")), 238);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT menutype FROM tb_sys_menu WHERE menuid = '120_S1M'")).toString(),
               QStringLiteral("S1M"));

@@ -24,16 +24,15 @@ TEST(StockWindows, EachKindOpensByNameWithTheRightsOfItsMenuRow) {
         EXPECT_EQ(form->kind(), k.kind);
         EXPECT_EQ(form->rightsKey(), k.rightsKey);
     }
-    // Every menu row of a stock window names that kind's rights; the transfer has none.
+    // Every stock window has one menu row, under that kind's rights, the transfer too.
     int rows = 0;
     for (const MenuItem& item : allMenuItems())
         for (const StockKindRow& k : stockKinds())
             if (item.window.compare(k.windowName, Qt::CaseInsensitive) == 0) {
                 EXPECT_EQ(item.menuId, k.rightsKey) << k.windowName.toStdString();
-                EXPECT_NE(k.kind, StockKind::StoreTransfer);
                 ++rows;
             }
-    EXPECT_EQ(rows, kStockKindCount - 1);
+    EXPECT_EQ(rows, kStockKindCount);
 }
 
 TEST(StockWindows, TheCountWindowsOpenByNameFromMenusFourSevenAndFourEight) {

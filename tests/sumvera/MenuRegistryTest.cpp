@@ -1,7 +1,18 @@
 // The menu bar as data: groups, item arrays, ids, targets, initial layout, the window
 // registry, and agreement with the rights rows a new company gives its administrator.
+#include "documents/orders/OrderKinds.h"
+#include "documents/stock/StockCount.h"
+#include "documents/stock/StockKinds.h"
+#include "ledger/LedgerWindows.h"
+#include "masters/MasterWindows.h"
+#include "masters/SettingsWindows.h"
+#include "popups/PopupWindows.h"
+#include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
+#include "stock/StockWindows.h"
 #include "support/CompanyDbFixture.h"
+#include "trading/TradingForms.h"
+#include "trading/TradingWindows.h"
 #include "upkeep/HousekeepingWindows.h"
 
 #include <QApplication>
@@ -83,7 +94,7 @@ TEST(MenuGroups, ThirteenGroupsInMenuBarOrder) {
 TEST(MenuGroups, ItemCountsPerArrayAndGroup) {
     const QMap<QString, int> perArray = {
         {"mS1", 31},      {"mS1_Rep", 26},   {"mS2", 9},     {"mS2_Rep", 16}, {"mS3", 11},      {"mS3_rep", 19},
-        {"mS4", 14},      {"mS4_rep", 22},   {"mS5", 10},    {"mS5_rep", 16}, {"mS6", 12},      {"mS6_rep", 17},
+        {"mS4", 15},      {"mS4_rep", 22},   {"mS5", 10},    {"mS5_rep", 16}, {"mS6", 12},      {"mS6_rep", 17},
         {"mS7", 10},      {"mS7_1", 7},      {"mS7_2", 6},   {"mS7_3", 4},    {"mS74_rep", 10}, {"mS75_rep", 8},
         {"mS76_rep", 6},  {"mS8", 6},        {"mS8_rep", 2}, {"mS9", 4},      {"mS9_rep", 2},   {"mS10", 19},
         {"mS10_rep", 14}, {"mS10_rep_1", 3}, {"mS11", 7},    {"mS114", 9},    {"mS12", 5},      {"mS13", 3},
@@ -100,8 +111,10 @@ TEST(MenuGroups, ItemCountsPerArrayAndGroup) {
 // ---- Structure -----------------------------------------------------------------------
 
 TEST(MenuStructure, IndexesRunWithoutGapsSaveTheTaxGroup) {
-    // The tax group's report entry sits at index 7 after the separator at index 4.
-    const QHash<QString, QVector<int>> exceptions = {{"mS8", {0, 1, 2, 3, 4, 7}}};
+    // The tax group's report entry sits at index 7 after the separator at index 4; the
+    // store transfer, added beside the stock documents, takes the index after the last.
+    const QHash<QString, QVector<int>> exceptions = {{"mS8", {0, 1, 2, 3, 4, 7}},
+                                                     {"mS4", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 12, 13}}};
     for (const QString& a : declaredArrays()) {
         SCOPED_TRACE(s(a));
         QVector<int> indexes;
@@ -207,15 +220,14 @@ TEST(MenuIds, UniqueAcrossGroupsAndItems) {
     for (auto it = count.cbegin(); it != count.cend(); ++it)
         if (it.value() > 1) shared << it.key();
     EXPECT_EQ(shared, deliberatelyShared);
-    EXPECT_EQ(count.size(), 237);
+    EXPECT_EQ(count.size(), 238);
 }
 
 // Group items number on from the group's letter; submenu items on from the id of the
 // entry they hang under; the suffix says which. Separators and items without an id
 // (log-out, exit, help, add-ins) are not counted.
 TEST(MenuIds, NumberedFromTheirGroupOrParentEntry) {
-    // Inventory skips 410: its report entry is 411.
-    const QHash<QString, QString> exceptions = {{"mS4/13", "411_S1M"}};
+    const QHash<QString, QString> exceptions;
 
     QHash<QString, QString> parentPrefix;  // submenu -> id of its entry before '_'
     for (const MenuItem& m : allMenuItems())
@@ -434,8 +446,7 @@ TEST_F(WindowRegistryTest, ExistingWindowsAreRegisteredUnderTheirMenuNames) {
 class MenuRightsRowsTest : public CompanyDbTest {};
 
 // Every menu id, with its caption, is a menu row of a new company, and the administrator
-// holds a rights row for each; the only rights key without a menu entry is the store
-// transfer form's 410_S1.
+// holds a rights row for each, the store transfer's 410_S1 among them.
 TEST_P(MenuRightsRowsTest, MenuIdsMatchTheInitialMenuAndRightsRows) {
     buildCompany();
 
@@ -455,12 +466,82 @@ TEST_P(MenuRightsRowsTest, MenuIdsMatchTheInitialMenuAndRightsRows) {
                              {QStringLiteral("ADMIN")});
     while (r.next()) rights << r.value(0).toString();
     rights.sort();
+    EXPECT_EQ(menuRows.value(QStringLiteral("410_S1")), u("4.9.1 โอนย้ายคลัง"));
     QStringList expected = registry.keys();
-    expected << QStringLiteral("410_S1");
     expected.sort();
     EXPECT_EQ(rights, expected);
 }
 
 INSTANTIATE_DB_TEST(MenuRightsRowsTest);
+
+// ---- Every window reached --------------------------------------------------------------
+
+class MenuWindowsTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        registerMasterWindows();
+        registerLedgerWindows();
+        registerTradingWindows();
+        registerStockWindows();
+        registerSettingsWindows();
+        registerHousekeepingWindows();
+        registerReportWindows();
+        registerPopupWindows();
+        openCompany();
+    }
+};
+
+// Each document window opens from a menu item under its own rights key, the store
+// transfer's too.
+TEST_P(MenuWindowsTest, EveryDocumentWindowHasAMenuItemWithItsRight) {
+    QMap<QString, QString> windows;  // window -> rights key
+    for (const TradingFormKind& f : tradingFormKinds()) windows.insert(f.windowName, f.rightsKey);
+    for (const OrderKindRow& k : orderKinds()) windows.insert(k.windowName, k.rightsKey);
+    for (const StockKindRow& k : stockKinds()) windows.insert(k.windowName, k.rightsKey);
+    for (CountKind kind : {CountKind::Sheet, CountKind::Result})
+        windows.insert(countKind(kind).windowName, countKind(kind).rightsKey);
+    windows.insert(QStringLiteral("frm_ic_calcstock"), QStringLiteral("406_S1"));
+    ASSERT_GE(windows.size(), 19);
+    for (auto w = windows.cbegin(); w != windows.cend(); ++w) {
+        SCOPED_TRACE(s(w.key()));
+        const MenuItem* found = nullptr;
+        for (const MenuItem& m : allMenuItems())
+            if (m.window.compare(w.key(), Qt::CaseInsensitive) == 0) found = &m;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->menuId, w.value());
+        EXPECT_TRUE(bool(windowFactory(found->window)));
+    }
+}
+
+// Every window a menu item names and the program builds opens once and closes, saying
+// nothing went wrong.
+TEST_P(MenuWindowsTest, EveryRegisteredWindowOfTheMenusOpens) {
+    int opened = 0;
+    QSet<QString> seen;
+    for (const MenuItem& m : allMenuItems()) {
+        if (m.window.isEmpty() || m.how == MenuHow::Submenu || m.how == MenuHow::Action) continue;
+        const WindowFactory factory = windowFactory(m.window);
+        if (!factory || seen.contains(m.window.toLower())) continue;
+        seen.insert(m.window.toLower());
+        SCOPED_TRACE(s(m.window));
+        std::unique_ptr<QWidget> w(factory());
+        ASSERT_NE(w, nullptr);
+        if (m.how == MenuHow::Modal) {
+            ++opened;  // built; a modal window runs its own loop when shown
+            continue;
+        }
+        w->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        w->hide();
+        ++opened;
+    }
+    EXPECT_GE(opened, 100);
+    EXPECT_TRUE(errors.isEmpty()) << s(errors.join(u", ")) << s(errorTexts.join(u" | "));
+}
+
+INSTANTIATE_DB_TEST(MenuWindowsTest);
 
 }  // namespace

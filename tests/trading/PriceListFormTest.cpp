@@ -174,6 +174,29 @@ TEST_P(PriceListFormTest, APriceListTypedSavedShownChangedRefusedAndDeleted) {
 
 // F12 copies the shown price list: saved under a new code it stores a second list with
 // the same rules and leaves the first as it was.
+// Rules that name no customer are not kept, and the save says which.
+TEST_P(PriceListFormTest, RulesWithoutACustomerAreNamedWhenTheSaveDropsThem) {
+    auto* f = openForm<frm_Sal_PriceList>();
+    type(f->txtProductID, QStringLiteral("P1"));
+    Matrixpad* g = f->Matrixpad1->grid;
+    typeRule(g, 1, "1", "10", "01/01/2567", "31/01/2567", "C1", "12.5");
+    typeRule(g, 2, "11", "20", "01/01/2567", "31/01/2567", "", "11");
+    typeRule(g, 3, "21", "30", "01/01/2567", "31/01/2567", "C2", "10");
+    typeRule(g, 4, "31", "40", "01/01/2567", "31/01/2567", "", "9");
+    shown.clear();
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, u8("ราคาขาย ลำดับที่ 2, 4 ไม่มีรหัสลูกค้า จึงไม่ได้บันทึก .."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub WHERE productid = 'P1'")), 2);
+
+    // A list whose every rule names its customer saves without a word.
+    f->cmdFirst_Click();
+    typeCell(g, 1, Price, QStringLiteral("12"));
+    shown.clear();
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_TRUE(shown.empty()) << shownList();
+}
+
 TEST_P(PriceListFormTest, ACopyUnderANewCodeKeepsTheFirst) {
     auto* f = openForm<frm_Sal_PriceList>();
     type(f->txtProductID, QStringLiteral("P1"));

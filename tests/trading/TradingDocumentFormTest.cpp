@@ -5,6 +5,7 @@
 // before it is left; the header boxes follow the person, the credit term and the number.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
+#include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
@@ -57,6 +58,9 @@ protected:
     void SetUp() override {
         TradingFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        // The print choices the user keeps per form start unset on each engine's run.
+        for (const TradingFormKind& k : tradingFormKinds())
+            DeleteSetting(QStringLiteral("Norvel Sumvera ..."), k.windowName);
         for (const char* table : {"tb_ar_person", "tb_ap_person"})
             conn.Execute(QStringLiteral("INSERT INTO %1 (id, prefixid, name, credit_term) VALUES "
                                         "('P01', '01', ?, 30), ('P02', '01', ?, 0)")
@@ -307,6 +311,77 @@ TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
         EXPECT_TRUE(answers.empty());
     }
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A date typed that is no date is named as typed, on the page that holds its box, before
+// any rule reads it; the document stays as typed and nothing is written.
+TEST_P(TradingDocumentFormTest, AnImpossibleDateIsNamedAsTyped) {
+    const struct {
+        K kind;
+        const char* box;
+        const char* caption;
+    } cases[] = {
+        {K::CashSale, "txtDocdate", "วันที่เอกสาร"},
+        {K::CreditPurchase, "txtDocdate", "วันที่เอกสาร"},
+        {K::CreditSale, "txtDueDate", "วันนัดชำระ"},
+        {K::CashPurchase, "txtdocdate_po", "วันที่ใบสั่งซื้อ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        const TradingKindRow& k = tradingKind(c.kind);
+        numbering(k, true, QStringLiteral("A-0001"));
+        TradingDocumentForm* f = open(c.kind);
+        auto* box = f->findChild<DateBox*>(QLatin1String(c.box));
+        ASSERT_NE(box, nullptr);
+        type(f->txtPersonid, QStringLiteral("P01"));
+        type(box, QStringLiteral("31022568"));
+        ASSERT_EQ(box->Text(), QStringLiteral("31/02/2568"));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8(c.caption) + u8(" [31/02/2568] ไม่ใช่วันที่ที่มีอยู่จริง โปรดระบุใหม่ ..")});
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->Text(), QStringLiteral("31/02/2568"));
+        EXPECT_EQ(count(k.headerTable), 0);
+        EXPECT_EQ(lastNumber(k), QStringLiteral("A-0001"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The person's name fills the room beside the code: a long name shown moves no box of the
+// header, and the name is told whole by its tip.
+TEST_P(TradingDocumentFormTest, APersonsNameMovesNothingInTheHeader) {
+    const QString longName = u8("ห้างหุ้นส่วนจำกัด ร้านค้าส่งสินค้าอุปโภคบริโภคตัวอย่างชื่อยาวมาก สาขาสำนักงานใหญ่");
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = 'P01'"), {longName});
+    conn.Execute(QStringLiteral("UPDATE tb_ap_person SET name = ? WHERE id = 'P01'"), {longName});
+    for (K kind : {K::CashSale, K::CreditPurchase}) {
+        SCOPED_TRACE(int(kind));
+        TradingDocumentForm* f = open(kind);
+        f->resize(1366, 690);
+        QApplication::processEvents();
+        QVector<QPoint> before;
+        const QList<QWidget*> header = {f->txtDocno,       f->txtDocdate,  f->txtPersonid,
+                                        f->txtDescription, f->txtDocno_Po, f->cboProductType};
+        for (QWidget* w : header) before << w->mapTo(f, QPoint());
+        const int codeWidth = f->txtPersonid->width();
+        EXPECT_GE(codeWidth, f->txtPersonid->sizeHint().width());  // its buttons whole
+        type(f->txtPersonid, QStringLiteral("P01"));
+        QApplication::processEvents();
+        ASSERT_FALSE(f->lblPersonname->text().isEmpty());
+        EXPECT_TRUE(f->lblPersonname->toolTip().contains(longName));
+        for (int i = 0; i < header.size(); ++i) EXPECT_EQ(header[i]->mapTo(f, QPoint()), before[i]) << i;
+        EXPECT_EQ(f->txtPersonid->width(), codeWidth);
+        EXPECT_GE(f->lblPersonname->width(), 10 * f->lblPersonname->fontMetrics().averageCharWidth());
+    }
+
+    // The salesperson's box on the others page keeps its own height, its buttons whole.
+    TradingDocumentForm* f = open(K::SalesIncrease);
+    f->resize(1366, 690);
+    f->outerTabs->setCurrentIndex(f->pageIndex(OuterPage::Others));
+    QApplication::processEvents();
+    ASSERT_TRUE(f->txtSaleID->isVisible());
+    EXPECT_LE(f->txtSaleID->height(), f->txtSaleID->sizeHint().height() + 4);
+    EXPECT_GE(f->txtSaleID->width(), f->txtSaleID->sizeHint().width());
 }
 
 // A changed document asks before it is left: Cancel keeps it, No gives it up, Yes tries the

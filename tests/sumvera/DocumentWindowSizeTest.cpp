@@ -1,0 +1,145 @@
+// Every document window of the trading, order, stock and count families at the size the
+// main window gives it on a 1366x768 screen: each of its grids (the lines, the proposed
+// voucher, the transfers and cheques) shows at least eight rows, scrolled into view with
+// the window's body when the window is too low; on a 1920x1080 screen the grids grow.
+#include "documents/orders/OrderKinds.h"
+#include "documents/stock/StockCount.h"
+#include "documents/stock/StockKinds.h"
+#include "forms/DocumentForm.h"
+#include "session/MenuRegistry.h"
+#include "stock/StockWindows.h"
+#include "support/CompanyDbFixture.h"
+#include "trading/TradingForms.h"
+#include "trading/TradingWindows.h"
+#include "widgets/Matrixpad.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The main window's client area, maximized under a window manager: the screen less the
+// title bar, the menu bar and the status bar.
+const QSize kRoom1366(1366, 768 - 24 - 25 - 26);
+const QSize kRoom1920(1920, 1080 - 24 - 25 - 26);
+
+// Rows below the heading that the grid's viewport shows whole.
+int shownRows(const QTableWidget* t) {
+    int n = 0;
+    for (int r = 1; r < t->rowCount(); ++r) {
+        const int top = t->rowViewportPosition(r);
+        if (t->isRowHidden(r) || top < 0) continue;
+        if (top + t->rowHeight(r) <= t->viewport()->height()) ++n;
+    }
+    return n;
+}
+
+// Brings the pages that hold the widget forward.
+void bringForward(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0) tabs->setCurrentWidget(w);
+    }
+}
+
+// The line grid and the grids of the kind's ledger and cheque pages.
+int cashGrids(const TradingFormKind& f) {
+    int n = 1;
+    for (const TradingTab<OuterPage>& tab : f.outer)
+        if (tab.enabled && (tab.page == OuterPage::Ledger || tab.page == OuterPage::Cheques)) ++n;
+    return n;
+}
+
+struct Shown {
+    int least = 0;  // rows of the grid that shows fewest
+    int grids = 0;
+    bool allShown = false;  // that grid shows every row it has
+};
+
+struct Window {
+    QString name;
+    int grids;  // the grids the window shows (lines, voucher, transfers, cheques)
+};
+
+}  // namespace
+
+class DocumentWindowSizeTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        registerTradingWindows();
+        registerStockWindows();
+        openCompany();
+    }
+
+    // The smallest number of rows any grid of the window shows at the room's size, with
+    // the count of grids; each grid also fits the body's viewport as a whole.
+    Shown leastRows(const QString& window, const QSize& room) {
+        QMdiArea area;
+        area.resize(room);
+        area.show();
+        const WindowFactory factory = windowFactory(window);
+        EXPECT_TRUE(bool(factory));
+        if (!factory) return {};
+        QWidget* w = factory();
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->show();
+        sub->resize(area.viewport()->size());
+        QApplication::processEvents();
+        auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("fraBodyScroll"));
+        EXPECT_NE(scroll, nullptr);
+        Shown shown;
+        shown.least = 1 << 20;
+        for (Matrixpad* pad : w->findChildren<Matrixpad*>()) {
+            QTableWidget* t = pad->table();
+            if (!t || t->rowCount() < 2 || pad->isHidden()) continue;
+            bringForward(pad);
+            QApplication::processEvents();
+            if (!pad->isVisible()) continue;
+            SCOPED_TRACE(pad->objectName().toStdString());
+            ++shown.grids;
+            const int rows = shownRows(t);
+            if (rows < shown.least) {
+                shown.least = rows;
+                shown.allShown = rows == t->rowCount() - 1;
+            }
+            if (scroll) {
+                EXPECT_LE(t->height(), scroll->viewport()->height());
+            }
+        }
+        delete sub;
+        if (!shown.grids) shown.least = 0;
+        return shown;
+    }
+};
+
+TEST_P(DocumentWindowSizeTest, EveryGridShowsEightRowsAt1366AndMoreAt1920) {
+    QVector<Window> windows;
+    for (const TradingFormKind& f : tradingFormKinds()) windows.push_back({f.windowName, cashGrids(f)});
+    for (const OrderKindRow& k : orderKinds()) windows.push_back({k.windowName, 1});
+    for (const StockKindRow& k : stockKinds()) windows.push_back({k.windowName, 1});
+    for (CountKind kind : {CountKind::Sheet, CountKind::Result}) windows.push_back({countKind(kind).windowName, 1});
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name.toStdString());
+        const Shown small = leastRows(w.name, kRoom1366);
+        EXPECT_GE(small.grids, w.grids);
+        EXPECT_GE(small.least, DocumentForm::kShownRows);
+        const Shown large = leastRows(w.name, kRoom1920);
+        EXPECT_EQ(large.grids, small.grids);
+        // A grid grows with the window unless it shows all its rows already.
+        EXPECT_TRUE(large.least > small.least || small.allShown) << large.least << " " << small.least;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
+}
+
+INSTANTIATE_DB_TEST(DocumentWindowSizeTest);
