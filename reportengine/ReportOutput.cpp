@@ -1,6 +1,6 @@
 #include "reportengine/ReportOutput.h"
 
-#include "core/PlainGlyphs.h"
+#include "core/ShapedText.h"
 #include "core/SvError.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/XlsxLibrary.h"
@@ -40,26 +40,26 @@ public:
         font.setHintingPreference(QFont::PreferNoHinting);
         return *m_fonts.insert(k, font);
     }
-    PlainGlyphs& plain() { return m_plain; }
+    ShapedText& pdfText() { return m_pdfText; }
 
 private:
     const ReportDocument& m_doc;
     QHash<QString, QFont> m_fonts;
-    PlainGlyphs m_plain;
+    ShapedText m_pdfText;
 };
 
-// The PDF's text: glyphs unshaped, so a reader extracts the Thai marks as written.
-void drawPlainText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString& text) {
+// The PDF's text: shaped as on screen, with a text layer a reader extracts as written.
+void drawPdfText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString& text) {
     const QFont& font = fonts.font(op.font);
-    PlainGlyphs& plain = fonts.plain();
-    const double ascent = plain.rawFont(font).ascent();
+    ShapedText& shaped = fonts.pdfText();
+    const double ascent = shaped.rawFont(font).ascent();
     auto place = [&](double y, QStringView line) {
         double x = op.rect.left();
         if (op.align != Align::Left) {
-            const double w = plain.width(font, line);
+            const double w = shaped.width(font, line);
             x = op.align == Align::Right ? op.rect.right() - w : op.rect.left() + (op.rect.width() - w) / 2;
         }
-        plain.draw(p, font, QPointF(x, y + ascent), line);
+        shaped.draw(p, font, QPointF(x, y + ascent), line);
     };
     if (!op.wrap) {
         place(op.rect.top(), text);
@@ -95,7 +95,7 @@ int alignFlags(const DrawOp& op) {
     return f | (op.wrap ? Qt::TextWordWrap : (Qt::TextSingleLine | Qt::TextDontClip));
 }
 
-void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, bool plainGlyphs = false) {
+void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, bool pdfText = false) {
     QPen pen(Qt::black);
     pen.setWidthF(kLinePen);
     p.setPen(pen);
@@ -112,8 +112,8 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
             case DrawOp::Kind::Text: {
                 const QString text = doc.textOf(op, page);
                 if (text.isEmpty()) break;
-                if (plainGlyphs) {
-                    drawPlainText(p, fonts, op, text);
+                if (pdfText) {
+                    drawPdfText(p, fonts, op, text);
                     break;
                 }
                 p.setFont(fonts.font(op.font));
