@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
+
 QRawFont ShapedText::rawFont(const QFont& font) {
     if (m_lastRaw.isValid() && font == m_lastFont) return m_lastRaw;
     const QString key = font.key();
@@ -81,8 +83,11 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
         }
     }
     const QRawFont raw = rawFont(font);
-    s.ownGlyphs = s.runs.isEmpty() || (s.runs.size() == 1 && sameFace(s.runs.first().rawFont(), raw) &&
-                                       s.runs.first().glyphIndexes() == raw.glyphIndexesForString(s.text));
+    // Marks keep the written order in the text layer only at their own glyphs' places.
+    const bool marked =
+        std::any_of(s.text.cbegin(), s.text.cend(), [](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    s.ownGlyphs = s.runs.isEmpty() || (!marked && (s.runs.size() == 1 && sameFace(s.runs.first().rawFont(), raw) &&
+                                                   s.runs.first().glyphIndexes() == raw.glyphIndexesForString(s.text)));
     m_last = std::move(s);
     return m_last;
 }
@@ -122,8 +127,9 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
         const QVector<QPointF> advances = r.font.advancesForGlyphIndexes(r.glyphs);
         QVector<QPointF> positions(r.glyphs.size());
         for (qsizetype i = 0; i < r.glyphs.size(); ++i) {
+            const double advance = advances[i].x();
             positions[i] = QPointF(x, origin.y());
-            x += advances[i].x();
+            x += advance;
         }
         QGlyphRun run;
         run.setRawFont(r.font);
