@@ -1,6 +1,6 @@
 #include "formprint/PrintedPage.h"
 
-#include "core/PlainGlyphs.h"
+#include "core/ShapedText.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -25,7 +25,7 @@ QFont fontInTwips(const FontStyle& style) {
     return f;
 }
 
-void renderPage(QPainter& painter, const PrintedPage& page, PlainGlyphs* plain) {
+void renderPage(QPainter& painter, const PrintedPage& page, ShapedText* pdfText) {
     std::optional<FontStyle> current;
     QFont font;
     double ascent = 0;
@@ -35,12 +35,12 @@ void renderPage(QPainter& painter, const PrintedPage& page, PlainGlyphs* plain) 
                 if (!current || !(*current == op.font)) {
                     font = fontInTwips(op.font);
                     painter.setFont(font);
-                    ascent = plain ? plain->rawFont(font).ascent() : QFontMetricsF(font).ascent();
+                    ascent = pdfText ? pdfText->rawFont(font).ascent() : QFontMetricsF(font).ascent();
                     current = op.font;
                 }
                 painter.setPen(op.color);
-                if (plain)
-                    plain->draw(painter, font, op.from + QPointF(0, ascent), op.text);
+                if (pdfText)
+                    pdfText->draw(painter, font, op.from + QPointF(0, ascent), op.text);
                 else
                     painter.drawText(op.from + QPointF(0, ascent), op.text);
                 break;
@@ -79,7 +79,7 @@ QImage renderPageImage(const PrintedPage& page, double dotsPerInch) {
 PainterSink::PainterSink(QPagedPaintDevice* device) : m_device(device) {
     const auto* printer = dynamic_cast<const QPrinter*>(device);
     if (dynamic_cast<const QPdfWriter*>(device) || (printer && printer->outputFormat() == QPrinter::PdfFormat))
-        m_plain = std::make_unique<PlainGlyphs>();
+        m_pdfText = std::make_unique<ShapedText>();
 }
 
 PainterSink::~PainterSink() { finish(); }
@@ -101,7 +101,7 @@ void PainterSink::addPage(const PrintedPage& page) {
     m_painter->resetTransform();
     // No margins: the paper's corner is the origin of the template.
     m_painter->scale(m_device->logicalDpiX() / kTwipsPerInch, m_device->logicalDpiY() / kTwipsPerInch);
-    renderPage(*m_painter, page, m_plain.get());
+    renderPage(*m_painter, page, m_pdfText.get());
 }
 
 void PainterSink::finish() {

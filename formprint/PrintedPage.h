@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class PlainGlyphs;
+class ShapedText;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -51,9 +51,9 @@ struct PrintedPage {
     QVector<PageOp> ops;
 };
 
-// Draws the page's commands on a painter whose unit is the twip. With `plain`, texts go
-// down as unshaped glyphs (a PDF's text layer then keeps every Thai mark).
-void renderPage(QPainter& painter, const PrintedPage& page, PlainGlyphs* plain = nullptr);
+// Draws the page's commands on a painter whose unit is the twip. With `pdfText`, texts go
+// down shaped with a text layer that keeps every Thai mark as written.
+void renderPage(QPainter& painter, const PrintedPage& page, ShapedText* pdfText = nullptr);
 // The page drawn on an image of the given resolution, white paper.
 QImage renderPageImage(const PrintedPage& page, double dotsPerInch);
 
@@ -73,7 +73,7 @@ public:
 };
 
 // Paints the pages on a printer or PDF writer, each page at its own size; a PDF (a PDF
-// writer, or a printer writing a PDF file) takes its texts as unshaped glyphs.
+// writer, or a printer writing a PDF file) takes its texts with a text layer as written.
 class PainterSink : public PageSink {
 public:
     explicit PainterSink(QPagedPaintDevice* device);
@@ -86,7 +86,7 @@ public:
 private:
     QPagedPaintDevice* m_device;
     QPainter* m_painter = nullptr;
-    std::unique_ptr<PlainGlyphs> m_plain;
+    std::unique_ptr<ShapedText> m_pdfText;
     bool m_ok = true;
 };
 

@@ -1,7 +1,7 @@
 #include "popups/frm_Chq_PrintCheque.h"
 
 #include "core/Maincode.h"
-#include "core/PlainGlyphs.h"
+#include "core/ShapedText.h"
 #include "core/clsIniFiles.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
@@ -87,7 +87,7 @@ void paintCrossing(QPainter& p, QPointF at, double cm) {
     f.setPixelSize(std::max(1, int(0.4 * cm)));
     f.setBold(true);
     p.setFont(f);
-    PlainGlyphs().draw(p, f, QPointF(0.35 * cm, 0.5 * cm), u"A/C PAYEE ONLY");
+    ShapedText().draw(p, f, QPointF(0.35 * cm, 0.5 * cm), u"A/C PAYEE ONLY");
     p.restore();
 }
 
@@ -219,7 +219,7 @@ void frm_Chq_PrintCheque::paint(QPagedPaintDevice& device, double dpi) {
     if (!p.begin(&device)) throw std::runtime_error("the printer cannot be opened");
     const double cm = dpi / 2.54;
     if (chkPayee->isChecked()) paintCrossing(p, QPointF(m_layout.left * cm, m_layout.top * cm), cm);
-    PlainGlyphs glyphs;
+    ShapedText glyphs;
     for (int i = 0; i < kChequeTexts; ++i) {
         const ChequeField& f = m_layout.fields[i];
         if (!m_layout.fileFound || f.parts != 6 || !f.print) continue;

@@ -1,6 +1,6 @@
 #include "reportengine/ReportOutput.h"
 
-#include "core/PlainGlyphs.h"
+#include "core/ShapedText.h"
 #include "core/SvError.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/XlsxLibrary.h"
@@ -42,26 +42,26 @@ public:
         font.setHintingPreference(QFont::PreferNoHinting);
         return *m_fonts.insert(k, font);
     }
-    PlainGlyphs& plain() { return m_plain; }
+    ShapedText& pdfText() { return m_pdfText; }
 
 private:
     const ReportDocument& m_doc;
     QHash<QString, QFont> m_fonts;
-    PlainGlyphs m_plain;
+    ShapedText m_pdfText;
 };
 
-// The PDF's text: glyphs unshaped, so a reader extracts the Thai marks as written.
-void drawPlainText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString& text) {
+// The PDF's text: shaped as on screen, with a text layer a reader extracts as written.
+void drawPdfText(QPainter& p, FontCache& fonts, const DrawOp& op, const QString& text) {
     const QFont& font = fonts.font(op.font);
-    PlainGlyphs& plain = fonts.plain();
-    const double ascent = plain.rawFont(font).ascent();
+    ShapedText& shaped = fonts.pdfText();
+    const double ascent = shaped.rawFont(font).ascent();
     auto place = [&](double y, QStringView line) {
         double x = op.rect.left();
         if (op.align != Align::Left) {
-            const double w = plain.width(font, line);
+            const double w = shaped.width(font, line);
             x = op.align == Align::Right ? op.rect.right() - w : op.rect.left() + (op.rect.width() - w) / 2;
         }
-        plain.draw(p, font, QPointF(x, y + ascent), line);
+        shaped.draw(p, font, QPointF(x, y + ascent), line);
     };
     if (!op.wrap) {
         place(op.rect.top(), text);
@@ -107,13 +107,13 @@ struct Fitted {
     QString text;
 };
 
-Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, bool plainGlyphs) {
+Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, bool pdfText) {
     Fitted out{op.font, text};
     const double room = op.rect.width();
     if (op.wrap || room <= 0) return out;
     auto widthAt = [&](const TextFont& f, QStringView t) {
         const QFont& font = fonts.font(f);
-        return plainGlyphs ? fonts.plain().width(font, t) : QFontMetricsF(font).horizontalAdvance(t.toString());
+        return pdfText ? fonts.pdfText().width(font, t) : QFontMetricsF(font).horizontalAdvance(t.toString());
     };
     const double wide = widthAt(out.font, text);
     if (wide <= room) return out;
@@ -138,7 +138,7 @@ Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, bool p
     return out;
 }
 
-void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, bool plainGlyphs = false) {
+void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, bool pdfText = false) {
     QPen pen(Qt::black);
     pen.setWidthF(kLinePen);
     p.setPen(pen);
@@ -155,15 +155,11 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
             case DrawOp::Kind::Text: {
                 const QString text = doc.textOf(op, page);
                 if (text.isEmpty()) break;
-                const Fitted fit = fitToItem(fonts, op, text, plainGlyphs);
-                if (plainGlyphs) {
-                    if (fit.font == op.font) {
-                        drawPlainText(p, fonts, op, fit.text);
-                    } else {
-                        DrawOp smaller = op;
-                        smaller.font = fit.font;
-                        drawPlainText(p, fonts, smaller, fit.text);
-                    }
+                const Fitted fit = fitToItem(fonts, op, text, pdfText);
+                if (pdfText) {
+                    DrawOp fitted = op;
+                    fitted.font = fit.font;
+                    drawPdfText(p, fonts, fitted, fit.text);
                     break;
                 }
                 p.setFont(fonts.font(fit.font));

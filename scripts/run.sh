@@ -15,9 +15,11 @@ fi
 # The program folder points at the data folder.
 printf '[APPPATH]\r\nPATH=%s\r\n' "$data" > "$root/build/bin/config/Apppath.ini"
 # The demo company, created once while the data-group file has no company: its
-# administrator logs in as ADMIN with the password "demo".
+# administrator logs in as ADMIN with the password "demo". Its chart of accounts, books,
+# year, pattern rows, stores, products, persons and bank come from demo/company.rows.
 if ! grep -q '^[[:space:]]*\[' "$data/config/configdb.ini" 2>/dev/null; then
   SUMVERA_ADMIN_PASSWORD=demo "$root/build/bin/sumvera-mkcompany" --data "$data" \
-    --company "บริษัท ตัวอย่าง จำกัด" --sqlite data/SDB1.db --admin-user ADMIN
+    --company "บริษัท ตัวอย่าง จำกัด" --sqlite data/SDB1.db --admin-user ADMIN \
+    --demo-rows "$root/demo/company.rows"
 fi
 exec "$root/build/bin/sumvera"

@@ -1,7 +1,10 @@
 #include "storvane/cMkCompany.h"
 
+#include "core/Maincode.h"
 #include "core/SvError.h"
+#include "db/Connection.h"
 #include "storvane/cCompanyDatabase.h"
+#include "upkeep/DemoRows.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -33,7 +36,10 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
                                   QStringLiteral("login"));
     const QCommandLineOption adminUser(
         QStringLiteral("admin-user"), QStringLiteral("Administrator of the accounting program."), QStringLiteral("id"));
-    parser.addOptions({help, data, company, sqlite, pgsql, db, user, adminUser});
+    const QCommandLineOption demoRows(
+        QStringLiteral("demo-rows"), QStringLiteral("A file of rows loaded into the new company (the demo's masters)."),
+        QStringLiteral("file"));
+    parser.addOptions({help, data, company, sqlite, pgsql, db, user, adminUser, demoRows});
 
     auto usage = [&](const QString& problem) {
         if (err) *err = problem + u'\n' + parser.helpText();
@@ -76,8 +82,16 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
     }
 
     try {
-        const QString groupId = cCompanyDatabase(folder).createCompany(req);
+        cCompanyDatabase companies(folder);
+        const QString groupId = companies.createCompany(req);
         if (out) *out = groupId;
+        if (parser.isSet(demoRows)) {
+            gs_apppath = folder;  // a SQLite file is named relative to the data folder
+            Connection conn;
+            if (!conn.Open(uf_getconstring(companies.ConfigPath(), groupId)))
+                throw SvError(SvError::InvalidCall, conn.lastError());
+            demo::loadRows(conn, parser.value(demoRows));
+        }
         return Done;
     } catch (const SvError& e) {
         if (err) *err = e.description();

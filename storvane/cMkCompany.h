@@ -2,7 +2,7 @@
 // The command-line creation of a company database (program sumvera-mkcompany):
 //   sumvera-mkcompany --data <data folder> --company <name>
 //       [--sqlite <file relative to the data folder> | --pgsql host[:port] --db <name> --user <u>]
-//       --admin-user <id>
+//       --admin-user <id> [--demo-rows <file of rows loaded into the new company>]
 // The administrator's password comes from SUMVERA_ADMIN_PASSWORD and the server
 // login's password from SUMVERA_DB_PASSWORD; passwords are never arguments.
 #include <QProcessEnvironment>

@@ -7,6 +7,7 @@
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "formprint/frmFormPrint.h"
+#include "support/MarkInk.h"
 #include "support/TestDb.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -193,6 +195,32 @@ TEST_F(FormPrintOutputTest, PdfTextKeepsTheThaiToneMarks) {
         for (const QString& s : QStringList{QStringLiteral("(ห้าร้อยบาทถ้วน)")} + source.words)
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     }
+}
+
+// A PDF page shows each tone mark over its letter, placed as the font shapes it, and its
+// text reads back as written.
+TEST_F(FormPrintOutputTest, PdfPageShowsTheToneMarkOverItsLetter) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "no pdftoppm";
+    auto printed = [&](const QString& text) {
+        PrintedPage page;
+        PageOp op;
+        op.from = QPointF(200, 200);
+        op.text = text;
+        op.font.pointSize = 48;
+        page.ops << op;
+        const QString pdf = dir.path() + QStringLiteral("/mark.pdf");
+        {
+            QPdfWriter writer(pdf);
+            PainterSink sink(&writer);
+            sink.addPage(page);
+            sink.finish();
+        }
+        EXPECT_EQ(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).trimmed(), text);
+        return markink::pageCorner(pdf);
+    };
+    for (const auto& [letter, marked] : {std::pair{u"ร", u"ร้"}, {u"ผู", u"ผู้"}, {u"ห", u"ห้"}, {u"ม", u"ม่"}})
+        EXPECT_EQ(markink::markOffLetter(printed(QString::fromUtf16(letter)), printed(QString::fromUtf16(marked))), "")
+            << QString::fromUtf16(marked).toStdString();
 }
 
 TEST_F(FormPrintOutputTest, PrintingGoesToTheCurrentPrinter) {

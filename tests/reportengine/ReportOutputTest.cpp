@@ -4,6 +4,7 @@
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportOutput.h"
+#include "support/MarkInk.h"
 #include "support/PdfText.h"
 #include "support/TestDb.h"
 
@@ -241,4 +242,26 @@ TEST_F(ReportOutputTest, ThePageNumberIsOneTextInEveryFile) {
 
         EXPECT_TRUE(rtfPlainText(documentRtf(doc)).contains(pageOf(pages)));
     }
+}
+
+// A report's PDF shows each tone mark over its letter, placed as the font shapes it, and
+// its text reads back as written.
+TEST_F(ReportOutputTest, PdfPageShowsTheToneMarkOverItsLetter) {
+    auto printed = [&](const QString& text) {
+        class One : public Report {
+        public:
+            explicit One(const QString& text) {
+                layout.name = QStringLiteral("Dsr_Mark");
+                layout.pageHeader.height = 1400;
+                layout.pageHeader.label(QStringLiteral("word"), {0, 0, 3000, 1400}, text).pt(48);
+            }
+        } report(text);
+        ReportRows rows({QStringLiteral("code")});
+        writePdf(ReportEngine(report, rows).run(), path("mark.pdf"));
+        EXPECT_TRUE(toolOutput(QStringLiteral("pdftotext"), {path("mark.pdf"), QStringLiteral("-")}).contains(text));
+        return markink::pageCorner(path("mark.pdf"));
+    };
+    for (const auto& [letter, marked] : {std::pair{u"ร", u"ร้"}, {u"ผู", u"ผู้"}, {u"ห", u"ห้"}, {u"ม", u"ม่"}})
+        EXPECT_EQ(markink::markOffLetter(printed(QString::fromUtf16(letter)), printed(QString::fromUtf16(marked))), "")
+            << QString::fromUtf16(marked).toStdString();
 }

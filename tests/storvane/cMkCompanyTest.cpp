@@ -1,3 +1,4 @@
+#include "core/Maincode.h"
 #include "core/clsIniFiles.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/cMkCompany.h"
@@ -115,6 +116,38 @@ TEST_P(MkCompanyTest, CreatesAndRegistersTheCompany) {
     EXPECT_EQ(runTool(args, env, &out, &err), cMkCompany::Failed);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_EQ(fileBytes(svc.ConfigPath()), before);
+}
+
+// The demo's rows go into the new company through the tool, the SQLite file named
+// relative to the data folder as the run script names it.
+TEST_P(MkCompanyTest, LoadsTheDemoRowsIntoTheNewCompany) {
+    const QString data = tempPath();
+    QStringList args = {QStringLiteral("--data"),       data,
+                        QStringLiteral("--company"),    QStringLiteral("บริษัท ตัวอย่าง จำกัด"),
+                        QStringLiteral("--admin-user"), QStringLiteral("ADMIN"),
+                        QStringLiteral("--demo-rows"),  QStringLiteral(SUMVERA_SOURCE_DIR "/demo/company.rows")};
+    QProcessEnvironment env = adminEnv();
+    if (isPg()) {
+        const QString dbName = uniqueDbName();
+        created << dbName;
+        args << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
+             << pgUser();
+        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
+    } else {
+        args << QStringLiteral("--sqlite") << QStringLiteral("data/SDB1.db");
+    }
+    gs_apppath.clear();
+    QString out, err;
+    ASSERT_EQ(runTool(args, env, &out, &err), cMkCompany::Done) << err.toStdString();
+    Connection company;
+    ASSERT_TRUE(openGroup(company, data, out)) << company.lastError().toStdString();
+    EXPECT_EQ(company.Scalar(QStringLiteral("SELECT tax_no FROM tb_sys_constant")).toString(),
+              QStringLiteral("0105569000123"));
+    EXPECT_GT(company.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_product")).toInt(), 0);
+    EXPECT_GT(
+        company.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_pattern_voucher_sub WHERE patternid = '$SAL01'"))
+            .toInt(),
+        0);
 }
 
 INSTANTIATE_DB_TEST(MkCompanyTest);

@@ -1,0 +1,48 @@
+#pragma once
+// Text for a printed page (PDF or printer): drawn shaped, with the Thai marks where the
+// font places them as on screen, and with a text layer that reads back as written. A
+// shaped run whose glyphs are each its character's own glyph is drawn as it is (a PDF
+// reader maps every glyph back to its character). A run the shaper changed (a tone mark
+// lowered onto a short letter, sara am split) has glyphs of no character of their own:
+// it is drawn as outlines, and under it the characters' own glyphs go in unseen, so the
+// text layer holds the text as written.
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QStringView>
+#include <QVector>
+
+class QPainter;
+
+class ShapedText {
+public:
+    // Draws the text with the left end of its baseline at `origin`; returns its width.
+    double draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text);
+    // The width the text takes when drawn.
+    double width(const QFont& font, QStringView text);
+    // The raw font of a font, kept for the next texts.
+    QRawFont rawFont(const QFont& font);
+
+private:
+    struct Run {
+        QRawFont font;
+        QVector<quint32> glyphs;
+    };
+    struct Shaped {
+        QString fontKey;
+        QString text;
+        QList<QGlyphRun> runs;  // baseline at y 0
+        double width = 0;
+        bool ownGlyphs = false;  // one run of the characters' own glyphs
+    };
+    const Shaped& shaped(const QFont& font, QStringView text);
+    QVector<Run> ownRunsOf(const QFont& font, QStringView text);
+    QRawFont fallbackFor(const QFont& font, char32_t c);
+
+    QHash<QString, QRawFont> m_raw;
+    QFont m_lastFont;  // the last font asked for and its raw font
+    QRawFont m_lastRaw;
+    QHash<QString, QRawFont> m_fallback;  // by font and script
+    Shaped m_last;                        // the text measured or drawn last
+};

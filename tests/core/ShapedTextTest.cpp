@@ -1,0 +1,141 @@
+// Shaped text in a PDF: the page shows each Thai mark over its letter as the font
+// places it, and pdftotext reads every mark back as written, in Thai fonts and in a font
+// without Thai letters.
+#include "core/ShapedText.h"
+#include "support/MarkInk.h"
+#include "support/TestDb.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kThai = {QStringLiteral("ร้าน"),  QStringLiteral("ช้าง"),         QStringLiteral("ผู้"),
+                           QStringLiteral("ใหม่"),  QStringLiteral("หน้า"),         QStringLiteral("สินค้า"),
+                           QStringLiteral("ลูกค้า"), QStringLiteral("ห้าร้อยบาทถ้วน"), QStringLiteral("ที่"),
+                           QStringLiteral("น้ำ"),   QStringLiteral("ไทยพาณิชย์"),    QStringLiteral("กิ๊ก ปู่ ญี่ปุ่น")};
+
+const QStringList kFamilies = {QStringLiteral("Garuda"), QStringLiteral("Loma"), QStringLiteral("Norasi"),
+                               QStringLiteral("Nimbus Sans")};
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool haveTools() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+}
+
+QFont fontOf(const QString& family, int pixels = 200) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// One text on a page of its own, its corner rendered by poppler.
+QImage rendered(const QString& dir, const QFont& font, const QString& text) {
+    const QString pdf = dir + QStringLiteral("/one.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1440);
+        QPainter p(&writer);
+        ShapedText().draw(p, font, QPointF(300, 1400), text);
+    }
+    return markink::pageCorner(pdf);
+}
+
+// The same text as the preview paints it on screen, at the scale of the rendered corner.
+QImage previewed(const QFont& font, const QString& text) {
+    QImage image(300, 250, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(150.0 / 1440, 150.0 / 1440);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(300, 1400), text);
+    return image;
+}
+
+TEST(ShapedTextTest, PdfTextKeepsEveryThaiMarkAsWritten) {
+    if (!haveTools()) GTEST_SKIP() << "no poppler-utils";
+    ensureApplication();
+    QTemporaryDir dir;
+    for (const QString& family : kFamilies) {
+        const QString pdf = dir.path() + QStringLiteral("/%1.pdf").arg(family);
+        const QFont font = fontOf(family);
+        ShapedText shaped;
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(1440);
+            QPainter p(&writer);
+            double y = 400;
+            for (const QString& text : kThai) {
+                const QString line = QStringLiteral("Total ") + text;
+                const double w = shaped.draw(p, font, QPointF(300, y), line);
+                EXPECT_NEAR(w, shaped.width(font, line), 0.01);
+                EXPECT_GT(w, QFontMetricsF(font).horizontalAdvance(QStringLiteral("Total ")));
+                y += 400;
+            }
+        }
+        const QStringList lines = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(u'\n');
+        for (const QString& want : kThai)
+            EXPECT_EQ(lines.count(QStringLiteral("Total ") + want), 1)
+                << family.toStdString() << ": " << want.toStdString() << "\n"
+                << lines.join(u'\n').toStdString();
+    }
+}
+
+// The mark's ink (the word less its letter drawn alone) stands over the letter's columns
+// and above its top, as the font's shaping places it.
+TEST(ShapedTextTest, PageShowsEachMarkOverItsLetter) {
+    if (!haveTools()) GTEST_SKIP() << "no poppler-utils";
+    ensureApplication();
+    QTemporaryDir dir;
+    struct Case {
+        const char16_t* letter;
+        const char16_t* marked;
+        bool tall = false;  // the letter's stroke rises beside the mark
+    };
+    const Case cases[] = {{u"ร", u"ร้"}, {u"ช", u"ช้"}, {u"ม", u"ม่"},      {u"ค", u"ค้"},
+                          {u"ผู", u"ผู้"}, {u"ที", u"ที่"}, {u"ป", u"ป้", true}};
+    for (const QString& family : {QStringLiteral("Garuda"), QStringLiteral("Loma"), QStringLiteral("Nimbus Sans")}) {
+        const QFont font = fontOf(family, 1000);
+        for (const Case& c : cases) {
+            const QString marked = QString::fromUtf16(c.marked);
+            if (!c.tall) {
+                EXPECT_EQ(markink::markOffLetter(rendered(dir.path(), font, QString::fromUtf16(c.letter)),
+                                                 rendered(dir.path(), font, marked)),
+                          "")
+                    << family.toStdString() << ": " << marked.toStdString();
+            }
+            // Where the preview puts it, measured from the letter: a tone mark lowered onto
+            // a short letter stays low, one beside a tall stroke moves aside.
+            const QString letter = QString::fromUtf16(c.letter);
+            const QImage pdfLetter = rendered(dir.path(), font, letter);
+            const QImage shownLetter = previewed(font, letter);
+            const QRect pdfBase = markink::inkBox(pdfLetter);
+            const QRect shownBase = markink::inkBox(shownLetter);
+            const QRect pdfMark = markink::inkBox(rendered(dir.path(), font, marked), pdfLetter);
+            const QRect shownMark = markink::inkBox(previewed(font, marked), shownLetter);
+            const std::string where = family.toStdString() + ": " + marked.toStdString();
+            EXPECT_NEAR(pdfMark.top() - pdfBase.top(), shownMark.top() - shownBase.top(), 3) << where;
+            EXPECT_NEAR(pdfMark.bottom() - pdfBase.top(), shownMark.bottom() - shownBase.top(), 3) << where;
+            EXPECT_NEAR(pdfMark.center().x() - pdfBase.left(), shownMark.center().x() - shownBase.left(), 3) << where;
+        }
+    }
+}
+
+}  // namespace
