@@ -62,6 +62,14 @@ Decimal sumOf(const DocumentLines& lines, int column) {
     return total;
 }
 
+DocumentLines countedLines(const LineDescriptor& d, const DocumentLines& lines) {
+    if (d.lineColumn < 0) return lines;
+    DocumentLines out;
+    for (const DocumentLine& l : lines)
+        if (!l.text(d.lineColumn).trimmed().isEmpty()) out << l;
+    return out;
+}
+
 QPair<int, int> incompleteLine(const LineDescriptor& d, const DocumentLines& lines) {
     for (int r = 0; r < lines.size(); ++r) {
         if (lines[r].isBlank(d)) continue;

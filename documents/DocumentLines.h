@@ -39,6 +39,9 @@ struct LineColumn {
 struct LineDescriptor {
     QVector<LineColumn> columns;
     int rows = 15;  // data rows the grid shows at first; it grows as lines are added
+    // A row counts as a line (totalled, stored) only when this column, trimmed, holds text;
+    // -1: every row does.
+    int lineColumn = -1;
 
     int index(const QString& column) const;  // -1 when no column has the name
 };
@@ -66,6 +69,8 @@ using DocumentLines = QVector<DocumentLine>;
 DocumentLine blankLine(const LineDescriptor& d);
 // The sum of an amount column.
 Decimal sumOf(const DocumentLines& lines, int column);
+// The rows that count as lines under the descriptor's line column, in order.
+DocumentLines countedLines(const LineDescriptor& d, const DocumentLines& lines);
 // The first line (from 1) holding something but missing a required column, and that
 // column; {0, -1} when every line is complete.
 QPair<int, int> incompleteLine(const LineDescriptor& d, const DocumentLines& lines);

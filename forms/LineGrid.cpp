@@ -477,7 +477,7 @@ void LineGrid::calcTotals() {
     bool any = false;
     for (TallyField* t : m_totals) any = any || t;
     if (!any) return;
-    const DocumentLines current = lines();
+    const DocumentLines current = countedLines(m_d, lines());
     if (!sumsFit(m_d, current)) {
         // Said once the cell is left; while it is typed the totals only stay as they were.
         if (!grid->Editing()) MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);

@@ -135,13 +135,7 @@ bool StockDocument::movesIn() const {
     }
 }
 
-DocumentLines StockDocument::writtenLines() const {
-    const int name = row().shape == StockLineShape::Costed ? int(stockline::Name) : int(transferline::Name);
-    DocumentLines out;
-    for (const DocumentLine& l : lines)
-        if (!l.text(name).trimmed().isEmpty()) out << l;
-    return out;
-}
+DocumentLines StockDocument::writtenLines() const { return countedLines(lineDescriptor(kind), lines); }
 
 LineDescriptor StockDocument::lineDescriptor(StockKind kind) {
     LineDescriptor d;
@@ -176,6 +170,7 @@ LineDescriptor StockDocument::lineDescriptor(StockKind kind) {
                      column("total", "จำนวนเงิน", 1550, amount, std::nullopt, false)};
         d.columns[stockline::Amount].summed = true;
     }
+    d.lineColumn = stockline::Name;  // the transfer's name is its second column too
     d.rows = 15;
     return d;
 }
@@ -202,7 +197,13 @@ void StockDocument::followLine(StockKind kind, DocumentLine& line, int column) {
 bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, const QString& code) {
     QSqlQuery q = conn.Query(u8("SELECT productid, productname, default_unit FROM tb_ic_product WHERE productid = ?"),
                              {code.trimmed()});
-    if (!q.next()) return false;
+    if (!q.next()) {
+        // Only the typed code stays: without a name the row is no longer a line.
+        const QString typed = line.text(stockline::ProductCode);
+        line = blankLine(StockDocument::lineDescriptor(kind));
+        line.setText(stockline::ProductCode, typed);
+        return false;
+    }
     if (stockKind(kind).shape == StockLineShape::Transfer) {
         line.setText(transferline::ProductCode, textFromDb(q.value(0)).trimmed());
         line.setText(transferline::Name, textFromDb(q.value(1)));

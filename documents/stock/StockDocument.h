@@ -69,8 +69,8 @@ struct StockDocument {
 
 // Completes a line from the product with its code: the stored code, the name and the
 // default unit; the default store when the inventory options start lines on it (a
-// costed line), none otherwise; quantity, cost and amount zero. False, the line
-// unchanged, when no product has the code. Throws SvError on failure.
+// costed line), none otherwise; quantity, cost and amount zero. False when no product
+// has the code: the line keeps only its code as typed. Throws SvError on failure.
 bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, const QString& code);
 
 // What a save or delete refuses, with the message to show.
