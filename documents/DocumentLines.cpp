@@ -143,8 +143,11 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
                     l.setDate(c, day == gobjKeelwork().EmptyDate() ? QDate() : day);
                     break;
                 }
-                default:
+                case LineKind::Code:
                     l.setText(c, textFromDb(v).trimmed());
+                    break;
+                default:
+                    l.setText(c, textFromDb(v));  // a name or description as typed, its blanks kept
             }
         }
         lines << l;
@@ -191,8 +194,8 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
                     break;
                 }
                 default: {
-                    QString v = l.text(c).trimmed();
-                    if (v.isEmpty())
+                    QString v = col.kind == LineKind::Code ? l.text(c).trimmed() : l.text(c);
+                    if (v.trimmed().isEmpty())
                         for (const auto& e : t.emptyAs)
                             if (e.first.compare(col.column, Qt::CaseInsensitive) == 0) v = e.second;
                     values << v;

@@ -54,8 +54,10 @@ std::optional<QVariant> cellValue(const LineColumn& col, const QString& text) {
             if (!d.isValid()) return std::nullopt;
             return QVariant(d == gobjKeelwork().EmptyDate() ? QDate() : d);
         }
-        default:
+        case LineKind::Code:
             return QVariant(col.upper ? t.toUpper() : t);
+        default:  // a text as typed, its leading blanks kept
+            return QVariant(col.upper ? text.toUpper() : text);
     }
 }
 
