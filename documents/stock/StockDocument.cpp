@@ -246,17 +246,17 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
     if (k.shape == StockLineShape::Costed) {
         const bool storeNeeded =
             toInteger(conn.Scalar(u8("SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant"))) != 0;
-        if (storeNeeded)
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString store = lines[i].text(stockline::Store).trimmed();
-                if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
-                if (store.isEmpty() || !codeOnFile(conn, "tb_ic_store", "storeid", store)) {
-                    f.message = u8("โปรดระบุคลังสินค้า ..");
-                    f.row = i + 1;
-                    f.column = stockline::Store;
-                    return f;
-                }
+        // Every line moves stock, so it needs a store; with the option on, one on file.
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString store = lines[i].text(stockline::Store).trimmed();
+            if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
+            if (store.isEmpty() || (storeNeeded && !codeOnFile(conn, "tb_ic_store", "storeid", store))) {
+                f.message = u8("โปรดระบุคลังสินค้า ..");
+                f.row = i + 1;
+                f.column = stockline::Store;
+                return f;
             }
+        }
     } else {
         // A transfer moves goods out of one store into another: both given, not the same.
         for (int i = 0; i < lines.size(); ++i) {

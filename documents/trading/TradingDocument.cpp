@@ -187,6 +187,28 @@ bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& n
                               : purchaseref::referencedByPayables(conn, number);
 }
 
+// The credit and debit notes that correct the tax invoice of a sale or purchase (a
+// supplier's invoice is its number from its supplier), in number order.
+QStringList notesOnInvoice(Connection& conn, const TradingDocument& doc) {
+    const TradingKindRow& k = doc.row();
+    const QString taxno = doc.taxno.trimmed();
+    if (k.terms == TradingTerms::Adjustment || taxno.isEmpty()) return {};
+    QStringList parts;
+    QVariantList params;
+    for (const TradingKindRow& n : tradingKinds()) {
+        if (n.terms != TradingTerms::Adjustment || n.side != k.side) continue;
+        parts << QStringLiteral("SELECT docno FROM %1 WHERE taxno_ref = ?%2")
+                     .arg(n.headerTable, k.isSale() ? QString() : QStringLiteral(" AND personid = ?"));
+        params << taxno;
+        if (!k.isSale()) params << doc.personid.trimmed();
+    }
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT docno FROM (%1) n ORDER BY docno").arg(parts.join(QStringLiteral(" UNION "))), params);
+    QStringList notes;
+    while (q.next()) notes << textFromDb(q.value(0)).trimmed();
+    return notes;
+}
+
 QString drawnMessage(const QString& docno) {
     return QStringLiteral("เลขที่เอกสาร  ") + docno + QStringLiteral("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
 }
@@ -487,12 +509,14 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
         return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId),
                      QStringLiteral("transport_unitid"));
-    if (context.storeRequired)
+    // A line that moves stock needs a store; with the option on, every line needs one on file.
+    const bool moves = k.stockSignFor(doc.productType) != QLatin1String("*") && (!notes || doc.affectsStock);
+    if (context.storeRequired || moves)
         for (int r = 0; r < doc.lines.size(); ++r) {
             const DocumentLine& l = doc.lines[r];
             if (l.text(salesline::ProductCode).trimmed().isEmpty()) continue;
             if (l.text(salesline::Store).trimmed().isEmpty() ||
-                !rules::codeOnFile(conn, CodeKind::Store, l.text(salesline::Store))) {
+                (context.storeRequired && !rules::codeOnFile(conn, CodeKind::Store, l.text(salesline::Store)))) {
                 DocumentFault f = fault(QStringLiteral("โปรดระบุคลังสินค้า .."));
                 f.row = r + 1;
                 f.column = salesline::Store;
@@ -563,6 +587,9 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
 QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
     if (!tradingSaveOpen(stored.kind)) return kTradingDeleteUnavailable;
     if (drawnIntoUse(conn, stored, stored.docno)) return drawnMessage(stored.docno);
+    if (const QStringList notes = notesOnInvoice(conn, stored); !notes.isEmpty())
+        return QStringLiteral("เลขที่เอกสาร  ") + stored.docno.trimmed() + QStringLiteral("\r\nมีใบลดหนี้/ใบเพิ่มหนี้ ") +
+               notes.join(QStringLiteral(", ")) + QStringLiteral(" อ้างอิงอยู่ ไม่อนุญาติให้ทำการ ลบ .. ");
     if (rules::inLockedPeriod(conn, stored.docdate)) return kLockedPeriod;
     if (voucherPosted(conn, stored.postingSource())) return kPostedDelete;
     if (cashpayment::hasPaymentTab(stored.kind)) {

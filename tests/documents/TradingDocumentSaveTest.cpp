@@ -514,6 +514,77 @@ TEST_P(TradingDocumentSaveTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
     }
 }
 
+// A sale or purchase whose tax invoice a credit or debit note corrects is not deleted:
+// the refusal names the notes; a supplier's note counts only on that supplier's invoice.
+TEST_P(TradingDocumentSaveTest, AnInvoiceThatNotesCorrectIsNotDeleted) {
+    reportRefusals = false;
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('P02', 'other')"));
+    const struct {
+        K invoice, reduction, increase;
+    } cases[] = {{K::CashSale, K::SalesReturn, K::SalesIncrease},
+                 {K::CreditSale, K::SalesReturn, K::SalesIncrease},
+                 {K::CashPurchase, K::PurchaseReturn, K::PurchaseIncrease},
+                 {K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(tradingKind(c.invoice).headerTable.toStdString());
+        const TradingDocument invoice = sale(c.invoice, QStringLiteral("N-1"));
+        save(invoice);
+        for (const auto& [kind, docno] : {std::pair{c.reduction, "RN-1"}, std::pair{c.increase, "IN-1"}}) {
+            TradingDocument note = sale(kind, QLatin1String(docno));
+            note.taxnoRef = invoice.taxno;
+            save(note);
+        }
+        const QStringList before = stored(c.invoice, QStringLiteral("N-1"));
+        try {
+            remove(c.invoice, QStringLiteral("N-1"));
+            ADD_FAILURE() << "deleted";
+        } catch (const TradingSaveRefused& r) {
+            EXPECT_EQ(r.message, u8("เลขที่เอกสาร  N-1\r\nมีใบลดหนี้/ใบเพิ่มหนี้ IN-1, RN-1 อ้างอิงอยู่ ไม่อนุญาติให้ทำการ ลบ .. "));
+        }
+        EXPECT_EQ(stored(c.invoice, QStringLiteral("N-1")), before);
+
+        remove(c.increase, QStringLiteral("IN-1"));
+        if (!tradingKind(c.invoice).isSale()) {
+            // Another supplier's invoice of the same number.
+            TradingDocument note = sale(c.reduction, QStringLiteral("RN-1"));
+            note.personid = QStringLiteral("P02");
+            note.taxnoRef = invoice.taxno;
+            save(note, QStringLiteral("RN-1"));
+        } else {
+            remove(c.reduction, QStringLiteral("RN-1"));
+        }
+        remove(c.invoice, QStringLiteral("N-1"));
+        EXPECT_TRUE(stored(c.invoice, QStringLiteral("N-1")).isEmpty());
+        if (!tradingKind(c.invoice).isSale()) remove(c.reduction, QStringLiteral("RN-1"));
+    }
+}
+
+// A line that moves stock names its store, whatever the option; a service document, or a
+// note that moves no stock, needs none.
+TEST_P(TradingDocumentSaveTest, AStockMovingLineWithoutAStoreIsRefused) {
+    reportRefusals = false;
+    for (K kind : kAll) {
+        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        TradingDocument d = sale(kind, QStringLiteral("W-1"));
+        d.lines[1].setText(salesline::Store, QString());
+        const std::optional<DocumentFault> f = checkTradingDocument(conn, d);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message, u8("โปรดระบุคลังสินค้า .."));
+        EXPECT_EQ(f->row, 2);
+        EXPECT_THROW(save(d), TradingSaveRefused);
+        EXPECT_TRUE(everything(QStringLiteral("W-1")).isEmpty());
+
+        TradingDocument services = d;
+        services.productType = 1;
+        EXPECT_FALSE(checkTradingDocument(conn, services));
+        if (d.row().terms == TradingTerms::Adjustment) {
+            TradingDocument unmoved = d;
+            unmoved.affectsStock = false;
+            EXPECT_FALSE(checkTradingDocument(conn, unmoved));
+        }
+    }
+}
+
 // The rules a new document breaks come first, one at a time, and nothing is written.
 TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
     save(sale(K::CashSale, QStringLiteral("Z-1")));
