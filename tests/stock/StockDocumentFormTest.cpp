@@ -325,6 +325,30 @@ TEST_P(StockDocumentFormTest, AnUnknownCodeOverAFilledLineLeavesOnlyTheCode) {
     EXPECT_EQ(costed, 6);
 }
 
+// Every costed line moves stock: without a store it is refused, the store option off too.
+TEST_P(StockDocumentFormTest, ACostedLineWithoutAStoreIsRefusedWhateverTheOption) {
+    conn.Execute(QStringLiteral("UPDATE tb_ic_constant SET storeini = 0, setstore = 0"));
+    for (const StockKindRow& k : stockKinds()) {
+        if (k.shape != StockLineShape::Costed) continue;
+        SCOPED_TRACE(k.windowName.toStdString());
+        StockDocument d;
+        d.kind = k.kind;
+        d.docno = QStringLiteral("K-1");
+        d.docdate = QDate(2024, 3, 15);
+        DocumentLine l = blankLine(StockDocument::lineDescriptor(k.kind));
+        ASSERT_TRUE(fillStockProduct(conn, k.kind, l, QStringLiteral("P1")));
+        EXPECT_TRUE(l.text(stockline::Store).isEmpty());
+        l.setAmount(stockline::Quantity, dec("1"));
+        d.lines << l;
+        const std::optional<DocumentFault> f = checkStockDocument(conn, d, {});
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message, u8("โปรดระบุคลังสินค้า .."));
+        EXPECT_EQ(f->row, 1);
+        d.lines[0].setText(stockline::Store, QStringLiteral("S9"));  // not on file: the option's to refuse
+        EXPECT_FALSE(checkStockDocument(conn, d, {}));
+    }
+}
+
 TEST_P(StockDocumentFormTest, AnIssueReturnTakesItsIssueAndBringsBackNoMore) {
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = 'IC008'"));
     saveDoc(StockKind::GoodsIssue, "GI-9", QStringLiteral("+"), {{"P1", "10", "S1", ""}, {"P2", "2", "S1", ""}});
