@@ -7,9 +7,11 @@
 // A list stored in a table of its own is read and replaced here: the lines of a document
 // are deleted and inserted again numbered 1, 2, 3 ... inside the caller's transaction.
 #include "core/Decimal.h"
+#include "documents/DocumentFault.h"
 #include "documents/LookupCatalog.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -97,6 +99,13 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
 void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,
                const QVariantList& newKey, const DocumentLines& lines);
 void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
+
+// The first text longer than its column in the schema's tables: a header value (by its
+// column in headerTable) first, then the lines (in lineTable, named `rowsName` ลำดับที่ n
+// and the column's caption). None when every text fits.
+std::optional<DocumentFault> overlongText(const QString& headerTable, const QHash<QString, QVariant>& header,
+                                          const QString& lineTable, const LineDescriptor& d, const DocumentLines& lines,
+                                          const QString& rowsName);
 
 // An amount as a grid shows it: thousands separators and at least `places` places, all
 // of the value's places when it has more; empty for zero.

@@ -226,9 +226,20 @@ bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, cons
 
 // ---- the rules ------------------------------------------------------------------------------
 
+std::optional<DocumentFault> overlongStockText(const StockDocument& doc) {
+    const StockKindRow& k = doc.row();
+    const QHash<QString, QVariant> header{{u8("docno"), doc.docno.trimmed()},
+                                          {u8("description"), doc.description.trimmed()},
+                                          {u8("empid"), doc.empid.trimmed()},
+                                          {u8("docno_ref"), doc.docnoRef}};
+    return overlongText(k.headerTable, header, k.lineTable(), StockDocument::lineDescriptor(doc.kind),
+                        doc.writtenLines(), u8("รายการสินค้า"));
+}
+
 std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
                                                 const StockDocumentKey& stored) {
     const StockKindRow& k = doc.row();
+    if (std::optional<DocumentFault> f = overlongStockText(doc)) return f;
     DocumentFault f;
     if (k.inPeriods && (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))) {
         f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
@@ -330,8 +341,20 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const Stoc
     return d;
 }
 
+// A text longer than its column, or an amount past the range, is a refusal with its message.
 TakenNumber StockDocumentStore::save(const StockDocument& doc, const StockDocumentKey& stored,
                                      const QString& proposed) {
+    if (const std::optional<DocumentFault> f = overlongStockText(doc))
+        throw StockDocumentRefused{f->message, f->row, f->column};
+    try {
+        return write(doc, stored, proposed);
+    } catch (const std::overflow_error&) {
+        throw StockDocumentRefused{decimalOutOfRangeMessage()};
+    }
+}
+
+TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocumentKey& stored,
+                                      const QString& proposed) {
     const StockKindRow& k = doc.row();
     const bool isNew = stored.isEmpty();
     const QString sign = signOf(doc.sign);

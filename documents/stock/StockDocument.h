@@ -88,6 +88,8 @@ struct StockDocumentRefused {
 // left. `stored`: the key stored before (empty for a new document).
 std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
                                                 const StockDocumentKey& stored);
+// The first header or line text longer than its column.
+std::optional<DocumentFault> overlongStockText(const StockDocument& doc);
 
 // The lines of the referenced document of a return and its employee; none when the
 // referenced kind has no document with that number.
@@ -120,5 +122,7 @@ public:
     std::optional<StockReference> reference(StockKind returnKind, const QString& refDocno);
 
 private:
+    TakenNumber write(const StockDocument& doc, const StockDocumentKey& stored, const QString& proposed);
+
     Connection& m_conn;
 };

@@ -474,8 +474,20 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
 
 bool tradingSaveOpen(TradingKind) { return true; }
 
+static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
+                                                      const TradingCheckContext& context);
+
 std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
                                                   const TradingCheckContext& context) {
+    try {
+        return firstTradingFault(conn, doc, context);
+    } catch (const std::overflow_error&) {
+        return fault(decimalOutOfRangeMessage());
+    }
+}
+
+static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
+                                                      const TradingCheckContext& context) {
     if (!tradingSaveOpen(doc.kind)) return fault(kTradingSaveUnavailable);
     const TradingKindRow& k = doc.row();
     const bool isNew = context.storedNumber.trimmed().isEmpty();
@@ -491,6 +503,10 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
                      QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (std::optional<DocumentFault> f =
+            overlongText(k.headerTable, headerValues(doc), k.lineTable(), TradingDocument::lineDescriptor(doc.kind),
+                         storedLines(doc), QStringLiteral("รายการสินค้า")))
+        return f;
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (cash || doc.productType == 0))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
     const QString person = sale ? (notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า"))
@@ -599,9 +615,20 @@ QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
     return QString();
 }
 
+// An amount past the range (a line at the maximum, lines summing past it) is a refusal.
 TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVariantList& storedKey,
                                        const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
                                        const TradingCheckContext& context) {
+    try {
+        return write(doc, storedKey, proposed, voucher, context);
+    } catch (const std::overflow_error&) {
+        throw TradingSaveRefused{decimalOutOfRangeMessage()};
+    }
+}
+
+TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVariantList& storedKey,
+                                        const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
+                                        const TradingCheckContext& context) {
     if (!tradingSaveOpen(doc.kind)) throw TradingSaveRefused{kTradingSaveUnavailable};
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is saved inside a transaction");
     const TradingKindRow& k = doc.row();

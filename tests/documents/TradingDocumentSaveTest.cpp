@@ -585,6 +585,62 @@ TEST_P(TradingDocumentSaveTest, AStockMovingLineWithoutAStoreIsRefused) {
     }
 }
 
+// A text longer than its column is refused naming the field (and the line), and an
+// amount past the range is a refusal with its message, never the engine's or an escaping
+// overflow; nothing is written.
+TEST_P(TradingDocumentSaveTest, OverlongTextsAndAmountsPastTheRangeAreRefused) {
+    reportRefusals = false;
+    const QString max = QStringLiteral("99999999999999.9999");
+    const struct {
+        const char* name;
+        K kind;
+        std::function<void(TradingDocument&)> change;
+        QString message;
+    } cases[] = {
+        {"description", K::CreditSale, [](TradingDocument& d) { d.description = QString(201, QLatin1Char('d')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"typed number", K::CashPurchase, [](TradingDocument& d) { d.docno = QString(26, QLatin1Char('9')); },
+         u8("เลขที่เอกสาร ยาว 26 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ ")},
+        {"tax number", K::SalesReturn, [](TradingDocument& d) { d.taxno = QString(21, QLatin1Char('T')); },
+         u8("เลขที่ใบกำกับ ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ ")},
+        {"product name", K::CashSale,
+         [](TradingDocument& d) { d.lines[1].setText(salesline::Name, QString(201, QChar(0x0e01))); },
+         u8("รายการสินค้า ลำดับที่ 2 รายการ ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"description line", K::PurchaseIncrease,
+         [](TradingDocument& d) { d.lines[0].setText(salesline::Desc1, QString(201, QLatin1Char('x'))); },
+         u8("รายการสินค้า ลำดับที่ 1 อธิบายรายการ 1 ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"a line at the maximum", K::CreditSale,
+         [max](TradingDocument& d) {
+             d.lines[0].setAmount(salesline::Price, *Decimal::parse(max));
+             d.lines[0].setAmount(salesline::Amount, *Decimal::parse(max));
+         },
+         decimalOutOfRangeMessage()},
+        {"lines summing past it", K::CreditPurchase,
+         [max](TradingDocument& d) {
+             for (DocumentLine& l : d.lines) {
+                 l.setAmount(salesline::Price, *Decimal::parse(max));
+                 l.setAmount(salesline::Amount, *Decimal::parse(max));
+                 l.setAmount(salesline::LineVat, Decimal());
+             }
+         },
+         decimalOutOfRangeMessage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TradingDocument d = sale(c.kind, QStringLiteral("L-1"));
+        c.change(d);
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const TradingSaveRefused& r) {
+            EXPECT_EQ(r.message, c.message);
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_TRUE(everything(QStringLiteral("L-1")).isEmpty());
+        EXPECT_TRUE(everything(d.docno).isEmpty());
+    }
+}
+
 // The rules a new document breaks come first, one at a time, and nothing is written.
 TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
     save(sale(K::CashSale, QStringLiteral("Z-1")));
