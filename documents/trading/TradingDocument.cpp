@@ -477,6 +477,39 @@ bool tradingSaveOpen(TradingKind) { return true; }
 static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
                                                       const TradingCheckContext& context);
 
+// What the values themselves forbid: a document without lines, a negative quantity or
+// price, a VAT rate outside 0 to 99.99, a discount below 0 or over the lines' total, and
+// a due date outside the years 1900 to 2999.
+static std::optional<DocumentFault> valuesFault(const TradingDocument& doc) {
+    const DocumentLines lines = storedLines(doc);
+    if (lines.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก รายการสินค้า"));
+    for (int r = 0; r < lines.size(); ++r)
+        for (const auto& [column, caption] :
+             {std::pair{int(salesline::Quantity), "จำนวน"}, std::pair{int(salesline::Price), "ราคาต่อหน่วย"}})
+            if (lines[r].amount(column) < Decimal()) {
+                DocumentFault f = fault(QStringLiteral("รายการสินค้า ลำดับที่ %1 %2ติดลบ โปรดตรวจสอบอีกครั้ง ..")
+                                            .arg(r + 1)
+                                            .arg(QString::fromUtf8(caption)));
+                f.row = r + 1;
+                f.column = column;
+                return f;
+            }
+    if (doc.vatrate < Decimal() || doc.vatrate >= Decimal(100))
+        return fault(
+            QStringLiteral("อัตราภาษี [") + doc.vatrate.format(2) + QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
+            QStringLiteral("vatrate"), true);
+    if (doc.duedate.isValid() && (doc.duedate.year() < 1900 || doc.duedate.year() > 2999))
+        return fault(QStringLiteral("วันที่ครบกำหนด [") + doc.duedate.toString(QStringLiteral("dd/MM/yyyy")) +
+                         QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("duedate"), true);
+    const Decimal total = sumOf(lines, salesline::Amount);
+    if (doc.discount < Decimal() || doc.discount > total)
+        return fault(QStringLiteral("ส่วนลด [") + doc.discount.format(2) + QStringLiteral("] เกินกว่ายอดรวม [") +
+                         total.format(2) + QStringLiteral("] โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("discount"), true);
+    return std::nullopt;
+}
+
 std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
                                                   const TradingCheckContext& context) {
     try {
@@ -525,6 +558,7 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     if (sale && !notes && !rules::codeOnFile(conn, CodeKind::Unit, doc.transportUnitId))
         return fault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(doc.transportUnitId),
                      QStringLiteral("transport_unitid"));
+    if (std::optional<DocumentFault> f = valuesFault(doc)) return f;
     // A line that moves stock needs a store; with the option on, every line needs one on file.
     const bool moves = k.stockSignFor(doc.productType) != QLatin1String("*") && (!notes || doc.affectsStock);
     if (context.storeRequired || moves)

@@ -641,6 +641,62 @@ TEST_P(TradingDocumentSaveTest, OverlongTextsAndAmountsPastTheRangeAreRefused) {
     }
 }
 
+// The store takes no value the document forbids, whatever the form handed it; nothing
+// is written.
+TEST_P(TradingDocumentSaveTest, TheStoreRefusesValuesADocumentForbids) {
+    reportRefusals = false;
+    const auto rate = [](const char* shown) {
+        return u8("อัตราภาษี [") + QLatin1String(shown) + u8("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ...");
+    };
+    const struct {
+        const char* name;
+        K kind;
+        std::function<void(TradingDocument&)> change;
+        QString message;
+        int row;
+    } cases[] = {
+        {"discount over the total", K::CreditSale,
+         [](TradingDocument& d) {
+             d.discount = Decimal(1000);
+             d.afterDiscount = Decimal(-700);
+             d.basevat = Decimal(-700);
+             d.amountvat = Decimal(-49);
+         },
+         u8("ส่วนลด [1,000.00] เกินกว่ายอดรวม [300.00] โปรดตรวจสอบอีกครั้ง ..."), 0},
+        {"VAT rate 100", K::CreditSale, [](TradingDocument& d) { d.vatrate = Decimal(100); }, rate("100.00"), 0},
+        {"VAT rate 150", K::PurchaseIncrease, [](TradingDocument& d) { d.vatrate = Decimal(150); }, rate("150.00"), 0},
+        {"VAT rate -7", K::CreditPurchase, [](TradingDocument& d) { d.vatrate = Decimal(-7); }, rate("-7.00"), 0},
+        {"no lines", K::CreditSale, [](TradingDocument& d) { d.lines.clear(); }, u8("ไม่มีการบันทึก รายการสินค้า"), 0},
+        {"negative quantity", K::SalesIncrease,
+         [](TradingDocument& d) { d.lines[0].setAmount(salesline::Quantity, Decimal(-1)); },
+         u8("รายการสินค้า ลำดับที่ 1 จำนวนติดลบ โปรดตรวจสอบอีกครั้ง .."), 1},
+        {"negative price", K::CashSale,
+         [](TradingDocument& d) { d.lines[1].setAmount(salesline::Price, Decimal(-100)); },
+         u8("รายการสินค้า ลำดับที่ 2 ราคาต่อหน่วยติดลบ โปรดตรวจสอบอีกครั้ง .."), 2},
+        {"due in year 1", K::CreditSale, [](TradingDocument& d) { d.duedate = QDate(1, 1, 1); },
+         u8("วันที่ครบกำหนด [01/01/0001] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
+        {"due in year 9999", K::CreditPurchase, [](TradingDocument& d) { d.duedate = QDate(9999, 12, 31); },
+         u8("วันที่ครบกำหนด [31/12/9999] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TradingDocument d = sale(c.kind, QStringLiteral("V-1"));
+        c.change(d);
+        const std::optional<DocumentFault> f = checkTradingDocument(conn, d);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message, c.message);
+        EXPECT_EQ(f->row, c.row);
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const TradingSaveRefused& r) {
+            EXPECT_EQ(r.message, c.message);
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_TRUE(everything(QStringLiteral("V-1")).isEmpty());
+    }
+}
+
 // The rules a new document breaks come first, one at a time, and nothing is written.
 TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
     save(sale(K::CashSale, QStringLiteral("Z-1")));
