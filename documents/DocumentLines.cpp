@@ -3,6 +3,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QSqlQuery>
 
@@ -60,6 +61,14 @@ Decimal sumOf(const DocumentLines& lines, int column) {
     Decimal total;
     for (const DocumentLine& l : lines) total += l.amount(column);
     return total;
+}
+
+DocumentLines countedLines(const LineDescriptor& d, const DocumentLines& lines) {
+    if (d.lineColumn < 0) return lines;
+    DocumentLines out;
+    for (const DocumentLine& l : lines)
+        if (!l.text(d.lineColumn).trimmed().isEmpty()) out << l;
+    return out;
 }
 
 QPair<int, int> incompleteLine(const LineDescriptor& d, const DocumentLines& lines) {
@@ -135,8 +144,11 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
                     l.setDate(c, day == gobjKeelwork().EmptyDate() ? QDate() : day);
                     break;
                 }
-                default:
+                case LineKind::Code:
                     l.setText(c, textFromDb(v).trimmed());
+                    break;
+                default:
+                    l.setText(c, textFromDb(v));  // a name or description as typed, its blanks kept
             }
         }
         lines << l;
@@ -183,8 +195,8 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
                     break;
                 }
                 default: {
-                    QString v = l.text(c).trimmed();
-                    if (v.isEmpty())
+                    QString v = col.kind == LineKind::Code ? l.text(c).trimmed() : l.text(c);
+                    if (v.trimmed().isEmpty())
                         for (const auto& e : t.emptyAs)
                             if (e.first.compare(col.column, Qt::CaseInsensitive) == 0) v = e.second;
                     values << v;
@@ -194,6 +206,87 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
         values << ++row;
         conn.ExecutePrepared(insert, values);
     }
+}
+
+namespace {
+
+// How the user knows a header text by its column.
+QString headerCaption(const QString& column) {
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("docno"), QStringLiteral("เลขที่เอกสาร")},
+        {QStringLiteral("taxno"), QStringLiteral("เลขที่ใบกำกับ")},
+        {QStringLiteral("taxno_ref"), QStringLiteral("ใบกำกับอ้างอิง")},
+        {QStringLiteral("docno_ref"), QStringLiteral("เลขที่อ้างอิง")},
+        {QStringLiteral("docno_po"), QStringLiteral("เลขที่ใบสั่งซื้อ")},
+        {QStringLiteral("description"), QStringLiteral("อธิบาย")},
+        {QStringLiteral("remark_1"), QStringLiteral("หมายเหตุ 1")},
+        {QStringLiteral("remark_2"), QStringLiteral("หมายเหตุ 2")},
+        {QStringLiteral("remark_3"), QStringLiteral("หมายเหตุ 3")},
+    };
+    return captions.value(column.toLower(), column);
+}
+
+int textLimit(const schema::Table* table, const QString& column) {
+    if (!table) return 0;
+    const schema::Column* c = table->column(column);
+    return c && c->type == schema::Type::VarChar ? c->length : 0;
+}
+
+}  // namespace
+
+std::optional<DocumentFault> overlongText(const QString& headerTable, const QHash<QString, QVariant>& header,
+                                          const QString& lineTable, const LineDescriptor& d, const DocumentLines& lines,
+                                          const QString& rowsName) {
+    const schema::Registry& registry = schema::Registry::instance();
+    const schema::Table* head = registry.table(headerTable);
+    QStringList columns = header.keys();
+    if (head) {
+        // In the table's order, so the first one the user sees is named first.
+        QStringList ordered;
+        for (const QString& c : head->columnNames())
+            for (const QString& k : columns)
+                if (k.compare(c, Qt::CaseInsensitive) == 0) ordered << k;
+        columns = ordered;
+    }
+    for (const QString& c : columns) {
+        const QVariant v = header.value(c);
+        if (v.typeId() != QMetaType::QString) continue;
+        const int limit = textLimit(head, c);
+        const int length = int(v.toString().size());
+        if (limit > 0 && length > limit) {
+            DocumentFault f;
+            f.message = QStringLiteral("%1 ยาว %2 ตัวอักษร เกินกว่าที่เก็บได้ %3 ตัวอักษร โปรดระบุใหม่ ")
+                            .arg(headerCaption(c))
+                            .arg(length)
+                            .arg(limit);
+            f.field = c;
+            return f;
+        }
+    }
+    const schema::Table* rows = registry.table(lineTable);
+    for (int r = 0; r < lines.size(); ++r)
+        for (int c = 0; c < d.columns.size(); ++c) {
+            const LineColumn& col = d.columns[c];
+            if (col.column.isEmpty() || (col.kind != LineKind::Text && col.kind != LineKind::Code)) continue;
+            const int limit = textLimit(rows, col.column);
+            const QString text = col.kind == LineKind::Code ? lines[r].text(c).trimmed() : lines[r].text(c);
+            if (limit > 0 && text.size() > limit) {
+                DocumentFault f;
+                f.message = QStringLiteral("%1 ลำดับที่ %2 %3 ยาว %4 ตัวอักษร เกินกว่าที่เก็บได้ %5 ตัวอักษร โปรดระบุใหม่ ")
+                                .arg(rowsName)
+                                .arg(r + 1)
+                                .arg(!col.caption.isEmpty() ? col.caption
+                                     : col.column.startsWith(QStringLiteral("desc_"))
+                                         ? QStringLiteral("อธิบายรายการ ") + col.column.mid(5)
+                                         : col.column)
+                                .arg(text.size())
+                                .arg(limit);
+                f.row = r + 1;
+                f.column = c;
+                return f;
+            }
+        }
+    return std::nullopt;
 }
 
 QString showLineAmount(const Decimal& value, int places) {

@@ -7,9 +7,11 @@
 // A list stored in a table of its own is read and replaced here: the lines of a document
 // are deleted and inserted again numbered 1, 2, 3 ... inside the caller's transaction.
 #include "core/Decimal.h"
+#include "documents/DocumentFault.h"
 #include "documents/LookupCatalog.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,9 @@ struct LineColumn {
 struct LineDescriptor {
     QVector<LineColumn> columns;
     int rows = 15;  // data rows the grid shows at first; it grows as lines are added
+    // A row counts as a line (totalled, stored) only when this column, trimmed, holds text;
+    // -1: every row does.
+    int lineColumn = -1;
 
     int index(const QString& column) const;  // -1 when no column has the name
 };
@@ -66,6 +71,8 @@ using DocumentLines = QVector<DocumentLine>;
 DocumentLine blankLine(const LineDescriptor& d);
 // The sum of an amount column.
 Decimal sumOf(const DocumentLines& lines, int column);
+// The rows that count as lines under the descriptor's line column, in order.
+DocumentLines countedLines(const LineDescriptor& d, const DocumentLines& lines);
 // The first line (from 1) holding something but missing a required column, and that
 // column; {0, -1} when every line is complete.
 QPair<int, int> incompleteLine(const LineDescriptor& d, const DocumentLines& lines);
@@ -92,6 +99,13 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
 void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& oldKey,
                const QVariantList& newKey, const DocumentLines& lines);
 void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
+
+// The first text longer than its column in the schema's tables: a header value (by its
+// column in headerTable) first, then the lines (in lineTable, named `rowsName` ลำดับที่ n
+// and the column's caption). None when every text fits.
+std::optional<DocumentFault> overlongText(const QString& headerTable, const QHash<QString, QVariant>& header,
+                                          const QString& lineTable, const LineDescriptor& d, const DocumentLines& lines,
+                                          const QString& rowsName);
 
 // An amount as a grid shows it: thousands separators and at least `places` places, all
 // of the value's places when it has more; empty for zero.

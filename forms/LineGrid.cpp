@@ -54,8 +54,10 @@ std::optional<QVariant> cellValue(const LineColumn& col, const QString& text) {
             if (!d.isValid()) return std::nullopt;
             return QVariant(d == gobjKeelwork().EmptyDate() ? QDate() : d);
         }
-        default:
+        case LineKind::Code:
             return QVariant(col.upper ? t.toUpper() : t);
+        default:  // a text as typed, its leading blanks kept
+            return QVariant(col.upper ? text.toUpper() : text);
     }
 }
 
@@ -477,7 +479,7 @@ void LineGrid::calcTotals() {
     bool any = false;
     for (TallyField* t : m_totals) any = any || t;
     if (!any) return;
-    const DocumentLines current = lines();
+    const DocumentLines current = countedLines(m_d, lines());
     if (!sumsFit(m_d, current)) {
         // Said once the cell is left; while it is typed the totals only stay as they were.
         if (!grid->Editing()) MsgBox(decimalOutOfRangeMessage(), MsgStyle::OkOnly + MsgStyle::Exclamation);

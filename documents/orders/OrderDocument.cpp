@@ -120,9 +120,18 @@ bool orderDrawnOn(Connection& conn, OrderKind kind, const QString& number) {
     return q.next();
 }
 
+std::optional<DocumentFault> overlongOrderText(const OrderDocument& doc) {
+    const OrderKindRow& k = doc.row();
+    QHash<QString, QVariant> header;
+    for (const QString& c : k.headerColumns) header.insert(c, headerValue(doc, c, false));
+    return overlongText(k.headerTable, header, k.lineTable(), OrderDocument::lineDescriptor(doc.kind),
+                        doc.writtenLines(), u8("รายการสินค้า"));
+}
+
 std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDocument& doc,
                                                 const OrderCheckContext& context) {
     const OrderKindRow& k = doc.row();
+    if (std::optional<DocumentFault> f = overlongOrderText(doc)) return f;
     const bool isNew = context.storedNumber.trimmed().isEmpty();
     if (!isNew && context.storedCancelled) return fault(kCancelled, QString(), true);
     if (orderDrawnOn(conn, doc.kind, isNew ? doc.docno : context.storedNumber))
@@ -217,7 +226,17 @@ std::optional<OrderDocument> OrderDocumentStore::load(OrderKind kind, const QStr
     return d;
 }
 
+// A text longer than its column, or an amount past the range, is a refusal with its message.
 TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& storedDocno, const QString& proposed) {
+    if (const std::optional<DocumentFault> f = overlongOrderText(doc)) throw OrderRefused{f->message};
+    try {
+        return write(doc, storedDocno, proposed);
+    } catch (const std::overflow_error&) {
+        throw OrderRefused{decimalOutOfRangeMessage()};
+    }
+}
+
+TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& storedDocno, const QString& proposed) {
     const OrderKindRow& k = doc.row();
     const bool isNew = storedDocno.trimmed().isEmpty();
     // What another workstation may have done since the document was shown is asked again

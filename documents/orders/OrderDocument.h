@@ -90,6 +90,8 @@ struct OrderCheckContext {
 // run throws (SvError).
 std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDocument& doc,
                                                 const OrderCheckContext& context = {});
+// The first header or line text longer than its column.
+std::optional<DocumentFault> overlongOrderText(const OrderDocument& doc);
 
 class OrderDocumentStore {
 public:
@@ -116,6 +118,7 @@ public:
 
 private:
     std::optional<OrderDocument> readHeader(OrderKind kind, const QString& docno, bool lock);
+    TakenNumber write(const OrderDocument& doc, const QString& storedDocno, const QString& proposed);
 
     Connection& m_conn;
 };

@@ -135,13 +135,7 @@ bool StockDocument::movesIn() const {
     }
 }
 
-DocumentLines StockDocument::writtenLines() const {
-    const int name = row().shape == StockLineShape::Costed ? int(stockline::Name) : int(transferline::Name);
-    DocumentLines out;
-    for (const DocumentLine& l : lines)
-        if (!l.text(name).trimmed().isEmpty()) out << l;
-    return out;
-}
+DocumentLines StockDocument::writtenLines() const { return countedLines(lineDescriptor(kind), lines); }
 
 LineDescriptor StockDocument::lineDescriptor(StockKind kind) {
     LineDescriptor d;
@@ -176,6 +170,7 @@ LineDescriptor StockDocument::lineDescriptor(StockKind kind) {
                      column("total", "จำนวนเงิน", 1550, amount, std::nullopt, false)};
         d.columns[stockline::Amount].summed = true;
     }
+    d.lineColumn = stockline::Name;  // the transfer's name is its second column too
     d.rows = 15;
     return d;
 }
@@ -202,7 +197,13 @@ void StockDocument::followLine(StockKind kind, DocumentLine& line, int column) {
 bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, const QString& code) {
     QSqlQuery q = conn.Query(u8("SELECT productid, productname, default_unit FROM tb_ic_product WHERE productid = ?"),
                              {code.trimmed()});
-    if (!q.next()) return false;
+    if (!q.next()) {
+        // Only the typed code stays: without a name the row is no longer a line.
+        const QString typed = line.text(stockline::ProductCode);
+        line = blankLine(StockDocument::lineDescriptor(kind));
+        line.setText(stockline::ProductCode, typed);
+        return false;
+    }
     if (stockKind(kind).shape == StockLineShape::Transfer) {
         line.setText(transferline::ProductCode, textFromDb(q.value(0)).trimmed());
         line.setText(transferline::Name, textFromDb(q.value(1)));
@@ -225,9 +226,20 @@ bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, cons
 
 // ---- the rules ------------------------------------------------------------------------------
 
+std::optional<DocumentFault> overlongStockText(const StockDocument& doc) {
+    const StockKindRow& k = doc.row();
+    const QHash<QString, QVariant> header{{u8("docno"), doc.docno.trimmed()},
+                                          {u8("description"), doc.description.trimmed()},
+                                          {u8("empid"), doc.empid.trimmed()},
+                                          {u8("docno_ref"), doc.docnoRef}};
+    return overlongText(k.headerTable, header, k.lineTable(), StockDocument::lineDescriptor(doc.kind),
+                        doc.writtenLines(), u8("รายการสินค้า"));
+}
+
 std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
                                                 const StockDocumentKey& stored) {
     const StockKindRow& k = doc.row();
+    if (std::optional<DocumentFault> f = overlongStockText(doc)) return f;
     DocumentFault f;
     if (k.inPeriods && (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))) {
         f.message = u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
@@ -245,18 +257,18 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
     if (k.shape == StockLineShape::Costed) {
         const bool storeNeeded =
             toInteger(conn.Scalar(u8("SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant"))) != 0;
-        if (storeNeeded)
-            for (int i = 0; i < lines.size(); ++i) {
-                const QString store = lines[i].text(stockline::Store).trimmed();
-                if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
-                if (store.isEmpty() || !codeOnFile(conn, "tb_ic_store", "storeid", store)) {
-                    f.message = u8("โปรดระบุคลังสินค้า ..");
-                    f.page = DocumentPage::Lines;
-                    f.row = i + 1;
-                    f.column = stockline::Store;
-                    return f;
-                }
+        // Every line moves stock, so it needs a store; with the option on, one on file.
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString store = lines[i].text(stockline::Store).trimmed();
+            if (lines[i].text(stockline::ProductCode).trimmed().isEmpty()) continue;
+            if (store.isEmpty() || (storeNeeded && !codeOnFile(conn, "tb_ic_store", "storeid", store))) {
+                f.message = u8("โปรดระบุคลังสินค้า ..");
+                f.page = DocumentPage::Lines;
+                f.row = i + 1;
+                f.column = stockline::Store;
+                return f;
             }
+        }
     } else {
         // A transfer moves goods out of one store into another: both given, not the same.
         for (int i = 0; i < lines.size(); ++i) {
@@ -332,8 +344,20 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const Stoc
     return d;
 }
 
+// A text longer than its column, or an amount past the range, is a refusal with its message.
 TakenNumber StockDocumentStore::save(const StockDocument& doc, const StockDocumentKey& stored,
                                      const QString& proposed) {
+    if (const std::optional<DocumentFault> f = overlongStockText(doc))
+        throw StockDocumentRefused{f->message, f->row, f->column};
+    try {
+        return write(doc, stored, proposed);
+    } catch (const std::overflow_error&) {
+        throw StockDocumentRefused{decimalOutOfRangeMessage()};
+    }
+}
+
+TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocumentKey& stored,
+                                      const QString& proposed) {
     const StockKindRow& k = doc.row();
     const bool isNew = stored.isEmpty();
     const QString sign = signOf(doc.sign);

@@ -69,8 +69,8 @@ struct StockDocument {
 
 // Completes a line from the product with its code: the stored code, the name and the
 // default unit; the default store when the inventory options start lines on it (a
-// costed line), none otherwise; quantity, cost and amount zero. False, the line
-// unchanged, when no product has the code. Throws SvError on failure.
+// costed line), none otherwise; quantity, cost and amount zero. False when no product
+// has the code: the line keeps only its code as typed. Throws SvError on failure.
 bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, const QString& code);
 
 // What a save or delete refuses, with the message to show.
@@ -88,6 +88,8 @@ struct StockDocumentRefused {
 // left. `stored`: the key stored before (empty for a new document).
 std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
                                                 const StockDocumentKey& stored);
+// The first header or line text longer than its column.
+std::optional<DocumentFault> overlongStockText(const StockDocument& doc);
 
 // The lines of the referenced document of a return and its employee; none when the
 // referenced kind has no document with that number.
@@ -120,5 +122,7 @@ public:
     std::optional<StockReference> reference(StockKind returnKind, const QString& refDocno);
 
 private:
+    TakenNumber write(const StockDocument& doc, const StockDocumentKey& stored, const QString& proposed);
+
     Connection& m_conn;
 };

@@ -197,6 +197,28 @@ bool drawnIntoUse(Connection& conn, const TradingDocument& doc, const QString& n
                               : purchaseref::referencedByPayables(conn, number);
 }
 
+// The credit and debit notes that correct the tax invoice of a sale or purchase (a
+// supplier's invoice is its number from its supplier), in number order.
+QStringList notesOnInvoice(Connection& conn, const TradingDocument& doc) {
+    const TradingKindRow& k = doc.row();
+    const QString taxno = doc.taxno.trimmed();
+    if (k.terms == TradingTerms::Adjustment || taxno.isEmpty()) return {};
+    QStringList parts;
+    QVariantList params;
+    for (const TradingKindRow& n : tradingKinds()) {
+        if (n.terms != TradingTerms::Adjustment || n.side != k.side) continue;
+        parts << QStringLiteral("SELECT docno FROM %1 WHERE taxno_ref = ?%2")
+                     .arg(n.headerTable, k.isSale() ? QString() : QStringLiteral(" AND personid = ?"));
+        params << taxno;
+        if (!k.isSale()) params << doc.personid.trimmed();
+    }
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT docno FROM (%1) n ORDER BY docno").arg(parts.join(QStringLiteral(" UNION "))), params);
+    QStringList notes;
+    while (q.next()) notes << textFromDb(q.value(0)).trimmed();
+    return notes;
+}
+
 QString drawnMessage(const QString& docno) {
     return QStringLiteral("เลขที่เอกสาร  ") + docno + QStringLiteral("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
 }
@@ -460,8 +482,53 @@ const QString kNoTaxInvoiceReference = QStringLiteral("ไม่มีการ�
 
 bool tradingSaveOpen(TradingKind) { return true; }
 
+static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
+                                                      const TradingCheckContext& context);
+
+// What the values themselves forbid: a document without lines, a negative quantity or
+// price, a VAT rate outside 0 to 99.99, a discount below 0 or over the lines' total, and
+// a due date outside the years 1900 to 2999.
+static std::optional<DocumentFault> valuesFault(const TradingDocument& doc) {
+    const DocumentLines lines = storedLines(doc);
+    if (lines.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก รายการสินค้า"));
+    for (int r = 0; r < lines.size(); ++r)
+        for (const auto& [column, caption] :
+             {std::pair{int(salesline::Quantity), "จำนวน"}, std::pair{int(salesline::Price), "ราคาต่อหน่วย"}})
+            if (lines[r].amount(column) < Decimal()) {
+                DocumentFault f = fault(QStringLiteral("รายการสินค้า ลำดับที่ %1 %2ติดลบ โปรดตรวจสอบอีกครั้ง ..")
+                                            .arg(r + 1)
+                                            .arg(QString::fromUtf8(caption)));
+                f.row = r + 1;
+                f.column = column;
+                return f;
+            }
+    if (doc.vatrate < Decimal() || doc.vatrate >= Decimal(100))
+        return fault(
+            QStringLiteral("อัตราภาษี [") + doc.vatrate.format(2) + QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
+            QStringLiteral("vatrate"), true);
+    if (doc.duedate.isValid() && (doc.duedate.year() < 1900 || doc.duedate.year() > 2999))
+        return fault(QStringLiteral("วันที่ครบกำหนด [") + doc.duedate.toString(QStringLiteral("dd/MM/yyyy")) +
+                         QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("duedate"), true);
+    const Decimal total = sumOf(lines, salesline::Amount);
+    if (doc.discount < Decimal() || doc.discount > total)
+        return fault(QStringLiteral("ส่วนลด [") + doc.discount.format(2) + QStringLiteral("] เกินกว่ายอดรวม [") +
+                         total.format(2) + QStringLiteral("] โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("discount"), true);
+    return std::nullopt;
+}
+
 std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
                                                   const TradingCheckContext& context) {
+    try {
+        return firstTradingFault(conn, doc, context);
+    } catch (const std::overflow_error&) {
+        return fault(decimalOutOfRangeMessage());
+    }
+}
+
+static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
+                                                      const TradingCheckContext& context) {
     if (!tradingSaveOpen(doc.kind)) return fault(kTradingSaveUnavailable);
     const TradingKindRow& k = doc.row();
     const bool isNew = context.storedNumber.trimmed().isEmpty();
@@ -478,6 +545,10 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
                      QStringLiteral("docdate"), true);
     if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
     if (docno.isEmpty()) return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (std::optional<DocumentFault> f =
+            overlongText(k.headerTable, headerValues(doc), k.lineTable(), TradingDocument::lineDescriptor(doc.kind),
+                         storedLines(doc), QStringLiteral("รายการสินค้า")))
+        return f;
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (cash || doc.productType == 0))
         return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
     const QString person = sale ? (notes ? QStringLiteral("รหัสลูกหนี้") : QStringLiteral("รหัสลูกค้า"))
@@ -502,12 +573,15 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
     // A note corrects an invoice: without the invoice's date and value it states nothing.
     if (notes && (!doc.taxdateRef.isValid() || doc.taxdateRef <= cKeelwork::EmptyDate() || doc.taxvalueRef.isZero()))
         return fault(kNoTaxInvoiceReference, QStringLiteral("taxno_ref"));
-    if (context.storeRequired)
+    if (std::optional<DocumentFault> f = valuesFault(doc)) return f;
+    // A line that moves stock needs a store; with the option on, every line needs one on file.
+    const bool moves = k.stockSignFor(doc.productType) != QLatin1String("*") && (!notes || doc.affectsStock);
+    if (context.storeRequired || moves)
         for (int r = 0; r < doc.lines.size(); ++r) {
             const DocumentLine& l = doc.lines[r];
             if (l.text(salesline::ProductCode).trimmed().isEmpty()) continue;
             if (l.text(salesline::Store).trimmed().isEmpty() ||
-                !rules::codeOnFile(conn, CodeKind::Store, l.text(salesline::Store))) {
+                (context.storeRequired && !rules::codeOnFile(conn, CodeKind::Store, l.text(salesline::Store)))) {
                 return pageFault(QStringLiteral("โปรดระบุคลังสินค้า .."), DocumentPage::Lines, r + 1, salesline::Store);
             }
         }
@@ -582,6 +656,9 @@ std::optional<DocumentFault> checkTradingDocument(Connection& conn, const Tradin
 QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
     if (!tradingSaveOpen(stored.kind)) return kTradingDeleteUnavailable;
     if (drawnIntoUse(conn, stored, stored.docno)) return drawnMessage(stored.docno);
+    if (const QStringList notes = notesOnInvoice(conn, stored); !notes.isEmpty())
+        return QStringLiteral("เลขที่เอกสาร  ") + stored.docno.trimmed() + QStringLiteral("\r\nมีใบลดหนี้/ใบเพิ่มหนี้ ") +
+               notes.join(QStringLiteral(", ")) + QStringLiteral(" อ้างอิงอยู่ ไม่อนุญาติให้ทำการ ลบ .. ");
     if (rules::inLockedPeriod(conn, stored.docdate)) return kLockedPeriod;
     if (sourceVoucherPosted(conn, stored.postingSource())) return kPostedDelete;
     if (cashpayment::hasPaymentTab(stored.kind)) {
@@ -591,9 +668,20 @@ QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
     return QString();
 }
 
+// An amount past the range (a line at the maximum, lines summing past it) is a refusal.
 TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVariantList& storedKey,
                                        const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
                                        const TradingCheckContext& context) {
+    try {
+        return write(doc, storedKey, proposed, voucher, context);
+    } catch (const std::overflow_error&) {
+        throw TradingSaveRefused{decimalOutOfRangeMessage()};
+    }
+}
+
+TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVariantList& storedKey,
+                                        const QString& proposed, const std::optional<postings::StagedVoucher>& voucher,
+                                        const TradingCheckContext& context) {
     if (!tradingSaveOpen(doc.kind)) throw TradingSaveRefused{kTradingSaveUnavailable};
     if (m_conn.TransactionLevel() == 0) throw std::logic_error("a trading document is saved inside a transaction");
     const TradingKindRow& k = doc.row();

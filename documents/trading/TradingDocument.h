@@ -184,6 +184,8 @@ public:
 
 private:
     std::optional<TradingDocument> readHeader(TradingKind kind, const QString& docno, bool lock);
+    TakenNumber write(const TradingDocument& doc, const QVariantList& storedKey, const QString& proposed,
+                      const std::optional<postings::StagedVoucher>& voucher, const TradingCheckContext& context);
 
     Connection& m_conn;
 };

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -190,6 +191,34 @@ TEST_P(OrderDocumentStoreTest, EachKindSavesReadsBackAndMovesItsLinesWhenRenumbe
 }
 
 // The order and the quotation keep their numbers apart: one number may serve one of each.
+// A text longer than its column is refused naming the field and line; nothing is written.
+TEST_P(OrderDocumentStoreTest, OverlongTextsAreRefusedNamingTheField) {
+    const struct {
+        const char* name;
+        K kind;
+        std::function<void(OrderDocument&)> change;
+        QString message;
+    } cases[] = {
+        {"description", K::PurchaseOrder, [](OrderDocument& d) { d.description = QString(201, QLatin1Char('d')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"typed number", K::Quotation, [](OrderDocument& d) { d.docno = QString(26, QLatin1Char('9')); },
+         u8("เลขที่เอกสาร ยาว 26 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ ")},
+        {"product name", K::Quotation, [](OrderDocument& d) { d.lines[1].setText(Name, QString(201, QChar(0x0e01))); },
+         u8("รายการสินค้า ลำดับที่ 2 รายการ ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderDocument d = document(c.kind, QStringLiteral("L-1"));
+        c.change(d);
+        const std::optional<DocumentFault> f = checkOrderDocument(conn, d);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message, c.message);
+        EXPECT_EQ(refusalOf([&] { save(d); }), c.message);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(d.row().headerTable))), 0);
+    }
+}
+
 TEST_P(OrderDocumentStoreTest, AnOrderAndAQuotationMayShareANumber) {
     save(document(K::PurchaseOrder, QStringLiteral("X-1")));
     save(document(K::Quotation, QStringLiteral("X-1")));

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -125,6 +126,52 @@ TEST_P(StockDocumentStoreTest, EveryKindSavesShowsChangesAndDeletes) {
         EXPECT_FALSE(StockDocumentStore(conn).load(k.kind, changed.key()));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.headerTable)), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.lineTable())), 0);
+    }
+}
+
+// A text longer than its column is refused naming the field and line; lines whose sum
+// passes the range are a refusal with its message; nothing is written.
+TEST_P(StockDocumentStoreTest, OverlongTextsAndSumsPastTheRangeAreRefused) {
+    const Decimal max = dec("99999999999999.9999");
+    const struct {
+        const char* name;
+        std::function<void(StockDocument&)> change;
+        QString message;
+    } cases[] = {
+        {"description", [](StockDocument& d) { d.description = QString(201, QLatin1Char('d')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"typed number", [](StockDocument& d) { d.docno = QString(26, QLatin1Char('9')); },
+         u8("เลขที่เอกสาร ยาว 26 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ ")},
+        {"product name", [](StockDocument& d) { d.lines[1].setText(stockline::Name, QString(201, QChar(0x0e01))); },
+         u8("รายการสินค้า ลำดับที่ 2 รายการ ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"lines summing past the range",
+         [max](StockDocument& d) {
+             for (DocumentLine& l : d.lines) {
+                 l.setAmount(stockline::Quantity, Decimal(1));
+                 l.setAmount(stockline::Cost, max);
+                 l.setAmount(stockline::Amount, max);
+             }
+         },
+         decimalOutOfRangeMessage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StockDocument d = document(StockKind::GoodsIssue, QStringLiteral("L-1"));
+        c.change(d);
+        const std::optional<DocumentFault> f = checkStockDocument(conn, d, {});
+        if (c.message != decimalOutOfRangeMessage()) {
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->message, c.message);
+        }
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const StockDocumentRefused& r) {
+            EXPECT_EQ(r.message, c.message);
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 0);
     }
 }
 
@@ -321,10 +368,13 @@ TEST_P(StockDocumentStoreTest, RulesAnswerTheFirstBroken) {
         opening.docdate = day;
         EXPECT_FALSE(checkStockDocument(conn, opening, {}));
     }
-    // Every line needs a store when the option says so; a blank employee passes.
+    // Every line moves stock and names a store; one on file when the option says so; a
+    // blank employee passes.
     StockDocument d = document(StockKind::GoodsIssue, QStringLiteral("C-1"));
     d.empid.clear();
     d.lines[1].setText(stockline::Store, QString());
+    EXPECT_EQ(checkStockDocument(conn, d, {}).value_or(DocumentFault()).row, 2);
+    d.lines[1].setText(stockline::Store, QStringLiteral("S9"));
     EXPECT_FALSE(checkStockDocument(conn, d, {}));
     conn.Execute(QStringLiteral("DELETE FROM tb_ic_constant"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_constant (setstore) VALUES (1)"));

@@ -568,6 +568,189 @@ TEST_P(TradingDocumentSaveTest, AFrozenDocumentIsNeitherChangedNorDeleted) {
     }
 }
 
+// A sale or purchase whose tax invoice a credit or debit note corrects is not deleted:
+// the refusal names the notes; a supplier's note counts only on that supplier's invoice.
+TEST_P(TradingDocumentSaveTest, AnInvoiceThatNotesCorrectIsNotDeleted) {
+    reportRefusals = false;
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('P02', 'other')"));
+    const struct {
+        K invoice, reduction, increase;
+    } cases[] = {{K::CashSale, K::SalesReturn, K::SalesIncrease},
+                 {K::CreditSale, K::SalesReturn, K::SalesIncrease},
+                 {K::CashPurchase, K::PurchaseReturn, K::PurchaseIncrease},
+                 {K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(tradingKind(c.invoice).headerTable.toStdString());
+        const TradingDocument invoice = sale(c.invoice, QStringLiteral("N-1"));
+        save(invoice);
+        for (const auto& [kind, docno] : {std::pair{c.reduction, "RN-1"}, std::pair{c.increase, "IN-1"}}) {
+            TradingDocument note = sale(kind, QLatin1String(docno));
+            note.taxnoRef = invoice.taxno;
+            save(note);
+        }
+        const QStringList before = stored(c.invoice, QStringLiteral("N-1"));
+        try {
+            remove(c.invoice, QStringLiteral("N-1"));
+            ADD_FAILURE() << "deleted";
+        } catch (const TradingSaveRefused& r) {
+            EXPECT_EQ(r.message, u8("เลขที่เอกสาร  N-1\r\nมีใบลดหนี้/ใบเพิ่มหนี้ IN-1, RN-1 อ้างอิงอยู่ ไม่อนุญาติให้ทำการ ลบ .. "));
+        }
+        EXPECT_EQ(stored(c.invoice, QStringLiteral("N-1")), before);
+
+        remove(c.increase, QStringLiteral("IN-1"));
+        if (!tradingKind(c.invoice).isSale()) {
+            // Another supplier's invoice of the same number.
+            TradingDocument note = sale(c.reduction, QStringLiteral("RN-1"));
+            note.personid = QStringLiteral("P02");
+            note.taxnoRef = invoice.taxno;
+            save(note, QStringLiteral("RN-1"));
+        } else {
+            remove(c.reduction, QStringLiteral("RN-1"));
+        }
+        remove(c.invoice, QStringLiteral("N-1"));
+        EXPECT_TRUE(stored(c.invoice, QStringLiteral("N-1")).isEmpty());
+        if (!tradingKind(c.invoice).isSale()) remove(c.reduction, QStringLiteral("RN-1"));
+    }
+}
+
+// A line that moves stock names its store, whatever the option; a service document, or a
+// note that moves no stock, needs none.
+TEST_P(TradingDocumentSaveTest, AStockMovingLineWithoutAStoreIsRefused) {
+    reportRefusals = false;
+    for (K kind : kAll) {
+        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        TradingDocument d = sale(kind, QStringLiteral("W-1"));
+        d.lines[1].setText(salesline::Store, QString());
+        const std::optional<DocumentFault> f = checkTradingDocument(conn, d);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message, u8("โปรดระบุคลังสินค้า .."));
+        EXPECT_EQ(f->row, 2);
+        EXPECT_THROW(save(d), TradingSaveRefused);
+        EXPECT_TRUE(everything(QStringLiteral("W-1")).isEmpty());
+
+        TradingDocument services = d;
+        services.productType = 1;
+        EXPECT_FALSE(checkTradingDocument(conn, services));
+        if (d.row().terms == TradingTerms::Adjustment) {
+            TradingDocument unmoved = d;
+            unmoved.affectsStock = false;
+            EXPECT_FALSE(checkTradingDocument(conn, unmoved));
+        }
+    }
+}
+
+// A text longer than its column is refused naming the field (and the line), and an
+// amount past the range is a refusal with its message, never the engine's or an escaping
+// overflow; nothing is written.
+TEST_P(TradingDocumentSaveTest, OverlongTextsAndAmountsPastTheRangeAreRefused) {
+    reportRefusals = false;
+    const QString max = QStringLiteral("99999999999999.9999");
+    const struct {
+        const char* name;
+        K kind;
+        std::function<void(TradingDocument&)> change;
+        QString message;
+    } cases[] = {
+        {"description", K::CreditSale, [](TradingDocument& d) { d.description = QString(201, QLatin1Char('d')); },
+         u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"typed number", K::CashPurchase, [](TradingDocument& d) { d.docno = QString(26, QLatin1Char('9')); },
+         u8("เลขที่เอกสาร ยาว 26 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ ")},
+        {"tax number", K::SalesReturn, [](TradingDocument& d) { d.taxno = QString(21, QLatin1Char('T')); },
+         u8("เลขที่ใบกำกับ ยาว 21 ตัวอักษร เกินกว่าที่เก็บได้ 20 ตัวอักษร โปรดระบุใหม่ ")},
+        {"product name", K::CashSale,
+         [](TradingDocument& d) { d.lines[1].setText(salesline::Name, QString(201, QChar(0x0e01))); },
+         u8("รายการสินค้า ลำดับที่ 2 รายการ ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"description line", K::PurchaseIncrease,
+         [](TradingDocument& d) { d.lines[0].setText(salesline::Desc1, QString(201, QLatin1Char('x'))); },
+         u8("รายการสินค้า ลำดับที่ 1 อธิบายรายการ 1 ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
+        {"a line at the maximum", K::CreditSale,
+         [max](TradingDocument& d) {
+             d.lines[0].setAmount(salesline::Price, *Decimal::parse(max));
+             d.lines[0].setAmount(salesline::Amount, *Decimal::parse(max));
+         },
+         decimalOutOfRangeMessage()},
+        {"lines summing past it", K::CreditPurchase,
+         [max](TradingDocument& d) {
+             for (DocumentLine& l : d.lines) {
+                 l.setAmount(salesline::Price, *Decimal::parse(max));
+                 l.setAmount(salesline::Amount, *Decimal::parse(max));
+                 l.setAmount(salesline::LineVat, Decimal());
+             }
+         },
+         decimalOutOfRangeMessage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TradingDocument d = sale(c.kind, QStringLiteral("L-1"));
+        c.change(d);
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const TradingSaveRefused& r) {
+            EXPECT_EQ(r.message, c.message);
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_TRUE(everything(QStringLiteral("L-1")).isEmpty());
+        EXPECT_TRUE(everything(d.docno).isEmpty());
+    }
+}
+
+// The store takes no value the document forbids, whatever the form handed it; nothing
+// is written.
+TEST_P(TradingDocumentSaveTest, TheStoreRefusesValuesADocumentForbids) {
+    reportRefusals = false;
+    const auto rate = [](const char* shown) {
+        return u8("อัตราภาษี [") + QLatin1String(shown) + u8("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ...");
+    };
+    const struct {
+        const char* name;
+        K kind;
+        std::function<void(TradingDocument&)> change;
+        QString message;
+        int row;
+    } cases[] = {
+        {"discount over the total", K::CreditSale,
+         [](TradingDocument& d) {
+             d.discount = Decimal(1000);
+             d.afterDiscount = Decimal(-700);
+             d.basevat = Decimal(-700);
+             d.amountvat = Decimal(-49);
+         },
+         u8("ส่วนลด [1,000.00] เกินกว่ายอดรวม [300.00] โปรดตรวจสอบอีกครั้ง ..."), 0},
+        {"VAT rate 100", K::CreditSale, [](TradingDocument& d) { d.vatrate = Decimal(100); }, rate("100.00"), 0},
+        {"VAT rate 150", K::PurchaseIncrease, [](TradingDocument& d) { d.vatrate = Decimal(150); }, rate("150.00"), 0},
+        {"VAT rate -7", K::CreditPurchase, [](TradingDocument& d) { d.vatrate = Decimal(-7); }, rate("-7.00"), 0},
+        {"no lines", K::CreditSale, [](TradingDocument& d) { d.lines.clear(); }, u8("ไม่มีการบันทึก รายการสินค้า"), 0},
+        {"negative quantity", K::SalesIncrease,
+         [](TradingDocument& d) { d.lines[0].setAmount(salesline::Quantity, Decimal(-1)); },
+         u8("รายการสินค้า ลำดับที่ 1 จำนวนติดลบ โปรดตรวจสอบอีกครั้ง .."), 1},
+        {"negative price", K::CashSale,
+         [](TradingDocument& d) { d.lines[1].setAmount(salesline::Price, Decimal(-100)); },
+         u8("รายการสินค้า ลำดับที่ 2 ราคาต่อหน่วยติดลบ โปรดตรวจสอบอีกครั้ง .."), 2},
+        {"due in year 1", K::CreditSale, [](TradingDocument& d) { d.duedate = QDate(1, 1, 1); },
+         u8("วันที่ครบกำหนด [01/01/0001] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
+        {"due in year 9999", K::CreditPurchase, [](TradingDocument& d) { d.duedate = QDate(9999, 12, 31); },
+         u8("วันที่ครบกำหนด [31/12/9999] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TradingDocument d = sale(c.kind, QStringLiteral("V-1"));
+        c.change(d);
+        const std::optional<DocumentFault> f = checkTradingDocument(conn, d);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message, c.message);
+        EXPECT_EQ(f->row, c.row);
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const TradingSaveRefused& r) {
+            EXPECT_EQ(r.message, c.message);
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_TRUE(everything(QStringLiteral("V-1")).isEmpty());
+    }
+}
+
 // The rules a new document breaks come first, one at a time, and nothing is written.
 TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
     save(sale(K::CashSale, QStringLiteral("Z-1")));

@@ -98,6 +98,29 @@ TEST_P(DocumentLinesTest, SavedUnderTheNewKeyAndReadBack) {
     EXPECT_EQ(stored(), QStringList{QStringLiteral("B|9|1100|0.0000|")});
 }
 
+// Codes lose their surrounding blanks; a description keeps what was typed, its leading
+// blanks included, through the save and the load.
+TEST_P(DocumentLinesTest, CodesAreTrimmedAndTextsKeptAsTyped) {
+    LineDescriptor d = descriptor();
+    LineColumn desc;
+    desc.column = QStringLiteral("desc_1");
+    d.columns << desc;
+    DocumentLine l = blankLine(d);
+    l.setText(0, QStringLiteral("  1100 "));
+    l.setText(5, QStringLiteral("   - indented line"));
+    saveLines(conn, d, table(), {}, {QStringLiteral("JV"), QStringLiteral("A")}, {l});
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, desc_1 FROM tb_gl_transsub"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("1100"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("   - indented line"));
+
+    const DocumentLines read = loadLines(conn, d, table(), {QStringLiteral("JV"), QStringLiteral("A")});
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].text(0), QStringLiteral("1100"));
+    EXPECT_EQ(read[0].text(1), QStringLiteral("cash"));
+    EXPECT_EQ(read[0].text(5), QStringLiteral("   - indented line"));
+}
+
 TEST(DocumentLineValues, RequiredColumnsAndShownAmounts) {
     LineDescriptor d;
     LineColumn no;

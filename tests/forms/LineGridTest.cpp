@@ -132,6 +132,12 @@ TEST_F(LineGridTest, RuleRunsOncePerRealChangeAndNeverReenters) {
     EXPECT_EQ(changes, 3);
 }
 
+// A text keeps its leading blanks as typed (an indented description line).
+TEST_F(LineGridTest, TextKeepsItsLeadingBlanks) {
+    typeInto(1, cNote, QStringLiteral("  x y"));
+    EXPECT_EQ(grid->lines().value(0).text(cNote), QStringLiteral("  x y"));
+}
+
 TEST_F(LineGridTest, KeyCommandActsOnTheLineAsTyped) {
     useAmountRule();
     constexpr int kF9 = 120;

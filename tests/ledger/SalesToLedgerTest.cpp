@@ -118,6 +118,7 @@ TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
     DocumentLine l = blankLine(salesLineDescriptor());
     l.setText(salesline::ProductCode, QStringLiteral("G1"));
     l.setText(salesline::Name, QStringLiteral("goods"));
+    l.setText(salesline::Store, QStringLiteral("S1"));
     l.setText(salesline::Unit, QStringLiteral("U1"));
     l.setAmount(salesline::Quantity, Decimal(3));
     l.setAmount(salesline::Price, Decimal(100));

@@ -272,6 +272,83 @@ TEST_P(StockDocumentFormTest, EveryKindTypedSavedShownAndDeletedThroughItsWindow
     }
 }
 
+// On every costed kind an unknown code typed over a filled line leaves only that code:
+// the row is no longer a line, so neither the total shown nor the store counts it, and
+// neither counts an amount typed on a row without a name.
+TEST_P(StockDocumentFormTest, AnUnknownCodeOverAFilledLineLeavesOnlyTheCode) {
+    int costed = 0;
+    for (const StockKindRow& k : stockKinds()) {
+        if (k.shape != StockLineShape::Costed) continue;
+        ++costed;
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = openForm<StockDocumentForm>([kind = k.kind] { return new StockDocumentForm(kind); });
+        QString number = f->txtDocno->text();
+        if (f->txtDocno->isEnabled()) {
+            number = QStringLiteral("K-1");
+            type(f->txtDocno, number);
+        }
+        if (f->txtempid) type(f->txtempid, QStringLiteral("E1"));
+        Matrixpad* g = f->Matrixpad1->grid;
+        for (int row : {1, 2}) {
+            typeCell(g, row, stockline::ProductCode + 1, row == 1 ? QStringLiteral("P1") : QStringLiteral("P2"));
+            typeCell(g, row, stockline::Quantity + 1, QStringLiteral("3"));
+            typeCell(g, row, stockline::Cost + 1, row == 1 ? QStringLiteral("12.5") : QStringLiteral("2"));
+        }
+        ASSERT_EQ(f->txttotal->Value(), dec("43.5"));
+
+        typeCell(g, 1, stockline::ProductCode + 1, QStringLiteral("NOPE"));
+        const DocumentLine l = f->Matrixpad1->lines().value(0);
+        EXPECT_EQ(l.text(stockline::ProductCode), QStringLiteral("NOPE"));
+        for (int c : {stockline::Name, stockline::Store, stockline::Unit}) EXPECT_TRUE(l.text(c).isEmpty()) << c;
+        for (int c : {stockline::Quantity, stockline::Cost, stockline::Amount}) EXPECT_TRUE(l.amount(c).isZero()) << c;
+        for (int c = stockline::Name + 1; c <= stockline::Amount + 1; ++c)
+            EXPECT_TRUE(g->TextMatrix(1, c).isEmpty()) << c << " " << g->TextMatrix(1, c).toStdString();
+        EXPECT_TRUE(f->txtProductName->text().isEmpty());
+        EXPECT_EQ(f->txttotal->Value(), dec("6"));
+
+        // Figures on a row without a name make no line and no total.
+        typeCell(g, 3, stockline::Quantity + 1, QStringLiteral("5"));
+        typeCell(g, 3, stockline::Cost + 1, QStringLiteral("2"));
+        EXPECT_EQ(f->txttotal->Value(), dec("6"));
+
+        ASSERT_TRUE(f->cmdSave_Click()) << (shown.empty() ? std::string() : shown.back().text.toStdString())
+                                        << errorTexts.join(QLatin1Char('|')).toStdString();
+        const QString sign = f->cboDoctype ? f->cboDoctype->currentData().toString() : QString();
+        const std::optional<StockDocument> saved =
+            StockDocumentStore(conn).load(k.kind, StockDocumentKey{number, sign});
+        ASSERT_TRUE(saved);
+        ASSERT_EQ(saved->lines.size(), 1);
+        EXPECT_EQ(saved->lines[0].text(stockline::ProductCode), QStringLiteral("P2"));
+        EXPECT_EQ(saved->total(), dec("6"));
+        StockDocumentStore(conn).remove(k.kind, StockDocumentKey{number, sign});
+    }
+    EXPECT_EQ(costed, 6);
+}
+
+// Every costed line moves stock: without a store it is refused, the store option off too.
+TEST_P(StockDocumentFormTest, ACostedLineWithoutAStoreIsRefusedWhateverTheOption) {
+    conn.Execute(QStringLiteral("UPDATE tb_ic_constant SET storeini = 0, setstore = 0"));
+    for (const StockKindRow& k : stockKinds()) {
+        if (k.shape != StockLineShape::Costed) continue;
+        SCOPED_TRACE(k.windowName.toStdString());
+        StockDocument d;
+        d.kind = k.kind;
+        d.docno = QStringLiteral("K-1");
+        d.docdate = QDate(2024, 3, 15);
+        DocumentLine l = blankLine(StockDocument::lineDescriptor(k.kind));
+        ASSERT_TRUE(fillStockProduct(conn, k.kind, l, QStringLiteral("P1")));
+        EXPECT_TRUE(l.text(stockline::Store).isEmpty());
+        l.setAmount(stockline::Quantity, dec("1"));
+        d.lines << l;
+        const std::optional<DocumentFault> f = checkStockDocument(conn, d, {});
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->message, u8("โปรดระบุคลังสินค้า .."));
+        EXPECT_EQ(f->row, 1);
+        d.lines[0].setText(stockline::Store, QStringLiteral("S9"));  // not on file: the option's to refuse
+        EXPECT_FALSE(checkStockDocument(conn, d, {}));
+    }
+}
+
 TEST_P(StockDocumentFormTest, AnIssueReturnTakesItsIssueAndBringsBackNoMore) {
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = 'IC008'"));
     saveDoc(StockKind::GoodsIssue, "GI-9", QStringLiteral("+"), {{"P1", "10", "S1", ""}, {"P2", "2", "S1", ""}});

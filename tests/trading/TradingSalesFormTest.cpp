@@ -274,6 +274,7 @@ TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) 
         QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
                        "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
                        "VALUES ('K1', 'saving', 'SA', 'BBL', '')"));
@@ -304,6 +305,7 @@ TEST_P(TradingSalesFormTest, EachSalesKindSavesChangesAndDeletesThroughTheForm) 
         type(f->txtTaxno, QStringLiteral("INV-") + k.stockType);
         if (c.kind == K::SalesReturn || c.kind == K::SalesIncrease) type(f->txttaxno_ref, QStringLiteral("ORG-1"));
         typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Store, QStringLiteral("S9"));  // a line that moves stock names its store
         typeCell(f, 1, Quantity, QStringLiteral("2"));
         if (line(f, 1).amount(Price).isZero()) typeCell(f, 1, Price, QStringLiteral("100"));  // notes: no price list
         ASSERT_EQ(f->txtGrandTotal->Value(), Decimal(214))
