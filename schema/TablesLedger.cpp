@@ -294,6 +294,9 @@ void defineLedgerTables(Builder& b) {
         .varchar("doctype", 10)  // document kind within the source module
         .notNull()
         .def("''")
+        .varchar("bookid", 5)  // book of a journal voucher's number
+        .notNull()
+        .def("''")
         .key({"taxno", "personid", "statustax"});
 }
 

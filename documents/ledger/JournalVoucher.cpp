@@ -152,8 +152,8 @@ LineTable ledgerTable() {
     return t;
 }
 
-PostingSource sourceOf(const QString& docno) {
-    return PostingSource{module::Ledger, kVoucherKind, docno.trimmed(), QString()};
+PostingSource sourceOf(const QString& book, const QString& docno) {
+    return PostingSource{module::Ledger, kVoucherKind, docno.trimmed(), book.trimmed()};
 }
 
 QDate storedDate(const QDate& d) { return d.isValid() ? d : gobjKeelwork().EmptyDate(); }
@@ -245,7 +245,7 @@ FrozenHeader JournalVoucher::frozenHeader() {
 
 DeclaredPostings JournalVoucher::postings() const {
     DeclaredPostings p;
-    p.source = sourceOf(docno);
+    p.source = sourceOf(book, docno);
 
     QVector<TransferRow> transfers;
     auto addTransfers = [&](List list, MoneyFlow flow, bool charged) {
@@ -542,7 +542,7 @@ void followChequeLine(Connection& conn, ChequeDirection direction, const LineDes
 
 void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list) {
     const LineDescriptor d = J::descriptor(list);
-    const PostingSource source = sourceOf(v.docno);
+    const PostingSource source = sourceOf(v.book, v.docno);
     DocumentLines& out = v.lines(list);
     out.clear();
     Names names(m_conn);
@@ -647,7 +647,7 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
     saveLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), storedKey, w.key(), w.lines(J::Ledger));
     if (w.enteredInLedger()) {
         std::optional<PostingSource> before;
-        if (!isNew) before = sourceOf(storedKey.value(1).toString());
+        if (!isNew) before = sourceOf(storedKey.value(0).toString(), storedKey.value(1).toString());
         writeDeclaredPostings(m_conn, w.postings(), before);
     }
     return number;
