@@ -262,6 +262,8 @@ void defineLedgerTables(Builder& b) {
         .integer("postgl")  // 0 unposted, 1 posted
         .datetime("recdate")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"bookid", "docno"});
     journalLines(b, QStringLiteral("tb_gl_transsub"));
 

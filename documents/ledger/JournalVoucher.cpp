@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
 #include "documents/ledger/LedgerLines.h"
 
@@ -456,8 +457,8 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
 
 std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList& key) {
     QSqlQuery q = m_conn.Query(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                                              "patterngl, description, emprec FROM tb_gl_trans WHERE bookid = ? AND "
-                                              "docno = ?"),
+                                              "patterngl, description, emprec, docversion FROM tb_gl_trans WHERE "
+                                              "bookid = ? AND docno = ?"),
                                key);
     if (!q.next()) return std::nullopt;
     JournalVoucher v;
@@ -470,6 +471,7 @@ std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList
     v.pattern = textFromDb(q.value(6)).trimmed();
     v.description = textFromDb(q.value(7));
     v.emprec = textFromDb(q.value(8));
+    v.version = toInteger(q.value(9));
     return v;
 }
 
@@ -611,6 +613,14 @@ void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list)
 TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed) {
     const bool isNew = storedKey.isEmpty();
     if (!isNew && lockedHeaderFrozen(m_conn, J::frozenHeader(), storedKey)) throw DocumentRefused{kPostedEdit};
+    if (!isNew) {
+        QSqlQuery q = m_conn.Query(
+            QStringLiteral("SELECT %1, emprec FROM tb_gl_trans WHERE bookid = ? AND docno = ?").arg(kVersionColumn),
+            storedKey);
+        if (q.next())
+            if (const auto f = changedSinceShown(storedKey.value(1).toString(), v.version, q.value(0), q.value(1)))
+                throw DocumentRefused{f->message};
+    }
     const TakenNumber number =
         DocumentNumbering(m_conn).take(v.numberSource(), isNew, v.docno, proposed, storedKey.value(1).toString());
     JournalVoucher w = v;
@@ -641,7 +651,8 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
     } else {
         m_conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
                                       "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
-                                      "postgl = ?, recdate = ?, emprec = ? WHERE bookid = ? AND docno = ?"),
+                                      "postgl = ?, recdate = ?, emprec = ?, %1 WHERE bookid = ? AND docno = ?")
+                           .arg(nextVersionAssignment()),
                        header + storedKey);
     }
     saveLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), storedKey, w.key(), w.lines(J::Ledger));
