@@ -398,6 +398,7 @@ JournalVoucher frm_Gl_Trans::voucher() const {
     v.pattern = txtpattern->Text().trimmed();
     v.source = source();
     v.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    v.version = m_shown.version;
     for (int l = 0; l < J::kListCount; ++l) v.lines(J::List(l)) = lines(m_setOf[l]);
     v.payFeeOut = chkPayFeeOut->isChecked();
     v.payFeeIn = chkPayFeeIN->isChecked();
@@ -411,6 +412,9 @@ JournalVoucher frm_Gl_Trans::voucher() const {
 void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
     m_shown = JournalVoucher();
     DocumentForm::MoveDb2FM(rs);
+    // The version the save compares with the stored header.
+    if (const auto header = JournalVoucherStore(conn()).loadHeader(LoadedKeyValues()))
+        m_shown.version = header->version;
     chkPayFeeOut->setChecked(m_shown.payFeeOut);
     chkPayFeeIN->setChecked(m_shown.payFeeIn);
     showChequeState(cboStatusChqOut, m_shown.chequeStateOut);

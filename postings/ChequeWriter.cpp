@@ -20,8 +20,8 @@ void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& 
     const QString insert = QStringLiteral(
         "INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, acc_type, bankid, "
         "bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, chqpayment, description, paydesc, inout, "
-        "depositchq, status, rowitem, emprec, doctype) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "depositchq, status, rowitem, emprec, doctype, bookid) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
     kRows.insert(m_conn, source, insert, rows, [&](const ChequeRow& r, int n) -> QVariantList {
         return {source.module,
@@ -45,7 +45,8 @@ void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& 
                 r.status,
                 n,
                 r.emprec,
-                source.kind};
+                source.kind,
+                source.rowBook()};
     });
 }
 

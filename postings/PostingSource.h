@@ -29,6 +29,12 @@ struct PostingSource {
         s.docno = number;
         return s;
     }
+    // The book the source's cheque, tax and transfer rows carry: a journal voucher's number
+    // is counted per book; the numbers of other modules are not, and their rows carry none.
+    QString rowBook() const {
+        const QString b = module == module::Ledger ? book.trimmed() : QString();
+        return b.isEmpty() ? QStringLiteral("") : b;  // never NULL
+    }
     friend bool operator==(const PostingSource&, const PostingSource&) = default;
 };
 

@@ -5,7 +5,7 @@
 namespace postings::detail {
 
 namespace {
-QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno}; }
+QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno, s.rowBook()}; }
 
 constexpr int kMaxChunk = 64;
 constexpr int kMaxParams = 999;  // the lowest limit of parameters a SQLite build has had
@@ -39,7 +39,7 @@ void insertRows(Connection& conn, const QString& insert, const QVector<QVariantL
 
 SourceRows::SourceRows(const QString& table, const QString& numberColumn, Module module)
     : m_table(table),
-      m_where(QStringLiteral(" WHERE apprecord %1 AND doctype IN (?, '') AND %2 = ?")
+      m_where(QStringLiteral(" WHERE apprecord %1 AND doctype IN (?, '') AND %2 = ? AND bookid IN (?, '')")
                   .arg(module == Module::MayBeBlank ? QStringLiteral("IN (?, '')") : QStringLiteral("= ?"),
                        numberColumn)) {}
 

@@ -30,9 +30,9 @@ inline int yearOr(int year, const QDate& d) { return year != 0 ? year : (d.isVal
 // 64, 32 ... 1 rows, so that few texts are kept whatever the number of rows.
 void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);
 
-// The rows a table keeps for a source, found by module, kind and number; rows stored
-// before the kind was kept ('') belong to their number, and with Module::MayBeBlank so do
-// rows stored before the module was kept.
+// The rows a table keeps for a source, found by module, kind, number and the book of a
+// journal voucher; rows stored before the kind or the book was kept ('') belong to their
+// number, and with Module::MayBeBlank so do rows stored before the module was kept.
 class SourceRows {
 public:
     enum class Module { Kept, MayBeBlank };

@@ -19,7 +19,7 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
     const QString insert = QStringLiteral(
         "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
         "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, rowitem, "
-        "emprec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "emprec, doctype, bookid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
     kRows.insert(m_conn, source, insert, rows, [&](const TaxRow& r, int n) -> QVariantList {
         return {source.module,
@@ -41,7 +41,8 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
                 r.cancelled ? 1 : 0,
                 n,
                 r.emprec,
-                source.kind};
+                source.kind,
+                source.rowBook()};
     });
 }
 

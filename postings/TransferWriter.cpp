@@ -19,7 +19,7 @@ const SourceRows kRows(QStringLiteral("tb_Sys_TransferMoney"), QStringLiteral("d
 void TransferWriter::write(const PostingSource& source, const QVector<TransferRow>& rows, Earlier earlier) {
     const QString insert = QStringLiteral(
         "INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, amount, amount_Cenvention, "
-        "flagstatus, feeeffact, rowitem, apprecord, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "flagstatus, feeeffact, rowitem, apprecord, doctype, bookid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
     kRows.insert(m_conn, source, insert, rows, [&](const TransferRow& r, int n) -> QVariantList {
         return {source.docno,
@@ -31,7 +31,8 @@ void TransferWriter::write(const PostingSource& source, const QVector<TransferRo
                 r.feeCharged ? QStringLiteral("Y") : QStringLiteral("N"),
                 n,
                 source.module,
-                source.kind};
+                source.kind,
+                source.rowBook()};
     });
 }
 

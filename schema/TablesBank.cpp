@@ -73,7 +73,10 @@ void defineBankTables(Builder& b) {
         .varchar("doctype", 10)  // document kind within the source module
         .notNull()
         .def("''")
-        .key({"apprecord", "doctype", "docno", "rowitem"});
+        .varchar("bookid", 5)  // book of a journal voucher's number
+        .notNull()
+        .def("''")
+        .key({"apprecord", "doctype", "docno", "bookid", "rowitem"});
 
     // Deposits of received cheques into a bank book.
     b.table("tb_chq_depositchq")

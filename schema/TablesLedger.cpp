@@ -262,6 +262,8 @@ void defineLedgerTables(Builder& b) {
         .integer("postgl")  // 0 unposted, 1 posted
         .datetime("recdate")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"bookid", "docno"});
     journalLines(b, QStringLiteral("tb_gl_transsub"));
 
@@ -292,6 +294,9 @@ void defineLedgerTables(Builder& b) {
         .def("1")
         .varchar("emprec", 10)
         .varchar("doctype", 10)  // document kind within the source module
+        .notNull()
+        .def("''")
+        .varchar("bookid", 5)  // book of a journal voucher's number
         .notNull()
         .def("''")
         .key({"taxno", "personid", "statustax"});

@@ -28,7 +28,9 @@ void purchaseTail(TB& t) {
         .varchar("remark_3", 200)
         .integer("postgl")
         .integer("editgl")
-        .varchar("emprec", 10);
+        .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0");
 }
 
 // Purchase return and increase have the same columns in the same order.
@@ -135,6 +137,8 @@ void definePurchaseTables(Builder& b) {
         .varchar("remark_3", 200)
         .integer("iscancel")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"docno"});
     purchaseLines(b.table("tb_pur_purchase_sheet_sub"), false);
 

@@ -37,7 +37,9 @@ void saleTail(TB& t) {
         .varchar("remark_3", 200)
         .integer("postgl")
         .integer("editgl")
-        .varchar("emprec", 10);
+        .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0");
 }
 
 // Return and increase: the same columns, but the return keeps basevat before amount.
@@ -173,6 +175,8 @@ void defineSalesTables(Builder& b) {
         .varchar("remark_3", 200)
         .integer("iscancel")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"docno"});
     saleLines(b.table("tb_sal_quotation_sub"), false);
 

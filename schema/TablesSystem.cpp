@@ -119,7 +119,10 @@ void defineSystemTables(Builder& b) {
         .varchar("doctype", 10)
         .notNull()
         .def("''")
-        .key({"apprecord", "doctype", "docno_ref", "rowitem"});
+        .varchar("bookid", 5)  // book of a journal voucher's number
+        .notNull()
+        .def("''")
+        .key({"apprecord", "doctype", "docno_ref", "bookid", "rowitem"});
 
     // ---- Company settings -------------------------------------------------------------
 

@@ -339,6 +339,7 @@ void OrderDocumentForm::showDocument(const OrderDocument& d) {
 OrderDocument OrderDocumentForm::document() const {
     OrderDocument d;
     d.kind = m_kind;
+    d.version = m_shown.version;  // what the save compares with the stored header
     d.docno = txtDocno->text().trimmed();
     // An impossible day stays invalid: the rules refuse it rather than roll it over.
     d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();

@@ -7,19 +7,40 @@ namespace {
 
 struct SourceColumns {
     const char* table;
-    const char* columns[2];
+    const char* columns[3];
 };
 
 // Rows stored before these columns hold '' in them.
 const SourceColumns kSourceColumns[] = {
-    {"tb_Sys_TransferMoney", {"apprecord", "doctype"}},
-    {"tb_chq_chequetrans", {"doctype", nullptr}},
-    {"tb_vat_doctax", {"doctype", nullptr}},
-    {"tb_gl_trans2plm", {"app_rec", "doctype"}},
-    {"tb_gl_transsub2plm", {"app_rec", "doctype"}},
-    {"tb_ar_adjustar", {"doctype", nullptr}},
-    {"tb_ap_adjustap", {"doctype", nullptr}},
+    {"tb_Sys_TransferMoney", {"apprecord", "doctype", "bookid"}},
+    {"tb_chq_chequetrans", {"doctype", "bookid", nullptr}},
+    {"tb_vat_doctax", {"doctype", "bookid", nullptr}},
+    {"tb_gl_trans2plm", {"app_rec", "doctype", nullptr}},
+    {"tb_gl_transsub2plm", {"app_rec", "doctype", nullptr}},
+    {"tb_ar_adjustar", {"doctype", nullptr, nullptr}},
+    {"tb_ap_adjustap", {"doctype", nullptr, nullptr}},
 };
+
+// The rows of journal vouchers stored before their book was kept, with the number column
+// of each table: they take the book of the one journal voucher under their number. Rows
+// whose number several books hold stay '' and belong to the number.
+struct BookedRows {
+    const char* table;
+    const char* numberColumn;
+};
+const BookedRows kBookedRows[] = {
+    {"tb_Sys_TransferMoney", "docno_ref"},
+    {"tb_chq_chequetrans", "docno"},
+    {"tb_vat_doctax", "docno_ref"},
+};
+
+void giveJournalRowsTheirBook(Connection& conn, const QString& table, const QString& numberColumn) {
+    const QString only =
+        QStringLiteral("FROM tb_gl_trans g WHERE g.apprecord = 'GL' AND g.docno = %1.%2").arg(table, numberColumn);
+    conn.Execute(QStringLiteral("UPDATE %1 SET bookid = (SELECT MIN(g.bookid) %2) WHERE apprecord = 'GL' AND "
+                                "bookid = '' AND (SELECT COUNT(*) %2) = 1")
+                     .arg(table, only));
+}
 
 bool sameKey(const QStringList& a, const QStringList& b) {
     if (a.size() != b.size()) return false;
@@ -40,9 +61,12 @@ void addPostingSourceKeys(Connection& conn, const schema::Registry& reg) {
             if (!column) continue;
             const schema::Column* c = t->column(QString::fromLatin1(column));
             if (!c) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคอลัมน์ %1.%2").arg(name, column));
-            if (conn.Scalar(d.columnExistsSql(), {t->name, c->name}).toLongLong() == 0)
+            if (conn.Scalar(d.columnExistsSql(), {t->name, c->name}).toLongLong() == 0) {
                 conn.Execute(reg.addColumnSql(t->name, *c, d));
-            else
+                for (const BookedRows& b : kBookedRows)
+                    if (c->name == QLatin1String("bookid") && name == QLatin1String(b.table))
+                        giveJournalRowsTheirBook(conn, t->name, QString::fromLatin1(b.numberColumn));
+            } else
                 conn.Execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 IS NULL").arg(t->name, c->name));
         }
         if (sameKey(conn.PrimaryKey(t->name), t->key)) continue;

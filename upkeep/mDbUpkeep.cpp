@@ -33,6 +33,14 @@ const NewColumn kV4Columns[] = {
     {"tb_gl_accum_year", "bdate", 0, nullptr},     {"tb_gl_accum_year", "ndate", 0, nullptr},
 };
 
+// The document headers that keep a version, compared and advanced by every save.
+const char* const kVersionedHeaders[] = {
+    "tb_sal_salecash",      "tb_sal_saledebit",      "tb_sal_saleinc",      "tb_sal_salereturn",
+    "tb_pur_purchase_cash", "tb_pur_purchase_debit", "tb_pur_purchase_inc", "tb_pur_purchase_return",
+    "tb_sal_quotation",     "tb_pur_purchase_sheet", "tb_gl_trans",
+};
+const char* const kVersionColumn = "docversion";
+
 // Views that report the new columns, and the columns that show they are up to date.
 const char* const kV4Views[] = {"v_sal_aaddress_ar", "v_pur_aaddress_ap"};
 const char* const kV4ViewColumns[] = {"IsHeadOffice", "BranchID"};
@@ -146,6 +154,7 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
         for (const QString& sql : reg.prepareStatements(d)) conn.Execute(sql);
 
         for (const NewColumn& n : kV4Columns) addColumn(conn, reg, n);
+        for (const char* t : kVersionedHeaders) addColumn(conn, reg, {t, kVersionColumn, 0, "0"});
         addPostingSourceKeys(conn, reg);
 
         for (const char* view : kV4Views) {
@@ -182,6 +191,8 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
     for (const NewColumn& n : kV4Columns)
         columns << QString::fromLatin1(n.table).toLower() + QLatin1Char('.') + QString::fromLatin1(n.column).toLower();
     for (const QString& c : postingSourceColumns()) columns << c;
+    for (const char* t : kVersionedHeaders)
+        columns << QString::fromLatin1(t).toLower() + QLatin1Char('.') + QLatin1String(kVersionColumn);
     QVariantList indexes;
     for (const schema::SearchIndex& i : reg.searchIndexes()) indexes << i.name.toLower();
     const Dialect& d = conn.dialect();

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
 #include "documents/ledger/LedgerLines.h"
 
@@ -152,8 +153,8 @@ LineTable ledgerTable() {
     return t;
 }
 
-PostingSource sourceOf(const QString& docno) {
-    return PostingSource{module::Ledger, kVoucherKind, docno.trimmed(), QString()};
+PostingSource sourceOf(const QString& book, const QString& docno) {
+    return PostingSource{module::Ledger, kVoucherKind, docno.trimmed(), book.trimmed()};
 }
 
 QDate storedDate(const QDate& d) { return d.isValid() ? d : gobjKeelwork().EmptyDate(); }
@@ -245,7 +246,7 @@ FrozenHeader JournalVoucher::frozenHeader() {
 
 DeclaredPostings JournalVoucher::postings() const {
     DeclaredPostings p;
-    p.source = sourceOf(docno);
+    p.source = sourceOf(book, docno);
 
     QVector<TransferRow> transfers;
     auto addTransfers = [&](List list, MoneyFlow flow, bool charged) {
@@ -464,8 +465,8 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
 
 std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList& key) {
     QSqlQuery q = m_conn.Query(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                                              "patterngl, description, emprec FROM tb_gl_trans WHERE bookid = ? AND "
-                                              "docno = ?"),
+                                              "patterngl, description, emprec, docversion FROM tb_gl_trans WHERE "
+                                              "bookid = ? AND docno = ?"),
                                key);
     if (!q.next()) return std::nullopt;
     JournalVoucher v;
@@ -478,6 +479,7 @@ std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList
     v.pattern = textFromDb(q.value(6)).trimmed();
     v.description = textFromDb(q.value(7));
     v.emprec = textFromDb(q.value(8));
+    v.version = toInteger(q.value(9));
     return v;
 }
 
@@ -550,7 +552,7 @@ void followChequeLine(Connection& conn, ChequeDirection direction, const LineDes
 
 void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list) {
     const LineDescriptor d = J::descriptor(list);
-    const PostingSource source = sourceOf(v.docno);
+    const PostingSource source = sourceOf(v.book, v.docno);
     DocumentLines& out = v.lines(list);
     out.clear();
     Names names(m_conn);
@@ -619,6 +621,14 @@ void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list)
 TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed) {
     const bool isNew = storedKey.isEmpty();
     if (!isNew && lockedHeaderFrozen(m_conn, J::frozenHeader(), storedKey)) throw DocumentRefused{kPostedEdit};
+    if (!isNew) {
+        QSqlQuery q = m_conn.Query(
+            QStringLiteral("SELECT %1, emprec FROM tb_gl_trans WHERE bookid = ? AND docno = ?").arg(kVersionColumn),
+            storedKey);
+        if (q.next())
+            if (const auto f = changedSinceShown(storedKey.value(1).toString(), v.version, q.value(0), q.value(1)))
+                throw DocumentRefused{f->message};
+    }
     const TakenNumber number =
         DocumentNumbering(m_conn).take(v.numberSource(), isNew, v.docno, proposed, storedKey.value(1).toString());
     JournalVoucher w = v;
@@ -649,13 +659,14 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
     } else {
         m_conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
                                       "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
-                                      "postgl = ?, recdate = ?, emprec = ? WHERE bookid = ? AND docno = ?"),
+                                      "postgl = ?, recdate = ?, emprec = ?, %1 WHERE bookid = ? AND docno = ?")
+                           .arg(nextVersionAssignment()),
                        header + storedKey);
     }
     saveLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), storedKey, w.key(), w.lines(J::Ledger));
     if (w.enteredInLedger()) {
         std::optional<PostingSource> before;
-        if (!isNew) before = sourceOf(storedKey.value(1).toString());
+        if (!isNew) before = sourceOf(storedKey.value(0).toString(), storedKey.value(1).toString());
         writeDeclaredPostings(m_conn, w.postings(), before);
     }
     return number;

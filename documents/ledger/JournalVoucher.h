@@ -69,6 +69,7 @@ struct JournalVoucher {
     QString pattern;
     QString source = kLedgerSource;  // apprecord
     QString emprec;                  // who saves it
+    std::optional<qint64> version;   // the header's version as read; a save finding another is refused
     std::array<DocumentLines, kListCount> lists;
     bool payFeeOut = false;                        // the supplier pays the fee of the transfers paid
     bool payFeeIn = false;                         // the fee of the transfers received is charged

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/PurchaseReferences.h"
 #include "documents/trading/SalesLines.h"
@@ -176,9 +177,9 @@ NumberSource OrderDocumentStore::numberSource(OrderKind kind) const {
 
 std::optional<OrderDocument> OrderDocumentStore::readHeader(OrderKind kind, const QString& docno, bool lock) {
     const OrderKindRow& k = orderKind(kind);
-    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?%3")
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, %4 FROM %2 WHERE docno = ?%3")
                                            .arg(k.headerColumns.join(QLatin1Char(',')), k.headerTable,
-                                                lock ? m_conn.dialect().lockRowsClause() : QString()),
+                                                lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn),
                                        {docno.trimmed()});
     if (!q->next()) return std::nullopt;
     const QSqlRecord rec = q->record();
@@ -216,6 +217,7 @@ std::optional<OrderDocument> OrderDocumentStore::readHeader(OrderKind kind, cons
     d.remark3 = text("remark_3");
     d.cancelled = whole("iscancel") == 1;
     d.emprec = text("emprec").trimmed();
+    d.version = toInteger(value("docversion"));
     return d;
 }
 
@@ -244,6 +246,8 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
     if (!isNew) {
         const std::optional<OrderDocument> stored = readHeader(doc.kind, storedDocno, true);
         if (!stored) throw OrderRefused{kGone, true};
+        if (const auto f = changedSinceShown(stored->docno, doc.version, *stored->version, stored->emprec))
+            throw OrderRefused{f->message, f->warning};
         if (stored->cancelled) throw OrderRefused{kCancelled, true};
         if (orderDrawnOn(m_conn, doc.kind, stored->docno)) throw OrderRefused{orderDrawnOnMessage(doc.docno.trimmed())};
     } else if (orderDrawnOn(m_conn, doc.kind, doc.docno)) {
@@ -267,6 +271,7 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
     } else {
         QStringList sets;
         for (const QString& c : k.headerColumns) sets << c + u8(" = ?");
+        sets << nextVersionAssignment();
         const int changed =
             m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.headerTable, sets.join(u8(", "))),
                            values + QVariantList{storedDocno.trimmed()});

@@ -49,6 +49,9 @@ struct OrderDocument {
     QString remark1, remark2, remark3;
     bool cancelled = false;  // iscancel 1
     QString emprec;          // who saved it
+    // The header's version as read; a save finding another is refused. None on a value
+    // that was never read.
+    std::optional<qint64> version;
     DocumentLines lines;
 
     const OrderKindRow& row() const { return orderKind(kind); }

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 #include "documents/LookupCatalog.h"
 #include "documents/PostedState.h"
 #include "documents/ledger/JournalVoucher.h"
@@ -81,9 +82,9 @@ std::optional<TradingDocument> TradingDocumentStore::loadHeaderLocked(TradingKin
 
 std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind, const QString& docno, bool lock) {
     const TradingKindRow& k = tradingKind(kind);
-    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?%3")
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, %4 FROM %2 WHERE docno = ?%3")
                                            .arg(k.headerColumns.join(QLatin1Char(',')), k.headerTable,
-                                                lock ? m_conn.dialect().lockRowsClause() : QString()),
+                                                lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn),
                                        {docno.trimmed()});
     if (!q->next()) return std::nullopt;
     const HeaderRow r(*q);
@@ -135,6 +136,7 @@ std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind
     d.postGl = r.whole("postgl") != 0;
     d.editGl = r.whole("editgl") != 0;
     d.emprec = r.code("emprec");
+    d.version = toInteger(r.value("docversion"));
     return d;
 }
 
@@ -695,14 +697,17 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
     ctx.storedNumber = storedNumber;
     if (!isNew) {
         // The stored header, locked: no other workstation changes it until the commit.
-        ReusedQuery locked = m_conn.QueryReused(QStringLiteral("SELECT taxno, personid%1 FROM %2 WHERE docno = ?%3")
-                                                    .arg(ordersKept ? QStringLiteral(", docno_po") : QString(),
-                                                         k.headerTable, m_conn.dialect().lockRowsClause()),
-                                                {storedNumber});
+        ReusedQuery locked =
+            m_conn.QueryReused(QStringLiteral("SELECT taxno, personid, %4, emprec%1 FROM %2 WHERE docno = ?%3")
+                                   .arg(ordersKept ? QStringLiteral(", docno_po") : QString(), k.headerTable,
+                                        m_conn.dialect().lockRowsClause(), kVersionColumn),
+                               {storedNumber});
         if (!locked->next()) throw TradingSaveRefused{QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedNumber)};
+        if (const auto f = changedSinceShown(storedNumber, doc.version, locked->value(2), locked->value(3)))
+            throw TradingSaveRefused{*f};
         if (context.storedTaxno.isNull()) ctx.storedTaxno = textFromDb(locked->value(0));
         if (context.storedPersonid.isNull()) ctx.storedPersonid = textFromDb(locked->value(1));
-        if (ordersKept) orders << textFromDb(locked->value(2));
+        if (ordersKept) orders << textFromDb(locked->value(4));
         if (sourceVoucherPosted(m_conn, doc.postingSource().withDocno(storedNumber)))
             throw TradingSaveRefused{kPostedEdit};
     }
@@ -738,9 +743,10 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
                      QStringList(k.headerColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             row);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
-                                 .arg(k.headerTable, k.headerColumns.join(QStringLiteral(" = ?, "))),
-                             row << storedNumber);
+        m_conn.ExecuteReused(
+            QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
+                .arg(k.headerTable, k.headerColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
+            row << storedNumber);
     }
 
     const DocumentLines lines = storedLines(w);

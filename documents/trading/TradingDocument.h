@@ -71,6 +71,9 @@ struct TradingDocument {
     bool postGl = true;   // a voucher is kept for the document
     bool editGl = false;  // its voucher was edited by hand
     QString emprec;       // who saved it
+    // The header's version as read; a save finding another is refused. None on a value
+    // that was never read.
+    std::optional<qint64> version;
 
     DocumentLines lines;
     // A cash document's cheques (received on a sale, issued on a purchase), as lines of

@@ -1,7 +1,7 @@
 // A journal voucher as a value on both engines, no widget created: saved, read back and
 // deleted with its lines and the postings of its tabs; its postings follow a changed
-// number; a voucher posted by another workstation during the save or the delete stays
-// as posted; the rules answer the first one broken.
+// number, and same-numbered vouchers of two books keep their own; a voucher posted by another workstation during the
+// save or the delete stays as posted; the rules answer the first one broken.
 #include "core/cKeelwork.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
@@ -150,6 +150,43 @@ TEST_P(JournalVoucherStoreTest, PostingsFollowAChangedNumber) {
     v.docno = QStringLiteral("B-1");
     EXPECT_THROW(save(v, {QStringLiteral("JV"), QStringLiteral("A-2")}), NumberRefused);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans ORDER BY docno")), (QStringList{"A-2", "B-1"}));
+}
+
+// The vouchers A-1 of two books keep their own transfer, cheque and tax rows through
+// saves, changes and a delete.
+TEST_P(JournalVoucherStoreTest, SameNumberInTwoBooksKeepsItsOwnRows) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('PV', 'payments')"));
+    J general = voucher(QStringLiteral("A-1"));
+    J payments = voucher(QStringLiteral("A-1"));
+    payments.book = QStringLiteral("PV");
+    payments.lines(J::TransfersIn)[0].setAmount(J::tfAmount, Decimal(40));
+    payments.lines(J::ChequesIn)[0].setText(J::ciChqno, QStringLiteral("C-2"));
+    payments.lines(J::TaxSales)[0].setText(J::txNo, QStringLiteral("IV-2"));
+    save(general);
+    // Numbers are taken across books, but two workstations typing one number at once (or
+    // an older database) leave it in two books.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) "
+                       "VALUES ('GL', 'PV', 'A-1', '2024-03-15', 0)"));
+    save(payments, payments.key());
+    general.description = u8("แก้ไข");
+    save(general, general.key());
+    const auto own = [&](const J& v) {
+        SCOPED_TRACE(v.book.toStdString());
+        const std::optional<J> back = JournalVoucherStore(conn).load(v.key());
+        ASSERT_TRUE(back);
+        for (const J::List list : {J::TransfersIn, J::ChequesIn, J::TaxSales}) {
+            ASSERT_EQ(back->lines(list).size(), 1) << list;
+        }
+        EXPECT_EQ(back->lines(J::TransfersIn)[0].amount(J::tfAmount), v.lines(J::TransfersIn)[0].amount(J::tfAmount));
+        EXPECT_EQ(back->lines(J::ChequesIn)[0].text(J::ciChqno), v.lines(J::ChequesIn)[0].text(J::ciChqno));
+        EXPECT_EQ(back->lines(J::TaxSales)[0].text(J::txNo), v.lines(J::TaxSales)[0].text(J::txNo));
+    };
+    own(general);
+    own(payments);
+    remove(payments.key());
+    own(general);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT bookid || ':' || chqno FROM tb_chq_chequetrans")), QStringList{"JV:C-1"});
 }
 
 // Another workstation posts the voucher while holding its transaction open; the save and

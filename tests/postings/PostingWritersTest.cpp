@@ -236,6 +236,63 @@ TEST_P(PostingWritersTest, DocumentsSharingANumberKeepTheirOwnRows) {
     }
 }
 
+// A journal voucher's number is counted per book: the tax, cheque and transfer rows of
+// 0001 in two books are apart. A sale's rows carry no book, so a staged voucher moved to
+// another book still finds them.
+TEST_P(PostingWritersTest, JournalRowsAreKeptPerBookOtherRowsAcrossBooks) {
+    const PostingSource general{module::Ledger, QStringLiteral("GL"), QStringLiteral("0001"), QStringLiteral("JV")};
+    const PostingSource payments = [&] {
+        PostingSource p = general;
+        p.book = QStringLiteral("PV");
+        return p;
+    }();
+    const auto rows = [](const PostingSource& s, const char* tag) {
+        Postings p = samplePostings(s, 2, false);
+        p.tax[0].taxno += QLatin1String(tag);
+        for (ChequeRow& c : p.cheques) c.chqno += QLatin1String(tag);
+        return p;
+    };
+    const auto write = [&](const PostingSource& s, const Postings& p) {
+        TaxRowWriter(conn).write(s, p.tax);
+        ChequeWriter(conn).write(s, p.cheques);
+        TransferWriter(conn).write(s, p.transfers);
+    };
+    const Postings a = rows(general, "A");
+    Postings b = rows(payments, "B");
+    b.transfers.removeLast();
+    {
+        Transaction tx(conn);
+        write(general, a);
+        write(payments, b);
+        write(general, a);
+        TaxRowWriter(conn).remove(general);
+        ChequeWriter(conn).remove(general);
+        TransferWriter(conn).remove(general);
+        tx.commit();
+    }
+    EXPECT_TRUE(TaxRowWriter(conn).find(payments) == b.tax);
+    EXPECT_TRUE(ChequeWriter(conn).find(payments) == b.cheques);
+    EXPECT_TRUE(TransferWriter(conn).find(payments) == b.transfers);
+    EXPECT_TRUE(ChequeWriter(conn).find(general).isEmpty());
+
+    const PostingSource sale{module::Sales, QStringLiteral("SC"), QStringLiteral("0001"), QStringLiteral("JV")};
+    const Postings p = samplePostings(sale, 1, false);
+    {
+        Transaction tx(conn);
+        write(sale, p);
+        tx.commit();
+    }
+    for (const QString& book : {QStringLiteral("SV"), QString()}) {
+        PostingSource moved = sale;
+        moved.book = book;
+        EXPECT_TRUE(TaxRowWriter(conn).find(moved) == p.tax);
+        EXPECT_TRUE(ChequeWriter(conn).find(moved) == p.cheques);
+        EXPECT_TRUE(TransferWriter(conn).find(moved) == p.transfers);
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT DISTINCT bookid FROM tb_chq_chequetrans WHERE apprecord = 'SAL'")),
+              QStringList{QString()});
+}
+
 TEST_P(PostingWritersTest, AFailureInAnyWriterLeavesTheWholeDocumentAsItWas) {
     const PostingSource s{module::Sales, QStringLiteral("SD"), QStringLiteral("0002"), QStringLiteral("JV")};
     auto saveDocument = [&](int version) {

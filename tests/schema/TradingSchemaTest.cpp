@@ -239,8 +239,15 @@ TEST(TradingSchemaOrder, ColumnsKeepTheExchangeOrder) {
         {"tb_sal_quotation_sub", orderLines},
         {"tb_pur_purchase_sheet_sub", orderLines},
     };
+    // Document headers end with the version their saves compare.
+    const QStringList versioned{"tb_sal_salecash",       "tb_sal_saledebit",    "tb_sal_saleinc",
+                                "tb_sal_salereturn",     "tb_sal_quotation",    "tb_pur_purchase_cash",
+                                "tb_pur_purchase_debit", "tb_pur_purchase_inc", "tb_pur_purchase_return",
+                                "tb_pur_purchase_sheet"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        EXPECT_EQ(tableOf(q(c.table)).columnNames().join(QLatin1Char(',')).toStdString(), c.columns.toStdString());
+        const QString columns =
+            c.columns + (versioned.contains(QLatin1String(c.table)) ? QStringLiteral(",docversion") : QString());
+        EXPECT_EQ(tableOf(q(c.table)).columnNames().join(QLatin1Char(',')).toStdString(), columns.toStdString());
     }
 }

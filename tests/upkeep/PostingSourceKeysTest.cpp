@@ -13,9 +13,9 @@ const struct OldShape {
     QStringList added;
     QStringList key;
 } kOldShapes[] = {
-    {"tb_Sys_TransferMoney", {"apprecord", "doctype"}, {"docno_ref", "rowitem"}},
-    {"tb_chq_chequetrans", {"doctype"}, {"apprecord", "docno", "rowitem"}},
-    {"tb_vat_doctax", {"doctype"}, {"taxno", "personid", "statustax"}},
+    {"tb_Sys_TransferMoney", {"apprecord", "doctype", "bookid"}, {"docno_ref", "rowitem"}},
+    {"tb_chq_chequetrans", {"doctype", "bookid"}, {"apprecord", "docno", "rowitem"}},
+    {"tb_vat_doctax", {"doctype", "bookid"}, {"taxno", "personid", "statustax"}},
     {"tb_gl_trans2plm", {"doctype"}, {"bookid", "docno_ref"}},
     {"tb_gl_transsub2plm", {"app_rec", "doctype"}, {"bookid", "rowitem", "docno_ref"}},
     {"tb_ar_adjustar", {"doctype"}, {"apprecord", "docno"}},
@@ -129,6 +129,25 @@ TEST_P(PostingSourceKeysTest, AnOlderDatabaseGetsTheSourceColumnsAndKeys) {
     const QStringList before = rowsOf(QStringLiteral("SELECT * FROM tb_Sys_TransferMoney ORDER BY apprecord, rowitem"));
     ASSERT_TRUE(uf_verify_db_v4(conn));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM tb_Sys_TransferMoney ORDER BY apprecord, rowitem")), before);
+}
+
+TEST_P(PostingSourceKeysTest, JournalRowsTakeTheBookOfTheirNumber) {
+    // V1 is held by one book, V2 by two: only V1's rows can tell their voucher.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno) VALUES ('GL', 'JV', 'V1'), "
+                       "('GL', 'JV', 'V2'), ('GL', 'PV', 'V2'), ('SAL', 'SV', 'D1')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, bankid, chqno, inout, rowitem) "
+                       "VALUES ('GL', 'V1', 'BBL', 'C2', 'I', 1), ('GL', 'V2', 'BBL', 'C3', 'I', 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, personid, statustax, docno_ref) "
+                       "VALUES ('GL', 'T2', 'P1', 'S', 'V1'), ('GL', 'T3', 'P1', 'S', 'V2')"));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord, docno, bookid FROM tb_chq_chequetrans ORDER BY chqno")),
+              (QStringList{QStringLiteral("SAL|D1|"), QStringLiteral("GL|V1|JV"), QStringLiteral("GL|V2|")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno_ref, bookid FROM tb_vat_doctax ORDER BY taxno")),
+              (QStringList{QStringLiteral("D1|"), QStringLiteral("V1|JV"), QStringLiteral("V2|")}));
 }
 
 TEST_P(PostingSourceKeysTest, AFailureLeavesTheOlderShape) {

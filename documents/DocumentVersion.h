@@ -1,0 +1,32 @@
+#pragma once
+// The version a document's header keeps: every save adds one to it, so a save of what a
+// workstation showed finds, on the locked row, whether another one saved it meanwhile.
+#include "db/DbValue.h"
+#include "documents/DocumentFault.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The column of every versioned header.
+inline const QString kVersionColumn = QStringLiteral("docversion");
+
+// "docversion = COALESCE(docversion, 0) + 1": the assignment an update of the header adds.
+inline QString nextVersionAssignment() { return QStringLiteral("%1 = COALESCE(%1, 0) + 1").arg(kVersionColumn); }
+
+// Refuses a save of the document as shown at `shown` when the locked row holds another
+// version, naming the user of the row's last save. A value never read has no version.
+inline std::optional<DocumentFault> changedSinceShown(const QString& docno, const std::optional<qint64>& shown,
+                                                      const QVariant& stored, const QVariant& savedBy) {
+    if (!shown || toInteger(stored) == *shown) return std::nullopt;
+    QString who = textFromDb(savedBy).trimmed();
+    if (who.isEmpty()) who = QStringLiteral("ผู้ใช้อื่น");
+    DocumentFault f;
+    f.message = QStringLiteral(
+                    "เอกสารเลขที่ %1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                    "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")
+                    .arg(docno.trimmed(), who);
+    f.warning = true;
+    return f;
+}

@@ -1,0 +1,198 @@
+// Two workstations open the same document; B saves first. A's save of what it was shown is
+// refused, naming B's user, and B's change stays; A saves once it has read the document
+// again. On both engines, for every trading kind, the purchase order, the quotation and
+// the journal voucher.
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/ledger/LedgerLines.h"
+#include "documents/orders/OrderDocument.h"
+#include "documents/trading/CashPayment.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingDocument.h"
+#include "support/CompanyDbFixture.h"
+
+namespace {
+
+using K = TradingKind;
+using J = JournalVoucher;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+const K kAll[] = {K::CashSale,     K::CreditSale,     K::SalesReturn,    K::SalesIncrease,
+                  K::CashPurchase, K::CreditPurchase, K::PurchaseReturn, K::PurchaseIncrease};
+
+class DocumentVersionTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P01', ?)"), {u8("ลูกค้า")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('P01', ?)"), {u8("ผู้ขาย")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('G1', 'goods')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')"));
+        for (const char* no : {"1100", "2100"})
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 1, 0)"),
+                {QLatin1String(no), QStringLiteral("acc ") + QLatin1String(no)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    }
+
+    void TearDown() override {
+        other.Close();
+        CompanyDbTest::TearDown();
+    }
+
+    // A document of the kind without a voucher: one goods line of 100 with 7% VAT, a cash
+    // document paid in cash.
+    static TradingDocument document(K kind) {
+        TradingDocument d;
+        d.kind = kind;
+        d.docno = QStringLiteral("D-1");
+        d.docdate = QDate(2024, 3, 15);
+        d.taxno = d.row().stockType + QStringLiteral("-1");
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("first");
+        d.vatrate = Decimal(7);
+        d.afterDiscount = d.basevat = Decimal(100);
+        d.amountvat = Decimal(7);
+        d.duedate = QDate(2024, 4, 14);
+        d.creditTerm = 30;
+        d.postGl = false;
+        d.emprec = QStringLiteral("E1");
+        if (d.row().terms == TradingTerms::Adjustment) {
+            d.taxnoRef = QStringLiteral("INV-1");
+            d.taxdateRef = QDate(2024, 2, 1);
+            d.taxvalueRef = Decimal(1000);
+        }
+        if (d.row().terms == TradingTerms::Cash) d.payCash = Decimal(107);
+        DocumentLine l = blankLine(TradingDocument::lineDescriptor(kind));
+        l.setText(salesline::ProductCode, QStringLiteral("G1"));
+        l.setText(salesline::Name, QStringLiteral("goods"));
+        l.setText(salesline::VatMark, QStringLiteral("V"));
+        l.setText(salesline::Store, QStringLiteral("S1"));
+        l.setText(salesline::Unit, QStringLiteral("U1"));
+        l.setAmount(salesline::Quantity, Decimal(1));
+        l.setAmount(salesline::Price, Decimal(100));
+        l.setAmount(salesline::Amount, Decimal(100));
+        l.setAmount(salesline::LineVat, Decimal(7));
+        d.lines << l;
+        return d;
+    }
+
+    static void saveTrading(Connection& c, const TradingDocument& d, bool isNew = false) {
+        Transaction tx(c);
+        TradingDocumentStore(c).save(d, isNew ? QVariantList() : QVariantList{d.docno}, QString(), std::nullopt);
+        tx.commit();
+    }
+
+    static J voucher() {
+        J v;
+        v.book = QStringLiteral("JV");
+        v.docno = QStringLiteral("A-1");
+        v.docdate = QDate(2024, 3, 15);
+        v.description = QStringLiteral("first");
+        v.emprec = QStringLiteral("E1");
+        for (const auto& [accno, dr, cr] : {std::tuple{"1100", 107, 0}, std::tuple{"2100", 0, 107}}) {
+            DocumentLine l = blankLine(J::descriptor(J::Ledger));
+            l.setText(ledgerline::accno, QLatin1String(accno));
+            l.setAmount(ledgerline::amountdr, Decimal(dr));
+            l.setAmount(ledgerline::amountcr, Decimal(cr));
+            v.lines(J::Ledger) << l;
+        }
+        return v;
+    }
+
+    static void saveJournal(Connection& c, const J& v, bool isNew = false) {
+        Transaction tx(c);
+        JournalVoucherStore(c).save(v, isNew ? QVariantList() : v.key());
+        tx.commit();
+    }
+
+    // A saves its copy after B saved; the refusal names B's user and B's change stays.
+    template <class Doc, class Refusal, class Save, class Load>
+    void refusedAfterB(Doc a, Doc b, Save save, Load load) {
+        save(conn, b, true);
+        a = *load(conn);
+        b = *load(other);
+        b.description = QStringLiteral("by B");
+        b.emprec = QStringLiteral("E2");
+        save(other, b, false);
+        a.description = QStringLiteral("by A");
+        try {
+            save(conn, a, false);
+            ADD_FAILURE() << "A's save was not refused";
+        } catch (const Refusal& r) {
+            EXPECT_TRUE(r.message.contains(QStringLiteral(" E2 "))) << r.message.toStdString();
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(load(conn)->description, QStringLiteral("by B"));
+        a = *load(conn);
+        a.description = QStringLiteral("by A");
+        save(conn, a, false);
+        EXPECT_EQ(load(other)->description, QStringLiteral("by A"));
+    }
+
+    Connection other;  // workstation B
+};
+
+TEST_P(DocumentVersionTest, ATradingDocumentChangedSinceItWasShownIsNotSavedOverIt) {
+    for (const K kind : kAll) {
+        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        saveTrading(conn, document(kind), true);
+        std::optional<TradingDocument> a = TradingDocumentStore(conn).load(kind, QStringLiteral("D-1"));
+        std::optional<TradingDocument> b = TradingDocumentStore(other).load(kind, QStringLiteral("D-1"));
+        ASSERT_TRUE(a && b);
+        b->description = QStringLiteral("by B");
+        b->emprec = QStringLiteral("E2");
+        saveTrading(other, *b);
+        a->description = QStringLiteral("by A");
+        try {
+            saveTrading(conn, *a);
+            ADD_FAILURE() << "A's save was not refused";
+        } catch (const TradingSaveRefused& r) {
+            EXPECT_EQ(r.message, u8("เอกสารเลขที่ D-1 ถูกแก้ไขโดย E2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                    "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข.."));
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(TradingDocumentStore(conn).load(kind, QStringLiteral("D-1"))->description, QStringLiteral("by B"));
+        // Read again, A's change is saved; B's stale copy is refused in turn.
+        a = TradingDocumentStore(conn).load(kind, QStringLiteral("D-1"));
+        a->description = QStringLiteral("by A");
+        saveTrading(conn, *a);
+        EXPECT_EQ(TradingDocumentStore(other).load(kind, QStringLiteral("D-1"))->description, QStringLiteral("by A"));
+        EXPECT_THROW(saveTrading(other, *b), TradingSaveRefused);
+    }
+}
+
+TEST_P(DocumentVersionTest, AnOrderOrJournalVoucherChangedSinceItWasShownIsNotSavedOverIt) {
+    for (const OrderKind kind : {OrderKind::PurchaseOrder, OrderKind::Quotation}) {
+        SCOPED_TRACE(orderKind(kind).headerTable.toStdString());
+        OrderDocument d;
+        d.kind = kind;
+        d.docno = QStringLiteral("O-1");
+        d.docdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.emprec = QStringLiteral("E1");
+        refusedAfterB<OrderDocument, OrderRefused>(
+            d, d,
+            [](Connection& c, const OrderDocument& o, bool isNew) {
+                Transaction tx(c);
+                OrderDocumentStore(c).save(o, isNew ? QString() : o.docno);
+                tx.commit();
+            },
+            [kind](Connection& c) { return OrderDocumentStore(c).load(kind, QStringLiteral("O-1")); });
+    }
+    refusedAfterB<J, DocumentRefused>(voucher(), voucher(), saveJournal, [](Connection& c) {
+        return JournalVoucherStore(c).load({QStringLiteral("JV"), QStringLiteral("A-1")});
+    });
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(DocumentVersionTest);
