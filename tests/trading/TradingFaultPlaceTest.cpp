@@ -9,6 +9,7 @@
 #include "pages/PaymentTabs.h"
 #include "trading/PaymentRemainder.h"
 #include "trading/TradingFixture.h"
+#include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -124,6 +125,10 @@ protected:
             f->lineGrid->Matrixpad1->setValue(row, Store, QStringLiteral("S1"));
         }
         if (f->paymentRemainder) f->paymentRemainder->cmdAutoPrice[0]->click();
+        if (tradingKind(kind).terms == TradingTerms::Adjustment) {  // a note names its invoice's date and value
+            f->txttaxdate_ref->setDate(QDate(2024, 1, 2));
+            f->txtTaxvalue_ref->setValue(Decimal(500));
+        }
         return f;
     }
 };
