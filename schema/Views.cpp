@@ -428,8 +428,10 @@ void purchaseViews(Builder& b) {
 
 // ---- Costing input ----------------------------------------------------------------------
 // Every part gives DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID,
-// UNITID, AMOUNT (quantity), COSTPERUNIT, EFFACTSTOCK, DOCTYPE, the day-order code, and
-// ROWITEM, the line's number, which orders the lines of one document.
+// UNITID, AMOUNT (quantity), COSTPERUNIT, EFFACTSTOCK, DOCTYPE, the day-order code,
+// ROWITEM, the line's number, which orders the lines of one document, and TAXNO and
+// TAXNO_REF: a sale's tax invoice and the one a sales return names (empty elsewhere), by
+// which the costing finds the issue a return takes back.
 
 void costingViews(Builder& b) {
     // Stock movements of the trading documents; a line hangs on its header by number and kind.
@@ -440,14 +442,17 @@ void costingViews(Builder& b) {
             "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
             "  s.amount AS AMOUNT, s.costperunit AS COSTPERUNIT, h.effactstock AS EFFACTSTOCK,\n"
             "  CASE WHEN UPPER(SUBSTR(h.doctype, 1, 1)) = 'P' THEN 'A' || h.doctype ELSE h.doctype END AS DOCTYPE,\n"
-            "  s.rowitem AS ROWITEM\n"
-            "FROM tb_ic_warehouse h INNER JOIN tb_ic_warehouse_sub s ON h.docno = s.docno AND h.doctype = s.doctype"));
+            "  s.rowitem AS ROWITEM, COALESCE(c.taxno, d.taxno, '') AS TAXNO, COALESCE(r.taxno_ref, '') AS TAXNO_REF\n"
+            "FROM tb_ic_warehouse h INNER JOIN tb_ic_warehouse_sub s ON h.docno = s.docno AND h.doctype = s.doctype\n"
+            "  LEFT OUTER JOIN tb_sal_salecash c ON UPPER(h.doctype) = 'SC' AND c.docno = h.docno\n"
+            "  LEFT OUTER JOIN tb_sal_saledebit d ON UPPER(h.doctype) = 'SD' AND d.docno = h.docno\n"
+            "  LEFT OUTER JOIN tb_sal_salereturn r ON UPPER(h.doctype) = 'SR' AND r.docno = h.docno"));
     b.view(QStringLiteral("v_ic_calbfterm"),
            QStringLiteral(
                "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
                "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
                "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, '+' AS EFFACTSTOCK, 'A' AS DOCTYPE,\n"
-               "  s.rowitem AS ROWITEM\n"
+               "  s.rowitem AS ROWITEM, '' AS TAXNO, '' AS TAXNO_REF\n"
                "FROM tb_ic_beginterm h INNER JOIN tb_ic_beginterm_sub s ON h.docno = s.docno"));
     // Issues ("O") and their returns; receipts ("I") and their returns: a line meets only
     // the header of its own kind.
@@ -457,7 +462,8 @@ void costingViews(Builder& b) {
                "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
                "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT,\n"
                "  CASE WHEN h.flagdraw = 'O' THEN '-' ELSE '+' END AS EFFACTSTOCK,\n"
-               "  CASE WHEN h.flagdraw = 'O' THEN 'E' ELSE 'F' END AS DOCTYPE, s.rowitem AS ROWITEM\n"
+               "  CASE WHEN h.flagdraw = 'O' THEN 'E' ELSE 'F' END AS DOCTYPE, s.rowitem AS ROWITEM,\n"
+               "  '' AS TAXNO, '' AS TAXNO_REF\n"
                "FROM tb_ic_transdraw h INNER JOIN tb_ic_transdraw_sub s ON h.docno = s.docno AND h.flagdraw = "
                "s.flagdraw"));
     b.view(QStringLiteral("v_ic_caltrans"),
@@ -466,7 +472,8 @@ void costingViews(Builder& b) {
                "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
                "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT,\n"
                "  CASE WHEN h.flagdraw = 'O' THEN '-' ELSE '+' END AS EFFACTSTOCK,\n"
-               "  CASE WHEN h.flagdraw = 'I' THEN 'C' ELSE 'D' END AS DOCTYPE, s.rowitem AS ROWITEM\n"
+               "  CASE WHEN h.flagdraw = 'I' THEN 'C' ELSE 'D' END AS DOCTYPE, s.rowitem AS ROWITEM,\n"
+               "  '' AS TAXNO, '' AS TAXNO_REF\n"
                "FROM tb_ic_trans h INNER JOIN tb_ic_trans_sub s ON h.docno = s.docno AND h.flagdraw = s.flagdraw"));
     // Stock adjustments sort after the day's sales: "V" for increases and decreases alike.
     b.view(QStringLiteral("v_ic_caladjuststock"),
@@ -474,7 +481,7 @@ void costingViews(Builder& b) {
                "SELECT h.docno AS DOCNO, h.docdate AS DOCDATE, '' AS PERSONID, h.description AS DESCRIPTION,\n"
                "  s.productid AS PRODUCTID, s.productname AS PRODUCTNAME, s.storeid AS STOREID, s.unitid AS UNITID,\n"
                "  s.qty AS AMOUNT, s.costperunit AS COSTPERUNIT, h.doctype AS EFFACTSTOCK, 'V' AS DOCTYPE,\n"
-               "  s.rowitem AS ROWITEM\n"
+               "  s.rowitem AS ROWITEM, '' AS TAXNO, '' AS TAXNO_REF\n"
                "FROM tb_ic_adjuststock h INNER JOIN tb_ic_adjuststock_sub s ON h.doctype = s.doctype AND h.docno = "
                "s.docno"));
     {
@@ -483,7 +490,7 @@ void costingViews(Builder& b) {
              {"v_ic_warehouse", "v_ic_calbfterm", "v_ic_caltransdraw", "v_ic_caltrans", "v_ic_caladjuststock"})
             parts << QStringLiteral(
                          "SELECT DOCNO, DOCDATE, PERSONID, DESCRIPTION, PRODUCTID, PRODUCTNAME, STOREID, UNITID,\n"
-                         "  AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE, ROWITEM FROM %1")
+                         "  AMOUNT, COSTPERUNIT, EFFACTSTOCK, DOCTYPE, ROWITEM, TAXNO, TAXNO_REF FROM %1")
                          .arg(QLatin1String(v));
         b.view(QStringLiteral("v_ic_cal"), parts.join(QStringLiteral("\nUNION ALL\n")));
     }

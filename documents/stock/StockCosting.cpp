@@ -95,13 +95,52 @@ std::vector<Layer> FifoCard::closingLayers() const {
     return out;
 }
 
+namespace {
+
+QString invoiceKey(const QString& taxno) { return taxno.trimmed().toUpper(); }
+
+}  // namespace
+
+Decimal5 FifoCard::returnCost(const Movement& m) const {
+    const auto named = m_invoices.constFind(invoiceKey(m.taxnoRef));
+    if (!invoiceKey(m.taxnoRef).isEmpty() && named != m_invoices.constEnd() && !named->qty.isZero())
+        return named->amount / named->qty;
+    if (m_lastIssueCost) return *m_lastIssueCost;
+    for (const Layer& l : m_layers)
+        if (l.qty > Decimal5()) return l.cost;
+    return Decimal5();
+}
+
+// The cost of an issue is what its rows took off the layers over the quantity they took.
+void FifoCard::noteIssue(const Movement& m, const std::vector<CardRow>& out, std::size_t firstRow) {
+    Issued issued;
+    for (std::size_t i = firstRow; i < out.size(); ++i) {
+        if (out[i].outQty) issued.qty += *out[i].outQty;
+        if (out[i].outAmount) issued.amount += *out[i].outAmount;
+    }
+    if (issued.qty.isZero()) return;
+    m_lastIssueCost = issued.amount / issued.qty;
+    const QString key = invoiceKey(m.taxno);
+    if (key.isEmpty()) return;
+    Issued& sold = m_invoices[key];
+    sold.qty += issued.qty;
+    sold.amount += issued.amount;
+}
+
 bool FifoCard::post(const Movement& m, std::vector<CardRow>& out) {
+    const std::size_t firstRow = out.size();
+    const bool below = postMovement(m, out);
+    if (m.effect == QLatin1Char('-')) noteIssue(m, out, firstRow);
+    return below;
+}
+
+bool FifoCard::postMovement(const Movement& m, std::vector<CardRow>& out) {
     const bool receipt = m.effect == QLatin1Char('+');
     if (!receipt && m.effect != QLatin1Char('-')) return false;
     const Decimal5 ratio = d5(m.ratio);
     const Decimal5 q = d5(m.quantity) * ratio;
-    const Decimal5 c = d5(m.unitCost) / ratio;
     dropEmptyLayers();
+    const Decimal5 c = receipt && m.salesReturn ? returnCost(m) : d5(m.unitCost) / ratio;
 
     if (receipt) {
         if (m_layers.empty()) {
@@ -212,8 +251,15 @@ bool AverageCard::post(const Movement& m, std::vector<CardRow>& out) {
     const bool receipt = m.effect == QLatin1Char('+');
     if (!receipt && m.effect != QLatin1Char('-')) return false;
     const Decimal q = m.quantity * m.ratio;
-    const Decimal c = m.unitCost / m.ratio;
-    const Decimal total = m.quantity * m.unitCost;
+    Decimal c = m.unitCost / m.ratio;
+    Decimal total = m.quantity * m.unitCost;
+    const bool returned = receipt && m.salesReturn;
+    if (returned) {
+        // Back at the running average; a balance of exactly 0 has none left, so the goods
+        // come back at the cost the latest issue took them off at.
+        c = m_started && (!m_qty.isZero() || !m_lastIssueCost) ? m_cost : m_lastIssueCost.value_or(Decimal());
+        total = q * c;
+    }
     CardRow r = blankRow(m);
     if (!m_started) {
         r.itemNo = 1;
@@ -228,7 +274,8 @@ bool AverageCard::post(const Movement& m, std::vector<CardRow>& out) {
         }
     } else {
         r.itemNo = m_lastRow + 1;
-        const Triple moved{d5(q), d5(m_cost), product5(q, m_cost)};
+        const Triple moved =
+            returned ? Triple{d5(q), d5(c), product5(q, c)} : Triple{d5(q), d5(m_cost), product5(q, m_cost)};
         if (receipt) {
             setIn(r, moved);
             const Decimal balance = q + m_qty;
@@ -247,6 +294,8 @@ bool AverageCard::post(const Movement& m, std::vector<CardRow>& out) {
             }
         }
     }
+    // A first issue leaves the balance's amount at 0: it took nothing off at cost.
+    if (!receipt) m_lastIssueCost = m_started ? m_cost : Decimal();
     m_started = true;
     m_lastRow = r.itemNo;
     m_qty = Decimal::from(r.balQty);
@@ -355,7 +404,7 @@ struct Product {
 void ensureCostingInput(Connection& conn) {
     try {
         Transaction probe(conn);
-        conn.Query(QStringLiteral("SELECT ROWITEM FROM v_ic_cal WHERE 1 = 0"));
+        conn.Query(QStringLiteral("SELECT ROWITEM, TAXNO, TAXNO_REF FROM v_ic_cal WHERE 1 = 0"));
         probe.commit();
         return;
     } catch (const std::exception&) {
@@ -371,7 +420,7 @@ namespace {
 QString inputSql(const QString& where) {
     return QStringLiteral(
                "SELECT PRODUCTID, DOCNO, DOCDATE, DOCTYPE, ROWITEM, STOREID, UNITID, AMOUNT, COSTPERUNIT, "
-               "EFFACTSTOCK FROM v_ic_cal%1 ORDER BY PRODUCTID, DOCDATE NULLS FIRST, DOCTYPE, DOCNO, "
+               "EFFACTSTOCK, TAXNO, TAXNO_REF FROM v_ic_cal%1 ORDER BY PRODUCTID, DOCDATE NULLS FIRST, DOCTYPE, DOCNO, "
                "EFFACTSTOCK NULLS FIRST, ROWITEM")
         .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
 }
@@ -506,6 +555,9 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
             m.unitCost = decimalFromDb(input.value(8));
             const QString effect = textFromDb(input.value(9));
             m.effect = effect.size() == 1 ? effect.at(0) : QChar();
+            m.salesReturn = m.doctype.compare(QLatin1String("SR"), Qt::CaseInsensitive) == 0;
+            m.taxno = textFromDb(input.value(10));
+            m.taxnoRef = textFromDb(input.value(11));
             if (units) {
                 const auto r = units->constFind(m.unitId);
                 if (r != units->constEnd()) m.ratio = *r;

@@ -9,10 +9,18 @@
 // moving average carries its balance at four places and stores its quotients and
 // products at five. An issue that finds no stock goes below zero at cost 0; every such
 // movement is listed in the run's result.
+//
+// A sales return comes back at the cost its goods left at, never at its selling price: on
+// the first-in-first-out card at the cost of the issue of the tax invoice it names, else
+// at the cost of the product's latest issue before it; on the moving-average card at the
+// running average (at a balance of exactly 0, the cost of the latest issue). Before any
+// issue it comes in at the cost an issue would take then (the oldest layer, the average),
+// or 0 on an empty card.
 #include "core/Decimal.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -32,10 +40,13 @@ struct Movement {
     int rowItem = 0;  // the line's number: the last tiebreak of the order
     QString storeId;
     QString unitId;
-    Decimal quantity;   // AMOUNT
-    Decimal unitCost;   // COSTPERUNIT
-    QChar effect;       // '+' receipt, '-' issue; anything else changes nothing
-    Decimal ratio = 1;  // base units in one of the row's unit (1 when the product has no such unit)
+    Decimal quantity;          // AMOUNT
+    Decimal unitCost;          // COSTPERUNIT
+    QChar effect;              // '+' receipt, '-' issue; anything else changes nothing
+    Decimal ratio = 1;         // base units in one of the row's unit (1 when the product has no such unit)
+    bool salesReturn = false;  // a receipt of goods sold: its unit cost is a price, not a cost
+    QString taxno;             // a sale's issue: its tax invoice
+    QString taxnoRef;          // a sales return: the tax invoice of the sale it takes back
 };
 
 // A row of either card; the IN and OUT columns are empty (nullopt) where the card leaves them NULL.
@@ -77,11 +88,19 @@ public:
     std::vector<Layer> closingLayers() const;
 
 private:
+    struct Issued {
+        Decimal5 qty, amount;
+    };
+    bool postMovement(const Movement& m, std::vector<CardRow>& out);
     void dropEmptyLayers();
     CardRow row(const Movement& m) const;
+    Decimal5 returnCost(const Movement& m) const;
+    void noteIssue(const Movement& m, const std::vector<CardRow>& out, std::size_t firstRow);
 
     std::vector<Layer> m_layers;
     qint64 m_lastRow = 0;
+    QHash<QString, Issued> m_invoices;  // what each sale's tax invoice took off the card
+    std::optional<Decimal5> m_lastIssueCost;
 };
 
 // The moving-average card of one product: one row per receipt or issue.
@@ -93,6 +112,7 @@ private:
     bool m_started = false;
     qint64 m_lastRow = 0;
     Decimal m_qty, m_cost, m_amount;  // the last row's balance, read back at four places
+    std::optional<Decimal> m_lastIssueCost;
 };
 
 // ---- the run ------------------------------------------------------------------------------
@@ -121,11 +141,13 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
 
 // The views of the costing input (its five parts, then v_ic_cal) made again from the
 // registry, inside the caller's transaction: a database made before the costing input
-// carried the line number (ROWITEM) or ordered the adjustments as "V" gets them so.
+// carried the line number (ROWITEM) or the sales' tax invoices (TAXNO, TAXNO_REF), or
+// ordered the adjustments as "V", gets them so.
 void remakeCostingInput(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 
 // The costing input in the costing order: product, date (none first), day code, number,
-// stock effect, line. Bounded: two parameters, the first and last product code.
+// stock effect, line; with each row the tax invoice of a sale and the one a sales return names. Bounded: two
+// parameters, the first and last product code.
 QString costingInputSql(bool bounded);
 // The same for one product: one parameter, its code.
 QString costingInputOneSql();

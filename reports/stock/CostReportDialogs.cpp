@@ -35,13 +35,16 @@ ReportQuery costCardQuery(const ReportParams& p, bool average) {
     QString from = average ? QStringLiteral(" FROM tb_ic_stockcardavg c") : QStringLiteral(" FROM tb_ic_stockcard c");
     if (average) {
         // A receipt shows its document's own lines of the product, taken together so
-        // that the card row prints once.
+        // that the card row prints once; a sales return, whose lines carry its selling
+        // price, the card's receipt at the cost it came back at.
         select += QStringLiteral(
-            ", CASE WHEN ROUND(COALESCE(c.IN_QTY, 0), 4) = 0 THEN 0 ELSE COALESCE(r.AMOUNT, 0) END AS AMOUNT, "
-            "CASE WHEN ROUND(COALESCE(c.IN_QTY, 0), 4) = 0 THEN 0 ELSE COALESCE(r.TOTAL, 0) END AS TOTAL");
+            ", CASE WHEN ROUND(COALESCE(c.IN_QTY, 0), 4) = 0 THEN 0 WHEN r.DOCNO IS NULL THEN c.IN_QTY "
+            "ELSE COALESCE(r.AMOUNT, 0) END AS AMOUNT, "
+            "CASE WHEN ROUND(COALESCE(c.IN_QTY, 0), 4) = 0 THEN 0 WHEN r.DOCNO IS NULL THEN COALESCE(c.IN_AMOUNT, 0) "
+            "ELSE COALESCE(r.TOTAL, 0) END AS TOTAL");
         from += QStringLiteral(
             " LEFT OUTER JOIN (SELECT DOCNO, PRODUCTID, SUM(AMOUNT) AS AMOUNT, SUM(AMOUNT * COSTPERUNIT) AS TOTAL "
-            "FROM v_ic_cal WHERE EFFACTSTOCK = '+' GROUP BY DOCNO, PRODUCTID) r "
+            "FROM v_ic_cal WHERE EFFACTSTOCK = '+' AND UPPER(DOCTYPE) <> 'SR' GROUP BY DOCNO, PRODUCTID) r "
             "ON r.DOCNO = c.DOCNO AND r.PRODUCTID = c.PROID");
     }
     from += QStringLiteral(

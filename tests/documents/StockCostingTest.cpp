@@ -14,17 +14,25 @@ namespace {
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
 // "R 10 5" receipt of 10 at 5; "I 12" issue of 12 (at "9" when a third number is given);
-// "X 1 1" a movement that is neither; an optional "/12" gives the unit ratio.
+// "S 2 15" a sales return of 2 priced 15; "X 1 1" a movement that is neither; an optional
+// "/12" gives the unit ratio, "#T1" a sale's tax invoice or the one a return names.
 Movement mv(const char* text) {
     const QStringList p = QString::fromLatin1(text).split(QLatin1Char(' '));
     Movement m;
     m.docno = QStringLiteral("D");
-    m.effect = p[0] == QLatin1String("R")   ? QLatin1Char('+')
-               : p[0] == QLatin1String("I") ? QLatin1Char('-')
-                                            : QLatin1Char('*');
+    m.effect = p[0] == QLatin1String("R") || p[0] == QLatin1String("S") ? QLatin1Char('+')
+               : p[0] == QLatin1String("I")                             ? QLatin1Char('-')
+                                                                        : QLatin1Char('*');
+    m.salesReturn = p[0] == QLatin1String("S");
     m.quantity = *Decimal::parse(p.value(1));
-    m.unitCost = p.size() > 2 && !p[2].startsWith(QLatin1Char('/')) ? *Decimal::parse(p[2]) : Decimal();
-    if (p.last().startsWith(QLatin1Char('/'))) m.ratio = *Decimal::parse(p.last().mid(1));
+    for (const QString& t : p.mid(2)) {
+        if (t.startsWith(QLatin1Char('/')))
+            m.ratio = *Decimal::parse(t.mid(1));
+        else if (t.startsWith(QLatin1Char('#')))
+            (m.salesReturn ? m.taxnoRef : m.taxno) = t.mid(1);
+        else
+            m.unitCost = *Decimal::parse(t);
+    }
     return m;
 }
 
@@ -117,6 +125,47 @@ const std::vector<CardCase> kFifoCases = {
     {"a movement that neither receives nor issues", {"X 5 5", "R 1 1", "X 1 1"}, {"1 in=1,1,1 bal=1,1,1"}, {"1:1,1,1"}},
 };
 
+// Sales returns on the first-in-first-out card: back at the cost of the issue of the
+// invoice they name, else of the latest issue, never at their price.
+const std::vector<CardCase> kFifoReturnCases = {
+    {"a return naming its sale comes back at that sale's cost, not the latest issue's",
+     {"R 10 9", "R 10 12", "I 10 15 #T1", "I 5 15 #T2", "S 2 15 #T1"},
+     {"1 in=10,9,90 bal=10,9,90", "2 in=10,12,120 bal=10,9,90", "3 bal=10,12,120", "4 out=10,9,90 bal=0,0,0",
+      "5 bal=10,12,120", "6 out=5,12,60 bal=5,12,60", "7 in=2,9,18 bal=5,12,60", "8 bal=2,9,18"},
+     {"2:5,12,60", "3:2,9,18"}},
+    {"a return naming no sale comes back at the latest issue's cost",
+     {"R 10 9", "R 10 12", "I 10 15 #T1", "I 5 15 #T2", "S 2 15"},
+     {"1 in=10,9,90 bal=10,9,90", "2 in=10,12,120 bal=10,9,90", "3 bal=10,12,120", "4 out=10,9,90 bal=0,0,0",
+      "5 bal=10,12,120", "6 out=5,12,60 bal=5,12,60", "7 in=2,12,24 bal=5,12,60", "8 bal=2,12,24"},
+     {"2:5,12,60", "3:2,12,24"}},
+    {"a sale drawn from two layers gives back its average; an unknown invoice the latest issue's",
+     {"R 4 8", "R 4 10", "I 6 15 #T1", "I 1 15", "S 3 15 #T1", "S 1 15 #NONE"},
+     {"1 in=4,8,32 bal=4,8,32", "2 in=4,10,40 bal=4,8,32", "3 bal=4,10,40", "4 out=4,8,32 bal=0,0,0",
+      "5 out=2,10,20 bal=2,10,20", "6 out=1,10,10 bal=1,10,10", "7 in=3,8.66667,26.00001 bal=1,10,10",
+      "8 bal=3,8.66667,26.00001", "9 in=1,10,10 bal=1,10,10", "10 bal=3,8.66667,26.00001", "11 bal=1,10,10"},
+     {"2:1,10,10", "3:3,8.66667,26.00001", "4:1,10,10"}},
+    {"everything sold and taken back: the layer returns at its cost",
+     {"R 10 9", "I 10 15 #T1", "S 10 15 #T1"},
+     {"1 in=10,9,90 bal=10,9,90", "2 out=10,9,90 bal=0,0,0", "3 in=10,9,90 bal=10,9,90"},
+     {"1:10,9,90"}},
+    {"a sale's lines of one product are one issue; a unit of 12 returns per base unit",
+     {"R 24 2", "R 12 3", "I 12 5 #T1", "I 6 5 #T1", "S 1 60 #T1 /12"},
+     {"1 in=24,2,48 bal=24,2,48", "2 in=12,3,36 bal=24,2,48", "3 bal=12,3,36", "4 out=12,2,24 bal=12,2,24",
+      "5 bal=12,3,36", "6 out=6,2,12 bal=6,2,12", "7 bal=12,3,36", "8 in=12,2,24 bal=6,2,12", "9 bal=12,3,36",
+      "10 bal=12,2,24"},
+     {"1:6,2,12", "2:12,3,36", "3:12,2,24"}},
+    {"before any issue a return comes in at the oldest layer's cost, on an empty card at 0",
+     {"S 2 15", "R 5 7", "S 1 15"},
+     {"1 in=2,0,0 bal=2,0,0", "2 in=5,7,35 bal=2,0,0", "3 bal=5,7,35", "4 in=1,0,0 bal=2,0,0", "5 bal=5,7,35",
+      "6 bal=1,0,0"},
+     {"1:2,0,0", "2:5,7,35", "3:1,0,0"}},
+    {"an issue without stock leaves at 0, and its return comes back at 0",
+     {"I 3 15 #T1", "R 5 7", "S 1 15 #T1"},
+     {"1 out=3,0,0 bal=-3,0,0", "2 in=5,7,35 bal=2,7,14", "3 in=1,0,0 bal=2,7,14", "4 bal=1,0,0"},
+     {"1:2,7,14", "2:1,0,0"},
+     1},
+};
+
 const std::vector<CardCase> kAverageCases = {
     {"worked sequence: receipts, issues, zero balance, below zero and its refill",
      {"R 10 5", "R 10 6", "I 5 9", "I 15", "R 4 7", "I 6", "R 2 8"},
@@ -139,12 +188,41 @@ const std::vector<CardCase> kAverageCases = {
     {"a movement that neither receives nor issues", {"X 5 5", "R 1 1", "X 1 1"}, {"1 in=1,1,1 bal=1,1,1"}},
 };
 
+// Sales returns on the moving-average card: back at the running average, whatever sale
+// they name; at a balance of exactly 0 at the latest issue's cost.
+const std::vector<CardCase> kAverageReturnCases = {
+    {"a return comes back at the running average",
+     {"R 10 8", "R 10 10", "I 5 15 #T1", "S 2 15 #T1"},
+     {"1 in=10,8,80 bal=10,8,80", "2 in=10,8,80 bal=20,9,180", "3 out=5,9,45 price=15 bal=15,9,135",
+      "4 in=2,9,18 bal=17,9,153"}},
+    {"naming a sale whose cost was another: the average at the return",
+     {"R 10 8", "I 5 15 #T1", "R 5 12", "S 2 15 #T1"},
+     {"1 in=10,8,80 bal=10,8,80", "2 out=5,8,40 price=15 bal=5,8,40", "3 in=5,8,40 bal=10,10,100",
+      "4 in=2,10,20 bal=12,10,120"}},
+    {"everything sold, then taken back: at the cost the goods left at, not 0",
+     {"R 10 9", "I 10 15 #T1", "S 10 15 #T1", "I 4 15"},
+     {"1 in=10,9,90 bal=10,9,90", "2 out=10,9,90 price=15 bal=0,0,0", "3 in=10,9,90 bal=10,9,90",
+      "4 out=4,9,36 price=15 bal=6,9,54"}},
+    {"after several issues at different averages, the latest one's at a zero balance",
+     {"R 2 6", "I 1 15", "R 3 10", "I 4 15", "S 1 15"},
+     {"1 in=2,6,12 bal=2,6,12", "2 out=1,6,6 price=15 bal=1,6,6", "3 in=3,6,18 bal=4,9,36",
+      "4 out=4,9,36 price=15 bal=0,0,0", "5 in=1,9,9 bal=1,9,9"}},
+    {"a return first on the card comes in at 0; a unit of 12 per base unit",
+     {"S 1 60 /12", "R 12 3", "S 1 60 /12"},
+     {"1 in=12,0,0 bal=12,0,0", "2 in=12,0,0 bal=24,1.5,36", "3 in=12,1.5,18 bal=36,1.5,54"}},
+};
+
 TEST(StockCostingCards, FirstInFirstOutWorkedCases) {
     for (const CardCase& c : kFifoCases) runCase<FifoCard>(c);
 }
 
 TEST(StockCostingCards, MovingAverageWorkedCases) {
     for (const CardCase& c : kAverageCases) runCase<AverageCard>(c);
+}
+
+TEST(StockCostingCards, ASalesReturnComesBackAtTheCostItsGoodsLeftAt) {
+    for (const CardCase& c : kFifoReturnCases) runCase<FifoCard>(c);
+    for (const CardCase& c : kAverageReturnCases) runCase<AverageCard>(c);
 }
 
 TEST(StockCostingCards, ARatioOfZeroIsRefused) {
@@ -341,6 +419,32 @@ TEST_P(StockCostingTest, ARunIsRepeatableAndOneStoppedPartWayLeavesTheCardsAsThe
     const QStringList after = card("tb_ic_stockcard", "A") + card("tb_ic_stockcard", "B") +
                               card("tb_ic_stockcard", "C") + layers("A") + layers("B") + layers("C");
     EXPECT_EQ(after, before);
+}
+
+// The costing input carries a sale's tax invoice and the one its return names: the return
+// comes back at the cost its sale left at (first in, first out), the running average
+// (moving average), never at its price of 15.
+TEST_P(StockCostingTest, ASalesReturnComesBackAtTheCostItsSaleLeftAt) {
+    product("F", 0);
+    product("A", 1);
+    trading("PC", "P1", day, "+", {{"F", "10", "9", 1}, {"A", "10", "9", 2}});
+    trading("PC", "P2", day.addDays(1), "+", {{"F", "10", "12", 1}, {"A", "10", "12", 2}});
+    trading("SD", "S1", day.addDays(2), "-", {{"F", "10", "15", 1}, {"A", "10", "15", 2}});
+    trading("SC", "S2", day.addDays(3), "-", {{"F", "5", "15", 1}, {"A", "5", "15", 2}});
+    trading("SR", "R1", day.addDays(4), "+", {{"F", "2", "15", 1}, {"A", "2", "15", 2}});
+    trading("SR", "R2", day.addDays(4), "+", {{"F", "1", "15", 1}, {"A", "1", "15", 2}});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, taxno) VALUES ('S1', 'T1')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_salecash (docno, taxno) VALUES ('S2', 'T2')"));
+    // R1 names the credit sale (codes compare in any case); R2 names none.
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_salereturn (docno, taxno_ref) VALUES ('R1', 't1'), ('R2', '')"));
+    run();
+    // S1 took the 9s, S2 five of the 12s: R1 comes back at 9, R2 at the latest issue's 12.
+    EXPECT_EQ(layers("F"), (QStringList{"2:5,12,60", "3:2,9,18", "4:1,12,12"}));
+    const QStringList fifo = card("tb_ic_stockcard", "F");
+    EXPECT_EQ(fifo.mid(6), (QStringList{"7 R1 in=2 bal=5,12,60", "8 R1 bal=2,9,18", "9 R2 in=1 bal=5,12,60",
+                                        "10 R2 bal=2,9,18", "11 R2 bal=1,12,12"}));
+    EXPECT_EQ(card("tb_ic_stockcardavg", "A").mid(4),
+              (QStringList{"5 R1 in=2 bal=7,10.5,73.5", "6 R2 in=1 bal=8,10.5,84"}));
 }
 
 TEST_P(StockCostingTest, AnOlderCostingInputWithoutLineNumbersIsMadeAgain) {

@@ -287,6 +287,56 @@ TEST_P(CostReportsTest, GrossProfitIsTheSalePriceLessTheAverageCostPerIssue) {
     EXPECT_EQ(texts("txtSumQty"), QStringList{"5.00"});
 }
 
+// A sales return of goods SC1 sold at 9 is on hand at the cost they left at: the
+// first-in-first-out layer at SC1's cost, the average card at its running average, and the
+// sale after it profits by that average, not by the return's price.
+TEST_P(CostReportsTest, ASalesReturnIsOnHandAtTheCostItsGoodsLeftAt) {
+    exec("UPDATE tb_sal_salecash SET taxno = 'T1' WHERE docno = 'SC1'");
+    exec("INSERT INTO tb_sal_salereturn (docno, docdate, personid, taxno_ref) VALUES ('SR1', ?, 'C1', 'T1')",
+         {QDate(2026, 1, 5)});
+    line("SR", "SR1", QDate(2026, 1, 5), "+", "P1", "5", "9", 1);
+    line("SR", "SR1", QDate(2026, 1, 5), "+", "P2", "2", "9", 2);
+    line("SC", "SC3", QDate(2026, 1, 6), "-", "P2", "1", "9", 1);
+    {
+        Transaction tx(conn);
+        costing::costStock(conn, {});
+        tx.commit();
+    }
+    // SC1 took 10 at 5 and 5 at 7: its five come back at 85 / 15.
+    open("Rep_Ic_Remain");
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShow")))->setChecked(true);
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 31));
+    preview();
+    EXPECT_EQ(texts("txtQty"), (QStringList{"5.00", "5.00"}));
+    EXPECT_EQ(texts("txtCost"), (QStringList{"7.00", "5.67"}));
+    EXPECT_EQ(texts("txtGrandAmount"), QStringList{"63.33"});
+
+    open("Rep_Ic_Remain_Average");
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 5));
+    preview();
+    EXPECT_EQ(texts("txtRemain"), QStringList{"16.00"});
+    EXPECT_EQ(texts("txtCost"), QStringList{"6.0000"});
+    EXPECT_EQ(texts("txtTotal"), QStringList{"96.0007"});
+
+    // The average card prints the return at the cost it came back at, not its lines' price.
+    open("Rep_Ic_CostAVG");
+    preview();
+    const QStringList docnos = texts("txtDocNo");
+    const qsizetype at = docnos.indexOf(QStringLiteral("SR1"));
+    ASSERT_GE(at, 0) << docnos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(texts("txtin_qty").value(at), QStringLiteral("2.00"));
+    EXPECT_EQ(texts("txtin_cost").value(at), QStringLiteral("6.0000"));
+    EXPECT_EQ(texts("txtin_amount").value(at), QStringLiteral("12.0000"));
+
+    open("Rep_Ic_Analyst_Profit_Average");
+    dialog->codeBox(QStringLiteral("txtDocno"), 0)->setText(QStringLiteral("SC3"));
+    dialog->codeBox(QStringLiteral("txtDocno"), 1)->setText(QStringLiteral("SC3"));
+    preview();
+    EXPECT_EQ(texts("txtdocno"), QStringList{"SC3"});
+    EXPECT_EQ(texts("txtCost"), QStringList{"6.0000"});
+    EXPECT_EQ(texts("txtProfit"), QStringList{"3.0000"});
+}
+
 TEST_P(CostReportsTest, CostReportsExportAndOpenFromTheirMenuNames) {
     for (const char* form :
          {"Rep_Ic_Cost", "Rep_Ic_CostAVG", "Rep_Ic_Remain_Average", "Rep_Ic_Analyst_Profit_Average"}) {
