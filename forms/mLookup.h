@@ -30,6 +30,9 @@ public:
 // is blank after trimming. A failed query is reported under "uf_getidexists_Err" and
 // answers False, so that a save that depends on the check stops.
 bool codeExists(CodeKind kind, const QString& code);
+// Whether the code, as given, is on file for its kind. Throws SvError when the look-up
+// cannot run.
+bool codeOnFile(Connection& conn, CodeKind kind, const QString& code);
 // Whether a code of a kind keyed by two parts (a bank book by number and type) is on
 // file with both parts as given. Throws SvError when the look-up cannot run.
 bool codePairExists(Connection& conn, CodeKind kind, const QString& code, const QString& second);
