@@ -72,6 +72,11 @@ std::optional<ProductLastLine> lastSale(Connection& conn, const QString& product
     return lastLine(conn, QStringLiteral("v_sal_aunion_sale"), QStringLiteral("v_sal_aunion_sale_sub"), productId);
 }
 
+QString pictureName(Connection& conn, const QString& productId) {
+    return textFromDb(conn.Scalar(
+        QStringLiteral("SELECT COALESCE(PictureName, '') FROM tb_ic_product WHERE productid = ?"), {productId}));
+}
+
 void save(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew, const ProductDetail& d,
           const QVector<ProductUnit>& units, const QStringList& description) {
     if (!isNew) conn.Execute(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"), {oldId});

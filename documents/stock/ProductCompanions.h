@@ -47,6 +47,9 @@ QStringList description(Connection& conn, const QString& productId);
 std::optional<ProductLastLine> lastPurchase(Connection& conn, const QString& productId);
 std::optional<ProductLastLine> lastSale(Connection& conn, const QString& productId);
 
+// The file name of the product's picture; empty when it has none or is not on file.
+QString pictureName(Connection& conn, const QString& productId);
+
 // Replaces the companion rows of oldId (none when isNew) by those given under newId: the
 // detail row, the units (ratio_level numbers them 1..n) and the description, stored when
 // its first line is not empty.
