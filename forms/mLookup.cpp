@@ -115,6 +115,19 @@ bool codeExists(CodeKind kind, const QString& code) {
     return false;
 }
 
+bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
+    const CodeLookup& e = codeLookup(kind);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %1 = ?").arg(e.keyColumn, e.table);
+    return toInteger(conn.Scalar(sql, {code})) > 0;
+}
+
+bool codePairExists(Connection& conn, CodeKind kind, const QString& code, const QString& second) {
+    const CodeLookup& e = codeLookup(kind);
+    const QString sql = QStringLiteral("SELECT COUNT(%1) AS c_rowcount FROM %2 WHERE %1 = ? AND %3 = ?")
+                            .arg(e.keyColumn, e.table, e.secondKeyColumn);
+    return toInteger(conn.Scalar(sql, {code, second})) > 0;
+}
+
 QString searchCode(CodeKind kind, const QString& current) {
     const CodeSearch& s = codeLookup(kind).search;
     return SearchData(s.sql, s.field, current, s.captions, s.title, s.column);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+class Connection;
+
 // The name of a code of the kind, trimmed; empty text for a kind without names, when no
 // row matches or the name is NULL. `titled` puts the title prefix before a person's name
 // (a prefix not on file gives the name alone). The code is a bound parameter, compared
@@ -28,6 +30,12 @@ public:
 // is blank after trimming. A failed query is reported under "uf_getidexists_Err" and
 // answers False, so that a save that depends on the check stops.
 bool codeExists(CodeKind kind, const QString& code);
+// Whether the code, as given, is on file for its kind. Throws SvError when the look-up
+// cannot run.
+bool codeOnFile(Connection& conn, CodeKind kind, const QString& code);
+// Whether a code of a kind keyed by two parts (a bank book by number and type) is on
+// file with both parts as given. Throws SvError when the look-up cannot run.
+bool codePairExists(Connection& conn, CodeKind kind, const QString& code, const QString& second);
 
 // The kind's search window, starting from `current`: the code picked, or `current` when
 // nothing is picked. The search reports its own failures.

@@ -129,18 +129,12 @@ void PatternRowGrid::setRowButtonsEnabled(bool on) {
         b->setEnabled(on);
 }
 
-void PatternRowGrid::us_MoveDetail2FM(Connection& conn, const QString& sql, const QVariantList& params) {
+void PatternRowGrid::us_MoveDetail2FM(const std::function<QVector<QVariantList>()>& read) {
     Matrixpad& g = *Matrixpad1;
     QWidget* form = this;  // the grid's own progress panel
     const bool sys = m_mode == Mode::System;
     try {
-        QSqlQuery q = conn.Query(sql, params);
-        QVector<QVariantList> rows;
-        while (q.next()) {
-            QVariantList values;
-            for (int i = 0; i < 5; ++i) values << q.value(i);
-            rows << values;
-        }
+        const QVector<QVariantList> rows = read();
         us_show_progressbar(form, true, 0, qMax(1, int(rows.size())), QStringLiteral("Loading..."));
         g.setRedraw(false);
         clearRows();

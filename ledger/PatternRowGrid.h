@@ -1,13 +1,16 @@
 #pragma once
 // The row grid of the posting layouts: the user templates' rows (account, side, amount
 // variable) and the system voucher patterns' rows (given side, text and fill kind; only
-// the account can be set). It sets the grid up, fills it from a row query, fills the name
+// the account can be set). It sets the grid up, fills it from rows read for it, fills the name
 // columns, accepts the side and variable as typed on either keyboard layout, runs the
 // code cells' find and add-new, and holds the six row buttons.
 #include "forms/GridRowCommands.h"
 
 #include <QVariantList>
+#include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class Connection;
 class Matrixpad;
@@ -38,7 +41,7 @@ public:
     void clearRows();
     // One grid row per result row from row 1: template rows read accno, accname, drcr,
     // varid, varname; pattern rows drcr, row_desc, accno, accname, filltype.
-    void us_MoveDetail2FM(Connection& conn, const QString& sql, const QVariantList& params);
+    void us_MoveDetail2FM(const std::function<QVector<QVariantList>()>& read);
     // Cell updates of a system pattern count only once the form is loaded.
     void setLoaded(bool loaded) { m_loaded = loaded; }
     // The row buttons enabled or not.

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "documents/ledger/AccountChart.h"
 #include "forms/mMasterForm.h"
 
 #include <QCheckBox>
@@ -113,8 +114,7 @@ void frm_Gl_Accchart::ClearData() {
 bool frm_Gl_Accchart::refuseParent(const QString& what) {
     const QString code = LoadedKey();
     if (code.isEmpty()) return false;
-    const qint64 children =
-        toInteger(conn().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE parent = ?"), {code}));
+    const qint64 children = accountChart::childCount(conn(), code);
     if (children == 0) return false;
     MsgBox(QStringLiteral("รหัสผังบัญชี  %1\nเป็นบัญชีคุมของบัญชีอื่น %2 บัญชี ไม่อนุญาติให้%3 .. ").arg(code).arg(children).arg(what),
            MsgStyle::Exclamation, kAppTitle);

@@ -4,26 +4,26 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/ledger/AccountChart.h"
+#include "documents/ledger/OpeningBalances.h"
 #include "forms/AccountAmountGrid.h"
 
 #include <QHash>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
 
-QVector<AccountLine> readLines(Connection& conn, const QString& sql) {
+QVector<AccountLine> gridLines(const QVector<OpeningBalance>& balances) {
     QVector<AccountLine> lines;
-    QSqlQuery q = conn.Query(sql);
-    while (q.next()) {
+    for (const OpeningBalance& b : balances) {
         AccountLine l;
-        l.accno = textFromDb(q.value(0));
-        l.accname = textFromDb(q.value(1));
-        l.depid = textFromDb(q.value(2));
-        l.projectid = textFromDb(q.value(3));
-        l.debit = decimalFromDb(q.value(4));
-        l.credit = decimalFromDb(q.value(5));
+        l.accno = b.accno;
+        l.accname = b.accname;
+        l.depid = b.depid;
+        l.projectid = b.projectid;
+        l.debit = b.debit;
+        l.credit = b.credit;
         lines << l;
     }
     return lines;
@@ -58,11 +58,7 @@ frm_Gl_Beginterm::frm_Gl_Beginterm(QWidget* parent) : RecordForm(Descriptor(), p
 
 void frm_Gl_Beginterm::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
-    grid->setLines(readLines(
-        conn(),
-        QStringLiteral("SELECT b.accno, COALESCE(a.accname, '') AS accname, b.depid, b.projectid, b.amountdr, "
-                       "b.amountcr FROM tb_gl_beginterm b LEFT OUTER JOIN tb_gl_accchart a ON a.accno = b.accno "
-                       "ORDER BY b.rowitem, b.accno")));
+    grid->setLines(gridLines(openingBalances::load(conn())));
 }
 
 void frm_Gl_Beginterm::ClearData() {
@@ -73,10 +69,7 @@ void frm_Gl_Beginterm::ClearData() {
 // Every detail account of the chart in code order, without amounts; what the grid held goes.
 void frm_Gl_Beginterm::cmdShowAcc_Click() {
     try {
-        const QVector<AccountLine> lines = readLines(
-            conn(),
-            QStringLiteral("SELECT accno, accname, '-' AS depid, '-' AS projectid, 0 AS amountdr, 0 AS amountcr "
-                           "FROM tb_gl_accchart WHERE flag = 0 ORDER BY accno"));
+        const QVector<AccountLine> lines = gridLines(openingBalances::detailAccounts(conn()));
         if (!grid->fits(lines.size())) {
             MsgBox(QStringLiteral("ผังบัญชีย่อยมี %1 บัญชี เกิน %2 บรรทัด").arg(lines.size()).arg(kRows), MsgStyle::Information,
                    kAppTitle);
@@ -104,9 +97,7 @@ bool frm_Gl_Beginterm::AcceptRecord() {
         return refuse(QStringLiteral("ลำดับที่  %1  จำนวนเงินไม่ถูกต้อง").arg(row), row, MsgStyle::Information);
 
     // Every row names a detail account of the chart (codes compare as the database does).
-    QHash<QString, int> flags;
-    QSqlQuery q = conn().Query(QStringLiteral("SELECT accno, flag FROM tb_gl_accchart"));
-    while (q.next()) flags.insert(textFromDb(q.value(0)).toCaseFolded(), int(toInteger(q.value(1))));
+    const QHash<QString, int> flags = accountChart::flagsByCode(conn());
     const QVector<AccountLine> lines = grid->lines();
     QHash<QString, int> seen;
     Decimal dr, cr;
@@ -137,12 +128,10 @@ bool frm_Gl_Beginterm::AcceptRecord() {
 }
 
 void frm_Gl_Beginterm::moveDetails2DB(RecordWrite& write) {
-    write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_beginterm"));
-    int item = 0;
+    QVector<OpeningBalance> balances;
     for (const AccountLine& l : grid->lines())
-        write.conn.Execute(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, "
-                                          "rowitem) VALUES (?, '-', '-', ?, ?, ?)"),
-                           {l.accno, QVariant::fromValue(l.debit), QVariant::fromValue(l.credit), ++item});
+        balances.append({l.accno, l.accname, l.depid, l.projectid, l.debit, l.credit});
+    openingBalances::save(write.conn, balances);
 }
 
 // No shortcut keys on this form.

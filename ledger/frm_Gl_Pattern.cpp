@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "documents/ledger/JournalPatterns.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/mMasterForm.h"
 #include "widgets/Matrixpad.h"
@@ -16,7 +17,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 RecordFormDescriptor frm_Gl_Pattern::Descriptor() {
     RecordFormDescriptor d;
@@ -66,8 +66,7 @@ void frm_Gl_Pattern::PrepareForm() { us_del_error_not_deletesub(); }
 
 void frm_Gl_Pattern::us_del_error_not_deletesub() {
     try {
-        conn().Execute(QStringLiteral(
-            "DELETE FROM tb_gl_pattern_sub WHERE patternid NOT IN (SELECT patternid FROM tb_gl_pattern)"));
+        journalPatterns::removeOrphanLines(conn());
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_del_error_not_deletesub"), e);
     }
@@ -77,18 +76,12 @@ void frm_Gl_Pattern::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
     QVector<AccountLine> lines;
     try {
-        QSqlQuery q = conn().Query(
-            QStringLiteral("SELECT tb_gl_pattern_sub.accno, tb_gl_accchart.accname, tb_gl_pattern_sub.amountdr, "
-                           "tb_gl_pattern_sub.amountcr FROM tb_gl_pattern_sub LEFT OUTER JOIN tb_gl_accchart "
-                           "ON tb_gl_pattern_sub.accno = tb_gl_accchart.accno "
-                           "WHERE tb_gl_pattern_sub.patternid = ? ORDER BY tb_gl_pattern_sub.rowitem"),
-            {LoadedKey()});
-        while (q.next()) {
+        for (const JournalPatternLine& p : journalPatterns::lines(conn(), LoadedKey())) {
             AccountLine l;
-            l.accno = textFromDb(q.value(0));
-            l.accname = textFromDb(q.value(1));
-            l.debit = decimalFromDb(q.value(2));
-            l.credit = decimalFromDb(q.value(3));
+            l.accno = p.accno;
+            l.accname = p.accname;
+            l.debit = p.debit;
+            l.credit = p.credit;
             lines << l;
         }
     } catch (const std::exception& e) {
@@ -115,21 +108,14 @@ bool frm_Gl_Pattern::AcceptRecord() {
 // The lines replace those stored under the id as loaded; a line is stored when its
 // account has a name, numbered 1, 2, 3 ... in grid order.
 void frm_Gl_Pattern::moveDetails2DB(RecordWrite& write) {
-    if (!write.isNew)
-        write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_sub WHERE patternid = ?"),
-                           {write.oldKey.value(0)});
-    const QVariant id = write.newKey.value(0);
-    int n = 0;
-    for (const AccountLine& l : grid->lines()) {
-        if (l.accname.isEmpty()) continue;
-        write.conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_sub (patternid, accno, depid, projectid, "
-                                          "amountdr, amountcr, rowitem) VALUES (?, ?, '-', '-', ?, ?, ?)"),
-                           {id, l.accno, QVariant::fromValue(l.debit), QVariant::fromValue(l.credit), ++n});
-    }
+    QVector<JournalPatternLine> lines;
+    for (const AccountLine& l : grid->lines())
+        if (!l.accname.isEmpty()) lines.append({l.accno, l.accname, l.debit, l.credit});
+    journalPatterns::saveLines(write.conn, write.oldKey.value(0), write.newKey.value(0), write.isNew, lines);
 }
 
 void frm_Gl_Pattern::deleteDetails(RecordWrite& write) {
-    write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_sub WHERE patternid = ?"), {write.oldKey.value(0)});
+    journalPatterns::removeLines(write.conn, write.oldKey.value(0));
 }
 
 // Leaving the description goes on into the grid's first cell.

@@ -4,6 +4,7 @@
 #include "core/MsgBox.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "documents/ledger/PatternRows.h"
 #include "forms/mMasterForm.h"
 #include "forms/mPerson.h"
 #include "ledger/PatternRowGrid.h"
@@ -83,15 +84,7 @@ void frm_Gl_Pattern_SYS::PrepareForm() {
 void frm_Gl_Pattern_SYS::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
     // A row whose account is empty or not in the chart shows "-" for its name.
-    rows->us_MoveDetail2FM(
-        conn(),
-        QStringLiteral("SELECT tb_gl_pattern_voucher_sub.drcr, tb_gl_pattern_voucher_sub.row_desc, "
-                       "tb_gl_pattern_voucher_sub.accno, COALESCE(tb_gl_accchart.accname, '-') AS accname, "
-                       "tb_gl_pattern_voucher_sub.filltype "
-                       "FROM tb_gl_pattern_voucher_sub LEFT OUTER JOIN tb_gl_accchart "
-                       "ON tb_gl_pattern_voucher_sub.accno = tb_gl_accchart.accno "
-                       "WHERE tb_gl_pattern_voucher_sub.patternid = ? ORDER BY tb_gl_pattern_voucher_sub.rowitem"),
-        {LoadedKey()});
+    rows->us_MoveDetail2FM([this] { return patternRows::voucherPatternRows(conn(), LoadedKey()); });
     txtBranchID->setFocus(Qt::OtherFocusReason);
 }
 
@@ -141,11 +134,7 @@ void frm_Gl_Pattern_SYS::AfterSave() {
 // without text is not written; a row whose account comes from the document keeps none.
 void frm_Gl_Pattern_SYS::moveDetails2DB(RecordWrite& write) {
     Matrixpad& g = *rows->Matrixpad1;
-    if (!write.isNew)
-        write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = ?"),
-                           {write.oldKey.value(0)});
-    const QVariant id = write.newKey.value(0);
-    int n = 0;
+    QVector<VoucherPatternRow> stored;
     for (int r = 1; r < g.Rows(); ++r) {
         const QString text = g.TextMatrix(r, PatternRowGrid::colRowDesc).trimmed();
         if (text.isEmpty()) continue;
@@ -157,11 +146,9 @@ void frm_Gl_Pattern_SYS::moveDetails2DB(RecordWrite& write) {
         const QString side = shown == QLatin1String("DR")   ? QStringLiteral("D")
                              : shown == QLatin1String("CR") ? QStringLiteral("C")
                                                             : QStringLiteral("");
-        write.conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub "
-                                          "(patternid, rowitem, row_desc, accno, drcr, filltype) "
-                                          "VALUES (?, ?, ?, ?, ?, ?)"),
-                           {id, ++n, text, account, side, fill});
+        stored.append({text, account, side, fill});
     }
+    patternRows::saveVoucherPatternRows(write.conn, write.oldKey.value(0), write.newKey.value(0), write.isNew, stored);
 }
 
 void frm_Gl_Pattern_SYS::cmdVariable_Click() {

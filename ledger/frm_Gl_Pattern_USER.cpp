@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "documents/ledger/PatternRows.h"
 #include "forms/mMasterForm.h"
 #include "forms/mPerson.h"
 #include "ledger/PatternRowGrid.h"
@@ -66,14 +67,7 @@ void frm_Gl_Pattern_USER::PrepareForm() { rows->us_init_grid(); }
 
 void frm_Gl_Pattern_USER::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);  // the look-up boxes show the branch and book names
-    rows->us_MoveDetail2FM(
-        conn(),
-        QStringLiteral("SELECT tb_gl_template_sub.accno, tb_gl_template_sub.accname, tb_gl_template_sub.drcr, "
-                       "tb_gl_template_sub.varid, tb_gl_variable.varname "
-                       "FROM tb_gl_template_sub LEFT OUTER JOIN tb_gl_variable "
-                       "ON tb_gl_template_sub.varid = tb_gl_variable.varid "
-                       "WHERE tb_gl_template_sub.tempid = ? ORDER BY tb_gl_template_sub.rowitem"),
-        {LoadedKey()});
+    rows->us_MoveDetail2FM([this] { return patternRows::templateRows(conn(), LoadedKey()); });
 }
 
 void frm_Gl_Pattern_USER::MoveFM2DB(Recordset& rs) {
@@ -119,26 +113,20 @@ RecordChecks frm_Gl_Pattern_USER::Checks() {
 // The rows replace those stored under the code as loaded: a changed code takes them along.
 // A row is stored when its account name is filled, numbered 1, 2, 3 ... in grid order.
 void frm_Gl_Pattern_USER::moveDetails2DB(RecordWrite& write) {
-    Matrixpad& g = *rows->Matrixpad1;
-    if (!write.isNew)
-        write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_template_sub WHERE tempid = ?"), {write.oldKey.value(0)});
-    const QVariant code = write.newKey.value(0);
-    int n = 1;
+    const Matrixpad& g = *rows->Matrixpad1;
+    QVector<TemplateRow> stored;
     for (int r = 1; r < g.Rows(); ++r) {
         if (g.TextMatrix(r, PatternRowGrid::colAccname).trimmed().isEmpty()) continue;
-        write.conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_template_sub (tempid, accno, accname, drcr, varid, rowitem) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
-            {code, PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colAccno)),
-             PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colAccname)),
-             PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colDrCr).toUpper()),
-             PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colVarid).toUpper()), n});
-        ++n;
+        stored.append({PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colAccno)),
+                       PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colAccname)),
+                       PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colDrCr).toUpper()),
+                       PatternRowGrid::cellValue(g.TextMatrix(r, PatternRowGrid::colVarid).toUpper())});
     }
+    patternRows::saveTemplateRows(write.conn, write.oldKey.value(0), write.newKey.value(0), write.isNew, stored);
 }
 
 void frm_Gl_Pattern_USER::deleteDetails(RecordWrite& write) {
-    write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_template_sub WHERE tempid = ?"), {write.oldKey.value(0)});
+    patternRows::removeTemplateRows(write.conn, write.oldKey.value(0));
 }
 
 void frm_Gl_Pattern_USER::cmdVariable_Click() {

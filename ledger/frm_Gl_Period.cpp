@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "documents/ledger/AccountingPeriods.h"
 #include "ledger/AccountingYear.h"
 #include "widgets/DateBox.h"
 #include "widgets/mFormUtil.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
@@ -157,12 +157,11 @@ void frm_Gl_Period::MoveDb2FM(Recordset& rs) {
     cboMonth->setCurrentIndex(month.isNull() ? -1 : int(toInteger(month)) - 1);
     cboMonth_Click();
     cboDay->setEditText(QString::number(toInteger(rs.Value(QStringLiteral("glday")))));
-    QSqlQuery q = conn().Query(
-        QStringLiteral("SELECT bdate, ndate, gllock FROM tb_gl_periodsub WHERE glyear = ? ORDER BY glperiod"), {year});
-    for (int n = 0; n < kPeriods && q.next(); ++n) {
-        txtBDate[n]->setDate(q.value(0).toDate());
-        txtNDate[n]->setDate(q.value(1).toDate());
-        chkLock[n]->setChecked(toInteger(q.value(2)) == 1);
+    const QVector<StoredPeriod> periods = accountingPeriods::load(conn(), year);
+    for (int n = 0; n < kPeriods && n < periods.size(); ++n) {
+        txtBDate[n]->setDate(periods[n].begin);
+        txtNDate[n]->setDate(periods[n].end);
+        chkLock[n]->setChecked(periods[n].locked);
     }
 }
 
@@ -191,15 +190,11 @@ bool frm_Gl_Period::AcceptRecord() {
 }
 
 void frm_Gl_Period::moveDetails2DB(RecordWrite& write) {
-    const int year = christianYear(txtyear->text());
-    write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_period"));
-    write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
-    write.conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (?, ?, ?)"),
-                       {year, cboMonth->currentIndex() + 1, leadingNumber(cboDay->currentText())});
+    QVector<StoredPeriod> periods;
     for (int n = 0; n < kPeriods; ++n)
-        write.conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                           {year, n + 1, txtBDate[n]->Date(), txtNDate[n]->Date(), chkLock[n]->isChecked() ? 1 : 0});
+        periods.append({txtBDate[n]->Date(), txtNDate[n]->Date(), chkLock[n]->isChecked()});
+    accountingPeriods::save(write.conn, christianYear(txtyear->text()), cboMonth->currentIndex() + 1,
+                            leadingNumber(cboDay->currentText()), periods);
 }
 
 bool frm_Gl_Period::AcceptDelete() {
@@ -210,9 +205,7 @@ bool frm_Gl_Period::AcceptDelete() {
     return false;
 }
 
-void frm_Gl_Period::deleteDetails(RecordWrite& write) {
-    write.conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub"));
-}
+void frm_Gl_Period::deleteDetails(RecordWrite& write) { accountingPeriods::removePeriods(write.conn); }
 
 // No moves, finds or new records on this form: only save, exit and the focus keys.
 void frm_Gl_Period::Form_KeyDown(int& keyCode, int shift) {

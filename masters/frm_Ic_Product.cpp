@@ -9,6 +9,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "documents/CompanyViews.h"
+#include "documents/stock/ProductCompanions.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
@@ -30,14 +31,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-// Text as it is stored: an empty box gives empty text, never NULL.
-QVariant storedText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 constexpr int kUnitRows = 6;  // the header row and five empty rows; the grid grows beyond them
 constexpr int kUnitCols = 4;
@@ -363,22 +360,15 @@ void frm_Ic_Product::defaultUnitChanged() {
 // The detail row; without one the boxes keep 0 and the base unit.
 void frm_Ic_Product::us_Move_ProductDetail2FM(const QString& productId) {
     try {
-        ReusedQuery q = conn().QueryReused(
-            QStringLiteral("SELECT pur_min_qty,pur_max_qty,pur_unit,sale_price_level1,sale_price_level2,"
-                           "sale_price_level3,sale_unit FROM tb_ic_product_detail WHERE productid = ?"),
-            {productId});
-        if (!q->next()) return;
-        // Read whole before the boxes change: their names are looked up on the same connection.
-        QVariantList v;
-        for (int i = 0; i < 7; ++i) v << q->value(i);
-        q->finish();
-        txtpur_min_qty->setValue(decimalFromDb(v[0]));
-        txtpur_max_qty->setValue(decimalFromDb(v[1]));
-        txtpur_unit->setText(textFromDb(v[2]));
-        txtsale_price_level1->setValue(decimalFromDb(v[3]));
-        txtsale_price_level2->setValue(decimalFromDb(v[4]));
-        txtsale_price_level3->setValue(decimalFromDb(v[5]));
-        txtsale_unit->setText(textFromDb(v[6]));
+        const std::optional<ProductDetail> d = productCompanions::detail(conn(), productId);
+        if (!d) return;
+        txtpur_min_qty->setValue(d->purMinQty);
+        txtpur_max_qty->setValue(d->purMaxQty);
+        txtpur_unit->setText(d->purUnit);
+        txtsale_price_level1->setValue(d->salePriceLevel1);
+        txtsale_price_level2->setValue(d->salePriceLevel2);
+        txtsale_price_level3->setValue(d->salePriceLevel3);
+        txtsale_unit->setText(d->saleUnit);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_Move_ProductDetail2FM"), e);
     }
@@ -387,20 +377,14 @@ void frm_Ic_Product::us_Move_ProductDetail2FM(const QString& productId) {
 void frm_Ic_Product::us_Move_MoreUnit2FM(const QString& productId) {
     Matrixpad& g = *Matrixpad1;
     try {
-        ReusedQuery q = conn().QueryReused(
-            QStringLiteral(
-                "SELECT tb_ic_moreunit.unitid,tb_ic_unit.unitname,tb_ic_moreunit.ratio "
-                "FROM tb_ic_moreunit LEFT OUTER JOIN tb_ic_unit ON tb_ic_moreunit.unitid = tb_ic_unit.unitid "
-                "WHERE tb_ic_moreunit.productid = ? ORDER BY tb_ic_moreunit.ratio_level"),
-            {productId});
-        QVector<QStringList> rows;
-        while (q->next())
-            rows.append({textFromDb(q->value(0)), textFromDb(q->value(1)), showRatio(decimalFromDb(q->value(2)))});
-        q->finish();
+        const QVector<ProductUnit> rows = productCompanions::units(conn(), productId);
         g.Clear();
         for (int r = 1; r <= rows.size(); ++r) {
             ensureFreeUnitRow();
-            for (int c = colUnitID; c <= colRatio; ++c) g.setTextMatrix(r, c, rows[r - 1][c - colUnitID]);
+            const ProductUnit& u = rows[r - 1];
+            g.setTextMatrix(r, colUnitID, u.unitId);
+            g.setTextMatrix(r, colUnitName, u.unitName);
+            g.setTextMatrix(r, colRatio, showRatio(u.ratio));
         }
         ensureFreeUnitRow();
     } catch (const std::exception& e) {
@@ -410,37 +394,29 @@ void frm_Ic_Product::us_Move_MoreUnit2FM(const QString& productId) {
 
 // The newest cash or credit purchase line and sale line of the product.
 void frm_Ic_Product::us_Move_ProductHistory2FM(const QString& productId) {
-    struct Source {
-        const char* header;
-        const char* lines;
+    struct Target {
+        std::optional<ProductLastLine> (*find)(Connection&, const QString&);
         QLineEdit* day;
         TallyField* qty;
         TallyField* price;
     };
-    const Source sources[] = {
-        {"v_pur_aunion_purchase", "v_pur_aunion_purchase_sub", txtPur_last_day, txtPur_last_qty, txtPur_last_price},
-        {"v_sal_aunion_sale", "v_sal_aunion_sale_sub", txtSale_last_day, txtSale_last_qty, txtSale_last_price},
+    const Target targets[] = {
+        {&productCompanions::lastPurchase, txtPur_last_day, txtPur_last_qty, txtPur_last_price},
+        {&productCompanions::lastSale, txtSale_last_day, txtSale_last_qty, txtSale_last_price},
     };
     try {
-        for (const Source& s : sources) {
-            const QString h = QLatin1String(s.header);
-            const QString l = QLatin1String(s.lines);
-            ReusedQuery q =
-                conn().QueryReused(QStringLiteral("SELECT %2.quantity,%1.docdate,%2.priceperunit FROM %2 "
-                                                  "INNER JOIN %1 ON %2.doctype = %1.doctype AND %2.docno = %1.docno "
-                                                  "WHERE %2.productid = ? ORDER BY %1.docdate DESC LIMIT 1")
-                                       .arg(h, l),
-                                   {productId});
-            if (!q->next()) {
-                s.qty->setValue(Decimal());
-                s.price->setValue(Decimal());
-                s.day->setText(kNoDate);
+        for (const Target& t : targets) {
+            const std::optional<ProductLastLine> line = t.find(conn(), productId);
+            if (!line) {
+                t.qty->setValue(Decimal());
+                t.price->setValue(Decimal());
+                t.day->setText(kNoDate);
                 continue;
             }
-            s.qty->setValue(decimalFromDb(q->value(0)));
-            s.price->setValue(decimalFromDb(q->value(2)));
-            const QString day = gobjKeelwork().Date2Str(q->value(1));
-            s.day->setText(day.isEmpty() ? kNoDate : day);
+            t.qty->setValue(line->quantity);
+            t.price->setValue(line->pricePerUnit);
+            const QString day = gobjKeelwork().Date2Str(line->docDate);
+            t.day->setText(day.isEmpty() ? kNoDate : day);
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_Move_ProductHistory2FM"), e);
@@ -450,13 +426,7 @@ void frm_Ic_Product::us_Move_ProductHistory2FM(const QString& productId) {
 void frm_Ic_Product::us_MoveDesc2FM(const QString& productId) {
     Matrixpad& g = *GrdDescription;
     try {
-        ReusedQuery q = conn().QueryReused(
-            QStringLiteral("SELECT desc_1,desc_2,desc_3,desc_4,desc_5 FROM tb_ic_productdesc WHERE productid = ?"),
-            {productId});
-        QStringList lines;
-        if (q->next())
-            for (int k = 0; k < kDescriptionLines; ++k) lines << textFromDb(q->value(k));
-        q->finish();
+        const QStringList lines = productCompanions::description(conn(), productId);
         g.Clear();
         for (int k = 1; k <= lines.size(); ++k) g.setTextMatrix(k, 1, lines[k - 1]);
     } catch (const std::exception& e) {
@@ -508,49 +478,26 @@ RecordChecks frm_Ic_Product::Checks() {
 
 // The companion rows replace those of the product as it was loaded, in the save's
 // transaction: the detail row, the extra units (a row counts when its unit name is
-// filled; ratio_level numbers the stored rows 1..n) and the description lines (stored
-// when the first line is given).
+// filled) and the description lines (stored when the first line is given).
 void frm_Ic_Product::moveDetails2DB(RecordWrite& write) {
-    Connection& c = write.conn;
-    const QVariant code = write.newKey.value(0);
-    const QVariant old = write.oldKey.value(0);
-    if (!write.isNew) c.Execute(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"), {old});
-    c.Execute(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty, pur_unit, "
-                             "sale_price_level1, sale_price_level2, sale_price_level3, sale_unit) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {code, QVariant::fromValue(txtpur_min_qty->Value()), QVariant::fromValue(txtpur_max_qty->Value()),
-               storedText(txtpur_unit->Text().trimmed()), QVariant::fromValue(txtsale_price_level1->Value()),
-               QVariant::fromValue(txtsale_price_level2->Value()), QVariant::fromValue(txtsale_price_level3->Value()),
-               storedText(txtsale_unit->Text().trimmed())});
-
-    if (!write.isNew) c.Execute(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"), {old});
+    const ProductDetail detail{txtpur_min_qty->Value(),       txtpur_max_qty->Value(),
+                               txtpur_unit->Text().trimmed(), txtsale_price_level1->Value(),
+                               txtsale_price_level2->Value(), txtsale_price_level3->Value(),
+                               txtsale_unit->Text().trimmed()};
+    QVector<ProductUnit> units;
     const Matrixpad& g = *Matrixpad1;
-    int level = 1;
     for (int r = 1; r < g.Rows(); ++r) {
         if (g.TextMatrix(r, colUnitName).trimmed().isEmpty()) continue;
-        c.Execute(
-            QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?)"),
-            {code, storedText(g.TextMatrix(r, colUnitID).trimmed()),
-             QVariant::fromValue(gridRatio(g.TextMatrix(r, colRatio))), level});
-        ++level;
+        units.append({g.TextMatrix(r, colUnitID).trimmed(), g.TextMatrix(r, colUnitName).trimmed(),
+                      gridRatio(g.TextMatrix(r, colRatio))});
     }
-
-    if (!write.isNew) c.Execute(QStringLiteral("DELETE FROM tb_ic_productdesc WHERE productid = ?"), {old});
-    const Matrixpad& d = *GrdDescription;
-    if (!d.TextMatrix(1, 1).trimmed().isEmpty()) {
-        QVariantList values{code};
-        for (int k = 1; k <= kDescriptionLines; ++k) values << storedText(d.TextMatrix(k, 1).trimmed());
-        c.Execute(QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1, desc_2, desc_3, desc_4, desc_5) "
-                                 "VALUES (?, ?, ?, ?, ?, ?)"),
-                  values);
-    }
+    QStringList description;
+    for (int k = 1; k <= kDescriptionLines; ++k) description << GrdDescription->TextMatrix(k, 1).trimmed();
+    productCompanions::save(write.conn, write.oldKey.value(0), write.newKey.value(0), write.isNew, detail, units,
+                            description);
 }
 
-void frm_Ic_Product::deleteDetails(RecordWrite& write) {
-    for (const char* table : {"tb_ic_product_detail", "tb_ic_moreunit", "tb_ic_productdesc"})
-        write.conn.Execute(QStringLiteral("DELETE FROM %1 WHERE productid = ?").arg(QLatin1String(table)),
-                           {write.oldKey.value(0)});
-}
+void frm_Ic_Product::deleteDetails(RecordWrite& write) { productCompanions::remove(write.conn, write.oldKey.value(0)); }
 
 // ---- the units grid -------------------------------------------------------------------------
 

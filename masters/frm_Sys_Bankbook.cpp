@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "forms/mLookup.h"
 #include "schema/MenuIds.h"
 #include "widgets/TallyField.h"
 
@@ -79,10 +80,7 @@ bool frm_Sys_Bankbook::pairChanged() const {
 }
 
 bool frm_Sys_Bankbook::pairTaken() const {
-    const QVariant n = conn().Scalar(
-        QStringLiteral("SELECT COUNT(acc_id) AS c_rowcount FROM tb_sys_bankbook WHERE acc_id = ? AND acc_type = ?"),
-        {txtacc_id->text().trimmed(), txtacc_type->Text().trimmed()});
-    return toInteger(n) > 0;
+    return codePairExists(conn(), CodeKind::BankBook, txtacc_id->text().trimmed(), txtacc_type->Text().trimmed());
 }
 
 RecordChecks frm_Sys_Bankbook::Checks() {

@@ -13,6 +13,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "db/clsDatabase.h"
+#include "documents/CompanySettings.h"
 #include "forms/FieldBinding.h"
 #include "forms/Shell.h"
 #include "schema/MenuIds.h"
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -505,12 +505,9 @@ void frm_Sys_Constant::AfterAddNew() {
 bool frm_Sys_Constant::readConstant(QVariantMap& row) {
     QStringList cols;
     for (const char* c : kConstantColumns) cols << QString::fromLatin1(c);
-    QSqlQuery q =
-        gobjConnection().Query(QStringLiteral("SELECT %1 FROM tb_sys_constant").arg(cols.join(QStringLiteral(", "))));
-    row.clear();
-    if (!q.next()) return false;
-    for (int i = 0; i < cols.size(); ++i) row.insert(cols[i], q.value(i));
-    return true;
+    std::optional<QVariantMap> stored = companySettings::readConstants(gobjConnection(), cols);
+    row = stored.value_or(QVariantMap());
+    return stored.has_value();
 }
 
 void frm_Sys_Constant::Move_DB2FM() {
@@ -693,18 +690,7 @@ void frm_Sys_Constant::Move_FM2DB() {
         QStringLiteral("vattype"),         QStringLiteral("vat_rate"),    QStringLiteral("psd_rate"),
         QStringLiteral("showdec"),         QStringLiteral("boundsystem"), QStringLiteral("IsHeadOffice"),
         QStringLiteral("BranchID"),        QStringLiteral("Gl_Realtime")};
-    if (!stored) {
-        QStringList marks;
-        for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_constant (%1) VALUES (%2)")
-                         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                     values);
-    } else {
-        QStringList sets;
-        for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-        // The table keeps one row and has no key: the row is the table.
-        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET %1").arg(sets.join(QStringLiteral(", "))), values);
-    }
+    companySettings::writeConstants(conn, stored, cols, values);
 }
 
 void frm_Sys_Constant::refreshGlobals() {

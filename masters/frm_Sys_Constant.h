@@ -3,6 +3,7 @@
 // purchase, sales and inventory modules with their default stores, the print form of
 // every printable document kind, the per-user "HaveSelectFormType" value and the hidden
 // maintenance menu. Everything it keeps is written by one save, in one transaction.
+#include "documents/CompanySettings.h"
 #include "forms/RecordForm.h"
 
 #include <QHash>
@@ -153,7 +154,7 @@ private:
     void storeChange(Inkfield* store, QLabel* label);
     void storeFind(Inkfield* store);
     void storeAdd();
-    void movePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes, Inkfield* store);
+    void movePage2FM(const QString& procedure, ModuleOptions module, const QVector<QCheckBox*>& boxes, Inkfield* store);
     // Checks the default stores before a save; false (with the message shown) when one
     // is required and missing, unknown, or the check could not run.
     bool checkStores();

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTabWidget>
 
 namespace {
@@ -28,87 +27,60 @@ QString storeText(const Inkfield* box) {
     return t.isEmpty() ? QStringLiteral("") : t;
 }
 
-// Replaces the one row of an option table (inside the save's transaction).
-void replaceRow(const QString& table, const QStringList& flagColumns, const QVector<QCheckBox*>& boxes,
-                const QString& store, const QStringList& extraColumns = {}, const QVariantList& extraValues = {}) {
-    Connection& conn = gobjConnection();
-    conn.Execute(QStringLiteral("DELETE FROM %1").arg(table));
-    QStringList cols = flagColumns;
-    QVariantList values;
-    for (QCheckBox* b : boxes) values << (b->isChecked() ? 1 : 0);
-    cols << QStringLiteral("storedefault");
-    values << store;
-    cols += extraColumns;
-    values += extraValues;
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
-    conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 values);
+QVector<int> switches(const QVector<QCheckBox*>& boxes) {
+    QVector<int> values;
+    for (const QCheckBox* b : boxes) values << (b->isChecked() ? 1 : 0);
+    return values;
 }
 
 }  // namespace
 
 // ---- showing the rows ----------------------------------------------------------------------
 
-void frm_Sys_Constant::movePage2FM(const QString& procedure, const QString& sql, const QVector<QCheckBox*>& boxes,
+void frm_Sys_Constant::movePage2FM(const QString& procedure, ModuleOptions module, const QVector<QCheckBox*>& boxes,
                                    Inkfield* store) {
     try {
-        QSqlQuery q = gobjConnection().Query(sql);
-        if (!q.next()) return;
+        const std::optional<QVariantList> row = companySettings::readOptions(gobjConnection(), module);
+        if (!row) return;
         for (int i = 0; i < boxes.size(); ++i) {
-            const qint64 value = toInteger(q.value(i));
+            const qint64 value = toInteger(row->value(i));
             // A check box holds 0, 1 or 2 (2 reads as on, like every reader of the flag).
             if (value < 0 || value > 2) throw SvError(380, QStringLiteral("Invalid property value"));
             boxes[i]->setChecked(value != 0);
         }
-        store->setText(textFromDb(q.value(boxes.size())));
+        store->setText(textFromDb(row->value(boxes.size())));
     } catch (const std::exception& e) {
         us_show_error(procedure, e);
     }
 }
 
 void frm_Sys_Constant::us_MovePur2FM() {
-    movePage2FM(
-        QStringLiteral("us_MovePur2FM"),
-        QStringLiteral("SELECT editproductname, editprice, setstore, storeini, storedefault FROM tb_pur_constant"),
-        chkOptionPur, txtStorePur);
+    movePage2FM(QStringLiteral("us_MovePur2FM"), ModuleOptions::Purchase, chkOptionPur, txtStorePur);
 }
 
 void frm_Sys_Constant::us_MoveSale2FM() {
-    movePage2FM(QStringLiteral("us_MoveSale2FM"),
-                QStringLiteral("SELECT docnosimilar, editproductname, editprice, setstore, storeini, storedefault "
-                               "FROM tb_sal_constant"),
-                chkOptionSale, txtStoreSale);
+    movePage2FM(QStringLiteral("us_MoveSale2FM"), ModuleOptions::Sales, chkOptionSale, txtStoreSale);
 }
 
 void frm_Sys_Constant::us_MoveIC2FM() {
-    movePage2FM(QStringLiteral("us_MoveIC2FM"),
-                QStringLiteral("SELECT splitewarehouse, setstore, storeini, storedefault, pricedigit, qtydigit "
-                               "FROM tb_ic_constant"),
-                chkOptionIC, txtStoreIC);
+    movePage2FM(QStringLiteral("us_MoveIC2FM"), ModuleOptions::Inventory, chkOptionIC, txtStoreIC);
 }
 
 // ---- writing the rows --------------------------------------------------------------------------
 
 void frm_Sys_Constant::us_MovePur2DB() {
-    replaceRow(QStringLiteral("tb_pur_constant"),
-               {QStringLiteral("editproductname"), QStringLiteral("editprice"), QStringLiteral("setstore"),
-                QStringLiteral("storeini")},
-               chkOptionPur, storeText(txtStorePur));
+    companySettings::replaceOptions(gobjConnection(), ModuleOptions::Purchase, switches(chkOptionPur),
+                                    storeText(txtStorePur));
 }
 
 void frm_Sys_Constant::us_MoveSale2DB() {
-    replaceRow(QStringLiteral("tb_sal_constant"),
-               {QStringLiteral("docnosimilar"), QStringLiteral("editproductname"), QStringLiteral("editprice"),
-                QStringLiteral("setstore"), QStringLiteral("storeini")},
-               chkOptionSale, storeText(txtStoreSale));
+    companySettings::replaceOptions(gobjConnection(), ModuleOptions::Sales, switches(chkOptionSale),
+                                    storeText(txtStoreSale));
 }
 
 void frm_Sys_Constant::us_MoveIC2DB() {
-    replaceRow(QStringLiteral("tb_ic_constant"),
-               {QStringLiteral("splitewarehouse"), QStringLiteral("setstore"), QStringLiteral("storeini")}, chkOptionIC,
-               storeText(txtStoreIC), {QStringLiteral("pricedigit"), QStringLiteral("qtydigit")}, {2, 2});
+    companySettings::replaceOptions(gobjConnection(), ModuleOptions::Inventory, switches(chkOptionIC),
+                                    storeText(txtStoreIC));
 }
 
 bool frm_Sys_Constant::checkStores() {
@@ -130,15 +102,14 @@ bool frm_Sys_Constant::checkStores() {
             return false;
         };
         if (code.isEmpty()) return refuse(QStringLiteral("โปรดระบุรหัสคลังสินค้าเริ่มต้น.."));
-        qint64 found = 0;
+        bool found = false;
         try {
-            found = toInteger(
-                gobjConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_store WHERE storeid = ?"), {code}));
+            found = codeOnFile(gobjConnection(), CodeKind::Store, code);
         } catch (const std::exception& e) {
             us_show_error(QStringLiteral("CmdSave_Click"), e);
             return refuse(QString());
         }
-        if (found == 0) return refuse(QStringLiteral("ไม่พบรหัสคลังสินค้า %1 ..").arg(code));
+        if (!found) return refuse(QStringLiteral("ไม่พบรหัสคลังสินค้า %1 ..").arg(code));
     }
     return true;
 }

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QSqlQuery>
 
 namespace {
 
@@ -94,16 +93,14 @@ void frm_Sys_Constant::us_MovePrintForm2FM() {
     try {
         // Rows go to the window row of their code; codes the window has no row for
         // (B1..BA) are left alone.
-        QSqlQuery q = gobjConnection().Query(
-            QStringLiteral("SELECT formid, filename, preview, autoprint FROM tb_sys_printform ORDER BY formid"));
-        while (q.next()) {
+        for (const PrintFormChoice& c : companySettings::printForms(gobjConnection())) {
             int row = 0;
-            const PrintFormGroup* g = groupOf(textFromDb(q.value(0)), row);
+            const PrintFormGroup* g = groupOf(c.formId, row);
             if (!g) continue;
             QComboBox* list = g->cboForm[row];
-            list->setCurrentIndex(uf_getlistindex(list, textFromDb(q.value(1))));
-            g->chkPreview[row]->setChecked(toInteger(q.value(2)) != 0);
-            g->chkAuto[row]->setChecked(toInteger(q.value(3)) != 0);
+            list->setCurrentIndex(uf_getlistindex(list, c.fileName));
+            g->chkPreview[row]->setChecked(c.preview);
+            g->chkAuto[row]->setChecked(c.autoPrint);
         }
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("us_MovePrintForm2FM"), e);
@@ -114,18 +111,9 @@ void frm_Sys_Constant::us_MovePrintForm2DB() {
     Connection& conn = gobjConnection();
     for (const PrintFormGroup& g : printGroups) {
         for (int i = 0; i < g.cboForm.size(); ++i) {
-            const QString code = codeOf(g.letters, i);
             const QString file = g.cboForm[i]->currentIndex() < 0 ? QStringLiteral("") : g.cboForm[i]->currentText();
-            const QVariantList values = {file.isEmpty() ? QStringLiteral("") : file,
-                                         g.chkPreview[i]->isChecked() ? 1 : 0, g.chkAuto[i]->isChecked() ? 1 : 0};
-            const int n = conn.Execute(
-                QStringLiteral("UPDATE tb_sys_printform SET filename = ?, preview = ?, autoprint = ? WHERE formid = ?"),
-                values + QVariantList{code});
-            // A database that lacks the code's row gets it, so that no setting is lost.
-            if (n == 0)
-                conn.Execute(QStringLiteral("INSERT INTO tb_sys_printform (formid, filename, preview, autoprint) "
-                                            "VALUES (?, ?, ?, ?)"),
-                             QVariantList{code} + values);
+            companySettings::writePrintForm(
+                conn, {codeOf(g.letters, i), file, g.chkPreview[i]->isChecked(), g.chkAuto[i]->isChecked()});
         }
     }
 }

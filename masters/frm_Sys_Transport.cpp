@@ -6,6 +6,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/trading/TransportRates.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "schema/MenuIds.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace {
 
@@ -155,26 +155,20 @@ void frm_Sys_Transport::numberRows() {
 void frm_Sys_Transport::us_MoveDetail2FM(const QString& transportId) {
     Matrixpad& g = *Matrixpad1;
     try {
-        QSqlQuery q = conn().Query(
-            QStringLiteral(
-                "SELECT tb_sys_transport_sub.unitid, tb_ic_unit.unitname,tb_sys_transport_sub.transport_value "
-                "FROM tb_sys_transport_sub LEFT OUTER JOIN tb_ic_unit "
-                "ON tb_sys_transport_sub.unitid = tb_ic_unit.unitid "
-                "WHERE tb_sys_transport_sub.transportid = ? ORDER BY tb_sys_transport_sub.row_item"),
-            {transportId});
+        const QVector<TransportRate> rates = transportRates::load(conn(), transportId);
         us_show_grid(false);
         g.Clear();
         int n = 0;
-        while (q.next()) {
+        for (const TransportRate& rate : rates) {
             ++n;
             if (n >= g.Rows()) {
                 g.setRows(n + 1);
                 setRowHeights(n);
                 g.setTextMatrix(n, 0, QString::number(n));
             }
-            g.setTextMatrix(n, colUnitID, textFromDb(q.value(0)));
-            g.setTextMatrix(n, colUnitName, textFromDb(q.value(1)));
-            g.setTextMatrix(n, colValue, showCharge(decimalFromDb(q.value(2))));
+            g.setTextMatrix(n, colUnitID, rate.unitId);
+            g.setTextMatrix(n, colUnitName, rate.unitName);
+            g.setTextMatrix(n, colValue, showCharge(rate.charge));
         }
         us_show_grid(true);
     } catch (const std::exception& e) {
@@ -245,26 +239,17 @@ void frm_Sys_Transport::ClearData() {
 // The rate rows replace those of the kind as it was loaded, in the save's transaction.
 // A row counts when its unit name is filled; row_item numbers the stored rows 1..n.
 void frm_Sys_Transport::moveDetails2DB(RecordWrite& write) {
-    Matrixpad& g = *Matrixpad1;
-    if (!write.isNew)
-        write.conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub WHERE transportid = ?"),
-                           {write.oldKey.value(0)});
-    const QVariant code = write.newKey.value(0);
-    int n = 1;
+    const Matrixpad& g = *Matrixpad1;
+    QVector<TransportRate> rates;
     for (int r = 1; r < g.Rows(); ++r) {
         if (g.TextMatrix(r, colUnitName).trimmed().isEmpty()) continue;
-        write.conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, "
-                                          "row_item) VALUES (?, ?, ?, ?)"),
-                           {code, g.TextMatrix(r, colUnitID).trimmed(),
-                            QVariant::fromValue(gridCharge(g.TextMatrix(r, colValue))), n});
-        ++n;
+        rates.append({g.TextMatrix(r, colUnitID).trimmed(), g.TextMatrix(r, colUnitName).trimmed(),
+                      gridCharge(g.TextMatrix(r, colValue))});
     }
+    transportRates::save(write.conn, write.oldKey.value(0), write.newKey.value(0), write.isNew, rates);
 }
 
-void frm_Sys_Transport::deleteDetails(RecordWrite& write) {
-    write.conn.Execute(QStringLiteral("DELETE FROM tb_sys_transport_sub WHERE transportid = ?"),
-                       {write.oldKey.value(0)});
-}
+void frm_Sys_Transport::deleteDetails(RecordWrite& write) { transportRates::remove(write.conn, write.oldKey.value(0)); }
 
 // ---- charges --------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // per ticked person of the listed range, on an "LT" template of the FormPrint folder,
 // printed straight to the chosen printer. The choices are remembered per user.
 #include "printsources/HeaderBlocks.h"
+#include "printsources/LetterSource.h"
 
 #include <QDialog>
 #include <QVector>
@@ -17,12 +18,6 @@ class QTreeWidget;
 
 namespace popups {
 
-struct LetterPerson {
-    QString personId;
-    QString personName;  // title prefix, a blank and the name, leading blanks removed
-};
-// The persons of the side whose codes lie in the range (an empty bound is open), by code.
-QVector<LetterPerson> letterPersons(Connection& conn, Side side, const QString& from, const QString& to);
 // The template files of the letters, by name.
 QStringList letterTemplates();
 
@@ -67,7 +62,7 @@ private:
     void finish(int printed);
     // Asks for the printer to be made ready, then prints the persons' letters showing who
     // is printed; the count printed. A failure is reported and ends the run.
-    int printLetters(const QVector<popups::LetterPerson>& persons);
+    int printLetters(const QVector<printsources::LetterPerson>& persons);
     void remember();
 
     Side m_side;

@@ -4,6 +4,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/stock/ProductCompanions.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -45,8 +46,7 @@ void frm_Sys_ShowPicture::setProduct(const QString& productId, const QString& pr
 void frm_Sys_ShowPicture::ShowPicture() {
     QString name;
     try {
-        name = textFromDb(gobjConnection().Scalar(
-            QStringLiteral("SELECT COALESCE(PictureName, '') FROM tb_ic_product WHERE productid = ?"), {m_productId}));
+        name = productCompanions::pictureName(gobjConnection(), m_productId);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_get_picturename"), e);
     }

@@ -4,9 +4,18 @@
 #include "formprint/PrintSource.h"
 #include "printsources/HeaderBlocks.h"
 
+#include <QVector>
+
 class Connection;
 
 namespace printsources {
+
+struct LetterPerson {
+    QString personId;
+    QString personName;  // title prefix, a blank and the name, leading blanks removed
+};
+// The persons of the side whose codes lie in the range (an empty bound is open), by code.
+QVector<LetterPerson> letterPersons(Connection& conn, Side side, const QString& from, const QString& to);
 
 class LetterSource : public formprint::PrintSource {
 public:

@@ -1,0 +1,43 @@
+#pragma once
+// The company's settings rows: the one row of tb_sys_constant, the option row of each
+// module (purchase, sales, inventory) and the print-form choices (tb_sys_printform).
+// The writes run inside the caller's transaction.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+
+#include <optional>
+
+class Connection;
+
+enum class ModuleOptions { Purchase, Sales, Inventory };
+
+struct PrintFormChoice {
+    QString formId;
+    QString fileName;
+    bool preview = false;
+    bool autoPrint = false;
+};
+
+namespace companySettings {
+
+// The columns of the one constants row, none when the table is empty.
+std::optional<QVariantMap> readConstants(Connection& conn, const QStringList& columns);
+// Writes the one row: inserted when none is stored, otherwise the row (the table has no
+// key: the row is the table) updated.
+void writeConstants(Connection& conn, bool stored, const QStringList& columns, const QVariantList& values);
+
+// The option row of a module: its switches in their order, then the default store (the
+// inventory row adds its price and quantity digits); none when the table is empty.
+std::optional<QVariantList> readOptions(Connection& conn, ModuleOptions module);
+// Replaces the option row with the switches (0 or 1, in readOptions' order) and store.
+void replaceOptions(Connection& conn, ModuleOptions module, const QVector<int>& switches, const QString& store);
+
+// The stored print-form choices in code order.
+QVector<PrintFormChoice> printForms(Connection& conn);
+// Stores a choice; a database that lacks the code's row gets it.
+void writePrintForm(Connection& conn, const PrintFormChoice& choice);
+
+}  // namespace companySettings

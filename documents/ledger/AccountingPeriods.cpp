@@ -1,0 +1,31 @@
+#include "documents/ledger/AccountingPeriods.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QSqlQuery>
+
+namespace accountingPeriods {
+
+QVector<StoredPeriod> load(Connection& conn, int year) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT bdate, ndate, gllock FROM tb_gl_periodsub WHERE glyear = ? ORDER BY glperiod"), {year});
+    QVector<StoredPeriod> periods;
+    while (q.next()) periods.append({q.value(0).toDate(), q.value(1).toDate(), toInteger(q.value(2)) == 1});
+    return periods;
+}
+
+void save(Connection& conn, int year, int month, int day, const QVector<StoredPeriod>& periods) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_period"));
+    removePeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (?, ?, ?)"),
+                 {year, month, day});
+    for (int n = 0; n < periods.size(); ++n)
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {year, n + 1, periods[n].begin, periods[n].end, periods[n].locked ? 1 : 0});
+}
+
+void removePeriods(Connection& conn) { conn.Execute(QStringLiteral("DELETE FROM tb_gl_periodsub")); }
+
+}  // namespace accountingPeriods

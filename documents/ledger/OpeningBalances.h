@@ -1,0 +1,30 @@
+#pragma once
+// The ledger's opening balances (tb_gl_beginterm): one debit or credit amount per
+// account. The writes run inside the caller's transaction.
+#include "core/Decimal.h"
+
+#include <QString>
+#include <QVector>
+
+class Connection;
+
+struct OpeningBalance {
+    QString accno;
+    QString accname;
+    QString depid;
+    QString projectid;
+    Decimal debit;
+    Decimal credit;
+};
+
+namespace openingBalances {
+
+// The stored balances in their order, each with its account's name (empty when the
+// account is not in the chart).
+QVector<OpeningBalance> load(Connection& conn);
+// Every detail account of the chart in code order, without amounts.
+QVector<OpeningBalance> detailAccounts(Connection& conn);
+// Replaces every stored balance; rowitem numbers them 1..n.
+void save(Connection& conn, const QVector<OpeningBalance>& balances);
+
+}  // namespace openingBalances

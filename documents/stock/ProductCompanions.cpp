@@ -1,0 +1,114 @@
+#include "documents/stock/ProductCompanions.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Text as it is stored: an empty box gives empty text, never NULL.
+QVariant storedText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+std::optional<ProductLastLine> lastLine(Connection& conn, const QString& header, const QString& lines,
+                                        const QString& productId) {
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT %2.quantity,%1.docdate,%2.priceperunit FROM %2 "
+                                                    "INNER JOIN %1 ON %2.doctype = %1.doctype AND %2.docno = %1.docno "
+                                                    "WHERE %2.productid = ? ORDER BY %1.docdate DESC LIMIT 1")
+                                         .arg(header, lines),
+                                     {productId});
+    if (!q->next()) return std::nullopt;
+    ProductLastLine line{decimalFromDb(q->value(0)), q->value(1), decimalFromDb(q->value(2))};
+    q->finish();
+    return line;
+}
+
+}  // namespace
+
+namespace productCompanions {
+
+std::optional<ProductDetail> detail(Connection& conn, const QString& productId) {
+    ReusedQuery q =
+        conn.QueryReused(QStringLiteral("SELECT pur_min_qty,pur_max_qty,pur_unit,sale_price_level1,sale_price_level2,"
+                                        "sale_price_level3,sale_unit FROM tb_ic_product_detail WHERE productid = ?"),
+                         {productId});
+    if (!q->next()) return std::nullopt;
+    ProductDetail d{decimalFromDb(q->value(0)), decimalFromDb(q->value(1)), textFromDb(q->value(2)),
+                    decimalFromDb(q->value(3)), decimalFromDb(q->value(4)), decimalFromDb(q->value(5)),
+                    textFromDb(q->value(6))};
+    q->finish();
+    return d;
+}
+
+QVector<ProductUnit> units(Connection& conn, const QString& productId) {
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT tb_ic_moreunit.unitid,tb_ic_unit.unitname,tb_ic_moreunit.ratio "
+                       "FROM tb_ic_moreunit LEFT OUTER JOIN tb_ic_unit ON tb_ic_moreunit.unitid = tb_ic_unit.unitid "
+                       "WHERE tb_ic_moreunit.productid = ? ORDER BY tb_ic_moreunit.ratio_level"),
+        {productId});
+    QVector<ProductUnit> rows;
+    while (q->next()) rows.append({textFromDb(q->value(0)), textFromDb(q->value(1)), decimalFromDb(q->value(2))});
+    q->finish();
+    return rows;
+}
+
+QStringList description(Connection& conn, const QString& productId) {
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT desc_1,desc_2,desc_3,desc_4,desc_5 FROM tb_ic_productdesc WHERE productid = ?"),
+        {productId});
+    QStringList lines;
+    if (q->next())
+        for (int k = 0; k < 5; ++k) lines << textFromDb(q->value(k));
+    q->finish();
+    return lines;
+}
+
+std::optional<ProductLastLine> lastPurchase(Connection& conn, const QString& productId) {
+    return lastLine(conn, QStringLiteral("v_pur_aunion_purchase"), QStringLiteral("v_pur_aunion_purchase_sub"),
+                    productId);
+}
+
+std::optional<ProductLastLine> lastSale(Connection& conn, const QString& productId) {
+    return lastLine(conn, QStringLiteral("v_sal_aunion_sale"), QStringLiteral("v_sal_aunion_sale_sub"), productId);
+}
+
+QString pictureName(Connection& conn, const QString& productId) {
+    return textFromDb(conn.Scalar(
+        QStringLiteral("SELECT COALESCE(PictureName, '') FROM tb_ic_product WHERE productid = ?"), {productId}));
+}
+
+void save(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew, const ProductDetail& d,
+          const QVector<ProductUnit>& units, const QStringList& description) {
+    if (!isNew) conn.Execute(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"), {oldId});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty, pur_unit, "
+                                "sale_price_level1, sale_price_level2, sale_price_level3, sale_unit) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {newId, QVariant::fromValue(d.purMinQty), QVariant::fromValue(d.purMaxQty), storedText(d.purUnit),
+                  QVariant::fromValue(d.salePriceLevel1), QVariant::fromValue(d.salePriceLevel2),
+                  QVariant::fromValue(d.salePriceLevel3), storedText(d.saleUnit)});
+
+    if (!isNew) conn.Execute(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"), {oldId});
+    int level = 1;
+    for (const ProductUnit& u : units) {
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?)"),
+            {newId, storedText(u.unitId), QVariant::fromValue(u.ratio), level});
+        ++level;
+    }
+
+    if (!isNew) conn.Execute(QStringLiteral("DELETE FROM tb_ic_productdesc WHERE productid = ?"), {oldId});
+    if (!description.value(0).isEmpty()) {
+        QVariantList values{newId};
+        for (int k = 0; k < 5; ++k) values << storedText(description.value(k));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1, desc_2, desc_3, desc_4, desc_5) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                     values);
+    }
+}
+
+void remove(Connection& conn, const QVariant& productId) {
+    for (const char* table : {"tb_ic_product_detail", "tb_ic_moreunit", "tb_ic_productdesc"})
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE productid = ?").arg(QLatin1String(table)), {productId});
+}
+
+}  // namespace productCompanions
