@@ -631,6 +631,7 @@ bool RecordForm::us_save() {
     for (Matrixpad* grid : findChildren<Matrixpad*>()) grid->CommitEdit();
     bool autoNumber = false;
     try {
+        if (!AcceptBeforeRights()) return false;
         // Rights.
         if (!m_isAddNew && !m_rights.edit) {
             m_changed = false;
@@ -654,7 +655,7 @@ bool RecordForm::us_save() {
 
         // The validation table: the key first, then the form's own rules.
         RecordChecks rules;
-        if (QWidget* key = KeyBox(); key && !autoNumber && !ownNumber) {
+        if (QWidget* key = KeyBox(); key && !autoNumber && !ownNumber && !ChecksEmptyKey()) {
             RecordCheck keyGiven;
             keyGiven.holds = [this] { return !KeyText().trimmed().isEmpty(); };
             keyGiven.message = m_d.emptyKeyMessage;

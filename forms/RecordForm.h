@@ -176,6 +176,13 @@ protected:
     // Empties the controls: the changed flag and the remembered key are cleared, every
     // input emptied, "Ref." cleared. Overrides call this first, then set their defaults.
     virtual void ClearData();
+    // The form's checks that come before the rights and the validation table (a state of
+    // the record or its period that refuses any save); they show their own messages; false
+    // stops the save.
+    virtual bool AcceptBeforeRights() { return true; }
+    // Whether the form checks an empty key itself, in the order of its own checks; the
+    // built-in empty-key rule then does not run.
+    virtual bool ChecksEmptyKey() const { return false; }
     // The save's validation table, after the built-in empty-key rule.
     virtual RecordChecks Checks() { return {}; }
     // A rule per date box of the body: empty or a real date.

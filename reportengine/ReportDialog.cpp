@@ -149,14 +149,19 @@ ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
 
     if (cmdPrint) connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdP2Screen, &QPushButton::clicked, this, [this] {
+        if (!outputAllowed()) return;
         opOutput[0]->setChecked(true);
         cmdPrint_Click();
     });
     connect(cmdP2Print, &QPushButton::clicked, this, [this] {
+        if (!outputAllowed()) return;
         opOutput[1]->setChecked(true);
         cmdPrint_Click();
     });
-    if (cmdExportFile) connect(cmdExportFile, &QPushButton::clicked, this, [this] { chooseExportFile(); });
+    if (cmdExportFile)
+        connect(cmdExportFile, &QPushButton::clicked, this, [this] {
+            if (outputAllowed()) chooseExportFile();
+        });
     connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { m_runner.printerSetup(this); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -241,6 +246,13 @@ QSpinBox* ReportDialog::addNumber(const QString& name, const QString& caption, i
     m_optionOrder << name;
     restoreOptions();
     return n;
+}
+
+QLabel* ReportDialog::addNote(const QString& name, const QString& text) {
+    auto* note = new QLabel(text, this);
+    note->setObjectName(name);
+    m_grid->addWidget(note, m_gridRow++, 1, 1, 2);
+    return note;
 }
 
 void ReportDialog::restoreOptions() {

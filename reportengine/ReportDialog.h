@@ -118,6 +118,9 @@ protected:
     virtual std::unique_ptr<Report> makeReport(const ReportParams& p) const = 0;
     // The dialog's own check before a run (a missing choice says so and gives false).
     virtual bool ready() { return true; }
+    // The dialog's check at its screen, printer and export buttons, before the output
+    // choice changes: false does nothing more (the dialog has said why).
+    virtual bool outputAllowed() { return true; }
     // The search of a pair's find button; by default the pair's own.
     virtual CodeSearch searchFor(const RangePairDecl& pair) const { return pair.search; }
     // A bound condition narrowing a pair's search (the search's SELECT then has no WHERE
@@ -132,6 +135,8 @@ protected:
     QComboBox* addCombo(const QString& name, const QString& caption, const QStringList& items, int def = 0);
     // A whole number (its value in the parameters).
     QSpinBox* addNumber(const QString& name, const QString& caption, int def = 0);
+    // A line of text under the options (what the report's paper must be, say).
+    QLabel* addNote(const QString& name, const QString& text);
 
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

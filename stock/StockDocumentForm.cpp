@@ -254,7 +254,8 @@ bool StockDocumentForm::AcceptDocument() {
         return false;
     }
     const std::optional<DocumentFault> fault =
-        checkStockDocument(conn(), document(), IsAddNew() ? StockDocumentKey() : stockKey(LoadedKeyValues()));
+        checkStockDocument(conn(), document(), IsAddNew() ? StockDocumentKey() : stockKey(LoadedKeyValues()),
+                           IsAddNew() && TakesOwnNumber());
     if (!fault) return true;
     showFault(*fault);
     return false;

@@ -60,6 +60,7 @@ protected:
     void ClearData() override;
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
+    bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
     bool TakesOwnNumber() const override;
     bool StoresDocument() const override { return true; }

@@ -418,15 +418,18 @@ bool OrderDocumentForm::askCancel() {
     return MsgBox(kCancelQuestion, MsgStyle::YesNo + MsgStyle::Exclamation, kAppTitle) == MsgAnswer::Yes;
 }
 
-// A document cancelled as stored is refused whatever its box shows; a stored document with
-// its box ticked is cancelled, once the user agrees, and nothing else of it is written. A
-// new one cannot be saved cancelled.
+// A document cancelled as stored is refused whatever its box shows, before the rights are
+// asked.
+bool OrderDocumentForm::AcceptBeforeRights() {
+    if (IsAddNew() || !m_shown.cancelled) return true;
+    showFault(DocumentFault{kCancelled, QString(), DocumentPage::None, 0, -1, true});
+    return false;
+}
+
+// A stored document with its box ticked is cancelled, once the user agrees, and nothing
+// else of it is written. A new one cannot be saved cancelled.
 bool OrderDocumentForm::AcceptDocument() {
     m_cancelling = false;
-    if (!IsAddNew() && m_shown.cancelled) {
-        showFault(DocumentFault{kCancelled, QString(), DocumentPage::None, 0, -1, true});
-        return false;
-    }
     if (chkIsCancel->isChecked()) {
         if (IsAddNew()) {
             showFault(DocumentFault{kCancelled, QString(), DocumentPage::None, 0, -1, true});
@@ -444,6 +447,7 @@ bool OrderDocumentForm::AcceptDocument() {
         return false;
     }
     OrderCheckContext context;
+    context.numberFromSeries = TakesOwnNumber();
     if (!IsAddNew()) {
         context.storedNumber = LoadedKey();
         context.storedCancelled = m_shown.cancelled;

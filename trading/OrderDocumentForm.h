@@ -84,6 +84,8 @@ protected:
     void ClearData() override;
     void AfterAddNew() override;
     void MoveDb2FM(Recordset& rs) override;
+    bool AcceptBeforeRights() override;
+    bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
     bool AcceptDelete() override;
     bool IsReferenced() override;

@@ -848,6 +848,16 @@ void TradingDocumentForm::placeFaults() {
     }
 }
 
+// A document drawn into use is refused whoever saves it, before the rights are asked.
+bool TradingDocumentForm::AcceptBeforeRights() {
+    TradingCheckContext context;
+    if (!IsAddNew()) context.storedNumber = LoadedKeyValues().value(0).toString();
+    const std::optional<DocumentFault> fault = tradingGuardFault(conn(), m_kind, txtDocno->text(), context);
+    if (!fault) return true;
+    showFault(*fault);
+    return false;
+}
+
 bool TradingDocumentForm::AcceptDocument() {
     const std::optional<DocumentFault> fault = checkTradingDocument(conn(), document(), checkContext());
     if (!fault) return true;

@@ -145,6 +145,8 @@ protected:
     void PrepareForm() override;
     void ClearData() override;
     void MoveDb2FM(Recordset& rs) override;
+    bool AcceptBeforeRights() override;
+    bool ChecksEmptyKey() const override { return true; }
     bool AcceptDocument() override;
     bool AcceptDelete() override;
     bool StoresDocument() const override { return true; }

@@ -141,6 +141,8 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
         return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
                          u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
                      u8("docdate"), true);
+    if (doc.docno.trimmed().isEmpty() && !(isNew && context.numberFromSeries))
+        return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
     if (doc.personid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก ") + k.personCaption, u8("personid"));
     if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
         return fault(u8("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid), u8("personid"));

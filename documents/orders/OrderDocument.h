@@ -82,15 +82,16 @@ bool orderDrawnOn(Connection& conn, OrderKind kind, const QString& number);
 
 // What the checks need besides the value.
 struct OrderCheckContext {
-    QString storedNumber;          // the number the document is stored under; empty for a new one
-    bool storedCancelled = false;  // the document as stored is cancelled
+    QString storedNumber;           // the number the document is stored under; empty for a new one
+    bool storedCancelled = false;   // the document as stored is cancelled
+    bool numberFromSeries = false;  // a new document takes its number from its series
 };
 
 // The rules the document breaks, first one first, as the save asks them before it writes:
 // the document cancelled as stored, drawn on by a later document, dated outside the
-// accounting periods, without a person or with one not on file, a line's unit not on
-// file, a quotation's VAT rate that is no whole percent below 100. A check that cannot
-// run throws (SvError).
+// accounting periods, without a number (unless its series gives one), without a person or
+// with one not on file, a line's unit not on file, a quotation's VAT rate that is no whole
+// percent below 100. A check that cannot run throws (SvError).
 std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDocument& doc,
                                                 const OrderCheckContext& context = {});
 // The first header or line text longer than its column.

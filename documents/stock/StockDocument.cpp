@@ -237,7 +237,7 @@ std::optional<DocumentFault> overlongStockText(const StockDocument& doc) {
 }
 
 std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
-                                                const StockDocumentKey& stored) {
+                                                const StockDocumentKey& stored, bool numberFromSeries) {
     const StockKindRow& k = doc.row();
     if (std::optional<DocumentFault> f = overlongStockText(doc)) return f;
     DocumentFault f;
@@ -246,6 +246,11 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
                     u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
         f.field = u8("docdate");
         f.warning = true;
+        return f;
+    }
+    if (doc.docno.trimmed().isEmpty() && !(stored.isEmpty() && numberFromSeries)) {
+        f.message = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+        f.field = u8("docno");
         return f;
     }
     if (k.hasEmployee && !doc.empid.trimmed().isEmpty() && !codeOnFile(conn, "tb_sys_person", "id", doc.empid)) {

@@ -82,12 +82,13 @@ struct StockDocumentRefused {
 
 // The rules the document breaks, first one first, as the save asks them before it
 // writes: a date that is none or lies outside the accounting periods (the opening stock
-// takes any date, or none; a day typed that does not exist is the form's to refuse), an
-// employee not on file, a line without a store where every line needs one, a transfer
-// line whose two stores are missing or the same, and a return beyond what its reference
-// left. `stored`: the key stored before (empty for a new document).
+// takes any date, or none; a day typed that does not exist is the form's to refuse), no
+// number (a new document whose series numbers it may have none), an employee not on file,
+// a line without a store where every line needs one, a transfer line whose two stores are
+// missing or the same, and a return beyond what its reference left. `stored`: the key
+// stored before (empty for a new document).
 std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDocument& doc,
-                                                const StockDocumentKey& stored);
+                                                const StockDocumentKey& stored, bool numberFromSeries = false);
 // The first header or line text longer than its column.
 std::optional<DocumentFault> overlongStockText(const StockDocument& doc);
 

@@ -520,6 +520,16 @@ static std::optional<DocumentFault> valuesFault(const TradingDocument& doc) {
     return std::nullopt;
 }
 
+std::optional<DocumentFault> tradingGuardFault(Connection& conn, TradingKind kind, const QString& docno,
+                                               const TradingCheckContext& context) {
+    if (!tradingSaveOpen(kind)) return std::nullopt;
+    TradingDocument typed;
+    typed.kind = kind;
+    const QString stored = context.storedNumber.trimmed();
+    if (drawnIntoUse(conn, typed, stored.isEmpty() ? docno.trimmed() : stored)) return fault(drawnMessage(docno));
+    return std::nullopt;
+}
+
 std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
                                                   const TradingCheckContext& context) {
     try {
@@ -539,7 +549,7 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     const bool notes = k.terms == TradingTerms::Adjustment;
     const bool sale = k.isSale();
 
-    if (drawnIntoUse(conn, doc, isNew ? docno : context.storedNumber)) return fault(drawnMessage(doc.docno));
+    if (std::optional<DocumentFault> guard = tradingGuardFault(conn, doc.kind, doc.docno, context)) return guard;
     if (rules::outsideAccountingPeriods(conn, doc.docdate))
         return fault(QStringLiteral("วันที่เอกสาร  [") +
                          (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +

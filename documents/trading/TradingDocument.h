@@ -140,6 +140,11 @@ struct TaxInvoiceTakeOver {
 // by another document. A check that cannot run throws (SvError).
 std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
                                                   const TradingCheckContext& context = {});
+// The first of them, which a save asks before the user's rights: the credit document is
+// drawn into a billing note or receipt (a supplier bill or payment), looked up by the
+// typed number of a new document. Throws when it cannot run.
+std::optional<DocumentFault> tradingGuardFault(Connection& conn, TradingKind kind, const QString& docno,
+                                               const TradingCheckContext& context = {});
 
 // Why the stored document may not be deleted (drawn into use, period locked, voucher
 // posted, a cheque held by a later document); empty when it may. Throws when a guard

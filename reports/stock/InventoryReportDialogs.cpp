@@ -554,6 +554,15 @@ std::unique_ptr<Report> StockLimitDialog::makeReport(const ReportParams& p) cons
     return makeStockLimitList(m_over, p);
 }
 
+// The under-stock report wants its as-at date before any output is chosen.
+bool StockLimitDialog::outputAllowed() {
+    if (m_over) return true;
+    const DateBox* box = dateBox(QStringLiteral("txtDate"), 0);
+    if (!box->IsEmpty() && box->Date().isValid()) return true;
+    MsgBox(t("โปรดคำนวนยอดคงเหลือ ก่อนออกรายงาน.."), MsgStyle::Information);
+    return false;
+}
+
 // ---- stock on hand -----------------------------------------------------------------------
 
 Rep_Ic_Remain::Rep_Ic_Remain()

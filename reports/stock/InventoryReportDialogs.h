@@ -100,6 +100,7 @@ public:
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    bool outputAllowed() override;
 
 private:
     bool m_over;

@@ -356,6 +356,7 @@ Rep_Sal_TopLow::Rep_Sal_TopLow(Side side)
     addCombo(QStringLiteral("cboSortType"), QString(), {u8("เรียงน้อยไปมาก"), u8("เรียงมากไปน้อย")});
     addNumber(QStringLiteral("txtlevel"), u8("จำนวนลำดับ"));
     if (purchase) addCheck(QStringLiteral("chkCanGrow"), u8("ใช้การตัดคำ"), false);
+    addNote(purchase ? QStringLiteral("Label5") : QStringLiteral("paperNote"), u8("*** ใช้พิมพ์กับกระดาษ A4 เท่านั้น ***"));
 }
 
 SqlCondition Rep_Sal_TopLow::searchCondition(const RangePairDecl& pair) const {

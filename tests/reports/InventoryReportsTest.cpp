@@ -247,6 +247,48 @@ TEST_P(InventoryReportsTest, OverAndUnderStockCompareTheStockAsAtTheDateWithTheL
     EXPECT_EQ(texts("txtCount_Grand"), QStringList{"2"});
 }
 
+// The under-stock report's three output buttons want its as-at date before anything else:
+// without one they say so, run nothing and leave the output choice as it was; the
+// over-stock report refuses a date that is none as every report does.
+TEST_P(InventoryReportsTest, TheUnderStockButtonsAskForTheDateBeforeAnyOutput) {
+    const QString ask = u8("โปรดคำนวนยอดคงเหลือ ก่อนออกรายงาน..");
+    int fileAsked = 0;
+    gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        ++fileAsked;
+        return SaveFileAnswer{};
+    };
+    const struct {
+        const char* form;
+        const char* date;
+        QString told;
+    } cases[] = {
+        {"Rep_Ic_DownStock", "", ask},
+        {"Rep_Ic_DownStock", "31/02/2569", ask},
+        {"Rep_Ic_OverStock", "31/02/2569", u8("วันที่ไม่ถูกต้อง \"31/02/2569\"\nโปรดระบุวันที่ใหม่..")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.date);
+        open(QString::fromLatin1(c.form));
+        dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(QString::fromLatin1(c.date));
+        ASSERT_TRUE(dialog->opOutput[0]->isChecked());
+        for (QPushButton* button : {dialog->cmdP2Screen, dialog->cmdP2Print, dialog->cmdExportFile}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            prompts.clear();
+            button->click();
+            const bool over = QLatin1String(c.form) == QLatin1String("Rep_Ic_OverStock");
+            // The over-stock export asks for its file first, and the file dialog is cancelled.
+            if (over && button == dialog->cmdExportFile) continue;
+            EXPECT_EQ(prompts, QStringList{c.told});
+            EXPECT_FALSE(dialog->lastRunDone());
+            if (!over) {
+                EXPECT_TRUE(dialog->opOutput[0]->isChecked());
+            }
+        }
+    }
+    EXPECT_EQ(fileAsked, 1);  // the over-stock export alone
+    EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
+}
+
 TEST_P(InventoryReportsTest, StockOnHandEqualsStockByStoreAndKeepsThePlaces) {
     seedStock();
     open("Rep_Ic_Remain");

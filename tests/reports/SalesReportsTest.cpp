@@ -19,9 +19,11 @@
 #include "widgets/frmSearch.h"
 #include "widgets/modCommonDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -568,6 +570,24 @@ TEST_P(SalesReportsTest, DiscountSummaryKeepsOnlyDiscountedDocumentsWhenAsked) {
     EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"3", "2"}));
     EXPECT_EQ(one("txtGrandamount"), QStringLiteral("2,990.00"));  // an empty discount still counts the document
     EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("5"));
+}
+
+// Both ranking dialogs tell, under the number of ranks, that the report is laid out for A4.
+TEST_P(SalesReportsTest, TheRankingsTellTheirPaperUnderTheirOptions) {
+    for (const char* form : {"Rep_Sal_TopLow", "Rep_Po_TopLow"}) {
+        SCOPED_TRACE(form);
+        open(QString::fromLatin1(form));
+        dialog->show();
+        QApplication::processEvents();
+        QList<QLabel*> notes;
+        for (QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->text() == u8("*** ใช้พิมพ์กับกระดาษ A4 เท่านั้น ***")) notes << l;
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes[0]->isVisible());
+        const QWidget* level = dialog->option(QStringLiteral("txtlevel"));
+        EXPECT_GT(notes[0]->mapTo(dialog, QPoint()).y(), level->mapTo(dialog, QPoint()).y());
+        dialog->hide();
+    }
 }
 
 TEST_P(SalesReportsTest, RankingSharesComeFromTheRealGrandTotalAndMakeUpTheWhole) {

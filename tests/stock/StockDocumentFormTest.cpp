@@ -272,6 +272,38 @@ TEST_P(StockDocumentFormTest, EveryKindTypedSavedShownAndDeletedThroughItsWindow
     }
 }
 
+// With numbers typed by hand, a date outside the accounting periods is told before an
+// empty number; the opening stock, which takes any date, is told its number.
+TEST_P(StockDocumentFormTest, ADateOutsideThePeriodsIsToldBeforeAnEmptyNumber) {
+    const QString noNumber = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+    const struct {
+        StockKind kind;
+        QDate date;
+        bool outside;  // the period's message, else the number's
+    } cases[] = {
+        {StockKind::Adjustment, QDate(2025, 1, 10), true},    {StockKind::StoreTransfer, QDate(2023, 12, 31), true},
+        {StockKind::GoodsIssue, QDate(2025, 1, 10), true},    {StockKind::Adjustment, QDate(2024, 3, 20), false},
+        {StockKind::OpeningStock, QDate(2025, 1, 10), false},
+    };
+    for (const auto& c : cases) {
+        const StockKindRow& k = stockKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString() + " " + c.date.toString(Qt::ISODate).toStdString());
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(k.series)});
+        auto* f = openForm<StockDocumentForm>([kind = c.kind] { return new StockDocumentForm(kind); });
+        ASSERT_TRUE(f->txtDocno->isEnabled());
+        ASSERT_TRUE(f->txtDocno->text().isEmpty());
+        f->txtDocdate->setDate(c.date);
+        type(f->txtDescription, QStringLiteral("typed"));
+        shown.clear();
+        EXPECT_FALSE(f->cmdSave_Click());
+        const QString outside =
+            u8("วันที่เอกสาร  [") + f->txtDocdate->Text() + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+        EXPECT_EQ(shownTexts(), QStringList{c.outside ? outside : noNumber});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.headerTable)), 0);
+    }
+    EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(QLatin1Char('|')).toStdString();
+}
+
 // On every costed kind an unknown code typed over a filled line leaves only that code:
 // the row is no longer a line, so neither the total shown nor the store counts it, and
 // neither counts an amount typed on a row without a name.

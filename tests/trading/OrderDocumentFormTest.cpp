@@ -10,6 +10,7 @@
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
+#include "schema/Series.h"
 #include "trading/OrderDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "trading/TradingLineGrid.h"
@@ -234,6 +235,60 @@ TEST_P(OrderDocumentFormTest, ADocumentDrawnOnShowsRefAndIsNeitherChangedNorDele
         EXPECT_EQ(stored(kind), before);
         f->close();
     }
+}
+
+// The first rule a save breaks is the one told: a document cancelled as stored before the
+// edit right, the edit right before the rest, and with numbers typed by hand a date outside
+// the periods before an empty number.
+TEST_P(OrderDocumentFormTest, TheFirstRuleBrokenIsTheOneTold) {
+    const QString cancelled = u8("เอกสารยกเลิกแล้ว ไม่สามารถดำเนินการใด ๆ กับเอกสารนี้ได้..");
+    const QString noEdit = u8("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
+    const QString noNumber = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+    const QString outside = u8("วันที่เอกสาร  [%1] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+    const struct {
+        K kind;
+        bool stored;  // X-1 shown (cancelled or not), else a new document without a number
+        bool cancelled;
+        QDate date;  // of the new document
+        const char* rights;
+        QString first;  // %1: the date as shown
+    } cases[] = {
+        {K::PurchaseOrder, true, true, {}, "MI", cancelled},
+        {K::Quotation, true, true, {}, "MI", cancelled},
+        {K::Quotation, true, false, {}, "MI", noEdit},
+        {K::PurchaseOrder, false, false, QDate(2025, 1, 10), "MIE", outside},
+        {K::Quotation, false, false, QDate(2025, 1, 10), "MIE", outside},
+        {K::PurchaseOrder, false, false, QDate(2024, 3, 20), "MIE", noNumber},
+    };
+    for (const auto& c : cases) {
+        const OrderKindRow& k = orderKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString() + " " + c.rights + (c.cancelled ? " cancelled" : ""));
+        setRights(k.rightsKey, QLatin1String(c.rights));
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(k.series)});
+        if (c.stored)
+            conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid, iscancel) VALUES ('X-1', ?, ?, ?)")
+                             .arg(k.headerTable),
+                         {QDate(2024, 3, 15), c.kind == K::Quotation ? QStringLiteral("C1") : QStringLiteral("V1"),
+                          c.cancelled ? 1 : 0});
+        OrderDocumentForm* f = open(c.kind);
+        ASSERT_TRUE(f);
+        if (c.stored) {
+            f->cmdFirst->click();
+            ASSERT_EQ(f->txtDocno->text(), QStringLiteral("X-1"));
+        } else {
+            ASSERT_TRUE(f->txtDocno->isEnabled());
+            ASSERT_TRUE(f->txtDocno->text().isEmpty());
+            typeDocument(f);
+            f->txtDocdate->setDate(c.date);
+        }
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(),
+                  QStringList{c.first.contains(QLatin1String("%1")) ? c.first.arg(f->txtDocdate->Text()) : c.first});
+        EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM %1 WHERE docno <> 'X-1'").arg(k.headerTable)).isEmpty());
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.headerTable));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 // A save that fails in the database keeps every typed value on the form and the series

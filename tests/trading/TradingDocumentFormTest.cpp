@@ -313,6 +313,58 @@ TEST_P(TradingDocumentFormTest, SaveAndDeleteAreRefusedAndWriteNothing) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// The first rule a save breaks is the one told: a document drawn into a billing note,
+// receipt, supplier bill or payment before the rights (a new one by its typed number,
+// before the insert right), the edit right before the period, and with numbers typed by
+// hand the period before an empty number.
+TEST_P(TradingDocumentFormTest, TheFirstRuleBrokenIsTheOneTold) {
+    const QString drawn = u8("เลขที่เอกสาร  S-1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+    const QString noEdit = u8("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..");
+    const struct {
+        K kind;
+        const char* drawnInto;  // the line table naming S-1; empty: none
+        bool stored;            // S-1 shown, else a new document under the typed number
+        const char* typed;
+        const char* rights;
+        QString first;
+    } cases[] = {
+        {K::CreditSale, "tb_ar_receipt_sub", true, "", "MI", drawn},
+        {K::SalesReturn, "tb_ar_bill_sub", true, "", "MI", drawn},
+        {K::CreditPurchase, "tb_ap_payment_sub", true, "", "MI", drawn},
+        {K::PurchaseIncrease, "tb_ap_bill_sub", false, "S-1", "ME", drawn},
+        {K::CreditSale, "", true, "", "MI", noEdit},
+        {K::CreditSale, "", false, "", "MIE", kOutsidePeriods},
+        {K::CashPurchase, "", false, "", "MIE", kOutsidePeriods},
+    };
+    for (const auto& c : cases) {
+        const TradingKindRow& k = tradingKind(c.kind);
+        SCOPED_TRACE(k.headerTable.toStdString() + " " + c.drawnInto + " " + c.rights);
+        setRights(tradingFormKind(c.kind).rightsKey, QLatin1String(c.rights));
+        numbering(k, false, QString());
+        if (c.stored) insertHeader(k, QStringLiteral("S-1"), QStringLiteral("P01"), 0, QStringLiteral("stored"));
+        if (*c.drawnInto)
+            conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docno_ref, rowitem) VALUES ('R-1', 'S-1', 1)")
+                             .arg(QLatin1String(c.drawnInto)));
+        TradingDocumentForm* f = open(c.kind);
+        ASSERT_NE(f, nullptr);
+        if (c.stored) {
+            f->cmdFirst->click();
+            ASSERT_EQ(f->txtDocno->text(), QStringLiteral("S-1"));
+        } else {
+            type(f->txtDocno, QLatin1String(c.typed));
+        }
+        type(f->txtDescription, QStringLiteral("typed"));
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{c.first});
+        EXPECT_EQ(f->txtDescription->text().endsWith(QStringLiteral("typed")), true);
+        for (const QString& table : {k.headerTable, k.lineTable()})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(table));
+        if (*c.drawnInto) conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.drawnInto)));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // A date typed that is no date is named as typed, on the page that holds its box, before
 // any rule reads it; the document stays as typed and nothing is written.
 TEST_P(TradingDocumentFormTest, AnImpossibleDateIsNamedAsTyped) {
