@@ -118,4 +118,19 @@ void writePrintForm(Connection& conn, const PrintFormChoice& c) {
             QVariantList{c.formId} + values);
 }
 
+QString chequeLayoutNumber(Connection& conn, const QString& bankId) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(chequeid, 0) FROM tb_sys_bank WHERE bankid = ?"),
+                             {bankId.trimmed()});
+    if (!q.next()) return QString();
+    return QString::number(toInteger(q.value(0)));
+}
+
+bool vendorCodeHeld(Connection& conn, const QString& personId, const QString& venderCode) {
+    const QVariant n = conn.Scalar(
+        QStringLiteral(
+            "SELECT COUNT(vendercode) AS c_rowcount FROM tb_sys_vendercode WHERE personid = ? AND vendercode = ?"),
+        {personId.trimmed(), venderCode.trimmed()});
+    return toInteger(n) > 0;
+}
+
 }  // namespace companySettings

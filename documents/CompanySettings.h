@@ -1,6 +1,7 @@
 #pragma once
 // The company's settings rows: the one row of tb_sys_constant, the option row of each
-// module (purchase, sales, inventory) and the print-form choices (tb_sys_printform).
+// module (purchase, sales, inventory), the print-form choices (tb_sys_printform), a
+// bank's cheque layout and the vendor codes of customers.
 // The writes run inside the caller's transaction.
 #include <QString>
 #include <QStringList>
@@ -39,5 +40,10 @@ void replaceOptions(Connection& conn, ModuleOptions module, const QVector<int>& 
 QVector<PrintFormChoice> printForms(Connection& conn);
 // Stores a choice; a database that lacks the code's row gets it.
 void writePrintForm(Connection& conn, const PrintFormChoice& choice);
+
+// The bank's cheque layout number: "0" for a bank without one; empty for an unknown bank.
+QString chequeLayoutNumber(Connection& conn, const QString& bankId);
+// True when the customer already holds the vendor code (codes compared as stored).
+bool vendorCodeHeld(Connection& conn, const QString& personId, const QString& venderCode);
 
 }  // namespace companySettings

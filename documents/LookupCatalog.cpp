@@ -487,6 +487,20 @@ CodeSearch unpostedJournalVoucherSearch() {
     return search;
 }
 
+CodeSearch documentNumberSearch(const QString& view, const QString& columns, const QString& captions, int title) {
+    return CodeSearch{QStringLiteral("select %1 from %2 ").arg(columns, view), QStringLiteral("docno"), captions, title,
+                      1};
+}
+
+CodeSearch quotationSearch() {
+    return documentNumberSearch(
+        QStringLiteral("v_sal_squotation"),
+        QStringLiteral("docno,docdate,personid,personname,saleid,description,total"),
+        QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกค้า,ชื่อลูกค้า,พนักงานขาย,อธิบาย,จำนวนเงิน|docno,docdate,personid,"
+                       "personname,saleid,description,total"),
+        69);
+}
+
 CodeSearch everyAccountSearch() {
     return {QStringLiteral("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
                            "from tb_gl_accchart "),

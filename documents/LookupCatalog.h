@@ -97,6 +97,11 @@ CodeSearch unpostedJournalVoucherSearch();
 // account type by accountsOfType.
 CodeSearch everyAccountSearch();
 SqlCondition accountsOfType(const QString& typeId);
+// The search of a document-number box over a document search view: the columns given
+// (those the captions name after their bar), the number given back, from column 1.
+CodeSearch documentNumberSearch(const QString& view, const QString& columns, const QString& captions, int title);
+// The quotations by number, with their customer, salesperson and total.
+CodeSearch quotationSearch();
 
 // Every entry, in CodeKind order.
 const QVector<CodeLookup>& codeCatalog();

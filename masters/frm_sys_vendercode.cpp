@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "documents/CompanySettings.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "schema/MenuIds.h"
@@ -61,11 +62,7 @@ bool frm_sys_vendercode::PairChanged() const {
 }
 
 bool frm_sys_vendercode::pairTaken() const {
-    const QVariant n = conn().Scalar(
-        QStringLiteral(
-            "SELECT COUNT(vendercode) AS c_rowcount FROM tb_sys_vendercode WHERE personid = ? AND vendercode = ?"),
-        {txtPersonid->Text().trimmed(), txtVenderCode->text().trimmed()});
-    return toInteger(n) > 0;
+    return companySettings::vendorCodeHeld(conn(), txtPersonid->Text(), txtVenderCode->text());
 }
 
 RecordChecks frm_sys_vendercode::Checks() {

@@ -6,6 +6,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/CompanySettings.h"
 #include "formprint/AmountWords.h"
 #include "formprint/CompanyHeading.h"
 #include "formprint/CurrentPrinter.h"
@@ -93,13 +94,6 @@ void paintCrossing(QPainter& p, QPointF at, double cm) {
 
 }  // namespace
 
-QString chequeLayoutNumber(Connection& conn, const QString& bankId) {
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(chequeid, 0) FROM tb_sys_bank WHERE bankid = ?"),
-                             {bankId.trimmed()});
-    if (!q.next()) return QString();
-    return QString::number(toInteger(q.value(0)));
-}
-
 ChequeLayout readChequeLayout(const QString& layoutNumber) {
     ChequeLayout l;
     const QString path = QDir(gs_apppath).filePath(QStringLiteral("config/printchq.ini"));
@@ -181,7 +175,7 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
     }
     QString number;
     try {
-        number = chequeLayoutNumber(conn, cheque.bankId);
+        number = companySettings::chequeLayoutNumber(conn, cheque.bankId);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_getchequeid"), e);
     }

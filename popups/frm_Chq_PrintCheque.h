@@ -53,8 +53,6 @@ struct ChequeLayout {
     std::array<ChequeField, kChequeTexts> fields;
 };
 
-// The bank's layout number: "0" for a bank without one; empty for an unknown bank.
-QString chequeLayoutNumber(Connection& conn, const QString& bankId);
 // The layout's section of config/printchq.ini under the data folder.
 ChequeLayout readChequeLayout(const QString& layoutNumber);
 // The texts of a cheque: the date as given, the company's name, the payee's name, the

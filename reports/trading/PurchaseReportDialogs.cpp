@@ -9,8 +9,7 @@ namespace {
 QString t(const char* s) { return QString::fromUtf8(s); }
 
 CodeSearch documentSearch(const char* view, const char* columns, const char* captions, int title) {
-    return CodeSearch{QStringLiteral("select %1 from %2 ").arg(QLatin1String(columns), QLatin1String(view)),
-                      QStringLiteral("docno"), t(captions), title, 1};
+    return documentNumberSearch(QLatin1String(view), QLatin1String(columns), t(captions), title);
 }
 const char* const kPurchaseColumns = "docno,docdate,taxno,docno_ref,personid,personname,description,total";
 const char* const kPurchaseCaptions =

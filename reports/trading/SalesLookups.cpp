@@ -232,19 +232,13 @@ QVector<AnalysisDecl> declare() {
     AnalysisDecl remain;
     remain.form = QStringLiteral("Rep_Sal_Remain");
     remain.caption = u8("รายงาน - สินค้าค้างส่ง");
-    remain.ranges = {
-        dates("วันที่สั่งขาย"),
-        {RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เสนอราคา"))
-             .find(CodeSearch{QStringLiteral("select docno,docdate,personid,personname,saleid,description,total from "
-                                             "v_sal_squotation "),
-                              QStringLiteral("docno"),
-                              u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกค้า,ชื่อลูกค้า,พนักงานขาย,อธิบาย,จำนวนเงิน|docno,docdate,"
-                                 "personid,personname,saleid,description,total"),
-                              69, 1})
-             .addNew(QStringLiteral("frm_Sal_Quotation")),
-         QStringLiteral("docno"), false},
-        range("txtProductID", "รหัสสินค้า", "productid", CodeKind::Product),
-        range("txtPersonid", "รหัสลูกค้า", "personid", CodeKind::Customer)};
+    remain.ranges = {dates("วันที่สั่งขาย"),
+                     {RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เสนอราคา"))
+                          .find(quotationSearch())
+                          .addNew(QStringLiteral("frm_Sal_Quotation")),
+                      QStringLiteral("docno"), false},
+                     range("txtProductID", "รหัสสินค้า", "productid", CodeKind::Product),
+                     range("txtPersonid", "รหัสลูกค้า", "personid", CodeKind::Customer)};
     remain.select = QStringLiteral(
         "SELECT docno,docdate,personid,personname,productid,productname,unitname,priceperunit,discount,vat,total,"
         "QtyOrder,QtyIn,QtyRemain,rowitem From v_sal_rep_remainsale");

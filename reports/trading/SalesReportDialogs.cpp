@@ -13,8 +13,7 @@ CodeSearch documentSearch(const char* view, bool taxRef, int title, const char* 
     const QString columns =
         taxRef ? QStringLiteral("docno,docdate,taxno,taxno_ref,personid,personname,saleid,description,total")
                : QStringLiteral("docno,docdate,taxno,docno_ref,docno_po,personid,personname,saleid,description,total");
-    return CodeSearch{QStringLiteral("select %1 from %2 ").arg(columns, QLatin1String(view)), QStringLiteral("docno"),
-                      t(captions), title, 1};
+    return documentNumberSearch(QLatin1String(view), columns, t(captions), title);
 }
 const char* const kSaleColumns =
     "เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,ใบเสนอราคา,ใบสั่งซื้อ,รหัสลูกค้า,ชื่อลูกค้า,พนักงานขาย,อธิบาย,จำนวนเงิน|docno,"
@@ -129,14 +128,7 @@ QVector<ListingDecl> declare() {
     ListingDecl quo;
     quo.form = QStringLiteral("Rep_Sal_Quotation");
     quo.caption = t("รายงาน - เสนอราคา");
-    quo.ranges = {dateRange("txtDate", "วันที่เอกสาร", "docdate"),
-                  documentRange(CodeSearch{QStringLiteral("select docno,docdate,personid,personname,saleid,description,"
-                                                          "total from v_sal_squotation "),
-                                           QStringLiteral("docno"),
-                                           t("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกค้า,ชื่อลูกค้า,พนักงานขาย,อธิบาย,จำนวนเงิน|docno,"
-                                             "docdate,personid,personname,saleid,description,total"),
-                                           69, 1},
-                                "frm_Sal_Quotation"),
+    quo.ranges = {dateRange("txtDate", "วันที่เอกสาร", "docdate"), documentRange(quotationSearch(), "frm_Sal_Quotation"),
                   customerRange(false), salesmanRange(false)};
     quo.columns = ListingColumns::Quotation;
     quo.lineSelect = QStringLiteral(
