@@ -55,6 +55,7 @@ OpeningBalanceForm::OpeningBalanceForm(Side side, QWidget* parent)
     cmdIsDocRef->setObjectName(QStringLiteral("cmdIsDocRef"));
     cmdIsDocRef->setToolTip(QStringLiteral("เส้นทางเอกสาร"));
     cmdIsDocRef->setFocusPolicy(Qt::NoFocus);
+    cmdIsDocRef->setFixedWidth(cmdIsDocRef->sizeHint().height() * 3 / 2);
     auto* numberRow = new QHBoxLayout;
     numberRow->setContentsMargins(0, 0, 0, 0);
     numberRow->addWidget(txtDocno);
