@@ -501,6 +501,16 @@ CodeSearch quotationSearch() {
         69);
 }
 
+CodeSearch employeeWithNicknameSearch() {
+    return {QStringLiteral("select empid,empname,nickname from tb_sys_employee "), QStringLiteral("EMPID"),
+            QStringLiteral("รหัสพนักงาน,ชื่อพนักงาน,ชื่อเล่น|empid,empname,nickname"), 85};
+}
+
+CodeSearch userListingSearch() {
+    return {QStringLiteral("select userid,username from tb_sys_user "), QStringLiteral("UserID"),
+            QStringLiteral("รหัสผู้ใช้,ชื่อผู้ใช้|user id,user name"), 95};
+}
+
 CodeSearch everyAccountSearch() {
     return {QStringLiteral("select accno,accname,typeid,(case flag when 0 then 'บัญชีย่อย' else 'บัญชีคุม' end) as flag "
                            "from tb_gl_accchart "),

@@ -102,6 +102,9 @@ SqlCondition accountsOfType(const QString& typeId);
 CodeSearch documentNumberSearch(const QString& view, const QString& columns, const QString& captions, int title);
 // The quotations by number, with their customer, salesperson and total.
 CodeSearch quotationSearch();
+// The employees with their nicknames, and the users, as the staff listings search them.
+CodeSearch employeeWithNicknameSearch();
+CodeSearch userListingSearch();
 
 // Every entry, in CodeKind order.
 const QVector<CodeLookup>& codeCatalog();

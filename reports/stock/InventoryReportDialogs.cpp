@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "documents/stock/StockCount.h"
+#include "documents/stock/StockKinds.h"
 #include "documents/stock/StockMovements.h"
 #include "reports/stock/CostLayouts.h"
 #include "reports/stock/CostReportDialogs.h"
@@ -225,8 +226,13 @@ struct StockListingDecl {
     CodeSearch documents;
 };
 
-CodeSearch docSearch(const char* sql, const char* captions, int kind, int column) {
-    return CodeSearch{QString::fromLatin1(sql), QStringLiteral("docno"), QString::fromUtf8(captions), kind, column};
+// A stock kind's own number search, as the listing's range box opens it.
+CodeSearch docSearch(StockKind kind, int title, int column) {
+    CodeSearch search = stockKind(kind).search;
+    search.field = QStringLiteral("docno");
+    search.title = title;
+    search.column = column;
+    return search;
 }
 
 const QVector<StockListingDecl>& stockListings() {
@@ -234,43 +240,31 @@ const QVector<StockListingDecl>& stockListings() {
         {"Rep_Ic_Beginterm", "รายงาน - สินค้าคงเหลือยกมา", "tb_ic_beginterm", "tb_ic_beginterm_sub", "h.docno = s.docno",
          "", "", "", "", CodeKind::Product, "รหัสสินค้า", "ProductID", "Dsr_Ic_Beginterm_Orderby_Date",
          "Dsr_Ic_Beginterm_Orderby_ProductID", "รายงาน สินค้าคงเหลือยกมา (เรียงตามวันที่เอกสาร)",
-         "รายงาน สินค้าคงเหลือยกมา (เรียงตามรหัสสินค้า)",
-         docSearch("select docno,docdate,description,amount from tb_ic_beginterm ",
-                   "เลขที่เอกสาร,วันที่เอกสาร,อธิบาย,จำนวนเงินรวม|docno,docdate,description,total", 0, 0)},
+         "รายงาน สินค้าคงเหลือยกมา (เรียงตามรหัสสินค้า)", docSearch(StockKind::OpeningStock, 0, 0)},
         {"Rep_Ic_Transdraw", "รายงาน - เบิกสินค้า", "tb_ic_transdraw", "tb_ic_transdraw_sub",
          "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'O'", "txtPersonid", "รหัสผู้เบิก", "h.empid",
          CodeKind::Employee, "รหัสผู้เบิก", "personid", "Dsr_Ic_Transdraw_Orderby_Date", "Dsr_Ic_Transdraw_Orderby_Person",
          "รายงาน เบิกสินค้า (เรียงตามวันที่เอกสาร)", "รายงาน เบิกสินค้า (เรียงตามรหัสผู้เบิก)",
-         docSearch("select docno,docdate,empid,description,amount from tb_ic_transdraw where flagdraw='O' ",
-                   "เลขที่เอกสาร,วันที่เอกสาร,รหัสผู้เบิก,อธิบาย,จำนวนเงินรวม|docno,docdate,empid,description,total", 0, 0)},
+         docSearch(StockKind::GoodsIssue, 0, 0)},
         {"Rep_Ic_Transdraw_Return", "รายงาน - คืนสินค้า(เบิก)", "tb_ic_transdraw", "tb_ic_transdraw_sub",
          "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'I'", "txtPersonid", "รหัสผู้ส่งคืน", "h.empid",
          CodeKind::Employee, "รหัสผู้ส่งคืน", "personid", "Dsr_Ic_Transdrawreturn_Orderby_Date",
          "Dsr_Ic_Transdrawreturn_Orderby_Person", "รายงาน คืนสินค้าเบิก (เรียงตามวันที่เอกสาร)",
-         "รายงาน คืนสินค้าเบิก (เรียงตามรหัสผู้ส่งคืน)",
-         docSearch("select docno,docdate,docno_ref,empid,description,amount from tb_ic_transdraw where flagdraw='I' ",
-                   "เลขที่เอกสาร,วันที่เอกสาร,อ้างอิงใบเบิก,รหัสผู้ส่งคืน,อธิบาย,จำนวนเงินรวม|docno,docdate,docno_ref,empid,"
-                   "description,total",
-                   0, 0)},
+         "รายงาน คืนสินค้าเบิก (เรียงตามรหัสผู้ส่งคืน)", docSearch(StockKind::IssueReturn, 0, 0)},
         {"Rep_Ic_Trans", "รายงาน - รับสินค้าสำเร็จรูป", "tb_ic_trans", "tb_ic_trans_sub",
          "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'I'", "txtstoreid", "รหัสคลัง", "s.storeid",
          CodeKind::Store, "รหัสคลัง", "storeID", "Dsr_Ic_Trans_Orderby_Date", "Dsr_Ic_Trans_Orderby_StoreID",
          "รายงาน รับสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", "รายงาน รับสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)",
-         docSearch("select docno,docdate,empid,description,amount from tb_ic_trans where flagdraw='I' ",
-                   "เลขที่เอกสาร,วันที่เอกสาร,รหัสผู้รับ,อธิบาย,จำนวนเงินรวม|docno,docdate,empid,description,total", 0, 0)},
+         docSearch(StockKind::FinishedReceipt, 0, 0)},
         {"Rep_Ic_Trans_return", "รายงาน - คืนสินค้าสำเร็จรูป", "tb_ic_trans", "tb_ic_trans_sub",
          "h.docno = s.docno AND h.flagdraw = s.flagdraw", "h.flagdraw = 'O'", "txtstoreid", "รหัสคลัง", "s.storeid",
          CodeKind::Store, "รหัสคลัง", "storeID", "Dsr_Ic_Transreturn_Orderby_Date", "Dsr_Ic_Transreturn_Orderby_StoreID",
          "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามวันที่เอกสาร)", "รายงาน คืนสินค้าสำเร็จรูป (เรียงตามรหัสคลัง)",
-         docSearch("select docno,docdate,docno_ref,empid,description,amount from tb_ic_trans where flagdraw='O' ",
-                   "เลขที่เอกสาร,วันที่เอกสาร,อ้างอิงใบรับ,รหัสผู้ส่งคืน,อธิบาย,จำนวนเงินรวม|docno,docdate,docno_ref,empid,"
-                   "description,total",
-                   61, 0)},
+         docSearch(StockKind::FinishedReturn, 61, 0)},
         {"Rep_Ic_Adjuststock", "รายงาน - ปรับปรุงสินค้า เพิ่ม/ลด", "tb_ic_adjuststock", "tb_ic_adjuststock_sub",
          "h.doctype = s.doctype AND h.docno = s.docno", "", "", "", "", CodeKind::Product, "รหัสสินค้า", "ProductID",
          "Dsr_Ic_Adjuststock_Orderby_Date", "Dsr_Ic_Adjuststock_Orderby_ProductID", "", "",
-         docSearch("select docno,docdate,description,doctype,amount from tb_ic_adjuststock  ",
-                   "เลขที่เอกสาร,วันที่เอกสาร,อธิบาย,ประเภท,จำนวนเงินรวม|docno,docdate,description,doctype,total", 53, 0)},
+         docSearch(StockKind::Adjustment, 53, 0)},
     };
     return decls;
 }
@@ -427,12 +421,11 @@ std::unique_ptr<Report> CountReportDialog::makeReport(const ReportParams& p) con
 // ---- store transfers ---------------------------------------------------------------------
 
 Rep_Ic_TransferStock::Rep_Ic_TransferStock()
-    : ReportDialog(DialogDecl(QStringLiteral("Rep_Ic_TransferStock"), t("รายงาน - โอนย้ายคลัง"),
-                              {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
-                               RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร"))
-                                   .find(docSearch("select docno,docdate,description from tb_ic_transfer ",
-                                                   "เลขที่เอกสาร,วันที่เอกสาร,อธิบาย|docno,docdate,description", 55, 1)),
-                               RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
+    : ReportDialog(DialogDecl(
+          QStringLiteral("Rep_Ic_TransferStock"), t("รายงาน - โอนย้ายคลัง"),
+          {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
+           RangePairDecl(QStringLiteral("txtDocno"), t("เลขที่เอกสาร")).find(docSearch(StockKind::StoreTransfer, 55, 1)),
+           RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})) {
     addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัสสินค้า")});
 }
 

@@ -138,17 +138,14 @@ Rep_Sys_Person::Rep_Sys_Person()
     addChoice(QStringLiteral("optData"), t("แสดงข้อมูล"), {t("รายละเอียด"), t("สรุป")});
 }
 
-QString Rep_Sys_Person::typeCondition(int item) {
-    if (item <= 0) return QString();
-    return item == 1 ? QStringLiteral("flagperson='G'") : QStringLiteral("flagperson='S'");
+SqlCondition Rep_Sys_Person::typeCondition(int item) {
+    if (item <= 0) return {};
+    return {QStringLiteral("flagperson = ?"), {item == 1 ? QStringLiteral("G") : QStringLiteral("S")}};
 }
 
-CodeSearch Rep_Sys_Person::searchFor(const RangePairDecl& pair) const {
+SqlCondition Rep_Sys_Person::searchCondition(const RangePairDecl&) const {
     // The staff search, narrowed to the chosen kind of staff.
-    CodeSearch s = pair.search;
-    const QString type = typeCondition(params().option(QStringLiteral("cboFlagperson")).toInt());
-    if (!type.isEmpty()) s.sql += QStringLiteral(" WHERE ") + type;
-    return s;
+    return typeCondition(params().option(QStringLiteral("cboFlagperson")).toInt());
 }
 
 ReportQuery Rep_Sys_Person::query(const ReportParams& p) const {
@@ -168,10 +165,6 @@ std::unique_ptr<Report> Rep_Sys_Person::makeReport(const ReportParams& p) const 
 // ---- employees -------------------------------------------------------------------------------
 
 namespace {
-CodeSearch employeeSearch() {
-    return CodeSearch{QStringLiteral("select empid,empname,nickname from tb_sys_employee "), QStringLiteral("EMPID"),
-                      t("รหัสพนักงาน,ชื่อพนักงาน,ชื่อเล่น|empid,empname,nickname"), 85};
-}
 DialogDecl screenOrPrinter(DialogDecl s) {
     s.allowExport = false;
     s.visibleOutput = true;
@@ -183,7 +176,7 @@ RepList_Employee::RepList_Employee()
     : ReportDialog(screenOrPrinter(DialogDecl(QStringLiteral("RepList_Employee"), t("รายงานข้อมูลพนักงาน"),
                                               {RangePairDecl(QStringLiteral("txtempid"), t("รหัสพนักงาน"))
                                                    .names(QStringLiteral("lblempname"), 36)
-                                                   .find(employeeSearch())}))) {}
+                                                   .find(employeeWithNicknameSearch())}))) {}
 
 ReportQuery RepList_Employee::query(const ReportParams& p) const {
     Criteria c;
@@ -202,7 +195,7 @@ RepLogIn_LogOut::RepLogIn_LogOut()
     : ReportDialog(screenOrPrinter(
           DialogDecl(QStringLiteral("RepLogIn_LogOut"), t("รายงานประวัติการ Log In/Log Out"),
                      {RangePairDecl(QStringLiteral("txtDate"), t("วันที่ Log In"), RangeKind::Date),
-                      RangePairDecl(QStringLiteral("txtEmp"), t("รหัสพนักงาน")).find(employeeSearch())}))) {
+                      RangePairDecl(QStringLiteral("txtEmp"), t("รหัสพนักงาน")).find(employeeWithNicknameSearch())}))) {
     addChoice(QStringLiteral("optSort"), QString(), {t("เรียงตามวันที่ Log In"), t("เรียงตามรหัสพนักงาน")});
 }
 
@@ -223,12 +216,10 @@ std::unique_ptr<Report> RepLogIn_LogOut::makeReport(const ReportParams& p) const
 // ---- user rights -----------------------------------------------------------------------------
 
 Rep_Sys_Permission::Rep_Sys_Permission()
-    : ReportDialog(
-          DialogDecl(QStringLiteral("Rep_Sys_Permission"), t("รายงาน - สิทธิ์การใช้งาน"),
-                     {RangePairDecl(QStringLiteral("txtUserID"), t("รหัสผู้ใช้"))
-                          .names(QStringLiteral("lblUserName"), 31)
-                          .find(CodeSearch{QStringLiteral("select userid,username from tb_sys_user "),
-                                           QStringLiteral("UserID"), t("รหัสผู้ใช้,ชื่อผู้ใช้|user id,user name"), 95})})) {}
+    : ReportDialog(DialogDecl(QStringLiteral("Rep_Sys_Permission"), t("รายงาน - สิทธิ์การใช้งาน"),
+                              {RangePairDecl(QStringLiteral("txtUserID"), t("รหัสผู้ใช้"))
+                                   .names(QStringLiteral("lblUserName"), 31)
+                                   .find(userListingSearch())})) {}
 
 ReportQuery Rep_Sys_Permission::query(const ReportParams& p) const {
     Criteria c;

@@ -23,13 +23,13 @@ protected:
 class Rep_Sys_Person : public rpt::ReportDialog {
 public:
     Rep_Sys_Person();
-    // "flagperson='G'" / "flagperson='S'" for the chosen type; empty for every type.
-    static QString typeCondition(int item);
+    // The chosen type of staff as a bound condition; empty for every type.
+    static SqlCondition typeCondition(int item);
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
-    CodeSearch searchFor(const rpt::RangePairDecl& pair) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
 };
 
 class RepList_Employee : public rpt::ReportDialog {
