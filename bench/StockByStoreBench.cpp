@@ -4,7 +4,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 #include "schema/CompanySchema.h"
 
 #include <QMap>
@@ -116,9 +116,9 @@ QMap<QString, Decimal> bareBalances(Connection& conn, const QDate& asAt) {
     return balances;
 }
 
-QMap<QString, Decimal> byStore(const QVector<popups::StoreBalance>& balances) {
+QMap<QString, Decimal> byStore(const QVector<storeStock::StoreBalance>& balances) {
     QMap<QString, Decimal> m;
-    for (const popups::StoreBalance& b : balances) m[b.storeId] = b.quantity;
+    for (const storeStock::StoreBalance& b : balances) m[b.storeId] = b.quantity;
     return m;
 }
 
@@ -133,13 +133,13 @@ Result run(BenchDatabase& db, Size size) {
     // Warm both up once; both timed as the fastest of three runs, and the pop-up's balance
     // of every store checked against the bare query's.
     const QDate asAtDate(2026, 1, 31);
-    QVector<popups::StoreBalance> balances = popups::stockByStore(conn, kProduct, QDate());
+    QVector<storeStock::StoreBalance> balances = storeStock::stockByStore(conn, kProduct, QDate());
     bareBalances(conn, QDate());
-    QVector<popups::StoreBalance> dated;
+    QVector<storeStock::StoreBalance> dated;
     QMap<QString, Decimal> bare, bareDated;
-    const double ms = fastestMsOf([&] { balances = popups::stockByStore(conn, kProduct, QDate()); });
+    const double ms = fastestMsOf([&] { balances = storeStock::stockByStore(conn, kProduct, QDate()); });
     const double bareMs = fastestMsOf([&] { bare = bareBalances(conn, QDate()); });
-    const double asAt = fastestMsOf([&] { dated = popups::stockByStore(conn, kProduct, asAtDate); });
+    const double asAt = fastestMsOf([&] { dated = storeStock::stockByStore(conn, kProduct, asAtDate); });
     const double bareAsAt = fastestMsOf([&] { bareDated = bareBalances(conn, asAtDate); });
     require(balances.size() == kStores,
             QStringLiteral("%1 stores listed, %2 expected").arg(balances.size()).arg(kStores));
@@ -147,7 +147,7 @@ Result run(BenchDatabase& db, Size size) {
     require(byStore(dated) == bareDated, QStringLiteral("stock by store as at a date differs from the bare query's"));
     require(byStore(dated) != bare, QStringLiteral("the date left out no movement"));
     Decimal total;
-    for (const popups::StoreBalance& b : balances) total += b.quantity;
+    for (const storeStock::StoreBalance& b : balances) total += b.quantity;
     // Transfers move stock between stores and leave the product's total alone.
     QSqlQuery in = conn.Query(
         QStringLiteral(

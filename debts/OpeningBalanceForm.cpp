@@ -213,5 +213,5 @@ void OpeningBalanceForm::deleteDetails(RecordWrite& write) {
 bool OpeningBalanceForm::IsReferenced() { return openingBalanceUsed(conn(), m_side, LoadedKey()); }
 
 void OpeningBalanceForm::cmdIsDocRef_Click() {
-    frm_Sys_IsDocRef::open(txtDocno->text(), popups::trailKindOf(openingBalanceKind(m_side).trailCode), this);
+    frm_Sys_IsDocRef::open(txtDocno->text(), trails::trailKindOf(openingBalanceKind(m_side).trailCode), this);
 }

@@ -605,7 +605,7 @@ void frm_Gl_Trans::cmdIsChqRef_Click(int index) {
     const DocumentLine l = g->lines().value(g->currentRow() - 1);  // none on the caption row
     const QString chqNo = l.text(issued ? int(coChqno) : int(ciChqno));
     const QString bank = l.text(issued ? int(coBank) : int(ciBank));
-    frm_Sys_IsChqRef::open(chqNo, bank, issued ? popups::ChequeSide::Issued : popups::ChequeSide::Received, this);
+    frm_Sys_IsChqRef::open(chqNo, bank, issued ? trails::ChequeSide::Issued : trails::ChequeSide::Received, this);
 }
 
 // ---- keys and print -----------------------------------------------------------------------------

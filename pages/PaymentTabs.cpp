@@ -232,7 +232,7 @@ void PaymentTabs::cmdIsChqRef_Click() {
     const ChequeColumns col = chequeColumns(receives());
     const bool in = receives();
     frm_Sys_IsChqRef::open(l.text(col.chqno), l.text(col.bank),
-                           in ? popups::ChequeSide::Received : popups::ChequeSide::Issued, grd_Cheque->window());
+                           in ? trails::ChequeSide::Received : trails::ChequeSide::Issued, grd_Cheque->window());
 }
 
 void PaymentTabs::cmdPrintChq_Click() {

@@ -1,7 +1,7 @@
 #pragma once
 // The trail of a cheque: the deposits, clearings and returns that moved it, with their
 // count.
-#include "popups/Trails.h"
+#include "documents/Trails.h"
 
 #include <QDialog>
 
@@ -15,13 +15,13 @@ public:
     explicit frm_Sys_IsChqRef(QWidget* parent = nullptr);
 
     // The cheque: its number, the code of the bank that drew it, received or issued.
-    void setCheque(const QString& chqNo, const QString& bankId, popups::ChequeSide side);
+    void setCheque(const QString& chqNo, const QString& bankId, trails::ChequeSide side);
     QString ChqNo() const { return m_chqNo; }
     // Lists the cheque's documents and counts them; a failure goes to the error reporter.
     void us_move2fm();
 
     // As a document form opens it: listed when the number is not blank, then shown modally.
-    static void open(const QString& chqNo, const QString& bankId, popups::ChequeSide side, QWidget* parent = nullptr);
+    static void open(const QString& chqNo, const QString& bankId, trails::ChequeSide side, QWidget* parent = nullptr);
 
     Matrixpad* Matrixpad1;
     QLabel* lblAmount;
@@ -31,5 +31,5 @@ public:
 private:
     QString m_chqNo;
     QString m_bankId;
-    popups::ChequeSide m_side = popups::ChequeSide::Received;
+    trails::ChequeSide m_side = trails::ChequeSide::Received;
 };

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace popups;
+using namespace trails;
 
 namespace {
 constexpr int kShownRows = 10;

@@ -1,6 +1,6 @@
 #pragma once
 // The trail of a document: the later documents that refer back to it, with their count.
-#include "popups/Trails.h"
+#include "documents/Trails.h"
 
 #include <QDialog>
 
@@ -17,12 +17,12 @@ public:
 
     // The document number (kept as given) and its kind; without a kind the list stays
     // as it is. The caption shows the number.
-    void setDocument(const QString& docNo, std::optional<popups::TrailKind> kind);
+    void setDocument(const QString& docNo, std::optional<trails::TrailKind> kind);
     // Lists the referring documents and counts them; a failure goes to the error reporter.
     void us_move2fm();
 
     // As a document form opens it: listed when the number is not blank, then shown modally.
-    static void open(const QString& docNo, std::optional<popups::TrailKind> kind, QWidget* parent = nullptr);
+    static void open(const QString& docNo, std::optional<trails::TrailKind> kind, QWidget* parent = nullptr);
 
     Matrixpad* Matrixpad1;
     QLabel* lblAmount;
@@ -31,5 +31,5 @@ public:
 
 private:
     QString m_docNo;
-    std::optional<popups::TrailKind> m_kind;
+    std::optional<trails::TrailKind> m_kind;
 };

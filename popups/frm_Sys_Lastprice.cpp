@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace popups;
+using namespace priceHistory;
 
 frm_Sys_Lastprice::frm_Sys_Lastprice(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Sys_Lastprice"));

@@ -3,8 +3,8 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "documents/stock/StockByStore.h"
 #include "popups/PopupList.h"
-#include "popups/StockByStore.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 using namespace popups;
+using namespace storeStock;
 
 namespace {
 constexpr int kShownRows = 5;  // data rows the list keeps when it holds fewer

@@ -540,7 +540,7 @@ void OrderDocumentForm::cmdPicture_Click() {
 
 void OrderDocumentForm::cmdIsDocRef_Click() {
     try {
-        frm_Sys_IsDocRef::open(txtDocno->text(), popups::trailKindOf(row().trailKind), this);
+        frm_Sys_IsDocRef::open(txtDocno->text(), trails::trailKindOf(row().trailKind), this);
     } catch (const std::exception& e) {
         us_show_error(u8("cmdIsDocRef_Click"), e);
     }

@@ -1221,7 +1221,7 @@ void TradingDocumentForm::cmdRetrieve_po_Click() {
 void TradingDocumentForm::cmdIsDocRef_Click() {
     try {
         frm_Sys_IsDocRef::open(txtDocno->text(),
-                               documentKind().isSale() ? popups::TrailKind::Receivable : popups::TrailKind::Payable);
+                               documentKind().isSale() ? trails::TrailKind::Receivable : trails::TrailKind::Payable);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdIsDocRef_Click"), e);
     }

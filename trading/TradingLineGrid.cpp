@@ -5,6 +5,7 @@
 #include "core/UserSettings.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "documents/trading/LastPrices.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"
@@ -12,7 +13,6 @@
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
-#include "popups/LastPrices.h"
 #include "popups/frm_Sys_Lastprice.h"
 #include "popups/frm_Sys_ProductRemain.h"
 #include "popups/frm_Sys_RowDescription.h"
@@ -296,7 +296,7 @@ DocumentLine TradingLineGrid::currentLine() const {
 
 void TradingLineGrid::showLastPrices() {
     const DocumentLine l = currentLine();
-    popups::LastPriceQuery q;
+    priceHistory::LastPriceQuery q;
     q.side = m_options.side;
     q.personId = m_context.customerId.trimmed();
     q.productId = l.text(ProductCode).trimmed();

@@ -7,7 +7,7 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 #include "support/CompanyDbFixture.h"
 #include "upkeep/LedgerRun.h"
 
@@ -202,7 +202,7 @@ TEST_P(SalesToLedgerTest, APurchaseAndASaleMoveTheStockAndBothPostBalanced) {
                                         voucher("SB", {{"1130", 321, 0}, {"4110", 0, 300}, {"2150", 0, 21}}));
         tx.commit();
     }
-    const QVector<popups::StoreBalance> stock = popups::stockByStore(conn, QStringLiteral("G1"), QDate());
+    const QVector<storeStock::StoreBalance> stock = storeStock::stockByStore(conn, QStringLiteral("G1"), QDate());
     ASSERT_EQ(stock.size(), 1);
     EXPECT_EQ(stock[0].storeId, QStringLiteral("S1"));
     EXPECT_EQ(stock[0].quantity, Decimal(7));

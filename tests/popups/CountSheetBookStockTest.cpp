@@ -3,7 +3,7 @@
 // the one stock by store shows; the ranges limit products and stores; a product without
 // movements gets one line without store at 0; a statement that fails shows no sheet.
 #include "documents/stock/StockMovements.h"
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QMap>
@@ -93,7 +93,7 @@ TEST_P(CountSheetBookStockTest, TheBookStockIsTheStockByStoreOfEveryProductAsAtT
         QMap<QString, Decimal> sheet, popup;
         for (const BookStockLine& l : all)
             if (l.productId == QLatin1String(p)) sheet[l.storeId] = l.quantity;
-        for (const popups::StoreBalance& b : popups::stockByStore(conn, QLatin1String(p), asAt))
+        for (const storeStock::StoreBalance& b : storeStock::stockByStore(conn, QLatin1String(p), asAt))
             popup[b.storeId] = b.quantity;
         EXPECT_EQ(sheet, popup) << p;
     }

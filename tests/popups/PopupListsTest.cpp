@@ -2,7 +2,7 @@
 // document and of a cheque, each on a small company and opened through its typed call.
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "popups/frm_Sys_Lastprice.h"
@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-using namespace popups;
+using namespace priceHistory;
+using namespace storeStock;
+using namespace trails;
 
 namespace {
 

@@ -3,13 +3,13 @@
 // service sale and a deleted sale count nothing.
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 #include "support/CompanyDbFixture.h"
 
 namespace {
 
 using K = TradingKind;
-using popups::StoreBalance;
+using storeStock::StoreBalance;
 
 class SalesStockTest : public CompanyDbTest {
 protected:
@@ -74,7 +74,7 @@ protected:
     // Stock by store as "store quantity" texts, and the costing view's signed sum.
     QStringList onHand() {
         QStringList out;
-        for (const StoreBalance& b : popups::stockByStore(conn, QStringLiteral("G1"), QDate()))
+        for (const StoreBalance& b : storeStock::stockByStore(conn, QStringLiteral("G1"), QDate()))
             out << b.storeId + QLatin1Char(' ') + b.quantity.toString(0);
         return out;
     }

@@ -7,7 +7,7 @@
 #include "core/cKeelwork.h"
 #include "db/clsDatabase.h"
 #include "documents/stock/StockCount.h"
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 #include "reportengine/ReportDialog.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportViewer.h"
@@ -309,10 +309,10 @@ TEST_P(InventoryReportsTest, StockOnHandEqualsStockByStoreAndKeepsThePlaces) {
     // Each balance is the stock-by-store figure of the same date.
     QMap<QString, QStringList> byStore;
     for (const char* product : {"P1", "P2"})
-        for (const popups::StoreBalance& b : popups::stockByStore(conn, u8(product), QDate(2026, 1, 31)))
+        for (const storeStock::StoreBalance& b : storeStock::stockByStore(conn, u8(product), QDate(2026, 1, 31)))
             byStore[b.storeId] << formatNumber(b.quantity, QStringLiteral("#,##0.00;(#,##0.00)"));
     EXPECT_EQ(texts("txtRemain").mid(1), byStore.value("S1") + byStore.value("S2"));
-    EXPECT_EQ(popups::stockByStore(conn, QStringLiteral("P1"), QDate(2026, 1, 31))[0].quantity, dec("5.0627"));
+    EXPECT_EQ(storeStock::stockByStore(conn, QStringLiteral("P1"), QDate(2026, 1, 31))[0].quantity, dec("5.0627"));
 
     // By product, moved only, within a store range.
     check("chkMovement", true);
@@ -492,8 +492,8 @@ TEST_P(InventoryReportsTest, ProductLedgerRunsTheBalanceFromWhatIsBroughtForward
     EXPECT_EQ(texts("txtSumOUT"), QStringList{"4.50"});
     // The closing balance is the stock on hand of the last day, at its places.
     EXPECT_EQ(texts("txtSumBal"), QStringList{"13.81"});
-    EXPECT_EQ(popups::stockByStore(conn, QStringLiteral("P1"), QDate(2026, 1, 31))[0].quantity +
-                  popups::stockByStore(conn, QStringLiteral("P1"), QDate(2026, 1, 31))[1].quantity,
+    EXPECT_EQ(storeStock::stockByStore(conn, QStringLiteral("P1"), QDate(2026, 1, 31))[0].quantity +
+                  storeStock::stockByStore(conn, QStringLiteral("P1"), QDate(2026, 1, 31))[1].quantity,
               dec("13.8128"));
 
     check("chkMovementOnly", false);

@@ -12,7 +12,7 @@
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 #include "stock/CountDocumentForm.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
@@ -129,7 +129,7 @@ protected:
                                                         const QString& storeTo = QString()) {
         QMap<QPair<QString, QString>, Decimal> out;
         for (const char* p : {"P1", "P2"})
-            for (const popups::StoreBalance& b : popups::stockByStore(conn, QLatin1String(p), asAt))
+            for (const storeStock::StoreBalance& b : storeStock::stockByStore(conn, QLatin1String(p), asAt))
                 if ((storeFrom.isEmpty() || b.storeId >= storeFrom) && (storeTo.isEmpty() || b.storeId <= storeTo))
                     out[{QLatin1String(p), b.storeId}] = b.quantity;
         return out;

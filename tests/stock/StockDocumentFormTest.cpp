@@ -10,7 +10,7 @@
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 #include "stock/StockDocumentForm.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
@@ -142,7 +142,7 @@ TEST_P(StockDocumentFormTest, StockByStoreAgreesWithTheCostingAfterEveryKind) {
     saveDoc(StockKind::Adjustment, "AJ1", minus, {{"P1", "1", "S1", ""}});
     saveDoc(StockKind::StoreTransfer, "TR1", plus, {{"P1", "20", "S1", "S2"}, {"P1", "0.5", "S2", "S1"}});
 
-    const QVector<popups::StoreBalance> stores = popups::stockByStore(conn, QStringLiteral("P1"), QDate());
+    const QVector<storeStock::StoreBalance> stores = storeStock::stockByStore(conn, QStringLiteral("P1"), QDate());
     ASSERT_EQ(stores.size(), 2);
     EXPECT_EQ(stores[0].storeId, QStringLiteral("S1"));
     EXPECT_EQ(stores[0].quantity, dec("57.5"));  // 100 - 30 + 5 + 3 - 1 - 20 + 0.5

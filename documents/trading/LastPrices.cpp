@@ -1,4 +1,4 @@
-#include "popups/LastPrices.h"
+#include "documents/trading/LastPrices.h"
 
 #include "core/SqlCondition.h"
 #include "core/cKeelwork.h"
@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 
-namespace popups {
+namespace priceHistory {
 
 QVector<LastPriceLine> lastPrices(Connection& conn, const LastPriceQuery& query) {
     SqlCondition where;
@@ -30,4 +30,4 @@ QVector<LastPriceLine> lastPrices(Connection& conn, const LastPriceQuery& query)
     return lines;
 }
 
-}  // namespace popups
+}  // namespace priceHistory

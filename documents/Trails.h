@@ -11,7 +11,7 @@
 
 class Connection;
 
-namespace popups {
+namespace trails {
 
 enum class TrailKind { PurchaseOrder, Quotation, Payable, Receivable, BillingNote, SupplierBill };
 
@@ -47,4 +47,4 @@ struct ChequeTrailRow {
 // clearings and returns. Throws SvError when the query fails.
 QVector<ChequeTrailRow> chequeTrail(Connection& conn, ChequeSide side, const QString& chequeNo, const QString& bankId);
 
-}  // namespace popups
+}  // namespace trails

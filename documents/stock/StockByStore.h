@@ -11,7 +11,7 @@
 
 class Connection;
 
-namespace popups {
+namespace storeStock {
 
 struct StoreBalance {
     QString storeId;    // "-" for lines without a store
@@ -32,4 +32,4 @@ StockByStoreQuery stockByStoreQuery(const QString& productId, const QDate& asAt)
 // The balances of the product by store; throws SvError when the query fails.
 QVector<StoreBalance> stockByStore(Connection& conn, const QString& productId, const QDate& asAt);
 
-}  // namespace popups
+}  // namespace storeStock

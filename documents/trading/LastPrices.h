@@ -11,7 +11,7 @@
 
 class Connection;
 
-namespace popups {
+namespace priceHistory {
 
 struct LastPriceLine {
     QDate docDate;
@@ -36,4 +36,4 @@ inline constexpr int kLastPriceLines = 10;
 // query fails.
 QVector<LastPriceLine> lastPrices(Connection& conn, const LastPriceQuery& query);
 
-}  // namespace popups
+}  // namespace priceHistory

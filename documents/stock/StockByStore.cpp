@@ -1,4 +1,4 @@
-#include "popups/StockByStore.h"
+#include "documents/stock/StockByStore.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace popups {
+namespace storeStock {
 
 StockByStoreQuery stockByStoreQuery(const QString& productId, const QDate& asAt) {
     StockByStoreQuery q;
@@ -40,4 +40,4 @@ QVector<StoreBalance> stockByStore(Connection& conn, const QString& productId, c
     return rows;
 }
 
-}  // namespace popups
+}  // namespace storeStock

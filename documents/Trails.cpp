@@ -1,4 +1,4 @@
-#include "popups/Trails.h"
+#include "documents/Trails.h"
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-namespace popups {
+namespace trails {
 
 namespace {
 
@@ -124,4 +124,4 @@ QVector<ChequeTrailRow> chequeTrail(Connection& conn, ChequeSide side, const QSt
     return rows;
 }
 
-}  // namespace popups
+}  // namespace trails
