@@ -40,6 +40,8 @@ void flaggedDocument(Builder& b, const char* header, const char* lines) {
         .varchar("flagdraw", 1)
         .varchar("docno_ref", 20)
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"docno", "flagdraw"});
     TB t = b.table(QString::fromLatin1(lines));
     t.varchar("docno", 20);
@@ -126,6 +128,8 @@ void defineStockDocuments(Builder& b) {
         .varchar("description", 200)
         .money("amount")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"docno"});
     {
         TB t = b.table("tb_ic_beginterm_sub");
@@ -139,6 +143,8 @@ void defineStockDocuments(Builder& b) {
         .varchar("description", 200)
         .money("amount")
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"doctype", "docno"});
     {
         TB t = b.table("tb_ic_adjuststock_sub");
@@ -150,6 +156,8 @@ void defineStockDocuments(Builder& b) {
         .datetime("docdate")
         .varchar("description", 200)
         .varchar("emprec", 10)
+        .integer("docversion")  // one more at every save
+        .def("0")
         .key({"docno"});
     b.table("tb_ic_transfer_sub")
         .varchar("docno", 20)

@@ -168,6 +168,7 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
     set.lengthsFrom = k.lineTable();
     set.load = [this](Connection& c, const QVariantList& key) {
         const std::optional<StockDocument> d = StockDocumentStore(c).load(m_kind, stockKey(key));
+        m_shownVersion = d ? d->version : std::nullopt;  // what the save compares with the stored header
         return d ? d->lines : DocumentLines();
     };
     m_linesSet = addLineSet(set);
@@ -207,6 +208,7 @@ StockDocument StockDocumentForm::document() const {
     d.description = txtDescription->text().trimmed();
     d.emprec = gobjUser ? gobjUser->EmpID() : QString();
     d.lines = lines(m_linesSet);
+    if (!IsAddNew()) d.version = m_shownVersion;
     return d;
 }
 

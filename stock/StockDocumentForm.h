@@ -86,4 +86,5 @@ private:
     int m_linesSet = -1;
     std::optional<SeriesNumber> m_number;  // the number box and its series
     bool m_printedSheet = false;
+    std::optional<qint64> m_shownVersion;  // the version of the document shown
 };

@@ -37,7 +37,8 @@ const NewColumn kV4Columns[] = {
 const char* const kVersionedHeaders[] = {
     "tb_sal_salecash",      "tb_sal_saledebit",      "tb_sal_saleinc",      "tb_sal_salereturn",
     "tb_pur_purchase_cash", "tb_pur_purchase_debit", "tb_pur_purchase_inc", "tb_pur_purchase_return",
-    "tb_sal_quotation",     "tb_pur_purchase_sheet", "tb_gl_trans",
+    "tb_sal_quotation",     "tb_pur_purchase_sheet", "tb_gl_trans",         "tb_ic_beginterm",
+    "tb_ic_adjuststock",    "tb_ic_transfer",        "tb_ic_trans",         "tb_ic_transdraw",
 };
 const char* const kVersionColumn = "docversion";
 

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "documents/DocumentRules.h"
+#include "documents/DocumentVersion.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -318,7 +319,7 @@ NumberSource StockDocumentStore::numberSource(StockKind kind, const QString& sig
 
 std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const StockDocumentKey& key) {
     const StockKindRow& k = stockKind(kind);
-    QStringList columns{u8("docno"), u8("docdate"), u8("description"), u8("emprec")};
+    QStringList columns{u8("docno"), u8("docdate"), u8("description"), u8("emprec"), kVersionColumn};
     if (k.hasEmployee) columns << u8("empid");
     if (k.isReturn()) columns << u8("docno_ref");
     if (isAdjustment(kind)) columns << u8("doctype");
@@ -334,7 +335,8 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const Stoc
         d.docdate = shownDate(dateFromDb(q->value(1)));
         d.description = textFromDb(q->value(2));
         d.emprec = textFromDb(q->value(3)).trimmed();
-        int at = 4;
+        d.version = toInteger(q->value(4));
+        int at = 5;
         if (k.hasEmployee) d.empid = textFromDb(q->value(at++)).trimmed();
         if (k.isReturn()) d.docnoRef = textFromDb(q->value(at++));
         if (isAdjustment(kind)) d.sign = signOf(textFromDb(q->value(at++)));
@@ -372,6 +374,17 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
     if (!isNew && isAdjustment(doc.kind) && signOf(stored.sign) != sign && number.number == stored.docno.trimmed() &&
         numberSource(doc.kind, sign).holds(number.number))
         throw NumberRefused{u8("เลขที่เอกสาร ") + number.number + u8("\r\nซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..")};
+    if (!isNew) {
+        // The stored header, locked: no other workstation changes it until the commit.
+        const KeyCondition c = headerCondition(k, keyOf(doc.kind, stored.docno, stored.sign), false);
+        ReusedQuery locked =
+            m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE %3%4")
+                                   .arg(kVersionColumn, k.headerTable, c.sql, m_conn.dialect().lockRowsClause()),
+                               c.values);
+        if (!locked->next()) throw StockDocumentRefused{u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น ..")};
+        if (const auto f = changedSinceShown(stored.docno, doc.version, locked->value(0), locked->value(1)))
+            throw StockDocumentRefused{f->message};
+    }
     if (const std::optional<StockDocumentRefused> r = returnBeyondReference(m_conn, doc, stored, true)) throw *r;
 
     StockDocument w = doc;
@@ -409,6 +422,7 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
         const KeyCondition c = headerCondition(k, keyOf(w.kind, stored.docno, stored.sign), false);
         QStringList sets;
         for (const QString& col : columns) sets << col + u8(" = ?");
+        sets << nextVersionAssignment();
         const int changed =
             m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.headerTable, sets.join(u8(", ")), c.sql),
                            values + c.values);

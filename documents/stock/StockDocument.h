@@ -50,6 +50,9 @@ struct StockDocument {
     QString docnoRef;  // a return's referenced document, kept as typed
     QString emprec;    // who saved it
     DocumentLines lines;
+    // The header's version as read; a save finding another is refused. None on a value
+    // never read (a new document, or one built in code).
+    std::optional<qint64> version;
 
     const StockKindRow& row() const { return stockKind(kind); }
     StockDocumentKey key() const;

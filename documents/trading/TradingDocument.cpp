@@ -14,6 +14,7 @@
 #include "documents/trading/PurchaseReferences.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesReferences.h"
+#include "documents/trading/SalesTotals.h"
 #include "documents/trading/TradingVoucher.h"
 #include "postings/TransferWriter.h"
 
@@ -487,6 +488,26 @@ bool tradingSaveOpen(TradingKind) { return true; }
 static std::optional<DocumentFault> firstTradingFault(Connection& conn, const TradingDocument& doc,
                                                       const TradingCheckContext& context);
 
+// The header's amounts as its lines give them through the one totals function; the VAT
+// stays as the document holds it (it may have been typed over the computed one).
+static DocumentTotals lineTotals(const TradingDocument& doc, const DocumentLines& lines) {
+    TotalsTerms terms = sales::storedTerms(doc.vatType, doc.vatrate, doc.discount, doc.discountPercent);
+    terms.typedVat = doc.amountvat;
+    return sales::salesTotals(lines, terms);
+}
+
+// A VAT typed over the computed one may not pass its base nor take the other sign.
+static std::optional<DocumentFault> vatFault(const TradingDocument& doc, const DocumentLines& lines) {
+    const Decimal base = lineTotals(doc, lines).baseVat;
+    const Decimal vat = doc.amountvat;
+    const bool outOfBase = base.isZero()      ? !vat.isZero()
+                           : base > Decimal() ? vat < Decimal() || vat > base
+                                              : vat > Decimal() || vat < base;
+    if (!outOfBase) return std::nullopt;
+    return fault(QStringLiteral("ภาษีมูลค่าเพิ่ม [") + vat.format(2) + QStringLiteral("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."),
+                 QStringLiteral("amountvat"));
+}
+
 // What the values themselves forbid: a document without lines, a negative quantity or
 // price, a VAT rate outside 0 to 99.99, a discount below 0 or over the lines' total, and
 // a due date outside the years 1900 to 2999.
@@ -517,7 +538,7 @@ static std::optional<DocumentFault> valuesFault(const TradingDocument& doc) {
         return fault(QStringLiteral("ส่วนลด [") + doc.discount.format(2) + QStringLiteral("] เกินกว่ายอดรวม [") +
                          total.format(2) + QStringLiteral("] โปรดตรวจสอบอีกครั้ง ..."),
                      QStringLiteral("discount"), true);
-    return std::nullopt;
+    return vatFault(doc, lines);
 }
 
 std::optional<DocumentFault> tradingGuardFault(Connection& conn, TradingKind kind, const QString& docno,
@@ -572,6 +593,14 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     if (sale && !notes && !rules::codeOnFile(conn, CodeKind::CompanyPerson, doc.saleid))
         return pageFault(QStringLiteral("ไม่พบ รหัสพนักงานขาย [%1]").arg(doc.saleid), DocumentPage::Others, 0, -1,
                          QStringLiteral("saleid"));
+    for (int r = 0; r < doc.lines.size(); ++r) {
+        const DocumentLine& l = doc.lines[r];
+        if (l.text(salesline::Name).trimmed().isEmpty()) continue;
+        if (const QString product = l.text(salesline::ProductCode);
+            !rules::codeOnFile(conn, CodeKind::Product, product))
+            return pageFault(QStringLiteral("ไม่พบ รหัสสินค้า [%1]").arg(product.trimmed()), DocumentPage::Lines, r + 1,
+                             salesline::ProductCode);
+    }
     for (int r = 0; r < doc.lines.size(); ++r)
         if (const QString unit = doc.lines[r].text(salesline::Unit); !rules::codeOnFile(conn, CodeKind::Unit, unit))
             return pageFault(QStringLiteral("ไม่พบ รหัสหน่วยนับ [%1]").arg(unit.trimmed()), DocumentPage::Lines, r + 1,
@@ -727,6 +756,11 @@ TakenNumber TradingDocumentStore::write(const TradingDocument& doc, const QVaria
         DocumentNumbering(m_conn).take(doc.numberSource(), isNew, doc.docno, proposed, storedNumber);
     TradingDocument w = doc;
     w.docno = number.number.trimmed();
+    // The amounts are the lines': a header handed in with other totals is corrected.
+    const DocumentTotals totals = lineTotals(w, storedLines(w));
+    w.discount = totals.discount;
+    w.afterDiscount = totals.afterDiscount;
+    w.basevat = totals.baseVat;
 
     // The voucher number may be used once per book in the journal's staging.
     const std::optional<postings::StagedVoucher> staged = voucherToStage(m_conn, w, voucher);

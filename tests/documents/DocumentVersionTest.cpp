@@ -1,10 +1,11 @@
 // Two workstations open the same document; B saves first. A's save of what it was shown is
 // refused, naming B's user, and B's change stays; A saves once it has read the document
 // again. On both engines, for every trading kind, the purchase order, the quotation and
-// the journal voucher.
+// the journal voucher and every stock kind.
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "documents/orders/OrderDocument.h"
+#include "documents/stock/StockDocument.h"
 #include "documents/trading/CashPayment.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
@@ -191,6 +192,25 @@ TEST_P(DocumentVersionTest, AnOrderOrJournalVoucherChangedSinceItWasShownIsNotSa
     refusedAfterB<J, DocumentRefused>(voucher(), voucher(), saveJournal, [](Connection& c) {
         return JournalVoucherStore(c).load({QStringLiteral("JV"), QStringLiteral("A-1")});
     });
+}
+
+TEST_P(DocumentVersionTest, AStockDocumentChangedSinceItWasShownIsNotSavedOverIt) {
+    for (const StockKindRow& k : stockKinds()) {
+        SCOPED_TRACE(k.headerTable.toStdString());
+        StockDocument d;
+        d.kind = k.kind;
+        d.docno = QStringLiteral("S-1");
+        d.docdate = QDate(2024, 3, 15);
+        d.emprec = QStringLiteral("E1");
+        refusedAfterB<StockDocument, StockDocumentRefused>(
+            d, d,
+            [](Connection& c, const StockDocument& s, bool isNew) {
+                Transaction tx(c);
+                StockDocumentStore(c).save(s, isNew ? StockDocumentKey() : s.key());
+                tx.commit();
+            },
+            [kind = k.kind, key = d.key()](Connection& c) { return StockDocumentStore(c).load(kind, key); });
+    }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ protected:
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P01', ?)"), {u8("ลูกค้า")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('P01', ?)"), {u8("ผู้ขาย")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('G1', 'goods')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
         for (const char* book : {"SC", "SD", "SR", "SI", "PC", "PD", "PR", "PI"})
             conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'sales')"),
@@ -731,6 +732,18 @@ TEST_P(TradingDocumentSaveTest, TheStoreRefusesValuesADocumentForbids) {
          u8("วันที่ครบกำหนด [01/01/0001] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
         {"due in year 9999", K::CreditPurchase, [](TradingDocument& d) { d.duedate = QDate(9999, 12, 31); },
          u8("วันที่ครบกำหนด [31/12/9999] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
+        {"unknown product", K::CreditPurchase,
+         [](TradingDocument& d) { d.lines[1].setText(salesline::ProductCode, QStringLiteral("NOPE")); },
+         u8("ไม่พบ รหัสสินค้า [NOPE]"), 2},
+        {"VAT past its base", K::CreditSale, [](TradingDocument& d) { d.amountvat = Decimal(999); },
+         u8("ภาษีมูลค่าเพิ่ม [999.00] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
+        {"VAT of the other sign", K::CreditPurchase, [](TradingDocument& d) { d.amountvat = Decimal(-21); },
+         u8("ภาษีมูลค่าเพิ่ม [-21.00] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
+        {"VAT without a VAT line", K::CashSale,
+         [](TradingDocument& d) {
+             for (DocumentLine& l : d.lines) l.setText(salesline::VatMark, QString());
+         },
+         u8("ภาษีมูลค่าเพิ่ม [21.00] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -748,6 +761,27 @@ TEST_P(TradingDocumentSaveTest, TheStoreRefusesValuesADocumentForbids) {
         }
         EXPECT_EQ(conn.TransactionLevel(), 0);
         EXPECT_TRUE(everything(QStringLiteral("V-1")).isEmpty());
+    }
+}
+
+// The header's amounts are the lines': totals handed in otherwise are corrected before
+// the tax row, the debt row and the header are written.
+TEST_P(TradingDocumentSaveTest, TheAmountsWrittenAreTheLines) {
+    for (const K kind : {K::CreditSale, K::CreditPurchase}) {
+        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        TradingDocument d = sale(kind, QStringLiteral("T-1"));
+        d.afterDiscount = Decimal(1);
+        d.basevat = Decimal(1);
+        save(d);
+        const QStringList rows = stored(kind, QStringLiteral("T-1"));
+        EXPECT_EQ(rows.filter(QStringLiteral("tax ")).value(0).section(QLatin1Char(' '), 3, 3),
+                  QStringLiteral("300.00"));
+        EXPECT_TRUE(rows.filter(QStringLiteral("debt ")).value(0).endsWith(QStringLiteral(" 300.00")));
+        const std::optional<TradingDocument> back = TradingDocumentStore(conn).load(kind, QStringLiteral("T-1"));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->afterDiscount, Decimal(300));
+        EXPECT_EQ(back->basevat, Decimal(300));
+        EXPECT_EQ(back->amountvat, Decimal(21));
     }
 }
 

@@ -4,10 +4,10 @@
 // purchase and a sale of one product: the stock by store shows the difference, both
 // vouchers transfer and post, and the trial balance is nil.
 #include "db/DbValue.h"
+#include "documents/stock/StockByStore.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
-#include "documents/stock/StockByStore.h"
 #include "support/CompanyDbFixture.h"
 #include "upkeep/LedgerRun.h"
 
@@ -49,6 +49,7 @@ protected:
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('G1', 'goods')"));
     }
 
     RunOutcome runOn(const QString& name, const std::function<void(LedgerRun&)>& body) {
@@ -68,6 +69,7 @@ protected:
         d.amountvat = Decimal(quantity * price) * Decimal(7) / Decimal(100);
         DocumentLine l = blankLine(TradingDocument::lineDescriptor(d.kind));
         l.setText(salesline::ProductCode, QStringLiteral("G1"));
+        l.setText(salesline::VatMark, QStringLiteral("V"));
         l.setText(salesline::Name, QStringLiteral("goods"));
         l.setText(salesline::Store, QStringLiteral("S1"));
         l.setText(salesline::Unit, QStringLiteral("U1"));
@@ -118,6 +120,7 @@ TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
     DocumentLine l = blankLine(salesLineDescriptor());
     l.setText(salesline::ProductCode, QStringLiteral("G1"));
     l.setText(salesline::Name, QStringLiteral("goods"));
+    l.setText(salesline::VatMark, QStringLiteral("V"));
     l.setText(salesline::Store, QStringLiteral("S1"));
     l.setText(salesline::Unit, QStringLiteral("U1"));
     l.setAmount(salesline::Quantity, Decimal(3));

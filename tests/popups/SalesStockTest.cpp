@@ -1,9 +1,9 @@
 // Sales saved through the document store count in the stock on hand by store and in the
 // costing input view, each by its kind's sign; a return marked as no stock effect, a
 // service sale and a deleted sale count nothing.
+#include "documents/stock/StockByStore.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
-#include "documents/stock/StockByStore.h"
 #include "support/CompanyDbFixture.h"
 
 namespace {
@@ -19,6 +19,7 @@ protected:
         buildCompany();
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P01', 'customer')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('G1', 'goods')"));
         for (const char* store : {"S1", "S2"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES (?, 'store')"),
                          {QLatin1String(store)});

@@ -8,11 +8,11 @@
 // saves a new sheet and previews it on the count-sheet form.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
+#include "documents/stock/StockByStore.h"
 #include "documents/stock/StockDocument.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
-#include "documents/stock/StockByStore.h"
 #include "stock/CountDocumentForm.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
