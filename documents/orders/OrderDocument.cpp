@@ -147,6 +147,24 @@ std::optional<DocumentFault> checkOrderDocument(Connection& conn, const OrderDoc
     if (!rules::codeOnFile(conn, k.personKind(), doc.personid))
         return fault(u8("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid), u8("personid"));
     const DocumentLines lines = doc.writtenLines();
+    for (int r = 0; r < lines.size(); ++r) {
+        DocumentFault f;
+        f.page = DocumentPage::Lines;
+        f.row = r + 1;
+        if (const QString product = lines[r].text(salesline::ProductCode);
+            !rules::codeOnFile(conn, CodeKind::Product, product)) {
+            f.message = u8("ไม่พบ รหัสสินค้า [%1]").arg(product.trimmed());
+            f.column = salesline::ProductCode;
+            return f;
+        }
+        for (const auto& [column, caption] :
+             {std::pair{int(salesline::Quantity), "จำนวน"}, std::pair{int(salesline::Price), "ราคาต่อหน่วย"}})
+            if (lines[r].amount(column) < Decimal()) {
+                f.message = u8("รายการสินค้า ลำดับที่ %1 %2ติดลบ โปรดตรวจสอบอีกครั้ง ..").arg(r + 1).arg(u8(caption));
+                f.column = column;
+                return f;
+            }
+    }
     for (int r = 0; r < lines.size(); ++r)
         if (!rules::codeOnFile(conn, CodeKind::Unit, lines[r].text(salesline::Unit))) {
             DocumentFault f = fault(u8("ไม่พบ รหัสหน่วยนับ [%1]").arg(lines[r].text(salesline::Unit).trimmed()));
@@ -255,6 +273,10 @@ TakenNumber OrderDocumentStore::write(const OrderDocument& doc, const QString& s
     } else if (orderDrawnOn(m_conn, doc.kind, doc.docno)) {
         throw OrderRefused{orderDrawnOnMessage(doc.docno.trimmed())};
     }
+    // The rules again on the locked row: the value is the store's to refuse, whoever hands it in.
+    if (const std::optional<DocumentFault> f =
+            checkOrderDocument(m_conn, doc, OrderCheckContext{storedDocno.trimmed(), false, true}))
+        throw OrderRefused{f->message, f->warning};
     const TakenNumber number =
         DocumentNumbering(m_conn).take(numberSource(doc.kind), isNew, doc.docno, proposed, storedDocno.trimmed());
     OrderDocument w = doc;

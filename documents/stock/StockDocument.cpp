@@ -260,7 +260,31 @@ std::optional<DocumentFault> checkStockDocument(Connection& conn, const StockDoc
         return f;
     }
     const DocumentLines lines = doc.writtenLines();
-    if (k.shape == StockLineShape::Costed) {
+    const bool costed = k.shape == StockLineShape::Costed;
+    const int productColumn = costed ? int(stockline::ProductCode) : int(transferline::ProductCode);
+    for (int i = 0; i < lines.size(); ++i) {
+        // A line names a product on file and moves no negative quantity at no negative cost.
+        const QString product = lines[i].text(productColumn).trimmed();
+        if (!product.isEmpty() && !codeOnFile(conn, "tb_ic_product", "productid", product)) {
+            f.message = u8("ไม่พบ รหัสสินค้า [%1]").arg(product);
+            f.page = DocumentPage::Lines;
+            f.row = i + 1;
+            f.column = productColumn;
+            return f;
+        }
+        const std::pair<int, const char*> amounts[] = {
+            {costed ? int(stockline::Quantity) : int(transferline::Quantity), "จำนวน"},
+            {costed ? int(stockline::Cost) : -1, "ต้นทุน/หน่วย"}};
+        for (const auto& [column, caption] : amounts)
+            if (column >= 0 && lines[i].amount(column) < Decimal()) {
+                f.message = u8("รายการสินค้า ลำดับที่ %1 %2ติดลบ โปรดตรวจสอบอีกครั้ง ..").arg(i + 1).arg(u8(caption));
+                f.page = DocumentPage::Lines;
+                f.row = i + 1;
+                f.column = column;
+                return f;
+            }
+    }
+    if (costed) {
         const bool storeNeeded =
             toInteger(conn.Scalar(u8("SELECT COALESCE(MAX(setstore), 0) FROM tb_ic_constant"))) != 0;
         // Every line moves stock, so it needs a store; with the option on, one on file.
@@ -385,6 +409,9 @@ TakenNumber StockDocumentStore::write(const StockDocument& doc, const StockDocum
         if (const auto f = changedSinceShown(stored.docno, doc.version, locked->value(0), locked->value(1)))
             throw StockDocumentRefused{f->message};
     }
+    // The rules again on the locked row: the value is the store's to refuse, whoever hands it in.
+    if (const std::optional<DocumentFault> f = checkStockDocument(m_conn, doc, stored, true))
+        throw StockDocumentRefused{f->message, f->row, f->column};
     if (const std::optional<StockDocumentRefused> r = returnBeyondReference(m_conn, doc, stored, true)) throw *r;
 
     StockDocument w = doc;

@@ -36,6 +36,9 @@ protected:
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', ?)"), {u8("ลูกค้า")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('V1', ?)"), {u8("ผู้ขาย")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
+        for (const char* g : {"G1", "G2"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, ?)"),
+                         {QLatin1String(g), QLatin1String(g)});
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
@@ -303,6 +306,10 @@ TEST_P(OrderDocumentStoreTest, TheChecksRefuseInOrder) {
          "ไม่พบ รหัสลูกหนี้ [V1]", "personid"},
         {"a unit not on file", K::Quotation, [](OrderDocument& d) { d.lines[1].setText(Unit, QStringLiteral("ZZ")); },
          "ไม่พบ รหัสหน่วยนับ [ZZ]", ""},
+        {"a product not on file", K::PurchaseOrder,
+         [](OrderDocument& d) { d.lines[1].setText(ProductCode, QStringLiteral("NOPE")); }, "ไม่พบ รหัสสินค้า [NOPE]", ""},
+        {"a negative quantity", K::Quotation, [](OrderDocument& d) { d.lines[0].setAmount(Quantity, dec("-1")); },
+         "รายการสินค้า ลำดับที่ 1 จำนวนติดลบ โปรดตรวจสอบอีกครั้ง ..", ""},
         {"a line without text is not looked at", K::PurchaseOrder,
          [](OrderDocument& d) {
              d.lines[1].setText(Name, QStringLiteral("  "));
@@ -325,6 +332,16 @@ TEST_P(OrderDocumentStoreTest, TheChecksRefuseInOrder) {
         ASSERT_TRUE(f);
         EXPECT_EQ(f->message, u8(c.message).replace(QStringLiteral("%1"), gobjKeelwork().Date2Str(QDate(2020, 1, 1))));
         EXPECT_EQ(f->field, QLatin1String(c.field));
+        // The store refuses it as well, whoever hands it in, and writes nothing.
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const OrderRefused& r) {
+            EXPECT_EQ(r.message, f->message);
+        }
+        if (d.docno != QStringLiteral("USED")) {
+            EXPECT_FALSE(OrderDocumentStore(conn).load(c.kind, d.docno));
+        }
         if (QLatin1String(c.what).startsWith(QLatin1String("a unit"))) {
             EXPECT_EQ(f->row, 2);
         }

@@ -2,6 +2,7 @@
 // back, changed and deleted; two kinds sharing a table keep apart; a save whose line
 // write fails leaves nothing written and the series where it was; returns never bring
 // back more than their reference left; dates are strict.
+#include "core/cKeelwork.h"
 #include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
 
@@ -31,6 +32,9 @@ protected:
         for (const char* s : {"S1", "S2"})
             conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES (?, ?)"),
                          {QLatin1String(s), QLatin1String(s)});
+        for (const char* p : {"P1", "P2", "P7", "P9"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, ?)"),
+                         {QLatin1String(p), QLatin1String(p)});
     }
 
     static DocumentLine line(StockKind kind, const char* product, const char* qty, const char* cost,
@@ -331,6 +335,46 @@ TEST_P(StockDocumentStoreTest, TwoReturnsOfOneIssueAtOnceNeverPassItTogether) {
     }
     EXPECT_EQ(other.load(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw WHERE flagdraw = 'I'")), 1);
+}
+
+// The store asks the rules itself: a value handed in past the form is refused, and
+// nothing is written.
+TEST_P(StockDocumentStoreTest, TheStoreRefusesWhatTheRulesRefuse) {
+    const struct {
+        const char* name;
+        StockKind kind;
+        DocumentLine line;
+        QString message;
+    } cases[] = {
+        {"unknown product", StockKind::GoodsIssue, line(StockKind::GoodsIssue, "NOPE", "1", "1"),
+         u8("ไม่พบ รหัสสินค้า [NOPE]")},
+        {"negative quantity", StockKind::OpeningStock, line(StockKind::OpeningStock, "P1", "-1", "1"),
+         u8("รายการสินค้า ลำดับที่ 2 จำนวนติดลบ โปรดตรวจสอบอีกครั้ง ..")},
+        {"negative cost", StockKind::FinishedReceipt, line(StockKind::FinishedReceipt, "P1", "1", "-5"),
+         u8("รายการสินค้า ลำดับที่ 2 ต้นทุน/หน่วยติดลบ โปรดตรวจสอบอีกครั้ง ..")},
+        {"negative transfer", StockKind::StoreTransfer, line(StockKind::StoreTransfer, "P2", "-3", "0"),
+         u8("รายการสินค้า ลำดับที่ 2 จำนวนติดลบ โปรดตรวจสอบอีกครั้ง ..")},
+        {"outside the periods", StockKind::Adjustment, line(StockKind::Adjustment, "P1", "1", "1"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StockDocument d = document(c.kind, QStringLiteral("R-1"));
+        d.lines = {line(c.kind, "P1", "1", "1"), c.line};
+        QString message = c.message;
+        if (message.isEmpty()) {
+            d.docdate = QDate(2030, 1, 1);
+            message = u8("วันที่เอกสาร  [") + gobjKeelwork().Date2Str(d.docdate) +
+                      u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+        }
+        try {
+            save(d);
+            ADD_FAILURE() << "saved";
+        } catch (const StockDocumentRefused& r) {
+            EXPECT_EQ(r.message, message);
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_FALSE(StockDocumentStore(conn).load(c.kind, d.key()));
+    }
 }
 
 TEST_P(StockDocumentStoreTest, RulesAnswerTheFirstBroken) {

@@ -221,6 +221,9 @@ TEST_P(OrderDocumentPrintTest, ALineShowsItsDiscountAsAPercentage) {
         {"P03", "ไม่มีส่วนลด", "1", "100", "0", "100", "", ""},  {"P04", "ส่วนลดติดลบ", "1", "100", "-10", "110", "", ""},
         {"P05", "ราคาพิมพ์เอง", "0", "100", "0", "50", "", ""},
     };
+    for (const char* code : {"P04", "P05"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, ?)"),
+                     {QLatin1String(code), QLatin1String(code)});
     const struct {
         const char* n51;
         const char* t151;

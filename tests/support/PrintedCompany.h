@@ -73,6 +73,14 @@ protected:
                      {u8("สมศรี ขายเก่ง")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', ?)"), {u8("ชิ้น")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', ?)"), {u8("คลังหลัก")});
+        for (const Item& it : kItems)
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, default_unit) "
+                                        "VALUES (?, ?, 'U1')"),
+                         {u8(it.code), u8(it.name)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
     }
 };
 
