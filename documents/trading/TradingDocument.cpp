@@ -476,6 +476,14 @@ std::optional<postings::StagedVoucher> voucherToStage(Connection& conn, const Tr
         refused.row = firstRowWithoutAccount(v.lines);
         throw refused;
     }
+    // A voucher of nothing for a document of an amount states nothing of it.
+    Decimal debits;
+    for (const postings::VoucherLine& l : v.lines) debits += l.debit;
+    if (debits.isZero() && !d.grandTotal().isZero()) {
+        TradingSaveRefused refused{kVoucherUnbalanced, true};
+        refused.page = DocumentPage::Ledger;
+        throw refused;
+    }
     return v;
 }
 

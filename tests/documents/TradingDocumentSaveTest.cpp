@@ -12,6 +12,7 @@
 #include "documents/trading/CashPayment.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
+#include "documents/trading/TradingVoucher.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>
@@ -761,6 +762,22 @@ TEST_P(TradingDocumentSaveTest, TheStoreRefusesValuesADocumentForbids) {
         }
         EXPECT_EQ(conn.TransactionLevel(), 0);
         EXPECT_TRUE(everything(QStringLiteral("V-1")).isEmpty());
+    }
+}
+
+// A voucher of nothing is no voucher of a document of an amount.
+TEST_P(TradingDocumentSaveTest, AVoucherOfNothingIsRefused) {
+    reportRefusals = false;
+    for (const K kind : {K::CreditSale, K::CashPurchase}) {
+        SCOPED_TRACE(tradingKind(kind).headerTable.toStdString());
+        try {
+            save(sale(kind, QStringLiteral("Z-1")), QString(), voucher(kind, "0"));
+            ADD_FAILURE() << "saved";
+        } catch (const TradingSaveRefused& r) {
+            EXPECT_EQ(r.message, kVoucherUnbalanced);
+            EXPECT_EQ(r.page, DocumentPage::Ledger);
+        }
+        EXPECT_TRUE(everything(QStringLiteral("Z-1")).isEmpty());
     }
 }
 
