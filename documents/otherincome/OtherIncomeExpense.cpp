@@ -275,6 +275,14 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
     const OtherKindRow& k = doc.row();
     const QString stored = storedDocno.trimmed();
     const bool isNew = stored.isEmpty();
+    // The kind's series row, locked first: two saves of the kind check the tax invoice one
+    // after the other, so the second sees the first's row.
+    {
+        ReusedQuery series = m_conn.QueryReused(
+            QStringLiteral("SELECT id FROM tb_sys_docruning WHERE id = ?%1").arg(m_conn.dialect().lockRowsClause()),
+            {seriesId(k.series)});
+        series->next();
+    }
     if (!isNew && !lockStored(doc.kind, stored, false))
         throw fault(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."), QString());
     const NumberSource source = numberSource(doc.kind);

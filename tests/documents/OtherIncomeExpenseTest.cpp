@@ -13,6 +13,10 @@
 
 #include <QSqlQuery>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -381,6 +385,100 @@ TEST_P(OtherIncomeExpenseStoreTest, TaxInvoiceAndVoucherRules) {
     negative.amounts.vatRate = dec("-100");
     EXPECT_EQ(refusal(negative), kOtherNegativeRate);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_expense")), 3);
+}
+
+// The inclusive worked case reaches the register and the voucher as the same satang.
+TEST_P(OtherIncomeExpenseStoreTest, TheRegisterAndTheVoucherAgreeToTheSatang) {
+    OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("R-1"));
+    d.amounts.vat = VatMode::Inclusive;
+    d.amounts.total = dec("1000");
+    d.amounts.calvat = dec("600");
+    d.amounts.discount = DocumentDiscount::percent(dec("10"));
+    propose(d);
+    save(d);
+    const QVector<postings::TaxRow> tax = postings::TaxRowWriter(conn).find(source(OtherKind::Expense, d.docno));
+    ASSERT_EQ(tax.size(), 1);
+    EXPECT_EQ(tax[0].vat, dec("35.33"));
+    EXPECT_EQ(tax[0].amount, dec("504.67"));
+    const std::optional<postings::StagedVoucher> v = stagedVoucherOf(conn, source(OtherKind::Expense, d.docno));
+    ASSERT_TRUE(v);
+    Decimal vatLine;
+    for (const postings::VoucherLine& l : v->lines)
+        if (l.accno == QLatin1String("1300")) vatLine = l.debit;
+    EXPECT_EQ(vatLine, tax[0].vat);
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT afterdiscount FROM tb_gl_expense"))), dec("864.67"));
+}
+
+// A filing year left NULL takes the tax date's year, shown and saved back so; the tax
+// number that follows the document number follows the number the series really gave.
+TEST_P(OtherIncomeExpenseStoreTest, AnEmptyFilingYearAndAFollowingTaxNumber) {
+    save(document(OtherKind::Income, QStringLiteral("Y-1")));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_income SET taxyear = NULL"));
+    OtherIncomeExpense read = *OtherIncomeExpenseStore(conn).load(OtherKind::Income, QStringLiteral("Y-1"));
+    EXPECT_EQ(read.filingYear(), 2024);
+    save(read, QStringLiteral("Y-1"));
+    EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT taxyear FROM tb_gl_income"))), 2024);
+    EXPECT_EQ(postings::TaxRowWriter(conn).find(source(OtherKind::Income, QStringLiteral("Y-1")))[0].taxYear, 2024);
+
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'OI-0001', pattern = NULL, running_yn = 1 "
+                       "WHERE id = 'GL004'"));
+    OtherIncomeExpenseStore store(conn);
+    const QString proposal = DocumentNumbering(conn).proposal(store.numberSource(OtherKind::Income));
+    // Another workstation stores the proposed number first.
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_income (apprecord, docno) VALUES ('SYS', ?)"), {proposal});
+    OtherIncomeExpense d = document(OtherKind::Income, proposal, proposal);
+    d.taxnoFollowsDocno = true;
+    const TakenNumber taken = save(d, {}, proposal);
+    ASSERT_NE(taken.number, proposal);
+    const OtherIncomeExpense stored = *store.load(OtherKind::Income, taken.number);
+    EXPECT_EQ(stored.taxno, taken.number);
+    EXPECT_EQ(postings::TaxRowWriter(conn).find(source(OtherKind::Income, taken.number))[0].taxno, taken.number);
+}
+
+// Two workstations saving one tax invoice for two customers: the second is refused by the
+// tax-invoice rule once the first commits, and leaves nothing written.
+TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce) {
+    if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C2', 'second')"));
+    Transaction first(conn);
+    OtherIncomeExpenseStore(conn).save(document(OtherKind::Income, QStringLiteral("W-1")), {});
+    QString secondRefusal;
+    std::atomic<bool> done = false;
+    std::thread second([&] {
+        struct Done {
+            std::atomic<bool>& flag;
+            ~Done() { flag = true; }
+        } finished{done};
+        Connection other;
+        if (!other.Open(connectionText())) {
+            secondRefusal = other.lastError();
+            return;
+        }
+        OtherIncomeExpense d = document(OtherKind::Income, QStringLiteral("W-2"));
+        d.personid = QStringLiteral("C2");
+        try {
+            Transaction tx(other);
+            OtherIncomeExpenseStore(other).save(d, {});
+            tx.commit();
+        } catch (const DocumentFault& f) {
+            secondRefusal = f.message;
+        } catch (const std::exception& e) {
+            secondRefusal = QString::fromUtf8(e.what());
+        }
+        other.Close();
+    });
+    // The second save gets as far as it can while the first is open: to its wait for a lock.
+    Connection watch;
+    ASSERT_TRUE(watch.Open(connectionText()));
+    while (!done && toInteger(watch.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted"))) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    first.commit();
+    second.join();
+    EXPECT_EQ(secondRefusal, u8("เลขที่ใบกำกับ TX-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_income")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm")), 1);
 }
 
 INSTANTIATE_DB_TEST(OtherIncomeExpenseStoreTest);
