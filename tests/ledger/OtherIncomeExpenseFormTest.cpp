@@ -19,6 +19,7 @@
 #include "widgets/TallyField.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -224,6 +225,15 @@ TEST_P(OtherIncomeExpenseFormCases, ARefusedSaveKeepsTheTypedDocument) {
     type(f->txtPersonid, QStringLiteral("S1"));
     type(f->txtDescription, QStringLiteral("kept"));
     typeNumber(f->txtDoc_Total, "500");
+    // A day that does not exist is refused, never rolled into March.
+    const QString impossible = QStringLiteral("31/02/") + QString::number(gobjKeelwork().Year2Default(2024));
+    f->txtDocdate->setText(impossible);
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(impossible)) << shownList();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_expense")), 0);
+    f->txtDocdate->setDate(QDate(2024, 3, 15));
     type(f->txtTempID, QStringLiteral("NONE"));
     EXPECT_EQ(f->txtDescription->text(), QStringLiteral("kept"));
     EXPECT_TRUE(f->ledgerTab->rows().isEmpty());
@@ -234,6 +244,46 @@ TEST_P(OtherIncomeExpenseFormCases, ARefusedSaveKeepsTheTypedDocument) {
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("EX-1"));
     EXPECT_EQ(f->txtDoc_Total->Value(), dec("500"));
     EXPECT_TRUE(f->IsChanged());
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The print button saves a new document first and prints the stored one; a print that
+// fails then says the document is saved.
+TEST_P(OtherIncomeExpenseFormCases, PrintSavesFirstAndTellsAFailedPrint) {
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();  // no templates
+    setAutomatic(OtherKind::Expense, false);
+    OtherIncomeExpenseForm* f = open(OtherKind::Expense);
+    type(f->txtDocno, QStringLiteral("EX-2"));
+    type(f->txtTaxno, QStringLiteral("TX-2"));
+    type(f->txtPersonid, QStringLiteral("S1"));
+    typeNumber(f->txtDoc_Total, "100");
+    type(f->txtTempID, QStringLiteral("TE"));
+    shown.clear();
+    f->cmdPrintForm->click();
+    const QString path =
+        QDir::toNativeSeparators(QDir(tempPath()).filePath(QStringLiteral("FormPrint/OTHEREXPENSE.E2")));
+    EXPECT_EQ(shownTexts(), (QStringList{u8("ไม่พบไฟล์ ") + path, u8("บันทึกเอกสารเรียบร้อยแล้ว แต่พิมพ์เอกสารไม่สำเร็จ..")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_expense WHERE docno = 'EX-2'")), 1);
+    gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A stored row shows its own figures, even ones no computation of today would give; the
+// loading works nothing out again.
+TEST_P(OtherIncomeExpenseFormCases, AStoredRowShowsItsOwnFigures) {
+    conn.Execute(QStringLiteral(
+        "INSERT INTO tb_gl_income (apprecord, docno, docdate, taxno, taxdate, taxmonth, taxyear, personid, vattype, "
+        "total, calvat, vatrate, discount, discount_percent, afterdiscount, basevat, amountvat, taxtype_percent, "
+        "taxtype_value, tempid, postgl) VALUES ('SYS', 'OLD-1', '2024-03-15', 'T-OLD', '2024-03-15', 3, NULL, 'C1', 1, "
+        "1000, 600, 7, 100, 10, 864.6729, 504.6729, 35.3271, 3, 25.9402, 'TI', 0)"));
+    OtherIncomeExpenseForm* f = open(OtherKind::Income);
+    ASSERT_TRUE(f->showKey({QStringLiteral("OLD-1"), QStringLiteral("SYS")}));
+    EXPECT_EQ(f->txtAmountvat->Value(), dec("35.3271"));
+    EXPECT_EQ(f->txtafterdiscount->Value(), dec("864.6729"));
+    EXPECT_EQ(f->txttaxtype_value->Value(), dec("25.9402"));
+    EXPECT_EQ(f->cboTaxYear->currentText(), QString::number(gobjKeelwork().Year2Default(2024)));
+    EXPECT_FALSE(f->IsChanged());
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
