@@ -153,15 +153,16 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     txttaxtype_percent = number("txttaxtype_percent");
     txttaxtype_value = number("txttaxtype_value");
     int r = 0;
-    const auto row0 = [&](const QString& caption, QWidget* a, QWidget* b = nullptr) {
+    // Texts take the page's width; the amounts two narrow columns.
+    const auto row0 = [&](const QString& caption, QWidget* a, QWidget* b = nullptr, bool wide = false) {
         grid0->addWidget(new QLabel(caption, page0), r, 0);
-        grid0->addWidget(a, r, 1);
+        grid0->addWidget(a, r, 1, 1, wide ? 3 : 1);
         if (b) grid0->addWidget(b, r, 2);
         ++r;
     };
-    row0(k.personCaption, m_person->row());
-    row0(u8("ที่อยู่"), txtAddress);
-    row0(u8("อธิบาย"), txtDescription);
+    row0(k.personCaption, m_person->row(), nullptr, true);
+    row0(u8("ที่อยู่"), txtAddress, nullptr, true);
+    row0(u8("อธิบาย"), txtDescription, nullptr, true);
     row0(u8("ยอดเงิน (บาท)"), txtDoc_Total);
     row0(u8("ยอดคำนวนภาษี"), txtDoc_CalVat);
     row0(u8("ราคารวม"), txttotal, txtCalVat);
@@ -172,6 +173,9 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     row0(u8("หัก ณ ที่จ่าย ประเภท"), cboTaxType);
     row0(u8("อัตราภาษี"), txttaxtype_percent, txttaxtype_value);
     grid0->setRowStretch(r, 1);
+    grid0->setColumnStretch(3, 1);
+    for (TallyField* f : page0->findChildren<TallyField*>())
+        f->setMaximumWidth(f->fontMetrics().averageCharWidth() * 22);
     SSTab1->addTab(page0, u8("รายการ").leftJustified(17));
 
     // Tab 1: the template and the shared ledger page.

@@ -244,6 +244,11 @@ TEST_P(OtherIncomeExpenseFormCases, ARefusedSaveKeepsTheTypedDocument) {
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("EX-1"));
     EXPECT_EQ(f->txtDoc_Total->Value(), dec("500"));
     EXPECT_TRUE(f->IsChanged());
+    // Closing with Yes to the question: the refused save keeps the window and what it holds.
+    answers.push_back(MsgAnswer::Yes);
+    EXPECT_FALSE(f->close());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("EX-1"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
