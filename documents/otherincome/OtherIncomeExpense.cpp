@@ -191,19 +191,19 @@ std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const Oth
 
 std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, const QString& docno) {
     const OtherKindRow& k = otherKind(kind);
-    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE apprecord = ? AND docno = ?")
-                                   .arg(kColumns.join(QStringLiteral(", ")), k.table),
-                               {otherIncomeModule(), docno.trimmed()});
-    if (!q.next()) return std::nullopt;
-    const auto text = [&](int i) { return textFromDb(q.value(i)); };
-    const auto number = [&](int i) { return int(toInteger(q.value(i))); };
-    const auto amount = [&](int i) { return decimalFromDb(q.value(i)); };
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE apprecord = ? AND docno = ?")
+                                           .arg(kColumns.join(QStringLiteral(", ")), k.table),
+                                       {otherIncomeModule(), docno.trimmed()});
+    if (!q->next()) return std::nullopt;
+    const auto text = [&](int i) { return textFromDb(q->value(i)); };
+    const auto number = [&](int i) { return int(toInteger(q->value(i))); };
+    const auto amount = [&](int i) { return decimalFromDb(q->value(i)); };
     OtherIncomeExpense d;
     d.kind = kind;
     d.docno = text(1);
-    d.docdate = shownDate(dateFromDb(q.value(2)));
+    d.docdate = shownDate(dateFromDb(q->value(2)));
     d.taxno = text(3);
-    d.taxdate = shownDate(dateFromDb(q.value(4)));
+    d.taxdate = shownDate(dateFromDb(q->value(4)));
     d.taxMonth = number(5);
     d.taxYear = number(6);
     d.personid = text(7);
@@ -212,7 +212,7 @@ std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, 
     d.taxType = number(10);
     d.amounts.withholdingPercent = amount(11);
     d.amounts.withholding = amount(12);
-    const int vattype = q.value(13).isNull() ? 0 : number(13);
+    const int vattype = q->value(13).isNull() ? 0 : number(13);
     d.amounts.vat = vattype >= 0 && vattype <= 2 ? std::optional<VatMode>(VatMode(vattype)) : std::nullopt;
     d.amounts.total = amount(14);
     d.amounts.calvat = amount(15);
@@ -249,9 +249,10 @@ NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {
     Connection* conn = &m_conn;
     const QString table = k.table;
     s.holds = [conn, table](const QString& number) {
-        return toInteger(
-                   conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?").arg(table),
-                                {otherIncomeModule(), number.trimmed()})) > 0;
+        ReusedQuery q =
+            conn->QueryReused(QStringLiteral("SELECT 1 FROM %1 WHERE apprecord = ? AND docno = ?").arg(table),
+                              {otherIncomeModule(), number.trimmed()});
+        return q->next();
     };
     return s;
 }
