@@ -224,8 +224,9 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     for (TallyField* f : {txtDoc_CalVat, txtDiscount_percent, txtvatrate, txttaxtype_percent})
         connect(f, &TallyField::Change, this, [this] { recompute(); });
     connect(txtDoc_Total, &TallyField::Change, this, [this] {
-        // While ready the amount typed is also the taxable amount; a smaller one is typed after.
-        if (ready() && txtDoc_Total->hasFocus()) {
+        // While ready the amount typed (the box modified by the user) is also the taxable
+        // amount; a smaller one is typed after.
+        if (ready() && txtDoc_Total->isModified()) {
             const QSignalBlocker quiet(txtDoc_CalVat);
             txtDoc_CalVat->setValue(txtDoc_Total->Value());
         }
@@ -233,14 +234,14 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     });
     connect(txtdiscount, &TallyField::Change, this, [this] {
         // A discount typed as an amount stands for itself.
-        if (ready() && txtdiscount->hasFocus()) {
+        if (ready() && txtdiscount->isModified()) {
             const QSignalBlocker quiet(txtDiscount_percent);
             txtDiscount_percent->setValue(Decimal());
         }
         recompute();
     });
     connect(txttaxtype_value, &TallyField::Change, this, [this] {
-        if (ready() && txttaxtype_value->hasFocus()) {
+        if (ready() && txttaxtype_value->isModified()) {
             const QSignalBlocker quiet(txttaxtype_percent);
             txttaxtype_percent->setValue(Decimal());
         }

@@ -15,6 +15,7 @@
 #include "pages/LedgerTab.h"
 #include "postings/TaxRowWriter.h"
 #include "support/MasterFormFixture.h"
+#include "support/PdfText.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+using formprint::PrintTarget;
 
 namespace {
 
@@ -51,7 +54,8 @@ protected:
                            "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
         conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', ?)"), {u8("ลูกค้าหนึ่ง")});
         conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', ?)"), {u8("ผู้ขายหนึ่ง")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('OX', 'other')"));
+        conn.Execute(QStringLiteral(
+            "INSERT INTO tb_gl_book (bookid, bookname, formname) VALUES ('OX', 'other', 'VOUCHER.VOU')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('BR1', 'main')"));
         struct Row {
             const char *tempid, *accno, *drcr, *varid;
@@ -205,11 +209,46 @@ TEST_P(OtherIncomeExpenseFormCases, BothKindsTypeSaveShowResavePrintAndDelete) {
              {docno, QStringLiteral("10,593.00"), QStringLiteral("10,343.00"), QStringLiteral("250.00")})
             EXPECT_TRUE(texts.contains(t)) << t.toStdString() << texts.join(QLatin1Char('|')).toStdString();
 
-        answers.push_back(MsgAnswer::Yes);
-        f->cmdDelete_Click();
+        // Its voucher on the book's voucher template, to PDF.
+        const QString voucherPdf = tempPath() + QStringLiteral("/voucher-") + k.printCode + QStringLiteral(".pdf");
+        EXPECT_TRUE(f->ledgerTab->printVoucher(PrintTarget::Pdf, voucherPdf)) << shownList();
+        for (const QString& t : {docno, QStringLiteral("10,593.00")})
+            EXPECT_TRUE(pdfText(voucherPdf).contains(t)) << t.toStdString();
+
+        // Changed: the amount typed anew; the tax row and the voucher follow.
+        typeNumber(f->txtDoc_Total, "20000");
+        EXPECT_EQ(f->txtAmountvat->Value(), dec("1393"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(postings::TaxRowWriter(conn).find(source).value(0).vat, dec("1393"));
+        EXPECT_EQ(postings::totalsOf(stagedVoucherOf(conn, source)->lines).debit, dec("21293"));
+
+        // Copied (F12): a new document of the shown values under its own number.
+        ASSERT_TRUE(f->showKey({docno, QStringLiteral("SYS")}));
+        f->txtDescription->setFocus();
+        press(Qt::Key_F12);
+        ASSERT_TRUE(f->IsAddNew());
+        EXPECT_EQ(f->txtDoc_Total->Value(), dec("20000"));
+        const QString copy = c.automatic ? QStringLiteral("OI-0002") : QStringLiteral("EX-10");
+        if (c.automatic) {
+            EXPECT_EQ(f->txtDocno->text(), copy);
+        } else {
+            retype(f->txtDocno, copy);
+            retype(f->txtTaxno, QStringLiteral("TX-10"));
+        }
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        const postings::PostingSource copied = source.withDocno(copy);
+        EXPECT_EQ(postings::TaxRowWriter(conn).find(copied).size(), 1);
+        EXPECT_EQ(stagedVoucherOf(conn, copied)->lines.size(), 4);
+        EXPECT_EQ(postings::TaxRowWriter(conn).find(source).size(), 1);
+
+        for (const QString& no : {copy, docno}) {
+            ASSERT_TRUE(f->showKey({no, QStringLiteral("SYS")}));
+            answers.push_back(MsgAnswer::Yes);
+            f->cmdDelete_Click();
+            EXPECT_TRUE(postings::TaxRowWriter(conn).find(source.withDocno(no)).isEmpty());
+            EXPECT_FALSE(stagedVoucherOf(conn, source.withDocno(no)));
+        }
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.table)), 0);
-        EXPECT_TRUE(postings::TaxRowWriter(conn).find(source).isEmpty());
-        EXPECT_FALSE(stagedVoucherOf(conn, source));
     }
     gs_apppath = savedPath;
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
