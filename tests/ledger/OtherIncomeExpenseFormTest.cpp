@@ -52,8 +52,10 @@ protected:
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
                            "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', ?)"), {u8("ลูกค้าหนึ่ง")});
-        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', ?)"), {u8("ผู้ขายหนึ่ง")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, tax_status) VALUES ('C1', ?, '1')"),
+                     {u8("ลูกค้าหนึ่ง")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, tax_status) VALUES ('S1', ?, '2')"),
+                     {u8("ผู้ขายหนึ่ง")});
         conn.Execute(QStringLiteral(
             "INSERT INTO tb_gl_book (bookid, bookname, formname) VALUES ('OX', 'other', 'VOUCHER.VOU')"));
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('BR1', 'main')"));
@@ -151,6 +153,7 @@ TEST_P(OtherIncomeExpenseFormCases, BothKindsTypeSaveShowResavePrintAndDelete) {
             typeNumber(f->txttaxtype_percent, "3");
         }
         type(f->txtPersonid, income ? QStringLiteral("C1") : QStringLiteral("S1"));
+        EXPECT_EQ(f->cboTaxType->currentIndex(), income ? 1 : 2);  // the person's withholding type
         typeNumber(f->txtDoc_Total, "10000");
         EXPECT_EQ(f->txtDoc_CalVat->Value(), dec("10000"));
         EXPECT_EQ(f->txtAmountvat->Value(), dec("700"));
@@ -188,9 +191,14 @@ TEST_P(OtherIncomeExpenseFormCases, BothKindsTypeSaveShowResavePrintAndDelete) {
         EXPECT_EQ(staged->lines.size(), 4);
         EXPECT_TRUE(f->IsAddNew());  // a blank document follows the save
 
-        // Shown as stored, saved again unchanged.
+        // Found through the kind's own search, shown as stored, saved again unchanged.
         const QVariantList before = storedRow(k.table, docno);
-        ASSERT_TRUE(f->showKey({docno, QStringLiteral("SYS")}));
+        pickInSearch(0, docno);
+        f->cmdFind_click();
+        ASSERT_FALSE(f->IsAddNew());
+        EXPECT_EQ(f->txtDocno->text(), docno);
+        ASSERT_FALSE(searchTitles.isEmpty());
+        EXPECT_EQ(searchTitles.last(), income ? u8("ค้นหา รายได้อื่น ๆ..") : u8("ค้นหา ค่าใช้จ่ายอื่น ๆ.."));
         EXPECT_EQ(f->txtdiscount->Value(), dec("100"));
         EXPECT_EQ(f->txttaxtype_value->Value(), dec("250"));
         EXPECT_EQ(f->txtGrandTotal->Value(), dec("10593"));
