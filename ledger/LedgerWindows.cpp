@@ -1,5 +1,6 @@
 #include "ledger/LedgerWindows.h"
 
+#include "ledger/OtherIncomeExpenseForm.h"
 #include "ledger/frm_Gl_Accchart.h"
 #include "ledger/frm_Gl_Beginterm.h"
 #include "ledger/frm_Gl_Book.h"
@@ -38,4 +39,8 @@ void registerLedgerWindows() {
     add<frm_Gl_CancelPost>("frm_Gl_CancelPost");
     add<frm_Gl_Cal>("frm_Gl_Cal");
     add<frm_Gl_CloseYear>("frm_Gl_CloseYear");
+    for (const OtherKindRow& k : otherKinds()) {
+        const OtherKind kind = k.kind;
+        registerWindow(k.windowName, [kind] { return new OtherIncomeExpenseForm(kind); });
+    }
 }

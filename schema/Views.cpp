@@ -1,5 +1,7 @@
 #include "schema/SchemaRegistry.h"
 
+#include <tuple>
+
 // The views of a company database, each after every view it reads. One SQL text serves
 // both engines: COALESCE, ||, CASE and CAST only; outer joins keep their preserved side
 // on the left, since SQLite builds before 3.39 know no RIGHT JOIN.
@@ -540,6 +542,22 @@ void tradingSearchViews(Builder& b) {
                      QLatin1String(v.tail), QLatin1String(v.amount), QLatin1String(v.table), QLatin1String(v.person)));
 }
 
+// The other income and expense documents' find: the person's name after its prefix and
+// the grand total (amount after discount plus VAT).
+void otherIncomeSearchViews(Builder& b) {
+    for (const auto& [view, table, person] : {std::tuple{"v_gl_sincome", "tb_gl_income", "tb_ar_person"},
+                                              std::tuple{"v_gl_sexpense", "tb_gl_expense", "tb_ap_person"}})
+        b.view(QLatin1String(view),
+               QStringLiteral("SELECT h.docno, h.docdate, h.taxno, h.personid, %1 AS personname, h.description,\n"
+                              "  COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS total\n"
+                              "FROM %2 h\n"
+                              "  LEFT OUTER JOIN %3 p ON h.personid = p.id\n"
+                              "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
+                              "WHERE h.apprecord = 'SYS'")
+                   .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), QLatin1String(table),
+                        QLatin1String(person)));
+}
+
 // ---- Quotations and the tax invoices of sales -----------------------------------------
 // What stored cash and credit sales took of each quotation, what is left of it, the
 // quotations' search list and the sales' tax invoices a return or increase may correct.
@@ -686,6 +704,7 @@ void defineViews(Builder& b) {
     salesViews(b);
     purchaseViews(b);
     tradingSearchViews(b);
+    otherIncomeSearchViews(b);
     salesReferenceViews(b);
     costingViews(b);
     defineSalesReportViews(b);

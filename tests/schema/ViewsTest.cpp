@@ -328,6 +328,8 @@ protected:
         put("tb_sys_branch", {{"branchid", "00"}, {"branchname", "HQ"}});
         put("tb_gl_accchart", {{"accno", "1100"}, {"accname", "Cash"}});
         put("tb_gl_book", {{"bookid", "JV"}, {"bookname", "Journal"}});
+        put("tb_gl_income", {{"apprecord", "SYS"}, {"docno", "OI1"}, {"afterdiscount", 100}, {"amountvat", 7}});
+        put("tb_gl_expense", {{"apprecord", "SYS"}, {"docno", "OE1"}, {"afterdiscount", 50}});
         put("tb_gl_period", {{"glyear", 2024}, {"glmonth", 1}, {"glday", 1}});
         put("tb_gl_periodsub", {{"glyear", 2024},
                                 {"glperiod", 1},

@@ -1,0 +1,324 @@
+// An other expense with its tax row and a voucher of four lines checked and saved, shown
+// again and deleted through its store, on a company of 1,000 documents of each kind and
+// 10,000 tax rows and on one of 100,000 and 1,000,000 (small: 100 / 1,000 and 1,000 /
+// 20,000), each against the bare statements of the same rows prepared once; and one
+// keystroke in the amount (the recompute and the template's proposal) against reading the
+// template's rows bare.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "documents/otherincome/OtherIncomeExpense.h"
+#include "schema/CompanySchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+
+namespace bench {
+
+namespace {
+
+const QString kDocno = QStringLiteral("BENCH-1");
+
+QString numbers(int from, int to) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
+        .arg(from)
+        .arg(to - 1);
+}
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'supplier')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('EB', 'expenses')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('BR1', 'main')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_template (tempid, tempname, branchid, bookid, description) "
+                       "VALUES ('TE', 'expense', 'BR1', 'EB', 'expense')"));
+    const char* const rows[][3] = {
+        {"5100", "DR", "C3"}, {"1300", "DR", "C4"}, {"2200", "CR", "C5"}, {"2010", "CR", "C7"}};
+    int n = 0;
+    for (const auto& r : rows)
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_template_sub (tempid, rowitem, accno, accname, drcr, varid) "
+                                    "VALUES ('TE', ?, ?, ?, ?, ?)"),
+                     {++n, QLatin1String(r[0]), QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])});
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id IN ('GL004', 'GL005')"));
+    tx.commit();
+}
+
+// Documents [from, to) of each kind and ten tax rows for each of them.
+void fill(Connection& conn, int from, int to) {
+    Transaction tx(conn);
+    for (const char* table : {"tb_gl_income", "tb_gl_expense"})
+        conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, taxno, personid, total, calvat, "
+                                    "vatrate, afterdiscount, basevat, amountvat, postgl) ")
+                             .arg(QLatin1String(table)) +
+                         numbers(from, to) +
+                         QStringLiteral("SELECT 'SYS', 'F' || CAST(i AS TEXT), ?, 'T' || CAST(i AS TEXT), 'S1', 100, "
+                                        "100, 7, 100, 100, 7, 0 FROM n"),
+                     {QDate(2024, 2, 1)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, "
+                       "vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, doctype, "
+                       "bookid) ") +
+            numbers(from * 10, to * 10) +
+            QStringLiteral("SELECT 'PUR', 'R' || CAST(i AS TEXT), ?, 'P' || CAST(i AS TEXT), '+', 'S1', 0, 2, "
+                           "2024, 7, 100, 7, 107, 'P', 'PD', '' FROM n"),
+        {QDate(2024, 2, 1)});
+    tx.commit();
+}
+
+OtherIncomeExpense expense(Connection& conn) {
+    OtherIncomeExpense d;
+    d.kind = OtherKind::Expense;
+    d.docno = kDocno;
+    d.docdate = d.taxdate = QDate(2024, 3, 15);
+    d.taxno = QStringLiteral("BENCH-TAX");
+    d.personid = QStringLiteral("S1");
+    d.description = QStringLiteral("benchmark");
+    d.amounts.total = d.amounts.calvat = Decimal(10000);
+    d.amounts.withholdingPercent = Decimal(3);
+    d.tempid = QStringLiteral("TE");
+    d.bookid = QStringLiteral("EB");
+    d.branchid = QStringLiteral("BR1");
+    d.voucherDescription = d.description;
+    d.voucherLines = postings::proposeFromTemplate(conn, d.tempid, d.templateAmounts())->lines;
+    require(d.voucherLines.size() == 4, QStringLiteral("the template proposed %1 lines").arg(d.voucherLines.size()));
+    return d;
+}
+
+struct Steps {
+    double save = std::numeric_limits<double>::max();
+    double show = std::numeric_limits<double>::max();
+    double remove = std::numeric_limits<double>::max();
+    void keepFastest(const Steps& s) {
+        save = std::min(save, s.save);
+        show = std::min(show, s.show);
+        remove = std::min(remove, s.remove);
+    }
+};
+
+qint64 stored(Connection& conn) {
+    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {kDocno})) +
+           toInteger(
+               conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm WHERE docno_ref = ?"), {kDocno}));
+}
+
+Steps storeSteps(Connection& conn, const OtherIncomeExpense& d) {
+    Steps s;
+    Stopwatch t;
+    require(!checkOtherIncomeExpense(conn, d, {}), QStringLiteral("the expense breaks a rule"));
+    {
+        Transaction tx(conn);
+        OtherIncomeExpenseStore(conn).save(d, {});
+        tx.commit();
+    }
+    s.save = t.lap();
+    require(stored(conn) == 5, QStringLiteral("the save did not store the tax row and the voucher"));
+    t.lap();
+    const std::optional<OtherIncomeExpense> shown = OtherIncomeExpenseStore(conn).load(d.kind, d.docno);
+    s.show = t.lap();
+    require(shown && shown->voucherLines.size() == 4 && shown->stored->grandTotal == Decimal(10700),
+            QStringLiteral("the expense shows otherwise"));
+    t.lap();
+    {
+        Transaction tx(conn);
+        OtherIncomeExpenseStore(conn).remove(d.kind, d.docno);
+        tx.commit();
+    }
+    s.remove = t.lap();
+    require(stored(conn) == 0, QStringLiteral("the delete left rows"));
+    return s;
+}
+
+// The same rows by statements prepared once: insert, read, delete.
+class BareStatements {
+public:
+    explicit BareStatements(Connection& conn)
+        : m_conn(conn),
+          m_header(conn.database()),
+          m_tax(conn.database()),
+          m_voucher(conn.database()),
+          m_line(conn.database()),
+          m_readHeader(conn.database()),
+          m_readLines(conn.database()),
+          m_deleteHeader(conn.database()),
+          m_deleteTax(conn.database()),
+          m_deleteVoucher(conn.database()),
+          m_deleteLines(conn.database()) {
+        prepare(
+            m_header,
+            "INSERT INTO tb_gl_expense (apprecord, docno, docdate, taxno, taxdate, personid, total, calvat, vatrate, "
+            "afterdiscount, basevat, amountvat, taxtype_percent, taxtype_value, tempid, postgl) VALUES ('SYS', ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
+        prepare(
+            m_tax,
+            "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, vatrate, amount, "
+            "vat, totalamount, statustax, doctype, bookid) VALUES ('SYS', ?, ?, ?, '+', ?, ?, ?, ?, ?, 'P', 'OE', '')");
+        prepare(m_voucher,
+                "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, "
+                "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 'SYS', 'OE')");
+        prepare(
+            m_line,
+            "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, rowitem, "
+            "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'SYS', 'OE')");
+        m_readHeader.setForwardOnly(true);
+        prepare(m_readHeader,
+                "SELECT docdate, taxno, personid, total, calvat, vatrate, afterdiscount, basevat, amountvat FROM "
+                "tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?");
+        m_readLines.setForwardOnly(true);
+        prepare(m_readLines,
+                "SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec = 'SYS' AND doctype = 'OE' "
+                "AND docno_ref = ? ORDER BY rowitem");
+        prepare(m_deleteHeader, "DELETE FROM tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?");
+        prepare(m_deleteTax, "DELETE FROM tb_vat_doctax WHERE apprecord = 'SYS' AND doctype = 'OE' AND docno_ref = ?");
+        prepare(m_deleteVoucher,
+                "DELETE FROM tb_gl_trans2plm WHERE app_rec = 'SYS' AND doctype = 'OE' AND docno_ref = ?");
+        prepare(m_deleteLines,
+                "DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'SYS' AND doctype = 'OE' AND docno_ref = ?");
+    }
+
+    Steps run(const OtherIncomeExpense& d) {
+        const OtherTotals totals = d.totals();
+        const auto m = [](const Decimal& v) { return QVariant::fromValue(v); };
+        Steps s;
+        Stopwatch t;
+        {
+            Transaction tx(m_conn);
+            exec(m_header, {d.docno, d.docdate, d.taxno, d.taxdate, d.personid, m(d.amounts.total), m(d.amounts.calvat),
+                            m(d.amounts.vatRate), m(totals.afterDiscount), m(totals.baseVat), m(totals.vat),
+                            m(d.amounts.withholdingPercent), m(totals.withholding), d.tempid});
+            exec(m_tax, {d.taxno, d.taxdate, d.docno, d.personid, m(d.amounts.vatRate), m(totals.baseVat),
+                         m(totals.vat), m(totals.baseVat + totals.vat)});
+            exec(m_voucher, {d.branchid, d.docdate, d.bookid, d.docno, d.description, m(totals.grandTotal), d.docno});
+            int row = 0;
+            for (const postings::VoucherLine& l : d.voucherLines) {
+                const bool credit = !l.credit.isZero();
+                exec(m_line, {d.branchid, d.bookid, d.docno, l.accno, l.accname, m(credit ? l.credit : l.debit),
+                              d.docdate, credit ? 2 : 1, ++row, d.docno});
+            }
+            tx.commit();
+        }
+        s.save = t.lap();
+        exec(m_readHeader, {d.docno});
+        require(m_readHeader.next(), QStringLiteral("the bare read found no row"));
+        for (int c = 0; c < 3; ++c) m_readHeader.value(c).toString();
+        for (int c = 3; c < 9; ++c) decimalFromDb(m_readHeader.value(c));
+        exec(m_readLines, {d.docno});
+        int read = 0;
+        while (m_readLines.next()) {
+            m_readLines.value(0).toString();
+            m_readLines.value(1).toString();
+            decimalFromDb(m_readLines.value(2));
+            ++read;
+        }
+        s.show = t.lap();
+        require(read == 4, QStringLiteral("the bare read found %1 lines").arg(read));
+        t.lap();
+        {
+            Transaction tx(m_conn);
+            for (QSqlQuery* q : {&m_deleteLines, &m_deleteVoucher, &m_deleteTax, &m_deleteHeader}) exec(*q, {d.docno});
+            tx.commit();
+        }
+        s.remove = t.lap();
+        return s;
+    }
+
+private:
+    static void prepare(QSqlQuery& q, const char* sql) { require(q.prepare(QLatin1String(sql)), q.lastError().text()); }
+    void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
+
+    Connection& m_conn;
+    QSqlQuery m_header, m_tax, m_voucher, m_line, m_readHeader, m_readLines, m_deleteHeader, m_deleteTax,
+        m_deleteVoucher, m_deleteLines;
+};
+
+// One keystroke: the amounts worked out and the template's proposal, fastest of ten.
+double keystroke(Connection& conn, OtherIncomeExpense d) {
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < 10; ++i) {
+        d.amounts.total = d.amounts.calvat = Decimal(10000 + i);
+        Stopwatch t;
+        const std::optional<postings::ProposedVoucher> p =
+            postings::proposeFromTemplate(conn, d.tempid, d.templateAmounts());
+        best = std::min(best, t.lap());
+        require(p && p->lines.size() == 4, QStringLiteral("the keystroke proposed no voucher"));
+    }
+    return best;
+}
+
+double bareTemplateRead(Connection& conn) {
+    QSqlQuery q(conn.database());
+    q.setForwardOnly(true);
+    require(
+        q.prepare(QStringLiteral("SELECT h.bookid, h.branchid, h.description, s.accno, s.accname, s.drcr, s.varid "
+                                 "FROM tb_gl_template h LEFT OUTER JOIN tb_gl_template_sub s ON h.tempid = s.tempid "
+                                 "WHERE h.tempid = ? ORDER BY s.rowitem")),
+        q.lastError().text());
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < 10; ++i) {
+        Stopwatch t;
+        conn.ExecutePrepared(q, {QStringLiteral("TE")});
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < 7; ++c) q.value(c).toString();
+            ++rows;
+        }
+        best = std::min(best, t.lap());
+        require(rows == 4, QStringLiteral("the bare template read found %1 rows").arg(rows));
+    }
+    return best;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int companies[2] = {size == Size::Full ? 1000 : 100, size == Size::Full ? 100000 : 2000};
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillMasters(conn);
+    const OtherIncomeExpense d = expense(conn);
+    Result r;
+    r.notes << QStringLiteral("an other expense with its tax row and a voucher of 4 lines");
+    int filled = 0;
+    for (const int company : companies) {
+        const double fillMs = msOf([&] { fill(conn, filled, company); });
+        filled = company;
+        r.notes << QStringLiteral("%1 documents of each kind and %2 tax rows (filled in %3 ms)")
+                       .arg(count(company), count(qint64(company) * 10))
+                       .arg(fillMs, 0, 'f', 0);
+        BareStatements bare(conn);
+        storeSteps(conn, d);  // warms both up once
+        bare.run(d);
+        Steps store, engine;
+        for (int i = 0; i < 3; ++i) {
+            store.keepFastest(storeSteps(conn, d));
+            engine.keepFastest(bare.run(d));
+        }
+        const QString at = QStringLiteral(" (%1 documents)").arg(count(company));
+        const QString baseline = QStringLiteral("bare statements prepared once");
+        r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
+                  << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
+                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+    }
+    r.figures << Figure{QStringLiteral("one keystroke in the amount"),
+                        keystroke(conn, d),
+                        {{QStringLiteral("the template's rows read bare"), bareTemplateRead(conn)}}};
+    return r;
+}
+
+}  // namespace
+
+Benchmark otherIncomeExpenseBenchmark() {
+    return {QStringLiteral("other-income-expense"),
+            QStringLiteral("an other expense with its tax row and a voucher of 4 lines saved, shown and deleted "
+                           "through its store on companies of 1,000 and 100,000 documents of each kind with ten tax "
+                           "rows each (small: 100 and 2,000), against the bare statements prepared once; one "
+                           "keystroke in the amount against reading the template's rows bare"),
+            run};
+}
+
+}  // namespace bench

@@ -1,0 +1,395 @@
+#include "documents/otherincome/OtherIncomeExpense.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DeclaredPostings.h"
+#include "documents/DocumentRules.h"
+#include "documents/PostedState.h"
+#include "documents/trading/TradingVoucher.h"
+
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+const QStringList kColumns = {u8("apprecord"),
+                              u8("docno"),
+                              u8("docdate"),
+                              u8("taxno"),
+                              u8("taxdate"),
+                              u8("taxmonth"),
+                              u8("taxyear"),
+                              u8("personid"),
+                              u8("description"),
+                              u8("product_type"),
+                              u8("taxtype"),
+                              u8("taxtype_percent"),
+                              u8("taxtype_value"),
+                              u8("vattype"),
+                              u8("total"),
+                              u8("calvat"),
+                              u8("vatrate"),
+                              u8("discount"),
+                              u8("discount_percent"),
+                              u8("afterdiscount"),
+                              u8("basevat"),
+                              u8("amountvat"),
+                              u8("tempid"),
+                              u8("postgl"),
+                              u8("editgl"),
+                              u8("emprec")};
+
+QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+QDate shownDate(const QDate& d) { return d.isValid() && d != cKeelwork::EmptyDate() ? d : QDate(); }
+
+DocumentFault fault(const QString& message, const QString& field, bool warning = false,
+                    DocumentPage page = DocumentPage::None, int row = 0) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    f.page = page;
+    f.row = row;
+    return f;
+}
+
+// A code of the kind that is given and on file.
+bool onFile(Connection& conn, CodeKind kind, const QString& code) {
+    return !code.trimmed().isEmpty() && rules::codeOnFile(conn, kind, code.trimmed());
+}
+
+}  // namespace
+
+const QString kOtherPostedEdit = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kOtherPostedDelete = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+const QString kOtherLockedPeriod = u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+const QString kOtherNegativeRate = u8("อัตราภาษีต้องไม่ติดลบ โปรดตรวจสอบอีกครั้ง..");
+
+// ---- amounts ------------------------------------------------------------------------------------
+
+OtherTotals computeOtherTotals(const OtherAmounts& a) {
+    if (a.vatRate < Decimal() || a.withholdingPercent < Decimal())
+        throw SvError(SvError::InvalidCall, kOtherNegativeRate);
+    TotalsTerms terms;
+    terms.vat = a.vat.value_or(VatMode::None);
+    terms.vatRate = a.vat ? a.vatRate : Decimal();
+    terms.discount = a.discount;
+    const DocumentTotals t = computeTotals(LineSums{a.total, a.calvat, Decimal()}, terms);
+    OtherTotals out;
+    out.discount = t.discount;
+    out.afterDiscount = t.afterDiscount;
+    out.baseVat = t.baseVat;
+    out.vat = t.vat;
+    out.grandTotal = t.grandTotal;
+    out.withholding = a.withholdingPercent.isZero()
+                          ? a.withholding
+                          : mulDivToSatang(t.afterDiscount, a.withholdingPercent, Decimal(100));
+    return out;
+}
+
+// ---- the value ----------------------------------------------------------------------------------
+
+postings::PostingSource OtherIncomeExpense::postingSource() const {
+    return {otherIncomeModule(), row().postingKind, docno.trimmed(), bookid.trimmed()};
+}
+
+postings::DocumentAmounts OtherIncomeExpense::templateAmounts() const {
+    const OtherTotals t = totals();
+    postings::DocumentAmounts a;
+    a.total = amounts.total;
+    a.discount = t.discount;
+    a.afterDiscount = t.afterDiscount;
+    a.vat = t.vat;
+    a.withholding = t.withholding;
+    a.grandTotal = t.grandTotal;
+    a.vatIncluded = amounts.vat == VatMode::Inclusive;
+    return a;
+}
+
+int OtherIncomeExpense::filingMonth() const {
+    if (taxMonth >= 1 && taxMonth <= 12) return taxMonth;
+    return taxdate.isValid() ? taxdate.month() : 0;
+}
+
+int OtherIncomeExpense::filingYear() const {
+    if (taxYear != 0) return taxYear;
+    return taxdate.isValid() ? taxdate.year() : 0;
+}
+
+bool OtherIncomeExpense::carriesTaxRow() const {
+    return !taxno.trimmed().isEmpty() && (amounts.vat == VatMode::Exclusive || amounts.vat == VatMode::Inclusive);
+}
+
+// ---- the rules ----------------------------------------------------------------------------------
+
+std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const OtherIncomeExpense& doc,
+                                                     const QString& storedDocno, bool numberFromSeries) {
+    const OtherKindRow& k = doc.row();
+    const QString docno = doc.docno.trimmed();
+    const QString taxno = doc.taxno.trimmed();
+    const QString person = doc.personid.trimmed();
+    if (rules::outsideAccountingPeriods(conn, doc.docdate))
+        return fault(u8("วันที่เอกสาร  [") + (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     u8("docdate"), true);
+    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kOtherLockedPeriod, u8("docdate"), true);
+    if (docno.isEmpty() && !numberFromSeries) return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), u8("docno"));
+    if (taxno.isEmpty() && doc.amounts.vat != VatMode::None) return fault(u8("ไม่มีการบันทึก เลขที่ใบกำกับ"), u8("taxno"));
+    if (person.isEmpty() && !k.noPersonMessage.isEmpty()) return fault(k.noPersonMessage, u8("personid"));
+    if (!onFile(conn, k.person, person)) return fault(k.unknownPersonMessage + person + u8("]"), u8("personid"));
+    if (doc.amounts.vatRate < Decimal()) return fault(kOtherNegativeRate, u8("vatrate"));
+    if (doc.amounts.withholdingPercent < Decimal()) return fault(kOtherNegativeRate, u8("taxtype_percent"));
+    if (!onFile(conn, CodeKind::PostingTemplate, doc.tempid))
+        return fault(u8("ไม่พบ รหัสรูปแบบ [") + doc.tempid.trimmed() + u8("]"), u8("tempid"), false, DocumentPage::Ledger);
+    if (doc.postgl) {
+        if (!onFile(conn, CodeKind::Book, doc.bookid))
+            return fault(u8("ไม่พบ รหัสสมุดรายวัน [") + doc.bookid.trimmed() + u8("]"), u8("bookid"), false,
+                         DocumentPage::Ledger);
+        if (!onFile(conn, CodeKind::Branch, doc.branchid))
+            return fault(u8("ไม่พบ รหัสสาขา [") + doc.branchid.trimmed() + u8("]"), u8("branchid"), false,
+                         DocumentPage::Ledger);
+        const postings::VoucherTotals sums = postings::totalsOf(doc.voucherLines);
+        if (!sums.balanced()) return fault(kVoucherUnbalanced, QString(), true, DocumentPage::Ledger);
+        for (int i = 0; i < doc.voucherLines.size(); ++i) {
+            const postings::VoucherLine& l = doc.voucherLines[i];
+            const bool debit = !l.debit.isZero();
+            const bool credit = !l.credit.isZero();
+            if ((debit || credit) && l.accno.trimmed().isEmpty())
+                return fault(kVoucherAccountsIncomplete, QString(), false, DocumentPage::Ledger, i + 1);
+            if (debit && credit)
+                return fault(u8("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1), QString(), false,
+                             DocumentPage::Ledger, i + 1);
+        }
+    }
+    if (!taxno.isEmpty()) {
+        // The rows of this kind's stored number are its own (income and expense differ in
+        // statustax, so module and number name them).
+        const QStringList held =
+            rules::taxInvoicesHeld(conn, {{taxno, person}}, k.taxSide(), {storedDocno.trimmed(), otherIncomeModule()});
+        if (!held.isEmpty())
+            return fault(u8("เลขที่ใบกำกับ ") + taxno + u8("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."), u8("taxno"));
+    }
+    if (doc.postgl && !docno.isEmpty() && docno != storedDocno.trimmed()) {
+        const qint64 used = toInteger(conn.Scalar(
+            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
+                           "AND doctype = ? AND docno_ref IN (?, ?))"),
+            {doc.bookid.trimmed(), docno, otherIncomeModule(), k.postingKind, docno, storedDocno.trimmed()}));
+        if (used > 0)
+            return fault(u8("เลขที่เอกสาร [") + docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                         u8("docno"));
+    }
+    return std::nullopt;
+}
+
+// ---- the store ----------------------------------------------------------------------------------
+
+std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, const QString& docno) {
+    const OtherKindRow& k = otherKind(kind);
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE apprecord = ? AND docno = ?")
+                                           .arg(kColumns.join(QStringLiteral(", ")), k.table),
+                                       {otherIncomeModule(), docno.trimmed()});
+    if (!q->next()) return std::nullopt;
+    const auto text = [&](int i) { return textFromDb(q->value(i)); };
+    const auto number = [&](int i) { return int(toInteger(q->value(i))); };
+    const auto amount = [&](int i) { return decimalFromDb(q->value(i)); };
+    OtherIncomeExpense d;
+    d.kind = kind;
+    d.docno = text(1);
+    d.docdate = shownDate(dateFromDb(q->value(2)));
+    d.taxno = text(3);
+    d.taxdate = shownDate(dateFromDb(q->value(4)));
+    d.taxMonth = number(5);
+    d.taxYear = number(6);
+    d.personid = text(7);
+    d.description = text(8);
+    d.productType = number(9);
+    d.taxType = number(10);
+    d.amounts.withholdingPercent = amount(11);
+    d.amounts.withholding = amount(12);
+    const int vattype = q->value(13).isNull() ? 0 : number(13);
+    d.amounts.vat = vattype >= 0 && vattype <= 2 ? std::optional<VatMode>(VatMode(vattype)) : std::nullopt;
+    d.amounts.total = amount(14);
+    d.amounts.calvat = amount(15);
+    d.amounts.vatRate = amount(16);
+    d.amounts.discount = DocumentDiscount::fromStored(amount(17), amount(18));
+    OtherTotals stored;
+    stored.discount = amount(17);
+    stored.afterDiscount = amount(19);
+    stored.baseVat = amount(20);
+    stored.vat = amount(21);
+    stored.grandTotal = stored.afterDiscount + stored.vat;
+    stored.withholding = d.amounts.withholding;
+    d.stored = stored;
+    d.tempid = text(22);
+    d.postgl = number(23) == 1;
+    d.editgl = number(24) == 1;
+    d.emprec = text(25);
+    if (const std::optional<postings::StagedVoucher> v = stagedVoucherOf(m_conn, d.postingSource())) {
+        d.bookid = v->book;
+        d.branchid = v->branchid;
+        d.voucherDocno = v->docno;
+        d.voucherDescription = v->description;
+        d.voucherLines = v->lines;
+    }
+    return d;
+}
+
+NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {
+    const OtherKindRow& k = otherKind(kind);
+    NumberSource s;
+    s.series = k.series;
+    s.table = k.table;
+    s.numberColumn = u8("docno");
+    Connection* conn = &m_conn;
+    const QString table = k.table;
+    s.holds = [conn, table](const QString& number) {
+        ReusedQuery q =
+            conn->QueryReused(QStringLiteral("SELECT 1 FROM %1 WHERE apprecord = ? AND docno = ?").arg(table),
+                              {otherIncomeModule(), number.trimmed()});
+        return q->next();
+    };
+    return s;
+}
+
+bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, bool forDelete) {
+    const OtherKindRow& k = otherKind(kind);
+    ReusedQuery locked = m_conn.QueryReused(QStringLiteral("SELECT docdate FROM %1 WHERE apprecord = ? AND docno = ?%2")
+                                                .arg(k.table, m_conn.dialect().lockRowsClause()),
+                                            {otherIncomeModule(), docno.trimmed()});
+    if (!locked->next()) return false;
+    const QDate date = shownDate(dateFromDb(locked->value(0)));
+    if (date.isValid() && rules::inLockedPeriod(m_conn, date)) throw fault(kOtherLockedPeriod, u8("docdate"), true);
+    const postings::PostingSource source{otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
+    if (sourceVoucherPosted(m_conn, source)) throw fault(forDelete ? kOtherPostedDelete : kOtherPostedEdit, QString());
+    return true;
+}
+
+TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const QString& storedDocno,
+                                          const QString& proposed) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a document is saved inside a transaction");
+    const OtherKindRow& k = doc.row();
+    const QString stored = storedDocno.trimmed();
+    const bool isNew = stored.isEmpty();
+    // The kind's series row, locked first: two saves of the kind check the tax invoice one
+    // after the other, so the second sees the first's row.
+    {
+        ReusedQuery series = m_conn.QueryReused(
+            QStringLiteral("SELECT id FROM tb_sys_docruning WHERE id = ?%1").arg(m_conn.dialect().lockRowsClause()),
+            {seriesId(k.series)});
+        series->next();
+    }
+    if (!isNew && !lockStored(doc.kind, stored, false))
+        throw fault(u8("ไม่พบเอกสารนี้แล้ว อาจถูกลบจากเครื่องอื่น .."), QString());
+    const NumberSource source = numberSource(doc.kind);
+    const bool fromSeries = isNew && DocumentNumbering(m_conn).automatic(source);
+    if (const std::optional<DocumentFault> f = checkOtherIncomeExpense(m_conn, doc, stored, fromSeries)) throw *f;
+
+    const OtherTotals t = doc.totals();
+    const TakenNumber number = DocumentNumbering(m_conn).take(source, isNew, doc.docno.trimmed(), proposed, stored);
+    OtherIncomeExpense w = doc;
+    w.docno = number.number.trimmed();
+    if (w.taxnoFollowsDocno) w.taxno = w.docno;
+    if (number.fromSource && w.docno != doc.docno.trimmed()) {
+        // A number taken from the series must be as free in the journal's staging as a typed one.
+        if (const std::optional<DocumentFault> f = checkOtherIncomeExpense(m_conn, w, stored, false)) throw *f;
+    }
+
+    const QVariantList values{
+        otherIncomeModule(),
+        w.docno,
+        storedDate(w.docdate),
+        w.taxno.trimmed(),
+        storedDate(w.taxdate),
+        w.filingMonth(),
+        w.filingYear(),
+        w.personid.trimmed(),
+        w.description.trimmed(),
+        w.productType,
+        w.taxType,
+        money(w.amounts.withholdingPercent),
+        money(t.withholding),
+        w.amounts.vat ? int(*w.amounts.vat) : -1,
+        money(w.amounts.total),
+        money(w.amounts.calvat),
+        money(w.amounts.vatRate),
+        money(t.discount),
+        money(w.amounts.discount.kind == DiscountKind::Percent ? w.amounts.discount.value : Decimal()),
+        money(t.afterDiscount),
+        money(t.baseVat),
+        money(t.vat),
+        w.tempid,
+        w.postgl ? 1 : 0,
+        w.editgl ? 1 : 0,
+        w.emprec.trimmed()};
+    if (isNew) {
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(k.table, kColumns.join(QStringLiteral(", ")),
+                                      QStringList(kColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                             values);
+    } else {
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE apprecord = ? AND docno = ?")
+                                 .arg(k.table, kColumns.join(QStringLiteral(" = ?, "))),
+                             QVariantList(values) << otherIncomeModule() << stored);
+    }
+
+    DeclaredPostings p;
+    p.source = w.postingSource();
+    QVector<postings::TaxRow> taxRows;
+    if (w.carriesTaxRow()) {
+        postings::TaxRow r;
+        r.taxno = w.taxno.trimmed();
+        r.taxdate = storedDate(w.taxdate);
+        r.personid = w.personid.trimmed();
+        r.description = w.description.trimmed();
+        r.productType = w.productType;
+        r.vatType = int(*w.amounts.vat);
+        r.taxMonth = w.filingMonth();
+        r.taxYear = w.filingYear();
+        r.vatRate = w.amounts.vatRate;
+        r.amount = t.baseVat;
+        r.vat = t.vat;
+        r.total = t.baseVat + t.vat;
+        r.side = k.side;
+        r.emprec = w.emprec.trimmed();
+        taxRows << r;
+    }
+    p.taxRows.set(taxRows);
+    std::optional<postings::StagedVoucher> voucher;
+    if (w.postgl) {
+        const postings::VoucherLines lines = checkStagedVoucher(w.voucherLines);
+        if (!lines.isEmpty()) {
+            postings::StagedVoucher v;
+            v.branchid = w.branchid.trimmed();
+            v.docdate = storedDate(w.docdate);
+            v.docno = w.docno;
+            v.description = w.voucherDescription.trimmed();
+            v.lines = lines;
+            voucher = v;
+        }
+    }
+    p.stagedVoucher.set(voucher);
+    if (!voucher) p.source.book.clear();
+    std::optional<postings::PostingSource> before;
+    if (!isNew) before = postings::PostingSource{otherIncomeModule(), k.postingKind, stored, QString()};
+    writeDeclaredPostings(m_conn, p, before);
+    return number;
+}
+
+void OtherIncomeExpenseStore::remove(OtherKind kind, const QString& docno) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a document is deleted inside a transaction");
+    const OtherKindRow& k = otherKind(kind);
+    if (!lockStored(kind, docno, true)) return;
+    DeclaredPostings p;
+    p.source = {otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
+    p.taxRows.set({});
+    p.stagedVoucher.set(std::nullopt);
+    removeDeclaredPostings(m_conn, p);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(k.table),
+                         {otherIncomeModule(), docno.trimmed()});
+}
