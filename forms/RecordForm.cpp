@@ -997,14 +997,10 @@ void RecordForm::cmdFind_click() {
 
         const QStringList fields = field.split(QLatin1Char(','));
         QVariantList values;
-        if (fields.size() == 1) {
+        if (fields.size() == 1)
             values << picked;
-        } else {
-            // The last key field takes the rest: a document number may hold a comma.
-            const QStringList parts = picked.split(QLatin1Char(','));
-            for (int i = 0; i + 1 < fields.size(); ++i) values << parts.value(i);
-            values << parts.mid(fields.size() - 1).join(QLatin1Char(','));
-        }
+        else
+            for (const QString& v : picked.split(QLatin1Char(','))) values << v;
         std::unique_ptr<Recordset> found;
         {
             WaitCursor wait;

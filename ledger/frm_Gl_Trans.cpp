@@ -24,6 +24,8 @@
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>
@@ -124,6 +126,27 @@ frm_Gl_Trans::frm_Gl_Trans(RecordFormDescriptor descriptor, VoucherView view, QW
       m_view(view) {
     build();
     lockView();
+    disconnect(ssToolsBar, &RecordToolbar::findClicked, this, nullptr);
+    connect(ssToolsBar, &RecordToolbar::findClicked, this, &frm_Gl_Trans::cmdFind_click);
+}
+
+void frm_Gl_Trans::cmdFind_click() {
+    if (!isReadOnly()) {
+        DocumentForm::cmdFind_click();
+        return;
+    }
+    if (!IsLoaded() || !descriptor().findSearch) return;
+    try {
+        const CodeSearch& search = *descriptor().findSearch;
+        const QString picked =
+            SearchData(search.sql, search.field, QString(), search.captions, search.title, search.column);
+        const qsizetype comma = picked.indexOf(QLatin1Char(','));
+        if (comma < 0) return;  // nothing picked
+        const QVariantList key{picked.left(comma), picked.mid(comma + 1)};
+        if (key != LoadedKeyValues()) showKey(key);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdFind_click"), e);
+    }
 }
 
 void frm_Gl_Trans::build() {

@@ -100,6 +100,9 @@ public slots:
     void cmdIsChqRef_Click(int index);
     // The voucher's lines from the journal pattern in txtpattern.
     void fillFromPattern();
+    // The find; a read-only view locates the voucher picked by its book and number, the
+    // number being all after the book's comma (a number may hold a comma, a book code none).
+    void cmdFind_click();
 
 protected:
     // The view of posted or archived vouchers over the descriptor's table.

@@ -364,6 +364,17 @@ TEST_P(PostedVouchersTest, TabsAreTheRowsOfTheVouchersOwnSource) {
     ASSERT_EQ(sale->lines(J::TaxSales).size(), 1);
     EXPECT_EQ(sale->lines(J::TaxSales)[0].text(J::txNo), QStringLiteral("INV-1"));
     EXPECT_EQ(sale->lines(J::TaxSales)[0].text(J::txPersonName), u8("ลูกค้า"));
+
+    // The window shows the same rows.
+    auto* f = openForm<frm_Gl_Trans_P>();
+    ASSERT_TRUE(f->showKey({QStringLiteral("SV"), QStringLiteral("S1")}));
+    ASSERT_EQ(f->grd_VatSal->lines().size(), 1);
+    EXPECT_EQ(f->grd_VatSal->lines()[0].text(J::txNo), QStringLiteral("INV-1"));
+    EXPECT_EQ(f->grd_VatSal->total(J::txVat), D("7"));
+    ASSERT_TRUE(f->showKey({QStringLiteral("PV"), QStringLiteral("N1")}));
+    ASSERT_EQ(f->Grd_ChqIn->lines().size(), 1);
+    EXPECT_EQ(f->Grd_ChqIn->lines()[0].text(J::ciChqno), QStringLiteral("CQ-PVN1"));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
 // The posted window opens on the last posted voucher with every tab's rows, takes no typing,
