@@ -526,6 +526,14 @@ void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
     if (!isReadOnly())
         if (const auto header = JournalVoucherStore(conn()).loadHeader(LoadedKeyValues()))
             m_shown.version = header->version;
+    // A stored voucher's totals are the sums of its stored amounts, every place shown.
+    if (isReadOnly())
+        for (auto [box, column] : {std::pair{grd_Post2gl->txtSumDr, int(ledgerline::amountdr)},
+                                   std::pair{grd_Post2gl->txtSumCr, int(ledgerline::amountcr)}}) {
+            const Decimal sum = sumOf(m_shown.lines(J::Ledger), column);
+            box->setDecimalPlaces(sum.hasPlacesBeyond(2) ? 4 : 2);
+            box->setValue(sum);
+        }
     chkPayFeeOut->setChecked(m_shown.payFeeOut);
     chkPayFeeIN->setChecked(m_shown.payFeeIn);
     showChequeState(cboStatusChqOut, m_shown.chequeStateOut);

@@ -487,6 +487,7 @@ TEST_P(PostedVouchersTest, TheArchiveWindowShowsArchivedVouchersAndWritesNothing
     EXPECT_EQ(g->TextMatrix(2, G::colAccname), QString());
     EXPECT_EQ(f->grd_Post2gl->totalDebit(), D("0.7345"));
     EXPECT_EQ(f->grd_Post2gl->totalCredit(), D("0.7345"));
+    EXPECT_EQ(f->grd_Post2gl->txtSumCr->text(), QStringLiteral("0.7345"));
     EXPECT_EQ(f->txtDescCancel->toPlainText(), QStringLiteral("first\nsecond"));
     EXPECT_EQ(f->txtCancelDate->Date(), QDate::currentDate());
     for (int t = T::TabTfOut; t <= T::TabVatSal; ++t) EXPECT_FALSE(f->SSTab1->isTabEnabled(t));
