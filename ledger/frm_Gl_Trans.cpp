@@ -119,7 +119,6 @@ frm_Gl_Trans::frm_Gl_Trans(RecordFormDescriptor descriptor, VoucherView view, QW
           [&] {
               descriptor.canAddNew = false;
               descriptor.keyLocked = true;
-              descriptor.opensOnFirstRow = true;
               return descriptor;
           }(),
           parent),
@@ -444,7 +443,8 @@ void frm_Gl_Trans::lockView() {
 // Nothing of a read-only view is saved.
 bool frm_Gl_Trans::AcceptBeforeRights() { return !isReadOnly(); }
 
-// A read-only view opens on its last voucher, with add and save off whatever the rights.
+// A read-only view opens blank, then on its last voucher, with add and save off whatever
+// the rights.
 void frm_Gl_Trans::showEvent(QShowEvent* event) {
     DocumentForm::showEvent(event);
     if (!isReadOnly()) return;
