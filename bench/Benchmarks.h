@@ -19,6 +19,8 @@ Benchmark costingBenchmark();
 Benchmark postingsBenchmark();
 Benchmark journalVoucherBenchmark();
 Benchmark ledgerRunsBenchmark();
+Benchmark postedVouchersBenchmark();
+Benchmark cancelledArchiveBenchmark();
 Benchmark documentTotalsBenchmark();
 Benchmark tradingLinesBenchmark();
 Benchmark tradingVoucherBenchmark();

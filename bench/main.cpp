@@ -35,6 +35,8 @@ QVector<Benchmark> allBenchmarks() {
     all << postingsBenchmark();
     all << journalVoucherBenchmark();
     all << ledgerRunsBenchmark();
+    all << postedVouchersBenchmark();
+    all << cancelledArchiveBenchmark();
     all << documentTotalsBenchmark();
     all << tradingLinesBenchmark();
     all << tradingVoucherBenchmark();

@@ -4,6 +4,8 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/PostedState.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "postings/JournalLock.h"
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
@@ -514,6 +516,60 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
 
 QString noPostedVouchersText() { return QStringLiteral("ไม่พบข้อมูลเอกสารผ่านรายการ ตามที่ระบุ.."); }
 
+namespace {
+
+// The archive's copy of the posted vouchers (alias j) of a condition: every line as stored,
+// then the header with the stored total, today's date, the reason and, when given, the
+// canceller (else the voucher's own emprec).
+void archiveLines(Connection& conn, const SqlCondition& posted) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                       "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                       "SELECT j.apprecord, j.bookid, j.docno, l.accno, l.depid, l.projectid, l.amountdr, "
+                       "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem "
+                       "FROM tb_gl_trans j CROSS JOIN tb_gl_transsub l WHERE l.bookid = j.bookid AND "
+                       "l.docno = j.docno AND ") +
+            posted.text,
+        posted.values);
+}
+
+void archiveHeaders(Connection& conn, const SqlCondition& posted, const QString& reason,
+                    const std::optional<QString>& canceller) {
+    QVariantList values{QDate::currentDate(), QString(reason.trimmed()).append(QLatin1String(""))};
+    if (canceller) values << *canceller;
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                                "patterngl, description, total, recdate, desccancel, emprec) "
+                                "SELECT j.apprecord, j.bookid, j.docno, j.docdate, j.docno_ref, j.docdate_ref, "
+                                "j.patterngl, j.description, j.total, ?, ?, %1 FROM tb_gl_trans j")
+                         .arg(canceller ? QStringLiteral("?") : QStringLiteral("j.emprec")) +
+                     whereOf(posted),
+                 values + posted.values);
+}
+
+// Refuses the posted vouchers of a condition (alias j) when one lies in a locked period,
+// naming the first such period.
+void refuseLockedPeriods(Connection& conn, const SqlCondition& posted) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT p.glperiod, p.bdate, p.ndate FROM v_gl_listperiod p WHERE p.gllock = 1 AND EXISTS "
+                       "(SELECT 1 FROM tb_gl_trans j WHERE j.docdate BETWEEN p.bdate AND p.ndate AND ") +
+            posted.text + QStringLiteral(") ORDER BY p.bdate"),
+        posted.values);
+    if (q.next())
+        throw RunRefusal(lockedPeriodText(toInteger(q.value(0)), dateFromDb(q.value(1)), dateFromDb(q.value(2))));
+}
+
+}  // namespace
+
+QString lockedPeriodText(int period, const QDate& from, const QDate& to) {
+    return QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..") +
+           QStringLiteral("\nงวดที่ %1 (%2 - %3)").arg(period).arg(kw().Date2Str(from), kw().Date2Str(to));
+}
+
+QString noLongerPostedText(const QString& book, const QString& docno) {
+    return QStringLiteral("เอกสาร %1 สมุดรายวัน %2 ไม่ได้อยู่ในสถานะผ่านรายการแล้ว (อาจถูกยกเลิกที่เครื่องอื่น) ไม่อนุญาติให้ยกเลิก..")
+        .arg(docno, book);
+}
+
 int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason) {
     Connection& conn = run.conn();
     run.setSteps(6);
@@ -529,6 +585,7 @@ int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason)
     const qint64 count =
         conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans j") + whereOf(posted), posted.values).toLongLong();
     if (count < 1) throw RunRefusal(noPostedVouchersText());
+    refuseLockedPeriods(conn, posted);
 
     // The archive rows of the ranges go, and those of every voucher archived now, so that
     // a voucher archived before under another date is replaced rather than refused.
@@ -550,28 +607,43 @@ int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason)
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     dropOldArchive(QStringLiteral("tb_gl_cancelsub"));
     run.step(QStringLiteral("ยกเลิกรายการ..."));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                       "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
-                       "SELECT j.apprecord, j.bookid, j.docno, l.accno, l.depid, l.projectid, l.amountdr, "
-                       "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem "
-                       "FROM tb_gl_trans j CROSS JOIN tb_gl_transsub l WHERE l.bookid = j.bookid AND "
-                       "l.docno = j.docno AND ") +
-            posted.text,
-        posted.values);
+    archiveLines(conn, posted);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     dropOldArchive(QStringLiteral("tb_gl_cancel"));
     run.step(QStringLiteral("ยกเลิกรายการ..."));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                       "patterngl, description, total, recdate, desccancel, emprec) "
-                       "SELECT j.apprecord, j.bookid, j.docno, j.docdate, j.docno_ref, j.docdate_ref, "
-                       "j.patterngl, j.description, j.total, ?, ?, j.emprec FROM tb_gl_trans j") +
-            whereOf(posted),
-        QVariantList{QDate::currentDate(), QString(reason.trimmed()).append(QLatin1String(""))} + posted.values);
+    archiveHeaders(conn, posted, reason, std::nullopt);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     const SqlCondition unpost = journal(QStringLiteral("tb_gl_trans"));
     return conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0") + whereOf(unpost), unpost.values);
+}
+
+void cancelPostedVoucher(LedgerRun& run, const QString& book, const QString& docno, const QString& reason,
+                         const QString& canceller) {
+    Connection& conn = run.conn();
+    run.setSteps(5);
+    const QVariantList key{book, docno};
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    // The header row locked first: a cancel or a posting run elsewhere waits for this one.
+    if (!lockedHeaderFrozen(conn, JournalVoucher::frozenHeader(), key))
+        throw RunRefusal(noLongerPostedText(book, docno));
+    const QDate docdate =
+        dateFromDb(conn.Scalar(QStringLiteral("SELECT docdate FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key));
+    const QDate closed = closedThrough(conn);
+    if (closed.isValid() && docdate.isValid() && docdate <= closed) throw RunRefusal(closedYearText(closed));
+    const SqlCondition posted{QStringLiteral("j.bookid = ? AND j.docno = ? AND j.postgl = 1"), key};
+    refuseLockedPeriods(conn, posted);
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancelsub WHERE bookid = ? AND docno = ?"), key);
+    conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancel WHERE bookid = ? AND docno = ?"), key);
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    archiveHeaders(conn, posted, reason, canceller);
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    archiveLines(conn, posted);
+    run.step(QStringLiteral("ยกเลิกรายการ..."));
+    if (conn.ExecuteReused(
+            QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE bookid = ? AND docno = ? AND postgl = 1"), key) !=
+        1)
+        throw RunRefusal(noLongerPostedText(book, docno));
 }
 
 // ---- period balances --------------------------------------------------------------------

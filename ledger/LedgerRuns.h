@@ -98,8 +98,19 @@ QString staleTransferText();
 
 // Unposts the posted vouchers of the ranges, keeping each in the cancel archive with the
 // reason; refused when the ranges hold none. Returns the vouchers unposted.
+// Refused, naming the period, when a voucher of the ranges lies in a locked period.
 int cancelPosting(LedgerRun& run, const VoucherRanges& r, const QString& reason);
 QString noPostedVouchersText();
+// Unposts one posted voucher by its key (book, number), keeping it in the cancel archive as
+// stored, with the reason, today's date and the canceller: its header row locked first and
+// refused unless still posted, refused within a closed year or a locked period; then its
+// earlier archive copy is replaced, the header and every line copied, and the voucher
+// unposted, all in the run's one transaction.
+void cancelPostedVoucher(LedgerRun& run, const QString& book, const QString& docno, const QString& reason,
+                         const QString& canceller);
+// The refusals' texts.
+QString lockedPeriodText(int period, const QDate& from, const QDate& to);
+QString noLongerPostedText(const QString& book, const QString& docno);
 
 // ---- period balances ----------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 #include "ledger/frm_Gl_Period.h"
 #include "ledger/frm_Gl_Post.h"
 #include "ledger/frm_Gl_Trans.h"
+#include "ledger/frm_Gl_Trans_C.h"
+#include "ledger/frm_Gl_Trans_P.h"
 #include "ledger/frm_Gl_Transfer2Trans.h"
 #include "ledger/frm_Gl_VerifyData.h"
 #include "session/MenuRegistry.h"
@@ -33,6 +35,8 @@ void registerLedgerWindows() {
     add<frm_Gl_Period>("frm_Gl_Period");
     add<frm_Gl_Beginterm>("frm_Gl_Beginterm");
     add<frm_Gl_Trans>("frm_Gl_Trans");
+    add<frm_Gl_Trans_P>("frm_Gl_Trans_P");
+    add<frm_Gl_Trans_C>("frm_Gl_Trans_C");
     add<frm_Gl_Transfer2Trans>("frm_Gl_Transfer2Trans");
     add<frm_Gl_VerifyData>("frm_Gl_VerifyData");
     add<frm_Gl_Post>("frm_Gl_Post");

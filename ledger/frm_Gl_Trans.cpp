@@ -7,9 +7,11 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "db/DbValue.h"
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
 #include "documents/LookupCatalog.h"
+#include "documents/ledger/StoredVoucher.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
@@ -22,6 +24,8 @@
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/RecordToolbar.h"
+#include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
 
 #include <QApplication>
@@ -30,11 +34,13 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -106,7 +112,43 @@ RecordFormDescriptor frm_Gl_Trans::Descriptor() {
     return d;
 }
 
-frm_Gl_Trans::frm_Gl_Trans(QWidget* parent) : DocumentForm(Descriptor(), parent) {
+frm_Gl_Trans::frm_Gl_Trans(QWidget* parent) : DocumentForm(Descriptor(), parent) { build(); }
+
+frm_Gl_Trans::frm_Gl_Trans(RecordFormDescriptor descriptor, VoucherView view, QWidget* parent)
+    : DocumentForm(
+          [&] {
+              descriptor.canAddNew = false;
+              descriptor.keyLocked = true;
+              return descriptor;
+          }(),
+          parent),
+      m_view(view) {
+    build();
+    lockView();
+    disconnect(ssToolsBar, &RecordToolbar::findClicked, this, nullptr);
+    connect(ssToolsBar, &RecordToolbar::findClicked, this, &frm_Gl_Trans::cmdFind_click);
+}
+
+void frm_Gl_Trans::cmdFind_click() {
+    if (!isReadOnly()) {
+        DocumentForm::cmdFind_click();
+        return;
+    }
+    if (!IsLoaded() || !descriptor().findSearch) return;
+    try {
+        const CodeSearch& search = *descriptor().findSearch;
+        const QString picked =
+            SearchData(search.sql, search.field, QString(), search.captions, search.title, search.column);
+        const qsizetype comma = picked.indexOf(QLatin1Char(','));
+        if (comma < 0) return;  // nothing picked
+        const QVariantList key{picked.left(comma), picked.mid(comma + 1)};
+        if (key != LoadedKeyValues()) showKey(key);
+    } catch (const std::exception& e) {
+        us_show_error(QStringLiteral("cmdFind_click"), e);
+    }
+}
+
+void frm_Gl_Trans::build() {
     txtDocno = new QLineEdit(Body());
     txtDocno->setObjectName(QStringLiteral("txtDocno"));
     AddField(QStringLiteral("เลขที่เอกสาร"), txtDocno);
@@ -161,6 +203,7 @@ void frm_Gl_Trans::buildTabs() {
     options.rows = kLedgerLines;
     options.balanceCommand = true;
     options.showDescription = true;
+    options.readOnly = isReadOnly();
     auto* ledgerPage = new QWidget(SSTab1);
     auto* ledgerLayout = new QVBoxLayout(ledgerPage);
     ledgerLayout->setContentsMargins(0, 0, 0, 0);
@@ -175,22 +218,33 @@ void frm_Gl_Trans::buildTabs() {
     connect(cmdRowDesc, &QPushButton::clicked, this, &frm_Gl_Trans::cmdRowDesc_Click);
     SSTab1->addTab(ledgerPage, QStringLiteral(" บันทึกบัญชี "));
     for (TallyField* t : {grd_Post2gl->txtSumDr, grd_Post2gl->txtSumCr}) IgnoreChanges(t);
-    connect(grd_Post2gl, &AccountAmountGrid::changed, this, [this] { MarkChanged(); });
+    // A read-only view's grids change nothing of the voucher, whatever their cells do.
+    connect(grd_Post2gl, &AccountAmountGrid::changed, this, [this] {
+        if (!isReadOnly()) MarkChanged();
+    });
     m_ledger = new AccountGridLines(grd_Post2gl);
 
+    // A read-only view's lists take no typing.
+    auto shownOnly = [this](LineDescriptor d) {
+        if (isReadOnly())
+            for (LineColumn& c : d.columns) c.editable = false;
+        return d;
+    };
     auto tab = [this](LineGrid* g, const QString& caption) {
         SSTab1->addTab(g, caption);
         for (int c = 0; c < g->descriptor().columns.size(); ++c)
             if (TallyField* t = g->totalBox(c)) IgnoreChanges(t);
-        connect(g, &LineGrid::changed, this, [this] { MarkChanged(); });
+        connect(g, &LineGrid::changed, this, [this] {
+            if (!isReadOnly()) MarkChanged();
+        });
     };
-    Grd_TfOut = new LineGrid(J::descriptor(J::TransfersOut), QStringLiteral("Grd_TfOut"), SSTab1);
+    Grd_TfOut = new LineGrid(shownOnly(J::descriptor(J::TransfersOut)), QStringLiteral("Grd_TfOut"), SSTab1);
     chkPayFeeOut = new QCheckBox(QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"), Grd_TfOut);
     chkPayFeeOut->setObjectName(QStringLiteral("chkPayFeeOut"));
     Grd_TfOut->tools->insertWidget(Grd_TfOut->tools->count() - 4, chkPayFeeOut);
     tab(Grd_TfOut, QStringLiteral(" เงินโอน(จ่าย) "));
 
-    Grd_TfIn = new LineGrid(J::descriptor(J::TransfersIn), QStringLiteral("Grd_TfIn"), SSTab1);
+    Grd_TfIn = new LineGrid(shownOnly(J::descriptor(J::TransfersIn)), QStringLiteral("Grd_TfIn"), SSTab1);
     chkPayFeeIN = new QCheckBox(QStringLiteral("ผู้ขายจ่ายค่าธรรมเนียม"), Grd_TfIn);
     chkPayFeeIN->setObjectName(QStringLiteral("chkPayFeeIN"));
     Grd_TfIn->tools->insertWidget(Grd_TfIn->tools->count() - 4, chkPayFeeIN);
@@ -202,12 +256,12 @@ void frm_Gl_Trans::buildTabs() {
         c->addItems({QStringLiteral("W - เช็คในมือ"), QStringLiteral("P - เช็คผ่าน"), QStringLiteral("R - เช็คคืน")});
         return c;
     };
-    Grd_ChqOut = new LineGrid(J::descriptor(J::ChequesOut), QStringLiteral("Grd_ChqOut"), SSTab1);
+    Grd_ChqOut = new LineGrid(shownOnly(J::descriptor(J::ChequesOut)), QStringLiteral("Grd_ChqOut"), SSTab1);
     cboStatusChqOut = statusList(Grd_ChqOut, "cboStatusChqOut");
     Grd_ChqOut->tools->insertWidget(Grd_ChqOut->tools->count() - 2, cboStatusChqOut);
     tab(Grd_ChqOut, QStringLiteral("    เช็คจ่าย    "));
 
-    Grd_ChqIn = new LineGrid(J::descriptor(J::ChequesIn), QStringLiteral("Grd_ChqIn"), SSTab1);
+    Grd_ChqIn = new LineGrid(shownOnly(J::descriptor(J::ChequesIn)), QStringLiteral("Grd_ChqIn"), SSTab1);
     cboStatusChqIn = statusList(Grd_ChqIn, "cboStatusChqIn");
     Grd_ChqIn->tools->insertWidget(Grd_ChqIn->tools->count() - 2, cboStatusChqIn);
     tab(Grd_ChqIn, QStringLiteral("    เช็ครับ    "));
@@ -251,10 +305,10 @@ void frm_Gl_Trans::buildTabs() {
         IgnoreChanges(c);
         return c;
     };
-    grd_VatPur = new LineGrid(J::descriptor(J::TaxPurchase), QStringLiteral("grd_VatPur"), SSTab1);
+    grd_VatPur = new LineGrid(shownOnly(J::descriptor(J::TaxPurchase)), QStringLiteral("grd_VatPur"), SSTab1);
     chkPur = aid(grd_VatPur, "chkPur", "เพิ่มคำอธิบาย =>ซื้อสินค้าจาก ..", "CHKPUR");
     tab(grd_VatPur, QStringLiteral("     ภาษีซื้อ     "));
-    grd_VatSal = new LineGrid(J::descriptor(J::TaxSales), QStringLiteral("grd_VatSal"), SSTab1);
+    grd_VatSal = new LineGrid(shownOnly(J::descriptor(J::TaxSales)), QStringLiteral("grd_VatSal"), SSTab1);
     chkSale = aid(grd_VatSal, "chkSale", "เพิ่มคำอธิบาย =>ขายสินค้าให้ ..", "CHKSALE");
     tab(grd_VatSal, QStringLiteral("     ภาษีขาย     "));
     LineGrid* const taxTabs[2] = {grd_VatPur, grd_VatSal};
@@ -330,12 +384,7 @@ void frm_Gl_Trans::declareLists() {
         set.uniqueColumns = l.uniqueColumns;
         set.lengthsFrom = QLatin1String(l.table);
         set.page = J::page(l.list);
-        set.load = [this, list = l.list](Connection& c, const QVariantList& key) {
-            m_shown.book = key.value(0).toString();
-            m_shown.docno = key.value(1).toString();
-            JournalVoucherStore(c).loadList(m_shown, list);
-            return m_shown.lines(list);
-        };
+        set.load = [this, list = l.list](Connection& c, const QVariantList& key) { return readList(c, key, list); };
         m_setOf[l.list] = addLineSet(set);
     }
     m_ledgerSet = m_setOf[J::Ledger];
@@ -344,6 +393,66 @@ void frm_Gl_Trans::declareLists() {
     addField(QStringLiteral("docdate"), txtDocdate);
     addField(QStringLiteral("docno"), txtDocno);
     addField(QStringLiteral("bookid"), txtBookID);
+}
+
+// A voucher being entered and a posted one read their lists through the voucher's store, a
+// posted one its tabs by its own source (the ledger lines come first); the archive keeps
+// only the ledger lines.
+DocumentLines frm_Gl_Trans::readList(Connection& c, const QVariantList& key, J::List list) {
+    m_shown.book = key.value(0).toString();
+    m_shown.docno = key.value(1).toString();
+    switch (m_view) {
+        case VoucherView::Entry:
+            JournalVoucherStore(c).loadList(m_shown, list);
+            break;
+        case VoucherView::Posted:
+            if (list == J::Ledger)
+                m_rowsOf = storedVoucherSource(
+                    c, m_shown.book, m_shown.docno,
+                    textFromDb(c.Scalar(QStringLiteral("SELECT apprecord FROM tb_gl_trans WHERE bookid = ? AND "
+                                                       "docno = ?"),
+                                        key)));
+            JournalVoucherStore(c).loadList(m_shown, list, m_rowsOf);
+            break;
+        case VoucherView::Cancelled:
+            m_shown.lines(list) = list == J::Ledger ? cancelledLines(c, key) : DocumentLines();
+            break;
+    }
+    return m_shown.lines(list);
+}
+
+// The read-only view: no box takes typing and no row command or tab tool changes a line.
+void frm_Gl_Trans::lockView() {
+    if (!isReadOnly()) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtDocno, txtDocdate, txtdocno_ref, txtDocdate_Ref, txtBookID, txtDescription, txtpattern, chkPayFeeOut,
+             chkPayFeeIN, cboStatusChqOut, cboStatusChqIn, cmdChqRef[0], cmdChqRef[1], chkPur, chkSale})
+        w->setEnabled(false);
+    QList<QPushButton*> commands = {grd_Post2gl->cmdInsertRow, grd_Post2gl->cmdDelRow,   grd_Post2gl->cmdCopyRow,
+                                    grd_Post2gl->cmdCutRow,    grd_Post2gl->cmdPasteRow, grd_Post2gl->cmdDeletText};
+    for (LineGrid* g : {Grd_TfOut, Grd_TfIn, Grd_ChqOut, Grd_ChqIn, grd_VatPur, grd_VatSal})
+        commands << g->cmdInsertRow << g->cmdDelRow << g->cmdCopyRow << g->cmdCutRow << g->cmdPasteRow
+                 << g->cmdDeletText;
+    for (QPushButton* b : commands)
+        if (b) {
+            b->setEnabled(false);
+            b->setVisible(false);
+        }
+}
+
+// Nothing of a read-only view is saved.
+bool frm_Gl_Trans::AcceptBeforeRights() { return !isReadOnly(); }
+
+// A read-only view opens blank, then on its last voucher, with add and save off whatever
+// the rights.
+void frm_Gl_Trans::showEvent(QShowEvent* event) {
+    DocumentForm::showEvent(event);
+    if (!isReadOnly()) return;
+    cmdAddNew->setEnabled(false);
+    cmdSave->setEnabled(false);
+    if (m_opened || !IsLoaded()) return;
+    m_opened = true;
+    MoveRecord(4);
 }
 
 void frm_Gl_Trans::PrepareForm() {
@@ -411,10 +520,20 @@ JournalVoucher frm_Gl_Trans::voucher() const {
 // show beside their lists.
 void frm_Gl_Trans::MoveDb2FM(Recordset& rs) {
     m_shown = JournalVoucher();
+    m_rowsOf.reset();
     DocumentForm::MoveDb2FM(rs);
     // The version the save compares with the stored header.
-    if (const auto header = JournalVoucherStore(conn()).loadHeader(LoadedKeyValues()))
-        m_shown.version = header->version;
+    if (!isReadOnly())
+        if (const auto header = JournalVoucherStore(conn()).loadHeader(LoadedKeyValues()))
+            m_shown.version = header->version;
+    // A stored voucher's totals are the sums of its stored amounts, every place shown.
+    if (isReadOnly())
+        for (auto [box, column] : {std::pair{grd_Post2gl->txtSumDr, int(ledgerline::amountdr)},
+                                   std::pair{grd_Post2gl->txtSumCr, int(ledgerline::amountcr)}}) {
+            const Decimal sum = sumOf(m_shown.lines(J::Ledger), column);
+            box->setDecimalPlaces(sum.hasPlacesBeyond(2) ? 4 : 2);
+            box->setValue(sum);
+        }
     chkPayFeeOut->setChecked(m_shown.payFeeOut);
     chkPayFeeIN->setChecked(m_shown.payFeeIn);
     showChequeState(cboStatusChqOut, m_shown.chequeStateOut);
@@ -485,6 +604,7 @@ bool frm_Gl_Trans::AcceptDocument() {
 // In the save's transaction: the store refuses a voucher posted meanwhile, takes the
 // number and writes the voucher; the number taken replaces the proposal shown.
 QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
+    if (isReadOnly()) throw SaveRefused{};
     const JournalVoucher v = voucher();
     m_numberBefore = txtDocno->text();
     m_numberTakenBySave = false;
@@ -524,6 +644,7 @@ bool frm_Gl_Trans::AcceptDelete() {
 }
 
 void frm_Gl_Trans::removeDocument(RecordWrite& write) {
+    if (isReadOnly()) throw SaveRefused{};
     try {
         JournalVoucherStore(write.conn).remove(write.oldKey);
     } catch (const DocumentRefused& refused) {
@@ -537,7 +658,7 @@ void frm_Gl_Trans::removeDocument(RecordWrite& write) {
 // asked for.
 void frm_Gl_Trans::fillFromPattern() {
     const QString id = txtpattern->Text().trimmed();
-    if (id.isEmpty() || IsFilling() || !IsLoaded()) return;
+    if (id.isEmpty() || IsFilling() || !IsLoaded() || isReadOnly()) return;
     try {
         const auto spread = [] {
             return amountPrompt ? Decimal::parse(amountPrompt().trimmed()).value_or(Decimal()) : Decimal();
@@ -612,7 +733,13 @@ void frm_Gl_Trans::cmdIsChqRef_Click(int index) {
 
 void frm_Gl_Trans::Form_KeyDown(int& keyCode, int shift) {
     if (shift == kCtrl && keyCode >= '1' && keyCode <= '4') {
-        SSTab1->setCurrentIndex(keyCode - '1');
+        // A tab switched off keeps the form on its tab.
+        if (SSTab1->isTabEnabled(keyCode - '1')) SSTab1->setCurrentIndex(keyCode - '1');
+        keyCode = 0;
+        return;
+    }
+    // Nothing to add or save in a read-only view.
+    if (isReadOnly() && shift == kCtrl && (keyCode == 'S' || keyCode == 'A')) {
         keyCode = 0;
         return;
     }
@@ -626,6 +753,14 @@ void frm_Gl_Trans::PrintDocument(const QVariantList& key) {
 
 // Leaving the description goes on into the first ledger line.
 bool frm_Gl_Trans::eventFilter(QObject* watched, QEvent* event) {
+    // A key typed in a read-only view changes nothing: the form sees its command, not its text.
+    if (isReadOnly() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty()) {
+            QKeyEvent command(QEvent::KeyPress, key->key(), key->modifiers(), QString());
+            return DocumentForm::eventFilter(watched, &command);
+        }
+    }
     if (watched == txtDescription && event->type() == QEvent::FocusOut && IsLoaded()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason) {
@@ -643,7 +778,7 @@ void frm_Gl_Trans::cmdRowDesc_Click() {
     if (row < 1) return;
     const QStringList current = g->TextMatrix(row, AccountAmountGrid::colDescription).split(QLatin1Char('\n'));
     const std::optional<QStringList> edited = frm_Sys_RowDescription::edit(current, this);
-    if (!edited) return;
+    if (!edited || isReadOnly()) return;  // a read-only view only shows the stored lines
     QStringList lines = *edited;
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     g->setTextMatrix(row, AccountAmountGrid::colDescription, lines.join(QLatin1Char('\n')));

@@ -4,6 +4,10 @@
 // back. The voucher's rules, its store, its numbering from the book and its postings are
 // the value's own (documents/ledger/JournalVoucher.h). Vouchers from another source are shown
 // but not changed; a posted voucher is neither changed nor deleted.
+//
+// The same view, read-only, shows the posted vouchers (frm_Gl_Trans_P: the tabs read by the
+// voucher's own source) and the cancel archive (frm_Gl_Trans_C: the archived ledger lines):
+// its boxes and grids take no typing, the pattern box fills nothing, and nothing saves.
 #include "db/CompanyUse.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "forms/DocumentForm.h"
@@ -22,6 +26,9 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+
+// What the voucher view shows: vouchers being entered, posted vouchers, archived ones.
+enum class VoucherView { Entry, Posted, Cancelled };
 
 class frm_Gl_Trans : public DocumentForm {
     Q_OBJECT
@@ -82,6 +89,9 @@ public:
     // The voucher as the widgets hold it.
     JournalVoucher voucher() const;
 
+    VoucherView view() const { return m_view; }
+    bool isReadOnly() const { return m_view != VoucherView::Entry; }
+
 public slots:
     void cmdRowDesc_Click();
     void cmdChqRef_Click(int index);
@@ -90,9 +100,17 @@ public slots:
     void cmdIsChqRef_Click(int index);
     // The voucher's lines from the journal pattern in txtpattern.
     void fillFromPattern();
+    // The find; a read-only view locates the voucher picked by its book and number, the
+    // number being all after the book's comma (a number may hold a comma, a book code none).
+    void cmdFind_click();
 
 protected:
+    // The view of posted or archived vouchers over the descriptor's table.
+    frm_Gl_Trans(RecordFormDescriptor descriptor, VoucherView view, QWidget* parent);
+
     void PrepareForm() override;
+    bool AcceptBeforeRights() override;
+    void showEvent(QShowEvent* event) override;
     void ClearData() override;
     void MoveDb2FM(Recordset& rs) override;
     bool AcceptDocument() override;
@@ -110,7 +128,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build();
     void buildTabs();
+    void lockView();
+    DocumentLines readList(Connection& c, const QVariantList& key, JournalVoucher::List list);
     void declareLists();
     void onBookChanged();
     void fillTransferBook(LineGrid* grid, int row);
@@ -118,6 +139,9 @@ private:
     QString source() const;
     void wireChequeRows(LineGrid* grid);
 
+    VoucherView m_view = VoucherView::Entry;
+    bool m_opened = false;                            // the read-only view went to its last voucher
+    std::optional<postings::PostingSource> m_rowsOf;  // the shown posted voucher's own source
     LookupBox* m_book;
     LookupBox* m_pattern;
     AccountGridLines* m_ledger;

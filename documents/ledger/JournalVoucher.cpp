@@ -551,14 +551,23 @@ void followChequeLine(Connection& conn, ChequeDirection direction, const LineDes
 }
 
 void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list) {
+    loadList(v, list, sourceOf(v.book, v.docno));
+}
+
+void JournalVoucherStore::loadList(JournalVoucher& v, JournalVoucher::List list,
+                                   const std::optional<PostingSource>& rowsOf) {
     const LineDescriptor d = J::descriptor(list);
-    const PostingSource source = sourceOf(v.book, v.docno);
     DocumentLines& out = v.lines(list);
     out.clear();
     Names names(m_conn);
+    if (list == J::Ledger) {
+        out = loadLines(m_conn, d, ledgerTable(), v.key());
+        return;
+    }
+    if (!rowsOf) return;
+    const PostingSource& source = *rowsOf;
     switch (list) {
         case J::Ledger:
-            out = loadLines(m_conn, d, ledgerTable(), v.key());
             return;
         case J::TransfersOut:
         case J::TransfersIn: {

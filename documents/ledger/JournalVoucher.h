@@ -156,6 +156,9 @@ public:
     std::optional<JournalVoucher> loadHeader(const QVariantList& key);
     // Reads one list of the voucher (and the tab's state: fee box, cheque state).
     void loadList(JournalVoucher& v, JournalVoucher::List list);
+    // The same with the tabs' rows of another source (a module's voucher: the document it
+    // was staged from); none: the tabs stay empty.
+    void loadList(JournalVoucher& v, JournalVoucher::List list, const std::optional<postings::PostingSource>& rowsOf);
 
     // Inside the caller's transaction: refuses a voucher posted meanwhile (on its locked
     // header row, before anything is written: DocumentRefused), takes its number

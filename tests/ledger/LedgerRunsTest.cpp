@@ -442,7 +442,12 @@ TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
              transferJournal(r, o, nullptr);
          }},
         {"post", 5, [](LedgerRun& r) { postVouchers(r, {}, true); }},
-        {"cancel", 4, [](LedgerRun& r) { cancelPosting(r, {}, QStringLiteral("why")); }},
+        {"cancel", 4,
+         [](LedgerRun& r) {
+             // A locked period is refused: January's lock goes first.
+             r.conn().Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0"));
+             cancelPosting(r, {}, QStringLiteral("why"));
+         }},
         {"accumulate", 6, [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }},
         {"close", 5,
          [this](LedgerRun& r) {
@@ -498,6 +503,7 @@ TEST_P(LedgerRunsTest, RunningARunTwiceGivesTheSameTables) {
         EXPECT_EQ(books(), first);
     }
     // A second cancellation finds nothing posted and changes nothing.
+    conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0"));  // a locked period is refused
     const auto cancel = [](LedgerRun& r) { cancelPosting(r, {}, QStringLiteral("twice")); };
     ASSERT_EQ(runOn(conn, "cancel", cancel), RunOutcome::Done);
     const QStringList first = books();
@@ -665,6 +671,7 @@ TEST_P(LedgerRunsTest, PostingWithChecksLeavesFlaggedVouchersUnposted) {
 }
 
 TEST_P(LedgerRunsTest, CancellationArchivesTheVouchersWithTheReason) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0"));  // a locked period is refused
     VoucherRanges january;
     january.dateFrom = QStringLiteral("01/01/2567");
     january.dateTo = QStringLiteral("31/01/2024");

@@ -1,0 +1,377 @@
+// The posted-voucher window and the cancel archive over a busy journal. posted-vouchers: a
+// posted voucher of 200 lines (small: 60) with rows on every tab shown, and cancelled into
+// the archive, each against the bare engine's keyed reads and its bare cancel statements
+// (the old copy deleted, header and lines copied by INSERT ... SELECT, the voucher
+// unposted), prepared once; then vouchers cancelled one by one at two journal sizes.
+// cancelled-archive: the archive window opened, moved and found by key on an archived
+// voucher of 200 lines, against the bare keyed reads of its header and lines, at two archive
+// sizes.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "core/Maincode.h"
+#include "db/DbValue.h"
+#include "forms/AccountAmountGrid.h"
+#include "ledger/LedgerRuns.h"
+#include "ledger/frm_Gl_Trans_C.h"
+#include "ledger/frm_Gl_Trans_P.h"
+#include "postings/ChequeWriter.h"
+#include "postings/TaxRowWriter.h"
+#include "postings/TransferWriter.h"
+#include "schema/CompanySchema.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+using namespace postings;
+
+QString numbers(qint64 n) {
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
+}
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'journal')"));
+    for (const char* acc : {"1100", "2100"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, 'a', 1, 0)"),
+                     {QLatin1String(acc)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                "VALUES (2024, 1, ?, ?, 0)"),
+                 {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bank')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                       "VALUES ('SA1', 'book', 'S', 'BBL', '')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', 'customer')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S01', 'supplier')"));
+    tx.commit();
+}
+
+// Posted vouchers [from, to) of `lines` lines each in `header` and `detail` (the journal or
+// the archive), numbered by `prefix`.
+void fillVouchers(Connection& conn, const QString& header, const QString& detail, const QString& prefix, qint64 from,
+                  qint64 to, int lines) {
+    if (to <= from) return;
+    Transaction tx(conn);
+    const bool archive = header == QLatin1String("tb_gl_cancel");
+    conn.Execute(
+        numbers(to - from) +
+            QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, docdate, description, total%2) "
+                           "SELECT 'GL', 'JV', '%3' || (x + %4), ?, 'voucher', %5%6 FROM n")
+                .arg(header, archive ? QStringLiteral(", recdate, desccancel") : QStringLiteral(", postgl"), prefix)
+                .arg(from)
+                .arg(lines)
+                .arg(archive ? QStringLiteral(", ?, 'reason'") : QStringLiteral(", 1")),
+        archive ? QVariantList{QDate(2024, 3, 1), QDate(2024, 3, 5)} : QVariantList{QDate(2024, 3, 1)});
+    conn.Execute(numbers((to - from) * lines) +
+                 QStringLiteral("INSERT INTO %1 (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                                "amountcr, rowitem) SELECT 'GL', 'JV', '%2' || (x / %3 + %4), CASE WHEN x % 2 = 0 "
+                                "THEN '1100' ELSE '2100' END, '-', '-', CASE WHEN x % 2 = 0 THEN 2 ELSE 0 END, "
+                                "CASE WHEN x % 2 = 0 THEN 0 ELSE 2 END, x % %3 + 1 FROM n")
+                     .arg(detail, prefix)
+                     .arg(lines)
+                     .arg(from));
+    tx.commit();
+    if (conn.engine() == DbEngine::PostgreSQL) {
+        conn.Execute(QStringLiteral("ANALYZE ") + header);
+        conn.Execute(QStringLiteral("ANALYZE ") + detail);
+    }
+}
+
+// The shown voucher's rows on every tab, under its own source.
+void fillTabs(Connection& conn, const QString& docno, int rows) {
+    Transaction tx(conn);
+    const PostingSource source{QStringLiteral("GL"), QStringLiteral("JV"), docno, QStringLiteral("JV")};
+    QVector<TransferRow> transfers;
+    QVector<ChequeRow> cheques;
+    QVector<TaxRow> taxes;
+    for (int i = 0; i < rows; ++i) {
+        transfers << TransferRow{QDate(2024, 3, 1),
+                                 QStringLiteral("SA1"),
+                                 Decimal(1000),
+                                 Decimal(15),
+                                 i % 2 ? MoneyFlow::In : MoneyFlow::Out,
+                                 true};
+        ChequeRow q;
+        q.direction = i % 2 ? ChequeDirection::Received : ChequeDirection::Issued;
+        q.docdate = q.chqdate = QDate(2024, 3, 1);
+        q.personid = QStringLiteral("-");
+        q.bankBook = QStringLiteral("SA1");
+        q.bankid = QStringLiteral("BBL");
+        q.chqno = QStringLiteral("Q%1").arg(i);
+        q.amount = q.remain = q.payment = Decimal(500);
+        cheques << q;
+        TaxRow t;
+        t.taxno = QStringLiteral("T%1").arg(i);
+        t.taxdate = QDate(2024, 3, 1);
+        t.personid = i % 2 ? QStringLiteral("S01") : QStringLiteral("C01");
+        t.side = i % 2 ? Side::Purchase : Side::Sales;
+        t.amount = Decimal(1000);
+        t.vatRate = Decimal(7);
+        t.vat = Decimal(70);
+        t.total = Decimal(1070);
+        taxes << t;
+    }
+    TransferWriter(conn).write(source, transfers);
+    ChequeWriter(conn).write(source, cheques);
+    TaxRowWriter(conn).write(source, taxes);
+    tx.commit();
+}
+
+// The bare keyed reads of a voucher, prepared once: its header and lines, and with `tabs`
+// its transfers, cheques and tax rows.
+class BareReads {
+public:
+    BareReads(Connection& conn, const QString& header, const QString& detail, bool tabs) : m_db(conn.database()) {
+        prepare(QStringLiteral("SELECT * FROM %1 WHERE bookid = ? AND docno = ?").arg(header), 2);
+        prepare(QStringLiteral("SELECT l.*, a.accname FROM %1 l LEFT OUTER JOIN tb_gl_accchart a ON a.accno = "
+                               "l.accno WHERE l.bookid = ? AND l.docno = ? ORDER BY l.rowitem")
+                    .arg(detail),
+                2);
+        if (!tabs) return;
+        for (const char* t : {"tb_Sys_TransferMoney", "tb_vat_doctax"})
+            prepare(QStringLiteral("SELECT * FROM %1 WHERE apprecord = 'GL' AND doctype IN ('JV', '') AND "
+                                   "docno_ref = ? AND bookid IN (?, '') ORDER BY rowitem")
+                        .arg(QLatin1String(t)),
+                    2, true);
+        prepare(QStringLiteral("SELECT * FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND doctype IN ('JV', '') "
+                               "AND docno = ? AND bookid IN (?, '') ORDER BY rowitem"),
+                2, true);
+    }
+    // Rows read.
+    int read(const QString& book, const QString& docno) {
+        int rows = 0;
+        for (auto& [q, swapped] : m_queries) {
+            q->bindValue(0, swapped ? docno : book);
+            q->bindValue(1, swapped ? book : docno);
+            require(q->exec(), q->lastError().text());
+            while (q->next()) ++rows;
+        }
+        return rows;
+    }
+
+private:
+    void prepare(const QString& sql, int, bool numberFirst = false) {
+        auto q = std::make_unique<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        require(q->prepare(sql), q->lastError().text());
+        m_queries.push_back({std::move(q), numberFirst});
+    }
+    QSqlDatabase m_db;
+    std::vector<std::pair<std::unique_ptr<QSqlQuery>, bool>> m_queries;
+};
+
+// The bare cancel of one voucher, prepared once: the old copy deleted, header and lines
+// copied, the voucher unposted, in one transaction.
+double bareCancel(Connection& conn, const QString& docno) {
+    const QVariantList key{QStringLiteral("JV"), docno};
+    return msOf([&] {
+        Transaction tx(conn);
+        conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancelsub WHERE bookid = ? AND docno = ?"), key);
+        conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancel WHERE bookid = ? AND docno = ?"), key);
+        conn.ExecuteReused(
+            QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                           "patterngl, description, total, recdate, desccancel, emprec) SELECT apprecord, bookid, "
+                           "docno, docdate, docno_ref, docdate_ref, patterngl, description, total, ?, ?, ? FROM "
+                           "tb_gl_trans WHERE bookid = ? AND docno = ?"),
+            QVariantList{QDate::currentDate(), QStringLiteral("bare"), QStringLiteral("E")} + key);
+        conn.ExecuteReused(
+            QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                           "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) SELECT apprecord, bookid, "
+                           "docno, accno, depid, projectid, amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, "
+                           "desc_5, rowitem FROM tb_gl_transsub WHERE bookid = ? AND docno = ?"),
+            key);
+        conn.ExecuteReused(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE bookid = ? AND docno = ?"), key);
+        tx.commit();
+    });
+}
+
+double programCancel(Connection& conn, const QString& docno) {
+    return msOf([&] {
+        LedgerRun run(conn, QStringLiteral("gl_cancelpost"), 5);
+        const RunOutcome o = run.run(
+            [&] { cancelPostedVoucher(run, QStringLiteral("JV"), docno, QStringLiteral("why"), QStringLiteral("E")); });
+        require(o == RunOutcome::Done, QStringLiteral("the cancel of %1: %2").arg(docno, run.message()));
+    });
+}
+
+void repost(Connection& conn, const QString& docno) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'JV' AND docno = ?"), {docno});
+}
+
+Result runPosted(BenchDatabase& db, Size size) {
+    const bool full = size == Size::Full;
+    const int lines = full ? 200 : 60;
+    const qint64 smallLines = 10000, largeLines = full ? 1000000 : 100000;
+    const int perVoucher = 10;
+    const int cancels = full ? 1000 : 100;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillMasters(conn);
+    fillVouchers(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), QStringLiteral("X"), 0,
+                 full ? 100000 : 10000, 1);
+    fillVouchers(conn, QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"), QStringLiteral("V"), 0,
+                 smallLines / perVoucher, perVoucher);
+    fillVouchers(conn, QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"), QStringLiteral("P-"), 1, 2,
+                 lines);
+    fillTabs(conn, QStringLiteral("P-1"), 10);
+    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    Result r;
+
+    // Shown by the window, against the bare keyed reads.
+    auto f = std::make_unique<frm_Gl_Trans_P>();
+    f->show();
+    QApplication::processEvents();
+    f->setRights(UserRights{true, false, false, true});
+    require(f->IsLoaded(), QStringLiteral("the posted-voucher window did not load"));
+    const QVariantList key{QStringLiteral("JV"), QStringLiteral("P-1")};
+    f->showKey(key);
+    double show = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        f->showKey({QStringLiteral("JV"), QStringLiteral("V0")});
+        show = std::min(show, msOf([&] { f->showKey(key); }));
+    }
+    require(f->lines(0).size() == lines, QStringLiteral("the window showed %1 lines").arg(f->lines(0).size()));
+    require(f->lines(1).size() + f->lines(2).size() == 10, QStringLiteral("the window did not show the transfers"));
+    f.reset();
+    BareReads reads(conn, QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"), true);
+    int read = 0;
+    const double bareShow = fastestMsOf([&] { read = reads.read(QStringLiteral("JV"), QStringLiteral("P-1")); });
+    require(read == 1 + lines + 30, QStringLiteral("the bare reads found %1 rows").arg(read));
+
+    // Cancelled, against the bare statements; each time posted again untimed.
+    double cancel = 1e9, bare = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        cancel = std::min(cancel, programCancel(conn, QStringLiteral("P-1")));
+        repost(conn, QStringLiteral("P-1"));
+        bare = std::min(bare, bareCancel(conn, QStringLiteral("P-1")));
+        repost(conn, QStringLiteral("P-1"));
+    }
+    require(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancelsub WHERE docno = 'P-1'"))) == lines,
+            QStringLiteral("the archive does not hold the voucher's lines"));
+    r.notes << QStringLiteral("%1 ledger lines, 30 rows on the tabs; %2 archived vouchers")
+                   .arg(lines)
+                   .arg(count(full ? 100000 : 10000));
+    r.figures << Figure{QStringLiteral("show"), show, {{QStringLiteral("bare keyed reads"), bareShow}}}
+              << Figure{QStringLiteral("cancel"), cancel, {{QStringLiteral("bare cancel statements"), bare}}};
+
+    // One by one at two journal sizes.
+    const auto oneByOne = [&](qint64 first) {
+        return msOf([&] {
+            for (qint64 i = first; i < first + cancels; ++i) programCancel(conn, QStringLiteral("V%1").arg(i));
+        });
+    };
+    const double atSmall = oneByOne(0);
+    const double filled = msOf([&] {
+        fillVouchers(conn, QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"), QStringLiteral("V"),
+                     smallLines / perVoucher, largeLines / perVoucher, perVoucher);
+    });
+    r.notes << QStringLiteral("journal grown from %1 to %2 lines in %3 ms")
+                   .arg(count(smallLines), count(largeLines))
+                   .arg(filled, 0, 'f', 0);
+    const double atLarge = oneByOne(cancels);
+    r.figures << Figure{
+        QStringLiteral("%1 cancels one by one, %2 journal lines").arg(count(cancels), count(largeLines)),
+        atLarge,
+        {{QStringLiteral("the same at %1 lines").arg(count(smallLines)), atSmall}}};
+    gobjConnection().Close();
+    return r;
+}
+
+Result runArchive(BenchDatabase& db, Size size) {
+    const bool full = size == Size::Full;
+    const int lines = full ? 200 : 60;
+    const qint64 smallLines = 10000, largeLines = full ? 1000000 : 100000;
+    const int perVoucher = 10;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillMasters(conn);
+    // Three archived vouchers of `lines` lines in the middle of the key order.
+    fillVouchers(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), QStringLiteral("M"), 1, 4,
+                 lines);
+    require(gobjConnection().Open(db.connectionText().toString()), gobjConnection().lastError());
+    BareReads reads(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), false);
+    struct Steps {
+        double open = 0, next = 0, prev = 0, find = 0, bare = 0;
+    };
+    const auto steps = [&] {
+        Steps s;
+        s.bare = fastestMsOf([&] {
+            require(reads.read(QStringLiteral("JV"), QStringLiteral("M2")) == 1 + lines,
+                    QStringLiteral("the bare reads missed lines"));
+        });
+        std::unique_ptr<frm_Gl_Trans_C> f;
+        s.open = msOf([&] {
+            f = std::make_unique<frm_Gl_Trans_C>();
+            f->show();
+            QApplication::processEvents();
+        });
+        require(f->IsLoaded(), QStringLiteral("the archive window did not load"));
+        f->showKey({QStringLiteral("JV"), QStringLiteral("M1")});
+        s.next = msOf([&] { f->cmdNext->click(); });
+        require(f->txtDocno->text() == QLatin1String("M2") && f->lines(0).size() == lines,
+                QStringLiteral("next showed %1").arg(f->txtDocno->text()));
+        f->cmdNext->click();
+        s.prev = msOf([&] { f->cmdPrev->click(); });
+        require(f->txtDocno->text() == QLatin1String("M2"),
+                QStringLiteral("previous showed %1").arg(f->txtDocno->text()));
+        f->cmdFirst->click();
+        s.find = msOf([&] { f->showKey({QStringLiteral("JV"), QStringLiteral("M2")}); });
+        require(f->lines(0).size() == lines, QStringLiteral("the find showed %1 lines").arg(f->lines(0).size()));
+        return s;
+    };
+    // The last archived voucher is one of 200 lines too: "Z" sorts after the others.
+    fillVouchers(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), QStringLiteral("Z"), 0, 1,
+                 lines);
+    fillVouchers(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), QStringLiteral("A"), 0,
+                 smallLines / perVoucher, perVoucher);
+    steps();
+    const Steps small = steps();
+    const double filled = msOf([&] {
+        fillVouchers(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), QStringLiteral("A"),
+                     smallLines / perVoucher, largeLines / perVoucher, perVoucher);
+    });
+    Result r;
+    r.notes << QStringLiteral("archived voucher of %1 lines; archive grown from %2 to %3 lines in %4 ms")
+                   .arg(lines)
+                   .arg(count(smallLines), count(largeLines))
+                   .arg(filled, 0, 'f', 0);
+    steps();
+    const Steps large = steps();
+    const QString at = QStringLiteral("the same at %1 lines").arg(count(smallLines));
+    for (const auto& [name, step] : {std::pair{QStringLiteral("open"), &Steps::open},
+                                     {QStringLiteral("next"), &Steps::next},
+                                     {QStringLiteral("previous"), &Steps::prev},
+                                     {QStringLiteral("find by key"), &Steps::find}})
+        r.figures << Figure{name, large.*step, {{QStringLiteral("bare keyed reads"), large.bare}, {at, small.*step}}};
+    gobjConnection().Close();
+    return r;
+}
+
+}  // namespace
+
+Benchmark postedVouchersBenchmark() {
+    return {QStringLiteral("posted-vouchers"),
+            QStringLiteral("a posted voucher of 200 lines (small: 60) with rows on every tab shown and cancelled, "
+                           "against the bare keyed reads and cancel statements; cancels one by one at two journal "
+                           "sizes"),
+            runPosted};
+}
+
+Benchmark cancelledArchiveBenchmark() {
+    return {QStringLiteral("cancelled-archive"),
+            QStringLiteral("the archive window opened, moved and found by key on an archived voucher of 200 lines "
+                           "(small: 60), against the bare keyed reads, at two archive sizes"),
+            runArchive};
+}
+
+}  // namespace bench

@@ -1,0 +1,29 @@
+#pragma once
+// The cancel archive (tb_gl_cancel with its lines in tb_gl_cancelsub), shown read-only in
+// the journal voucher view: the ledger tab with the archived lines and the reason tab with
+// the cancel date and the reason; the other tabs are off. Nothing on the form writes; its
+// print prints the archived voucher on its book's template.
+#include "ledger/frm_Gl_Trans.h"
+
+class QPlainTextEdit;
+
+class frm_Gl_Trans_C : public frm_Gl_Trans {
+    Q_OBJECT
+public:
+    explicit frm_Gl_Trans_C(QWidget* parent = nullptr);
+
+    static RecordFormDescriptor Descriptor();
+
+    // Prints an archived voucher; by default to the preview window of the form-print engine.
+    static std::function<void(QWidget* owner, const QString& bookId, const QString& docNo)> printCancelled;
+
+    static constexpr int kReasonTab = TabVatSal + 1;
+
+    DateBox* txtCancelDate;
+    QPlainTextEdit* txtDescCancel;
+
+protected:
+    void MoveDb2FM(Recordset& rs) override;
+    void ClearData() override;
+    void PrintDocument(const QVariantList& key) override;
+};

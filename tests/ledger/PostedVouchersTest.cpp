@@ -1,0 +1,576 @@
+// Posted journal vouchers and the cancel archive on both engines: the stored voucher read
+// with its tabs by its own source, the single cancel (the archive a copy of the stored
+// voucher, one transaction, its refusals), the batch cancel's period lock, and the posted
+// and archived vouchers through their read-only windows.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/SvError.h"
+#include "documents/ledger/LedgerLines.h"
+#include "documents/ledger/StoredVoucher.h"
+#include "forms/AccountAmountGrid.h"
+#include "forms/LineGrid.h"
+#include "ledger/LedgerRuns.h"
+#include "ledger/PatternFormFixture.h"
+#include "ledger/frm_Gl_DescCancel.h"
+#include "ledger/frm_Gl_Trans_C.h"
+#include "ledger/frm_Gl_Trans_P.h"
+#include "postings/ChequeWriter.h"
+#include "postings/JournalLock.h"
+#include "postings/StagedVoucherWriter.h"
+#include "postings/TaxRowWriter.h"
+#include "postings/TransferWriter.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace postings;
+using J = JournalVoucher;
+using G = AccountAmountGrid;
+using T = frm_Gl_Trans;
+
+namespace {
+
+Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+struct Failing {
+    ~Failing() { LedgerRun::stepHook = nullptr; }
+};
+
+}  // namespace
+
+class PostedVouchersTest : public PatternFormTest {
+protected:
+    PostedVouchersTest() : PatternFormTest(QStringLiteral("A08_S1")) {}
+
+    void SetUp() override {
+        PatternFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        grant(QStringLiteral("A10_S1"), QStringLiteral("MIED"));
+        gobjUser->setEmpID(QStringLiteral("EMP9"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        for (int n = 1; n <= 12; ++n) {
+            const QDate b(2024, n, 1);
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                        "VALUES (2024, ?, ?, ?, 0)"),
+                         {n, b, b.addMonths(1).addDays(-1)});
+        }
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', ?)"), {u8("กรุงเทพ")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, bankbranchid) "
+                                    "VALUES ('SA1', ?, 'S', 'BBL', '')"),
+                     {u8("ออมทรัพย์")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C01', ?)"), {u8("ลูกค้า")});
+        frm_Gl_DescCancel::ask = [this](QWidget*) {
+            ++reasonsAsked;
+            return reason;
+        };
+        frm_Gl_Trans::printVoucher = [this](QWidget*, const QString& b, const QString& d) { printed << b + "/" + d; };
+        frm_Gl_Trans_C::printCancelled = [this](QWidget*, const QString& b, const QString& d) {
+            printed << "C:" + b + "/" + d;
+        };
+    }
+
+    void TearDown() override {
+        frm_Gl_DescCancel::ask = nullptr;
+        frm_Gl_Trans::printVoucher = nullptr;
+        frm_Gl_Trans_C::printCancelled = nullptr;
+        PatternFormTest::TearDown();
+    }
+
+    struct Line {
+        const char *accno, *dr, *cr;
+    };
+    // A posted voucher stored as the journal keeps it (total the debits), with transfers,
+    // cheques and tax rows of its own source when `tabs`.
+    void posted(const QString& book, const QString& docno, const QDate& date, const QVector<Line>& lines,
+                bool tabs = false, const QString& app = QStringLiteral("GL")) {
+        Decimal total;
+        for (const Line& l : lines) total += D(l.dr);
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
+                                    "docdate_ref, patterngl, description, total, postgl, emprec) "
+                                    "VALUES (?, ?, ?, ?, 'R1', ?, '', ?, ?, 1, 'SAVER')"),
+                     {app, book, docno, date, date, QStringLiteral("it's ") + docno, QVariant::fromValue(total)});
+        int row = 0;
+        for (const Line& l : lines)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, "
+                                        "projectid, amountdr, amountcr, desc_1, rowitem) "
+                                        "VALUES (?, ?, ?, ?, '-', '-', ?, ?, ?, ?)"),
+                         {app, book, docno, QLatin1String(l.accno), QVariant::fromValue(D(l.dr)),
+                          QVariant::fromValue(D(l.cr)), QStringLiteral("line %1").arg(row + 1), ++row});
+        if (!tabs) return;
+        Transaction t(conn);
+        const PostingSource source{QStringLiteral("GL"), QStringLiteral("JV"), docno, book};
+        TransferWriter(conn).write(source,
+                                   {TransferRow{date, QStringLiteral("SA1"), D("10.5"), D("1"), MoneyFlow::In, true},
+                                    TransferRow{date, QStringLiteral("SA1"), D("-2"), D("0"), MoneyFlow::In, true}});
+        ChequeRow q;
+        q.docdate = date;
+        q.personid = QStringLiteral("-");
+        q.bankid = QStringLiteral("BBL");
+        q.chqno = QStringLiteral("CQ-") + book + docno;
+        q.chqdate = date;
+        q.amount = q.remain = q.payment = D("7.1234");
+        ChequeWriter(conn).write(source, {q});
+        TaxRow x;
+        x.taxno = QStringLiteral("T-") + book + docno;
+        x.taxdate = date;
+        x.personid = QStringLiteral("C01");
+        x.amount = D("100");
+        x.vatRate = D("7");
+        x.vat = D("7");
+        x.total = D("107");
+        x.side = Side::Sales;
+        TaxRowWriter(conn).write(source, {x});
+        t.commit();
+    }
+
+    // "accno|dr|cr|desc_1|rowitem" of the stored or archived lines of a voucher.
+    QStringList linesOf(const QString& table, const QString& book, const QString& docno) {
+        QStringList rows;
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT accno, amountdr, amountcr, desc_1, rowitem, depid, apprecord FROM %1 WHERE bookid = "
+                           "? AND docno = ? ORDER BY rowitem")
+                .arg(table),
+            {book, docno});
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                        .arg(q.value(0).toString(), decimalFromDb(q.value(1)).toString(4),
+                             decimalFromDb(q.value(2)).toString(4), q.value(3).toString(), q.value(4).toString(),
+                             q.value(5).toString(), q.value(6).toString());
+        return rows;
+    }
+    QString headerOf(const QString& table, const QString& book, const QString& docno) {
+        const QStringList r = rowsOf(QStringLiteral("SELECT apprecord, docdate, docno_ref, description, total FROM %1 "
+                                                    "WHERE bookid = ? AND docno = ?")
+                                         .arg(table),
+                                     {book, docno});
+        return r.join(QLatin1Char('\n'));
+    }
+    int postgl(const QString& book, const QString& docno) {
+        return int(toInteger(conn.Scalar(
+            QStringLiteral("SELECT postgl FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), {book, docno})));
+    }
+    RunOutcome cancel(const QString& book, const QString& docno, const QString& why, QString* message = nullptr) {
+        LedgerRun run(conn, QStringLiteral("gl_cancelpost"), 5);
+        const RunOutcome o = run.run([&] { cancelPostedVoucher(run, book, docno, why, QStringLiteral("EMP9")); });
+        if (message) *message = run.message();
+        return o;
+    }
+    // Every row of the books a window might touch, as text.
+    QStringList everything() {
+        QStringList all;
+        for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_gl_cancel", "tb_gl_cancelsub", "tb_vat_doctax",
+                              "tb_Sys_TransferMoney", "tb_chq_chequetrans"}) {
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+            QStringList rows;
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+                rows << cells.join(QLatin1Char('|'));
+            }
+            rows.sort();
+            all << QLatin1String(t) << rows;
+        }
+        return all;
+    }
+
+    QString reason;
+    int reasonsAsked = 0;
+    QStringList printed;
+};
+
+// The archive is the voucher as stored: every line (60, four places, a negative amount, an
+// account that left the chart), its header and total; the reason as given, today's date and
+// the canceller; the voucher is unposted. Each reason: empty, 500 characters, apostrophes
+// and a line break.
+TEST_P(PostedVouchersTest, ACancelArchivesTheStoredVoucher) {
+    QVector<Line> lines;
+    for (int i = 0; i < 58; ++i) lines << Line{"1100", "1.2345", "0"};
+    lines << Line{"9999", "-0.5", "0"} << Line{"4100", "0", "71.101"};
+    const QString reasons[] = {QString(), QString(500, QChar(u'ก')), QStringLiteral("it's 'wrong'\nsecond line")};
+    for (const QString& why : reasons) {
+        SCOPED_TRACE(why.left(20).toStdString());
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans"));
+        posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, lines);
+        const QStringList stored =
+            linesOf(QStringLiteral("tb_gl_transsub"), QStringLiteral("JV"), QStringLiteral("A1"));
+        ASSERT_EQ(stored.size(), 60);
+        ASSERT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), why), RunOutcome::Done);
+        EXPECT_EQ(linesOf(QStringLiteral("tb_gl_cancelsub"), QStringLiteral("JV"), QStringLiteral("A1")), stored);
+        EXPECT_EQ(headerOf(QStringLiteral("tb_gl_cancel"), QStringLiteral("JV"), QStringLiteral("A1")),
+                  headerOf(QStringLiteral("tb_gl_trans"), QStringLiteral("JV"), QStringLiteral("A1")));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT desccancel, emprec FROM tb_gl_cancel")),
+                  QStringList{why.trimmed() + QStringLiteral("|EMP9")});
+        EXPECT_EQ(dateFromDb(conn.Scalar(QStringLiteral("SELECT recdate FROM tb_gl_cancel"))), QDate::currentDate());
+        EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A1")), 0);
+        const std::optional<CancelledVoucher> c =
+            loadCancelledVoucher(conn, {QStringLiteral("JV"), QStringLiteral("A1")});
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->voucher.lines(J::Ledger).size(), 60);
+        EXPECT_EQ(sumOf(c->voucher.lines(J::Ledger), ledgerline::amountdr), D("71.101"));
+        EXPECT_EQ(c->voucher.lines(J::Ledger)[58].text(ledgerline::accname), QString());
+        EXPECT_EQ(c->reason, why.trimmed());
+    }
+}
+
+// A failure at any step leaves the voucher posted and its earlier archive copy whole.
+TEST_P(PostedVouchersTest, AFailureAtAnyStepLeavesItPostedWithItsEarlierArchive) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    ASSERT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("first")), RunOutcome::Done);
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1, description = 'changed'"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_transsub SET amountdr = 6 WHERE amountdr = 5"));
+    const QStringList before = everything();
+    Failing guard;
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE(step);
+        bool reached = false;
+        LedgerRun::stepHook = [&](const QString&, int at) {
+            if (at == step) {
+                reached = true;
+                throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test"));
+            }
+        };
+        QString message;
+        EXPECT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("second"), &message),
+                  RunOutcome::Failed);
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(everything(), before);
+    }
+    LedgerRun::stepHook = nullptr;
+    ASSERT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("second")), RunOutcome::Done);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT description, desccancel FROM tb_gl_cancel")),
+              QStringList{QStringLiteral("changed|second")});
+    EXPECT_EQ(linesOf(QStringLiteral("tb_gl_cancelsub"), QStringLiteral("JV"), QStringLiteral("A1")).value(0),
+              QStringLiteral("1100|6.0000|0.0000|line 1|1|-|GL"));
+}
+
+// Refused with nothing written: a voucher no longer posted (cancelled at another
+// workstation), one of a locked period (the period named) and one of a closed year.
+TEST_P(PostedVouchersTest, ACancelIsRefusedUnlessPostedAndOpen) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    ASSERT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("once")), RunOutcome::Done);
+    const struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+    } cases[] = {
+        {"no longer posted", [] {}, noLongerPostedText(QStringLiteral("JV"), QStringLiteral("A1"))},
+        {"locked period",
+         [this] {
+             conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+             conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 3"));
+         },
+         lockedPeriodText(3, {2024, 3, 1}, {2024, 3, 31})},
+        {"closed year",
+         [this] {
+             conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0"));
+             conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, bdate, "
+                                         "ndate) VALUES (2024, '1100', '-', '-', ?, ?)"),
+                          {QDate(2024, 1, 1), QDate(2024, 12, 31)});
+         },
+         closedYearText({2024, 12, 31})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const QStringList before = everything();
+        QString message;
+        EXPECT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("again"), &message),
+                  RunOutcome::Refused);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_TRUE(lockedPeriodText(3, {2024, 3, 1}, {2024, 3, 31}).contains(QStringLiteral("งวดที่ 3")));
+}
+
+// The batch cancel refuses the ranges while one of their vouchers lies in a locked period.
+TEST_P(PostedVouchersTest, TheBatchCancelRefusesALockedPeriod) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    posted(QStringLiteral("JV"), QStringLiteral("A2"), {2024, 4, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 4"));
+    const QStringList before = everything();
+    LedgerRun run(conn, QStringLiteral("gl_cancelpost"), 6);
+    EXPECT_EQ(run.run([&] { cancelPosting(run, {}, QStringLiteral("why")); }), RunOutcome::Refused);
+    EXPECT_EQ(run.message(), lockedPeriodText(4, {2024, 4, 1}, {2024, 4, 30}));
+    EXPECT_EQ(everything(), before);
+}
+
+// Each voucher shows the tab rows of its own source once: two vouchers of one number in two
+// books, and a posted sale's voucher with the sale's tax row (a ledger voucher's source
+// would find nothing).
+TEST_P(PostedVouchersTest, TabsAreTheRowsOfTheVouchersOwnSource) {
+    posted(QStringLiteral("JV"), QStringLiteral("N1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}}, true);
+    posted(QStringLiteral("PV"), QStringLiteral("N1"), {2024, 3, 2}, {{"1100", "5", "0"}, {"4100", "0", "5"}}, true);
+    for (const char* book : {"JV", "PV"}) {
+        SCOPED_TRACE(book);
+        bool isPosted = false;
+        const std::optional<JournalVoucher> v =
+            loadStoredVoucher(conn, {QLatin1String(book), QStringLiteral("N1")}, &isPosted);
+        ASSERT_TRUE(v);
+        EXPECT_TRUE(isPosted);
+        ASSERT_EQ(v->lines(J::ChequesIn).size(), 1);
+        EXPECT_EQ(v->lines(J::ChequesIn)[0].text(J::ciChqno),
+                  QStringLiteral("CQ-") + QLatin1String(book) + QStringLiteral("N1"));
+        EXPECT_EQ(v->lines(J::ChequesIn)[0].amount(J::ciPaid), D("7.1234"));
+        ASSERT_EQ(v->lines(J::TaxSales).size(), 1);
+        EXPECT_EQ(v->lines(J::TaxSales)[0].text(J::txNo),
+                  QStringLiteral("T-") + QLatin1String(book) + QStringLiteral("N1"));
+        ASSERT_EQ(v->lines(J::TransfersIn).size(), 2);
+        EXPECT_EQ(sumOf(v->lines(J::TransfersIn), J::tfAmount), D("8.5"));
+        EXPECT_TRUE(v->payFeeIn);  // feeeffact "Y" ticks the received box
+    }
+    // A sale's voucher, transferred and posted.
+    posted(QStringLiteral("SV"), QStringLiteral("S1"), {2024, 3, 3}, {{"1100", "107", "0"}, {"4100", "0", "107"}},
+           false, QStringLiteral("SAL"));
+    {
+        Transaction t(conn);
+        const PostingSource sale{QStringLiteral("SAL"), QStringLiteral("SD"), QStringLiteral("S1"),
+                                 QStringLiteral("SV")};
+        StagedVoucher s;
+        s.docdate = {2024, 3, 3};
+        s.docno = QStringLiteral("S1");
+        VoucherLine dr, cr;
+        dr.accno = QStringLiteral("1100");
+        dr.debit = D("107");
+        cr.accno = QStringLiteral("4100");
+        cr.credit = D("107");
+        s.lines = {dr, cr};
+        StagedVoucherWriter(conn).write(sale, s);
+        TaxRow x;
+        x.taxno = QStringLiteral("INV-1");
+        x.taxdate = {2024, 3, 3};
+        x.personid = QStringLiteral("C01");
+        x.amount = D("100");
+        x.vat = D("7");
+        x.total = D("107");
+        TaxRowWriter(conn).write(PostingSource{QStringLiteral("SAL"), QStringLiteral("SD"), QStringLiteral("S1"), {}},
+                                 {x});
+        t.commit();
+    }
+    const std::optional<JournalVoucher> sale = loadStoredVoucher(conn, {QStringLiteral("SV"), QStringLiteral("S1")});
+    ASSERT_TRUE(sale);
+    ASSERT_EQ(sale->lines(J::TaxSales).size(), 1);
+    EXPECT_EQ(sale->lines(J::TaxSales)[0].text(J::txNo), QStringLiteral("INV-1"));
+    EXPECT_EQ(sale->lines(J::TaxSales)[0].text(J::txPersonName), u8("ลูกค้า"));
+
+    // The window shows the same rows.
+    auto* f = openForm<frm_Gl_Trans_P>();
+    ASSERT_TRUE(f->showKey({QStringLiteral("SV"), QStringLiteral("S1")}));
+    ASSERT_EQ(f->grd_VatSal->lines().size(), 1);
+    EXPECT_EQ(f->grd_VatSal->lines()[0].text(J::txNo), QStringLiteral("INV-1"));
+    EXPECT_EQ(f->grd_VatSal->total(J::txVat), D("7"));
+    ASSERT_TRUE(f->showKey({QStringLiteral("PV"), QStringLiteral("N1")}));
+    ASSERT_EQ(f->Grd_ChqIn->lines().size(), 1);
+    EXPECT_EQ(f->Grd_ChqIn->lines()[0].text(J::ciChqno), QStringLiteral("CQ-PVN1"));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// The posted window opens on the last posted voucher with every tab's rows, takes no typing,
+// saves nothing, prints the voucher shown and cancels it after the question and the reason;
+// the find reaches a number holding a comma beside the book whose key runs together with it.
+TEST_P(PostedVouchersTest, ThePostedWindowShowsReadOnlyAndCancelsTheVoucherShown) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}}, true);
+    posted(QStringLiteral("JV"), QStringLiteral("A2"), {2024, 3, 2}, {{"1100", "-1.5", "0"}, {"4100", "0", "2.1234"}},
+           true);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, total, postgl) "
+                                "VALUES ('GL', 'JV', 'U1', ?, 0, 0)"),
+                 {QDate(2024, 3, 3)});
+    auto* f = openForm<frm_Gl_Trans_P>();
+    EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("A2")}));
+    Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
+    EXPECT_EQ(g->TextMatrix(1, G::colDebit), QStringLiteral("-1.50"));  // the sign shows
+    EXPECT_EQ(g->TextMatrix(2, G::colCredit), QStringLiteral("2.1234"));
+    EXPECT_EQ(f->grd_Post2gl->totalDebit(), D("-1.5"));
+    EXPECT_EQ(f->grd_Post2gl->totalCredit(), D("2.1234"));
+    EXPECT_EQ(f->Grd_ChqIn->lines().size(), 1);
+    EXPECT_EQ(f->grd_VatSal->lines().size(), 1);
+    EXPECT_EQ(f->Grd_TfIn->total(J::tfAmount), D("8.5"));
+    EXPECT_TRUE(f->chkPayFeeIN->isChecked());
+
+    // Nothing takes typing; Ctrl+S and Ctrl+A do nothing; moves ask nothing.
+    const QStringList before = everything();
+    EXPECT_FALSE(f->IsChanged());
+    EXPECT_FALSE(f->cmdSave->isEnabled());
+    EXPECT_FALSE(f->cmdAddNew->isEnabled());
+    EXPECT_FALSE(f->txtDocno->isEnabled());
+    typeCell(g, 1, G::colAccno, QStringLiteral("2100"));
+    EXPECT_EQ(g->TextMatrix(1, G::colAccno), QStringLiteral("1100"));
+    EXPECT_FALSE(f->IsChanged());
+    f->txtDescription->setFocus();
+    press(Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(f->IsChanged());
+    EXPECT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("A2"));
+    f->cmdFirst->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A1"));
+    f->cmdPrintForm->click();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("JV/A1")});
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(shown.empty()) << shownList();
+
+    // The cancel of the voucher shown, after its question and reason.
+    answers.push_back(MsgAnswer::Yes);
+    reason = QStringLiteral("it's\nwrong");
+    f->cmdDelete->click();
+    EXPECT_EQ(reasonsAsked, 1);
+    EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A1")), 0);
+    EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A2")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, desccancel, emprec FROM tb_gl_cancel")),
+              QStringList{QStringLiteral("A1|it's\nwrong|EMP9")});
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A2"));  // the first voucher left
+    EXPECT_EQ(shown.size(), 2u) << shownList();
+
+    // A number with a comma, its key run together the same as another book's.
+    posted(QStringLiteral("JV1"), QStringLiteral("B"), {2024, 3, 4}, {{"1100", "1", "0"}, {"4100", "0", "1"}});
+    posted(QStringLiteral("JV"), QStringLiteral("1,B"), {2024, 3, 4}, {{"1100", "2", "0"}, {"4100", "0", "2"}});
+    pickInSearch(1, QStringLiteral("1,B"));
+    f->cmdFind->click();
+    EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("1,B")}));
+    EXPECT_EQ(f->grd_Post2gl->totalDebit(), D("2"));
+
+    // Without the delete right there is no cancel.
+    setRights(QStringLiteral("MIE"));
+    f = openForm<frm_Gl_Trans_P>();
+    EXPECT_FALSE(f->cmdDelete->isEnabled());
+    f->cmdFirst->click();
+    f->cmdDelete_Click();
+    f->setFocus();
+    press(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(reasonsAsked, 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_cancel")).size(), 1);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// The archive window: the last archived voucher first, every one of 200 lines with its sign
+// and places, moves, the reason tab, the other tabs off, print; no command changes a row,
+// and an empty archive shows the cleared view without a message.
+TEST_P(PostedVouchersTest, TheArchiveWindowShowsArchivedVouchersAndWritesNothing) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1},
+           {{"1100", "1.2345", "0"}, {"9999", "-0.5", "0"}, {"4100", "0", "0.7345"}});
+    QVector<Line> many;
+    for (int i = 0; i < 199; ++i) many << Line{"1100", "1", "0"};
+    many << Line{"4100", "0", "199"};
+    posted(QStringLiteral("JV"), QStringLiteral("A2"), {2024, 3, 2}, many, true);
+    ASSERT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("first\nsecond")), RunOutcome::Done);
+    {
+        LedgerRun run(conn, QStringLiteral("gl_cancelpost"), 6);
+        VoucherRanges r;
+        r.docFrom = r.docTo = QStringLiteral("A2");
+        ASSERT_EQ(run.run([&] { cancelPosting(run, r, QStringLiteral("batch")); }), RunOutcome::Done)
+            << run.message().toStdString();
+    }
+    const QStringList before = everything();
+    auto* f = openForm<frm_Gl_Trans_C>();
+    Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
+    EXPECT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("A2")}));
+    EXPECT_EQ(g->TextMatrix(200, G::colCredit), QStringLiteral("199.00"));
+    EXPECT_EQ(f->grd_Post2gl->totalDebit(), D("199"));
+    EXPECT_EQ(f->Grd_TfIn->lines().size(), 0);  // the archive keeps the ledger lines only
+    f->cmdNext->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A2"));
+    f->cmdFirst->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A1"));
+    EXPECT_EQ(g->TextMatrix(1, G::colDebit), QStringLiteral("1.2345"));
+    EXPECT_EQ(g->TextMatrix(2, G::colDebit), QStringLiteral("-0.50"));
+    EXPECT_EQ(g->TextMatrix(2, G::colAccname), QString());
+    EXPECT_EQ(f->grd_Post2gl->totalDebit(), D("0.7345"));
+    EXPECT_EQ(f->grd_Post2gl->totalCredit(), D("0.7345"));
+    EXPECT_EQ(f->grd_Post2gl->txtSumCr->text(), QStringLiteral("0.7345"));
+    EXPECT_EQ(f->txtDescCancel->toPlainText(), QStringLiteral("first\nsecond"));
+    EXPECT_EQ(f->txtCancelDate->Date(), QDate::currentDate());
+    for (int t = T::TabTfOut; t <= T::TabVatSal; ++t) EXPECT_FALSE(f->SSTab1->isTabEnabled(t));
+    EXPECT_TRUE(f->SSTab1->isTabEnabled(frm_Gl_Trans_C::kReasonTab));
+    f->SSTab1->setCurrentIndex(frm_Gl_Trans_C::kReasonTab);
+    f->setFocus();
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(f->SSTab1->currentIndex(), frm_Gl_Trans_C::kReasonTab);
+    press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(f->SSTab1->currentIndex(), int(T::TabLedger));
+    f->cmdPrev->click();
+    f->cmdLast->click();
+    f->cmdRefresh->click();
+    f->cmdPrintForm->click();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("C:JV/A1")});
+    pickInSearch(1, QStringLiteral("A2"));
+    f->cmdFind->click();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A2"));
+    press(Qt::Key_F12);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(shown.empty()) << shownList();
+
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_cancelsub"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_cancel"));
+    f = openForm<frm_Gl_Trans_C>();
+    EXPECT_TRUE(f->txtDocno->text().isEmpty());
+    EXPECT_EQ(f->grd_Post2gl->totalDebit(), Decimal());
+    f->cmdRefresh->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// Two workstations: a cancel that meets another workstation's unposting of the same voucher,
+// still going or committed, waits for it and is refused with nothing written.
+TEST_P(PostedVouchersTest, TheLaterCancelOfTwoWorkstationsIsRefused) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    auto* f = openForm<frm_Gl_Trans_P>();
+    ASSERT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("A1"));
+    std::atomic<bool> going{false};
+    std::thread other([&] {
+        Connection second;
+        if (second.Open(connectionText())) {
+            Transaction tx(second);
+            second.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'A1'"));
+            going = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the other cancel goes on
+            tx.commit();
+        }
+        going = true;
+    });
+    while (!going) std::this_thread::yield();
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    other.join();
+    ASSERT_FALSE(shownTexts().isEmpty());
+    EXPECT_EQ(shownTexts().last(), noLongerPostedText(QStringLiteral("JV"), QStringLiteral("A1")));
+    EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_cancel")).isEmpty());
+    EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A1")), 0);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// The reason box: Enter is OK with the trimmed text, Ctrl+Enter breaks the line, 500
+// characters at most; Cancel gives an empty reason.
+TEST_P(PostedVouchersTest, TheReasonDialogTakesFiveHundredCharactersAndEnterIsOk) {
+    frm_Gl_DescCancel d;
+    d.show();
+    d.txtDescription->setFocus();
+    d.txtDescription->setPlainText(QStringLiteral(" it's"));
+    d.txtDescription->moveCursor(QTextCursor::End);
+    QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(d.txtDescription, &ctrlEnter);
+    d.txtDescription->insertPlainText(QStringLiteral("second "));
+    EXPECT_TRUE(d.isVisible());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(d.txtDescription, &enter);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.reason(), QStringLiteral("it's\nsecond"));
+    d.txtDescription->setPlainText(QString(600, QChar(u'x')));
+    EXPECT_EQ(d.txtDescription->toPlainText().size(), frm_Gl_DescCancel::kReasonLength);
+    d.show();
+    d.cmdCancel->click();
+    EXPECT_EQ(d.reason(), QString());
+}
+
+INSTANTIATE_DB_TEST(PostedVouchersTest);
