@@ -1,10 +1,14 @@
 #include "debts/DebtWindows.h"
 
+#include "debts/BillForm.h"
 #include "debts/OpeningBalanceForm.h"
+#include "documents/debts/BillDocument.h"
 #include "documents/debts/OpeningBalance.h"
 #include "session/MenuRegistry.h"
 
 void registerDebtWindows() {
     for (Side side : {Side::Sales, Side::Purchase})
         registerWindow(openingBalanceKind(side).windowName, [side] { return new OpeningBalanceForm(side); });
+    for (Side side : {Side::Sales, Side::Purchase})
+        registerWindow(billKind(side).windowName, [side] { return new BillForm(side); });
 }

@@ -28,11 +28,31 @@ QString selectDebts(const QString& view, Side side) {
                "h.kind_ref)\n"
                "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))) AS settled\n"
                "FROM %1 h\n"
-               "WHERE UPPER(h.personid) = UPPER(?)")
+               "WHERE 1 = 1")
         .arg(view, settledLines(side), settledHeaders(side));
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
+const QString kByPerson =
+    QStringLiteral(" ORDER BY UPPER(h.personid), h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
+
+// The date range, a null bound open.
+void dateRange(const QDate& from, const QDate& to, QString& where, QVariantList& params) {
+    if (from.isValid()) {
+        where += QStringLiteral(" AND h.docdate_ref >= ?");
+        params << from;
+    }
+    if (to.isValid()) {
+        where += QStringLiteral(" AND h.docdate_ref <= ?");
+        params << to;
+    }
+}
+
+// A key's texts bound as texts, never as NULL: the views give '' where there is none.
+QString bound(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("") : t;
+}
 
 }  // namespace
 
@@ -62,14 +82,19 @@ QString OpenDebts::historyView() const {
 
 QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where, const QVariantList& params,
                                   bool openOnly) {
-    QVector<OpenDebt> out;
     const QString person = personid.trimmed();
-    if (person.isEmpty()) return out;
-    const QString view = historyView();
-    if (!uf_isexists_view(m_conn, view)) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบ view %1").arg(view));
+    if (person.isEmpty()) return {};
     QVariantList all{person};
     all << params;
-    QSqlQuery q = m_conn.Query(selectDebts(view, m_side) + where + kOrder, all);
+    return run(QStringLiteral(" AND UPPER(h.personid) = UPPER(?)") + where, all, kOrder, openOnly);
+}
+
+QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& params, const QString& order,
+                                 bool openOnly) {
+    QVector<OpenDebt> out;
+    const QString view = historyView();
+    if (!uf_isexists_view(m_conn, view)) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบ view %1").arg(view));
+    QSqlQuery q = m_conn.Query(selectDebts(view, m_side) + where + order, params);
     while (q.next()) {
         const std::optional<DebtClass> cls = DebtKey::classOf(textFromDb(q.value(0)));
         if (!cls) continue;
@@ -93,23 +118,32 @@ QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where,
     return out;
 }
 
+QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString& personTo, const QDate& from,
+                                       const QDate& to) {
+    QString where;
+    QVariantList params;
+    if (!personFrom.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
+        params << personFrom.trimmed();
+    }
+    if (!personTo.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
+        params << personTo.trimmed();
+    }
+    dateRange(from, to, where, params);
+    return run(where, params, kByPerson, true);
+}
+
 QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
     QString where;
     QVariantList params;
-    if (filter.from.isValid()) {
-        where += QStringLiteral(" AND h.docdate_ref >= ?");
-        params << filter.from;
-    }
-    if (filter.to.isValid()) {
-        where += QStringLiteral(" AND h.docdate_ref <= ?");
-        params << filter.to;
-    }
+    dateRange(filter.from, filter.to, where, params);
     if (filter.keys) {
         if (filter.keys->isEmpty()) return {};
         QStringList any;
         for (const DebtKey& k : *filter.keys) {
             any << QStringLiteral("(h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?)");
-            params << k.classCode() << k.module.trimmed() << k.kind.trimmed() << k.docno;
+            params << k.classCode() << bound(k.module) << bound(k.kind) << bound(k.docno);
         }
         where += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
@@ -119,7 +153,7 @@ QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
 std::optional<OpenDebt> OpenDebts::find(const QString& personid, const DebtKey& key) {
     const QVector<OpenDebt> found = read(
         personid, QStringLiteral(" AND h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?"),
-        {key.classCode(), key.module.trimmed(), key.kind.trimmed(), key.docno}, false);
+        {key.classCode(), bound(key.module), bound(key.kind), bound(key.docno)}, false);
     if (found.isEmpty()) return std::nullopt;
     return found.first();
 }

@@ -76,11 +76,16 @@ public:
     // several of different classes or modules for the caller to choose from.
     QVector<OpenDebt> withNumber(const QString& personid, const QString& docno);
 
-    // The view of the side's debts and that of the settled sums.
+    // The open debts of every person whose code lies in the range (an empty bound is
+    // open; codes compare as text) dated in the range, ordered by person, then as list().
+    QVector<OpenDebt> ofPersons(const QString& personFrom, const QString& personTo, const QDate& from, const QDate& to);
+
+    // The view of the side's debts.
     QString historyView() const;
 
 private:
     QVector<OpenDebt> read(const QString& personid, const QString& where, const QVariantList& params, bool openOnly);
+    QVector<OpenDebt> run(const QString& where, const QVariantList& params, const QString& order, bool openOnly);
 
     Connection& m_conn;
     Side m_side;

@@ -146,6 +146,9 @@ LineTable BillDocument::lineTable(Side side) {
     LineTable t;
     t.table = billKind(side).lineTable;
     t.keyColumns = {u8("docno")};
+    // The debt's source columns hold '' where there is none.
+    for (const char* c : {"doctype_ref", "apprecord_ref", "kind_ref", "taxno_ref"})
+        t.emptyAs << qMakePair(u8(c), u8(""));
     return t;
 }
 
