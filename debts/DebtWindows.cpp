@@ -2,6 +2,7 @@
 
 #include "debts/BillForm.h"
 #include "debts/OpeningBalanceForm.h"
+#include "debts/frm_Ar_GenBill.h"
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/OpeningBalance.h"
 #include "session/MenuRegistry.h"
@@ -11,4 +12,5 @@ void registerDebtWindows() {
         registerWindow(openingBalanceKind(side).windowName, [side] { return new OpeningBalanceForm(side); });
     for (Side side : {Side::Sales, Side::Purchase})
         registerWindow(billKind(side).windowName, [side] { return new BillForm(side); });
+    registerWindow(QStringLiteral("frm_Ar_GenBill"), [] { return new frm_Ar_GenBill; });
 }

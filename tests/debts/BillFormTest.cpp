@@ -4,6 +4,7 @@
 #include "control/Inkfield.h"
 #include "debts/BillForm.h"
 #include "debts/OpenDebtDialog.h"
+#include "debts/frm_Ar_GenBill.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "support/MasterFormFixture.h"
@@ -11,6 +12,7 @@
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -210,6 +212,26 @@ TEST_P(BillFormTest, TheSelectionDialogHandsBackTheTickedDebts) {
         EXPECT_TRUE(f->IsChanged());
         shown.clear();
     }
+}
+
+// The generation window: an impossible range bound refused before anything runs, then
+// one note per customer made in one run and counted.
+TEST_P(BillFormTest, TheGenerationWindowMakesTheNotesOfItsRange) {
+    auto* f = openForm<frm_Ar_GenBill>();
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("BL-001"));
+    f->txtDocdate->setText(QStringLiteral("01/03/2567"));
+    f->txtSaledate[0]->setText(QStringLiteral("01/02/2567"));
+    f->txtSaledate[1]->setText(QStringLiteral("30/02/2567"));
+    f->cmdGenBill->click();
+    EXPECT_EQ(shown.size(), 1u) << shownList();
+    f->txtSaledate[1]->setText(QStringLiteral("29/02/2567"));
+    f->chkSumBill->setChecked(true);
+    f->cmdGenBill->click();
+    EXPECT_EQ(shownTexts().value(1), u8("ทำการสร้างใบวางบิลจำนวน     1    ใบ")) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, personid, CAST(amount AS INTEGER) FROM tb_ar_bill")),
+              QStringList{"BL-001|P1|1370"});
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("BL-002"));
 }
 
 }  // namespace
