@@ -8,10 +8,12 @@
 #include "db/Connection.h"
 #include "debts/OpenDebtDialog.h"
 #include "documents/OpenDebts.h"
+#include "formprint/DocumentPrint.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
 #include "popups/Trails.h"
 #include "popups/frm_Sys_IsDocRef.h"
+#include "printsources/debts/BillSource.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -107,7 +109,6 @@ BillForm::BillForm(Side side, QWidget* parent) : DocumentForm(Descriptor(side), 
     txttotal = Matrixpad1->totalBox(billline::Holdbill);
     txttotal->setObjectName(u8("txttotal"));
     IgnoreChanges(txttotal);
-    cmdPrintForm->hide();
 
     Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
     connect(Matrixpad1, &LineGrid::changed, this, [this] { MarkChanged(); });
@@ -312,4 +313,18 @@ void BillForm::removeDocument(RecordWrite& write) {
     } catch (const BillRefused& refused) {
         throw SaveRefused{refused.fault.message};
     }
+}
+
+// ---- paper form --------------------------------------------------------------------------------
+
+void BillForm::PrintDocument(const QVariantList& key) {
+    const formprint::PaperPrint run = formprint::printOnPaperForm(
+        conn(), kind().printType,
+        [&]() -> std::unique_ptr<formprint::PrintSource> {
+            std::optional<BillDocument> bill = BillStore(conn(), m_side).load(key.value(0).toString());
+            if (!bill) return nullptr;
+            return std::make_unique<printsources::BillSource>(conn(), std::move(*bill));
+        },
+        this);
+    if (run.outcome == formprint::PaperPrintOutcome::Failed) PrintFailed();
 }

@@ -58,6 +58,9 @@ protected:
     void removeDocument(RecordWrite& write) override;
     void AfterFailedSave() override;
     bool IsReferenced() override;
+    // The saved bill on its paper form; the base has saved a new or changed one first.
+    void PrintDocument(const QVariantList& key) override;
+    bool SavesBeforePrint() const override { return true; }
 
 private:
     static RecordFormDescriptor Descriptor(Side side);

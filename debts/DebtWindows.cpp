@@ -3,6 +3,7 @@
 #include "debts/BillForm.h"
 #include "debts/OpeningBalanceForm.h"
 #include "debts/frm_Ar_GenBill.h"
+#include "debts/frm_Ar_PrintBill.h"
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/OpeningBalance.h"
 #include "session/MenuRegistry.h"
@@ -13,4 +14,5 @@ void registerDebtWindows() {
     for (Side side : {Side::Sales, Side::Purchase})
         registerWindow(billKind(side).windowName, [side] { return new BillForm(side); });
     registerWindow(QStringLiteral("frm_Ar_GenBill"), [] { return new frm_Ar_GenBill; });
+    registerWindow(QStringLiteral("frm_Ar_PrintBill"), [] { return new frm_Ar_PrintBill; });
 }

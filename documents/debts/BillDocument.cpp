@@ -250,6 +250,26 @@ std::optional<BillDocument> BillStore::load(const QString& docno) {
     return b;
 }
 
+QStringList BillStore::numbers(const QDate& from, const QDate& to, const QString& first, const QString& last) {
+    QString where;
+    QVariantList params;
+    auto bound = [&](bool given, const char* condition, const QVariant& value) {
+        if (!given) return;
+        where += (where.isEmpty() ? u8(" WHERE ") : u8(" AND ")) + u8(condition);
+        params << value;
+    };
+    bound(from.isValid(), "docdate >= ?", from);
+    bound(to.isValid(), "docdate <= ?", to);
+    bound(!first.trimmed().isEmpty(), "docno >= ?", first.trimmed());
+    bound(!last.trimmed().isEmpty(), "docno <= ?", last.trimmed());
+    QSqlQuery q = m_conn.Query(
+        QStringLiteral("SELECT docno FROM %1%2 ORDER BY docdate, docno").arg(billKind(m_side).headerTable, where),
+        params);
+    QStringList out;
+    while (q.next()) out << textFromDb(q.value(0));
+    return out;
+}
+
 TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumber, const QString& proposed) {
     const BillKind& k = billKind(m_side);
     BillDocument bill = given;

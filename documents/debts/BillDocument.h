@@ -115,6 +115,9 @@ public:
     BillStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
 
     std::optional<BillDocument> load(const QString& docno);
+    // The numbers of the bills dated in the range and numbered in the range (a null or
+    // empty bound is open; numbers compare as text), in date and number order.
+    QStringList numbers(const QDate& from, const QDate& to, const QString& first, const QString& last);
     NumberSource numberSource() const;
     // The receipts or payments naming the bill; with `lock` the bill's row is locked first.
     int holders(const QString& docno, bool lock);
