@@ -172,6 +172,43 @@ TEST_P(BillFormTest, MoreThanIsOpenOrAHeldBillIsRefusedAndTheTypedBillStays) {
     }
 }
 
+// A save whose line write fails stores nothing, moves no series and keeps the typed bill;
+// a number two open debts of the person bear is not guessed and fills no other line.
+TEST_P(BillFormTest, AFailedSaveKeepsTheTypedBillAndASharedNumberIsNotGuessed) {
+    const SideCase& c = kSides[0];
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                       "amountvat) VALUES ('N', 'D2', '2024-02-01', 'P1', 'X', 5, 0)"));
+    auto* f = open(c);
+    fillHeader(f, QString());
+    typeCell(f->Matrixpad1->grid, 1, billline::DocnoRef + 1, QStringLiteral("D1"));
+    typeCell(f->Matrixpad1->grid, 2, billline::DocnoRef + 1, QStringLiteral("D2"));
+    ASSERT_EQ(shown.size(), 1u) << shownList();  // two open debts bear D2: the user picks one
+    shown.clear();
+    DocumentLines lines = f->Matrixpad1->lines();
+    EXPECT_EQ(lines.value(0).amount(billline::RemainPay), dec("1000"));
+    EXPECT_EQ(lines.value(1).text(billline::DebtClass), QString());
+    EXPECT_TRUE(lines.value(2).text(billline::DocnoRef).isEmpty());
+    typeCell(f->Matrixpad1->grid, 2, billline::DocnoRef + 1, QStringLiteral("D3"));
+
+    if (!isPg()) conn.Execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    conn.Execute(QStringLiteral("ALTER TABLE tb_ar_bill_sub RENAME TO tb_ar_bill_sub_away"));
+    f->cmdSave->click();
+    conn.Execute(QStringLiteral("ALTER TABLE tb_ar_bill_sub_away RENAME TO tb_ar_bill_sub"));
+    EXPECT_FALSE(errors.isEmpty() && shown.empty());  // the failure is told
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_ar_bill")), QStringList{"0"});
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("BL-001"));
+    EXPECT_EQ(f->txtPersonid->box()->Text(), QStringLiteral("P1"));
+    EXPECT_EQ(f->Matrixpad1->lines().value(1).text(billline::DocnoRef), QStringLiteral("D3"));
+    EXPECT_EQ(f->txttotal->Value(), dec("1070"));
+    errors.clear();
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, CAST(amount AS INTEGER) FROM tb_ar_bill")),
+              QStringList{"BL-001|1070"});
+}
+
 // The dialog lists the person's debts keyed by identity, sorts amounts as numbers, and
 // hands back the ticked ones, which come into the grid in date, class and number order.
 TEST_P(BillFormTest, TheSelectionDialogHandsBackTheTickedDebts) {
