@@ -130,9 +130,22 @@ TEST_P(BillFormTest, ListsSavesShowsChangesAndDeletesEachBill) {
         EXPECT_EQ(f->txttotal->Value(), dec("970"));
         f->cmdSave->click();
 
+        // Copied: the bill shown becomes the content of a new one under the next number.
         f->cmdFirst->click();
-        answers.push_back(MsgAnswer::Yes);
-        f->cmdDelete->click();
+        press(Qt::Key_F12);
+        if (c.side == Side::Purchase) retype(f->txtDocno, QStringLiteral("RB-2"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        const QString copy = c.side == Side::Sales ? QStringLiteral("BL-002") : QStringLiteral("RB-2");
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, CAST(amount AS INTEGER) FROM %1 ORDER BY docno")
+                             .arg(table(c, "bill"))),
+                  (QStringList{number + QStringLiteral("|970"), copy + QStringLiteral("|970")}));
+
+        for (int i = 0; i < 2; ++i) {
+            f->cmdFirst->click();
+            answers.push_back(MsgAnswer::Yes);
+            f->cmdDelete->click();
+        }
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(table(c, "bill"))), QStringList{});
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(table(c, "bill_sub"))), QStringList{});
         shown.clear();
