@@ -23,7 +23,7 @@ QString selectDebts(const QString& view, Side side) {
                "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
                "  h.amountvat,\n"
                "  (SELECT SUM(COALESCE(l.payment, 0)) FROM %2 l INNER JOIN %3 r ON r.docno = l.docno\n"
-               "   WHERE l.docno_ref = h.docno_ref AND UPPER(r.personid) = UPPER(h.personid)\n"
+               "   WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
                "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
                "h.kind_ref)\n"
                "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))) AS settled\n"
@@ -86,7 +86,7 @@ QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where,
     if (person.isEmpty()) return {};
     QVariantList all{person};
     all << params;
-    return run(QStringLiteral(" AND UPPER(h.personid) = UPPER(?)") + where, all, kOrder, openOnly);
+    return run(QStringLiteral(" AND h.personid = ?") + where, all, kOrder, openOnly);
 }
 
 QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& params, const QString& order,

@@ -158,6 +158,23 @@ TEST_P(OpenDebtsTest, ThePayablesReadTheirOwnTables) {
     EXPECT_EQ(open[0].open, dec("100"));
 }
 
+// A person's debts are read by the person's indexes and their settlements by the
+// settled number's, never by reading every debt of every person.
+TEST_P(OpenDebtsTest, APersonsDebtsAreFoundByIndex) {
+    fill();
+    if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = off"));  // a few rows only
+    const QString sql = QStringLiteral(
+        "SELECT h.docno_ref, (SELECT SUM(l.payment) FROM tb_ar_receipt_sub l INNER JOIN tb_ar_receipt r ON r.docno = "
+        "l.docno WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid) FROM v_ar_historyrec h WHERE "
+        "h.personid = 'C1'");
+    const QString plan =
+        rowsOf((isPg() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql).join('\n');
+    if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = on"));
+    for (const char* index :
+         {"ix_ar_beginterm_person", "ix_ar_createar_person", "ix_ar_adjustar_person", "ix_ar_receipt_sub_docref"})
+        EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << "\n" << plan.toStdString();
+}
+
 }  // namespace
 
 INSTANTIATE_DB_TEST(OpenDebtsTest);
