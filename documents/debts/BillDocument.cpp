@@ -69,14 +69,32 @@ DocumentFault headerFault(const QString& message, const char* field, bool warnin
 
 QString lineName(int row) { return u8("รายการเอกสาร ลำดับที่ ") + QString::number(row); }
 
+// The open debts the lines name, read in one query.
+QVector<OpenDebt> openDebtsOf(Connection& conn, const BillDocument& bill, const DocumentLines& lines) {
+    QVector<DebtKey> keys;
+    for (const DocumentLine& l : lines)
+        if (const std::optional<DebtKey> key = BillDocument::keyOf(l)) keys << *key;
+    if (keys.isEmpty()) return {};
+    return OpenDebts(conn, bill.side).list({bill.personid, {}, {}, keys});
+}
+
+const OpenDebt* debtOf(const QVector<OpenDebt>& debts, const DocumentLine& line) {
+    const std::optional<DebtKey> key = BillDocument::keyOf(line);
+    if (!key) return nullptr;
+    for (const OpenDebt& d : debts)
+        if (d.key.debtClass == key->debtClass && d.key.module.compare(key->module, Qt::CaseInsensitive) == 0 &&
+            d.key.kind.compare(key->kind, Qt::CaseInsensitive) == 0 &&
+            d.key.docno.trimmed().compare(key->docno, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
 // The first line that names no open debt of the person, or asks for the other sign or
 // for more than is open (a zero asks for nothing and passes).
-std::optional<DocumentFault> beyondOpen(Connection& conn, const BillDocument& bill) {
-    const DocumentLines lines = bill.writtenLines();
-    OpenDebts debts(conn, bill.side);
+std::optional<DocumentFault> beyondOpen(const BillDocument& bill, const DocumentLines& lines,
+                                        const QVector<OpenDebt>& debts) {
     for (int i = 0; i < lines.size(); ++i) {
-        const std::optional<DebtKey> key = BillDocument::keyOf(lines[i]);
-        const std::optional<OpenDebt> debt = key ? debts.find(bill.personid, *key) : std::nullopt;
+        const OpenDebt* debt = debtOf(debts, lines[i]);
         const QString number = lines[i].text(billline::DocnoRef).trimmed();
         if (!debt)
             return lineFault(u8("ไม่พบเอกสารค้างชำระ [") + number + u8("] ของ") + bill.kind().personCaption.mid(4) +
@@ -84,7 +102,7 @@ std::optional<DocumentFault> beyondOpen(Connection& conn, const BillDocument& bi
                              i + 1, billline::DocnoRef);
         const Decimal asked = lines[i].amount(billline::Holdbill);
         if (asked.isZero()) continue;
-        if (asked.isNegative() != debt->open.isNegative() || debt->open.isZero())
+        if (asked.isNegative() != debt->open.isNegative())
             return lineFault(lineName(i + 1) + u8(" ยอด") + bill.kind().billedCaption +
                                  u8(" ต้องเป็นเครื่องหมายเดียวกับยอดค้างชำระ ") + debt->open.format(2),
                              i + 1, billline::Holdbill);
@@ -200,7 +218,7 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
         if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, billline::DocnoRef);
         seen.insert(id);
     }
-    if (std::optional<DocumentFault> f = beyondOpen(conn, bill)) return f;
+    if (std::optional<DocumentFault> f = beyondOpen(bill, lines, openDebtsOf(conn, bill, lines))) return f;
     const QHash<QString, QVariant> header{
         {u8("docno"), bill.docno.trimmed()}, {u8("personid"), person}, {u8("description"), bill.description.trimmed()}};
     return overlongText(k.headerTable, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
@@ -283,10 +301,11 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
     const bool fromSeries = isNew && source.series && numbering.automatic(source);
     if (std::optional<DocumentFault> f = checkBill(m_conn, bill, storedNumber, fromSeries)) throw BillRefused{*f};
     // The line figures as they stand now.
-    OpenDebts debts(m_conn, m_side);
+    const DocumentLines typedLines = bill.writtenLines();
+    const QVector<OpenDebt> debts = openDebtsOf(m_conn, bill, typedLines);
     DocumentLines lines;
-    for (const DocumentLine& typed : bill.writtenLines()) {
-        DocumentLine l = BillDocument::lineOf(m_side, *debts.find(bill.personid, *BillDocument::keyOf(typed)));
+    for (const DocumentLine& typed : typedLines) {
+        DocumentLine l = BillDocument::lineOf(m_side, *debtOf(debts, typed));
         l.setAmount(billline::Holdbill, typed.amount(billline::Holdbill));
         l.setText(billline::DescriptionRef, typed.text(billline::DescriptionRef));
         lines << l;
