@@ -26,6 +26,7 @@ Benchmark salesSaveBenchmark();
 Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
 Benchmark priceListBenchmark();
+Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();
 Benchmark startupBenchmark();
 

@@ -42,6 +42,7 @@ QVector<Benchmark> allBenchmarks() {
     all << purchaseSaveBenchmark();
     all << stockDocumentsBenchmark();
     all << priceListBenchmark();
+    all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();
     all << startupBenchmark();
     return all;

@@ -1,9 +1,7 @@
 #include "documents/OpenDebts.h"
 
-#include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "documents/CompanyViews.h"
 
 #include <QSqlQuery>
 
@@ -92,9 +90,9 @@ QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where,
 QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& params, const QString& order,
                                  bool openOnly) {
     QVector<OpenDebt> out;
-    const QString view = historyView();
-    if (!uf_isexists_view(m_conn, view)) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบ view %1").arg(view));
-    QSqlQuery q = m_conn.Query(selectDebts(view, m_side) + where + order, params);
+    // The views come with the schema and the structure upgrade.
+    ReusedQuery reused = m_conn.QueryReused(selectDebts(historyView(), m_side) + where + order, params);
+    QSqlQuery& q = *reused;
     while (q.next()) {
         const std::optional<DebtClass> cls = DebtKey::classOf(textFromDb(q.value(0)));
         if (!cls) continue;

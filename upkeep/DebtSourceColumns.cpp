@@ -56,11 +56,12 @@ QStringList addDebtSourceColumns(Connection& conn, const schema::Registry& reg) 
         for (const char* column : kSourceColumns)
             conn.Execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 IS NULL").arg(name, QLatin1String(column)));
     }
+    // The debt views read the new columns: an older database gets them now.
+    for (const QString& view : schema::debtViewNames())
+        if (!uf_isexists_view(conn, view, reg))
+            throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบ view %1").arg(view));
     QStringList unresolved;
     for (const LineTable& lt : kLineTables) {
-        const QString view = QString::fromLatin1(lt.debts);
-        if (!uf_isexists_view(conn, view))
-            throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบ view %1").arg(view));
         const QString from = fitting(lt);
         QString set = QStringLiteral(
                           "doctype_ref = (SELECT MIN(h.doctype) %1), apprecord_ref = (SELECT "

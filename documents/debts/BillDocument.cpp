@@ -195,8 +195,10 @@ std::optional<DebtKey> BillDocument::keyOf(const DocumentLine& line) {
 
 // ---- the rules ------------------------------------------------------------------------------
 
+namespace {
+
 std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bill, const QString& storedNumber,
-                                       bool numberFromSeries) {
+                                       bool numberFromSeries, QVector<OpenDebt>& debts) {
     const BillKind& k = bill.kind();
     if (!bill.docdate.isValid()) return headerFault(u8("ไม่มีการบันทึก ") + k.dateCaption, "docdate");
     if (k.inPeriods && rules::outsideAccountingPeriods(conn, bill.docdate))
@@ -218,11 +220,20 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
         if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, billline::DocnoRef);
         seen.insert(id);
     }
-    if (std::optional<DocumentFault> f = beyondOpen(bill, lines, openDebtsOf(conn, bill, lines))) return f;
+    debts = openDebtsOf(conn, bill, lines);
+    if (std::optional<DocumentFault> f = beyondOpen(bill, lines, debts)) return f;
     const QHash<QString, QVariant> header{
         {u8("docno"), bill.docno.trimmed()}, {u8("personid"), person}, {u8("description"), bill.description.trimmed()}};
     return overlongText(k.headerTable, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
                         u8("รายการเอกสาร"));
+}
+
+}  // namespace
+
+std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bill, const QString& storedNumber,
+                                       bool numberFromSeries) {
+    QVector<OpenDebt> debts;
+    return checkBill(conn, bill, storedNumber, numberFromSeries, debts);
 }
 
 // ---- the store ------------------------------------------------------------------------------
@@ -299,10 +310,11 @@ TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumb
     DocumentNumbering numbering(m_conn);
     const NumberSource source = numberSource();
     const bool fromSeries = isNew && source.series && numbering.automatic(source);
-    if (std::optional<DocumentFault> f = checkBill(m_conn, bill, storedNumber, fromSeries)) throw BillRefused{*f};
+    QVector<OpenDebt> debts;
+    if (std::optional<DocumentFault> f = checkBill(m_conn, bill, storedNumber, fromSeries, debts))
+        throw BillRefused{*f};
     // The line figures as they stand now.
     const DocumentLines typedLines = bill.writtenLines();
-    const QVector<OpenDebt> debts = openDebtsOf(m_conn, bill, typedLines);
     DocumentLines lines;
     for (const DocumentLine& typed : typedLines) {
         DocumentLine l = BillDocument::lineOf(m_side, *debtOf(debts, typed));

@@ -63,6 +63,7 @@ TEST_P(DebtSourceColumnsTest, StoredLinesTakeTheOneDebtThatFitsAndTheRestAreList
     EXPECT_EQ(source("tb_ar_bill_sub", "BL1", 2), QStringLiteral("B/AR//T-P1"));
     EXPECT_EQ(source("tb_ar_bill_sub", "BL1", 3), QStringLiteral("B/AR//T-X1"));   // the other person's is not asked
     EXPECT_EQ(source("tb_ar_receipt_sub", "R1", 1), QStringLiteral("B/SAL//D1"));  // the tax number tells them apart
+    for (const QString& v : schema::debtViewNames()) EXPECT_TRUE(conn.ViewExists(v)) << v.toStdString();
     EXPECT_EQ(unresolved, (QStringList{QStringLiteral("tb_ar_bill_sub BL1 row 1: D1"),
                                        QStringLiteral("tb_ar_bill_sub BL1 row 4: NONE")}));
     // A second run changes nothing and lists the same lines.
