@@ -29,6 +29,7 @@ Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
 Benchmark otherIncomeExpenseBenchmark();
 Benchmark priceListBenchmark();
+Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();
 Benchmark startupBenchmark();
 

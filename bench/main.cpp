@@ -45,6 +45,7 @@ QVector<Benchmark> allBenchmarks() {
     all << stockDocumentsBenchmark();
     all << otherIncomeExpenseBenchmark();
     all << priceListBenchmark();
+    all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();
     all << startupBenchmark();
     return all;

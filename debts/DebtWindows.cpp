@@ -1,10 +1,18 @@
 #include "debts/DebtWindows.h"
 
+#include "debts/BillForm.h"
 #include "debts/OpeningBalanceForm.h"
+#include "debts/frm_Ar_GenBill.h"
+#include "debts/frm_Ar_PrintBill.h"
+#include "documents/debts/BillDocument.h"
 #include "documents/debts/OpeningBalance.h"
 #include "session/MenuRegistry.h"
 
 void registerDebtWindows() {
     for (Side side : {Side::Sales, Side::Purchase})
         registerWindow(openingBalanceKind(side).windowName, [side] { return new OpeningBalanceForm(side); });
+    for (Side side : {Side::Sales, Side::Purchase})
+        registerWindow(billKind(side).windowName, [side] { return new BillForm(side); });
+    registerWindow(QStringLiteral("frm_Ar_GenBill"), [] { return new frm_Ar_GenBill; });
+    registerWindow(QStringLiteral("frm_Ar_PrintBill"), [] { return new frm_Ar_PrintBill; });
 }

@@ -139,7 +139,8 @@ const char* defaultTemplate(const char* formid) {
         {"W5", "STOCKRECEIVERETURN.W5"}, {"W6", "STOCKCOUNT.W6"},
         {"W7", "STOCKADJUST.W7"},        {"P1", "PURCHASEORDER.P1"},
         {"S1", "QUOTATION.S1"},          {"E1", "OTHERINCOME.E1"},
-        {"E2", "OTHEREXPENSE.E2"}};
+        {"E2", "OTHEREXPENSE.E2"},       {"AR4", "BILL.AR4"},
+        {"AP4", "RECEIPTBILL.AP4"}};
     for (const auto& [id, file] : templates)
         if (std::strcmp(id, formid) == 0) return file;
     return "";

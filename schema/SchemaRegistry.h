@@ -158,6 +158,9 @@ void defineSearchIndexes(Builder& b);
 // Search indexes of earlier releases, in an order of texts no longer used: the structure
 // upgrade drops them.
 QStringList retiredSearchIndexes();
+// The debts of each side (v_ar_historyrec and its twins) and the bill search lists.
+void defineDebtViews(Builder& b);
+QStringList debtViewNames();
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);
 

@@ -34,6 +34,18 @@ void defineSearchIndexes(Builder& b) {
             {QStringLiteral("productid"), QStringLiteral("personid")});
     // The first-in-first-out card's rows in the order written: the next number is read from it.
     b.index(QStringLiteral("ix_ic_stockcard_rowitem"), QStringLiteral("tb_ic_stockcard"), {QStringLiteral("ROWITEM")});
+    // A person's debts, and what settlement lines paid on a debt by its number.
+    for (const char* side : {"ar", "ap"}) {
+        const QString s = QString::fromLatin1(side);
+        const QString adjust = s == QLatin1String("ar") ? QStringLiteral("adjustar") : QStringLiteral("adjustap");
+        const QString create = s == QLatin1String("ar") ? QStringLiteral("createar") : QStringLiteral("createap");
+        for (const QString& t : {QStringLiteral("beginterm"), create, adjust})
+            b.index(QStringLiteral("ix_%1_%2_person").arg(s, t), QStringLiteral("tb_%1_%2").arg(s, t),
+                    {QStringLiteral("personid")});
+        const QString lines =
+            s == QLatin1String("ar") ? QStringLiteral("tb_ar_receipt_sub") : QStringLiteral("tb_ap_payment_sub");
+        b.index(QStringLiteral("ix_%1_docref").arg(lines.mid(3)), lines, {QStringLiteral("docno_ref")});
+    }
     // A product's movements in every stock source are indexed with the product's in-use
     // view (stock by store reads them too).
 }

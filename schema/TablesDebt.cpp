@@ -103,16 +103,32 @@ TB& bill(TB& t) {
         .key({"docno"});
 }
 
+// The debt a bill or settlement line names, beside its number: its class ("A" opening
+// balance, "B" creation, "C" increase or decrease), the module that set it up and an
+// adjustment's kind. Lines stored before these columns hold '' until resolved.
+TB& debtSource(TB& t) {
+    return t.varchar("doctype_ref", 1)
+        .notNull()
+        .def("''")
+        .varchar("apprecord_ref", 10)
+        .notNull()
+        .def("''")
+        .varchar("kind_ref", 10)
+        .notNull()
+        .def("''");
+}
+
 TB& billLine(TB& t) {
-    return t.varchar("docno", 20)
-        .varchar("docno_ref", 20)
-        .datetime("docdate_ref")
-        .datetime("duedate_ref")
-        .varchar("description_ref", 200)
-        .money("amount")
-        .money("remain_pay")
-        .money("holdbill")
-        .integer("rowitem")
+    return debtSource(t.varchar("docno", 20)
+                          .varchar("docno_ref", 20)
+                          .datetime("docdate_ref")
+                          .datetime("duedate_ref")
+                          .varchar("description_ref", 200)
+                          .money("amount")
+                          .money("remain_pay")
+                          .money("holdbill")
+                          .integer("rowitem"))
+        .varchar("taxno_ref", 20)
         .key({"docno", "rowitem"});
 }
 
@@ -154,17 +170,17 @@ TB& settlement(TB& t) {
 
 // One settled document of a receipt or payment.
 TB& settlementLine(TB& t) {
-    return t.varchar("docno", 20)
-        .varchar("docno_ref", 20)
-        .varchar("vattype", 1)
-        .datetime("docdate_ref")
-        .varchar("taxno_ref", 20)
-        .money("amount")
-        .money("remain_pay")
-        .money("payment")
-        .money("basevat")
-        .money("amountvat")
-        .integer("rowitem")
+    return debtSource(t.varchar("docno", 20)
+                          .varchar("docno_ref", 20)
+                          .varchar("vattype", 1)
+                          .datetime("docdate_ref")
+                          .varchar("taxno_ref", 20)
+                          .money("amount")
+                          .money("remain_pay")
+                          .money("payment")
+                          .money("basevat")
+                          .money("amountvat")
+                          .integer("rowitem"))
         .key({"docno", "rowitem"});
 }
 

@@ -701,6 +701,7 @@ void defineViews(Builder& b) {
                    .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), s));
     }
 
+    defineDebtViews(b);
     salesViews(b);
     purchaseViews(b);
     tradingSearchViews(b);

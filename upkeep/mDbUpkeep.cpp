@@ -1,11 +1,13 @@
 #include "upkeep/mDbUpkeep.h"
 
+#include "core/MsgBox.h"
 #include "core/SvError.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/stock/StockCosting.h"
 #include "schema/CompanySchema.h"
+#include "upkeep/DebtSourceColumns.h"
 #include "upkeep/PostingSourceKeys.h"
 
 #include <QRegularExpression>
@@ -157,6 +159,7 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
         for (const NewColumn& n : kV4Columns) addColumn(conn, reg, n);
         for (const char* t : kVersionedHeaders) addColumn(conn, reg, {t, kVersionColumn, 0, "0"});
         addPostingSourceKeys(conn, reg);
+        const QStringList unresolved = addDebtSourceColumns(conn, reg);
 
         for (const char* view : kV4Views) {
             const QString name = QString::fromLatin1(view);
@@ -176,6 +179,9 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {version});
         }
         tx.commit();
+        if (!unresolved.isEmpty())
+            MsgBox(QStringLiteral("รายการที่ไม่พบเอกสารหนี้ที่อ้างถึงแน่ชัด:\n") + unresolved.join(QLatin1Char('\n')),
+                   MsgStyle::Information);
         return true;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_verify_db_v4"), e);
@@ -192,6 +198,7 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
     for (const NewColumn& n : kV4Columns)
         columns << QString::fromLatin1(n.table).toLower() + QLatin1Char('.') + QString::fromLatin1(n.column).toLower();
     for (const QString& c : postingSourceColumns()) columns << c;
+    for (const QString& c : debtSourceColumns()) columns << c;
     for (const char* t : kVersionedHeaders)
         columns << QString::fromLatin1(t).toLower() + QLatin1Char('.') + QLatin1String(kVersionColumn);
     QVariantList indexes;

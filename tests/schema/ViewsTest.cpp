@@ -325,6 +325,13 @@ protected:
                                {"afterdiscount", 100},
                                {"amountvat", 7}});
 
+        put("tb_ar_bill", {{"docno", "BL1"}, {"personid", "C1"}, {"amount", 50}});
+        put("tb_ap_bill", {{"docno", "RB1"}, {"personid", "S1"}, {"amount", 50}});
+        put("tb_ar_receipt", {{"docno", "RC1"}, {"personid", "C1"}, {"holdbill", "BL1"}});
+        put("tb_ar_receipt_sub", {{"docno", "RC1"}, {"docno_ref", "ARC1"}, {"payment", 7}, {"rowitem", 1}});
+        put("tb_ap_payment", {{"docno", "PY1"}, {"personid", "S1"}, {"holdbill", "RB1"}});
+        put("tb_ap_payment_sub", {{"docno", "PY1"}, {"docno_ref", "APB1"}, {"payment", 30}, {"rowitem", 1}});
+
         put("tb_sys_branch", {{"branchid", "00"}, {"branchname", "HQ"}});
         put("tb_gl_accchart", {{"accno", "1100"}, {"accname", "Cash"}});
         put("tb_gl_book", {{"bookid", "JV"}, {"bookname", "Journal"}});

@@ -1,0 +1,36 @@
+#pragma once
+// The selection of a person's open debts (frm_Ar_PayBill, frm_Ap_SelectReceiptBill): one
+// row per debt, keyed by its identity, with a check box; the ticked debts are handed back
+// as typed keys. Columns sort by value (dates as dates, amounts as numbers).
+#include "core/Side.h"
+#include "documents/OpenDebts.h"
+
+#include <QDialog>
+
+class Connection;
+class QPushButton;
+class QTreeWidget;
+
+class OpenDebtDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit OpenDebtDialog(Side side, QWidget* parent = nullptr);
+
+    // Lists the person's open debts of the range (a null bound is open); a failure is
+    // reported under "us_retrievedb" and answers false with the list empty.
+    bool retrieve(Connection& conn, const QString& personid, const QDate& from, const QDate& to);
+    // The ticked debts, in list order.
+    QVector<DebtKey> chosen() const;
+
+    QTreeWidget* ListView1;
+    QPushButton* cmdSelectAll;
+    QPushButton* cmdDeSelectAll;
+    QPushButton* cmdSelect;
+    QPushButton* cmdClose;
+
+private:
+    void tickAll(bool on);
+
+    Side m_side;
+    QVector<DebtKey> m_keys;  // by row, as listed
+};

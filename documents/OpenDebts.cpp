@@ -1,0 +1,162 @@
+#include "documents/OpenDebts.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString settledLines(Side side) {
+    return side == Side::Sales ? QStringLiteral("tb_ar_receipt_sub") : QStringLiteral("tb_ap_payment_sub");
+}
+QString settledHeaders(Side side) {
+    return side == Side::Sales ? QStringLiteral("tb_ar_receipt") : QStringLiteral("tb_ap_payment");
+}
+
+// The debt's rows with what the person's settlement lines paid on it.
+QString selectDebts(const QString& view, Side side) {
+    return QStringLiteral(
+               "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
+               "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
+               "  h.amountvat,\n"
+               "  (SELECT SUM(COALESCE(l.payment, 0)) FROM %2 l INNER JOIN %3 r ON r.docno = l.docno\n"
+               "   WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
+               "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
+               "h.kind_ref)\n"
+               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))) AS settled\n"
+               "FROM %1 h\n"
+               "WHERE 1 = 1")
+        .arg(view, settledLines(side), settledHeaders(side));
+}
+
+const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
+const QString kByPerson =
+    QStringLiteral(" ORDER BY UPPER(h.personid), h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
+
+// The date range, a null bound open.
+void dateRange(const QDate& from, const QDate& to, QString& where, QVariantList& params) {
+    if (from.isValid()) {
+        where += QStringLiteral(" AND h.docdate_ref >= ?");
+        params << from;
+    }
+    if (to.isValid()) {
+        where += QStringLiteral(" AND h.docdate_ref <= ?");
+        params << to;
+    }
+}
+
+// A key's texts bound as texts, never as NULL: the views give '' where there is none.
+QString bound(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("") : t;
+}
+
+}  // namespace
+
+QString DebtKey::classCode() const {
+    switch (debtClass) {
+        case DebtClass::Opening:
+            return QStringLiteral("A");
+        case DebtClass::Creation:
+            return QStringLiteral("B");
+        case DebtClass::Adjustment:
+            return QStringLiteral("C");
+    }
+    return QString();
+}
+
+std::optional<DebtClass> DebtKey::classOf(const QString& code) {
+    const QString c = code.trimmed().toUpper();
+    if (c == QLatin1String("A")) return DebtClass::Opening;
+    if (c == QLatin1String("B")) return DebtClass::Creation;
+    if (c == QLatin1String("C")) return DebtClass::Adjustment;
+    return std::nullopt;
+}
+
+QString OpenDebts::historyView() const {
+    return m_side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay");
+}
+
+QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where, const QVariantList& params,
+                                  bool openOnly) {
+    const QString person = personid.trimmed();
+    if (person.isEmpty()) return {};
+    QVariantList all{person};
+    all << params;
+    return run(QStringLiteral(" AND h.personid = ?") + where, all, kOrder, openOnly);
+}
+
+QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& params, const QString& order,
+                                 bool openOnly) {
+    QVector<OpenDebt> out;
+    // The views come with the schema and the structure upgrade.
+    ReusedQuery reused = m_conn.QueryReused(selectDebts(historyView(), m_side) + where + order, params);
+    QSqlQuery& q = *reused;
+    while (q.next()) {
+        const std::optional<DebtClass> cls = DebtKey::classOf(textFromDb(q.value(0)));
+        if (!cls) continue;
+        OpenDebt d;
+        d.key =
+            DebtKey{*cls, textFromDb(q.value(1)).trimmed(), textFromDb(q.value(2)).trimmed(), textFromDb(q.value(3))};
+        d.personid = textFromDb(q.value(4));
+        d.docdate = dateFromDb(q.value(5));
+        d.duedate = dateFromDb(q.value(6));
+        d.taxno = textFromDb(q.value(7));
+        d.creditTerm = int(toInteger(q.value(8)));
+        d.description = textFromDb(q.value(9));
+        d.amount = decimalFromDb(q.value(10));
+        d.vatFlag = textFromDb(q.value(11));
+        d.baseVat = decimalFromDb(q.value(12));
+        d.vat = decimalFromDb(q.value(13));
+        d.open = d.amount - decimalFromDb(q.value(14));
+        if (openOnly && d.open.isZero()) continue;
+        out << d;
+    }
+    return out;
+}
+
+QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString& personTo, const QDate& from,
+                                       const QDate& to) {
+    QString where;
+    QVariantList params;
+    if (!personFrom.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
+        params << personFrom.trimmed();
+    }
+    if (!personTo.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
+        params << personTo.trimmed();
+    }
+    dateRange(from, to, where, params);
+    return run(where, params, kByPerson, true);
+}
+
+QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
+    QString where;
+    QVariantList params;
+    dateRange(filter.from, filter.to, where, params);
+    if (filter.keys) {
+        if (filter.keys->isEmpty()) return {};
+        QStringList any;
+        for (const DebtKey& k : *filter.keys) {
+            any << QStringLiteral("(h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?)");
+            params << k.classCode() << bound(k.module) << bound(k.kind) << bound(k.docno);
+        }
+        where += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return read(filter.personid, where, params, true);
+}
+
+std::optional<OpenDebt> OpenDebts::find(const QString& personid, const DebtKey& key) {
+    const QVector<OpenDebt> found = read(
+        personid, QStringLiteral(" AND h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?"),
+        {key.classCode(), bound(key.module), bound(key.kind), bound(key.docno)}, false);
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
+}
+
+QVector<OpenDebt> OpenDebts::withNumber(const QString& personid, const QString& docno) {
+    if (docno.trimmed().isEmpty()) return {};
+    return read(personid, QStringLiteral(" AND TRIM(h.docno_ref) = ?"), {docno.trimmed()}, true);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The open debts of a customer or supplier: every opening balance, creation and increase
+// or decrease document of the person whose amount is not yet wholly settled, each with
+// its identity, its amount, what is still open and its tax data. Bills, their generation,
+// the selection dialog, receipts and payments read open amounts only here, so that one
+// figure stands for one document everywhere.
+//
+// A debt is named by its identity (class, module, adjustment kind, number), never by its
+// number alone: a credit sale and a receivable creation may share a number, and two
+// persons may too. What is settled on a debt is the sum of the settlement lines of its
+// person that name that identity; a line stored before the identity was kept counts for
+// the debt of its person with its number and tax number.
+#include "core/Decimal.h"
+#include "core/Side.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+class Connection;
+
+// "A" opening balance, "B" creation, "C" increase or decrease.
+enum class DebtClass { Opening, Creation, Adjustment };
+
+struct DebtKey {
+    DebtClass debtClass = DebtClass::Creation;
+    QString module;  // apprecord of the debt ("SAL", "AR"); the side's own for an opening balance
+    QString kind;    // an adjustment's kind within its module; empty otherwise
+    QString docno;
+
+    QString classCode() const;  // "A", "B", "C"
+    // None for a code that is no class.
+    static std::optional<DebtClass> classOf(const QString& code);
+    bool isEmpty() const { return docno.trimmed().isEmpty(); }
+    friend bool operator==(const DebtKey&, const DebtKey&) = default;
+};
+
+struct OpenDebt {
+    DebtKey key;
+    QString personid;
+    QDate docdate;
+    QDate duedate;  // null: none
+    QString taxno;
+    int creditTerm = 0;
+    QString description;  // "ยอดยกมา", "ตั้งหนี้", "เพิ่มหนี้", "ลดหนี้"
+    Decimal amount;   // signed: a decrease is negative
+    Decimal open;     // amount less what is settled; signed like the amount
+    QString vatFlag;  // "N" without VAT, else "V"
+    Decimal baseVat;  // never negated
+    Decimal vat;      // never negated
+};
+
+// Which debts of the person are asked for: all, those dated in the range (a bound left
+// null is open), or those with the keys given.
+struct OpenDebtFilter {
+    QString personid;
+    QDate from;
+    QDate to;
+    std::optional<QVector<DebtKey>> keys;
+};
+
+class OpenDebts {
+public:
+    OpenDebts(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
+
+    // The person's open debts (open amount not zero), ordered by date, class, number,
+    // module and kind, so that two reads give the same order. An empty person gives none.
+    // Throws SvError on failure.
+    QVector<OpenDebt> list(const OpenDebtFilter& filter);
+    // The person's debt with the key, open or not (a settled one shows an open zero);
+    // none when the person has no such debt.
+    std::optional<OpenDebt> find(const QString& personid, const DebtKey& key);
+    // The person's open debts bearing the number (compared trimmed): none, one, or
+    // several of different classes or modules for the caller to choose from.
+    QVector<OpenDebt> withNumber(const QString& personid, const QString& docno);
+
+    // The open debts of every person whose code lies in the range (an empty bound is
+    // open; codes compare as text) dated in the range, ordered by person, then as list().
+    QVector<OpenDebt> ofPersons(const QString& personFrom, const QString& personTo, const QDate& from, const QDate& to);
+
+    // The view of the side's debts.
+    QString historyView() const;
+
+private:
+    QVector<OpenDebt> read(const QString& personid, const QString& where, const QVariantList& params, bool openOnly);
+    QVector<OpenDebt> run(const QString& where, const QVariantList& params, const QString& order, bool openOnly);
+
+    Connection& m_conn;
+    Side m_side;
+};

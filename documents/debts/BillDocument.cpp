@@ -1,0 +1,360 @@
+#include "documents/debts/BillDocument.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "documents/DocumentRules.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+BillKind makeKind(Side side) {
+    const bool ar = side == Side::Sales;
+    BillKind k;
+    k.side = side;
+    k.windowName = ar ? u8("frm_Ar_Bill") : u8("frm_Ap_ReceiptBill");
+    k.heading = ar ? u8("ข้อมูลใบวางบิล") : u8("ข้อมูลรับวางบิล");
+    k.headerTable = debtTablePrefix(side) + u8("bill");
+    k.lineTable = debtTablePrefix(side) + u8("bill_sub");
+    if (ar) k.series = rkAR007;
+    k.rightsId = ar ? u8("605_S1") : u8("505_S1");
+    k.printCode = ar ? u8("AR4") : u8("AP4");
+    k.printType = ar ? 18 : 13;
+    k.trailCode = ar ? u8("AR_BILL") : u8("AP_BILL");
+    k.holderTable = ar ? u8("tb_ar_receipt") : u8("tb_ap_payment");
+    k.person = ar ? CodeKind::Customer : CodeKind::Supplier;
+    const QString who = ar ? u8("ลูกหนี้") : u8("เจ้าหนี้");
+    k.numberCaption = ar ? u8("เลขที่ใบวางบิล") : u8("เลขที่รับวางบิล");
+    k.dateCaption = ar ? u8("วันที่ใบวางบิล") : u8("วันที่รับวางบิล");
+    k.personCaption = u8("รหัส") + who;
+    k.billedCaption = ar ? u8("วางบิล") : u8("รับวางบิล");
+    k.remainButton = who + u8("ค้างชำระ");
+    k.noPersonMessage = u8("โปรดระบุรหัส") + who + u8("..");
+    k.unknownPersonMessage = u8("ไม่พบ รหัส") + who + u8(" [%1]");
+    k.lineSearchTitle = u8("ค้นหา รายการ") + who + u8("ค้างชำระ..");
+    k.inPeriods = ar;
+    k.find.sql = QStringLiteral("select docno,docdate,duedate,personid,personname,description,amount from v_%1_sbill ")
+                     .arg(ar ? u8("ar") : u8("ap"));
+    k.find.field = u8("docno");
+    k.find.captions = ar ? u8("เลขที่ใบวางบิล,วันที่ใบวางบิล,วันนัดชำระ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|"
+                              "billno,billdate,duedate,personid,personname,description,total")
+                         : u8("เลขที่รับวางบิล,วันที่รับวางบิล,วันนัดชำระ,รหัสเจ้าหนี้,ชื่อเจ้าหนี้,อธิบาย,จำนวนเงิน|"
+                              "billno,billdate,duedate,personid,personname,description,total");
+    k.find.title = ar ? 15 : 6;
+    k.find.column = 0;
+    return k;
+}
+
+DocumentFault lineFault(const QString& message, int row, int column) {
+    DocumentFault f;
+    f.message = message;
+    f.page = DocumentPage::Lines;
+    f.row = row;
+    f.column = column;
+    return f;
+}
+
+DocumentFault headerFault(const QString& message, const char* field, bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = u8(field);
+    f.warning = warning;
+    return f;
+}
+
+QString lineName(int row) { return u8("รายการเอกสาร ลำดับที่ ") + QString::number(row); }
+
+// The open debts the lines name, read in one query.
+QVector<OpenDebt> openDebtsOf(Connection& conn, const BillDocument& bill, const DocumentLines& lines) {
+    QVector<DebtKey> keys;
+    for (const DocumentLine& l : lines)
+        if (const std::optional<DebtKey> key = BillDocument::keyOf(l)) keys << *key;
+    if (keys.isEmpty()) return {};
+    return OpenDebts(conn, bill.side).list({bill.personid, {}, {}, keys});
+}
+
+const OpenDebt* debtOf(const QVector<OpenDebt>& debts, const DocumentLine& line) {
+    const std::optional<DebtKey> key = BillDocument::keyOf(line);
+    if (!key) return nullptr;
+    for (const OpenDebt& d : debts)
+        if (d.key.debtClass == key->debtClass && d.key.module.compare(key->module, Qt::CaseInsensitive) == 0 &&
+            d.key.kind.compare(key->kind, Qt::CaseInsensitive) == 0 &&
+            d.key.docno.trimmed().compare(key->docno, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+// The first line that names no open debt of the person, or asks for the other sign or
+// for more than is open (a zero asks for nothing and passes).
+std::optional<DocumentFault> beyondOpen(const BillDocument& bill, const DocumentLines& lines,
+                                        const QVector<OpenDebt>& debts) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const OpenDebt* debt = debtOf(debts, lines[i]);
+        const QString number = lines[i].text(billline::DocnoRef).trimmed();
+        if (!debt)
+            return lineFault(u8("ไม่พบเอกสารค้างชำระ [") + number + u8("] ของ") + bill.kind().personCaption.mid(4) +
+                                 u8("รายนี้ โปรดตรวจสอบอีกครั้ง .."),
+                             i + 1, billline::DocnoRef);
+        const Decimal asked = lines[i].amount(billline::Holdbill);
+        if (asked.isZero()) continue;
+        if (asked.isNegative() != debt->open.isNegative())
+            return lineFault(lineName(i + 1) + u8(" ยอด") + bill.kind().billedCaption +
+                                 u8(" ต้องเป็นเครื่องหมายเดียวกับยอดค้างชำระ ") + debt->open.format(2),
+                             i + 1, billline::Holdbill);
+        if (asked.abs() > debt->open.abs())
+            return lineFault(
+                lineName(i + 1) + u8(" ยอด") + bill.kind().billedCaption + u8(" เกินยอดค้างชำระ ") + debt->open.format(2),
+                i + 1, billline::Holdbill);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const BillKind& billKind(Side side) {
+    static const BillKind ar = makeKind(Side::Sales);
+    static const BillKind ap = makeKind(Side::Purchase);
+    return side == Side::Sales ? ar : ap;
+}
+
+QString billHeldMessage(const QString& docno) {
+    return u8("เลขที่เอกสาร  ") + docno + u8("\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ");
+}
+
+// ---- the value ------------------------------------------------------------------------------
+
+DocumentLines BillDocument::writtenLines() const { return countedLines(lineDescriptor(side), lines); }
+
+Decimal BillDocument::total() const { return sumOf(writtenLines(), billline::Holdbill); }
+
+LineDescriptor BillDocument::lineDescriptor(Side side) {
+    auto column = [](const char* name, const QString& caption, int width, LineKind kind, bool editable) {
+        LineColumn c;
+        c.column = u8(name);
+        c.caption = caption;
+        c.width = width;
+        c.kind = kind;
+        c.editable = editable;
+        return c;
+    };
+    LineDescriptor d;
+    d.columns = {column("docno_ref", u8("เลขที่เอกสาร"), 1395, LineKind::Text, true),
+                 column("docdate_ref", u8("วันที่เอกสาร"), 1110, LineKind::Date, false),
+                 column("duedate_ref", u8("DUE DATE"), 1110, LineKind::Date, false),
+                 column("description_ref", u8("รายการ"), 3165, LineKind::Text, true),
+                 column("amount", u8("จำนวนเงิน"), 1230, LineKind::Amount, false),
+                 column("remain_pay", u8("ค้างชำระ"), 1230, LineKind::Amount, false),
+                 column("holdbill", billKind(side).billedCaption, 1230, LineKind::Amount, true),
+                 column("doctype_ref", QString(), 0, LineKind::Text, false),
+                 column("apprecord_ref", QString(), 0, LineKind::Text, false),
+                 column("kind_ref", QString(), 0, LineKind::Text, false),
+                 column("taxno_ref", QString(), 0, LineKind::Text, false)};
+    d.columns[billline::Holdbill].summed = true;
+    d.lineColumn = billline::DocnoRef;
+    d.rows = 15;
+    return d;
+}
+
+LineTable BillDocument::lineTable(Side side) {
+    LineTable t;
+    t.table = billKind(side).lineTable;
+    t.keyColumns = {u8("docno")};
+    // The debt's source columns hold '' where there is none.
+    for (const char* c : {"doctype_ref", "apprecord_ref", "kind_ref", "taxno_ref"})
+        t.emptyAs << qMakePair(u8(c), u8(""));
+    return t;
+}
+
+DocumentLine BillDocument::lineOf(Side side, const OpenDebt& debt) {
+    DocumentLine l = blankLine(lineDescriptor(side));
+    l.setText(billline::DocnoRef, debt.key.docno);
+    l.setDate(billline::DocdateRef, debt.docdate);
+    l.setDate(billline::DuedateRef, debt.duedate);
+    l.setText(billline::DescriptionRef, debt.description);
+    l.setAmount(billline::Amount, debt.amount);
+    l.setAmount(billline::RemainPay, debt.open);
+    l.setAmount(billline::Holdbill, debt.open);
+    l.setText(billline::DebtClass, debt.key.classCode());
+    l.setText(billline::DebtModule, debt.key.module);
+    l.setText(billline::DebtKind, debt.key.kind);
+    l.setText(billline::TaxnoRef, debt.taxno);
+    return l;
+}
+
+std::optional<DebtKey> BillDocument::keyOf(const DocumentLine& line) {
+    const std::optional<DebtClass> cls = DebtKey::classOf(line.text(billline::DebtClass));
+    if (!cls) return std::nullopt;
+    return DebtKey{*cls, line.text(billline::DebtModule).trimmed(), line.text(billline::DebtKind).trimmed(),
+                   line.text(billline::DocnoRef).trimmed()};
+}
+
+// ---- the rules ------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bill, const QString& storedNumber,
+                                       bool numberFromSeries, QVector<OpenDebt>& debts) {
+    const BillKind& k = bill.kind();
+    if (!bill.docdate.isValid()) return headerFault(u8("ไม่มีการบันทึก ") + k.dateCaption, "docdate");
+    if (k.inPeriods && rules::outsideAccountingPeriods(conn, bill.docdate))
+        return headerFault(u8("วันที่เอกสาร  [") + gobjKeelwork().Date2Str(bill.docdate) +
+                               u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                           "docdate", true);
+    if (bill.docno.trimmed().isEmpty() && !(storedNumber.isEmpty() && numberFromSeries))
+        return headerFault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), "docno");
+    const QString person = bill.personid.trimmed();
+    if (person.isEmpty()) return headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
+    if (!rules::codeOnFile(conn, k.person, person)) return headerFault(k.unknownPersonMessage.arg(person), "personid");
+    const DocumentLines lines = bill.writtenLines();
+    QSet<QString> seen;
+    for (int i = 0; i < lines.size(); ++i) {
+        const std::optional<DebtKey> key = BillDocument::keyOf(lines[i]);
+        const QString id = key ? key->classCode() + QLatin1Char('\x1f') + key->module.toUpper() + QLatin1Char('\x1f') +
+                                     key->kind.toUpper() + QLatin1Char('\x1f') + key->docno
+                               : lines[i].text(billline::DocnoRef).trimmed();
+        if (seen.contains(id)) return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, billline::DocnoRef);
+        seen.insert(id);
+    }
+    debts = openDebtsOf(conn, bill, lines);
+    if (std::optional<DocumentFault> f = beyondOpen(bill, lines, debts)) return f;
+    const QHash<QString, QVariant> header{
+        {u8("docno"), bill.docno.trimmed()}, {u8("personid"), person}, {u8("description"), bill.description.trimmed()}};
+    return overlongText(k.headerTable, header, k.lineTable, BillDocument::lineDescriptor(bill.side), lines,
+                        u8("รายการเอกสาร"));
+}
+
+}  // namespace
+
+std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bill, const QString& storedNumber,
+                                       bool numberFromSeries) {
+    QVector<OpenDebt> debts;
+    return checkBill(conn, bill, storedNumber, numberFromSeries, debts);
+}
+
+// ---- the store ------------------------------------------------------------------------------
+
+NumberSource BillStore::numberSource() const {
+    const BillKind& k = billKind(m_side);
+    NumberSource s;
+    s.series = k.series;
+    s.table = k.headerTable;
+    s.numberColumn = u8("docno");
+    return s;
+}
+
+int BillStore::holders(const QString& docno, bool lock) {
+    const BillKind& k = billKind(m_side);
+    const QString number = docno.trimmed();
+    if (number.isEmpty()) return 0;
+    if (lock)
+        m_conn.Scalar(QStringLiteral("SELECT docno FROM %1 WHERE docno = ?%2")
+                          .arg(k.headerTable, m_conn.dialect().lockRowsClause()),
+                      {number});
+    return int(toInteger(m_conn.Scalar(
+        QStringLiteral("SELECT COUNT(holdbill) FROM %1 WHERE holdbill = ?").arg(k.holderTable), {number})));
+}
+
+std::optional<BillDocument> BillStore::load(const QString& docno) {
+    const BillKind& k = billKind(m_side);
+    QSqlQuery q = m_conn.Query(
+        QStringLiteral("SELECT docno, docdate, duedate, personid, description, emprec FROM %1 WHERE docno = ?")
+            .arg(k.headerTable),
+        {docno.trimmed()});
+    if (!q.next()) return std::nullopt;
+    BillDocument b;
+    b.side = m_side;
+    b.docno = textFromDb(q.value(0));
+    b.docdate = dateFromDb(q.value(1));
+    b.duedate = dateFromDb(q.value(2));
+    if (b.duedate == cKeelwork::EmptyDate()) b.duedate = QDate();
+    b.personid = textFromDb(q.value(3));
+    b.description = textFromDb(q.value(4));
+    b.emprec = textFromDb(q.value(5));
+    b.lines = loadLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side), {b.docno});
+    return b;
+}
+
+QStringList BillStore::numbers(const QDate& from, const QDate& to, const QString& first, const QString& last) {
+    QString where;
+    QVariantList params;
+    auto bound = [&](bool given, const char* condition, const QVariant& value) {
+        if (!given) return;
+        where += (where.isEmpty() ? u8(" WHERE ") : u8(" AND ")) + u8(condition);
+        params << value;
+    };
+    bound(from.isValid(), "docdate >= ?", from);
+    bound(to.isValid(), "docdate <= ?", to);
+    bound(!first.trimmed().isEmpty(), "docno >= ?", first.trimmed());
+    bound(!last.trimmed().isEmpty(), "docno <= ?", last.trimmed());
+    QSqlQuery q = m_conn.Query(
+        QStringLiteral("SELECT docno FROM %1%2 ORDER BY docdate, docno").arg(billKind(m_side).headerTable, where),
+        params);
+    QStringList out;
+    while (q.next()) out << textFromDb(q.value(0));
+    return out;
+}
+
+TakenNumber BillStore::save(const BillDocument& given, const QString& storedNumber, const QString& proposed) {
+    const BillKind& k = billKind(m_side);
+    BillDocument bill = given;
+    bill.side = m_side;
+    const bool isNew = storedNumber.trimmed().isEmpty();
+    const QString held = isNew ? bill.docno.trimmed() : storedNumber.trimmed();
+    const int holding = holders(held, !isNew);
+    if (holding > 0) throw BillRefused{headerFault(billHeldMessage(held), "docno")};
+    DocumentNumbering numbering(m_conn);
+    const NumberSource source = numberSource();
+    const bool fromSeries = isNew && source.series && numbering.automatic(source);
+    QVector<OpenDebt> debts;
+    if (std::optional<DocumentFault> f = checkBill(m_conn, bill, storedNumber, fromSeries, debts))
+        throw BillRefused{*f};
+    // The line figures as they stand now.
+    const DocumentLines typedLines = bill.writtenLines();
+    DocumentLines lines;
+    for (const DocumentLine& typed : typedLines) {
+        DocumentLine l = BillDocument::lineOf(m_side, *debtOf(debts, typed));
+        l.setAmount(billline::Holdbill, typed.amount(billline::Holdbill));
+        l.setText(billline::DescriptionRef, typed.text(billline::DescriptionRef));
+        lines << l;
+    }
+    bill.lines = lines;
+    const TakenNumber taken = numbering.take(source, isNew, bill.docno.trimmed(), proposed, storedNumber);
+    const QVariantList values{taken.number,
+                              bill.docdate,
+                              bill.duedate.isValid() ? bill.duedate : cKeelwork::EmptyDate(),
+                              bill.personid.trimmed(),
+                              bill.description.trimmed(),
+                              QVariant::fromValue(bill.total()),
+                              holding > 0 ? u8("Y") : u8("N"),
+                              bill.emprec.trimmed()};
+    if (isNew) {
+        m_conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, duedate, personid, description, amount, use_yn, "
+                                      "emprec) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(k.headerTable),
+                       values);
+    } else {
+        QVariantList params = values;
+        params << storedNumber.trimmed();
+        if (m_conn.Execute(QStringLiteral("UPDATE %1 SET docno = ?, docdate = ?, duedate = ?, personid = ?, "
+                                          "description = ?, amount = ?, use_yn = ?, emprec = ? WHERE docno = ?")
+                               .arg(k.headerTable),
+                           params) != 1)
+            throw BillRefused{headerFault(u8("ไม่พบเอกสาร ") + storedNumber.trimmed(), "docno")};
+    }
+    saveLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side),
+              isNew ? QVariantList{} : QVariantList{storedNumber.trimmed()}, {taken.number}, bill.lines);
+    return taken;
+}
+
+void BillStore::remove(const QString& docno) {
+    const BillKind& k = billKind(m_side);
+    const QString number = docno.trimmed();
+    if (holders(number, true) > 0) throw BillRefused{headerFault(billHeldMessage(number), "docno")};
+    deleteLines(m_conn, BillDocument::lineTable(m_side), {number});
+    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {number});
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The bills: a billing note handed to a customer and a bill received from a supplier,
+// one class told the side. A bill lists open debts of one person (OpenDebts) with the
+// amount asked for on each; a receipt or payment naming the bill in its holdbill holds
+// it, and a held bill is neither changed nor deleted.
+//
+// The store works inside the caller's transaction: it locks the bill's row, counts its
+// holders there (a receipt's save locks the bill it names, so the two take turns),
+// checks the lines again against what is open now, takes the number (DocumentNumbering),
+// writes the header with use_yn from that count and replaces the lines. The amounts of a
+// line and the bill's total are the store's own, never the form's.
+#include "core/Decimal.h"
+#include "core/Side.h"
+#include "documents/DocumentFault.h"
+#include "documents/DocumentLines.h"
+#include "documents/DocumentNumbering.h"
+#include "documents/LookupCatalog.h"
+#include "documents/OpenDebts.h"
+#include "schema/Series.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+// What tells the two bills apart.
+struct BillKind {
+    Side side = Side::Sales;
+    QString windowName;                // "frm_Ar_Bill"
+    QString heading;                   // "ข้อมูลใบวางบิล"
+    QString headerTable;               // "tb_ar_bill"
+    QString lineTable;                 // "tb_ar_bill_sub"
+    std::optional<RuningKind> series;  // the billing note's AR007; the received bill's number is typed
+    QString rightsId;                  // "605_S1"
+    QString printCode;                 // "AR4"
+    int printType = 0;                 // 18
+    QString trailCode;                 // "AR_BILL"
+    QString holderTable;               // "tb_ar_receipt": its holdbill names the bill
+    CodeKind person = CodeKind::Customer;
+    QString numberCaption;         // "เลขที่ใบวางบิล"
+    QString dateCaption;           // "วันที่ใบวางบิล"
+    QString personCaption;         // "รหัสลูกหนี้"
+    QString billedCaption;         // grid column 7: "วางบิล"
+    QString remainButton;          // "ลูกหนี้ค้างชำระ"
+    QString noPersonMessage;       // "โปรดระบุรหัสลูกหนี้.."
+    QString unknownPersonMessage;  // "ไม่พบ รหัสลูกหนี้ [%1]"
+    QString lineSearchTitle;  // "ค้นหา รายการลูกหนี้ค้างชำระ.."
+    bool inPeriods = true;    // the date must lie in the accounting periods
+    CodeSearch find;          // the find list of stored bills
+};
+
+const BillKind& billKind(Side side);
+
+// Columns of a bill line.
+namespace billline {
+enum Column : int {
+    DocnoRef = 0,
+    DocdateRef,
+    DuedateRef,
+    DescriptionRef,
+    Amount,
+    RemainPay,
+    Holdbill,
+    DebtClass,  // hidden: the debt's identity and tax number
+    DebtModule,
+    DebtKind,
+    TaxnoRef,
+    ColumnCount
+};
+}
+
+struct BillDocument {
+    Side side = Side::Sales;
+    QString docno;
+    QDate docdate;  // required
+    QDate duedate;  // null: none
+    QString personid;
+    QString description;
+    QString emprec;
+    DocumentLines lines;
+
+    const BillKind& kind() const { return billKind(side); }
+    // The lines that name a document, in order: what the store writes.
+    DocumentLines writtenLines() const;
+    Decimal total() const;
+
+    static LineDescriptor lineDescriptor(Side side);
+    static LineTable lineTable(Side side);
+    // A line naming the open debt, asking for all that is open.
+    static DocumentLine lineOf(Side side, const OpenDebt& debt);
+    // The identity the line names; none when its class is no class.
+    static std::optional<DebtKey> keyOf(const DocumentLine& line);
+};
+
+// The rules the bill breaks, first one first: a date that is none or (billing note)
+// outside the accounting periods, no number where none comes from the series, no person
+// or one not on file, a line repeated, a line naming no open debt of the person, asking
+// for the other sign or for more than is open, a text longer than its column.
+// `storedNumber`: empty for a new bill.
+std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bill, const QString& storedNumber,
+                                       bool numberFromSeries);
+
+// "เลขที่เอกสาร  N\nมีการดึงไปใช้งานแล้ว ..." of a held bill.
+QString billHeldMessage(const QString& docno);
+
+// A save or delete the store refuses inside its transaction.
+struct BillRefused {
+    DocumentFault fault;
+};
+
+class BillStore {
+public:
+    BillStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
+
+    std::optional<BillDocument> load(const QString& docno);
+    // The numbers of the bills dated in the range and numbered in the range (a null or
+    // empty bound is open; numbers compare as text), in date and number order.
+    QStringList numbers(const QDate& from, const QDate& to, const QString& first, const QString& last);
+    NumberSource numberSource() const;
+    // The receipts or payments naming the bill; with `lock` the bill's row is locked first.
+    int holders(const QString& docno, bool lock);
+
+    // Inside the caller's transaction: locks and counts the holders (BillRefused when
+    // held), checks the bill again (BillRefused), takes the number (NumberRefused),
+    // writes the header and the lines with the open amounts read now. `storedNumber` is
+    // empty for a new bill; `proposed` the number the series proposed. Answers the number.
+    TakenNumber save(const BillDocument& bill, const QString& storedNumber, const QString& proposed = QString());
+    // Inside the caller's transaction: locks, refuses a held bill, removes lines and header.
+    void remove(const QString& docno);
+
+private:
+    Connection& m_conn;
+    Side m_side;
+};

@@ -1,0 +1,65 @@
+#include "documents/debts/BillGeneration.h"
+
+#include "core/cKeelwork.h"
+#include "documents/DocumentRules.h"
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+DocumentFault fault(const QString& message, const char* field, bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = u8(field);
+    f.warning = warning;
+    return f;
+}
+
+}  // namespace
+
+std::optional<DocumentFault> checkBillGeneration(Connection& conn, const BillGenerationRun& run) {
+    const NumberSource source = BillStore(conn, Side::Sales).numberSource();
+    if (!DocumentNumbering(conn).automatic(source))
+        return fault(u8("[เลขที่ใบวางบิล]  ต้องเป็นแบบ Runing เท่านั้น ..."), "docno");
+    if (!run.docdate.isValid() || rules::outsideAccountingPeriods(conn, run.docdate))
+        return fault(u8("วันที่เอกสาร  [") + (run.docdate.isValid() ? gobjKeelwork().Date2Str(run.docdate) : QString()) +
+                         u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     "docdate", true);
+    if (!run.from.isValid()) return fault(u8("โปรดระบุวันที่เอกสารเริ่มต้น.."), "from");
+    if (!run.to.isValid()) return fault(u8("โปรดระบุวันที่เอกสารสิ้นสุด.."), "to");
+    return std::nullopt;
+}
+
+QStringList generateBillingNotes(Connection& conn, const BillGenerationRun& run) {
+    if (std::optional<DocumentFault> f = checkBillGeneration(conn, run)) throw BillRefused{*f};
+    const QVector<OpenDebt> debts =
+        OpenDebts(conn, Side::Sales).ofPersons(run.personFrom, run.personTo, run.from, run.to);
+    BillStore store(conn, Side::Sales);
+    QStringList made;
+    auto save = [&](const QString& person, const DocumentLines& lines) {
+        BillDocument b;
+        b.side = Side::Sales;
+        b.docdate = run.docdate;
+        b.duedate = run.duedate;
+        b.description = run.description.trimmed();
+        b.emprec = run.emprec;
+        b.personid = person;
+        b.lines = lines;
+        made << store.save(b, QString()).number;
+    };
+    for (int i = 0; i < debts.size();) {
+        const QString person = debts[i].personid;
+        DocumentLines lines;
+        int j = i;
+        for (; j < debts.size() && debts[j].personid.compare(person, Qt::CaseInsensitive) == 0; ++j) {
+            if (!run.perCustomer) {
+                save(debts[j].personid, {BillDocument::lineOf(Side::Sales, debts[j])});
+                continue;
+            }
+            lines << BillDocument::lineOf(Side::Sales, debts[j]);
+        }
+        if (run.perCustomer) save(person, lines);
+        i = j;
+    }
+    return made;
+}

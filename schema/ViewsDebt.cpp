@@ -1,0 +1,116 @@
+#include "schema/SchemaRegistry.h"
+
+// The debts of customers and suppliers as one list per side: every document that can
+// carry a debt with its identity (class, module, adjustment kind, number), its signed
+// amount and its tax data; what settlement lines paid on each; the bills with their
+// person's name. A decrease is negative; its VAT base and VAT are not.
+
+namespace schema {
+
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+struct SideTables {
+    const char* side;     // "ar", "ap"
+    const char* module;   // the opening balances' module
+    const char* settled;  // settlement header and lines
+    const char* settledLines;
+};
+
+const SideTables kSides[] = {{"ar", "AR", "tb_ar_receipt", "tb_ar_receipt_sub"},
+                             {"ap", "AP", "tb_ap_payment", "tb_ap_payment_sub"}};
+
+QString vatFlag(const char* alias) {
+    return QStringLiteral("CASE WHEN %1.vattype = 2 THEN 'N' ELSE 'V' END").arg(QLatin1String(alias));
+}
+
+// The three classes of debt, one part each.
+QString historyView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    const QString create =
+        side == QLatin1String("ar") ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
+    const QString adjust =
+        side == QLatin1String("ar") ? QStringLiteral("tb_ar_adjustar") : QStringLiteral("tb_ap_adjustap");
+    const QString total = QStringLiteral("(COALESCE(%1.afterdiscount, 0) + COALESCE(%1.amountvat, 0))");
+    return QStringLiteral(
+               "SELECT 'A' AS doctype, '%1' AS apprecord_ref, '' AS kind_ref, %2 AS vattype, b.basevat,\n"
+               "  b.vat AS amountvat, b.docno AS docno_ref, b.docdate AS docdate_ref, b.taxno AS taxno_ref,\n"
+               "  b.credit_term, b.due_date AS duedate_ref, b.personid, '%3' AS description_ref,\n"
+               "  COALESCE(b.amount, 0) AS amount\n"
+               "FROM tb_%4_beginterm b\n"
+               "UNION ALL\n"
+               "SELECT 'B', c.apprecord, '', %5, c.basevat, c.amountvat, c.docno, c.docdate, c.taxno,\n"
+               "  c.credit_term, c.duedate, c.personid, '%6', %7\n"
+               "FROM %8 c\n"
+               "UNION ALL\n"
+               "SELECT 'C', j.apprecord, j.doctype, %9, j.basevat, j.amountvat, j.docno, j.docdate, j.taxno,\n"
+               "  j.credit_term, j.duedate, j.personid, CASE WHEN j.doc_effact = '-' THEN '%10' ELSE '%11' END,\n"
+               "  CASE WHEN j.doc_effact = '-' THEN -1 ELSE 1 END * %12\n"
+               "FROM %13 j")
+        .arg(QLatin1String(s.module), vatFlag("b"), u8("ยอดยกมา"), side, vatFlag("c"), u8("ตั้งหนี้"),
+             total.arg(QStringLiteral("c")), create, vatFlag("j"))
+        .arg(u8("ลดหนี้"), u8("เพิ่มหนี้"), total.arg(QStringLiteral("j")), adjust);
+}
+
+// What the settlement lines paid, per person and debt; lines stored before their debt's
+// source was kept carry '' there and group by number and tax number alone.
+QString sumView(const SideTables& s) {
+    return QStringLiteral(
+               "SELECT h.personid, l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref, l.taxno_ref,\n"
+               "  SUM(COALESCE(l.payment, 0)) AS sumpayment, MAX(h.docno) AS docno, MAX(h.docdate) AS docdate\n"
+               "FROM %1 l INNER JOIN %2 h ON h.docno = l.docno\n"
+               "GROUP BY h.personid, l.doctype_ref, l.apprecord_ref, l.kind_ref, l.docno_ref, l.taxno_ref")
+        .arg(QLatin1String(s.settledLines), QLatin1String(s.settled));
+}
+
+// Every debt document with its tax data: "BF", "CA", "AJ".
+QString transView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    const QString create =
+        side == QLatin1String("ar") ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
+    const QString adjust =
+        side == QLatin1String("ar") ? QStringLiteral("tb_ar_adjustar") : QStringLiteral("tb_ap_adjustap");
+    return QStringLiteral(
+               "SELECT 'BF' AS doctype, '%1' AS apprecord, '' AS kind, b.docno, b.docdate AS DocDate, b.sendno,\n"
+               "  b.taxno, b.taxdate, b.personid, b.vattype, b.basevat, b.vat, b.amount AS total\n"
+               "FROM tb_%2_beginterm b\n"
+               "UNION ALL\n"
+               "SELECT 'CA', c.apprecord, '', c.docno, c.docdate, c.sendno, c.taxno, c.taxdate, c.personid,\n"
+               "  c.vattype, c.basevat, c.amountvat, COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0)\n"
+               "FROM %3 c\n"
+               "UNION ALL\n"
+               "SELECT 'AJ', j.apprecord, j.doctype, j.docno, j.docdate, j.docno, j.taxno, j.taxdate, j.personid,\n"
+               "  j.vattype, j.basevat, j.amountvat, COALESCE(j.afterdiscount, 0) + COALESCE(j.amountvat, 0)\n"
+               "FROM %4 j")
+        .arg(QLatin1String(s.module), side, create, adjust);
+}
+
+QString billSearchView(const SideTables& s) {
+    return QStringLiteral(
+               "SELECT b.docno, b.docdate, b.duedate, b.personid, %1 AS personname, b.description, b.amount\n"
+               "FROM tb_%2_bill b LEFT OUTER JOIN tb_%2_person p ON b.personid = p.id\n"
+               "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+        .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), QLatin1String(s.side));
+}
+
+}  // namespace
+
+void defineDebtViews(Builder& b) {
+    for (const SideTables& s : kSides) {
+        const QString side = QLatin1String(s.side);
+        const bool ar = side == QLatin1String("ar");
+        b.view(ar ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay"), historyView(s));
+        b.view(QStringLiteral("v_%1_sumpayment").arg(side), sumView(s));
+        b.view(QStringLiteral("v_%1_utrans").arg(side), transView(s));
+        b.view(QStringLiteral("v_%1_sbill").arg(side), billSearchView(s));
+    }
+}
+
+QStringList debtViewNames() {
+    return {QStringLiteral("v_ar_historyrec"), QStringLiteral("v_ap_historypay"), QStringLiteral("v_ar_sumpayment"),
+            QStringLiteral("v_ap_sumpayment"), QStringLiteral("v_ar_utrans"),     QStringLiteral("v_ap_utrans"),
+            QStringLiteral("v_ar_sbill"),      QStringLiteral("v_ap_sbill")};
+}
+
+}  // namespace schema
