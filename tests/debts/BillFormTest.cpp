@@ -137,9 +137,10 @@ TEST_P(BillFormTest, ListsSavesShowsChangesAndDeletesEachBill) {
         f->cmdSave->click();
         EXPECT_TRUE(shown.empty()) << shownList();
         const QString copy = c.side == Side::Sales ? QStringLiteral("BL-002") : QStringLiteral("RB-2");
-        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, CAST(amount AS INTEGER) FROM %1 ORDER BY docno")
-                             .arg(table(c, "bill"))),
-                  (QStringList{number + QStringLiteral("|970"), copy + QStringLiteral("|970")}));
+        EXPECT_EQ(
+            rowsOf(
+                QStringLiteral("SELECT docno, CAST(amount AS INTEGER) FROM %1 ORDER BY docno").arg(table(c, "bill"))),
+            (QStringList{number + QStringLiteral("|970"), copy + QStringLiteral("|970")}));
 
         for (int i = 0; i < 2; ++i) {
             f->cmdFirst->click();
