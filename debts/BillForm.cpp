@@ -8,10 +8,10 @@
 #include "db/Connection.h"
 #include "debts/OpenDebtDialog.h"
 #include "documents/OpenDebts.h"
+#include "documents/Trails.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
-#include "popups/Trails.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "printsources/debts/BillSource.h"
 #include "session/cUser.h"
@@ -115,7 +115,7 @@ BillForm::BillForm(Side side, QWidget* parent) : DocumentForm(Descriptor(side), 
     connect(cmdShowlist, &QPushButton::clicked, this, &BillForm::cmdShowlist_Click);
     connect(cmdAr_remain, &QPushButton::clicked, this, &BillForm::cmdAr_remain_Click);
     connect(cmdIsDocRef, &QPushButton::clicked, this,
-            [this] { frm_Sys_IsDocRef::open(txtDocno->text(), popups::trailKindOf(kind().trailCode), this); });
+            [this] { frm_Sys_IsDocRef::open(txtDocno->text(), trails::trailKindOf(kind().trailCode), this); });
 
     DocumentLineSet set;
     set.name = u8("us_MoveDetail2DB");
