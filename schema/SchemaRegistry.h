@@ -158,6 +158,8 @@ void defineSearchIndexes(Builder& b);
 // Search indexes of earlier releases, in an order of texts no longer used: the structure
 // upgrade drops them.
 QStringList retiredSearchIndexes();
+// The bank books' movements and statement lines of the bank documents.
+void defineBankViews(Builder& b);
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);
 

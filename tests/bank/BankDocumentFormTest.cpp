@@ -219,7 +219,9 @@ TEST_P(BankDocumentFormTest, EveryKindSavesShowsChangesCopiesPrintsAndDeletes) {
         EXPECT_FALSE(f->lb_IsCopyMode);
         ASSERT_TRUE(BankDocumentStore(conn).load(c.kind, copyNumber));
 
-        // Printed from the saved document: every line of its staged voucher.
+        // Printed from the saved document: every line of its staged voucher, also below a
+        // line staged without its account's name.
+        exec("UPDATE tb_gl_transsub2plm SET accname = NULL WHERE rowitem = 1");
         f->cmdLast_Click();
         ASSERT_EQ(f->txtDocno->text(), copyNumber);
         const QString pdf = tempPath() + QStringLiteral("/v.pdf");
@@ -332,6 +334,28 @@ TEST_P(BankDocumentFormTest, TheFormKeepsWhatTheUserTyped) {
     QApplication::processEvents();
     EXPECT_FALSE(f->lb_IsCopyMode);
     EXPECT_FALSE(f->lblCopyMode->isVisible());
+}
+
+// A new document needs the insert right, a stored one the edit right.
+TEST_P(BankDocumentFormTest, ASaveNeedsItsRight) {
+    setRights(bankKind(BankKind::Withdrawal).rightsKey, QStringLiteral("ME"));
+    BankDocumentForm* f = open(BankKind::Withdrawal);
+    typeDocument(f);
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw")), 0);
+
+    setRights(bankKind(BankKind::Withdrawal).rightsKey, QStringLiteral("MI"));
+    f = open(BankKind::Withdrawal);
+    typeDocument(f);
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList();
+    f->cmdLast_Click();
+    retype(f->txtAmount, QStringLiteral("5"));
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..")});
+    EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT amount FROM tb_chq_depositdraw"))), 1000);
 }
 
 INSTANTIATE_DB_TEST(BankDocumentFormTest);

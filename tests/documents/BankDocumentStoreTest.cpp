@@ -454,9 +454,11 @@ TEST_P(BankDocumentStoreTest, APostedVoucherALockedPeriodAndARowGoneAreRefused) 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw")), 0);
 }
 
-// The find list shows each document once, also for a book kept under two deposit types.
-TEST_P(BankDocumentStoreTest, TheFindListShowsADocumentOnce) {
-    exec("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'ZZZ', 'other', '1110')");
+// A book kept under two deposit types: the find list shows each document once, and the
+// voucher takes the account of the first type.
+TEST_P(BankDocumentStoreTest, ABookUnderTwoTypesCountsOnce) {
+    exec("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'AAA', 'book one', '1150')");
+    exec("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'ZZZ', 'other', '2150')");
     save(document(BankKind::Deposit, QStringLiteral("F-1")));
     save(document(BankKind::Withdrawal, QStringLiteral("F-2")));
     for (BankKind kind : {BankKind::Deposit, BankKind::Withdrawal}) {
@@ -466,6 +468,44 @@ TEST_P(BankDocumentStoreTest, TheFindListShowsADocumentOnce) {
         EXPECT_EQ(rows, QStringList{(kind == BankKind::Deposit ? QStringLiteral("F-1") : QStringLiteral("F-2")) +
                                     QStringLiteral("|book one")});
     }
+    EXPECT_EQ(staged(document(BankKind::Deposit, QStringLiteral("F-1")).postingSource()).value(0),
+              QStringLiteral("1150 Dr 1000.00"));
+}
+
+// The balance views: every movement once, signed by its direction, the tax withheld and
+// the account fee counted, the cash fee not; the statement's lines add up to the same.
+TEST_P(BankDocumentStoreTest, TheBalanceViewsAddUpTheMovements) {
+    BankDocument dep = document(BankKind::Deposit, QStringLiteral("V-1"));
+    dep.amount = dec("5000");
+    save(dep);
+    BankDocument wd = document(BankKind::Withdrawal, QStringLiteral("V-2"));
+    wd.amount = dec("300");
+    save(wd);
+    BankDocument tr = document(BankKind::Transfer, QStringLiteral("V-3"));  // B2 pays B1
+    tr.amount = dec("10000");
+    tr.accountFee = dec("20");
+    tr.cashFee = dec("15");
+    save(tr);
+    BankDocument inc = document(BankKind::Income, QStringLiteral("V-4"));
+    inc.amount = dec("1234.50");
+    inc.withholding = dec("37.04");
+    save(inc);
+    BankDocument chg = document(BankKind::Charge, QStringLiteral("V-5"));
+    chg.amount = dec("100");
+    chg.withholding = dec("3");
+    save(chg);
+    const auto sum = [this](const char* view, const char* column, const char* book) {
+        return decimalFromDb(conn.Scalar(
+            QStringLiteral("SELECT SUM(%1) FROM %2 WHERE acc_id = ?").arg(QLatin1String(column), QLatin1String(view)),
+            {QLatin1String(book)}));
+    };
+    // B1: 5000 - 300 + 10000 + 1197.46 - 97; B2: -10020.
+    EXPECT_EQ(sum("v_chq_accremain", "amount", "B1"), dec("15800.46"));
+    EXPECT_EQ(sum("v_chq_accremain", "amount", "B2"), dec("-10020"));
+    EXPECT_EQ(sum("v_chq_bankstatement", "amountin", "B1") - sum("v_chq_bankstatement", "amountout", "B1"),
+              dec("15800.46"));
+    EXPECT_EQ(sum("v_chq_bankstatement", "amountout", "B2"), dec("10020"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_chq_bankstatement")), 6);
 }
 
 INSTANTIATE_DB_TEST(BankDocumentStoreTest);
