@@ -41,6 +41,7 @@ QVector<Benchmark> allBenchmarks() {
     all << salesSaveBenchmark();
     all << purchaseSaveBenchmark();
     all << stockDocumentsBenchmark();
+    all << bankDocumentsBenchmark();
     all << priceListBenchmark();
     all << inventoryReportsBenchmark();
     all << startupBenchmark();

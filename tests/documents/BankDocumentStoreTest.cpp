@@ -10,6 +10,9 @@
 
 #include <QSqlQuery>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 postings::VoucherLine line(const char* accno, Decimal debit, Decimal credit) {
@@ -506,6 +509,43 @@ TEST_P(BankDocumentStoreTest, TheBalanceViewsAddUpTheMovements) {
               dec("15800.46"));
     EXPECT_EQ(sum("v_chq_bankstatement", "amountout", "B2"), dec("10020"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_chq_bankstatement")), 6);
+}
+
+// Two workstations saving deposits and withdrawals on one book at once take distinct
+// numbers, and the book's balance is the sum of what they saved.
+TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
+    if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
+    const QString proposed = proposal(BankKind::Deposit);
+    std::atomic<int> failures{0};
+    QStringList taken[2];
+    auto run = [&](int i) {
+        Connection c;
+        if (!c.Open(connectionText())) {
+            ++failures;
+            return;
+        }
+        for (int n = 0; n < 5; ++n) {
+            try {
+                BankDocument d = document(i == 0 ? BankKind::Deposit : BankKind::Withdrawal, proposed);
+                d.amount = Decimal(i == 0 ? 100 : 30);
+                Transaction tx(c);
+                taken[i] << BankDocumentStore(c).save(d, {}, proposed).number;
+                tx.commit();
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    QStringList all = taken[0] + taken[1];
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_depositdraw")), 10);
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_accremain WHERE acc_id = 'B1'"))),
+              Decimal(350));
 }
 
 INSTANTIATE_DB_TEST(BankDocumentStoreTest);
