@@ -12,6 +12,7 @@
 #include "forms/AccountAmountGrid.h"
 #include "pages/LedgerTab.h"
 #include "support/MasterFormFixture.h"
+#include "upkeep/DemoRows.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -356,6 +357,34 @@ TEST_P(BankDocumentFormTest, ASaveNeedsItsRight) {
     EXPECT_FALSE(f->cmdSave_Click());
     EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8("คุณไม่มีสิทธิ์ในการแก้ไขข้อมูล ..")});
     EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT amount FROM tb_chq_depositdraw"))), 1000);
+}
+
+// The demo company deposits cash at once: its bank book, patterns and branch stage a
+// balanced voucher.
+TEST_P(BankDocumentFormTest, TheDemoCompanyDepositsCash) {
+    exec("DELETE FROM tb_sys_bankbook");
+    exec("DELETE FROM tb_sys_bank");
+    exec("DELETE FROM tb_sys_bankbranch");
+    exec("DELETE FROM tb_sys_branch");
+    exec("DELETE FROM tb_gl_book");
+    exec("DELETE FROM tb_gl_periodsub");
+    exec("DELETE FROM tb_gl_period");
+    exec("DELETE FROM tb_gl_accchart");
+    gd_defaultdate = QDate::currentDate();
+    ASSERT_GT(demo::loadRows(conn, QStringLiteral(SUMVERA_SOURCE_DIR "/demo/company.rows")), 0);
+    const QString book = conn.Scalar(QStringLiteral("SELECT MIN(acc_id) FROM tb_sys_bankbook")).toString();
+    BankDocumentForm* f = open(BankKind::Deposit);
+    const QString number = f->txtDocno->text();
+    type(f->txtacc_id, book);
+    type(f->txtAmount, QStringLiteral("2500"));
+    f->SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    BankDocument d;
+    d.kind = BankKind::Deposit;
+    d.docno = number;
+    EXPECT_EQ(staged(d), (QStringList{QStringLiteral("1120 2500.00 0.00"), QStringLiteral("1110 0.00 2500.00")}));
+    EXPECT_EQ(BankDocumentStore(conn).load(BankKind::Deposit, number)->description.left(9),
+              QString::fromUtf8("ฝากเงินสด"));
 }
 
 INSTANTIATE_DB_TEST(BankDocumentFormTest);
