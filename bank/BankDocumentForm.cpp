@@ -122,10 +122,16 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
         txtChqNo->setMaxLength(20);
         place(u8("เลขที่เช็ค"), txtChqNo);
     }
-    txtDescription = new QLineEdit(page);
+    // A transfer's description stands above the tabs, one line of 200 characters.
+    txtDescription = new QLineEdit(k.twoBooks ? Body() : page);
     txtDescription->setObjectName(u8("txtDescription"));
     txtDescription->setMaxLength(k.twoBooks ? 200 : 100);
-    place(u8("อธิบาย"), txtDescription);
+    if (k.twoBooks) {
+        txtDescription->setMinimumWidth(txtDescription->fontMetrics().averageCharWidth() * 80);
+        AddField(u8("อธิบาย"), txtDescription);
+    } else {
+        place(u8("อธิบาย"), txtDescription);
+    }
     grid->setRowStretch(at, 1);
     SSTab1->addTab(page, u8("  รายการ  "));
 
@@ -295,7 +301,8 @@ bool BankDocumentForm::AcceptDocument() {
 }
 
 // The store checks the document again on its locked row, takes its number and stages its
-// voucher: the one typed on the ledger page, else the pattern's proposal.
+// voucher: the one typed on the ledger page; for a voucher kept by hand and not shown
+// since, the one staged before; else the pattern's proposal.
 QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
     std::optional<postings::StagedVoucher> typed;
     if (chkPostGL->isChecked() && (ledgerTab->edited() || chkEditGL->isChecked())) {
@@ -304,7 +311,15 @@ QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
         v.branchid = ledgerTab->txtBranchID->text().trimmed();
         v.description = txtDescription_GL->text().trimmed();
         v.lines = ledgerTab->rows();
-        typed = v;
+        if (!ledgerTab->edited() && v.lines.isEmpty() && !write.isNew) {
+            BankDocument stored = document();
+            stored.docno = write.oldKey.value(0).toString();
+            if (std::optional<postings::StagedVoucher> before = stagedVoucherOf(write.conn, stored.postingSource())) {
+                before->description.clear();  // the document's own, as it stands now
+                v = *before;
+            }
+        }
+        if (!v.lines.isEmpty()) typed = v;
     }
     try {
         const TakenNumber taken = BankDocumentStore(write.conn)

@@ -308,12 +308,13 @@ TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& sto
                              row << stored);
     }
 
+    // A new document has no staged voucher yet: its delete removes it with the row.
     postings::StagedVoucherWriter writer(m_conn);
     if (!isNew && stored != w.docno) writer.remove(own.withDocno(stored));
     if (staged) {
         own.book = staged->book;
-        writer.write(own, *staged);
-    } else {
+        writer.write(own, *staged, isNew ? postings::Earlier::None : postings::Earlier::Replace);
+    } else if (!isNew) {
         writer.remove(own);
     }
     return number;

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <tuple>
+
 namespace {
 
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
@@ -335,6 +337,42 @@ TEST_P(BankDocumentFormTest, TheFormKeepsWhatTheUserTyped) {
     QApplication::processEvents();
     EXPECT_FALSE(f->lb_IsCopyMode);
     EXPECT_FALSE(f->lblCopyMode->isVisible());
+}
+
+// A voucher kept by hand stays as it was staged when the document changes without its
+// voucher being shown again.
+TEST_P(BankDocumentFormTest, AVoucherKeptByHandStaysWhenTheDocumentChanges) {
+    BankDocument d;
+    d.kind = BankKind::Deposit;
+    d.docno = QStringLiteral("H-1");
+    d.docdate = QDate(2024, 3, 15);
+    d.bookId = QStringLiteral("B1");
+    d.amount = dec("100");
+    d.editGl = true;
+    postings::StagedVoucher typed;
+    typed.book = QStringLiteral("JV");
+    typed.branchid = QStringLiteral("00000");
+    for (const auto& [accno, debit, credit] :
+         {std::tuple{"1110", "100", "0"}, std::tuple{"5100", "0", "40"}, std::tuple{"1010", "0", "60"}}) {
+        postings::VoucherLine l;
+        l.accno = QLatin1String(accno);
+        l.debit = dec(debit);
+        l.credit = dec(credit);
+        typed.lines << l;
+    }
+    {
+        Transaction tx(conn);
+        BankDocumentStore(conn).save(d, {}, {}, typed);
+        tx.commit();
+    }
+    BankDocumentForm* f = open(BankKind::Deposit);
+    f->cmdLast_Click();
+    ASSERT_EQ(f->txtDocno->text(), d.docno);
+    EXPECT_TRUE(f->chkEditGL->isChecked());
+    retype(f->txtDescription, QStringLiteral("changed"));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(staged(d), (QStringList{"1110 100.00 0.00", "5100 0.00 40.00", "1010 0.00 60.00"}));
+    EXPECT_EQ(stagedVoucherOf(conn, d.postingSource())->description, QStringLiteral("changed"));
 }
 
 // A new document needs the insert right, a stored one the edit right.
