@@ -28,6 +28,7 @@ Benchmark salesSaveBenchmark();
 Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
 Benchmark otherIncomeExpenseBenchmark();
+Benchmark bankDocumentsBenchmark();
 Benchmark priceListBenchmark();
 Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();

@@ -44,6 +44,7 @@ QVector<Benchmark> allBenchmarks() {
     all << purchaseSaveBenchmark();
     all << stockDocumentsBenchmark();
     all << otherIncomeExpenseBenchmark();
+    all << bankDocumentsBenchmark();
     all << priceListBenchmark();
     all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();

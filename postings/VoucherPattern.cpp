@@ -96,6 +96,24 @@ const QVector<R> kPurchaseReturn = {
     R{Per, AmountOf::GrandTotal, Dr, RowWhen::Always}, R{Pat, AmountOf::Discount, Dr, RowWhen::AmountAbove0},
     R{Pat, AmountOf::NetTotal, Cr, RowWhen::TotalAbove0}, R{Pat, AmountOf::Vat, Cr, RowWhen::AmountAbove0}};
 
+// The bank documents: the bank book against the pattern's account, a transfer's two books
+// with its fees, and bank income and charges net of the tax withheld.
+constexpr auto Bank = AccountFrom::BankBook;
+const QVector<R> kDeposit = {R{Bank, AmountOf::BankAmount, Dr, RowWhen::AmountAbove0},
+                             R{Pat, AmountOf::BankAmount, Cr, RowWhen::AmountAbove0}};
+const QVector<R> kWithdrawal = {R{Pat, AmountOf::BankAmount, Dr, RowWhen::AmountAbove0},
+                                R{Bank, AmountOf::BankAmount, Cr, RowWhen::AmountAbove0}};
+const QVector<R> kBankTransfer = {
+    R{Bank, AmountOf::BankAmount, Dr, RowWhen::AmountAbove0}, R{Pat, AmountOf::BankFees, Dr, RowWhen::AmountAbove0},
+    R{Pat, AmountOf::CashFee, Cr, RowWhen::AmountAbove0},
+    R{AccountFrom::OtherBankBook, AmountOf::BankAmountPlusAccountFee, Cr, RowWhen::AmountAbove0}};
+const QVector<R> kBankIncome = {R{Bank, AmountOf::BankAmountLessWithholding, Dr, RowWhen::BankAmountAbove0},
+                                R{Pat, AmountOf::Withholding, Dr, RowWhen::AmountAbove0},
+                                R{Pat, AmountOf::BankAmount, Cr, RowWhen::AmountAbove0}};
+const QVector<R> kBankCharge = {R{Pat, AmountOf::BankAmount, Dr, RowWhen::AmountAbove0},
+                                R{Bank, AmountOf::BankAmountLessWithholding, Cr, RowWhen::BankAmountAbove0},
+                                R{Pat, AmountOf::Withholding, Cr, RowWhen::AmountAbove0}};
+
 const QHash<QString, PatternLayout>& layouts() {
     static const QHash<QString, PatternLayout> table = [] {
         QHash<QString, PatternLayout> t;
@@ -118,6 +136,11 @@ const QHash<QString, PatternLayout>& layouts() {
         add({"$PUR01"}, S, kCashPurchase);
         add({"$SAL04", "$SAL05"}, C, kSalesReturn);
         add({"$PUR04", "$PUR05"}, S, kPurchaseReturn);
+        add({"$CQ01"}, C, kDeposit);
+        add({"$CQ02"}, C, kWithdrawal);
+        add({"$CQ07"}, C, kBankTransfer);
+        add({"$CQ08"}, C, kBankIncome);
+        add({"$CQ09"}, C, kBankCharge);
         return t;
     }();
     return table;
@@ -153,6 +176,16 @@ Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
             return d.otherExpenses;
         case AmountOf::OtherIncome:
             return d.otherIncome;
+        case AmountOf::BankAmount:
+            return d.bankAmount;
+        case AmountOf::BankAmountLessWithholding:
+            return d.bankAmount - d.withholding;
+        case AmountOf::BankFees:
+            return d.accountFee + d.cashFee;
+        case AmountOf::CashFee:
+            return d.cashFee;
+        case AmountOf::BankAmountPlusAccountFee:
+            return d.bankAmount + d.accountFee;
         case AmountOf::Lines:
             break;
     }
@@ -182,7 +215,7 @@ bool layoutUses(const PatternLayout& layout, int rows, AccountFrom from) {
 }
 
 VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
-                         const Account& person, const Account& bankBook) {
+                         const Account& person, const Account& bankBook, const Account& otherBankBook) {
     VoucherLines lines;
     bool firstTaken = false;
     for (int p = 0; p < rows.size() && p < layout.rows.size(); ++p) {
@@ -245,11 +278,15 @@ VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& ro
             case RowWhen::BuyerFee:
                 write = !amounts.feeBySeller && amounts.transferFee > Decimal();
                 break;
+            case RowWhen::BankAmountAbove0:
+                write = amounts.bankAmount > Decimal();
+                break;
         }
         if (!write) continue;
-        const Account& account = rule.account == AccountFrom::Person     ? person
-                                 : rule.account == AccountFrom::BankBook ? bankBook
-                                                                         : own;
+        const Account& account = rule.account == AccountFrom::Person          ? person
+                                 : rule.account == AccountFrom::BankBook      ? bankBook
+                                 : rule.account == AccountFrom::OtherBankBook ? otherBankBook
+                                                                              : own;
         lines << lineOf(account, rule.side, amount);
     }
     return lines;

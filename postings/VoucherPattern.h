@@ -34,6 +34,11 @@ struct DocumentAmounts {
     bool feeBySeller = false;  // the seller bears the transfer fee
     Decimal otherExpenses;     // deducted from the payment
     Decimal otherIncome;       // collected with it
+    // A bank document's amount and the fees of a transfer: taken from the paying book
+    // and paid in cash.
+    Decimal bankAmount;
+    Decimal accountFee;
+    Decimal cashFee;
     // The document's lines as ledger amounts per product account, for the rows that
     // post the lines (one voucher line per account, in account order).
     struct ProductAmount {
@@ -52,7 +57,9 @@ struct Account {
 
 // ---- the rule tables ---------------------------------------------------------------------
 
-enum class AccountFrom { Pattern, Person, ProductLines, BankBook };
+// BankBook: the document's bank book (a transfer's receiving book); OtherBankBook: a
+// transfer's paying book.
+enum class AccountFrom { Pattern, Person, ProductLines, BankBook, OtherBankBook };
 enum class AmountOf {
     AfterDiscount,
     Vat,
@@ -69,19 +76,25 @@ enum class AmountOf {
     Withholding,
     OtherExpenses,
     OtherIncome,
+    BankAmount,
+    BankAmountLessWithholding,
+    BankFees,  // the fee from the paying book plus the fee in cash
+    CashFee,
+    BankAmountPlusAccountFee,  // what leaves the paying book
 };
 enum class EntrySide { Debit, Credit };
 enum class RowWhen {
-    Always,          // whatever the account and the amount (0 shows as 0.00)
-    AccountSet,      // the pattern row has an account
-    VatRule,         // the pattern row has an account and the VAT is not 0
-    FirstAccount,    // the row has an account and no earlier first-choice row was written
-    Fallback,        // no first-choice row was written before it
-    AmountAbove0,    // the amount is above 0
-    TotalAbove0,     // the lines' total is above 0
-    TransferAbove0,  // the transfer is above 0
-    SellerFee,       // the seller bears the fee and it is above 0
-    BuyerFee,        // the buyer bears the fee and it is above 0
+    Always,            // whatever the account and the amount (0 shows as 0.00)
+    AccountSet,        // the pattern row has an account
+    VatRule,           // the pattern row has an account and the VAT is not 0
+    FirstAccount,      // the row has an account and no earlier first-choice row was written
+    Fallback,          // no first-choice row was written before it
+    AmountAbove0,      // the amount is above 0
+    TotalAbove0,       // the lines' total is above 0
+    TransferAbove0,    // the transfer is above 0
+    SellerFee,         // the seller bears the fee and it is above 0
+    BuyerFee,          // the buyer bears the fee and it is above 0
+    BankAmountAbove0,  // the bank document's amount is above 0, whatever the row's amount
 };
 
 struct PatternRowRule {
@@ -103,9 +116,10 @@ const PatternLayout* patternLayout(const QString& patternid);
 bool layoutUses(const PatternLayout& layout, int rows, AccountFrom from);
 
 // The lines of a pattern's rows (accounts in rowitem order) for a document. The person's
-// and the bank book's accounts are asked only when a row uses them.
+// and the bank books' accounts are asked only when a row uses them.
 VoucherLines fillPattern(const PatternLayout& layout, const QVector<Account>& rows, const DocumentAmounts& amounts,
-                         const Account& person, const Account& bankBook = Account{});
+                         const Account& person, const Account& bankBook = Account{},
+                         const Account& otherBankBook = Account{});
 
 // ---- user templates --------------------------------------------------------------------------
 

@@ -161,6 +161,8 @@ QStringList retiredSearchIndexes();
 // The debts of each side (v_ar_historyrec and its twins) and the bill search lists.
 void defineDebtViews(Builder& b);
 QStringList debtViewNames();
+// The bank books' movements and statement lines of the bank documents.
+void defineBankViews(Builder& b);
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);
 

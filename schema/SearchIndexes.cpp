@@ -28,6 +28,9 @@ void defineSearchIndexes(Builder& b) {
     // A staged voucher's lines by book and number (the journal transfer copies them).
     b.index(QStringLiteral("ix_gl_transsub2plm_doc"), QStringLiteral("tb_gl_transsub2plm"),
             {QStringLiteral("bookid"), QStringLiteral("docno")});
+    // A staged voucher's header by book and number (a voucher number is used once per book).
+    b.index(QStringLiteral("ix_gl_trans2plm_doc"), QStringLiteral("tb_gl_trans2plm"),
+            {QStringLiteral("bookid"), QStringLiteral("docno")});
     // A customer's price-list rules of a product (a sales line's price for a quantity and a date,
     // and the price list's check of a rule overlapping another).
     b.index(QStringLiteral("ix_sal_pricelist_sub_rule"), QStringLiteral("tb_sal_pricelist_sub"),

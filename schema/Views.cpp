@@ -710,6 +710,7 @@ void defineViews(Builder& b) {
     costingViews(b);
     defineSalesReportViews(b);
     definePurchaseReportViews(b);
+    defineBankViews(b);
 
     defineUsedViews(b);
 }

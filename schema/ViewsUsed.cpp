@@ -49,7 +49,8 @@ void defineUsedViews(Builder& b) {
               {"acc_id", "tb_chq_chequeresult"},
               {"acc_id", "tb_chq_depositdraw"},
               {"acc_id", "tb_chq_incomeexpense"},
-              {"acc_bookid", "tb_sys_transfermoney"}});
+              {"acc_bookid", "tb_sys_transfermoney"}},
+             Lookup::Indexed);
     usedView(b, "v_used_tb_sys_transport",
              {{"transportid", "tb_sal_salecash"},
               {"transportid", "tb_sal_saledebit"},

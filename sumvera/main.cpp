@@ -1,3 +1,4 @@
+#include "bank/BankWindows.h"
 #include "core/FirstShownExit.h"
 #include "core/GuardedApplication.h"
 #include "core/Maincode.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     registerTradingWindows();
     registerStockWindows();
     registerDebtWindows();
+    registerBankWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
     registerReportWindows();

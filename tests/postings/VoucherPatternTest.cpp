@@ -58,6 +58,11 @@ TEST_P(VoucherPatternTest, EveryPatternOfANewCompanyFillsItsLines) {
     const DocumentAmounts vat = amountsOf("1000", "70", "1070");
     const DocumentAmounts noVat = amountsOf("1000", "0", "1000");
     const DocumentAmounts sale = amountsOf("1000", "70", "1020", "50");
+    DocumentAmounts bank;
+    bank.bankAmount = money("1000");
+    bank.withholding = money("30");
+    bank.accountFee = money("20");
+    bank.cashFee = money("15");
     const struct {
         const char* id;
         const char* accounts;  // the pattern's rows in order; "" a row without an account
@@ -121,15 +126,16 @@ TEST_P(VoucherPatternTest, EveryPatternOfANewCompanyFillsItsLines) {
         {"$PUR07", "X1|X2|X3", sale, {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00", "2110 0.00 1020.00"}},
         {"$PUR08", all, vat, {}},
         {"$PUR09", all, vat, {}},
-        {"$CQ01", all, vat, {}},
-        {"$CQ02", all, vat, {}},
+        // The bank documents: the bank books (none given here) against the pattern's accounts.
+        {"$CQ01", all, bank, {" 1000.00 0.00", "X2 0.00 1000.00"}},
+        {"$CQ02", all, bank, {"X1 1000.00 0.00", " 0.00 1000.00"}},
         {"$CQ03", all, vat, {}},
         {"$CQ04", all, vat, {}},
         {"$CQ05", all, vat, {}},
         {"$CQ06", all, vat, {}},
-        {"$CQ07", all, vat, {}},
-        {"$CQ08", all, vat, {}},
-        {"$CQ09", all, vat, {}},
+        {"$CQ07", all, bank, {" 1000.00 0.00", "X2 35.00 0.00", "X3 0.00 15.00", " 0.00 1020.00"}},
+        {"$CQ08", all, bank, {" 970.00 0.00", "X2 30.00 0.00", "X3 0.00 1000.00"}},
+        {"$CQ09", all, bank, {"X1 1000.00 0.00", " 0.00 970.00", "X3 0.00 30.00"}},
     };
     conn.Execute(
         QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00000', "

@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include <cstring>
 #include <vector>
 
 using namespace schema;
@@ -76,10 +77,12 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheSystemPatternCatalogue) {
                   .toInt(),
               2);
 
-    // Only the cheque-return patterns come with rows.
-    EXPECT_EQ(column(conn, QStringLiteral("SELECT DISTINCT patternid FROM tb_gl_pattern_voucher_sub "
-                                          "ORDER BY patternid")),
-              (QStringList{QStringLiteral("$CQ04"), QStringLiteral("$CQ06")}));
+    // The cheque-return and bank-document patterns come with rows.
+    EXPECT_EQ(
+        column(conn, QStringLiteral("SELECT DISTINCT patternid FROM tb_gl_pattern_voucher_sub "
+                                    "ORDER BY patternid")),
+        (QStringList{QStringLiteral("$CQ01"), QStringLiteral("$CQ02"), QStringLiteral("$CQ04"), QStringLiteral("$CQ06"),
+                     QStringLiteral("$CQ07"), QStringLiteral("$CQ08"), QStringLiteral("$CQ09")}));
 
     struct Row {
         const char* id;
@@ -90,6 +93,9 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheSystemPatternCatalogue) {
     const Row rows[] = {
         {"$CQ04", "DDCC", "SUSU", "เช็ครับล่วงหน้า"},
         {"$CQ06", "DDCC", "UUSS", "เจ้าหนี้การค้า  *** อ้างถึงบัญชี ตามรายละเอียดเจ้าหนี้"},
+        {"$CQ01", "DC", "SU", "เงินสด"},
+        {"$CQ07", "DDCC", "SUUS", "เงินฝากธนาคาร โอนออก  *** อ้างถึงบัญชี ตามบัญชีเงินฝาก"},
+        {"$CQ09", "DCC", "USU", "ภาษีหัก ณ ที่จ่ายค้างจ่าย"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
@@ -109,7 +115,7 @@ TEST_P(LedgerSchema, NewCompanyHoldsTheSystemPatternCatalogue) {
             EXPECT_EQ(textFromDb(q.value(3)), QString()) << "accounts of new rows are left empty";
             lastDesc = q.value(4).toString();
         }
-        EXPECT_EQ(n, 4);
+        EXPECT_EQ(n, int(std::strlen(r.sides)));
         EXPECT_EQ(sides, QString::fromLatin1(r.sides));
         EXPECT_EQ(fills, QString::fromLatin1(r.fills));
         EXPECT_EQ(lastDesc, u8(r.lastDesc));

@@ -401,7 +401,8 @@ TEST_P(PatchTest, SP1RestoresTheChequeReturnPatternRowsAndTheVariables) {
     ASSERT_TRUE(updateSp1(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     QStringList want = rows;
-    want.insert(0, QStringLiteral("$CQ03|1|mine|<null>|D|<null>"));
+    want << QStringLiteral("$CQ03|1|mine|<null>|D|<null>");
+    want.sort();  // in pattern and row order, as patternRows() reads them
     EXPECT_EQ(patternRows(), want);
     EXPECT_EQ(variables(), vars);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT patternname FROM tb_gl_pattern_voucher WHERE patternid = '$CQ04'"))

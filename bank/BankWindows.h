@@ -1,0 +1,3 @@
+#pragma once
+// Registers the bank windows under their names.
+void registerBankWindows();

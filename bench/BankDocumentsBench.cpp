@@ -1,0 +1,349 @@
+// A transfer between bank books with its 4-line staged voucher saved, shown and deleted
+// through the bank documents' store, on companies of 1,000 and 100,000 stored transfers
+// with their staged vouchers (small: 100 and 5,000), each against the bare statements of
+// the same rows prepared once; and one book's balance from the bank views against a bare
+// indexed sum, at 10,000 and 1,000,000 movements (small: 1,000 and 20,000).
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "documents/PostedState.h"
+#include "documents/bank/BankDocument.h"
+#include "schema/CompanySchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+
+namespace bench {
+
+namespace {
+
+constexpr int kBooks = 100;
+
+QString numbers(int from, int to) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
+        .arg(from)
+        .arg(to - 1);
+}
+
+// The planner told of the tables just filled in bulk.
+void analyze(Connection& conn, std::initializer_list<const char*> tables) {
+    for (const char* t : tables) conn.Execute(QStringLiteral("ANALYZE ") + QLatin1String(t));
+}
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    for (const char* a : {"1010", "1110", "1120", "5100"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
+                     {QLatin1String(a), QLatin1String(a)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) ") +
+                 numbers(0, kBooks) +
+                 QStringLiteral("SELECT 'B' || CAST(i AS TEXT), 'SAV', 'book', CASE WHEN i % 2 = 0 THEN '1110' ELSE "
+                                "'1120' END FROM n"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('BK', 'bank')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00000', 'head')"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'BK', branchid = '00000' "
+                       "WHERE patternid = '$CQ07'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '5100' WHERE patternid = '$CQ07' AND "
+                       "rowitem = 2"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '1010' WHERE patternid = '$CQ07' AND "
+                       "rowitem = 3"));
+    tx.commit();
+}
+
+// Stored transfers [from, to), each with its 4-line staged voucher.
+void fillTransfers(Connection& conn, int from, int to) {
+    Transaction tx(conn);
+    const QString n = numbers(from, to);
+    conn.Execute(QStringLiteral("INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, "
+                                "amount, fee_account, fee_cash, chqno, postgl, editgl, emprec) ") +
+                     n +
+                     QStringLiteral("SELECT 'T' || CAST(i AS TEXT), ?, 'filled', 'B' || CAST(i % %1 AS TEXT), "
+                                    "'B' || CAST((i + 1) % %1 AS TEXT), 100, 2, 1, '', 1, 0, '' FROM n")
+                         .arg(kBooks),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                "totalbalance, post_yn, commitpost, docno_ref, app_rec, doctype) ") +
+                     n +
+                     QStringLiteral("SELECT '00000', ?, 'BK', 'T' || CAST(i AS TEXT), 'filled', 103, 0, 0, "
+                                    "'T' || CAST(i AS TEXT), 'CHQ', 'BT' FROM n"),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, "
+                                "drcr, rowitem, docno_ref, app_rec, doctype) ") +
+                     numbers(from * 4, to * 4) +
+                     QStringLiteral("SELECT '00000', 'BK', 'T' || CAST(i / 4 AS TEXT), '1110', 1, ?, "
+                                    "CASE WHEN i % 4 < 2 THEN 1 ELSE 2 END, i % 4 + 1, 'T' || CAST(i / 4 AS TEXT), "
+                                    "'CHQ', 'BT' FROM n"),
+                 {QDate(2024, 2, 1)});
+    tx.commit();
+    analyze(conn, {"tb_chq_transfer", "tb_gl_trans2plm", "tb_gl_transsub2plm"});
+}
+
+// Movements [from, to) spread over the books: deposits and withdrawals.
+void fillMovements(Connection& conn, int from, int to) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, description, "
+                                "flagstatus, postgl, editgl, emprec) ") +
+                     numbers(from, to) +
+                     QStringLiteral("SELECT 'M' || CAST(i AS TEXT), ?, 'B' || CAST(i % %1 AS TEXT), i % 50 + 1, "
+                                    "'filled', CASE WHEN i % 3 = 0 THEN '-' ELSE '+' END, 0, 0, '' FROM n")
+                         .arg(kBooks),
+                 {QDate(2024, 2, 1)});
+    tx.commit();
+    analyze(conn, {"tb_chq_depositdraw"});
+}
+
+BankDocument transfer() {
+    BankDocument d;
+    d.kind = BankKind::Transfer;
+    d.docdate = QDate(2024, 3, 15);
+    d.bookId = QStringLiteral("B1");
+    d.otherBookId = QStringLiteral("B2");
+    d.amount = Decimal(10000);
+    d.accountFee = Decimal(20);
+    d.cashFee = Decimal(15);
+    d.description = QStringLiteral("benchmark");
+    return d;
+}
+
+struct Steps {
+    double save = std::numeric_limits<double>::max();
+    double show = std::numeric_limits<double>::max();
+    double remove = std::numeric_limits<double>::max();
+    void keepFastest(const Steps& s) {
+        save = std::min(save, s.save);
+        show = std::min(show, s.show);
+        remove = std::min(remove, s.remove);
+    }
+};
+
+// The store: the save in its transaction (number, rules, row, voucher), the read of the
+// row and its staged voucher, the delete in its transaction.
+Steps storeSteps(Connection& conn, const BankDocument& d) {
+    Steps s;
+    BankDocumentStore store(conn);
+    Stopwatch t;
+    TakenNumber taken;
+    try {
+        Transaction tx(conn);
+        taken = store.save(d, {});
+        tx.commit();
+    } catch (const BankDocumentRefused& refused) {
+        throw BenchFailure(QStringLiteral("the transfer was refused: ") + refused.message);
+    }
+    s.save = t.lap();
+    const std::optional<BankDocument> shown = store.load(d.kind, taken.number);
+    const std::optional<postings::StagedVoucher> voucher =
+        shown ? stagedVoucherOf(conn, shown->postingSource()) : std::nullopt;
+    s.show = t.lap();
+    require(shown && shown->amount == d.amount, QStringLiteral("the transfer did not show"));
+    require(voucher && voucher->lines.size() == 4, QStringLiteral("the transfer's voucher has not 4 lines"));
+    t.lap();
+    {
+        Transaction tx(conn);
+        store.remove(d.kind, taken.number);
+        tx.commit();
+    }
+    s.remove = t.lap();
+    require(!store.load(d.kind, taken.number), QStringLiteral("the delete left the transfer"));
+    return s;
+}
+
+// The same rows by statements prepared once: the series, the row, the staged header and
+// lines; their reads; their deletes.
+class BareStatements {
+public:
+    explicit BareStatements(Connection& conn)
+        : m_conn(conn),
+          m_series(conn.database()),
+          m_row(conn.database()),
+          m_header(conn.database()),
+          m_line(conn.database()),
+          m_readRow(conn.database()),
+          m_readVoucher(conn.database()),
+          m_deleteLines(conn.database()),
+          m_deleteHeader(conn.database()),
+          m_deleteRow(conn.database()) {
+        prepare(m_series, "UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = 'CHQ12'");
+        prepare(m_row,
+                "INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, amount, "
+                "fee_account, fee_cash, chqno, postgl, editgl, emprec) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 1, 0, '')");
+        prepare(m_header,
+                "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, "
+                "commitpost, docno_ref, app_rec, doctype) VALUES ('00000', ?, 'BK', ?, ?, ?, 0, 0, ?, 'CHQ', 'BT')");
+        prepare(m_line,
+                "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, "
+                "rowitem, docno_ref, app_rec, doctype) VALUES ('00000', 'BK', ?, ?, ?, ?, ?, ?, ?, ?, 'CHQ', 'BT')");
+        m_readRow.setForwardOnly(true);
+        prepare(m_readRow,
+                "SELECT docno, docdate, description, acc_id_out, acc_id_in, amount, fee_account, fee_cash FROM "
+                "tb_chq_transfer WHERE docno = ?");
+        m_readVoucher.setForwardOnly(true);
+        prepare(m_readVoucher,
+                "SELECT h.bookid, h.docno, h.description, l.accno, l.accname, l.amount, l.drcr FROM tb_gl_trans2plm h "
+                "JOIN tb_gl_transsub2plm l ON l.app_rec = h.app_rec AND l.doctype = h.doctype AND l.docno_ref = "
+                "h.docno_ref AND l.bookid = h.bookid WHERE h.app_rec = 'CHQ' AND h.doctype = 'BT' AND h.docno_ref = ? "
+                "ORDER BY l.rowitem");
+        prepare(m_deleteLines,
+                "DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND docno_ref = ?");
+        prepare(m_deleteHeader,
+                "DELETE FROM tb_gl_trans2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND docno_ref = ?");
+        prepare(m_deleteRow, "DELETE FROM tb_chq_transfer WHERE docno = ?");
+    }
+
+    Steps run(const BankDocument& d) {
+        const QString docno = QStringLiteral("BARE-1");
+        const QVariant money = QVariant::fromValue(d.amount);
+        Steps s;
+        Stopwatch t;
+        {
+            Transaction tx(m_conn);
+            exec(m_series, {QStringLiteral("BT-999999")});
+            exec(m_row, {docno, d.docdate, d.description, d.otherBookId, d.bookId, money,
+                         QVariant::fromValue(d.accountFee), QVariant::fromValue(d.cashFee)});
+            exec(m_header, {d.docdate, docno, d.description, QVariant::fromValue(Decimal(10035)), docno});
+            const struct {
+                const char* accno;
+                Decimal amount;
+                int drcr;
+            } lines[] = {{"1110", Decimal(10000), 1},
+                         {"5100", Decimal(35), 1},
+                         {"1010", Decimal(15), 2},
+                         {"1120", Decimal(10020), 2}};
+            int row = 0;
+            for (const auto& l : lines)
+                exec(m_line, {docno, QLatin1String(l.accno), QLatin1String(l.accno), QVariant::fromValue(l.amount),
+                              d.docdate, l.drcr, ++row, docno});
+            tx.commit();
+        }
+        s.save = t.lap();
+        exec(m_readRow, {docno});
+        int rows = 0;
+        while (m_readRow.next()) {
+            for (int c = 0; c < 5; ++c) m_readRow.value(c).toString();
+            for (int c = 5; c < 8; ++c) decimalFromDb(m_readRow.value(c));
+            ++rows;
+        }
+        exec(m_readVoucher, {docno});
+        int lines = 0;
+        while (m_readVoucher.next()) {
+            for (int c = 0; c < 5; ++c) m_readVoucher.value(c).toString();
+            decimalFromDb(m_readVoucher.value(5));
+            ++lines;
+        }
+        s.show = t.lap();
+        require(rows == 1 && lines == 4, QStringLiteral("the bare read found %1 rows, %2 lines").arg(rows).arg(lines));
+        t.lap();
+        {
+            Transaction tx(m_conn);
+            exec(m_deleteLines, {docno});
+            exec(m_deleteHeader, {docno});
+            exec(m_deleteRow, {docno});
+            tx.commit();
+        }
+        s.remove = t.lap();
+        return s;
+    }
+
+private:
+    static void prepare(QSqlQuery& q, const char* sql) { require(q.prepare(QLatin1String(sql)), q.lastError().text()); }
+    void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
+
+    Connection& m_conn;
+    QSqlQuery m_series, m_row, m_header, m_line, m_readRow, m_readVoucher, m_deleteLines, m_deleteHeader, m_deleteRow;
+};
+
+Result run(BenchDatabase& db, Size size) {
+    const int companies[2] = {size == Size::Full ? 1000 : 100, size == Size::Full ? 100000 : 5000};
+    const int movements[2] = {size == Size::Full ? 10000 : 1000, size == Size::Full ? 1000000 : 20000};
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    schema::InitialAdmin admin;
+    admin.passwordHash = QStringLiteral("-");  // nobody logs in
+    schema::insertInitialValues(conn, admin);
+    fillMasters(conn);
+    const BankDocument d = transfer();
+    Result r;
+    r.notes << QStringLiteral("a transfer with a fee from the book and one in cash: a 4-line voucher");
+    int filled = 0;
+    Steps first;
+    for (const int company : companies) {
+        const double fillMs = msOf([&] { fillTransfers(conn, filled, company); });
+        filled = company;
+        r.notes << QStringLiteral("%1 stored transfers with staged vouchers (filled in %2 ms)")
+                       .arg(count(company))
+                       .arg(fillMs, 0, 'f', 0);
+        BareStatements bare(conn);
+        storeSteps(conn, d);  // warms both up once
+        bare.run(d);
+        Steps store, engine;
+        for (int i = 0; i < 5; ++i) {
+            store.keepFastest(storeSteps(conn, d));
+            engine.keepFastest(bare.run(d));
+        }
+        const QString at = QStringLiteral(" (%1 transfers stored)").arg(count(company));
+        const QString baseline = QStringLiteral("bare statements prepared once");
+        QVector<Baseline> save{{baseline, engine.save}}, show{{baseline, engine.show}},
+            remove{{baseline, engine.remove}};
+        if (company == companies[1]) {
+            const QString small = QStringLiteral("the store at %1").arg(count(companies[0]));
+            save << Baseline{small, first.save};
+            show << Baseline{small, first.show};
+            remove << Baseline{small, first.remove};
+        }
+        first = store;
+        r.figures << Figure{QStringLiteral("save") + at, store.save, save}
+                  << Figure{QStringLiteral("show") + at, store.show, show}
+                  << Figure{QStringLiteral("delete") + at, store.remove, remove};
+    }
+
+    // One book's balance: the bank views' sum against the bare indexed sum of its rows.
+    filled = 0;
+    const QVariantList book{QStringLiteral("B7")};
+    for (const int n : movements) {
+        const double fillMs = msOf([&] { fillMovements(conn, filled, n); });
+        filled = n;
+        r.notes << QStringLiteral("%1 deposits and withdrawals (filled in %2 ms)").arg(count(n)).arg(fillMs, 0, 'f', 0);
+        Decimal viewSum, bareSum;
+        const double view = fastestMsOf([&] {
+            viewSum = decimalFromDb(
+                conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_accremain WHERE acc_id = ?"), book));
+        });
+        const double bareMs = fastestMsOf([&] {
+            bareSum = decimalFromDb(
+                conn.Scalar(QStringLiteral("SELECT SUM(CASE flagstatus WHEN '-' THEN -amount ELSE amount END) FROM "
+                                           "tb_chq_depositdraw WHERE acc_id = ?"),
+                            book));
+        });
+        const Decimal transfers =
+            decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_transfer WHERE acc_id = ?"), book));
+        require(viewSum == bareSum + transfers, QStringLiteral("the balance view gives %1, the rows %2")
+                                                    .arg(viewSum.toString(2), (bareSum + transfers).toString(2)));
+        r.figures << Figure{QStringLiteral("one book's balance (%1 movements)").arg(count(n)),
+                            view,
+                            {{QStringLiteral("bare indexed sum"), bareMs}}};
+    }
+    return r;
+}
+
+}  // namespace
+
+Benchmark bankDocumentsBenchmark() {
+    return {QStringLiteral("bank-documents"),
+            QStringLiteral("a transfer with its 4-line staged voucher saved, shown and deleted through the bank "
+                           "documents' store on companies of 1,000 and 100,000 transfers (small: 100 and 5,000), "
+                           "against the bare statements prepared once; one book's balance from the bank views at "
+                           "10,000 and 1,000,000 movements (small: 1,000 and 20,000) against a bare indexed sum"),
+            run};
+}
+
+}  // namespace bench

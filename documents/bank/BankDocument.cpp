@@ -1,0 +1,332 @@
+#include "documents/bank/BankDocument.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/PostedState.h"
+#include "documents/bank/BankVoucher.h"
+#include "documents/trading/TradingVoucher.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <stdexcept>
+
+const QString kBankPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kBankPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+const QString kBankLockedPeriod =
+    QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
+
+DocumentFault fault(const QString& message, const QString& field, bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    return f;
+}
+
+DocumentFault ledgerFault(const QString& message, const QString& field, bool warning = false, int row = 0) {
+    DocumentFault f = fault(message, field, warning);
+    f.page = DocumentPage::Ledger;
+    f.row = row;
+    return f;
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
+
+// A code compares as the database compares codes: letter case and trailing blanks do not count.
+bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// The bank book given, trimmed, and on file.
+std::optional<DocumentFault> bookFault(Connection& conn, const QString& code, const QString& field) {
+    const QString c = code.trimmed();
+    if (c.isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), field);
+    if (!rules::codeOnFile(conn, CodeKind::BankBook, c))
+        return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + code + u8("]"), field);
+    return std::nullopt;
+}
+
+int firstRowWithoutAccount(const postings::VoucherLines& rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].accno.trimmed().isEmpty() && (!rows[i].debit.isZero() || !rows[i].credit.isZero())) return i + 1;
+    return 0;
+}
+
+int firstTwoSidedRow(const postings::VoucherLines& rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        if (!rows[i].debit.isZero() && !rows[i].credit.isZero()) return i + 1;
+    return 0;
+}
+
+}  // namespace
+
+postings::PostingSource BankDocument::postingSource() const {
+    return postings::PostingSource{postings::module::Cheque, row().postingKind, docno.trimmed(), QString()};
+}
+
+postings::DocumentAmounts BankDocument::amounts() const {
+    postings::DocumentAmounts a;
+    a.bankAmount = amount;
+    a.withholding = withholding;
+    a.accountFee = accountFee;
+    a.cashFee = cashFee;
+    return a;
+}
+
+// ---- rules ------------------------------------------------------------------------------------
+
+std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc, bool numberFromSeries) {
+    const BankKindRow& k = doc.row();
+    if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
+        return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("docdate"), true);
+    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kBankLockedPeriod, QStringLiteral("docdate"), true);
+    if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
+        return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (k.twoBooks) {
+        const QString in = QStringLiteral("acc_id_in");
+        const QString out = QStringLiteral("acc_id_out");
+        if (doc.bookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), in);
+        if (doc.otherBookId.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), out);
+        if (sameCode(doc.bookId, doc.otherBookId))
+            return fault(u8("โปรดตรวจสอบ เลขที่สมุดเงินฝาก\r\nเลขที่สมุดเงินฝากโอนออก และโอนเข้า ต้องเป็นเลขที่ ที่ต่างกัน !!"), out);
+        if (auto f = bookFault(conn, doc.bookId, in)) return f;
+        if (auto f = bookFault(conn, doc.otherBookId, out)) return f;
+    } else if (auto f = bookFault(conn, doc.bookId, QStringLiteral("acc_id"))) {
+        return f;
+    }
+    if (doc.amount < Decimal()) return fault(u8("จำนวนเงิน ต้องไม่ติดลบ"), QStringLiteral("amount"));
+    if (k.twoBooks) {
+        if (doc.accountFee < Decimal()) return fault(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_account"));
+        if (doc.cashFee < Decimal()) return fault(u8("ค่าธรรมเนียม ต้องไม่ติดลบ"), QStringLiteral("fee_cash"));
+    }
+    if (k.withholding) {
+        if (doc.withholding < Decimal())
+            return fault(k.withholdingCaption + u8(" ต้องไม่ติดลบ"), QStringLiteral("amountpsd"));
+        if (doc.withholding > doc.amount)
+            return fault(k.withholdingCaption + u8(" ต้องไม่มากกว่า จำนวนเงิน"), QStringLiteral("amountpsd"));
+    }
+    return std::nullopt;
+}
+
+postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::StagedVoucher& voucher) {
+    const postings::VoucherTotals totals = postings::totalsOf(voucher.lines);
+    if (!totals.balanced()) throw BankDocumentRefused(ledgerFault(kVoucherUnbalanced, QString(), true));
+    const QString book = voucher.book.trimmed();
+    if (book.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สมุดรายวัน"), QStringLiteral("bookid")));
+    if (!rules::codeOnFile(conn, CodeKind::Book, book))
+        throw BankDocumentRefused(
+            ledgerFault(u8("ไม่พบ สมุดรายวัน [") + voucher.book + u8("]"), QStringLiteral("bookid")));
+    const QString branch = voucher.branchid.trimmed();
+    if (branch.isEmpty()) throw BankDocumentRefused(ledgerFault(u8("ไม่มีการบันทึก สาขา"), QStringLiteral("branchid")));
+    if (!rules::codeOnFile(conn, CodeKind::Branch, branch))
+        throw BankDocumentRefused(
+            ledgerFault(u8("ไม่พบ สาขา [") + voucher.branchid + u8("]"), QStringLiteral("branchid")));
+    if (const int row = firstRowWithoutAccount(voucher.lines))
+        throw BankDocumentRefused(ledgerFault(kVoucherAccountsIncomplete, QString(), false, row));
+    if (const int row = firstTwoSidedRow(voucher.lines))
+        throw BankDocumentRefused(
+            ledgerFault(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(row), QString(), false, row));
+    postings::StagedVoucher v = voucher;
+    v.book = book;
+    v.branchid = branch;
+    v.lines = checkStagedVoucher(voucher.lines);
+    for (postings::VoucherLine& l : v.lines) l.accno = l.accno.trimmed();
+    return v;
+}
+
+// ---- the store --------------------------------------------------------------------------------
+
+NumberSource BankDocumentStore::numberSource(BankKind kind) {
+    const BankKindRow& k = bankKind(kind);
+    NumberSource s;
+    s.series = k.series;
+    s.table = k.table;
+    s.numberColumn = QStringLiteral("docno");
+    return s;
+}
+
+std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString& docno, bool lock) {
+    const BankKindRow& k = bankKind(kind);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(k.columns.join(QLatin1Char(',')), k.table);
+    QVariantList params{docno.trimmed()};
+    if (k.hasFlag()) {
+        sql += QStringLiteral(" AND flagstatus = ?");
+        params << k.flag;
+    }
+    if (lock) sql += m_conn.dialect().lockRowsClause();
+    std::optional<QSqlRecord> found;
+    {
+        ReusedQuery q = m_conn.QueryReused(sql, params);
+        if (q->next()) found = q->record();
+    }
+    if (!found && !lock) {
+        // A number typed in another letter case finds its document.
+        QString anyCase = QStringLiteral("SELECT %1 FROM %2 WHERE UPPER(docno) = UPPER(?)")
+                              .arg(k.columns.join(QLatin1Char(',')), k.table);
+        if (k.hasFlag()) anyCase += QStringLiteral(" AND flagstatus = ?");
+        ReusedQuery q = m_conn.QueryReused(anyCase, params);
+        if (q->next()) found = q->record();
+    }
+    if (!found) return std::nullopt;
+    const QSqlRecord& r = *found;
+    auto value = [&](const char* c) { return r.value(QLatin1String(c)); };
+    BankDocument d;
+    d.kind = kind;
+    d.docno = textFromDb(value("docno"));
+    d.docdate = shownDate(dateFromDb(value("docdate")));
+    d.description = textFromDb(value("description"));
+    d.amount = decimalFromDb(value("amount"));
+    if (k.twoBooks) {
+        d.bookId = textFromDb(value("acc_id_in"));
+        d.otherBookId = textFromDb(value("acc_id_out"));
+        d.accountFee = decimalFromDb(value("fee_account"));
+        d.cashFee = decimalFromDb(value("fee_cash"));
+        d.chqno = textFromDb(value("chqno"));
+    } else {
+        d.bookId = textFromDb(value("acc_id"));
+    }
+    if (k.withholding) d.withholding = decimalFromDb(value("amountpsd"));
+    d.postGl = toInteger(value("postgl")) != 0;
+    d.editGl = toInteger(value("editgl")) != 0;
+    d.emprec = textFromDb(value("emprec")).trimmed();
+    return d;
+}
+
+std::optional<BankDocument> BankDocumentStore::load(BankKind kind, const QString& docno) {
+    return read(kind, docno, false);
+}
+
+TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
+                                    const std::optional<postings::StagedVoucher>& voucher) {
+    try {
+        return write(doc, storedNumber, proposed, voucher);
+    } catch (const std::overflow_error&) {
+        throw BankDocumentRefused(decimalOutOfRangeMessage());
+    }
+}
+
+TakenNumber BankDocumentStore::write(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
+                                     const std::optional<postings::StagedVoucher>& typed) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a bank document is saved inside a transaction");
+    const BankKindRow& k = doc.row();
+    const QString stored = storedNumber.trimmed();
+    const bool isNew = stored.isEmpty();
+    if (!isNew) {
+        // The stored row, locked: no other workstation posts or changes it until the commit.
+        const std::optional<BankDocument> was = read(doc.kind, stored, true);
+        if (!was) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        if (sourceVoucherPosted(m_conn, was->postingSource())) throw BankDocumentRefused(kBankPostedEdit);
+        if (rules::inLockedPeriod(m_conn, was->docdate))
+            throw BankDocumentRefused(kBankLockedPeriod, QStringLiteral("docdate"), true);
+    }
+    const NumberSource source = numberSource(doc.kind);
+    DocumentNumbering numbering(m_conn);
+    const bool fromSeries = isNew && (doc.docno.trimmed().isEmpty() || doc.docno.trimmed() == proposed.trimmed()) &&
+                            numbering.automatic(source);
+    if (const std::optional<DocumentFault> f = checkBankDocument(m_conn, doc, fromSeries))
+        throw BankDocumentRefused(*f);
+
+    const TakenNumber number = numbering.take(source, isNew, doc.docno.trimmed(), proposed, stored);
+    BankDocument w = doc;
+    w.docno = number.number.trimmed();
+    w.bookId = w.bookId.trimmed();
+    w.otherBookId = w.otherBookId.trimmed();
+    w.description = w.description.trimmed();
+    w.chqno = w.chqno.trimmed();
+
+    // The voucher: the one typed, else the pattern's proposal; none without lines.
+    std::optional<postings::StagedVoucher> staged;
+    if (w.postGl) {
+        postings::StagedVoucher v;
+        if (typed) {
+            v = *typed;
+        } else if (const std::optional<postings::ProposedVoucher> p = BankVoucherBuilder(m_conn).propose(w)) {
+            v.book = p->bookid;
+            v.branchid = p->branchid;
+            v.lines = p->lines;
+        }
+        if (v.description.trimmed().isEmpty()) v.description = w.description;
+        v.docno = w.docno;
+        v.docdate = storedDate(w.docdate);
+        const bool anyLine = std::any_of(v.lines.cbegin(), v.lines.cend(), [](const postings::VoucherLine& l) {
+            return !l.accno.trimmed().isEmpty() || !l.debit.isZero() || !l.credit.isZero();
+        });
+        if (anyLine) staged = checkedBankVoucher(m_conn, v);
+    }
+
+    postings::PostingSource own = w.postingSource();
+    // The voucher number is used once per book among the staged vouchers of other sources.
+    if (staged) {
+        const qint64 used = toInteger(m_conn.Scalar(
+            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
+                           "AND doctype = ? AND docno_ref IN (?, ?))"),
+            {staged->book, w.docno, own.module, own.kind, w.docno, stored}));
+        if (used > 0)
+            throw BankDocumentRefused(
+                u8("เลขที่เอกสาร [") + w.docno + u8("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                QStringLiteral("docno"));
+    }
+
+    QHash<QString, QVariant> values{
+        {QStringLiteral("docno"), w.docno},
+        {QStringLiteral("docdate"), storedDate(w.docdate)},
+        {QStringLiteral("description"), w.description},
+        {QStringLiteral("acc_id"), w.bookId},
+        {QStringLiteral("acc_id_in"), w.bookId},
+        {QStringLiteral("acc_id_out"), w.otherBookId},
+        {QStringLiteral("amount"), money(w.amount)},
+        {QStringLiteral("amountpsd"), money(w.withholding)},
+        {QStringLiteral("fee_account"), money(w.accountFee)},
+        {QStringLiteral("fee_cash"), money(w.cashFee)},
+        {QStringLiteral("chqno"), w.chqno},
+        {QStringLiteral("flagstatus"), k.flag},
+        {QStringLiteral("postgl"), w.postGl ? 1 : 0},
+        {QStringLiteral("editgl"), w.editGl ? 1 : 0},
+        {QStringLiteral("emprec"), w.emprec},
+    };
+    QVariantList row;
+    for (const QString& c : k.columns) row << values.value(c);
+    if (isNew) {
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(k.table, k.columns.join(QStringLiteral(", ")),
+                                      QStringList(k.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                             row);
+    } else {
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
+                                 .arg(k.table, k.columns.join(QStringLiteral(" = ?, "))),
+                             row << stored);
+    }
+
+    // A new document has no staged voucher yet: its delete removes it with the row.
+    postings::StagedVoucherWriter writer(m_conn);
+    if (!isNew && stored != w.docno) writer.remove(own.withDocno(stored));
+    if (staged) {
+        own.book = staged->book;
+        writer.write(own, *staged, isNew ? postings::Earlier::None : postings::Earlier::Replace);
+    } else if (!isNew) {
+        writer.remove(own);
+    }
+    return number;
+}
+
+void BankDocumentStore::remove(BankKind kind, const QString& docno) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a bank document is deleted inside a transaction");
+    const BankKindRow& k = bankKind(kind);
+    const std::optional<BankDocument> stored = read(kind, docno, true);
+    if (!stored) throw BankDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    if (sourceVoucherPosted(m_conn, stored->postingSource())) throw BankDocumentRefused(kBankPostedDelete);
+    if (rules::inLockedPeriod(m_conn, stored->docdate)) throw BankDocumentRefused(kBankLockedPeriod);
+    postings::StagedVoucherWriter(m_conn).remove(stored->postingSource());
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored->docno});
+}

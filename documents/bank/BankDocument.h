@@ -1,0 +1,107 @@
+#pragma once
+// A bank document (one of the kinds of BankKinds.h) as a value: one row with its bank
+// book or books and its amounts, and the voucher it stages for the ledger. No balance is
+// stored: the bank views read the rows.
+//
+// The store saves and deletes in the caller's one transaction: the stored row locked
+// first (a row gone meanwhile, a posted voucher or a locked period refuses), the number
+// taken by compare-and-set, the row written and the voucher staged under the document's
+// source (module "CHQ", the kind's code, the number), so that a failure anywhere leaves
+// nothing written.
+#include "core/Decimal.h"
+#include "documents/DocumentFault.h"
+#include "documents/DocumentNumbering.h"
+#include "documents/bank/BankKinds.h"
+#include "postings/PostingSource.h"
+#include "postings/StagedVoucherWriter.h"
+#include "postings/VoucherPattern.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+struct BankDocument {
+    BankKind kind = BankKind::Deposit;
+
+    QString docno;
+    QDate docdate;        // null: none (refused)
+    QString bookId;       // acc_id; a transfer's receiving book (acc_id_in)
+    QString otherBookId;  // a transfer's paying book (acc_id_out)
+    Decimal amount;
+    Decimal withholding;  // amountpsd: tax withheld, part of the amount (income and charge)
+    Decimal accountFee;   // fee_account: charged to the paying book (transfer)
+    Decimal cashFee;      // fee_cash: paid in cash (transfer)
+    QString chqno;        // a transfer's cheque number
+    QString description;
+    bool postGl = true;   // a voucher is staged for the document
+    bool editGl = false;  // its voucher was typed by hand
+    QString emprec;       // who saved it
+
+    const BankKindRow& row() const { return bankKind(kind); }
+    // Where its postings belong: module "CHQ", the kind's code and the number, every book.
+    postings::PostingSource postingSource() const;
+    // The amounts its voucher pattern reads.
+    postings::DocumentAmounts amounts() const;
+};
+
+// A save or delete refused, with its message and place.
+struct BankDocumentRefused : DocumentFault {
+    explicit BankDocumentRefused(QString m, QString f = QString(), bool w = false) {
+        message = std::move(m);
+        field = std::move(f);
+        warning = w;
+    }
+    explicit BankDocumentRefused(const DocumentFault& fault) : DocumentFault(fault) {}
+};
+
+extern const QString kBankPostedEdit;
+extern const QString kBankPostedDelete;
+extern const QString kBankLockedPeriod;
+
+// The rules the document breaks, first one first, as the save asks them: the date (none,
+// outside the accounting periods, in a locked period), the number (unless the series
+// gives it), the bank book or books (blank after trimming, the same on both sides
+// whatever the letter case, not on file), then the amounts (below zero; the tax withheld
+// above the amount). `numberFromSeries`: a new document whose series numbers it. A check
+// that cannot run throws (SvError).
+std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc,
+                                               bool numberFromSeries = false);
+
+// The voucher to stage from the rows given (typed or proposed), refused in the order the
+// form asks: unbalanced, no book or one not on file, no branch or one not on file, a row
+// with an amount and no account, a row on both sides. Rows without an account are left
+// out. Header fields field "bookid" and "branchid", rows on the ledger page.
+postings::StagedVoucher checkedBankVoucher(Connection& conn, const postings::StagedVoucher& voucher);
+
+class BankDocumentStore {
+public:
+    explicit BankDocumentStore(Connection& conn) : m_conn(conn) {}
+
+    // The kind's stored document with the number (compared without regard to case); none
+    // when there is none. Throws SvError on failure.
+    std::optional<BankDocument> load(BankKind kind, const QString& docno);
+
+    // The kind's series over its table: a number is taken when any row of the table has
+    // it, whatever its flag (deposits and withdrawals share one number space).
+    NumberSource numberSource(BankKind kind);
+
+    // Inside the caller's transaction. `storedNumber` is empty for a new document;
+    // `proposed` the number the series proposed; `voucher` the voucher typed on the ledger
+    // page, none: the pattern's proposal. Throws BankDocumentRefused, NumberRefused.
+    TakenNumber save(const BankDocument& doc, const QString& storedNumber, const QString& proposed = QString(),
+                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
+    // Inside the caller's transaction: refuses a document whose voucher is posted or whose
+    // period is locked, then removes its staged voucher and its row. A row gone already
+    // is refused.
+    void remove(BankKind kind, const QString& docno);
+
+private:
+    std::optional<BankDocument> read(BankKind kind, const QString& docno, bool lock);
+    TakenNumber write(const BankDocument& doc, const QString& storedNumber, const QString& proposed,
+                      const std::optional<postings::StagedVoucher>& voucher);
+
+    Connection& m_conn;
+};

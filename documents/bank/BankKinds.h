@@ -1,0 +1,40 @@
+#pragma once
+// The bank documents that move money between the company's cash and its bank books, or
+// between two bank books, outside the cheque registers: cash deposit and withdrawal,
+// transfer between bank books, bank income and bank charge. One row per kind says what
+// sets each apart: window, table and flag, series, rights, search, voucher pattern, the
+// source kind of its postings and the fields it has. The twins (deposit and withdrawal,
+// income and charge) differ only in their row.
+#include "documents/LookupCatalog.h"
+#include "schema/Series.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+enum class BankKind { Deposit, Withdrawal, Transfer, Income, Charge };
+inline constexpr int kBankKindCount = 5;
+
+struct BankKindRow {
+    BankKind kind;
+    QString windowName;  // "frm_Chq_Deposit"
+    QString title;       // "ฝากเงินสด"
+    QString table;       // "tb_chq_depositdraw"
+    QString flag;        // flagstatus of the kind's rows: "+" or "-"; empty: the table has none
+    RuningKind series;
+    QString rightsKey;         // "70101_S2"
+    QString patternId;         // "$CQ01"
+    QString postingKind;       // the kind of its postings under the module "CHQ" ("DP")
+    CodeSearch search;         // the find list, each document once
+    bool twoBooks = false;     // a paying and a receiving book, two fees and a cheque number
+    bool withholding = false;  // the tax withheld (amountpsd)
+    QString withholdingCaption;
+    QStringList columns;  // the table's columns the store reads and writes, in order
+
+    bool hasFlag() const { return !flag.isEmpty(); }
+};
+
+const BankKindRow& bankKind(BankKind kind);
+const QVector<BankKind>& bankKinds();
+// The kind whose window has the name; none for another name.
+std::optional<BankKind> bankKindOfWindow(const QString& windowName);
