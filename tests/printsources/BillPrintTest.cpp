@@ -23,10 +23,7 @@ protected:
     void SetUp() override {
         PrintedCompanyTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        // The printed company keeps the year 2024 and its period.
         for (const Side side : {Side::Sales, Side::Purchase}) {
             const QString t = side == Side::Sales ? u8("tb_ar_createar") : u8("tb_ap_createap");
             conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, duedate, personid, taxno, taxdate, "
