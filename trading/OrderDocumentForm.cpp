@@ -272,7 +272,7 @@ void OrderDocumentForm::PrepareForm() {
     SSTab1->setCurrentIndex(0);
     SSTab2->setCurrentIndex(0);
     // A company made before the search view existed gets it here.
-    uf_isexists_view(conn(), row().search.sql.section(QLatin1String(" from "), 1).trimmed());
+    uf_isexists_view(conn(), row().searchView);
 }
 
 bool OrderDocumentForm::TakesOwnNumber() const { return m_number->automatic(conn()); }

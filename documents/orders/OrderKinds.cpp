@@ -19,6 +19,7 @@ QVector<OrderKindRow> makeKinds() {
         "docno,docdate,personid,senddate,credit_term,product_type,vattype,vatrate,description,discount,"
         "discount_percent,afterdiscount,basevat,amountvat,use_yn,remark_1,remark_2,remark_3,iscancel,emprec");
     po.series = rkPO004;
+    po.searchView = s("v_pur_spurchase_sheet");
     po.search = CodeSearch{s("select docno,docdate,personid,personname,description,total from v_pur_spurchase_sheet "),
                            s("docno"),
                            s("เลขที่เอกสาร,วันที่เอกสาร,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|"
@@ -43,6 +44,7 @@ QVector<OrderKindRow> makeKinds() {
         "description,discount,discount_percent,afterdiscount,basevat,amountvat,remark_1,remark_2,remark_3,iscancel,"
         "emprec");
     qt.series = rkSL000;
+    qt.searchView = s("v_sal_squotation");
     qt.search = CodeSearch{
         s("select docno,docdate,personid,personname,saleid,description,total from v_sal_squotation "), s("docno"),
         s("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกค้า,ชื่อลูกค้า,พนักงานขาย,อธิบาย,จำนวนเงิน|"

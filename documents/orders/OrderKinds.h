@@ -24,9 +24,10 @@ struct OrderKindRow {
     QStringList headerColumns;  // the columns the store reads and writes, in table order
     RuningKind series = rkPO004;
     CodeSearch search;
-    int printKind = 0;  // cPrintForm kind of the paper form
-    QString printCode;  // "P1"
-    QString trailKind;  // what the document trail is asked for ("PO")
+    QString searchView;  // the view the search reads, made on demand in older companies
+    int printKind = 0;   // cPrintForm kind of the paper form
+    QString printCode;   // "P1"
+    QString trailKind;   // what the document trail is asked for ("PO")
     QString personCaption;
     // The documents that draw on one of this kind: their tables and the column naming it.
     QStringList drawnByTables;
