@@ -325,6 +325,13 @@ protected:
                                {"afterdiscount", 100},
                                {"amountvat", 7}});
 
+        put("tb_ap_createap", {{"apprecord", "AP"}, {"docno", "APC1"}, {"personid", "S1"}, {"afterdiscount", 100}});
+        for (const char* side : {"ar", "ap"})
+            for (const char* sign : {"+", "-"})
+                put(side[1] == 'r' ? "tb_ar_adjustar" : "tb_ap_adjustap", {{"apprecord", side[1] == 'r' ? "AR" : "AP"},
+                                                                           {"doctype", sign[0] == '+' ? "DI" : "DD"},
+                                                                           {"docno", "ADJ1"},
+                                                                           {"doc_effact", sign}});
         put("tb_sys_branch", {{"branchid", "00"}, {"branchname", "HQ"}});
         put("tb_gl_accchart", {{"accno", "1100"}, {"accname", "Cash"}});
         put("tb_gl_book", {{"bookid", "JV"}, {"bookname", "Journal"}});
