@@ -325,11 +325,17 @@ QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QSt
     QVector<DebtReference> out;
     const DebtKindRow& k = debtKind(kind);
     if (!k.reference || sendno.trimmed().isEmpty()) return out;
-    const CodeLookup& ref = codeLookup(*k.reference);
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT sendno, taxno, personid, total FROM %1 WHERE sendno = ? AND "
-                                            "personid = ?")
-                                 .arg(ref.table),
-                             {sendno.trimmed(), personid.trimmed()});
+    // Creation documents first, then opening balances: the debts the reference list offers.
+    const QString side = k.side == Side::Sales ? QStringLiteral("ar") : QStringLiteral("ap");
+    const QString create = k.side == Side::Sales ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
+    QSqlQuery q = conn.Query(
+        QStringLiteral(
+            "SELECT sendno, taxno, personid, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0), 0 AS o, "
+            "docno FROM %1 WHERE sendno = ? AND personid = ?\n"
+            "UNION ALL SELECT sendno, taxno, personid, amount, 1, docno FROM tb_%2_beginterm WHERE sendno = ? "
+            "AND personid = ?\nORDER BY 5, 6")
+            .arg(create, side),
+        {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()});
     while (q.next())
         out << DebtReference{textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
                              decimalFromDb(q.value(3))};
@@ -523,4 +529,14 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     removeDeclaredPostings(m_conn, p);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
                          keyValues(k, stored->key()));
+}
+
+QVector<DebtPattern> debtPatterns(Connection& conn, DebtKind kind) {
+    const DebtKindRow& k = debtKind(kind);
+    QVector<DebtPattern> out;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT patternid, patternname FROM tb_gl_pattern WHERE patternid >= ? AND "
+                                            "patternid <= ? ORDER BY patternid"),
+                             {k.firstPattern, k.lastPattern});
+    while (q.next()) out << DebtPattern{textFromDb(q.value(0)).trimmed(), textFromDb(q.value(1)).trimmed()};
+    return out;
 }

@@ -148,9 +148,8 @@ postings::VoucherLines checkDebtVoucher(const postings::VoucherLines& rows);
 std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
                                                bool numberFromSeries = false);
 
-// The referable debts of a person with the number (sendno of the kind's reference view):
-// creation documents first, then opening balances, as the view lists them. Empty number:
-// none.
+// The referable debts of a person with the number (their sendno): creation documents
+// first, then opening balances. Empty number: none.
 struct DebtReference {
     QString sendno;
     QString taxno;
@@ -193,3 +192,10 @@ private:
 
     Connection& m_conn;
 };
+
+// The system voucher patterns the kind offers: id and name, by id.
+struct DebtPattern {
+    QString id;
+    QString name;
+};
+QVector<DebtPattern> debtPatterns(Connection& conn, DebtKind kind);
