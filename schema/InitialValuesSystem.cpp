@@ -138,7 +138,10 @@ const char* defaultTemplate(const char* formid) {
         {"W3", "STOCKDRAWRETURN.W3"},    {"W4", "STOCKRECEIVE.W4"},
         {"W5", "STOCKRECEIVERETURN.W5"}, {"W6", "STOCKCOUNT.W6"},
         {"W7", "STOCKADJUST.W7"},        {"P1", "PURCHASEORDER.P1"},
-        {"S1", "QUOTATION.S1"}};
+        {"S1", "QUOTATION.S1"},          {"AR1", "RECEIVABLECREATE.AR1"},
+        {"AR2", "RECEIVABLEINC.AR2"},    {"AR3", "RECEIVABLEDEC.AR3"},
+        {"AP1", "PAYABLECREATE.AP1"},    {"AP2", "PAYABLEINC.AP2"},
+        {"AP3", "PAYABLEDEC.AP3"}};
     for (const auto& [id, file] : templates)
         if (std::strcmp(id, formid) == 0) return file;
     return "";

@@ -7,6 +7,8 @@
 #include "core/Maincode.h"
 #include "db/DbValue.h"
 #include "debts/DebtDocumentForm.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/frmFormPrint.h"
 #include "pages/LedgerTab.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -220,6 +223,36 @@ TEST_P(DebtDocumentFormTest, TheReferenceIsTheNewPersonsDebt) {
     EXPECT_EQ(f->txttaxno_ref->text(), QStringLiteral("TX-2"));
     f->txtPersonid->setText(QStringLiteral("P01"));
     EXPECT_EQ(f->txttaxno_ref->text(), QStringLiteral("TX-1"));
+}
+
+// The print button saves the typed document first and previews the one saved.
+TEST_P(DebtDocumentFormTest, PrintSavesFirstAndPrintsTheSavedDocument) {
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();
+    formprint::installDefaultTemplates(tempPath());
+    auto* f = open(DebtKind::ReceivableDecrease);
+    typeDocument(f, QStringLiteral("PR-1"));
+    QStringList previewed;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<formprint::frmFormPrint*>(QApplication::activeModalWidget());
+        if (!w) return;
+        for (const formprint::PrintedPage& page : w->pages())
+            for (const formprint::PageOp& op : page.ops)
+                if (op.kind == formprint::PageOp::Kind::Text) previewed << op.text;
+        w->reject();
+    });
+    timer.start();
+    f->cmdPrintForm->click();
+    timer.stop();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_adjustar WHERE docno = 'PR-1'")), 1);
+    EXPECT_FALSE(f->IsAddNew());  // the saved document stays shown
+    for (const QString& t : {QStringLiteral("PR-1"), QStringLiteral("1,070.00")})
+        EXPECT_TRUE(previewed.contains(t)) << t.toStdString() << previewed.join(QLatin1Char('|')).toStdString();
+    gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
 }  // namespace
