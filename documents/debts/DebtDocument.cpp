@@ -363,19 +363,19 @@ NumberSource DebtDocumentStore::numberSource(DebtKind kind) {
 std::optional<DebtDocument> DebtDocumentStore::load(DebtKind kind, const DebtDocumentKey& key) {
     const DebtKindRow& k = debtKind(kind);
     if (key.isEmpty()) return std::nullopt;
-    QSqlQuery q =
-        m_conn.Query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(k.table, keyCondition(k)), keyValues(k, key));
-    if (!q.next()) return std::nullopt;
-    return fromRecord(kind, q);
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
+                                       keyValues(k, key));
+    if (!q->next()) return std::nullopt;
+    return fromRecord(kind, *q);
 }
 
 std::optional<DebtDocument> DebtDocumentStore::lockStored(DebtKind kind, const DebtDocumentKey& key) {
     const DebtKindRow& k = debtKind(kind);
-    QSqlQuery q = m_conn.Query(
+    ReusedQuery q = m_conn.QueryReused(
         QStringLiteral("SELECT * FROM %1 WHERE %2%3").arg(k.table, keyCondition(k), m_conn.dialect().lockRowsClause()),
         keyValues(k, key));
-    if (!q.next()) return std::nullopt;
-    return fromRecord(kind, q);
+    if (!q->next()) return std::nullopt;
+    return fromRecord(kind, *q);
 }
 
 std::optional<postings::StagedVoucher> DebtDocumentStore::stagedVoucher(const DebtDocument& doc) {
@@ -463,7 +463,10 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
         throw DebtDocumentRefused(*f);
 
     const QString storedNumber = stored ? stored->docno : QString();
-    const TakenNumber number = numbering.take(source, isNew, doc.docno, proposed, storedNumber);
+    // A number whose letter case changed is the document's own.
+    const bool ownNumber = stored && doc.docno.trimmed().compare(storedNumber, Qt::CaseInsensitive) == 0;
+    const TakenNumber number = ownNumber ? TakenNumber{doc.docno.trimmed(), false}
+                                         : numbering.take(source, isNew, doc.docno, proposed, storedNumber);
     w.docno = number.number.trimmed();
     if (gobjKeelwork().docsametax() && !proposed.trimmed().isEmpty() && w.docno != proposed.trimmed()) {
         // The numbers that followed the proposal follow the number taken.

@@ -340,6 +340,35 @@ TEST_P(DebtDocumentStoreTest, ChecksTellTheFirstFaultWhereItLies) {
     EXPECT_EQ(debtReferences(conn, K::ReceivableIncrease, QStringLiteral("P02"), QStringLiteral("REF-2")).size(), 1);
 }
 
+// A number whose letter case changed is the document's own; an empty filing year is the
+// tax date's in the header and the tax row alike; a reference two debts hold names the
+// creation document first.
+TEST_P(DebtDocumentStoreTest, OwnNumberFilingYearAndReferenceOrder) {
+    DebtDocument d = document(K::ReceivableCreation, QStringLiteral("c-1"));
+    d.taxdate = QDate(2023, 12, 28);
+    ASSERT_EQ(refusalOf([&] { save(d); }), QString());
+    DebtDocument upper = d;
+    upper.docno = QStringLiteral("C-1");
+    EXPECT_EQ(refusalOf([&] { save(upper, d.key()); }), QString());
+    EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT docno FROM tb_ar_createar"))), QStringLiteral("C-1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT taxyear FROM tb_ar_createar")), 2023);
+    EXPECT_EQ(count(QStringLiteral("SELECT taxyear FROM tb_vat_doctax")), 2023);
+    EXPECT_EQ(count(QStringLiteral("SELECT taxmonth FROM tb_vat_doctax")), 12);
+
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_beginterm (docno, personid, sendno, taxno, amount) VALUES ('OB-1', "
+                       "'P01', 'TWO', 'TX-OPEN', 10)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, personid, sendno, taxno) VALUES ('SAL', "
+                       "'SD-1', 'P01', 'TWO', 'TX-SALE')"));
+    const QVector<DebtReference> refs =
+        debtReferences(conn, K::ReceivableDecrease, QStringLiteral("P01"), QStringLiteral("TWO"));
+    ASSERT_EQ(refs.size(), 2);
+    EXPECT_EQ(refs[0].taxno, QStringLiteral("TX-SALE"));
+    EXPECT_EQ(refs[1].taxno, QStringLiteral("TX-OPEN"));
+    EXPECT_TRUE(debtReferences(conn, K::ReceivableDecrease, QStringLiteral("P02"), QStringLiteral("TWO")).isEmpty());
+}
+
 // Two-sided, negative and unbalanced voucher lines are refused, balanced exactly.
 TEST_P(DebtDocumentStoreTest, TheVoucherBalancesExactlyWithOneSidedLines) {
     using postings::VoucherLine;
