@@ -25,6 +25,7 @@ Benchmark tradingVoucherBenchmark();
 Benchmark salesSaveBenchmark();
 Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
+Benchmark debtDocumentsBenchmark();
 Benchmark priceListBenchmark();
 Benchmark inventoryReportsBenchmark();
 Benchmark startupBenchmark();

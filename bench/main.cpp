@@ -41,6 +41,7 @@ QVector<Benchmark> allBenchmarks() {
     all << salesSaveBenchmark();
     all << purchaseSaveBenchmark();
     all << stockDocumentsBenchmark();
+    all << debtDocumentsBenchmark();
     all << priceListBenchmark();
     all << inventoryReportsBenchmark();
     all << startupBenchmark();
