@@ -537,9 +537,10 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
 QVector<DebtPattern> debtPatterns(Connection& conn, DebtKind kind) {
     const DebtKindRow& k = debtKind(kind);
     QVector<DebtPattern> out;
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT patternid, patternname FROM tb_gl_pattern WHERE patternid >= ? AND "
-                                            "patternid <= ? ORDER BY patternid"),
-                             {k.firstPattern, k.lastPattern});
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT patternid, patternname FROM tb_gl_pattern_voucher WHERE patternid >= ? "
+                                  "AND patternid <= ? ORDER BY patternid"),
+                   {k.firstPattern, k.lastPattern});
     while (q.next()) out << DebtPattern{textFromDb(q.value(0)).trimmed(), textFromDb(q.value(1)).trimmed()};
     return out;
 }

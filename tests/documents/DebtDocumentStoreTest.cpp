@@ -369,6 +369,59 @@ TEST_P(DebtDocumentStoreTest, OwnNumberFilingYearAndReferenceOrder) {
     EXPECT_TRUE(debtReferences(conn, K::ReceivableDecrease, QStringLiteral("P02"), QStringLiteral("TWO")).isEmpty());
 }
 
+// Each kind offers the patterns of its sign; a decrease's proposal credits the customer
+// and a creation's debits it, and a document that posts without a typed voucher stages
+// the proposal.
+TEST_P(DebtDocumentStoreTest, TheProposalFollowsTheSign) {
+    auto ids = [&](K kind) {
+        QStringList out;
+        for (const DebtPattern& p : debtPatterns(conn, kind)) out << p.id;
+        return out;
+    };
+    EXPECT_EQ(ids(K::ReceivableCreation), (QStringList{"$AR01", "$AR02"}));
+    EXPECT_EQ(ids(K::ReceivableDecrease), (QStringList{"$AR03", "$AR04"}));
+    EXPECT_EQ(ids(K::PayableDecrease).size(), 8);
+    EXPECT_EQ(ids(K::PayableDecrease).first(), QStringLiteral("$AP09"));
+
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET acc_no = '1130'"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00'"));
+    // The creation's pattern: the customer, the amount, the VAT; the decrease's: the amount,
+    // the VAT, the customer (whose account comes from the customer).
+    const struct {
+        const char* id;
+        int row;
+        const char* accno;
+    } rows[] = {{"$AR01", 1, ""},     {"$AR01", 2, "4100"}, {"$AR01", 3, "2150"},
+                {"$AR03", 1, "4100"}, {"$AR03", 2, "2150"}, {"$AR03", 3, ""}};
+    for (const auto& r : rows)
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES (?, ?, ?)"),
+            {QLatin1String(r.id), r.row, QLatin1String(r.accno)});
+    const struct {
+        K kind;
+        const char* pattern;
+        bool customerDebited;
+    } cases[] = {{K::ReceivableCreation, "$AR01", true}, {K::ReceivableDecrease, "$AR03", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        DebtDocument d = document(c.kind, QStringLiteral("V-1"));
+        d.sysVou = QLatin1String(c.pattern);
+        const std::optional<postings::ProposedVoucher> p = DebtDocumentStore(conn).proposeVoucher(d, QString());
+        ASSERT_TRUE(p);
+        Decimal customerDebit, customerCredit;
+        for (const postings::VoucherLine& l : p->lines)
+            if (l.accno == QLatin1String("1130")) {
+                customerDebit += l.debit;
+                customerCredit += l.credit;
+            }
+        EXPECT_EQ(c.customerDebited ? customerDebit : customerCredit, Decimal(1070));
+        EXPECT_TRUE((c.customerDebited ? customerCredit : customerDebit).isZero());
+        ASSERT_EQ(refusalOf([&] { save(d, {}, std::nullopt); }), QString());
+        EXPECT_EQ(voucherLines(d), 3);
+        remove(c.kind, d.key());
+    }
+}
+
 // Two-sided, negative and unbalanced voucher lines are refused, balanced exactly.
 TEST_P(DebtDocumentStoreTest, TheVoucherBalancesExactlyWithOneSidedLines) {
     using postings::VoucherLine;
