@@ -77,6 +77,7 @@ RecordFormDescriptor DebtDocumentForm::Descriptor(DebtKind kind) {
     d.findKeyField = k.search.field;
     d.findSearch = k.search;
     d.rightsMenuId = k.rightsKey;
+    d.marksReferences = true;  // "Ref." on a document a bill or settlement line names
     d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
     d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
@@ -487,6 +488,9 @@ void DebtDocumentForm::ClearData() {
 
 void DebtDocumentForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
+    // A new document is the kind's own, a copy of another module's row too.
+    txtapprecord->setText(row().module);
+    if (m_doctype) m_doctype->setText(row().kindCode);
     const bool automatic = m_number->propose(conn());
     if (gobjKeelwork().docsametax()) {
         ++m_computing;
@@ -560,10 +564,19 @@ QVariantList DebtDocumentForm::writeDocument(RecordWrite& write) {
 
 void DebtDocumentForm::AfterFailedSave() { m_number->restore(); }
 
+bool DebtDocumentForm::IsReferenced() {
+    return debtDocumentUsed(conn(), m_kind, LoadedKeyValues().value(0).toString());
+}
+
 bool DebtDocumentForm::AcceptDelete() {
     const DebtDocument d = document();
     if (d.apprecord.compare(row().module, Qt::CaseInsensitive) != 0) {
         MsgBox(u8("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") + d.apprecord, MsgStyle::Information, kAppTitle);
+        return false;
+    }
+    // Asked first here, and again by the store on the locked row.
+    if (debtDocumentUsed(conn(), m_kind, d.docno)) {
+        MsgBox(debtDocumentUsedMessage(d.docno), MsgStyle::Information, kAppTitle);
         return false;
     }
     return true;

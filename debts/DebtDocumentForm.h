@@ -84,6 +84,7 @@ protected:
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
     bool AcceptDelete() override;
+    bool IsReferenced() override;
     void AfterFailedSave() override;
     void PrintDocument(const QVariantList& key) override;
     bool SavesBeforePrint() const override { return true; }

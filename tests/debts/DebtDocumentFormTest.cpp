@@ -147,7 +147,8 @@ TEST_P(DebtDocumentFormTest, EveryKindTypedSavedShownChangedCopiedAndDeleted) {
     }
 }
 
-// The rows a credit sale or purchase (or its note) wrote are shown, never saved or deleted here.
+// The rows a credit sale or purchase (or its note) wrote are shown, never saved or deleted
+// here; a copy of one is a new document of the kind.
 TEST_P(DebtDocumentFormTest, AnotherModulesRowIsShownButRefused) {
     for (const KindCase& c : kKinds) {
         const DebtKindRow& k = debtKind(c.kind);
@@ -178,7 +179,46 @@ TEST_P(DebtDocumentFormTest, AnotherModulesRowIsShownButRefused) {
         EXPECT_TRUE(shown[0].text.contains(k.foreignModule)) << shownList();
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord, COALESCE(description, '') FROM %1").arg(k.table)),
                   QStringList{k.foreignModule + QLatin1Char('|')});
+        // Its copy is a new document of the kind.
+        press(Qt::Key_F12);
+        ASSERT_TRUE(f->lb_IsCopyMode);
+        EXPECT_EQ(f->txtapprecord->text(), k.module);
+        retype(f->txtTaxno, QStringLiteral("T-COPY"));
+        EXPECT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = 'F-1'").arg(k.table),
+                        {k.module}),
+                  1);
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+        shown.clear();
+    }
+}
+
+// A document a receipt or payment line names is marked "Ref." and neither saved nor deleted.
+TEST_P(DebtDocumentFormTest, ASettledDocumentIsMarkedAndRefused) {
+    for (const KindCase& c : {kKinds[0], kKinds[5]}) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = open(c.kind);
+        typeDocument(f, QStringLiteral("U-1"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docno_ref, rowitem) VALUES ('RC-1', 'U-1', 1)")
+                         .arg(k.settlementTables.last()));
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("U-1"));
+        EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+        type(f->txtDescription, QStringLiteral("X"));
+        EXPECT_FALSE(f->cmdSave_Click());
+        f->cmdDelete_Click();  // refused before its question
+        const QString used = debtDocumentUsedMessage(QStringLiteral("U-1"));
+        QStringList refusals;
+        for (const auto& s : shown)
+            if (s.text == used) refusals << s.text;
+        EXPECT_EQ(refusals.size(), 2) << shownList();
+        EXPECT_EQ(shown.size(), 2u) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COALESCE(description, '') FROM %1").arg(k.table)),
+                  QStringList{QString()});
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.settlementTables.last()));
         shown.clear();
     }
 }
