@@ -9,6 +9,7 @@
 #include "debts/DebtDocumentForm.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
+#include "forms/AccountAmountGrid.h"
 #include "pages/LedgerTab.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
@@ -52,6 +53,7 @@ protected:
         MasterFormTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         gd_defaultdate = QDate(2024, 3, 15);
+        gbGlRealTime = false;
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
@@ -263,6 +265,39 @@ TEST_P(DebtDocumentFormTest, TheReferenceIsTheNewPersonsDebt) {
     EXPECT_EQ(f->txttaxno_ref->text(), QStringLiteral("TX-2"));
     f->txtPersonid->setText(QStringLiteral("P01"));
     EXPECT_EQ(f->txttaxno_ref->text(), QStringLiteral("TX-1"));
+}
+
+// A posting decrease proposes its voucher from its sign's pattern on the ledger page, the
+// customer credited; the amounts followed until the user types into it; saved under the
+// document's source.
+TEST_P(DebtDocumentFormTest, APostingDocumentStagesItsProposedVoucher) {
+    gbGlRealTime = true;
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'journal')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head')"));
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET acc_no = '1130'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00' WHERE patternid = '$AR03'"));
+    for (const auto& [row, accno] : {std::pair{1, "4100"}, std::pair{2, "2150"}, std::pair{3, ""}})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES "
+                                    "('$AR03', ?, ?)"),
+                     {row, QLatin1String(accno)});
+    auto* f = open(DebtKind::ReceivableDecrease);
+    EXPECT_EQ(f->cboSys_Vou->currentData().toString(), QStringLiteral("$AR03"));
+    typeDocument(f, QStringLiteral("V-1"));
+    f->chkPostGL->click();
+    f->SSTab1->setCurrentIndex(1);
+    QVector<AccountLine> lines = f->ledgerTab->grid->lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2].accno, QStringLiteral("1130"));
+    EXPECT_EQ(lines[2].credit, Decimal(1070));
+    f->SSTab1->setCurrentIndex(0);
+    f->txtDoc_Total->setValue(Decimal(2000));
+    EXPECT_EQ(f->ledgerTab->grid->lines().value(2).credit, Decimal(2140));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT s.accno, s.drcr FROM tb_gl_transsub2plm s WHERE s.app_rec = 'AR' AND "
+                                    "s.doctype = 'DD' AND s.docno_ref = 'V-1' ORDER BY s.rowitem")),
+              (QStringList{QStringLiteral("4100|1"), QStringLiteral("2150|1"), QStringLiteral("1130|2")}));
+    gbGlRealTime = false;
 }
 
 // The print button saves the typed document first and previews the one saved.
