@@ -460,19 +460,22 @@ TEST_P(DebtDocumentStoreTest, TheVoucherBalancesExactlyWithOneSidedLines) {
     }
 }
 
-// Series numbers, with the tax-invoice number following the number taken.
+// Series numbers: two connections saving the same proposal take distinct numbers, the
+// tax-invoice number following the number taken.
 TEST_P(DebtDocumentStoreTest, TheSeriesNumbersAndTheTaxNumberFollows) {
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1"));
     DebtDocumentStore store(conn);
     DocumentNumbering numbering(conn);
     const QString proposed = numbering.proposal(store.numberSource(K::ReceivableCreation));
     ASSERT_FALSE(proposed.isEmpty());
-    // Another workstation took the proposal meanwhile.
+    // Another workstation took the proposal meanwhile, on a connection of its own.
     {
-        Transaction tx(conn);
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
         DebtDocument first = document(K::ReceivableCreation, proposed);
         first.taxno = QStringLiteral("T-OTHER");
-        store.save(first, {}, proposed, voucher());
+        DebtDocumentStore(other).save(first, {}, proposed, voucher());
         tx.commit();
     }
     DebtDocument d = document(K::ReceivableCreation, proposed);
