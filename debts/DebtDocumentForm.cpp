@@ -11,6 +11,8 @@
 #include "forms/AccountAmountGrid.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
+#include "popups/Trails.h"
+#include "popups/frm_Sys_IsDocRef.h"
 #include "printsources/debts/DebtDocumentSource.h"
 #include "session/cUser.h"
 #include "widgets/ChoiceLists.h"
@@ -25,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -127,8 +130,27 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         return box;
     };
 
-    txtDocno = text("txtDocno", u8("เลขที่เอกสาร"), "docno");
+    txtDocno = new QLineEdit(page);
+    txtDocno->setObjectName(u8("txtDocno"));
+    cmdIsDocRef = new QPushButton(u8("..."), page);
+    cmdIsDocRef->setObjectName(u8("cmdIsDocRef"));
+    cmdIsDocRef->setToolTip(u8("เส้นทางเอกสาร"));
+    cmdIsDocRef->setFocusPolicy(Qt::NoFocus);
+    cmdIsDocRef->setFixedWidth(cmdIsDocRef->sizeHint().height() * 3 / 2);
+    auto* numberBox = new QWidget(page);
+    auto* numberRow = new QHBoxLayout(numberBox);
+    numberRow->setContentsMargins(0, 0, 0, 0);
+    numberRow->addWidget(txtDocno);
+    numberRow->addWidget(cmdIsDocRef);
+    numberRow->addStretch();
+    rows.add(u8("เลขที่เอกสาร"), numberBox);
+    Bind(u8("docno"), txtDocno);
     txtDocno->setMaxLength(20);
+    connect(cmdIsDocRef, &QPushButton::clicked, this, [this] {
+        // The bills and settlements that name the document.
+        if (!txtDocno->text().trimmed().isEmpty())
+            frm_Sys_IsDocRef::open(txtDocno->text(), popups::trailKindOf(txtapprecord->text().trimmed()), this);
+    });
     m_number.emplace(txtDocno, [this] { return DebtDocumentStore(conn()).numberSource(m_kind); });
     txtapprecord = text("txtapprecord", u8("ระบบที่บันทึก"), "apprecord");
     txtapprecord->setReadOnly(true);

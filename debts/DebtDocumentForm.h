@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class TallyField;
 
@@ -34,6 +35,7 @@ public:
     QTabWidget* SSTab1;
     QLineEdit* txtapprecord;
     QLineEdit* txtDocno;
+    QPushButton* cmdIsDocRef;  // the document's trail
     DateBox* txtDocdate;
     QLineEdit* txtsendno = nullptr;     // creation
     Inkfield* txtsendno_ref = nullptr;  // adjustment
