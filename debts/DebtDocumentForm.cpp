@@ -323,7 +323,9 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         recompute();
     });
     connect(txttaxtype_value, &TallyField::Change, this, [this] {
-        if (ready()) m_typedWithholding = txttaxtype_value->Value();
+        if (!ready()) return;
+        m_typedWithholding = txttaxtype_value->Value();
+        ledgerTab->followDocument();  // a template may post the withholding
     });
     connect(cboProductType, &QComboBox::currentIndexChanged, ledgerTab, &LedgerTab::followDocument);
     connect(cboSys_Vou, &QComboBox::currentIndexChanged, this, [this] {
