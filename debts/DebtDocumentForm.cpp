@@ -594,13 +594,13 @@ bool DebtDocumentForm::IsReferenced() {
 
 bool DebtDocumentForm::AcceptDelete() {
     const DebtDocument d = document();
-    if (d.apprecord.compare(row().module, Qt::CaseInsensitive) != 0) {
-        MsgBox(u8("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") + d.apprecord, MsgStyle::Information, kAppTitle);
-        return false;
-    }
     // Asked first here, and again by the store on the locked row.
     if (debtDocumentUsed(conn(), m_kind, d.docno)) {
         MsgBox(debtDocumentUsedMessage(d.docno), MsgStyle::Information, kAppTitle);
+        return false;
+    }
+    if (d.apprecord.compare(row().module, Qt::CaseInsensitive) != 0) {
+        MsgBox(u8("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") + d.apprecord, MsgStyle::Information, kAppTitle);
         return false;
     }
     return true;

@@ -240,7 +240,7 @@ std::optional<postings::TaxRow> DebtDocument::taxRow() const {
 // ---- rules ------------------------------------------------------------------------------------
 
 QString debtDocumentUsedMessage(const QString& docno) {
-    return QStringLiteral("เลขที่เอกสาร  %1\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ").arg(docno.trimmed());
+    return QStringLiteral("เลขที่เอกสาร  %1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ").arg(docno.trimmed());
 }
 
 bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno) {

@@ -130,7 +130,7 @@ struct DebtDocumentRefused : DocumentFault {
     explicit DebtDocumentRefused(const DocumentFault& fault) : DocumentFault(fault) {}
 };
 
-// "เลขที่เอกสาร  <number>\nมีการดึงไปใช้งานแล้ว ..." for a billed or settled document.
+// "เลขที่เอกสาร  <number>\r\nมีการดึงไปใช้งานแล้ว ..." for a billed or settled document.
 QString debtDocumentUsedMessage(const QString& docno);
 // True when a bill or settlement line names the number (blank: false). Throws SvError.
 bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno);
