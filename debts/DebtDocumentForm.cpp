@@ -7,6 +7,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "documents/debts/DebtVoucherSource.h"
+#include "documents/trading/PersonRules.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/mMasterForm.h"
@@ -175,6 +176,12 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
     m_person->setTitled(true);
     rows.add(k.personCaption, m_person->row());
     Bind(u8("personid"), txtPersonid);
+    txtAddress = new QLineEdit(page);
+    txtAddress->setObjectName(u8("txtAddress"));
+    txtAddress->setReadOnly(true);
+    txtAddress->setFocusPolicy(Qt::NoFocus);
+    IgnoreChanges(txtAddress);
+    rows.add(u8("ที่อยู่"), txtAddress);
 
     if (k.isCreation()) {
         txtsendno = text("txtsendno", u8("เลขที่ใบส่งของ"), "sendno");
@@ -335,6 +342,7 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         if (ready()) ledgerTab->followDocument();
     });
     connect(txtPersonid, &Inkfield::Change, this, [this] {
+        showAddress();
         if (ready()) followPerson();
     });
     connect(txtDocno, &QLineEdit::textChanged, this, [this](const QString& number) {
@@ -355,9 +363,12 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         if (ready() && IsAddNew()) followTaxDate();
     });
     connect(txtcredit_term, &TallyField::Change, this, [this] {
-        if (!ready() || txtDocdate->IsEmpty() || !txtDocdate->Date().isValid()) return;
-        const qint64 days = qint64(txtcredit_term->Value().toDouble());
-        txtDueDate->setDate(txtDocdate->Date().addDays(days));
+        if (!ready()) return;
+        const qint64 days = txtcredit_term->Value().raw() / Decimal(1).raw();
+        if (days == 0 || txtDocdate->IsEmpty() || !txtDocdate->Date().isValid())
+            txtDueDate->setText(DateBox::EmptyText());
+        else
+            txtDueDate->setDate(txtDocdate->Date().addDays(days));
     });
     connect(txtDescription, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (ready() && !ledgerTab->edited()) ledgerTab->txtDescription_GL->setText(text.trimmed());
@@ -461,8 +472,26 @@ void DebtDocumentForm::followTaxDate() {
     cboTaxYear->setCurrentIndex(cboTaxYear->findData(day.year()));
 }
 
-// A reference is a debt of the person: another person's number is looked up again.
+// The person's address, shown whether or not the form is ready.
+void DebtDocumentForm::showAddress() {
+    try {
+        const QString id = txtPersonid->Text().trimmed();
+        txtAddress->setText(id.isEmpty() ? QString() : rules::personAddress(conn(), row().side, id));
+    } catch (const std::exception& e) {
+        us_show_error(u8("txtPersonid_Change"), e);
+    }
+}
+
+// The person's credit term and withholding kind; a reference is a debt of the person:
+// another person's number is looked up again.
 void DebtDocumentForm::followPerson() {
+    try {
+        const QString id = txtPersonid->Text().trimmed();
+        txtcredit_term->setValue(Decimal(rules::personCreditTerm(conn(), row().side, id)));
+        cboTaxType->setCurrentIndex(qBound(0, rules::personTaxKind(conn(), row().side, id), cboTaxType->count() - 1));
+    } catch (const std::exception& e) {
+        us_show_error(u8("txtPersonid_Change"), e);
+    }
     if (txtsendno_ref && !txtsendno_ref->Text().trimmed().isEmpty()) followReference();
     ledgerTab->followDocument();
 }

@@ -46,6 +46,7 @@ public:
     QComboBox* cboTaxYear;
     Inkfield* txtPersonid;
     QLabel* lblPersonname;
+    QLineEdit* txtAddress;  // the person's address, shown only
     QLineEdit* txtDescription;
     DateBox* txtDueDate;
     TallyField* txtcredit_term;
@@ -99,6 +100,7 @@ private:
     bool ready() const { return IsLoaded() && !IsFilling() && m_computing == 0; }
     // The amounts again from what the user typed; `keepVat`: the VAT typed stays.
     void recompute();
+    void showAddress();
     void followPerson();
     void followReference();
     void findReference();

@@ -251,6 +251,25 @@ TEST_P(DebtDocumentFormTest, ARefusedSaveKeepsTheTypedDocument) {
     }
 }
 
+// A person typed brings its address, credit term (and so the due date) and withholding
+// kind; a stored document keeps its own.
+TEST_P(DebtDocumentFormTest, ThePersonBringsItsTermsToANewDocumentOnly) {
+    conn.Execute(QStringLiteral("UPDATE tb_ap_person SET address = ?, credit_term = 30, tax_status = '2'"),
+                 {u8("๑๒ ถนนสุขุมวิท")});
+    auto* f = open(DebtKind::PayableCreation);
+    typeDocument(f, QStringLiteral("A-1"));
+    EXPECT_TRUE(f->txtAddress->text().contains(u8("๑๒ ถนนสุขุมวิท"))) << f->txtAddress->text().toStdString();
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(30));
+    EXPECT_EQ(f->txtDueDate->Date(), QDate(2024, 4, 14));
+    EXPECT_EQ(f->cboTaxType->currentIndex(), 2);
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    conn.Execute(QStringLiteral("UPDATE tb_ap_person SET credit_term = 60"));
+    f->cmdFirst_Click();
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(30));
+    EXPECT_EQ(f->txtDueDate->Date(), QDate(2024, 4, 14));
+    EXPECT_FALSE(f->txtAddress->text().isEmpty());
+}
+
 // The reference of an increase is a debt of its person; it follows a change of person.
 TEST_P(DebtDocumentFormTest, TheReferenceIsTheNewPersonsDebt) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P02', 'two')"));
