@@ -29,6 +29,7 @@ Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
 Benchmark otherIncomeExpenseBenchmark();
 Benchmark bankDocumentsBenchmark();
+Benchmark debtDocumentsBenchmark();
 Benchmark priceListBenchmark();
 Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();

@@ -45,6 +45,7 @@ QVector<Benchmark> allBenchmarks() {
     all << stockDocumentsBenchmark();
     all << otherIncomeExpenseBenchmark();
     all << bankDocumentsBenchmark();
+    all << debtDocumentsBenchmark();
     all << priceListBenchmark();
     all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();

@@ -1,16 +1,22 @@
 #include "debts/DebtWindows.h"
 
 #include "debts/BillForm.h"
+#include "debts/DebtDocumentForm.h"
 #include "debts/OpeningBalanceForm.h"
 #include "debts/frm_Ar_GenBill.h"
 #include "debts/frm_Ar_PrintBill.h"
 #include "documents/debts/BillDocument.h"
+#include "documents/debts/DebtKinds.h"
 #include "documents/debts/OpeningBalance.h"
 #include "session/MenuRegistry.h"
 
 void registerDebtWindows() {
     for (Side side : {Side::Sales, Side::Purchase})
         registerWindow(openingBalanceKind(side).windowName, [side] { return new OpeningBalanceForm(side); });
+    for (const DebtKindRow& k : debtKinds()) {
+        const DebtKind kind = k.kind;
+        registerWindow(k.windowName, [kind] { return new DebtDocumentForm(kind); });
+    }
     for (Side side : {Side::Sales, Side::Purchase})
         registerWindow(billKind(side).windowName, [side] { return new BillForm(side); });
     registerWindow(QStringLiteral("frm_Ar_GenBill"), [] { return new frm_Ar_GenBill; });

@@ -25,6 +25,14 @@ void defineSearchIndexes(Builder& b) {
     // A document's tax rows by the number they refer to (their key leads with the tax number).
     b.index(QStringLiteral("ix_vat_doctax_docref"), QStringLiteral("tb_vat_doctax"),
             {QStringLiteral("docno_ref"), QStringLiteral("apprecord")});
+    // The bill and settlement lines that name a debt by its number, and the debts a
+    // document refers to by their delivery note and person.
+    for (const char* t : {"tb_ar_bill_sub", "tb_ar_receipt_sub", "tb_ap_bill_sub", "tb_ap_payment_sub"})
+        b.index(QStringLiteral("ix_%1_docref").arg(QLatin1String(t + 3)), QLatin1String(t),
+                {QStringLiteral("docno_ref")});
+    for (const char* t : {"tb_ar_beginterm", "tb_ar_createar", "tb_ap_beginterm", "tb_ap_createap"})
+        b.index(QStringLiteral("ix_%1_sendno").arg(QLatin1String(t + 3)), QLatin1String(t),
+                {QStringLiteral("sendno"), QStringLiteral("personid")});
     // A staged voucher's lines by book and number (the journal transfer copies them).
     b.index(QStringLiteral("ix_gl_transsub2plm_doc"), QStringLiteral("tb_gl_transsub2plm"),
             {QStringLiteral("bookid"), QStringLiteral("docno")});

@@ -702,6 +702,31 @@ void defineViews(Builder& b) {
     }
 
     defineDebtViews(b);
+    // The debt documents' find lists: every row of the table, whatever its module (the
+    // credit sales' and purchases' too), an adjustment's by its sign.
+    for (const char* side : {"ar", "ap"}) {
+        const QString s = QString::fromLatin1(side);
+        const QString list =
+            QStringLiteral(
+                "SELECT c.apprecord, %1c.docno, c.docdate, c.taxno, COALESCE(c.personid, '-') AS personid,\n"
+                "  %2 AS personname, c.description,\n"
+                "  COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0) AS total\n"
+                "FROM %3 c LEFT OUTER JOIN tb_%4_person p ON c.personid = p.id\n"
+                "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+                .arg(QStringLiteral("%1"), personNameSql(QStringLiteral("p"), QStringLiteral("x")),
+                     QStringLiteral("%2"), s);
+        const QString create = s == QLatin1String("ar") ? QStringLiteral("createar") : QStringLiteral("createap");
+        const QString adjust = s == QLatin1String("ar") ? QStringLiteral("adjustar") : QStringLiteral("adjustap");
+        b.view(QStringLiteral("v_%1_s%2").arg(s, create),
+               list.arg(QString(), QStringLiteral("tb_%1_%2").arg(s, create)));
+        for (const char* sign : {"inc", "dec"})
+            b.view(
+                QStringLiteral("v_%1_s%2_%3").arg(s, adjust, QLatin1String(sign)),
+                list.arg(QStringLiteral("c.doctype, "), QStringLiteral("tb_%1_%2").arg(s, adjust)) +
+                    QStringLiteral("\nWHERE c.doc_effact = '%1'")
+                        .arg(QLatin1String(sign) == QLatin1String("inc") ? QStringLiteral("+") : QStringLiteral("-")));
+    }
+
     salesViews(b);
     purchaseViews(b);
     tradingSearchViews(b);

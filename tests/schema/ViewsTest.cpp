@@ -328,6 +328,13 @@ protected:
                                {"afterdiscount", 100},
                                {"amountvat", 7}});
 
+        put("tb_ap_createap", {{"apprecord", "AP"}, {"docno", "APC1"}, {"personid", "S1"}, {"afterdiscount", 100}});
+        for (const char* side : {"ar", "ap"})
+            for (const char* sign : {"+", "-"})
+                put(side[1] == 'r' ? "tb_ar_adjustar" : "tb_ap_adjustap", {{"apprecord", side[1] == 'r' ? "AR" : "AP"},
+                                                                           {"doctype", sign[0] == '+' ? "DI" : "DD"},
+                                                                           {"docno", "ADJ1"},
+                                                                           {"doc_effact", sign}});
         put("tb_ar_bill", {{"docno", "BL1"}, {"personid", "C1"}, {"amount", 50}});
         put("tb_ap_bill", {{"docno", "RB1"}, {"personid", "S1"}, {"amount", 50}});
         put("tb_ar_receipt", {{"docno", "RC1"}, {"personid", "C1"}, {"holdbill", "BL1"}});

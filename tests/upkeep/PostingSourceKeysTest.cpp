@@ -75,8 +75,11 @@ protected:
             for (const QString& sql : conn.dialect().replacePrimaryKeySql(
                      name, s.key, old.name, reg.createTableSql(old, conn.dialect()), old.columnNames()))
                 conn.Execute(sql);
+            // An older database has none of the views that read the added columns either.
             for (const QString& c : s.added)
-                if (columnExists(name, c)) conn.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(name, c));
+                if (columnExists(name, c))
+                    conn.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2%3")
+                                     .arg(name, c, isPg() ? QStringLiteral(" CASCADE") : QString()));
             if (isPg() && name == QLatin1String("tb_gl_trans2plm"))
                 conn.Execute(
                     QStringLiteral("ALTER TABLE tb_gl_trans2plm ALTER COLUMN app_rec DROP NOT NULL, "

@@ -1,0 +1,286 @@
+// A receivable creation document with its tax row and a 3-line voucher checked and saved,
+// shown again and deleted through the debt documents' store, on a company of 1,000 and
+// of 100,000 creation documents, opening balances and settlement lines each (small:
+// 1,000 and 20,000), against the bare statements of the same rows prepared once in one
+// transaction.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "documents/debts/DebtDocument.h"
+#include "schema/CompanySchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <limits>
+
+namespace bench {
+
+namespace {
+
+const QString kDocno = QStringLiteral("BENCH-1");
+
+QString numbers(int from, int to) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
+        .arg(from)
+        .arg(to - 1);
+}
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'journal')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head')"));
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
+    tx.commit();
+}
+
+// Stored creation documents, opening balances and receipt lines [from, to).
+void fill(Connection& conn, int from, int to) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, sendno, taxno, personid, "
+                                "afterdiscount, amountvat, doc_effact) ") +
+                     numbers(from, to) +
+                     QStringLiteral("SELECT 'AR', 'C' || CAST(i AS TEXT), ?, 'S' || CAST(i AS TEXT), 'T' || CAST(i AS "
+                                    "TEXT), 'C1', 100, 7, '+' FROM n"),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_beginterm (docno, docdate, sendno, taxno, personid, amount) ") +
+                     numbers(from, to) +
+                     QStringLiteral("SELECT 'B' || CAST(i AS TEXT), ?, 'SB' || CAST(i AS TEXT), 'TB' || CAST(i AS "
+                                    "TEXT), 'C1', 107 FROM n"),
+                 {QDate(2023, 12, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, docno_ref, amount, payment, rowitem) ") +
+                 numbers(from, to) +
+                 QStringLiteral("SELECT 'R' || CAST(i / 10 AS TEXT), 'C' || CAST(i AS TEXT), 107, "
+                                "107, i % 10 + 1 FROM n"));
+    tx.commit();
+}
+
+DebtDocument creation() {
+    DebtDocument d = DebtDocument::blank(DebtKind::ReceivableCreation);
+    d.docno = kDocno;
+    d.docdate = QDate(2024, 3, 15);
+    d.sendno = kDocno;
+    d.taxno = kDocno;
+    d.taxdate = d.docdate;
+    d.personid = QStringLiteral("C1");
+    d.description = QStringLiteral("benchmark");
+    d.total = Decimal(1000);
+    d.calvat = Decimal(1000);
+    d.vatRate = Decimal(7);
+    d.postGl = true;
+    d.applyAmounts(debtAmounts(d.amountTerms()));
+    return d;
+}
+
+postings::StagedVoucher voucher() {
+    postings::StagedVoucher v;
+    v.book = QStringLiteral("JV");
+    v.branchid = QStringLiteral("00");
+    const struct {
+        const char* accno;
+        int debit;
+        int credit;
+    } lines[] = {{"1130", 1070, 0}, {"4100", 0, 1000}, {"2150", 0, 70}};
+    for (const auto& x : lines) {
+        postings::VoucherLine l;
+        l.accno = QLatin1String(x.accno);
+        l.debit = Decimal(x.debit);
+        l.credit = Decimal(x.credit);
+        v.lines << l;
+    }
+    return v;
+}
+
+struct Steps {
+    double save = std::numeric_limits<double>::max();
+    double show = std::numeric_limits<double>::max();
+    double remove = std::numeric_limits<double>::max();
+    void keepFastest(const Steps& s) {
+        save = std::min(save, s.save);
+        show = std::min(show, s.show);
+        remove = std::min(remove, s.remove);
+    }
+};
+
+qint64 stored(Connection& conn) {
+    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE docno = ?"), {kDocno})) +
+           toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {kDocno})) +
+           toInteger(
+               conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm WHERE docno_ref = ?"), {kDocno}));
+}
+
+// The store: the rules, the save in its transaction, the read with its voucher, the delete.
+Steps storeSteps(Connection& conn, const DebtDocument& d, const postings::StagedVoucher& v) {
+    Steps s;
+    Stopwatch t;
+    require(!checkDebtDocument(conn, d, {}), QStringLiteral("the document breaks a rule"));
+    {
+        Transaction tx(conn);
+        DebtDocumentStore(conn).save(d, {}, QString(), v);
+        tx.commit();
+    }
+    s.save = t.lap();
+    require(stored(conn) == 5, QStringLiteral("the save did not store the header, tax row and voucher"));
+    t.lap();
+    DebtDocumentStore store(conn);
+    const std::optional<DebtDocument> shown = store.load(d.kind, d.key());
+    const std::optional<postings::StagedVoucher> staged = shown ? store.stagedVoucher(*shown) : std::nullopt;
+    s.show = t.lap();
+    require(shown && shown->grandTotal() == d.grandTotal(), QStringLiteral("the document shows another total"));
+    require(staged && staged->lines.size() == 3, QStringLiteral("the voucher did not show its lines"));
+    t.lap();
+    {
+        Transaction tx(conn);
+        DebtDocumentStore(conn).remove(d.kind, d.key());
+        tx.commit();
+    }
+    s.remove = t.lap();
+    require(stored(conn) == 0, QStringLiteral("the delete left rows"));
+    return s;
+}
+
+// The same rows by statements prepared once: insert, read, delete.
+class BareStatements {
+public:
+    explicit BareStatements(Connection& conn)
+        : m_conn(conn),
+          m_header(conn.database()),
+          m_tax(conn.database()),
+          m_voucher(conn.database()),
+          m_line(conn.database()),
+          m_readHeader(conn.database()),
+          m_readLines(conn.database()),
+          m_deleteHeader(conn.database()),
+          m_deleteTax(conn.database()),
+          m_deleteVoucher(conn.database()),
+          m_deleteLines(conn.database()) {
+        prepare(m_header,
+                "INSERT INTO tb_ar_createar (apprecord, docno, docdate, sendno, taxno, taxdate, personid, description, "
+                "total, calvat, vatrate, afterdiscount, basevat, amountvat, doc_effact, postgl) VALUES ('AR', ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '+', 1)");
+        prepare(m_tax,
+                "INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, effact_tax, personid, "
+                "amount, vat, totalamount, statustax, rowitem) VALUES ('AR', 'CR', ?, ?, ?, '+', ?, ?, ?, ?, 'S', 1)");
+        prepare(m_voucher,
+                "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, docno_ref, app_rec, "
+                "doctype) VALUES (?, ?, ?, ?, ?, ?, 'AR', 'CR')");
+        prepare(m_line,
+                "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, drcr, rowitem, "
+                "docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'AR', 'CR')");
+        m_readHeader.setForwardOnly(true);
+        m_readLines.setForwardOnly(true);
+        prepare(m_readHeader, "SELECT * FROM tb_ar_createar WHERE apprecord = 'AR' AND docno = ?");
+        prepare(m_readLines,
+                "SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec = 'AR' AND doctype = 'CR' "
+                "AND docno_ref = ? ORDER BY rowitem");
+        prepare(m_deleteHeader, "DELETE FROM tb_ar_createar WHERE apprecord = 'AR' AND docno = ?");
+        prepare(m_deleteTax, "DELETE FROM tb_vat_doctax WHERE apprecord = 'AR' AND doctype = 'CR' AND docno_ref = ?");
+        prepare(m_deleteVoucher,
+                "DELETE FROM tb_gl_trans2plm WHERE app_rec = 'AR' AND doctype = 'CR' AND docno_ref = ?");
+        prepare(m_deleteLines,
+                "DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'AR' AND doctype = 'CR' AND docno_ref = ?");
+    }
+
+    Steps run(const DebtDocument& d, const postings::StagedVoucher& v) {
+        Steps s;
+        Stopwatch t;
+        auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
+        {
+            Transaction tx(m_conn);
+            exec(m_header, {d.docno, d.docdate, d.sendno, d.taxno, d.taxdate, d.personid, d.description, m(d.total),
+                            m(d.calvat), m(d.vatRate), m(d.afterDiscount), m(d.baseVat), m(d.amountVat)});
+            exec(m_tax,
+                 {d.taxno, d.taxdate, d.docno, d.personid, m(d.baseVat), m(d.amountVat), m(d.baseVat + d.amountVat)});
+            exec(m_voucher, {v.branchid, d.docdate, v.book, d.docno, d.description, d.docno});
+            int row = 0;
+            for (const postings::VoucherLine& l : v.lines) {
+                const bool debit = !l.debit.isZero();
+                exec(m_line, {v.branchid, v.book, d.docno, l.accno, m(debit ? l.debit : l.credit), d.docdate,
+                              debit ? 1 : 2, ++row, d.docno});
+            }
+            tx.commit();
+        }
+        s.save = t.lap();
+        exec(m_readHeader, {d.docno});
+        require(m_readHeader.next(), QStringLiteral("the bare read found no header"));
+        for (int c = 0; c < m_readHeader.record().count(); ++c) m_readHeader.value(c);
+        exec(m_readLines, {d.docno});
+        int read = 0;
+        while (m_readLines.next()) {
+            m_readLines.value(0).toString();
+            decimalFromDb(m_readLines.value(2));
+            ++read;
+        }
+        s.show = t.lap();
+        require(read == 3, QStringLiteral("the bare read found %1 lines").arg(read));
+        t.lap();
+        {
+            Transaction tx(m_conn);
+            for (QSqlQuery* q : {&m_deleteLines, &m_deleteVoucher, &m_deleteTax, &m_deleteHeader}) exec(*q, {d.docno});
+            tx.commit();
+        }
+        s.remove = t.lap();
+        return s;
+    }
+
+private:
+    static void prepare(QSqlQuery& q, const char* sql) { require(q.prepare(QLatin1String(sql)), q.lastError().text()); }
+    void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
+
+    Connection& m_conn;
+    QSqlQuery m_header, m_tax, m_voucher, m_line, m_readHeader, m_readLines, m_deleteHeader, m_deleteTax,
+        m_deleteVoucher, m_deleteLines;
+};
+
+Result run(BenchDatabase& db, Size size) {
+    const int companies[2] = {1000, size == Size::Full ? 100000 : 20000};
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillMasters(conn);
+    const DebtDocument d = creation();
+    const postings::StagedVoucher v = voucher();
+    Result r;
+    r.notes << QStringLiteral("a receivable creation document with its tax row and a 3-line voucher");
+    int filled = 0;
+    for (const int company : companies) {
+        const double fillMs = msOf([&] { fill(conn, filled, company); });
+        filled = company;
+        r.notes << QStringLiteral("%1 creation documents, opening balances and receipt lines each (filled in %2 ms)")
+                       .arg(count(company))
+                       .arg(fillMs, 0, 'f', 0);
+        BareStatements bare(conn);
+        storeSteps(conn, d, v);  // warms both up once
+        bare.run(d, v);
+        Steps store, engine;
+        for (int i = 0; i < 5; ++i) {
+            store.keepFastest(storeSteps(conn, d, v));
+            engine.keepFastest(bare.run(d, v));
+        }
+        const QString at = QStringLiteral(" (%1 stored)").arg(count(company));
+        const QString baseline = QStringLiteral("bare statements prepared once");
+        r.figures << Figure{QStringLiteral("save") + at, store.save, {{baseline, engine.save}}}
+                  << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
+                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+    }
+    return r;
+}
+
+}  // namespace
+
+Benchmark debtDocumentsBenchmark() {
+    return {QStringLiteral("debt-documents"),
+            QStringLiteral("a receivable creation document with its tax row and 3-line voucher saved, shown and "
+                           "deleted through the debt documents' store on companies of 1,000 and 100,000 (small: "
+                           "20,000) creation documents, opening balances and settlement lines, against the bare "
+                           "statements prepared once"),
+            run};
+}
+
+}  // namespace bench

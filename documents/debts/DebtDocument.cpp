@@ -1,0 +1,546 @@
+#include "documents/debts/DebtDocument.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "documents/DeclaredPostings.h"
+#include "documents/DocumentRules.h"
+#include "documents/PostedState.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+const QString kLockedPeriod =
+    QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+const QString kVoucherWrong = QStringLiteral("การบันทึกบัญชีไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..");
+const QString kAccountsIncomplete =
+    QStringLiteral("โปรดตรวจสอบ รูปแบบหรือการบันทึกบัญชี \r\nว่ามีการกำหนดผังบัญชีครบถ้วนถูกต้อง หรือไม่..");
+
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
+
+DocumentFault fault(const QString& message, const QString& field = QString(), bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    return f;
+}
+
+DebtDocumentRefused ledgerRefusal(const QString& message, bool warning, const QString& field = QString(), int row = 0) {
+    DebtDocumentRefused r(message, warning, field);
+    r.page = DocumentPage::Ledger;
+    r.row = row;
+    return r;
+}
+
+// The columns of the kind's table the store reads and writes, besides the key.
+QStringList bodyColumns(const DebtKindRow& k) {
+    QStringList c{QStringLiteral("docdate")};
+    if (k.isCreation())
+        c << QStringLiteral("sendno");
+    else
+        c << QStringLiteral("sendno_ref") << QStringLiteral("taxno_ref");
+    c << QStringLiteral("taxno") << QStringLiteral("taxdate") << QStringLiteral("taxmonth") << QStringLiteral("taxyear")
+      << QStringLiteral("personid") << QStringLiteral("description") << QStringLiteral("duedate")
+      << QStringLiteral("credit_term") << QStringLiteral("product_type") << QStringLiteral("taxtype")
+      << QStringLiteral("taxtype_percent") << QStringLiteral("taxtype_value") << QStringLiteral("vattype")
+      << QStringLiteral("total") << QStringLiteral("calvat") << QStringLiteral("vatrate") << QStringLiteral("discount")
+      << QStringLiteral("discount_percent") << QStringLiteral("afterdiscount") << QStringLiteral("basevat")
+      << QStringLiteral("amountvat") << QStringLiteral("doc_effact") << QStringLiteral("sys_vou")
+      << QStringLiteral("user_vou") << QStringLiteral("postgl") << QStringLiteral("editgl") << QStringLiteral("emprec");
+    return c;
+}
+
+QVariantList bodyValues(const DebtDocument& d) {
+    QVariantList v{storedDate(d.docdate)};
+    if (d.row().isCreation())
+        v << d.sendno.trimmed();
+    else
+        v << d.sendnoRef.trimmed() << d.taxnoRef.trimmed();
+    v << d.taxno.trimmed() << storedDate(d.taxdate) << d.filingMonth() << d.filingYear() << d.personid.trimmed()
+      << d.description.trimmed() << storedDate(d.duedate) << d.creditTerm << d.productType << d.taxType
+      << money(d.taxTypePercent) << money(d.taxTypeValue) << d.vatType << money(d.total) << money(d.calvat)
+      << money(d.vatRate) << money(d.discount) << money(d.discountPercent) << money(d.afterDiscount) << money(d.baseVat)
+      << money(d.amountVat) << d.row().sign << d.sysVou.trimmed() << d.userVou.trimmed() << (d.postGl ? 1 : 0)
+      << (d.editGl ? 1 : 0) << d.emprec;
+    return v;
+}
+
+// The condition on the key columns of the kind's table.
+QString keyCondition(const DebtKindRow& k) {
+    return k.isCreation() ? QStringLiteral("apprecord = ? AND docno = ?")
+                          : QStringLiteral("apprecord = ? AND doctype = ? AND docno = ?");
+}
+QVariantList keyValues(const DebtKindRow& k, const DebtDocumentKey& key) {
+    if (k.isCreation()) return {key.apprecord.trimmed(), key.docno.trimmed()};
+    return {key.apprecord.trimmed(), key.doctype.trimmed(), key.docno.trimmed()};
+}
+
+DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
+    const QSqlRecord r = q.record();
+    auto v = [&](const char* c) { return r.value(QLatin1String(c)); };
+    auto text = [&](const char* c) { return textFromDb(v(c)); };
+    auto whole = [&](const char* c) { return int(toInteger(v(c))); };
+    auto amount = [&](const char* c) { return decimalFromDb(v(c)); };
+    DebtDocument d;
+    d.kind = kind;
+    d.apprecord = text("apprecord").trimmed();
+    d.doctype = debtKind(kind).isCreation() ? QString() : text("doctype").trimmed();
+    d.docno = text("docno").trimmed();
+    d.docdate = shownDate(dateFromDb(v("docdate")));
+    if (debtKind(kind).isCreation()) {
+        d.sendno = text("sendno");
+    } else {
+        d.sendnoRef = text("sendno_ref");
+        d.taxnoRef = text("taxno_ref");
+    }
+    d.taxno = text("taxno");
+    d.taxdate = shownDate(dateFromDb(v("taxdate")));
+    d.taxMonth = whole("taxmonth");
+    d.taxYear = whole("taxyear");
+    d.personid = text("personid");
+    d.description = text("description");
+    d.duedate = shownDate(dateFromDb(v("duedate")));
+    d.creditTerm = whole("credit_term");
+    d.productType = whole("product_type");
+    d.taxType = whole("taxtype");
+    d.taxTypePercent = amount("taxtype_percent");
+    d.taxTypeValue = amount("taxtype_value");
+    d.vatType = whole("vattype");
+    d.total = amount("total");
+    d.calvat = amount("calvat");
+    d.vatRate = amount("vatrate");
+    d.discount = amount("discount");
+    d.discountPercent = amount("discount_percent");
+    d.afterDiscount = amount("afterdiscount");
+    d.baseVat = amount("basevat");
+    d.amountVat = amount("amountvat");
+    d.sysVou = text("sys_vou").trimmed();
+    d.userVou = text("user_vou").trimmed();
+    d.postGl = whole("postgl") != 0;
+    d.editGl = whole("editgl") != 0;
+    d.emprec = text("emprec");
+    return d;
+}
+
+}  // namespace
+
+// ---- amounts ----------------------------------------------------------------------------------
+
+DebtAmounts debtAmounts(const DebtAmountTerms& t) {
+    TotalsTerms terms;
+    terms.vat = t.vat;
+    terms.vatRate = t.vatRate;
+    terms.discount = t.discount;
+    terms.typedVat = t.typedVat;
+    // The VAT-bearing part never exceeds the amount.
+    const Decimal calvat = t.vat == VatMode::None ? Decimal() : t.calvat;
+    const DocumentTotals totals = computeTotals(LineSums{t.total, calvat, Decimal()}, terms);
+    DebtAmounts a;
+    a.discount = totals.discount;
+    a.discountPercent = totals.discountPercent;
+    a.afterDiscount = totals.afterDiscount;
+    a.baseVat = totals.baseVat;
+    a.vat = totals.vat;
+    a.grandTotal = totals.grandTotal;
+    a.withholding = t.typedWithholding ? *t.typedWithholding
+                                       : mulDivToSatang(totals.afterDiscount, t.withholdingRate, Decimal(100));
+    return a;
+}
+
+// ---- the value --------------------------------------------------------------------------------
+
+DebtDocument DebtDocument::blank(DebtKind kind) {
+    DebtDocument d;
+    d.kind = kind;
+    d.apprecord = debtKind(kind).module;
+    d.doctype = debtKind(kind).isCreation() ? QString() : debtKind(kind).kindCode;
+    return d;
+}
+
+postings::PostingSource DebtDocument::postingSource() const {
+    return postings::PostingSource{row().module, row().kindCode, docno.trimmed(), QString()};
+}
+
+int DebtDocument::filingMonth() const {
+    if (taxMonth >= 1 && taxMonth <= 12) return taxMonth;
+    if (taxdate.isValid()) return taxdate.month();
+    return docdate.isValid() ? docdate.month() : 1;
+}
+
+int DebtDocument::filingYear() const {
+    if (taxYear > 0) return taxYear;
+    if (taxdate.isValid()) return taxdate.year();
+    return docdate.isValid() ? docdate.year() : 1900;
+}
+
+DebtAmountTerms DebtDocument::amountTerms() const {
+    DebtAmountTerms t;
+    t.total = total;
+    t.calvat = calvat;
+    t.vat = VatMode(qBound(0, vatType, 2));
+    t.vatRate = vatRate;
+    t.discount = DocumentDiscount::fromStored(discount, discountPercent);
+    t.withholdingRate = taxTypePercent;
+    return t;
+}
+
+void DebtDocument::applyAmounts(const DebtAmounts& a) {
+    discount = a.discount;
+    discountPercent = a.discountPercent;
+    afterDiscount = a.afterDiscount;
+    baseVat = a.baseVat;
+    amountVat = a.vat;
+    taxTypeValue = a.withholding;
+}
+
+postings::DocumentAmounts DebtDocument::voucherAmounts() const {
+    postings::DocumentAmounts a;
+    a.total = total;
+    a.discount = discount;
+    a.afterDiscount = afterDiscount;
+    a.vat = amountVat;
+    a.withholding = taxTypeValue;
+    a.grandTotal = grandTotal();
+    a.vatIncluded = vatType == int(VatMode::Inclusive);
+    return a;
+}
+
+std::optional<postings::TaxRow> DebtDocument::taxRow() const {
+    if (taxno.trimmed().isEmpty() || productType != 0 || vatType == int(VatMode::None)) return std::nullopt;
+    postings::TaxRow t;
+    t.taxno = taxno.trimmed();
+    t.taxdate = storedDate(taxdate);
+    t.effect = row().sign;
+    t.personid = personid.trimmed();
+    t.description = description.trimmed();
+    t.productType = productType;
+    t.vatType = vatType;
+    t.taxMonth = filingMonth();
+    t.taxYear = filingYear();
+    t.vatRate = vatRate;
+    t.amount = baseVat;
+    t.vat = amountVat;
+    t.total = baseVat + amountVat;
+    t.side = row().side;
+    t.emprec = emprec;
+    return t;
+}
+
+// ---- rules ------------------------------------------------------------------------------------
+
+QString debtDocumentUsedMessage(const QString& docno) {
+    return QStringLiteral("เลขที่เอกสาร  %1\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ลบ/แก้ไข .. ").arg(docno.trimmed());
+}
+
+bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno) {
+    return rules::listedByNumber(conn, docno.trimmed(), debtKind(kind).settlementTables);
+}
+
+postings::VoucherLines checkDebtVoucher(const postings::VoucherLines& rows) {
+    Decimal debit;
+    Decimal credit;
+    for (const postings::VoucherLine& r : rows) {
+        debit += r.debit;
+        credit += r.credit;
+    }
+    if (debit != credit) throw ledgerRefusal(kVoucherWrong, true);
+    postings::VoucherLines out;
+    for (int i = 0; i < rows.size(); ++i) {
+        const postings::VoucherLine& r = rows[i];
+        if (r.debit.isNegative() || r.credit.isNegative())
+            throw ledgerRefusal(QStringLiteral("บรรทัดที่ %1 มียอดติดลบ โปรดตรวจสอบอีกครั้ง..").arg(i + 1), true, QString(),
+                                i + 1);
+        const bool hasAmount = !r.debit.isZero() || !r.credit.isZero();
+        if (r.accno.trimmed().isEmpty()) {
+            if (hasAmount) throw ledgerRefusal(kAccountsIncomplete, false, QString(), i + 1);
+            continue;
+        }
+        if (!r.debit.isZero() && !r.credit.isZero())
+            throw ledgerRefusal(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(i + 1), true, QString(),
+                                i + 1);
+        postings::VoucherLine line = r;
+        line.accno = r.accno.trimmed();
+        line.placeholder = false;
+        out << line;
+    }
+    return out;
+}
+
+std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
+                                               bool numberFromSeries) {
+    const DebtKindRow& k = doc.row();
+    const bool isNew = stored.isEmpty();
+    // A row another module wrote, or a copy of one, is that module's to change.
+    const QString module = doc.apprecord.trimmed();
+    if (module.compare(k.module, Qt::CaseInsensitive) != 0 ||
+        (!k.isCreation() && doc.doctype.trimmed().compare(k.kindCode, Qt::CaseInsensitive) != 0))
+        return fault(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \r\nถ้าต้องการแก้ไขให้แก้ไขที่ ") + module);
+    if (rules::outsideAccountingPeriods(conn, doc.docdate))
+        return fault(QStringLiteral("วันที่เอกสาร  [") +
+                         (doc.docdate.isValid() ? gobjKeelwork().Date2Str(doc.docdate) : QString()) +
+                         QStringLiteral("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("docdate"), true);
+    if (rules::inLockedPeriod(conn, doc.docdate)) return fault(kLockedPeriod, QStringLiteral("docdate"), true);
+    if (doc.docno.trimmed().isEmpty() && !(isNew && numberFromSeries))
+        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (doc.taxno.trimmed().isEmpty() && doc.vatType != int(VatMode::None) && doc.productType == 0)
+        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
+    if (k.isCreation() && doc.sendno.isEmpty())
+        return fault(QStringLiteral("ไม่มีการบันทึก เลขที่ใบส่งของ"), QStringLiteral("sendno"));
+    if (doc.personid.trimmed().isEmpty())
+        return fault(QStringLiteral("ไม่มีการบันทึก ") + k.personCaption, QStringLiteral("personid"));
+    if (!rules::codeOnFile(conn, k.person, doc.personid))
+        return fault(QStringLiteral("ไม่พบ %1 [%2]").arg(k.personCaption, doc.personid.trimmed()),
+                     QStringLiteral("personid"));
+    // The reference must be a debt of this very person.
+    if (k.reference && !doc.sendnoRef.trimmed().isEmpty() &&
+        debtReferences(conn, doc.kind, doc.personid, doc.sendnoRef).isEmpty())
+        return fault(QStringLiteral("ไม่พบ เอกสารอ้างอิง [") + doc.sendnoRef.trimmed() + QStringLiteral("]"),
+                     QStringLiteral("sendno_ref"));
+    // A tax invoice stands once in the register: a sales one by number, a purchase one by
+    // number and supplier; the document's own rows do not count, a blank number is none.
+    if (!doc.taxno.trimmed().isEmpty()) {
+        const QStringList held = rules::taxInvoicesHeld(conn, {{doc.taxno.trimmed(), doc.personid.trimmed()}},
+                                                        k.statusTax(), {stored.docno.trimmed(), k.module});
+        if (!held.isEmpty())
+            return fault(QStringLiteral("เลขที่ใบกำกับ ") + doc.taxno.trimmed() +
+                             QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
+                         QStringLiteral("taxno"));
+    }
+    return std::nullopt;
+}
+
+QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QString& personid, const QString& sendno) {
+    QVector<DebtReference> out;
+    const DebtKindRow& k = debtKind(kind);
+    if (!k.reference || sendno.trimmed().isEmpty()) return out;
+    // Creation documents first, then opening balances: the debts the reference list offers.
+    const QString side = k.side == Side::Sales ? QStringLiteral("ar") : QStringLiteral("ap");
+    const QString create = k.side == Side::Sales ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
+    QSqlQuery q = conn.Query(
+        QStringLiteral(
+            "SELECT sendno, taxno, personid, COALESCE(afterdiscount, 0) + COALESCE(amountvat, 0), 0 AS o, "
+            "docno FROM %1 WHERE sendno = ? AND personid = ?\n"
+            "UNION ALL SELECT sendno, taxno, personid, amount, 1, docno FROM tb_%2_beginterm WHERE sendno = ? "
+            "AND personid = ?\nORDER BY 5, 6")
+            .arg(create, side),
+        {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()});
+    while (q.next())
+        out << DebtReference{textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
+                             decimalFromDb(q.value(3))};
+    return out;
+}
+
+// ---- the store --------------------------------------------------------------------------------
+
+NumberSource DebtDocumentStore::numberSource(DebtKind kind) {
+    const DebtKindRow& k = debtKind(kind);
+    NumberSource s;
+    s.series = k.series;
+    s.table = k.table;
+    s.numberColumn = QStringLiteral("docno");
+    const QString table = k.table;
+    const QString module = k.module;
+    s.holds = [this, table, module](const QString& number) {
+        return toInteger(
+                   m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?").arg(table),
+                                 {module, number.trimmed()})) > 0;
+    };
+    return s;
+}
+
+std::optional<DebtDocument> DebtDocumentStore::load(DebtKind kind, const DebtDocumentKey& key) {
+    const DebtKindRow& k = debtKind(kind);
+    if (key.isEmpty()) return std::nullopt;
+    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
+                                       keyValues(k, key));
+    if (!q->next()) return std::nullopt;
+    return fromRecord(kind, *q);
+}
+
+std::optional<DebtDocument> DebtDocumentStore::lockStored(DebtKind kind, const DebtDocumentKey& key) {
+    const DebtKindRow& k = debtKind(kind);
+    ReusedQuery q = m_conn.QueryReused(
+        QStringLiteral("SELECT * FROM %1 WHERE %2%3").arg(k.table, keyCondition(k), m_conn.dialect().lockRowsClause()),
+        keyValues(k, key));
+    if (!q->next()) return std::nullopt;
+    return fromRecord(kind, *q);
+}
+
+std::optional<postings::StagedVoucher> DebtDocumentStore::stagedVoucher(const DebtDocument& doc) {
+    return stagedVoucherOf(m_conn, doc.postingSource());
+}
+
+// A settled, posted or locked-period document is frozen; asked on the locked row.
+void DebtDocumentStore::refuseFrozen(const DebtDocument& stored, bool deleting) {
+    if (debtDocumentUsed(m_conn, stored.kind, stored.docno))
+        throw DebtDocumentRefused(debtDocumentUsedMessage(stored.docno));
+    if (stored.apprecord.compare(stored.row().module, Qt::CaseInsensitive) != 0) return;  // told by the checks
+    if (rules::inLockedPeriod(m_conn, stored.docdate)) throw DebtDocumentRefused(kLockedPeriod, true);
+    if (sourceVoucherPosted(m_conn, stored.postingSource()))
+        throw DebtDocumentRefused(deleting ? kPostedDelete : kPostedEdit);
+}
+
+std::optional<postings::StagedVoucher> DebtDocumentStore::voucherToStage(
+    const DebtDocument& doc, const std::optional<postings::StagedVoucher>& typed) {
+    if (!doc.postGl) return std::nullopt;
+    postings::StagedVoucher v;
+    if (typed) {
+        v = *typed;
+    } else if (const std::optional<postings::ProposedVoucher> p = proposeVoucher(doc, QString())) {
+        v.book = p->bookid;
+        v.branchid = p->branchid;
+        v.lines = p->lines;
+        v.description = p->description;
+    }
+    v.book = v.book.trimmed();
+    v.branchid = v.branchid.trimmed();
+    v.docno = doc.docno.trimmed();
+    v.docdate = storedDate(doc.docdate);
+    if (v.description.trimmed().isEmpty()) v.description = doc.description.trimmed();
+    v.lines = checkDebtVoucher(v.lines);
+    if (v.book.isEmpty()) throw ledgerRefusal(QStringLiteral("ไม่มีการบันทึก สมุดรายวัน"), false, QStringLiteral("bookid"));
+    if (!rules::codeOnFile(m_conn, CodeKind::Book, v.book))
+        throw ledgerRefusal(QStringLiteral("ไม่พบ สมุดรายวัน [") + v.book + QStringLiteral("]"), false,
+                            QStringLiteral("bookid"));
+    if (v.branchid.isEmpty()) throw ledgerRefusal(QStringLiteral("ไม่มีการบันทึก สาขา"), false, QStringLiteral("branchid"));
+    if (!rules::codeOnFile(m_conn, CodeKind::Branch, v.branchid))
+        throw ledgerRefusal(QStringLiteral("ไม่พบ สาขา [") + v.branchid + QStringLiteral("]"), false,
+                            QStringLiteral("branchid"));
+    return v;
+}
+
+std::optional<postings::ProposedVoucher> DebtDocumentStore::proposeVoucher(const DebtDocument& doc,
+                                                                           const QString& personName) {
+    std::optional<postings::ProposedVoucher> p;
+    const postings::DocumentAmounts amounts = doc.voucherAmounts();
+    if (!doc.sysVou.trimmed().isEmpty())
+        p = postings::proposeFromPattern(m_conn, doc.sysVou.trimmed(), amounts, doc.personid.trimmed());
+    else if (!doc.userVou.trimmed().isEmpty())
+        p = postings::proposeFromTemplate(m_conn, doc.userVou.trimmed(), amounts);
+    if (p) p->description = postings::withPersonName(p->description, personName);
+    return p;
+}
+
+TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentKey& storedKey, const QString& proposed,
+                                    const std::optional<postings::StagedVoucher>& voucher) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a debt document is saved inside a transaction");
+    const DebtKindRow& k = doc.row();
+    const bool isNew = storedKey.isEmpty();
+    std::optional<DebtDocument> stored;
+    if (!isNew) {
+        stored = lockStored(doc.kind, storedKey);
+        if (!stored) throw DebtDocumentRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(storedKey.docno.trimmed()));
+        refuseFrozen(*stored, false);
+    } else if (debtDocumentUsed(m_conn, doc.kind, doc.docno)) {
+        throw DebtDocumentRefused(debtDocumentUsedMessage(doc.docno));
+    }
+    const DebtDocumentKey checkedKey = stored ? stored->key() : DebtDocumentKey();
+    DebtDocument w = doc;
+    if (stored) {
+        // The module and kind are the stored row's, never what the form says.
+        w.apprecord = stored->apprecord;
+        w.doctype = stored->doctype;
+    } else {
+        w.apprecord = k.module;
+        w.doctype = k.isCreation() ? QString() : k.kindCode;
+    }
+    const NumberSource source = numberSource(doc.kind);
+    DocumentNumbering numbering(m_conn);
+    if (const std::optional<DocumentFault> f =
+            checkDebtDocument(m_conn, w, checkedKey, isNew && numbering.automatic(source)))
+        throw DebtDocumentRefused(*f);
+
+    const QString storedNumber = stored ? stored->docno : QString();
+    // A number whose letter case changed is the document's own.
+    const bool ownNumber = stored && doc.docno.trimmed().compare(storedNumber, Qt::CaseInsensitive) == 0;
+    const TakenNumber number = ownNumber ? TakenNumber{doc.docno.trimmed(), false}
+                                         : numbering.take(source, isNew, doc.docno, proposed, storedNumber);
+    w.docno = number.number.trimmed();
+    if (gobjKeelwork().docsametax() && !proposed.trimmed().isEmpty() && w.docno != proposed.trimmed()) {
+        // The numbers that followed the proposal follow the number taken.
+        if (w.taxno.trimmed() == proposed.trimmed()) w.taxno = w.docno;
+        if (w.sendno.trimmed() == proposed.trimmed()) w.sendno = w.docno;
+    }
+
+    const std::optional<postings::StagedVoucher> staged = voucherToStage(w, voucher);
+    if (staged && (isNew || w.docno != storedNumber)) {
+        const postings::PostingSource own = w.postingSource();
+        const qint64 used = toInteger(m_conn.Scalar(
+            QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
+                           "AND doctype = ? AND docno_ref IN (?, ?))"),
+            {staged->book, w.docno, own.module, own.kind, w.docno, storedNumber}));
+        if (used > 0)
+            throw DebtDocumentRefused(QStringLiteral("เลขที่เอกสาร [") + w.docno +
+                                          QStringLiteral("]\r\nมีการใช้บันทึกบัญชีแล้ว โปรดเปลี่ยนเลขที่เอกสารใหม่.."),
+                                      false, QStringLiteral("docno"));
+    }
+
+    // The header in place: the columns the store does not keep (voucherid) stay.
+    const QStringList columns = bodyColumns(k);
+    QVariantList values = bodyValues(w);
+    if (isNew) {
+        QStringList all = k.keyColumns() + columns;
+        QVariantList row = keyValues(k, w.key()) + values;
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(k.table, all.join(QStringLiteral(", ")),
+                                      QStringList(all.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                             row);
+    } else {
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET docno = ?, %2 = ? WHERE %3")
+                                 .arg(k.table, columns.join(QStringLiteral(" = ?, ")), keyCondition(k)),
+                             QVariantList{w.docno} + values + keyValues(k, stored->key()));
+    }
+
+    DeclaredPostings p;
+    p.source = w.postingSource();
+    QVector<postings::TaxRow> tax;
+    if (const std::optional<postings::TaxRow> t = w.taxRow()) tax << *t;
+    p.taxRows.set(tax);
+    p.stagedVoucher.set(staged);
+    if (staged) p.source.book = staged->book;
+    std::optional<postings::PostingSource> before;
+    if (!isNew) before = w.postingSource().withDocno(storedNumber);
+    writeDeclaredPostings(m_conn, p, before);
+    return number;
+}
+
+void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a debt document is deleted inside a transaction");
+    const DebtKindRow& k = debtKind(kind);
+    const std::optional<DebtDocument> stored = lockStored(kind, key);
+    if (!stored) return;
+    if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||
+        (!k.isCreation() && stored->doctype.compare(k.kindCode, Qt::CaseInsensitive) != 0))
+        throw DebtDocumentRefused(QStringLiteral("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") + stored->apprecord);
+    refuseFrozen(*stored, true);
+    DeclaredPostings p;
+    p.source = stored->postingSource();
+    p.taxRows.set({});
+    p.stagedVoucher.set(std::nullopt);
+    removeDeclaredPostings(m_conn, p);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
+                         keyValues(k, stored->key()));
+}
+
+QVector<DebtPattern> debtPatterns(Connection& conn, DebtKind kind) {
+    const DebtKindRow& k = debtKind(kind);
+    QVector<DebtPattern> out;
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT patternid, patternname FROM tb_gl_pattern_voucher WHERE patternid >= ? "
+                                  "AND patternid <= ? ORDER BY patternid"),
+                   {k.firstPattern, k.lastPattern});
+    while (q.next()) out << DebtPattern{textFromDb(q.value(0)).trimmed(), textFromDb(q.value(1)).trimmed()};
+    return out;
+}

@@ -1,0 +1,354 @@
+// The receivable and payable creation, increase and decrease documents through their one
+// window on both engines, every kind from one table: typed, saved with its tax row,
+// shown, changed, copied and deleted; another module's rows shown and refused; a refused
+// save keeps the typed document; a new document needs the add right; printing saves
+// first and prints the saved document.
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "db/DbValue.h"
+#include "debts/DebtDocumentForm.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/frmFormPrint.h"
+#include "forms/AccountAmountGrid.h"
+#include "pages/LedgerTab.h"
+#include "support/MasterFormFixture.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+struct KindCase {
+    DebtKind kind;
+    const char* series;
+    const char* foreignDoctype;  // the trading note an adjustment table also holds
+};
+
+const KindCase kKinds[] = {
+    {DebtKind::ReceivableCreation, "AR003", ""},   {DebtKind::PayableCreation, "AP003", ""},
+    {DebtKind::ReceivableIncrease, "AR004", "SI"}, {DebtKind::ReceivableDecrease, "AR005", "SR"},
+    {DebtKind::PayableIncrease, "AP004", "PI"},    {DebtKind::PayableDecrease, "AP005", "PR"},
+};
+
+class DebtDocumentFormTest : public MasterFormTest {
+protected:
+    DebtDocumentFormTest() : MasterFormTest(rightsKeys(), true) {}
+
+    static QStringList rightsKeys() {
+        QStringList keys;
+        for (const DebtKindRow& k : debtKinds()) keys << k.rightsKey;
+        return keys;
+    }
+
+    void SetUp() override {
+        MasterFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        gd_defaultdate = QDate(2024, 3, 15);
+        gbGlRealTime = false;
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        for (const char* t : {"tb_ar_person", "tb_ap_person"})
+            conn.Execute(QStringLiteral("INSERT INTO %1 (id, name) VALUES ('P01', ?)").arg(QLatin1String(t)),
+                         {u8("ร้านทดสอบ")});
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
+    }
+
+    DebtDocumentForm* open(DebtKind kind) {
+        return openForm<DebtDocumentForm>([kind] { return new DebtDocumentForm(kind); });
+    }
+    qint64 count(const QString& sql, const QVariantList& values = {}) { return toInteger(conn.Scalar(sql, values)); }
+    Decimal amount(const QString& sql, const QVariantList& values) { return decimalFromDb(conn.Scalar(sql, values)); }
+
+    // A new document typed: number, person, delivery note or tax number, 1,000 with VAT on top.
+    void typeDocument(DebtDocumentForm* f, const QString& docno) {
+        type(f->txtDocno, docno);
+        type(f->txtPersonid, QStringLiteral("P01"));
+        // With the tax number following the document's, each number flows into the next.
+        EXPECT_EQ(f->txtTaxno->text(), docno);
+        if (f->txtsendno)
+            retype(f->txtsendno, QStringLiteral("S-") + docno);
+        else
+            retype(f->txtTaxno, QStringLiteral("S-") + docno);
+        f->txtDoc_Total->setFocus();
+        f->txtDoc_Total->setValue(Decimal(1000));
+    }
+};
+
+TEST_P(DebtDocumentFormTest, EveryKindTypedSavedShownChangedCopiedAndDeleted) {
+    for (const KindCase& c : kKinds) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = open(c.kind);
+        EXPECT_EQ(f->txtapprecord->text(), k.module);
+        typeDocument(f, QStringLiteral("D-1"));
+        EXPECT_EQ(f->txtTaxno->text(), QStringLiteral("S-D-1"));
+        EXPECT_EQ(f->txtDoc_CalVat->Value(), Decimal(1000));
+        EXPECT_EQ(f->txtAmountvat->Value(), Decimal(70));
+        EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(1070));
+        EXPECT_EQ(f->txttaxtype_value->Value(), Decimal(30));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        const QString where = k.isCreation() ? QStringLiteral(" WHERE apprecord = ? AND docno = ?")
+                                             : QStringLiteral(" WHERE apprecord = ? AND docno = ? AND doctype = ?");
+        QVariantList key{k.module, QStringLiteral("D-1")};
+        if (!k.isCreation()) key << k.kindCode;
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT doc_effact, taxno FROM %1").arg(k.table) + where, key),
+                  QStringList{k.sign + QStringLiteral("|S-D-1")});
+        EXPECT_EQ(amount(QStringLiteral("SELECT total FROM %1").arg(k.table) + where, key), Decimal(1000));
+        EXPECT_EQ(amount(QStringLiteral("SELECT amountvat FROM %1").arg(k.table) + where, key), Decimal(70));
+        EXPECT_EQ(amount(QStringLiteral("SELECT taxtype_value FROM %1").arg(k.table) + where, key), Decimal(30));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT effact_tax, statustax, doctype FROM tb_vat_doctax WHERE docno_ref = "
+                                        "'D-1' AND apprecord = ?"),
+                         {k.module}),
+                  QStringList{k.sign + QLatin1Char('|') + k.statusTax() + QLatin1Char('|') + k.kindCode});
+
+        // Shown as stored; a typed withholding stays as stored; changed and saved again.
+        conn.Execute(QStringLiteral("UPDATE %1 SET taxtype_value = 31.5").arg(k.table));
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+        EXPECT_EQ(f->txttaxtype_value->Value(), dec("31.5"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(1070));
+        EXPECT_EQ(f->lblPersonname->text(), u8("ร้านทดสอบ"));
+        type(f->txtDescription, QStringLiteral("X"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM %1").arg(k.table) + where, key),
+                  QStringList{QStringLiteral("X")});
+        EXPECT_EQ(amount(QStringLiteral("SELECT taxtype_value FROM %1").arg(k.table) + where, key), dec("31.5"));
+
+        // F12 copies it into a new document; its number typed anew.
+        f->cmdFirst_Click();
+        press(Qt::Key_F12);
+        ASSERT_TRUE(f->lb_IsCopyMode);
+        retype(f->txtDocno, QStringLiteral("D-2"));
+        retype(f->txtTaxno, QStringLiteral("S-D-2"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = ?").arg(k.table), {k.module}), 2);
+
+        // The delete takes the document shown with its tax row, and no other.
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete_Click();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(k.table)), QStringList{QStringLiteral("D-2")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno_ref FROM tb_vat_doctax")), QStringList{QStringLiteral("D-2")});
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        shown.clear();
+    }
+}
+
+// The rows a credit sale or purchase (or its note) wrote are shown, never saved or deleted
+// here; a copy of one is a new document of the kind.
+TEST_P(DebtDocumentFormTest, AnotherModulesRowIsShownButRefused) {
+    for (const KindCase& c : kKinds) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        if (k.isCreation())
+            conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, sendno, doc_effact) "
+                                        "VALUES (?, 'F-1', '2024-03-01', 'P01', 'F-1', '+')")
+                             .arg(k.table),
+                         {k.foreignModule});
+        else
+            conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, doctype, docno, docdate, personid, doc_effact) "
+                                        "VALUES (?, ?, 'F-1', '2024-03-01', 'P01', ?)")
+                             .arg(k.table),
+                         {k.foreignModule, QLatin1String(c.foreignDoctype), k.sign});
+        auto* f = open(c.kind);
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("F-1"));
+        EXPECT_EQ(f->txtapprecord->text(), k.foreignModule);
+        type(f->txtDescription, QStringLiteral("X"));
+        EXPECT_FALSE(f->cmdSave_Click());
+        ASSERT_EQ(shown.size(), 1u) << shownList();
+        EXPECT_TRUE(shown[0].text.contains(k.foreignModule)) << shownList();
+        answers.push_back(MsgAnswer::No);  // the changes are given up
+        f->cmdFirst_Click();
+        shown.clear();
+        f->cmdDelete_Click();  // refused before its question
+        ASSERT_EQ(shown.size(), 1u) << shownList();
+        EXPECT_TRUE(shown[0].text.contains(k.foreignModule)) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord, COALESCE(description, '') FROM %1").arg(k.table)),
+                  QStringList{k.foreignModule + QLatin1Char('|')});
+        // Its copy is a new document of the kind.
+        press(Qt::Key_F12);
+        ASSERT_TRUE(f->lb_IsCopyMode);
+        EXPECT_EQ(f->txtapprecord->text(), k.module);
+        retype(f->txtTaxno, QStringLiteral("T-COPY"));
+        EXPECT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = 'F-1'").arg(k.table),
+                        {k.module}),
+                  1);
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+        shown.clear();
+    }
+}
+
+// A document a receipt or payment line names is marked "Ref." and neither saved nor deleted.
+TEST_P(DebtDocumentFormTest, ASettledDocumentIsMarkedAndRefused) {
+    for (const KindCase& c : {kKinds[0], kKinds[5]}) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = open(c.kind);
+        typeDocument(f, QStringLiteral("U-1"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docno_ref, rowitem) VALUES ('RC-1', 'U-1', 1)")
+                         .arg(k.settlementTables.last()));
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("U-1"));
+        EXPECT_EQ(f->lblUse_yn->text(), QStringLiteral("Ref."));
+        type(f->txtDescription, QStringLiteral("X"));
+        EXPECT_FALSE(f->cmdSave_Click());
+        f->cmdDelete_Click();  // refused before its question
+        const QString used = debtDocumentUsedMessage(QStringLiteral("U-1"));
+        QStringList refusals;
+        for (const auto& s : shown)
+            if (s.text == used) refusals << s.text;
+        EXPECT_EQ(refusals.size(), 2) << shownList();
+        EXPECT_EQ(shown.size(), 2u) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COALESCE(description, '') FROM %1").arg(k.table)),
+                  QStringList{QString()});
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.settlementTables.last()));
+        shown.clear();
+    }
+}
+
+// A refused save stores nothing and keeps what was typed; so does a new document of a
+// user who may only edit.
+TEST_P(DebtDocumentFormTest, ARefusedSaveKeepsTheTypedDocument) {
+    for (const KindCase& c : {kKinds[0], kKinds[5]}) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = open(c.kind);
+        typeDocument(f, QStringLiteral("R-1"));
+        f->txtPersonid->setText(QStringLiteral("NONE"));
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{u8("ไม่พบ ") + k.personCaption + QStringLiteral(" [NONE]")});
+        EXPECT_EQ(f->txtDocno->text(), QStringLiteral("R-1"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(1070));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.table)), 0);
+
+        shown.clear();
+        f->setRights(UserRights{true, false, true, true});
+        f->txtPersonid->setText(QStringLiteral("P01"));
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..")});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.table)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax")), 0);
+        shown.clear();
+    }
+}
+
+// A person typed brings its address, credit term (and so the due date) and withholding
+// kind; a stored document keeps its own.
+TEST_P(DebtDocumentFormTest, ThePersonBringsItsTermsToANewDocumentOnly) {
+    conn.Execute(QStringLiteral("UPDATE tb_ap_person SET address = ?, credit_term = 30, tax_status = '2'"),
+                 {u8("๑๒ ถนนสุขุมวิท")});
+    auto* f = open(DebtKind::PayableCreation);
+    typeDocument(f, QStringLiteral("A-1"));
+    EXPECT_TRUE(f->txtAddress->text().contains(u8("๑๒ ถนนสุขุมวิท"))) << f->txtAddress->text().toStdString();
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(30));
+    EXPECT_EQ(f->txtDueDate->Date(), QDate(2024, 4, 14));
+    EXPECT_EQ(f->cboTaxType->currentIndex(), 2);
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    conn.Execute(QStringLiteral("UPDATE tb_ap_person SET credit_term = 60"));
+    f->cmdFirst_Click();
+    EXPECT_EQ(f->txtcredit_term->Value(), Decimal(30));
+    EXPECT_EQ(f->txtDueDate->Date(), QDate(2024, 4, 14));
+    EXPECT_FALSE(f->txtAddress->text().isEmpty());
+}
+
+// The reference of an increase is a debt of its person; it follows a change of person.
+TEST_P(DebtDocumentFormTest, TheReferenceIsTheNewPersonsDebt) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('P02', 'two')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, personid, sendno, taxno) VALUES ('AR', "
+                       "'C-1', 'P01', 'REF', 'TX-1'), ('AR', 'C-2', 'P02', 'REF', 'TX-2')"));
+    auto* f = open(DebtKind::ReceivableIncrease);
+    type(f->txtPersonid, QStringLiteral("P01"));
+    type(f->txtsendno_ref, QStringLiteral("REF"));
+    EXPECT_EQ(f->txttaxno_ref->text(), QStringLiteral("TX-1"));
+    f->txtPersonid->setText(QStringLiteral("P02"));
+    EXPECT_EQ(f->txttaxno_ref->text(), QStringLiteral("TX-2"));
+    f->txtPersonid->setText(QStringLiteral("P01"));
+    EXPECT_EQ(f->txttaxno_ref->text(), QStringLiteral("TX-1"));
+}
+
+// A posting decrease proposes its voucher from its sign's pattern on the ledger page, the
+// customer credited; the amounts followed until the user types into it; saved under the
+// document's source.
+TEST_P(DebtDocumentFormTest, APostingDocumentStagesItsProposedVoucher) {
+    gbGlRealTime = true;
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'journal')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head')"));
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET acc_no = '1130'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00' WHERE patternid = '$AR03'"));
+    for (const auto& [row, accno] : {std::pair{1, "4100"}, std::pair{2, "2150"}, std::pair{3, ""}})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES "
+                                    "('$AR03', ?, ?)"),
+                     {row, QLatin1String(accno)});
+    auto* f = open(DebtKind::ReceivableDecrease);
+    EXPECT_EQ(f->cboSys_Vou->currentData().toString(), QStringLiteral("$AR03"));
+    typeDocument(f, QStringLiteral("V-1"));
+    f->chkPostGL->click();
+    f->SSTab1->setCurrentIndex(1);
+    QVector<AccountLine> lines = f->ledgerTab->grid->lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2].accno, QStringLiteral("1130"));
+    EXPECT_EQ(lines[2].credit, Decimal(1070));
+    f->SSTab1->setCurrentIndex(0);
+    f->txtDoc_Total->setValue(Decimal(2000));
+    EXPECT_EQ(f->ledgerTab->grid->lines().value(2).credit, Decimal(2140));
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT s.accno, s.drcr FROM tb_gl_transsub2plm s WHERE s.app_rec = 'AR' AND "
+                                    "s.doctype = 'DD' AND s.docno_ref = 'V-1' ORDER BY s.rowitem")),
+              (QStringList{QStringLiteral("4100|1"), QStringLiteral("2150|1"), QStringLiteral("1130|2")}));
+    gbGlRealTime = false;
+}
+
+// The print button saves the typed document first and previews the one saved.
+TEST_P(DebtDocumentFormTest, PrintSavesFirstAndPrintsTheSavedDocument) {
+    const QString savedPath = gs_apppath;
+    gs_apppath = tempPath();
+    formprint::installDefaultTemplates(tempPath());
+    auto* f = open(DebtKind::ReceivableDecrease);
+    typeDocument(f, QStringLiteral("PR-1"));
+    QStringList previewed;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<formprint::frmFormPrint*>(QApplication::activeModalWidget());
+        if (!w) return;
+        for (const formprint::PrintedPage& page : w->pages())
+            for (const formprint::PageOp& op : page.ops)
+                if (op.kind == formprint::PageOp::Kind::Text) previewed << op.text;
+        w->reject();
+    });
+    timer.start();
+    f->cmdPrintForm->click();
+    timer.stop();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_adjustar WHERE docno = 'PR-1'")), 1);
+    EXPECT_FALSE(f->IsAddNew());  // the saved document stays shown
+    for (const QString& t : {QStringLiteral("PR-1"), QStringLiteral("1,070.00")})
+        EXPECT_TRUE(previewed.contains(t)) << t.toStdString() << previewed.join(QLatin1Char('|')).toStdString();
+    gs_apppath = savedPath;
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(DebtDocumentFormTest);

@@ -1,0 +1,547 @@
+// The debt documents as values on both engines, no widget created: every kind saved with
+// its tax row and voucher, read back, changed and deleted by its source; failures leave
+// nothing; frozen documents are refused on their locked row; numbers and the module are
+// the store's; the one amount function on the examples.
+#include "core/cKeelwork.h"
+#include "documents/debts/DebtDocument.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+using K = DebtKind;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+postings::VoucherLine vl(const QString& accno, Decimal debit, Decimal credit) {
+    postings::VoucherLine l;
+    l.accno = accno;
+    l.debit = debit;
+    l.credit = credit;
+    return l;
+}
+
+class DebtDocumentStoreTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        for (const char* t : {"tb_ar_person", "tb_ap_person"})
+            for (const char* p : {"P01", "P02"})
+                conn.Execute(QStringLiteral("INSERT INTO %1 (id, name) VALUES (?, ?)").arg(QLatin1String(t)),
+                             {QLatin1String(p), u8("บุคคล ") + QLatin1String(p)});
+        for (const char* book : {"JV", "SV", "B0", "B1", "B2"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'book')"),
+                         {QLatin1String(book)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head')"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(QStringLiteral(
+            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+            "VALUES (2024, 1, '2024-01-01', '2024-06-30', 0), (2024, 2, '2024-07-01', '2024-12-31', 1)"));
+        // Typed numbers: no series numbers automatically.
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
+    }
+
+    // Goods of 1,000 with 7% VAT on top, a 3-line voucher in book JV.
+    static DebtDocument document(K kind, const QString& docno) {
+        DebtDocument d = DebtDocument::blank(kind);
+        d.docno = docno;
+        d.docdate = QDate(2024, 3, 15);
+        d.sendno = docno;
+        d.taxno = QStringLiteral("T-") + docno;
+        d.taxdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = u8("หนี้ ") + docno;
+        d.total = Decimal(1000);
+        d.calvat = Decimal(1000);
+        d.vatRate = Decimal(7);
+        d.taxTypePercent = Decimal(3);
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        d.postGl = true;
+        d.emprec = QStringLiteral("E1");
+        return d;
+    }
+    static postings::StagedVoucher voucher() {
+        postings::StagedVoucher v;
+        v.book = QStringLiteral("JV");
+        v.branchid = QStringLiteral("00");
+        v.lines = {vl(QStringLiteral("1130"), Decimal(1070), Decimal()),
+                   vl(QStringLiteral("4100"), Decimal(), Decimal(1000)),
+                   vl(QStringLiteral("2150"), Decimal(), Decimal(70))};
+        return v;
+    }
+
+    TakenNumber save(const DebtDocument& d, const DebtDocumentKey& stored = {},
+                     const std::optional<postings::StagedVoucher>& v = voucher()) {
+        Transaction tx(conn);
+        const TakenNumber n = DebtDocumentStore(conn).save(d, stored, QString(), v);
+        tx.commit();
+        return n;
+    }
+    void remove(K kind, const DebtDocumentKey& key) {
+        Transaction tx(conn);
+        DebtDocumentStore(conn).remove(kind, key);
+        tx.commit();
+    }
+    // The refusal of a save or delete; empty when it went through.
+    QString refusalOf(const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const DebtDocumentRefused& r) {
+            return r.message;
+        } catch (const NumberRefused& r) {
+            return r.message;
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+    qint64 count(const QString& sql, const QVariantList& values = {}) { return toInteger(conn.Scalar(sql, values)); }
+    qint64 taxRows(const DebtDocument& d) {
+        return count(
+            QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE apprecord = ? AND doctype = ? AND docno_ref = ?"),
+            {d.row().module, d.row().kindCode, d.docno});
+    }
+    qint64 voucherLines(const DebtDocument& d) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm s JOIN tb_gl_trans2plm h ON h.bookid = "
+                                    "s.bookid AND h.docno_ref = s.docno_ref WHERE h.app_rec = ? AND h.doctype = ? AND "
+                                    "h.docno_ref = ?"),
+                     {d.row().module, d.row().kindCode, d.docno});
+    }
+};
+
+TEST_P(DebtDocumentStoreTest, EveryKindSavesShowsChangesAndDeletesByItsSource) {
+    for (const DebtKindRow& k : debtKinds()) {
+        SCOPED_TRACE(k.windowName.toStdString());
+        DebtDocument d = document(k.kind, QStringLiteral("D-1"));
+        ASSERT_EQ(save(d).number, QStringLiteral("D-1"));
+        std::optional<DebtDocument> read = DebtDocumentStore(conn).load(k.kind, d.key());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->apprecord, k.module);
+        EXPECT_EQ(read->doctype, k.isCreation() ? QString() : k.kindCode);
+        EXPECT_EQ(read->afterDiscount, Decimal(1000));
+        EXPECT_EQ(read->amountVat, Decimal(70));
+        EXPECT_EQ(read->taxTypeValue, Decimal(30));
+        EXPECT_EQ(read->taxno, QStringLiteral("T-D-1"));
+        EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT doc_effact FROM %1").arg(k.table))), k.sign);
+        EXPECT_EQ(taxRows(d), 1);
+        EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT effact_tax FROM tb_vat_doctax"))), k.sign);
+        EXPECT_EQ(voucherLines(d), 3);
+
+        // Renumbered and made a service: the rows move with it, the tax row goes.
+        DebtDocument changed = *read;
+        changed.docno = QStringLiteral("D-2");
+        changed.productType = 1;
+        save(changed, read->key());
+        EXPECT_FALSE(DebtDocumentStore(conn).load(k.kind, d.key()));
+        EXPECT_EQ(taxRows(d), 0);
+        EXPECT_EQ(taxRows(changed), 0);
+        EXPECT_EQ(voucherLines(d), 0);
+        EXPECT_EQ(voucherLines(changed), 3);
+
+        remove(k.kind, changed.key());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.table)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm")), 0);
+    }
+}
+
+// A credit sale, a receivable creation and a credit purchase share a number: each keeps
+// its rows, saved or deleted; a sales return and a decrease too, but an increase cannot
+// take a decrease's number.
+TEST_P(DebtDocumentStoreTest, DocumentsOfOtherModulesAndKindsKeepTheirRows) {
+    const QString n = QStringLiteral("N-1");
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, personid, afterdiscount) VALUES ('SAL', ?, "
+                       "'P01', 5)"),
+        {n});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_adjustar (apprecord, doctype, docno, personid) VALUES ('SAL', 'SR', ?, "
+                       "'P01')"),
+        {n});
+    conn.Execute(QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, taxno, personid, statustax) "
+                                "VALUES ('SAL', 'SD', ?, 'SAL-T', 'P01', 'S')"),
+                 {n});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans2plm (bookid, docno, docno_ref, app_rec, doctype) VALUES ('SV', ?, "
+                       "?, 'SAL', 'SD')"),
+        {n, n});
+    int book = 0;
+    for (K kind : {K::ReceivableCreation, K::PayableCreation, K::ReceivableDecrease}) {
+        DebtDocument d = document(kind, n);
+        d.taxno += debtKind(kind).kindCode;
+        postings::StagedVoucher v = voucher();
+        v.book = QStringLiteral("B%1").arg(book++);
+        ASSERT_EQ(refusalOf([&] { save(d, {}, v); }), QString());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_adjustar")), 2);
+    // The decrease holds the number of the module's adjustments.
+    EXPECT_FALSE(refusalOf([&] { save(document(K::ReceivableIncrease, n)); }).isEmpty());
+
+    remove(K::ReceivableCreation, document(K::ReceivableCreation, n).key());
+    remove(K::ReceivableDecrease, document(K::ReceivableDecrease, n).key());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE apprecord = 'SAL'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_adjustar WHERE apprecord = 'SAL'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE apprecord = 'SAL'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE app_rec = 'SAL'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ap_createap")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE apprecord = 'AP'")), 1);
+}
+
+// A credit sale's row is shown but never stored or deleted here; its copy is a new document.
+TEST_P(DebtDocumentStoreTest, AnotherModulesRowIsRefusedAndItsCopyIsNew) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, sendno) VALUES ('SAL', "
+                       "'S-1', '2024-03-01', 'P01', 'S-1')"));
+    std::optional<DebtDocument> sal =
+        DebtDocumentStore(conn).load(K::ReceivableCreation, {QStringLiteral("SAL"), QString(), QStringLiteral("S-1")});
+    ASSERT_TRUE(sal);
+    DebtDocument typed = *sal;
+    typed.apprecord = QStringLiteral("AR");  // typed over: the stored row's module counts
+    typed.taxno = QStringLiteral("T-9");
+    EXPECT_TRUE(refusalOf([&] { save(typed, sal->key(), std::nullopt); }).contains(QStringLiteral("SAL")));
+    EXPECT_TRUE(refusalOf([&] { remove(K::ReceivableCreation, sal->key()); }).contains(QStringLiteral("SAL")));
+    DebtDocument copy = *sal;
+    copy.taxno = QStringLiteral("T-9");
+    copy.postGl = false;
+    ASSERT_EQ(save(copy, {}, std::nullopt).number, QStringLiteral("S-1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE apprecord = 'AR' AND docno = 'S-1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar WHERE apprecord = 'SAL'")), 1);
+}
+
+// A failure in the header, the voucher, the tax row or the numbering stores nothing.
+TEST_P(DebtDocumentStoreTest, AFailureAnywhereStoresNothing) {
+    const struct {
+        const char* name;
+        std::function<void(DebtDocument&, postings::StagedVoucher&)> spoil;
+    } cases[] = {
+        {"header", [](DebtDocument& d, postings::StagedVoucher&) { d.description = QString(201, QLatin1Char('x')); }},
+        {"voucher",
+         [](DebtDocument&, postings::StagedVoucher& v) { v.lines[0].accno = QString(40, QLatin1Char('9')); }},
+        {"tax row", [](DebtDocument& d, postings::StagedVoucher&) { d.taxno = QString(40, QLatin1Char('9')); }},
+        {"number", [](DebtDocument& d, postings::StagedVoucher&) { d.docno = QString(40, QLatin1Char('9')); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DebtDocument d = document(K::ReceivableCreation, QStringLiteral("F-1"));
+        postings::StagedVoucher v = voucher();
+        c.spoil(d, v);
+        const qint64 next = count(QStringLiteral("SELECT COUNT(*) FROM tb_sys_docruning WHERE lastdocno IS NOT NULL"));
+        bool failed = false;
+        try {
+            save(d, {}, v);
+        } catch (const std::exception&) {
+            failed = true;
+        } catch (const DebtDocumentRefused&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ar_createar")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sys_docruning WHERE lastdocno IS NOT NULL")), next);
+    }
+}
+
+// Settled (a line another connection wrote), posted and locked-period documents are
+// refused, on save and on delete.
+TEST_P(DebtDocumentStoreTest, FrozenDocumentsAreRefused) {
+    for (K kind : {K::ReceivableCreation, K::PayableDecrease}) {
+        const DebtKindRow& k = debtKind(kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        for (const char* t : {"tb_gl_trans2plm", "tb_gl_transsub2plm"})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        DebtDocument settled = document(kind, QStringLiteral("Z-1"));
+        ASSERT_EQ(refusalOf([&] { save(settled); }), QString());
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        other.Execute(QStringLiteral("INSERT INTO %1 (docno, docno_ref, rowitem) VALUES ('R-1', 'Z-1', 1)")
+                          .arg(k.settlementTables.last()));
+        other.Close();
+        EXPECT_EQ(refusalOf([&] { save(settled, settled.key()); }), debtDocumentUsedMessage(QStringLiteral("Z-1")));
+        EXPECT_EQ(refusalOf([&] { remove(kind, settled.key()); }), debtDocumentUsedMessage(QStringLiteral("Z-1")));
+        // A new document whose number a line names is refused too.
+        EXPECT_EQ(refusalOf([&] { save(document(kind, QStringLiteral("Z-1"))); }),
+                  debtDocumentUsedMessage(QStringLiteral("Z-1")));
+
+        DebtDocument posted = document(kind, QStringLiteral("P-1"));
+        ASSERT_EQ(refusalOf([&] { save(posted); }), QString());
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES (?, 'JV', 'P-1', 1)"),
+            {k.module});
+        EXPECT_FALSE(refusalOf([&] { save(posted, posted.key()); }).isEmpty());
+        EXPECT_FALSE(refusalOf([&] { remove(kind, posted.key()); }).isEmpty());
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans"));
+
+        DebtDocument locked = document(kind, QStringLiteral("L-1"));
+        locked.docdate = QDate(2024, 8, 1);
+        EXPECT_FALSE(refusalOf([&] { save(locked); }).isEmpty());  // a new one dated there
+        conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0"));
+        ASSERT_EQ(refusalOf([&] { save(locked); }), QString());
+        conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 2"));
+        DebtDocument moved = locked;
+        moved.docdate = QDate(2024, 3, 1);  // moved out of the locked period: still refused
+        EXPECT_FALSE(refusalOf([&] { save(moved, locked.key()); }).isEmpty());
+        EXPECT_FALSE(refusalOf([&] { remove(kind, locked.key()); }).isEmpty());
+        EXPECT_TRUE(DebtDocumentStore(conn).load(kind, locked.key()));
+    }
+}
+
+// The rules in their order, each on its field; blank tax numbers are no duplicate.
+TEST_P(DebtDocumentStoreTest, ChecksTellTheFirstFaultWhereItLies) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, taxno, personid, statustax) "
+                       "VALUES ('SAL', 'SD', 'X', 'T-HELD', 'P09', 'S'), ('SAL', 'SD', 'Y', '', 'P09', 'S')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, personid, sendno) VALUES ('AR', 'C-1', "
+                       "'P01', 'REF-1'), ('AR', 'C-2', 'P02', 'REF-2')"));
+    const struct {
+        const char* name;
+        std::function<void(DebtDocument&)> spoil;
+        const char* field;
+    } cases[] = {
+        {"no date", [](DebtDocument& d) { d.docdate = QDate(); }, "docdate"},
+        {"outside the periods", [](DebtDocument& d) { d.docdate = QDate(2025, 1, 1); }, "docdate"},
+        {"no number", [](DebtDocument& d) { d.docno.clear(); }, "docno"},
+        {"goods with VAT and no tax number", [](DebtDocument& d) { d.taxno = QStringLiteral("  "); }, "taxno"},
+        {"no person", [](DebtDocument& d) { d.personid.clear(); }, "personid"},
+        {"unknown person", [](DebtDocument& d) { d.personid = QStringLiteral("P99"); }, "personid"},
+        {"held tax number", [](DebtDocument& d) { d.taxno = QStringLiteral("t-held"); }, "taxno"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DebtDocument d = document(K::ReceivableCreation, QStringLiteral("K-1"));
+        c.spoil(d);
+        const std::optional<DocumentFault> f = checkDebtDocument(conn, d, {});
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->field, QLatin1String(c.field));
+    }
+    DebtDocument service = document(K::ReceivableCreation, QStringLiteral("K-1"));
+    service.productType = 1;
+    service.taxno.clear();
+    EXPECT_FALSE(checkDebtDocument(conn, service, {}));  // a blank number held elsewhere is none
+    DebtDocument noSend = service;
+    noSend.sendno.clear();
+    EXPECT_EQ(checkDebtDocument(conn, noSend, {}).value_or(DocumentFault()).field, QStringLiteral("sendno"));
+
+    // The reference is a debt of this very person, found again when the person changes.
+    DebtDocument inc = document(K::ReceivableIncrease, QStringLiteral("I-1"));
+    inc.sendnoRef = QStringLiteral("REF-1");
+    EXPECT_FALSE(checkDebtDocument(conn, inc, {}));
+    inc.sendnoRef = QStringLiteral("REF-2");  // another person's number
+    EXPECT_EQ(checkDebtDocument(conn, inc, {}).value_or(DocumentFault()).field, QStringLiteral("sendno_ref"));
+    inc.personid = QStringLiteral("P02");
+    EXPECT_FALSE(checkDebtDocument(conn, inc, {}));
+    EXPECT_EQ(debtReferences(conn, K::ReceivableIncrease, QStringLiteral("P02"), QStringLiteral("REF-2")).size(), 1);
+}
+
+// A number whose letter case changed is the document's own; an empty filing year is the
+// tax date's in the header and the tax row alike; a reference two debts hold names the
+// creation document first.
+TEST_P(DebtDocumentStoreTest, OwnNumberFilingYearAndReferenceOrder) {
+    DebtDocument d = document(K::ReceivableCreation, QStringLiteral("c-1"));
+    d.taxdate = QDate(2023, 12, 28);
+    ASSERT_EQ(refusalOf([&] { save(d); }), QString());
+    DebtDocument upper = d;
+    upper.docno = QStringLiteral("C-1");
+    EXPECT_EQ(refusalOf([&] { save(upper, d.key()); }), QString());
+    EXPECT_EQ(textFromDb(conn.Scalar(QStringLiteral("SELECT docno FROM tb_ar_createar"))), QStringLiteral("C-1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT taxyear FROM tb_ar_createar")), 2023);
+    EXPECT_EQ(count(QStringLiteral("SELECT taxyear FROM tb_vat_doctax")), 2023);
+    EXPECT_EQ(count(QStringLiteral("SELECT taxmonth FROM tb_vat_doctax")), 12);
+
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_beginterm (docno, personid, sendno, taxno, amount) VALUES ('OB-1', "
+                       "'P01', 'TWO', 'TX-OPEN', 10)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, personid, sendno, taxno) VALUES ('SAL', "
+                       "'SD-1', 'P01', 'TWO', 'TX-SALE')"));
+    const QVector<DebtReference> refs =
+        debtReferences(conn, K::ReceivableDecrease, QStringLiteral("P01"), QStringLiteral("TWO"));
+    ASSERT_EQ(refs.size(), 2);
+    EXPECT_EQ(refs[0].taxno, QStringLiteral("TX-SALE"));
+    EXPECT_EQ(refs[1].taxno, QStringLiteral("TX-OPEN"));
+    EXPECT_TRUE(debtReferences(conn, K::ReceivableDecrease, QStringLiteral("P02"), QStringLiteral("TWO")).isEmpty());
+}
+
+// Each kind offers the patterns of its sign; a decrease's proposal credits the customer
+// and a creation's debits it, and a document that posts without a typed voucher stages
+// the proposal.
+TEST_P(DebtDocumentStoreTest, TheProposalFollowsTheSign) {
+    auto ids = [&](K kind) {
+        QStringList out;
+        for (const DebtPattern& p : debtPatterns(conn, kind)) out << p.id;
+        return out;
+    };
+    EXPECT_EQ(ids(K::ReceivableCreation), (QStringList{"$AR01", "$AR02"}));
+    EXPECT_EQ(ids(K::ReceivableDecrease), (QStringList{"$AR03", "$AR04"}));
+    EXPECT_EQ(ids(K::PayableDecrease).size(), 8);
+    EXPECT_EQ(ids(K::PayableDecrease).first(), QStringLiteral("$AP09"));
+
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET acc_no = '1130'"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00'"));
+    // The creation's pattern: the customer, the amount, the VAT; the decrease's: the amount,
+    // the VAT, the customer (whose account comes from the customer).
+    const struct {
+        const char* id;
+        int row;
+        const char* accno;
+    } rows[] = {{"$AR01", 1, ""},     {"$AR01", 2, "4100"}, {"$AR01", 3, "2150"},
+                {"$AR03", 1, "4100"}, {"$AR03", 2, "2150"}, {"$AR03", 3, ""}};
+    for (const auto& r : rows)
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES (?, ?, ?)"),
+            {QLatin1String(r.id), r.row, QLatin1String(r.accno)});
+    const struct {
+        K kind;
+        const char* pattern;
+        bool customerDebited;
+    } cases[] = {{K::ReceivableCreation, "$AR01", true}, {K::ReceivableDecrease, "$AR03", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        DebtDocument d = document(c.kind, QStringLiteral("V-1"));
+        d.sysVou = QLatin1String(c.pattern);
+        const std::optional<postings::ProposedVoucher> p = DebtDocumentStore(conn).proposeVoucher(d, QString());
+        ASSERT_TRUE(p);
+        Decimal customerDebit, customerCredit;
+        for (const postings::VoucherLine& l : p->lines)
+            if (l.accno == QLatin1String("1130")) {
+                customerDebit += l.debit;
+                customerCredit += l.credit;
+            }
+        EXPECT_EQ(c.customerDebited ? customerDebit : customerCredit, Decimal(1070));
+        EXPECT_TRUE((c.customerDebited ? customerCredit : customerDebit).isZero());
+        ASSERT_EQ(refusalOf([&] { save(d, {}, std::nullopt); }), QString());
+        EXPECT_EQ(voucherLines(d), 3);
+        remove(c.kind, d.key());
+    }
+}
+
+// Two-sided, negative and unbalanced voucher lines are refused, balanced exactly.
+TEST_P(DebtDocumentStoreTest, TheVoucherBalancesExactlyWithOneSidedLines) {
+    using postings::VoucherLine;
+    const struct {
+        const char* name;
+        postings::VoucherLines lines;
+        bool refused;
+    } cases[] = {
+        {"debit 100 with credit 40 on one line",
+         {vl(QStringLiteral("1"), Decimal(100), Decimal(40)), vl(QStringLiteral("2"), Decimal(), Decimal(60))},
+         true},
+        {"negative",
+         {vl(QStringLiteral("1"), Decimal(-10), Decimal()), vl(QStringLiteral("2"), Decimal(), Decimal(-10))},
+         true},
+        {"off by a satang",
+         {vl(QStringLiteral("1"), dec("0.1"), Decimal()), vl(QStringLiteral("2"), Decimal(), dec("0.11"))},
+         true},
+        {"amount without account",
+         {vl(QString(), Decimal(5), Decimal()), vl(QStringLiteral("2"), Decimal(), Decimal(5))},
+         true},
+        {"balanced",
+         {vl(QStringLiteral("1"), dec("0.1"), Decimal()), vl(QStringLiteral("2"), dec("0.2"), Decimal()),
+          vl(QStringLiteral("3"), Decimal(), dec("0.3")), vl(QString(), Decimal(), Decimal())},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool refused = false;
+        try {
+            EXPECT_EQ(checkDebtVoucher(c.lines).size(), 3);
+        } catch (const DebtDocumentRefused& r) {
+            refused = true;
+            EXPECT_EQ(r.page, DocumentPage::Ledger);
+        }
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
+// Series numbers: two connections saving the same proposal take distinct numbers, the
+// tax-invoice number following the number taken.
+TEST_P(DebtDocumentStoreTest, TheSeriesNumbersAndTheTaxNumberFollows) {
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1"));
+    DebtDocumentStore store(conn);
+    DocumentNumbering numbering(conn);
+    const QString proposed = numbering.proposal(store.numberSource(K::ReceivableCreation));
+    ASSERT_FALSE(proposed.isEmpty());
+    // Another workstation took the proposal meanwhile, on a connection of its own.
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
+        DebtDocument first = document(K::ReceivableCreation, proposed);
+        first.taxno = QStringLiteral("T-OTHER");
+        DebtDocumentStore(other).save(first, {}, proposed, voucher());
+        tx.commit();
+    }
+    DebtDocument d = document(K::ReceivableCreation, proposed);
+    d.taxno = proposed;
+    d.sendno = proposed;
+    gobjKeelwork().setdocsametax(true);
+    Transaction tx(conn);
+    const TakenNumber taken = store.save(d, {}, proposed, voucher());
+    tx.commit();
+    EXPECT_NE(taken.number, proposed);
+    const std::optional<DebtDocument> read =
+        store.load(K::ReceivableCreation, {QStringLiteral("AR"), QString(), taken.number});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->taxno, taken.number);
+    EXPECT_EQ(read->sendno, taken.number);
+}
+
+// The one amount function, to the satang: the examples' new values.
+TEST(DebtAmountsTest, RoundsToTheSatangKeepsTypedAmountsAndBasesTheVatOnWhatItIsChargedOn) {
+    const struct {
+        const char* name;
+        const char* total;
+        const char* calvat;
+        VatMode vat;
+        std::optional<DocumentDiscount> discount;
+        const char* afterDiscount;
+        const char* baseVat;
+        const char* vatAmount;
+        const char* withholding;  // at 3%
+    } cases[] = {
+        {"on top", "1000", "1000", VatMode::Exclusive, std::nullopt, "1000", "1000", "70", "30"},
+        {"part bears VAT", "1000", "400", VatMode::Exclusive, std::nullopt, "1000", "400", "28", "30"},
+        {"included", "1070", "1070", VatMode::Inclusive, std::nullopt, "1000", "1000", "70", "30"},
+        {"percent discount rounded", "333.33", "333.33", VatMode::Exclusive, DocumentDiscount::percent(Decimal(10)),
+         "300", "300", "21", "9"},
+        {"typed discount kept", "1000", "1000", VatMode::Exclusive, DocumentDiscount::amount(dec("12.5")), "987.5",
+         "987.5", "69.13", "29.63"},
+        {"negative total", "-500", "-500", VatMode::Exclusive, std::nullopt, "-500", "-500", "-35", "-15"},
+        {"zero total", "0", "0", VatMode::Exclusive, std::nullopt, "0", "0", "0", "0"},
+        {"no VAT", "1000", "1000", VatMode::None, std::nullopt, "1000", "0", "0", "30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DebtAmountTerms t;
+        t.total = dec(c.total);
+        t.calvat = dec(c.calvat);
+        t.vat = c.vat;
+        t.vatRate = Decimal(7);
+        if (c.discount) t.discount = *c.discount;
+        t.withholdingRate = Decimal(3);
+        const DebtAmounts a = debtAmounts(t);
+        EXPECT_EQ(a.afterDiscount, dec(c.afterDiscount));
+        EXPECT_EQ(a.baseVat, dec(c.baseVat));
+        EXPECT_EQ(a.vat, dec(c.vatAmount));
+        EXPECT_EQ(a.grandTotal, a.afterDiscount + a.vat);
+        EXPECT_EQ(a.withholding, dec(c.withholding));
+    }
+    // A typed withholding stays until its rate or base is edited (the caller drops it then).
+    DebtAmountTerms t;
+    t.total = Decimal(1000);
+    t.calvat = Decimal(1000);
+    t.withholdingRate = Decimal(3);
+    t.typedWithholding = dec("31.5");
+    EXPECT_EQ(debtAmounts(t).withholding, dec("31.5"));
+}
+
+INSTANTIATE_DB_TEST(DebtDocumentStoreTest);
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The receivable and payable creation, increase and decrease documents printed from their
+// stored rows on the templates a new company starts with, on both engines: every print
+// code to PDF, read back for the number, the person, the dates, the tax invoice (an
+// adjustment's referenced one with its date and value) and the amounts with their words.
+#include "core/Maincode.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "documents/debts/DebtDocument.h"
+#include "formprint/AmountWords.h"
+#include "formprint/DocumentPrint.h"
+#include "printsources/debts/DebtDocumentSource.h"
+#include "support/PdfText.h"
+#include "support/PrintedCompany.h"
+
+#include <QStandardPaths>
+
+using namespace formprint;
+using printsources::DebtDocumentSource;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class DebtDocumentPrintTest : public printtest::PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = ?, IsHeadOffice = 'Y'"),
+                     {u8("บริษัท ค้าส่งไทย จำกัด")});
+        for (const char* t : {"tb_ar_person", "tb_ap_person"})
+            conn.Execute(
+                QStringLiteral("INSERT INTO %1 (id, name, address) VALUES ('C01', ?, ?)").arg(QLatin1String(t)),
+                {u8("ร้านทองดี"), u8("๑๒ ถนนสุขุมวิท")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                           "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
+        // The invoice the adjustments refer to, of each side.
+        for (const char* status : {"S", "P"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, taxno, taxdate, "
+                                        "personid, statustax, amount) VALUES ('X', 'X', 'ORIG', 'INV-9', '2024-02-01', "
+                                        "'C01', ?, 5000)"),
+                         {QLatin1String(status)});
+    }
+
+    DebtDocument store(DebtKind kind) {
+        DebtDocument d = DebtDocument::blank(kind);
+        d.docno = QStringLiteral("DOC-") + d.row().printCode;
+        d.docdate = QDate(2024, 3, 15);
+        d.duedate = QDate(2024, 4, 14);
+        d.creditTerm = 30;
+        d.sendno = QStringLiteral("SN-1");
+        d.taxno = d.docno;
+        d.taxdate = d.docdate;
+        d.sendnoRef = QStringLiteral("SN-1");
+        d.taxnoRef = QStringLiteral("INV-9");
+        d.personid = QStringLiteral("C01");
+        d.description = u8("  ค่าบริการติดตั้ง  ");
+        d.total = Decimal(1000);
+        d.calvat = Decimal(1000);
+        d.vatRate = Decimal(7);
+        d.discount = Decimal(100);
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        Transaction tx(conn);
+        DebtDocumentStore(conn).save(d, {});
+        tx.commit();
+        return *DebtDocumentStore(conn).load(kind, d.key());
+    }
+};
+
+TEST_P(DebtDocumentPrintTest, EachPrintCodePrintsItsStoredDocument) {
+    const bool pdf = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    for (const DebtKindRow& k : debtKinds()) {
+        SCOPED_TRACE(k.printCode.toStdString());
+        DebtDocumentSource src(conn, store(k.kind));
+        const QString stem =
+            QStringLiteral("%1_%2").arg(k.side == Side::Sales ? "ar" : "ap", k.isCreation() ? "create" : "adjust");
+        EXPECT_EQ(src.name(), QStringLiteral("Header_") + stem);
+        EXPECT_EQ(src.sectionName(PrintSection::Footer), QStringLiteral("Footer_") + stem);
+        EXPECT_EQ(src.rowCount(), 0);
+        PrintSlots v;
+        src.fillHeader(v);
+        EXPECT_EQ(v.t[35], QStringLiteral("DOC-") + k.printCode);
+        EXPECT_EQ(v.t[9], k.isCreation() ? QStringLiteral("DOC-") + k.printCode : QStringLiteral("INV-9"));
+        EXPECT_EQ(v.d[1], QStringLiteral("15/03/2567"));
+        EXPECT_EQ(v.d[2], k.isCreation() ? QString() : QStringLiteral("01/02/2567"));
+        EXPECT_EQ(v.d[3], QStringLiteral("14/04/2567"));
+        EXPECT_EQ(v.t[10], QStringLiteral("C01"));
+        EXPECT_EQ(v.t[11], u8("ร้านทองดี"));
+        EXPECT_EQ(v.t[36], QStringLiteral("30"));
+        EXPECT_EQ(v.t[49], u8("ค่าบริการติดตั้ง"));
+        src.fillFooter(v);
+        // 1,000 less 100, VAT 63 on 900: 963.
+        EXPECT_EQ(v.n[14], Decimal(63));
+        EXPECT_EQ(v.n[15], Decimal(963));
+        EXPECT_EQ(v.t[27], amountInThaiWords(Decimal(963)));
+        if (k.isCreation()) {
+            EXPECT_EQ(v.n[9], Decimal(1000));
+            EXPECT_EQ(v.n[11], Decimal(100));
+            EXPECT_EQ(v.n[12], Decimal(900));
+            EXPECT_EQ(v.n[50], Decimal(900));
+        } else {
+            EXPECT_EQ(v.n[9], Decimal(5000));
+            EXPECT_EQ(v.n[11], k.lowers() ? Decimal(4000) : Decimal(6000));
+            EXPECT_EQ(v.n[12], Decimal(1000));
+            EXPECT_EQ(v.t[28], amountInEnglishWords(Decimal(963)));
+        }
+
+        const QString form =
+            conn.Scalar(QStringLiteral("SELECT filename FROM tb_sys_printform WHERE formid = ?"), {k.printCode})
+                .toString();
+        ASSERT_EQ(printCodeOf(form), k.printCode);
+        if (!pdf) continue;
+        const QString file = tempPath() + QStringLiteral("/") + k.printCode + QStringLiteral(".pdf");
+        ASSERT_TRUE(printSavedDocument(form, &src, PrintTarget::Pdf, file));
+        const QString text = pdfText(file);
+        QStringList expected = {
+            QStringLiteral("DOC-") + k.printCode, u8("บริษัทค้าส่งไทยจำกัด"), u8("15/03/2567"), u8("ร้านทองดี"), u8("963.00"),
+            bare(amountInThaiWords(Decimal(963)))};
+        if (!k.isCreation()) expected << QStringLiteral("INV-9") << u8("5,000.00");
+        for (const QString& e : expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_DB_TEST(DebtDocumentPrintTest);
+
+}  // namespace
