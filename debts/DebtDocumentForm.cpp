@@ -6,13 +6,13 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "documents/Trails.h"
 #include "documents/debts/DebtVoucherSource.h"
 #include "documents/trading/PersonRules.h"
 #include "formprint/DocumentPrint.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
-#include "popups/Trails.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "printsources/debts/DebtDocumentSource.h"
 #include "session/cUser.h"
@@ -150,7 +150,7 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
     connect(cmdIsDocRef, &QPushButton::clicked, this, [this] {
         // The bills and settlements that name the document.
         if (!txtDocno->text().trimmed().isEmpty())
-            frm_Sys_IsDocRef::open(txtDocno->text(), popups::trailKindOf(txtapprecord->text().trimmed()), this);
+            frm_Sys_IsDocRef::open(txtDocno->text(), trails::trailKindOf(txtapprecord->text().trimmed()), this);
     });
     m_number.emplace(txtDocno, [this] { return DebtDocumentStore(conn()).numberSource(m_kind); });
     txtapprecord = text("txtapprecord", u8("ระบบที่บันทึก"), "apprecord");
