@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -27,7 +28,11 @@ QThreadPool& writer() {
 
 void waitForWrites() { writer().waitForDone(); }
 
+std::atomic<int> g_writes{0};
+
 }  // namespace
+
+int settingWrites() { return g_writes.load(); }
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& def) {
     waitForWrites();
@@ -43,6 +48,7 @@ void SaveSetting(const QString& appName, const QString& section, const QString& 
     waitForWrites();
     QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
     s.setValue(keyPath(section, key), value);
+    ++g_writes;
 }
 
 void SaveSettings(const QString& appName, const QList<SettingValue>& values) {
@@ -55,6 +61,7 @@ void SaveSettings(const QString& appName, const QList<SettingValue>& values) {
             changed << v;
     }
     if (changed.isEmpty()) return;
+    ++g_writes;
     // Writes still going when the program ends are finished before what they use is torn
     // down: registered once QSettings has set itself up above, the wait runs first.
     static const bool finishedAtExit = [] { return std::atexit(waitForWrites) == 0; }();
@@ -70,4 +77,5 @@ void DeleteSetting(const QString& appName, const QString& section, const QString
     waitForWrites();
     QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
     s.remove(key.isEmpty() ? section : keyPath(section, key));
+    ++g_writes;
 }

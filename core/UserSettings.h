@@ -18,5 +18,9 @@ struct SettingValue {
 // at all when every value is stored already.
 void SaveSettings(const QString& appName, const QList<SettingValue>& values);
 
+// How many writes of the settings files this program has made so far (tests count them
+// around what should write none).
+int settingWrites();
+
 // Removes one key, or the whole section when key is empty.
 void DeleteSetting(const QString& appName, const QString& section, const QString& key = QString());

@@ -298,7 +298,8 @@ void frm_Gl_Trans::buildTabs() {
         grid->tools->insertWidget(grid->tools->count() - 4, c);
         c->setChecked(GetSetting(kAppTitle, QLatin1String(section), QStringLiteral("SET"), QStringLiteral("1")) !=
                       QLatin1String("0"));
-        connect(c, &QCheckBox::toggled, this, [section](bool on) {
+        // Written when the user changes it, never when the form sets it.
+        connect(c, &QCheckBox::clicked, this, [section](bool on) {
             SaveSetting(kAppTitle, QLatin1String(section), QStringLiteral("SET"),
                         on ? QStringLiteral("1") : QStringLiteral("0"));
         });

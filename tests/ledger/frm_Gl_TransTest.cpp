@@ -5,6 +5,7 @@
 // saved voucher.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
+#include "core/UserSettings.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
 #include "ledger/PatternFormFixture.h"
@@ -230,7 +231,10 @@ TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
             "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('GL', 'JV', 'JV0001', 0)"));
         tx.commit();
     }
+    // A save writes no settings file.
+    const int writesBefore = settingWrites();
     f->cmdSave->click();
+    EXPECT_EQ(settingWrites(), writesBefore);
     EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
     EXPECT_EQ(vouchers(),
