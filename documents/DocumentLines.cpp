@@ -3,6 +3,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/RowInserts.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QSqlQuery>
@@ -176,7 +177,8 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(t.table, columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    QSqlQuery insert = conn.Prepare(sql);
+    QVector<QVariantList> rows;
+    rows.reserve(lines.size());
     int row = 0;
     for (const DocumentLine& l : lines) {
         if (l.isBlank(d)) continue;
@@ -204,8 +206,9 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
             }
         }
         values << ++row;
-        conn.ExecutePrepared(insert, values);
+        rows << values;
     }
+    insertRows(conn, sql, rows);
 }
 
 namespace {

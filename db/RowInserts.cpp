@@ -1,0 +1,37 @@
+#include "db/RowInserts.h"
+
+#include "db/Connection.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+constexpr int kMaxChunk = 64;
+constexpr int kMaxParams = 999;  // the lowest limit of parameters a SQLite build has had
+}  // namespace
+
+void insertRows(Connection& conn, const QString& insert, const QVector<QVariantList>& rows) {
+    if (rows.isEmpty()) return;
+    const qsizetype at = insert.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
+    if (at < 0) throw std::logic_error("an insert of rows names its VALUES");
+    const QString head = insert.left(at + 6) + QLatin1Char(' ');
+    const QString group = insert.mid(at + 6).trimmed();
+    const int perRow = int(std::max<qsizetype>(1, rows.first().size()));
+    int chunk = kMaxChunk;
+    while (chunk > 1 && chunk * perRow > kMaxParams) chunk /= 2;
+    qsizetype done = 0;
+    while (done < rows.size()) {
+        while (chunk > rows.size() - done) chunk /= 2;
+        QString sql = head;
+        sql.reserve(head.size() + chunk * (group.size() + 2));
+        QVariantList params;
+        params.reserve(chunk * perRow);
+        for (int i = 0; i < chunk; ++i) {
+            if (i) sql += QStringLiteral(", ");
+            sql += group;
+            params += rows[done + i];
+        }
+        conn.ExecuteReused(sql, params);
+        done += chunk;
+    }
+}
