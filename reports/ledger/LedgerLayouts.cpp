@@ -279,6 +279,9 @@ public:
     BalanceSplitLayout(BalanceSplit kind, const ReportParams& p)
         : LedgerFrame(name(kind), title(kind), p, QStringLiteral("txtHeadReport")), m_kind(kind) {
         Section& rf = layout.reportFooter;
+        // The difference and grand-total rows take the frame's closing rule's place.
+        if (kind != BalanceSplit::LedgerSummary)
+            rf.items.removeIf([](const Item& it) { return it.kind == ItemKind::DoubleLine; });
         if (kind == BalanceSplit::Worksheet) {
             heading(QStringLiteral("Label9"), 45, 1980, 930, t("รหัสผังบัญชี"));
             heading(QStringLiteral("Label17"), 990, 1980, 2940, t("ชื่อผังบัญชี"));
@@ -299,7 +302,7 @@ public:
             text(layout.detail, QStringLiteral("txtAccno"), 45, 930, QStringLiteral("accno"));
             text(layout.detail, QStringLiteral("txtAccname"), 990, 2940, QStringLiteral("accname"));
             rf.line({kLeft, 390, kWidth, 0});
-            rf.label(QStringLiteral("Label28"), {5114, 437, 1169, 330}, t("กำไร(ขาดทุน) ขั้นต้น")).bold().right();
+            rf.label(QStringLiteral("Label28"), {3945, 437, 2338, 330}, t("กำไร(ขาดทุน) ขั้นต้น")).bold().right();
             for (int i = 0; i < 4; ++i) {
                 const double x = kWorkColumns[i + 2];
                 money(rf, QString::fromLatin1(kWorkDiff[i]), x, 1160, kUnsigned, 437).bold();
@@ -477,7 +480,7 @@ public:
         : LedgerFrame(QStringLiteral("Dsr_Gl_GeneralLedger"), t("รายงาน บัญชีแยกประเภท"), p, QStringLiteral("Text12")),
           m_newPage(p.option(QStringLiteral("chkNewPage")).toBool()) {
         heading(QStringLiteral("Label27"), 45, 1680, 900, t("รหัสผังบัญชี"));
-        heading(QStringLiteral("Label10"), 945, 1680, 1800, t("ชื่อผังบัญชี"));
+        heading(QStringLiteral("Label10"), 1050, 1680, 1695, t("ชื่อผังบัญชี"));
         heading(QStringLiteral("Label28"), kDep, 1680, 800, t("แผนก"));
         heading(QStringLiteral("Label6"), kProject, 1680, 900, t("โครงการ"));
         heading(QStringLiteral("Label29"), 45, 1980, 900, t("วันทีเอกสาร"));
