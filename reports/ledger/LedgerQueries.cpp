@@ -46,28 +46,36 @@ Part ledgerRows(const LedgerBalanceOptions& o, bool period = true) {
                      .arg(whereOf(c));
         values << c.values;
     };
-    const auto lines = [&](int part, const Criteria& dates) {
+    const auto lines = [&](const QString& part, const QVariantList& partValues, const Criteria& dates) {
         const Criteria c = lineCriteria(o, dates);
         parts << QStringLiteral("SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM v_gl_listtrans%2")
-                     .arg(part)
-                     .arg(whereOf(c));
-        values << c.values;
+                     .arg(part, whereOf(c));
+        values << partValues << c.values;
     };
+    const bool range = o.lines == LedgerBalanceOptions::Lines::Range;
     if (o.broughtForward) {
         opening(0);
+        if (period && range && o.from.isValid()) {
+            // One pass over the journal: the earlier lines brought forward, the rest the period's.
+            Criteria dates;
+            dates.add(QStringLiteral("docdate IS NOT NULL"));
+            if (o.to.isValid()) dates.add(QStringLiteral("docdate <= ?"), {o.to});
+            lines(QStringLiteral("CASE WHEN docdate < ? THEN 0 ELSE 1 END"), {o.from}, dates);
+            return {parts.join(QStringLiteral(" UNION ALL ")), values};
+        }
         Criteria before;
         before.add(QStringLiteral("docdate < ?"), {o.from});
-        lines(0, before);
+        lines(QStringLiteral("0"), {}, before);
     } else if (o.opening) {
         opening(1);
     }
     if (!period) return {parts.join(QStringLiteral(" UNION ALL ")), values};
     Criteria dates;
-    if (o.lines == LedgerBalanceOptions::Lines::AsAt)
-        dates.add(QStringLiteral("(docdate <= ? OR docdate IS NULL)"), {o.to});
-    else
+    if (range)
         dates.dateRange(QStringLiteral("docdate"), o.from, o.to);
-    lines(1, dates);
+    else
+        dates.add(QStringLiteral("(docdate <= ? OR docdate IS NULL)"), {o.to});
+    lines(QStringLiteral("1"), {}, dates);
     return {parts.join(QStringLiteral(" UNION ALL ")), values};
 }
 
