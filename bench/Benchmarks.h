@@ -27,6 +27,7 @@ Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
 Benchmark priceListBenchmark();
 Benchmark inventoryReportsBenchmark();
+Benchmark ledgerReportsBenchmark();
 Benchmark startupBenchmark();
 
 }  // namespace bench

@@ -43,6 +43,7 @@ QVector<Benchmark> allBenchmarks() {
     all << stockDocumentsBenchmark();
     all << priceListBenchmark();
     all << inventoryReportsBenchmark();
+    all << ledgerReportsBenchmark();
     all << startupBenchmark();
     return all;
 }

@@ -20,8 +20,6 @@ struct Part {
 
 QString whereOf(const Criteria& c) { return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.text; }
 
-const Dialect& dialect() { return gobjConnection().dialect(); }
-
 // The journal lines of the options' posting state and ranges, dated by `dates`.
 Criteria lineCriteria(const LedgerBalanceOptions& o, const Criteria& dates) {
     Criteria c;
@@ -80,12 +78,12 @@ Part ledgerRows(const LedgerBalanceOptions& o, bool period = true) {
 }
 
 // Per account: bf_dr, bf_cr, dr, cr and net (debit less credit of every row).
-Part accountSums(const LedgerBalanceOptions& o) {
+Part accountSums(const Dialect& d, const LedgerBalanceOptions& o) {
     const Part rows = ledgerRows(o);
     return {QStringLiteral("SELECT accno, SUM(CASE WHEN part = 0 THEN dr END) AS bf_dr, "
                            "SUM(CASE WHEN part = 0 THEN cr END) AS bf_cr, SUM(CASE WHEN part = 1 THEN dr END) AS dr, "
                            "SUM(CASE WHEN part = 1 THEN cr END) AS cr, %1 AS net FROM (%2) r GROUP BY accno")
-                .arg(dialect().netSum(QStringLiteral("dr"), QStringLiteral("cr")), rows.sql),
+                .arg(d.netSum(QStringLiteral("dr"), QStringLiteral("cr")), rows.sql),
             rows.values};
 }
 
@@ -109,8 +107,8 @@ const QString kFigures = QStringLiteral(
 
 }  // namespace
 
-ReportQuery ledgerBalances(const LedgerBalanceOptions& o) {
-    const Part sums = accountSums(o);
+ReportQuery ledgerBalances(const Dialect& d, const LedgerBalanceOptions& o) {
+    const Part sums = accountSums(d, o);
     ReportQuery q;
     Criteria c;
     c.add(zeroRule(o.zero));
@@ -151,7 +149,7 @@ ReportQuery ledgerBalances(const LedgerBalanceOptions& o) {
     return q;
 }
 
-ReportQuery generalLedgerQuery(const LedgerBalanceOptions& o, bool everyAccount) {
+ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, bool everyAccount) {
     // The brought-forward side alone: opening balances and the earlier lines.
     LedgerBalanceOptions bf = o;
     bf.broughtForward = true;
@@ -159,7 +157,7 @@ ReportQuery generalLedgerQuery(const LedgerBalanceOptions& o, bool everyAccount)
     const Part rows = ledgerRows(bf, false);
     const QString bfSums =
         QStringLiteral("SELECT accno, SUM(dr) AS bf_dr, SUM(cr) AS bf_cr, %1 AS net FROM (%2) r GROUP BY accno")
-            .arg(dialect().netSum(QStringLiteral("dr"), QStringLiteral("cr")), rows.sql);
+            .arg(d.netSum(QStringLiteral("dr"), QStringLiteral("cr")), rows.sql);
     Criteria dates;
     dates.dateRange(QStringLiteral("docdate"), o.from, o.to);
     const Criteria lines = lineCriteria(o, dates);
@@ -181,12 +179,11 @@ ReportQuery generalLedgerQuery(const LedgerBalanceOptions& o, bool everyAccount)
     return q;
 }
 
-ReportQuery trialThreeQuery(int period, const QString& accountFrom, const QString& accountTo) {
+ReportQuery trialThreeQuery(const Dialect& d, int period, const QString& accountFrom, const QString& accountTo) {
     const int p = qBound(1, period, 12);
     QStringList parts{QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm")};
     for (int n = 1; n <= p; ++n)
         parts << QStringLiteral("SELECT accno, %1 AS part, period%1 AS dr, 0 AS cr FROM tb_gl_accum").arg(n);
-    const Dialect& d = dialect();
     const auto month = [&](int n) {
         return n < 1 ? QStringLiteral("0") : QStringLiteral("SUM(CASE WHEN part = %1 THEN dr END)").arg(n);
     };
@@ -212,8 +209,8 @@ ReportQuery trialThreeQuery(int period, const QString& accountFrom, const QStrin
     return q;
 }
 
-ReportQuery trialTwelveQuery(int year, bool openYear, const QString& accountFrom, const QString& accountTo,
-                             bool keepZero) {
+ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QString& accountFrom,
+                             const QString& accountTo, bool keepZero) {
     QStringList parts;
     QVariantList values;
     QStringList columns;
@@ -227,7 +224,7 @@ ReportQuery trialTwelveQuery(int year, bool openYear, const QString& accountFrom
     }
     const QString sums =
         QStringLiteral("SELECT accno, %1, %2 AS total FROM (%3) r GROUP BY accno")
-            .arg(columns.join(QStringLiteral(", ")), dialect().netSum(QStringLiteral("amount"), QStringLiteral("0")),
+            .arg(columns.join(QStringLiteral(", ")), d.netSum(QStringLiteral("amount"), QStringLiteral("0")),
                  parts.join(QStringLiteral(" UNION ALL ")));
     Criteria c;
     c.add(QStringLiteral("a.flag = 0"));
@@ -244,9 +241,8 @@ ReportQuery trialTwelveQuery(int year, bool openYear, const QString& accountFrom
     return q;
 }
 
-QDate closedYearStart(int year) {
-    QSqlQuery q =
-        gobjConnection().Query(QStringLiteral("SELECT MIN(bdate) FROM tb_gl_accum_year WHERE glyear = ?"), {year});
+QDate closedYearStart(Connection& conn, int year) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT MIN(bdate) FROM tb_gl_accum_year WHERE glyear = ?"), {year});
     return q.next() ? dateFromDb(q.value(0)) : QDate();
 }
 

@@ -6,7 +6,11 @@
 #include "reportengine/Criteria.h"
 
 #include <QDate>
+#include <QString>
 #include <QVector>
+
+class Connection;
+class Dialect;
 
 namespace reports {
 
@@ -45,7 +49,7 @@ struct LedgerBalanceOptions {
 
 // One row per account in account order: accno, accname, accname_eng, typeid,
 // amountbf_dr, amountbf_cr, amountdr, amountcr (0 where nothing counts).
-rpt::ReportQuery ledgerBalances(const LedgerBalanceOptions& o);
+rpt::ReportQuery ledgerBalances(const Dialect& d, const LedgerBalanceOptions& o);
 
 // The general ledger: per detail account of the range, one row per journal line of the
 // date range (posting state as chosen), ordered by department, project, date and number,
@@ -55,22 +59,22 @@ rpt::ReportQuery ledgerBalances(const LedgerBalanceOptions& o);
 // only accounts with lines in the range or a brought-forward amount are listed.
 // Columns: accno, accname, accname_eng, balancebf, apprecord, depid, projectid, bookid,
 // docno, docdate, description, amountdr, amountcr.
-rpt::ReportQuery generalLedgerQuery(const LedgerBalanceOptions& o, bool everyAccount);
+rpt::ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, bool everyAccount);
 
 // The three-month trial balance of the open year from the period balances and the
 // opening balances, each summed per account: per detail account of the range, the
 // balance brought forward to period p − 2 (balancebf) and the movements of periods
 // p − 2, p − 1 and p (month1..month3; 0 before period 1); accounts whose closing balance
 // is 0 are left out.
-rpt::ReportQuery trialThreeQuery(int period, const QString& accountFrom, const QString& accountTo);
+rpt::ReportQuery trialThreeQuery(const Dialect& d, int period, const QString& accountFrom, const QString& accountTo);
 
 // The twelve-month trial balance of a year, one row per detail account of the range:
 // period1..period12 summed over its rows of the open year's period balances (openYear)
 // or of that closed year's; rows whose year adds up to 0 are left out unless `keepZero`.
-rpt::ReportQuery trialTwelveQuery(int year, bool openYear, const QString& accountFrom, const QString& accountTo,
-                                  bool keepZero);
+rpt::ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QString& accountFrom,
+                                  const QString& accountTo, bool keepZero);
 
 // The first day of a closed year as its balances record it; invalid when it has none.
-QDate closedYearStart(int year);
+QDate closedYearStart(Connection& conn, int year);
 
 }  // namespace reports

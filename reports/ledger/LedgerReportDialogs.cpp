@@ -105,7 +105,7 @@ ReportQuery Rep_Gl_Trial::query(const ReportParams& p) const {
     dateRange(o, p, QStringLiteral("txtDate"));
     o.broughtForward = true;
     o.zero = keepZero(p) ? LedgerBalanceOptions::Zero::Keep : LedgerBalanceOptions::Zero::Movement;
-    return ledgerBalances(o);
+    return ledgerBalances(gobjConnection().dialect(), o);
 }
 
 std::unique_ptr<Report> Rep_Gl_Trial::makeReport(const ReportParams& p) const { return makeTrialBalance(p); }
@@ -140,7 +140,8 @@ void Rep_Gl_Trial_3::showPeriodDates() {
 
 ReportQuery Rep_Gl_Trial_3::query(const ReportParams& p) const {
     const RangeValue acc = p.range(QStringLiteral("txtAccno"));
-    return trialThreeQuery(p.option(QStringLiteral("cboPeriod")).toInt() + 1, acc.from, acc.to);
+    return trialThreeQuery(gobjConnection().dialect(), p.option(QStringLiteral("cboPeriod")).toInt() + 1, acc.from,
+                           acc.to);
 }
 
 std::unique_ptr<Report> Rep_Gl_Trial_3::makeReport(const ReportParams& p) const {
@@ -184,7 +185,7 @@ bool Rep_Gl_Trial_12::ready() {
 ReportQuery Rep_Gl_Trial_12::query(const ReportParams& p) const {
     const int year = gobjKeelwork().Year2Eng(p.option(QStringLiteral("cboYear.text")).toString().trimmed());
     const RangeValue acc = p.range(QStringLiteral("txtAccno"));
-    return trialTwelveQuery(year, year == uf_get_glyear(), acc.from, acc.to, false);
+    return trialTwelveQuery(gobjConnection().dialect(), year, year == uf_get_glyear(), acc.from, acc.to, false);
 }
 
 std::unique_ptr<Report> Rep_Gl_Trial_12::makeReport(const ReportParams& p) const {
@@ -195,7 +196,7 @@ std::unique_ptr<Report> Rep_Gl_Trial_12::makeReport(const ReportParams& p) const
     if (year == uf_get_glyear()) periods = accountingPeriods::load(gobjConnection(), year);
     if (periods.isEmpty()) {
         StoredPeriod first;
-        first.begin = closedYearStart(year);
+        first.begin = closedYearStart(gobjConnection(), year);
         if (!first.begin.isValid()) first.begin = QDate(year, 1, 1);
         periods << first;
         for (int n = 1; n < 12; ++n) {
@@ -221,7 +222,7 @@ Rep_Gl_GeneralLedger::Rep_Gl_GeneralLedger()
 ReportQuery Rep_Gl_GeneralLedger::query(const ReportParams& p) const {
     LedgerBalanceOptions o = baseOptions(p);
     dateRange(o, p, QStringLiteral("txtDate"));
-    return generalLedgerQuery(o, keepZero(p));
+    return generalLedgerQuery(gobjConnection().dialect(), o, keepZero(p));
 }
 
 std::unique_ptr<Report> Rep_Gl_GeneralLedger::makeReport(const ReportParams& p) const { return makeGeneralLedger(p); }
@@ -238,7 +239,7 @@ ReportQuery Rep_Gl_GeneralLedger_Sum::query(const ReportParams& p) const {
     LedgerBalanceOptions o = baseOptions(p);
     asAt(o, p, QStringLiteral("txtDate"));
     o.zero = keepZero(p) ? LedgerBalanceOptions::Zero::Keep : LedgerBalanceOptions::Zero::Balance;
-    return ledgerBalances(o);
+    return ledgerBalances(gobjConnection().dialect(), o);
 }
 
 std::unique_ptr<Report> Rep_Gl_GeneralLedger_Sum::makeReport(const ReportParams& p) const {
@@ -269,7 +270,7 @@ ReportQuery Rep_Gl_Movement::query(const ReportParams& p) const {
         o.accounts = LedgerBalanceOptions::Accounts::Moved;
         o.zero = LedgerBalanceOptions::Zero::Movement;
     }
-    return ledgerBalances(o);
+    return ledgerBalances(gobjConnection().dialect(), o);
 }
 
 std::unique_ptr<Report> Rep_Gl_Movement::makeReport(const ReportParams& p) const { return makeAccountMovement(p); }
@@ -330,7 +331,7 @@ ReportQuery StatementDialog::query(const ReportParams& p) const {
         asAt(o, p, QStringLiteral("txtAtDate"));
     o.types = statementTypes(m_kind);
     o.zero = keepZero(p) ? LedgerBalanceOptions::Zero::Keep : LedgerBalanceOptions::Zero::Balance;
-    return ledgerBalances(o);
+    return ledgerBalances(gobjConnection().dialect(), o);
 }
 
 std::unique_ptr<Report> StatementDialog::makeReport(const ReportParams& p) const { return makeBalanceSplit(m_kind, p); }
