@@ -3,6 +3,8 @@
 // the satang, and the detail agrees with the summaries.
 #include "support/LedgerReportFixture.h"
 #include "support/PdfText.h"
+#include "widgets/QuerySource.h"
+#include "widgets/frmSearch.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -226,6 +228,29 @@ TEST_P(LedgerReportsTest, DialogsOpenFromTheirMenuNamesAndCheckTheirDates) {
     open(QStringLiteral("Rep_Gl_Balance"));
     EXPECT_TRUE(static_cast<QCheckBox*>(dialog->option(QStringLiteral("chkRangDate")))->isChecked());
     EXPECT_TRUE(dialog->dateBox(QStringLiteral("txtDate"), 0)->isEnabled());
+}
+
+TEST_P(LedgerReportsTest, AccountSearchesOfferTheStatementsOwnDetailAccounts) {
+    struct Case {
+        const char* dialog;
+        QStringList accounts;
+    };
+    for (const Case& c : {Case{"Rep_Gl_Balance", {"1110", "1120", "1130", "2100", "3100"}},
+                          Case{"Rep_Gl_Profit_Lost", {"4100", "5100", "5200"}},
+                          Case{"Rep_Gl_WorkSheet", {"1110", "1120", "1130", "2100", "3100", "4100", "5100", "5200"}}}) {
+        SCOPED_TRACE(c.dialog);
+        open(QString::fromLatin1(c.dialog));
+        QStringList listed;
+        gfnSearchWindowHook = [&listed](frmSearch& w) {
+            w.Adodc1->FetchAll();
+            for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
+            w.cmdCancel->click();
+        };
+        emit dialog->codeBox(QStringLiteral("txtAccno"), 0)->cmdFindClick();
+        gfnSearchWindowHook = nullptr;
+        listed.sort();
+        EXPECT_EQ(listed, c.accounts);
+    }
 }
 
 TEST_P(LedgerReportsTest, TrialBalanceExportsReadBack) {
