@@ -118,7 +118,7 @@ rpt::ReportParams params(const QString& caption) {
     return p;
 }
 
-// The bare roads: the same figures by the plainest grouped query the engine runs.
+// The bare roads: the same figures by the plainest query the engine runs.
 const QString kJournal = QStringLiteral(
     "FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno "
     "JOIN tb_gl_accchart a ON a.accno = s.accno WHERE h.postgl = 1 ");
@@ -131,13 +131,18 @@ rpt::ReportQuery bareTrial() {
             {kFrom, kFrom, kFrom, kFrom, kTo}};
 }
 
+// The general ledger's rows: each line of the range with its account's balance brought
+// forward from the earlier lines.
 rpt::ReportQuery bareLedger() {
-    return {QStringLiteral("SELECT a.accno, a.accname, h.docdate, h.docno, h.bookid, s.depid, s.projectid, "
-                           "h.description, s.amountdr, s.amountcr ") +
-                kJournal +
-                QStringLiteral("AND h.docdate BETWEEN ? AND ? ORDER BY a.accno, s.depid, s.projectid, h.docdate, "
-                               "h.docno, s.rowitem"),
-            {kFrom, kTo}};
+    return {QStringLiteral("SELECT a.accno, a.accname, b.bf, h.docdate, h.docno, h.bookid, s.depid, s.projectid, "
+                           "h.description, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON "
+                           "s.bookid = h.bookid AND s.docno = h.docno JOIN tb_gl_accchart a ON a.accno = s.accno "
+                           "LEFT JOIN (SELECT e.accno, SUM(e.amountdr) - SUM(e.amountcr) AS bf FROM tb_gl_trans f "
+                           "JOIN tb_gl_transsub e ON e.bookid = f.bookid AND e.docno = f.docno WHERE f.postgl = 1 "
+                           "AND f.docdate < ? GROUP BY e.accno) b ON b.accno = s.accno WHERE h.postgl = 1 "
+                           "AND h.docdate BETWEEN ? AND ? ORDER BY a.accno, s.depid, s.projectid, h.docdate, "
+                           "h.docno, s.rowitem"),
+            {kFrom, kFrom, kTo}};
 }
 
 rpt::ReportQuery bareTwelve() {
