@@ -33,6 +33,7 @@ Benchmark debtDocumentsBenchmark();
 Benchmark priceListBenchmark();
 Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();
+Benchmark ledgerReportsBenchmark();
 Benchmark startupBenchmark();
 
 }  // namespace bench

@@ -49,6 +49,7 @@ QVector<Benchmark> allBenchmarks() {
     all << priceListBenchmark();
     all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();
+    all << ledgerReportsBenchmark();
     all << startupBenchmark();
     return all;
 }

@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/ledger/LedgerReportDialogs.h"
 #include "reports/stock/CostReportDialogs.h"
 #include "reports/stock/InventoryReportDialogs.h"
 #include "reports/system/SystemReportDialogs.h"
@@ -67,4 +68,14 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ic_CostAVG"), [] { return new CostCardDialog(true); });
     registerWindow(QStringLiteral("Rep_Ic_Remain_Average"), [] { return new Rep_Ic_Remain_Average; });
     registerWindow(QStringLiteral("Rep_Ic_Analyst_Profit_Average"), [] { return new Rep_Ic_Analyst_Profit_Average; });
+    registerWindow(QStringLiteral("Rep_Gl_Trial"), [] { return new Rep_Gl_Trial; });
+    registerWindow(QStringLiteral("Rep_Gl_Trial_3"), [] { return new Rep_Gl_Trial_3; });
+    registerWindow(QStringLiteral("Rep_Gl_Trial_12"), [] { return new Rep_Gl_Trial_12; });
+    registerWindow(QStringLiteral("Rep_Gl_GeneralLedger"), [] { return new Rep_Gl_GeneralLedger; });
+    registerWindow(QStringLiteral("Rep_Gl_GeneralLedger_Sum"), [] { return new Rep_Gl_GeneralLedger_Sum; });
+    registerWindow(QStringLiteral("Rep_Gl_Movement"), [] { return new Rep_Gl_Movement; });
+    registerWindow(QStringLiteral("Rep_Gl_WorkSheet"), [] { return new StatementDialog(BalanceSplit::Worksheet); });
+    registerWindow(QStringLiteral("Rep_Gl_Balance"), [] { return new StatementDialog(BalanceSplit::BalanceSheet); });
+    registerWindow(QStringLiteral("Rep_Gl_Profit_Lost"),
+                   [] { return new StatementDialog(BalanceSplit::ProfitAndLoss); });
 }

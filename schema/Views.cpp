@@ -665,6 +665,16 @@ void defineViews(Builder& b) {
                           "  LEFT OUTER JOIN tb_ic_unit u ON s.unitid = u.unitid"));
 
     // ---- Ledger ----
+    // The journal as the ledger reports read it: one row per line of every voucher, posted
+    // or not; a voucher without lines gives one row whose line columns are NULL.
+    b.view(
+        QStringLiteral("v_gl_listtrans"),
+        QStringLiteral(
+            "SELECT h.apprecord, h.bookid, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.description, h.total,\n"
+            "  h.postgl, s.accno, a.accname, a.accname_eng, s.depid, s.projectid, s.amountdr, s.amountcr, s.rowitem\n"
+            "FROM tb_gl_trans h\n"
+            "  LEFT OUTER JOIN tb_gl_transsub s ON h.bookid = s.bookid AND h.docno = s.docno\n"
+            "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
     b.view(QStringLiteral("v_gl_listperiod"),
            QStringLiteral("SELECT p.glyear, p.glmonth, p.glday, s.glperiod, s.bdate, s.ndate, s.gllock\n"
                           "FROM tb_gl_period p LEFT OUTER JOIN tb_gl_periodsub s ON p.glyear = s.glyear"));

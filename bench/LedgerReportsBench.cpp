@@ -1,0 +1,289 @@
+// The ledger balance reports on a busy journal: the full trial balance and the general
+// ledger of half a year through the report engine to PDF and to .xlsx, against the bare
+// grouped query (the general ledger: the bare query of its lines) drawn by QPainter or
+// written by libxlsxwriter; the general ledger's first preview page against the bare
+// query's first rows; the twelve-month trial balance against its bare query drawn. Each
+// figure at a tenth of the journal and at the whole, so that the ratios can be compared.
+#include "bench/BareReports.h"
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportOutput.h"
+#include "reportengine/ReportRunner.h"
+#include "reportengine/ReportViewer.h"
+#include "reports/ledger/LedgerLayouts.h"
+#include "reports/ledger/LedgerQueries.h"
+#include "schema/CompanySchema.h"
+
+#include <QLabel>
+
+namespace bench {
+
+namespace {
+
+constexpr int kLinesPerVoucher = 10;
+constexpr int kAccounts = 500;
+
+QString numbers(qint64 n) {
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
+}
+
+void fillChart(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(numbers(5) + QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, "
+                                             "flag) SELECT 'C' || x, 'คุม ' || x, '', 1, 1 + x, 1 FROM n"));
+    conn.Execute(numbers(kAccounts) +
+                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) "
+                                "SELECT 'A' || (1000 + x), 'บัญชี ' || x, 'C' || (x % 5), 2, 1 + x % 5, 0 FROM n"));
+    conn.Execute(numbers(kAccounts) +
+                 QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                                "SELECT 'A' || (1000 + x), '-', '-', CASE WHEN x % 2 = 0 THEN 1000.5 ELSE 0 END, "
+                                "CASE WHEN x % 2 = 1 THEN 1000.5 ELSE 0 END, x FROM n"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    for (int p = 1; p <= 12; ++p) {
+        const QDate b(2024, p, 1);
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                                    "VALUES (2024, ?, ?, ?, 0)"),
+                     {p, b, b.addMonths(1).addDays(-1)});
+    }
+    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1, m INTEGER)")
+                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
+    int i = 0;
+    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d, m) VALUES (?, ?, ?)"), {i, x, x.month()});
+    tx.commit();
+}
+
+// Vouchers [from, to) through the year, nine in ten posted; each line pair balances.
+void fillVouchers(Connection& conn, qint64 from, qint64 to) {
+    Transaction tx(conn);
+    conn.Execute(numbers(to - from) +
+                 QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                "postgl) SELECT 'GL', 'JV', 'V' || (x + %1), (SELECT d FROM bench_days WHERE "
+                                "bench_days.n = (x + %1) % 366), 'รายการ ' || (x + %1), 0, CASE WHEN (x + %1) % 10 = 9 "
+                                "THEN 0 ELSE 1 END FROM n")
+                     .arg(from));
+    conn.Execute(numbers((to - from) * kLinesPerVoucher) +
+                 QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                "amountdr, amountcr, rowitem) SELECT 'GL', 'JV', 'V' || (x / %1 + %2), "
+                                "'A' || (1000 + ((x % 100003) * 7919 + x / %1) % %3), 'D' || (x % 3), '-', "
+                                "CASE WHEN x % 2 = 0 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, "
+                                "CASE WHEN x % 2 = 1 THEN ((x / 2) % 1000) + 0.25 ELSE 0 END, x % %1 + 1 FROM n")
+                     .arg(kLinesPerVoucher)
+                     .arg(from)
+                     .arg(kAccounts));
+    // The period balances as the accumulation run leaves them: posted lines by account,
+    // department and project, per month.
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum"));
+    QStringList periods, sums;
+    for (int p = 1; p <= 12; ++p) {
+        periods << QStringLiteral("period%1").arg(p);
+        sums << QStringLiteral("SUM(CASE WHEN d.m = %1 THEN s.amountdr - s.amountcr END)").arg(p);
+    }
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, %1) SELECT s.accno, s.depid, "
+                                "s.projectid, %2 FROM tb_gl_transsub s JOIN tb_gl_trans h ON h.bookid = s.bookid "
+                                "AND h.docno = s.docno JOIN bench_days d ON d.d = h.docdate WHERE h.postgl = 1 "
+                                "GROUP BY s.accno, s.depid, s.projectid")
+                     .arg(periods.join(QStringLiteral(", ")), sums.join(QStringLiteral(", "))));
+    tx.commit();
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_gl_trans", "tb_gl_transsub", "tb_gl_accum", "tb_gl_beginterm", "tb_gl_accchart"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+}
+
+const QDate kFrom(2024, 7, 1);
+const QDate kTo(2024, 12, 31);
+
+reports::LedgerBalanceOptions halfYear() {
+    reports::LedgerBalanceOptions o;
+    o.from = kFrom;
+    o.to = kTo;
+    o.posting = reports::Posting::Posted;
+    return o;
+}
+
+rpt::ReportParams params(const QString& caption) {
+    rpt::ReportParams p;
+    p.caption = caption;
+    rpt::RangeValue d;
+    d.name = QStringLiteral("txtDate");
+    d.caption = QStringLiteral("วันที่เอกสาร");
+    d.kind = rpt::RangeKind::Date;
+    d.from = QStringLiteral("01/07/2024");
+    d.to = QStringLiteral("31/12/2024");
+    p.ranges << d;
+    p.options.insert(QStringLiteral("cboYear.text"), QStringLiteral("2024"));
+    return p;
+}
+
+// The bare roads: the same figures by the plainest query the engine runs.
+const QString kJournal = QStringLiteral(
+    "FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno "
+    "JOIN tb_gl_accchart a ON a.accno = s.accno WHERE h.postgl = 1 ");
+
+rpt::ReportQuery bareTrial() {
+    return {QStringLiteral("SELECT a.accno, MAX(a.accname), SUM(CASE WHEN h.docdate < ? THEN s.amountdr END), "
+                           "SUM(CASE WHEN h.docdate < ? THEN s.amountcr END), SUM(CASE WHEN h.docdate >= ? THEN "
+                           "s.amountdr END), SUM(CASE WHEN h.docdate >= ? THEN s.amountcr END) ") +
+                kJournal + QStringLiteral("AND h.docdate <= ? GROUP BY a.accno ORDER BY a.accno"),
+            {kFrom, kFrom, kFrom, kFrom, kTo}};
+}
+
+// The general ledger's rows: each line of the range with its account's balance brought
+// forward from the earlier lines.
+rpt::ReportQuery bareLedger() {
+    return {QStringLiteral("SELECT a.accno, a.accname, b.bf, h.docdate, h.docno, h.bookid, s.depid, s.projectid, "
+                           "h.description, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON "
+                           "s.bookid = h.bookid AND s.docno = h.docno JOIN tb_gl_accchart a ON a.accno = s.accno "
+                           "LEFT JOIN (SELECT e.accno, SUM(e.amountdr) - SUM(e.amountcr) AS bf FROM tb_gl_trans f "
+                           "JOIN tb_gl_transsub e ON e.bookid = f.bookid AND e.docno = f.docno WHERE f.postgl = 1 "
+                           "AND f.docdate < ? GROUP BY e.accno) b ON b.accno = s.accno WHERE h.postgl = 1 "
+                           "AND h.docdate BETWEEN ? AND ? ORDER BY a.accno, s.depid, s.projectid, h.docdate, "
+                           "h.docno, s.rowitem"),
+            {kFrom, kFrom, kTo}};
+}
+
+rpt::ReportQuery bareTwelve() {
+    QStringList sums;
+    for (int p = 1; p <= 12; ++p) sums << QStringLiteral("SUM(m.period%1)").arg(p);
+    return {QStringLiteral("SELECT a.accno, MAX(a.accname), %1 FROM tb_gl_accum m JOIN tb_gl_accchart a ON a.accno = "
+                           "m.accno WHERE a.flag = 0 GROUP BY a.accno ORDER BY a.accno")
+                .arg(sums.join(QStringLiteral(", "))),
+            {}};
+}
+
+// The one value an item shows on the report's last page.
+Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
+    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
+    for (const rpt::DrawOp& op : last->ops)
+        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
+    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
+}
+
+void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
+    const Dialect& d = conn.dialect();
+    const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
+    const rpt::ReportQuery trial = [&] {
+        reports::LedgerBalanceOptions o = halfYear();
+        o.broughtForward = true;
+        o.zero = reports::LedgerBalanceOptions::Zero::Movement;
+        return reports::ledgerBalances(d, o);
+    }();
+    const rpt::ReportQuery ledger = reports::generalLedgerQuery(d, halfYear(), false);
+    const rpt::ReportQuery twelve = reports::trialTwelveQuery(d, 2024, true, QString(), QString(), false);
+    for (const rpt::ReportQuery* q : {&trial, &ledger, &twelve}) {
+        rpt::QueryRows rows(conn, *q);
+        QVector<QVariant> row;
+        while (rows.next(row)) {}
+    }
+    // Every report's figures against the engine's own sums of the same lines.
+    const Decimal periodDebits = decimalFromDb(conn.Scalar(
+        QStringLiteral("SELECT SUM(s.amountdr) ") + kJournal + QStringLiteral("AND h.docdate BETWEEN ? AND ?"),
+        {kFrom, kTo}));
+    const Decimal yearNet = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(period1) FROM tb_gl_accum")));
+
+    int pages = 0;
+    const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
+                         const QString& name, const char* item, const Decimal& expected) {
+        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        pages = doc.pageCount();
+        rpt::exportDocument(doc, kind, dir + name);
+        require(lastValue(doc, item) == expected, QStringLiteral("%1 does not add up").arg(name));
+    };
+    const rpt::ReportParams p = params(QStringLiteral("trial"));
+    const double trialPdf = msOf([&] {
+        run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Pdf, QStringLiteral("trial.pdf"), "txtGrandDr",
+            periodDebits);
+    });
+    const double trialXlsx = msOf([&] {
+        run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Xlsx, QStringLiteral("trial.xlsx"), "txtGrandDr",
+            periodDebits);
+    });
+    const Decimal grand = [&] {
+        const rpt::ReportDocument doc =
+            rpt::ReportEngine(*reports::makeGeneralLedger(p), std::make_unique<rpt::QueryRows>(conn, ledger)).run();
+        return lastValue(doc, "txtGrandDr");
+    }();
+    const double ledgerPdf = msOf([&] {
+        run(reports::makeGeneralLedger(p), ledger, rpt::ExportKind::Pdf, QStringLiteral("ledger.pdf"), "txtGrandCr",
+            grand);
+    });
+    const int ledgerPages = pages;
+    const double ledgerXlsx = msOf([&] {
+        run(reports::makeGeneralLedger(p), ledger, rpt::ExportKind::Xlsx, QStringLiteral("ledger.xlsx"), "txtGrandCr",
+            grand);
+    });
+    const double twelvePdf = msOf([&] {
+        run(reports::makeTrialTwelve(p), twelve, rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"), "txtGrandMonth1",
+            yearNet);
+    });
+    const double preview = fastestMsOf([&] {
+        std::unique_ptr<rpt::Report> rep = reports::makeGeneralLedger(p);
+        rpt::ReportRunner runner(QStringLiteral("Rep_Gl_GeneralLedger"), dir);
+        bool shown = false;
+        runner.showViewer = [&](rpt::ReportViewer& v) {
+            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
+                    QStringLiteral("the preview does not show its first page"));
+            shown = true;
+        };
+        require(runner.showReport(*rep, conn, ledger, rpt::OutputChoice{}, nullptr, QString()) && shown,
+                QStringLiteral("the preview did not run"));
+    });
+    const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"));
+    const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
+    const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"));
+    const double bareXlsxLedger = bareXlsx(conn, bareLedger(), dir + QStringLiteral("bare-ledger.xlsx"));
+    const double barePdfTwelve = barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"));
+    const double firstRows = bareFirstPage(conn, bareLedger(), 40);
+
+    r.notes << QStringLiteral("general ledger%1: %2 pages").arg(at).arg(ledgerPages);
+    const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
+    const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
+    r.figures << Figure{QStringLiteral("trial balance to PDF") + at, trialPdf, {{drawn, barePdfTrial}}}
+              << Figure{QStringLiteral("trial balance to .xlsx") + at, trialXlsx, {{cells, bareXlsxTrial}}}
+              << Figure{QStringLiteral("general ledger to PDF") + at,
+                        ledgerPdf,
+                        {{QStringLiteral("bare query, QPainter strings"), barePdfLedger}}}
+              << Figure{QStringLiteral("general ledger to .xlsx") + at,
+                        ledgerXlsx,
+                        {{QStringLiteral("bare query, libxlsxwriter cells"), bareXlsxLedger}}}
+              << Figure{QStringLiteral("general ledger preview, first page") + at,
+                        preview,
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}}
+              << Figure{QStringLiteral("twelve-month trial balance to PDF") + at, twelvePdf, {{drawn, barePdfTwelve}}};
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const qint64 vouchers = size == Size::Full ? 100000 : 500;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillChart(conn);
+    Result r;
+    const QString dir = db.tempPath() + QLatin1Char('/');
+    double fill = msOf([&] { fillVouchers(conn, 0, vouchers / 10); });
+    r.notes << QStringLiteral("%1 journal lines written in %2 ms")
+                   .arg(count(vouchers / 10 * kLinesPerVoucher))
+                   .arg(fill, 0, 'f', 0);
+    measure(conn, dir, vouchers / 10 * kLinesPerVoucher, r);
+    fill = msOf([&] { fillVouchers(conn, vouchers / 10, vouchers); });
+    r.notes << QStringLiteral("%1 journal lines in all, the rest written in %2 ms")
+                   .arg(count(vouchers * kLinesPerVoucher))
+                   .arg(fill, 0, 'f', 0);
+    measure(conn, dir, vouchers * kLinesPerVoucher, r);
+    return r;
+}
+
+}  // namespace
+
+Benchmark ledgerReportsBenchmark() {
+    return {QStringLiteral("ledger-reports"),
+            QStringLiteral("the full trial balance and the general ledger of half a year to PDF and .xlsx, the general "
+                           "ledger's first preview page and the twelve-month trial balance, at 100,000 and 1,000,000 "
+                           "journal lines (small: 500 and 5,000), against the bare grouped query drawn by QPainter or "
+                           "written by libxlsxwriter and the bare query's first rows"),
+            run};
+}
+
+}  // namespace bench

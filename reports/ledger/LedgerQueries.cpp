@@ -1,0 +1,249 @@
+#include "reports/ledger/LedgerQueries.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+
+#include <QSqlQuery>
+
+using namespace rpt;
+
+namespace reports {
+
+namespace {
+
+// A statement part with its bound values, in the order they appear.
+struct Part {
+    QString sql;
+    QVariantList values;
+};
+
+QString whereOf(const Criteria& c) { return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.text; }
+
+// The journal lines of the options' posting state and ranges, dated by `dates`.
+Criteria lineCriteria(const LedgerBalanceOptions& o, const Criteria& dates) {
+    Criteria c;
+    c.add(QStringLiteral("accno IS NOT NULL"));
+    if (o.posting != Posting::All) c.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+    c.add(dates);
+    c.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
+    c.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+    return c;
+}
+
+// The rows that count, in one long form: accno, part (0 brought forward, 1 the amount
+// columns), dr, cr; the amount columns' lines only with `period`.
+Part ledgerRows(const LedgerBalanceOptions& o, bool period = true) {
+    QStringList parts;
+    QVariantList values;
+    const auto opening = [&](int part) {
+        Criteria c;
+        c.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
+        parts << QStringLiteral("SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm%2")
+                     .arg(part)
+                     .arg(whereOf(c));
+        values << c.values;
+    };
+    const auto lines = [&](const QString& part, const QVariantList& partValues, const Criteria& dates) {
+        const Criteria c = lineCriteria(o, dates);
+        parts << QStringLiteral("SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM v_gl_listtrans%2")
+                     .arg(part, whereOf(c));
+        values << partValues << c.values;
+    };
+    const bool range = o.lines == LedgerBalanceOptions::Lines::Range;
+    if (o.broughtForward) {
+        opening(0);
+        if (period && range && o.from.isValid()) {
+            // One pass over the journal: the earlier lines brought forward, the rest the period's.
+            Criteria dates;
+            dates.add(QStringLiteral("docdate IS NOT NULL"));
+            if (o.to.isValid()) dates.add(QStringLiteral("docdate <= ?"), {o.to});
+            lines(QStringLiteral("CASE WHEN docdate < ? THEN 0 ELSE 1 END"), {o.from}, dates);
+            return {parts.join(QStringLiteral(" UNION ALL ")), values};
+        }
+        Criteria before;
+        before.add(QStringLiteral("docdate < ?"), {o.from});
+        lines(QStringLiteral("0"), {}, before);
+    } else if (o.opening) {
+        opening(1);
+    }
+    if (!period) return {parts.join(QStringLiteral(" UNION ALL ")), values};
+    Criteria dates;
+    if (range)
+        dates.dateRange(QStringLiteral("docdate"), o.from, o.to);
+    else
+        dates.add(QStringLiteral("(docdate <= ? OR docdate IS NULL)"), {o.to});
+    lines(QStringLiteral("1"), {}, dates);
+    return {parts.join(QStringLiteral(" UNION ALL ")), values};
+}
+
+// Per account: bf_dr, bf_cr, dr, cr and net (debit less credit of every row).
+Part accountSums(const Dialect& d, const LedgerBalanceOptions& o) {
+    const Part rows = ledgerRows(o);
+    return {QStringLiteral("SELECT accno, SUM(CASE WHEN part = 0 THEN dr END) AS bf_dr, "
+                           "SUM(CASE WHEN part = 0 THEN cr END) AS bf_cr, SUM(CASE WHEN part = 1 THEN dr END) AS dr, "
+                           "SUM(CASE WHEN part = 1 THEN cr END) AS cr, %1 AS net FROM (%2) r GROUP BY accno")
+                .arg(d.netSum(QStringLiteral("dr"), QStringLiteral("cr")), rows.sql),
+            rows.values};
+}
+
+QString zeroRule(LedgerBalanceOptions::Zero z) {
+    switch (z) {
+        case LedgerBalanceOptions::Zero::Balance:
+            return QStringLiteral("COALESCE(s.net, 0) <> 0");
+        case LedgerBalanceOptions::Zero::Movement:
+            return QStringLiteral(
+                "(COALESCE(s.bf_dr, 0) <> 0 OR COALESCE(s.bf_cr, 0) <> 0 OR COALESCE(s.dr, 0) <> 0 OR "
+                "COALESCE(s.cr, 0) <> 0)");
+        case LedgerBalanceOptions::Zero::Keep:
+            break;
+    }
+    return QString();
+}
+
+const QString kFigures = QStringLiteral(
+    "COALESCE(s.bf_dr, 0) AS amountbf_dr, COALESCE(s.bf_cr, 0) AS amountbf_cr, COALESCE(s.dr, 0) AS amountdr, "
+    "COALESCE(s.cr, 0) AS amountcr");
+
+}  // namespace
+
+ReportQuery ledgerBalances(const Dialect& d, const LedgerBalanceOptions& o) {
+    const Part sums = accountSums(d, o);
+    ReportQuery q;
+    Criteria c;
+    c.add(zeroRule(o.zero));
+    if (o.accounts == LedgerBalanceOptions::Accounts::Detail) {
+        Criteria chart;
+        chart.add(QStringLiteral("a.flag = 0"));
+        if (!o.types.isEmpty()) {
+            QStringList marks(o.types.size(), QStringLiteral("?"));
+            QVariantList types;
+            for (int t : o.types) types << t;
+            chart.add(QStringLiteral("a.typeid IN (%1)").arg(marks.join(QLatin1Char(','))), types);
+        }
+        chart.textRange(QStringLiteral("a.accno"), o.accountFrom, o.accountTo);
+        chart.add(c);
+        q.sql = QStringLiteral(
+                    "SELECT a.accno, a.accname, a.accname_eng, a.typeid, %1 FROM tb_gl_accchart a "
+                    "LEFT OUTER JOIN (%2) s ON s.accno = a.accno WHERE %3 ORDER BY a.accno")
+                    .arg(kFigures, sums.sql, chart.text);
+        q.values << sums.values << chart.values;
+        return q;
+    }
+    if (o.accounts == LedgerBalanceOptions::Accounts::Moved) {
+        q.sql = QStringLiteral(
+                    "SELECT s.accno, a.accname, a.accname_eng, a.typeid, %1 FROM (%2) s "
+                    "LEFT OUTER JOIN tb_gl_accchart a ON a.accno = s.accno%3 ORDER BY s.accno")
+                    .arg(kFigures, sums.sql, whereOf(c));
+        q.values << sums.values << c.values;
+        return q;
+    }
+    // The accounts that moved and the chart's other accounts, once each.
+    q.sql = QStringLiteral(
+                "SELECT k.accno, a.accname, a.accname_eng, a.typeid, %1 FROM "
+                "(SELECT accno FROM tb_gl_accchart UNION SELECT accno FROM (%2) m) k "
+                "LEFT OUTER JOIN tb_gl_accchart a ON a.accno = k.accno "
+                "LEFT OUTER JOIN (%2) s ON s.accno = k.accno%3 ORDER BY k.accno")
+                .arg(kFigures, sums.sql, whereOf(c));
+    q.values << sums.values << sums.values << c.values;
+    return q;
+}
+
+ReportQuery generalLedgerQuery(const Dialect& d, const LedgerBalanceOptions& o, bool everyAccount) {
+    // The brought-forward side alone: opening balances and the earlier lines.
+    LedgerBalanceOptions bf = o;
+    bf.broughtForward = true;
+    bf.opening = false;
+    const Part rows = ledgerRows(bf, false);
+    const QString bfSums =
+        QStringLiteral("SELECT accno, SUM(dr) AS bf_dr, SUM(cr) AS bf_cr, %1 AS net FROM (%2) r GROUP BY accno")
+            .arg(d.netSum(QStringLiteral("dr"), QStringLiteral("cr")), rows.sql);
+    Criteria dates;
+    dates.dateRange(QStringLiteral("docdate"), o.from, o.to);
+    const Criteria lines = lineCriteria(o, dates);
+    Criteria c;
+    c.add(QStringLiteral("a.flag = 0"));
+    c.textRange(QStringLiteral("a.accno"), o.accountFrom, o.accountTo);
+    if (!everyAccount)
+        c.add(QStringLiteral("(l.accno IS NOT NULL OR COALESCE(b.bf_dr, 0) <> 0 OR COALESCE(b.bf_cr, 0) <> 0)"));
+    ReportQuery q;
+    q.sql = QStringLiteral(
+                "SELECT a.accno, a.accname, a.accname_eng, COALESCE(b.net, 0) AS balancebf, l.apprecord, l.depid, "
+                "l.projectid, l.bookid, l.docno, l.docdate, l.description, l.amountdr, l.amountcr "
+                "FROM tb_gl_accchart a LEFT OUTER JOIN (%1) b ON b.accno = a.accno "
+                "LEFT OUTER JOIN (SELECT apprecord, accno, depid, projectid, bookid, docno, docdate, description, "
+                "amountdr, amountcr, rowitem FROM v_gl_listtrans WHERE %2) l ON l.accno = a.accno "
+                "WHERE %3 ORDER BY a.accno, l.depid, l.projectid, l.docdate, l.docno, l.rowitem")
+                .arg(bfSums, lines.text, c.text);
+    q.values << rows.values << lines.values << c.values;
+    return q;
+}
+
+ReportQuery trialThreeQuery(const Dialect& d, int period, const QString& accountFrom, const QString& accountTo) {
+    const int p = qBound(1, period, 12);
+    QStringList parts{QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm")};
+    for (int n = 1; n <= p; ++n)
+        parts << QStringLiteral("SELECT accno, %1 AS part, period%1 AS dr, 0 AS cr FROM tb_gl_accum").arg(n);
+    const auto month = [&](int n) {
+        return n < 1 ? QStringLiteral("0") : QStringLiteral("SUM(CASE WHEN part = %1 THEN dr END)").arg(n);
+    };
+    const QString sums =
+        QStringLiteral(
+            "SELECT accno, %1 AS balancebf, %2 AS month1, %3 AS month2, %4 AS month3, %5 AS closing "
+            "FROM (%6) r GROUP BY accno")
+            .arg(d.netSum(QStringLiteral("CASE WHEN part <= %1 THEN dr END").arg(p - 3),
+                          QStringLiteral("CASE WHEN part <= %1 THEN cr END").arg(p - 3)),
+                 month(p - 2), month(p - 1), month(p), d.netSum(QStringLiteral("dr"), QStringLiteral("cr")),
+                 parts.join(QStringLiteral(" UNION ALL ")));
+    Criteria c;
+    c.add(QStringLiteral("a.flag = 0"));
+    c.textRange(QStringLiteral("a.accno"), accountFrom, accountTo);
+    c.add(QStringLiteral("COALESCE(s.closing, 0) <> 0"));
+    ReportQuery q;
+    q.sql = QStringLiteral(
+                "SELECT a.accno, a.accname, COALESCE(s.balancebf, 0) AS balancebf, COALESCE(s.month1, 0) AS month1, "
+                "COALESCE(s.month2, 0) AS month2, COALESCE(s.month3, 0) AS month3 FROM tb_gl_accchart a "
+                "INNER JOIN (%1) s ON s.accno = a.accno WHERE %2 ORDER BY a.accno")
+                .arg(sums, c.text);
+    q.values = c.values;
+    return q;
+}
+
+ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QString& accountFrom,
+                             const QString& accountTo, bool keepZero) {
+    QStringList parts;
+    QVariantList values;
+    QStringList columns;
+    for (int n = 1; n <= 12; ++n) {
+        parts << (openYear ? QStringLiteral("SELECT accno, %1 AS part, period%1 AS amount FROM tb_gl_accum").arg(n)
+                           : QStringLiteral(
+                                 "SELECT accno, %1 AS part, period%1 AS amount FROM tb_gl_accum_year WHERE glyear = ?")
+                                 .arg(n));
+        if (!openYear) values << year;
+        columns << QStringLiteral("SUM(CASE WHEN part = %1 THEN amount END) AS period%1").arg(n);
+    }
+    const QString sums =
+        QStringLiteral("SELECT accno, %1, %2 AS total FROM (%3) r GROUP BY accno")
+            .arg(columns.join(QStringLiteral(", ")), d.netSum(QStringLiteral("amount"), QStringLiteral("0")),
+                 parts.join(QStringLiteral(" UNION ALL ")));
+    Criteria c;
+    c.add(QStringLiteral("a.flag = 0"));
+    c.textRange(QStringLiteral("a.accno"), accountFrom, accountTo);
+    if (!keepZero) c.add(QStringLiteral("COALESCE(s.total, 0) <> 0"));
+    QStringList figures;
+    for (int n = 1; n <= 12; ++n) figures << QStringLiteral("COALESCE(s.period%1, 0) AS period%1").arg(n);
+    ReportQuery q;
+    q.sql = QStringLiteral(
+                "SELECT a.accno, a.accname, a.accname_eng, %1 FROM tb_gl_accchart a INNER JOIN (%2) s "
+                "ON s.accno = a.accno WHERE %3 ORDER BY a.accno")
+                .arg(figures.join(QStringLiteral(", ")), sums, c.text);
+    q.values << values << c.values;
+    return q;
+}
+
+QDate closedYearStart(Connection& conn, int year) {
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT MIN(bdate) FROM tb_gl_accum_year WHERE glyear = ?"), {year});
+    return q.next() ? dateFromDb(q.value(0)) : QDate();
+}
+
+}  // namespace reports

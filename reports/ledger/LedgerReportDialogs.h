@@ -1,0 +1,114 @@
+#pragma once
+// The option dialogs of the ledger balance reports, each a declaration on the report
+// dialog frame: the full, three- and twelve-month trial balances, the general ledger
+// and its summary, the account movement, the worksheet, the balance sheet and the
+// profit-and-loss statement. Their queries come from the one account-balance function
+// of LedgerQueries.
+#include "reportengine/ReportDialog.h"
+#include "reports/ledger/LedgerLayouts.h"
+
+class QComboBox;
+
+namespace reports {
+
+// The ledger dialogs' common options: the journal choice and the dates every run needs.
+class LedgerDialog : public rpt::ReportDialog {
+public:
+    using ReportDialog::ReportDialog;
+
+protected:
+    // "ประเภทข้อมูล": "รายวันทั่วไป", "รายวันหลังผ่าน", "รายวันทั้งหมด".
+    QComboBox* addJournalChoice(int def, bool enabled = true);
+    // Both ends of the date pair are given, else "ไม่มีการระบุ วันที่เอกสาร" at the empty one.
+    bool bothDates(const QString& pair);
+};
+
+// "Rep_Gl_Trial".
+class Rep_Gl_Trial : public LedgerDialog {
+public:
+    Rep_Gl_Trial();
+
+protected:
+    bool ready() override { return bothDates(QStringLiteral("txtDate")); }
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
+// "Rep_Gl_Trial_3": the period list shows the chosen period's dates beside it.
+class Rep_Gl_Trial_3 : public LedgerDialog {
+public:
+    Rep_Gl_Trial_3();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    void showPeriodDates();
+    QComboBox* m_period = nullptr;
+};
+
+// "Rep_Gl_Trial_12".
+class Rep_Gl_Trial_12 : public LedgerDialog {
+public:
+    Rep_Gl_Trial_12();
+
+protected:
+    bool ready() override;
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    QComboBox* m_year = nullptr;
+};
+
+// "Rep_Gl_GeneralLedger".
+class Rep_Gl_GeneralLedger : public LedgerDialog {
+public:
+    Rep_Gl_GeneralLedger();
+
+protected:
+    bool ready() override { return bothDates(QStringLiteral("txtDate")); }
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
+// "Rep_Gl_GeneralLedger_Sum".
+class Rep_Gl_GeneralLedger_Sum : public LedgerDialog {
+public:
+    Rep_Gl_GeneralLedger_Sum();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
+// "Rep_Gl_Movement".
+class Rep_Gl_Movement : public LedgerDialog {
+public:
+    Rep_Gl_Movement();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
+// "Rep_Gl_WorkSheet", "Rep_Gl_Balance" and "Rep_Gl_Profit_Lost": a date range
+// ("ช่วงวันที่" ticked, remembered) or everything as at a date with the opening balances.
+class StatementDialog : public LedgerDialog {
+public:
+    explicit StatementDialog(BalanceSplit kind);
+
+protected:
+    bool ready() override;
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    CodeSearch searchFor(const rpt::RangePairDecl& pair) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+
+private:
+    void showDateMode();
+    BalanceSplit m_kind;
+};
+
+}  // namespace reports

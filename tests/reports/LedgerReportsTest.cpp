@@ -1,0 +1,276 @@
+// The ledger balance reports from their dialogs through the layouts, on both engines,
+// over the small ledger of LedgerReportFixture: every report's figures are checked to
+// the satang, and the detail agrees with the summaries.
+#include "support/LedgerReportFixture.h"
+#include "support/PdfText.h"
+#include "widgets/QuerySource.h"
+#include "widgets/frmSearch.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+using namespace rpt;
+
+class LedgerReportsTest : public LedgerReportTest {};
+
+TEST_P(LedgerReportsTest, TrialBalanceLedgerSummaryAndWorksheetAgreeToTheSatang) {
+    open(QStringLiteral("Rep_Gl_Trial"));
+    dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
+    preview();
+    EXPECT_EQ(caption, u8("รายงาน - งบทดลอง"));
+    EXPECT_EQ(only("txtHeadReport"), u8("รายงาน งบทดลอง"));
+    EXPECT_EQ(net("txtAccno", "txtBl_Dr", "txtBl_Cr"), kClosing);
+    // The posted choice holds for the brought-forward lines too: the unposted 40.00 of
+    // April is not in 1110's opening; its two opening rows are.
+    EXPECT_EQ(byAccount("txtAccno", "txtBF_Dr").at("1110"), D("1588.26"));
+    EXPECT_EQ(byAccount("txtAccno", "txtDr").at("1110"), D("250.55"));
+    // 5200 moved only before the range; 1130 holds an opening balance only.
+    EXPECT_EQ(byAccount("txtAccno", "txtBF_Dr").at("5200"), D("12.34"));
+    EXPECT_EQ(byAccount("txtAccno", "txtBF_Dr").at("1130"), D("200"));
+    EXPECT_EQ(texts("txtAccno"), (QStringList{"1110", "1120", "1130", "2100", "3100", "4100", "5100", "5200"}));
+    EXPECT_EQ(only("txtGrandBl_Dr"), QStringLiteral("2,081.40"));
+    EXPECT_EQ(only("txtGrandBl_Cr"), QStringLiteral("2,081.40"));
+    EXPECT_EQ(only("txtGrandDr"), QStringLiteral("280.90"));
+    EXPECT_EQ(only("txtCount_Grand"), QStringLiteral("8"));
+    EXPECT_EQ(texts("labBetCode").value(0), u8("จาก  วันที่เอกสาร 01/05/2567 ถึง 30/06/2567 //  รหัสผังบัญชี ทั้งหมด "));
+
+    open(QStringLiteral("Rep_Gl_GeneralLedger"));
+    dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
+    preview();
+    EXPECT_EQ(ledgerClosing(), kClosing);
+    // 5200 has nothing in the range yet carries its brought-forward balance.
+    EXPECT_TRUE(texts("txtAccno").contains(QStringLiteral("5200")));
+    EXPECT_EQ(only("txtGrandDr"), only("txtGrandCr"));
+
+    open(QStringLiteral("Rep_Gl_GeneralLedger_Sum"));
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 6, 30));
+    preview();
+    EXPECT_EQ(net("txtAccno", "txtDr", "txtCr"), kClosing);
+    EXPECT_EQ(only("txtGrandDr"), QStringLiteral("2,081.40"));
+    EXPECT_EQ(only("txtGrandCr"), QStringLiteral("2,081.40"));
+
+    open(QStringLiteral("Rep_Gl_WorkSheet"));
+    dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 6, 30));
+    preview();
+    EXPECT_EQ(net("txtAccno", "txtTr_Dr", "txtTr_Cr"), kClosing);
+    // Revenue 350.75 less expenses 42.59: a profit of 308.16 on both pairs' lines.
+    EXPECT_EQ(only("txtDiffPl_Dr"), QStringLiteral("308.16"));
+    EXPECT_EQ(only("txtDiffBl_Cr"), QStringLiteral("308.16"));
+    EXPECT_EQ(only("txtGrandPl_Dr"), QStringLiteral("350.75"));
+    EXPECT_EQ(only("txtGrandBl_Dr"), QStringLiteral("2,038.81"));
+    EXPECT_EQ(only("txtGrandBl_Cr"), QStringLiteral("2,038.81"));
+}
+
+TEST_P(LedgerReportsTest, ThreeMonthTrialBalanceListsOpeningBalancesBeforeAnyAccumulation) {
+    // An account without period rows still shows its opening balance.
+    open(QStringLiteral("Rep_Gl_Trial_3"));
+    combo("cboPeriod", 2);
+    preview();
+    EXPECT_EQ(texts("txtAccno"), (QStringList{"1110", "1130", "2100", "3100"}));
+    EXPECT_EQ(texts("txtBalance"), (QStringList{"1,500.50", "200.00", "(200.00)", "(1,500.50)"}));
+}
+
+TEST_P(LedgerReportsTest, GeneralLedgerPrintsDepartmentsProjectsAndBalancesEachAccountOff) {
+    open(QStringLiteral("Rep_Gl_GeneralLedger"));
+    dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
+    setRange(QStringLiteral("txtAccno"), QStringLiteral("1110"), QStringLiteral("1110"));
+    preview();
+    EXPECT_EQ(only("Text12"), u8("รายงาน บัญชีแยกประเภท"));
+    EXPECT_EQ(texts("txtDocno"), (QStringList{"JV005", "JV007"}));
+    EXPECT_EQ(texts("txtDepid"), (QStringList{"D1", "D2"}));
+    EXPECT_EQ(texts("txtProjectid"), (QStringList{"-", "P2"}));
+    EXPECT_EQ(texts("txtDocdate"), (QStringList{"31/05/2567", "30/06/2567"}));
+    EXPECT_EQ(only("txtBF_Dr"), QStringLiteral("1,588.26"));
+    EXPECT_EQ(only("txtBF_Bl"), QStringLiteral("1,588.26"));
+    EXPECT_EQ(texts("txtBl"), (QStringList{"1,588.46", "1,838.81"}));
+    EXPECT_EQ(only("txtSumDr"), QStringLiteral("1,838.81"));
+    EXPECT_EQ(only("txtDiffCr"), QStringLiteral("1,838.81"));
+    EXPECT_TRUE(texts("txtDiffDr").isEmpty());
+    EXPECT_EQ(only("txtBalanceDr"), QStringLiteral("1,838.81"));
+    EXPECT_EQ(only("txtBalanceCr"), QStringLiteral("1,838.81"));
+
+    // All vouchers: the unposted lines count before and in the range alike.
+    combo("cboTrans", 2);
+    preview();
+    EXPECT_EQ(only("txtBF_Dr"), QStringLiteral("1,548.26"));
+    EXPECT_EQ(texts("txtDocno"), (QStringList{"JV006", "JV005", "JV007"}));
+
+    // An account with nothing at all shows only when every account is asked for; a credit
+    // opening balance prints in brackets.
+    combo("cboTrans", 1);
+    setRange(QStringLiteral("txtAccno"), QStringLiteral("3100"), QStringLiteral("3100"));
+    preview();
+    EXPECT_EQ(only("txtBF_Cr"), QStringLiteral("1,500.50"));
+    EXPECT_EQ(only("txtBF_Bl"), QStringLiteral("(1,500.50)"));
+    EXPECT_EQ(only("txtDiffDr"), QStringLiteral("1,500.50"));
+}
+
+TEST_P(LedgerReportsTest, StatementsSplitBalancesAndCloseWithTheirDifference) {
+    open(QStringLiteral("Rep_Gl_Profit_Lost"));
+    dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 6, 30));
+    preview();
+    EXPECT_EQ(only("txtHeadReport"), u8("รายงาน งบกำไรขาดทุน"));
+    EXPECT_EQ(texts("txtAccno"), (QStringList{"4100", "5100", "5200"}));
+    EXPECT_EQ(texts("txtCr"), QStringList{"350.75"});
+    EXPECT_EQ(only("txtDiffDr"), QStringLiteral("308.16"));
+    EXPECT_EQ(only("txtGrandDr"), QStringLiteral("350.75"));
+    EXPECT_EQ(only("txtGrandCr"), QStringLiteral("350.75"));
+    EXPECT_EQ(only("Label28"), u8("กำไร(ขาดทุน) ขั้นต้น"));
+    EXPECT_EQ(texts("labBetCode").value(0), u8("จาก  ณ วันที่ 30/06/2567 //  รหัสผังบัญชี ทั้งหมด "));
+
+    open(QStringLiteral("Rep_Gl_Balance"));
+    check("chkRangDate", true);
+    dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    preview();
+    // The range alone, no opening balances: cash 0.20 and bank -30.15 in May.
+    EXPECT_EQ(texts("txtAccno"), (QStringList{"1110", "1120"}));
+    EXPECT_EQ(only("txtDiffDr"), QStringLiteral("29.95"));
+    EXPECT_EQ(only("txtGrandCr"), QStringLiteral("30.15"));
+    // Books that balance: a zero difference prints 0.00 on the statement, blank on the worksheet.
+    check("chkRangDate", false);
+    dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 3, 31));
+    preview();
+    EXPECT_EQ(texts("txtAccno"), (QStringList{"1110", "1130", "2100", "3100"}));
+    EXPECT_EQ(only("txtDiffCr"), QStringLiteral("0.00"));
+    EXPECT_TRUE(texts("txtDiffDr").isEmpty());
+    EXPECT_EQ(only("txtGrandDr"), QStringLiteral("1,700.50"));
+    EXPECT_EQ(only("txtGrandCr"), QStringLiteral("1,700.50"));
+    open(QStringLiteral("Rep_Gl_WorkSheet"));
+    dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 3, 31));
+    preview();
+    for (const char* blank : {"txtDiffPl_Dr", "txtDiffPl_Cr", "txtDiffBl_Dr", "txtDiffBl_Cr"})
+        EXPECT_TRUE(texts(QString::fromLatin1(blank)).isEmpty()) << blank;
+    EXPECT_EQ(only("txtGrandPl_Cr"), QStringLiteral("0.00"));
+    EXPECT_EQ(only("txtGrandBl_Cr"), QStringLiteral("1,700.50"));
+}
+
+TEST_P(LedgerReportsTest, AccountMovementTickedIsTheClearFormPlusTheChartsStillAccounts) {
+    // A line on an account missing from the chart counts in both forms.
+    voucher("JV008", {2024, 5, 10}, 0, {{"9999", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}});
+    open(QStringLiteral("Rep_Gl_Movement"));
+    dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
+    combo("cboTrans", 2);
+    preview();
+    EXPECT_EQ(only("txtHeadReport"), u8("รายงาน สรุปยอดเคลื่อนไหว // รายวันทั้งหมด-ไม่แสดงยอดบัญชีที่เป็นศูนย์"));
+    const QStringList moved{"1110", "1120", "4100", "5100", "9999"};
+    EXPECT_EQ(texts("txtAccno"), moved);
+    const QString dr = only("txtGrandDr"), cr = only("txtGrandCr");
+    EXPECT_EQ(dr, QStringLiteral("295.90"));
+    EXPECT_EQ(dr, cr);
+    check("chkMovement", true);
+    preview();
+    EXPECT_EQ(texts("txtAccno"),
+              (QStringList{"1000", "1110", "1120", "1130", "2100", "3100", "4100", "5100", "5200", "9999"}));
+    EXPECT_EQ(only("txtGrandDr"), dr);
+    EXPECT_EQ(only("txtGrandCr"), cr);
+    EXPECT_EQ(only("txtHeadReport"), u8("รายงาน สรุปยอดเคลื่อนไหว // รายวันทั้งหมด-แสดงยอดบัญชีที่เป็นศูนย์"));
+    EXPECT_EQ(texts("labBetCode").value(0), u8("จาก  วันที่เอกสาร 01/05/2567 ถึง 30/06/2567 //  สมุดรายวัน ทั้งหมด "));
+
+    // A date that is no date is refused, never read as no bound; an empty box is open.
+    prompts.clear();
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(QStringLiteral("31/02/2567"));
+    dialog->cmdP2Screen->click();
+    EXPECT_FALSE(dialog->lastRunDone());
+    EXPECT_EQ(prompts.size(), 1);
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(DateBox::EmptyText());
+    check("chkMovement", false);
+    preview();
+    EXPECT_EQ(only("txtGrandDr"), QStringLiteral("448.34"));
+}
+
+TEST_P(LedgerReportsTest, AFailingRunStopsWithItsErrorAndShowsNothing) {
+    dropView(QStringLiteral("v_gl_listtrans"));
+    for (const char* name : {"Rep_Gl_Trial", "Rep_Gl_GeneralLedger", "Rep_Gl_Movement"}) {
+        SCOPED_TRACE(name);
+        open(QString::fromLatin1(name));
+        dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
+        prompts.clear();
+        shown = ReportDocument();
+        dialog->cmdP2Screen->click();
+        EXPECT_FALSE(dialog->lastRunDone());
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].contains(QStringLiteral("v_gl_listtrans"))) << prompts[0].toStdString();
+        EXPECT_EQ(shown.pageCount(), 0);
+    }
+}
+
+TEST_P(LedgerReportsTest, DialogsOpenFromTheirMenuNamesAndCheckTheirDates) {
+    struct Case {
+        const char* name;
+        const char* caption;
+    };
+    for (const Case& c :
+         {Case{"Rep_Gl_Trial", "รายงาน - งบทดลอง"}, Case{"Rep_Gl_Trial_3", "รายงาน - งบทดลอง 3 เดือน"},
+          Case{"Rep_Gl_Trial_12", "รายงาน - งบทดลอง 12 เดือน"}, Case{"Rep_Gl_GeneralLedger", "รายงาน - บัญชีแยกประเภท"},
+          Case{"Rep_Gl_GeneralLedger_Sum", "รายงาน - บัญชีแยกประเภท(สรุป)"},
+          Case{"Rep_Gl_Movement", "รายงาน - สรุปยอดเคลื่อนไหว"}, Case{"Rep_Gl_WorkSheet", "รายงาน - กระดาษทำการ"},
+          Case{"Rep_Gl_Balance", "รายงาน - งบแสดงฐานะทางการเงิน"}, Case{"Rep_Gl_Profit_Lost", "รายงาน - งบกำไรขาดทุน"}}) {
+        SCOPED_TRACE(c.name);
+        open(QString::fromLatin1(c.name));
+        EXPECT_EQ(dialog->windowTitle(), u8(c.caption));
+    }
+    // Both dates of a range are required.
+    open(QStringLiteral("Rep_Gl_Trial"));
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 5, 1));
+    prompts.clear();
+    dialog->cmdP2Screen->click();
+    EXPECT_FALSE(dialog->lastRunDone());
+    EXPECT_EQ(prompts, QStringList{u8("ไม่มีการระบุ วันที่เอกสาร")});
+
+    // The date mode follows "ช่วงวันที่" and comes back at the next opening.
+    open(QStringLiteral("Rep_Gl_Balance"));
+    EXPECT_TRUE(dialog->dateBox(QStringLiteral("txtAtDate"), 0)->isEnabled());
+    EXPECT_FALSE(dialog->dateBox(QStringLiteral("txtDate"), 0)->isEnabled());
+    check("chkRangDate", true);
+    EXPECT_FALSE(dialog->dateBox(QStringLiteral("txtAtDate"), 0)->isEnabled());
+    dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    preview();
+    open(QStringLiteral("Rep_Gl_Balance"));
+    EXPECT_TRUE(static_cast<QCheckBox*>(dialog->option(QStringLiteral("chkRangDate")))->isChecked());
+    EXPECT_TRUE(dialog->dateBox(QStringLiteral("txtDate"), 0)->isEnabled());
+}
+
+TEST_P(LedgerReportsTest, AccountSearchesOfferTheStatementsOwnDetailAccounts) {
+    struct Case {
+        const char* dialog;
+        QStringList accounts;
+    };
+    for (const Case& c : {Case{"Rep_Gl_Balance", {"1110", "1120", "1130", "2100", "3100"}},
+                          Case{"Rep_Gl_Profit_Lost", {"4100", "5100", "5200"}},
+                          Case{"Rep_Gl_WorkSheet", {"1110", "1120", "1130", "2100", "3100", "4100", "5100", "5200"}}}) {
+        SCOPED_TRACE(c.dialog);
+        open(QString::fromLatin1(c.dialog));
+        QStringList listed;
+        gfnSearchWindowHook = [&listed](frmSearch& w) {
+            w.Adodc1->FetchAll();
+            for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
+            w.cmdCancel->click();
+        };
+        emit dialog->codeBox(QStringLiteral("txtAccno"), 0)->cmdFindClick();
+        gfnSearchWindowHook = nullptr;
+        listed.sort();
+        EXPECT_EQ(listed, c.accounts);
+    }
+}
+
+TEST_P(LedgerReportsTest, TrialBalanceExportsReadBack) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    open(QStringLiteral("Rep_Gl_Trial"));
+    dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("trial"));
+    for (int kind : {0, 2}) {
+        gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
+        };
+        dialog->cmdExportFile->click();
+        ASSERT_TRUE(dialog->lastRunDone()) << kind;
+    }
+    const QString pdf = pdfText(base + QStringLiteral(".PDF"));
+    for (const QString& want : {u8("รายงานงบทดลอง"), QStringLiteral("1,838.81"), QStringLiteral("2,081.40")})
+        EXPECT_TRUE(pdf.contains(want)) << want.toStdString() << "\n" << pdf.toStdString();
+    const QString xlsx = xlsxXml(base + QStringLiteral(".XLSX"));
+    EXPECT_TRUE(xlsx.contains(u8("เงินสด")));
+    EXPECT_TRUE(xlsx.contains(QStringLiteral("1838.81"))) << xlsx.toStdString();
+}
+
+INSTANTIATE_DB_TEST(LedgerReportsTest);
