@@ -39,9 +39,11 @@ public:
         if (o.key) {
             Group& g =
                 addCountedGroup(QLatin1String(o.key), QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
-            g.header.height = kRow + 30;
-            g.header.field(QStringLiteral("txtGroupKey"), {kLeft, 15, 1400, kRow - 30}, QLatin1String(o.key)).bold();
-            if (o.keyName)
+            g.header.height = o.onceColumn ? 0 : kRow + 30;
+            if (!o.onceColumn)
+                g.header.field(QStringLiteral("txtGroupKey"), {kLeft, 15, 1400, kRow - 30}, QLatin1String(o.key))
+                    .bold();
+            if (o.keyName && !o.onceColumn)
                 g.header
                     .field(QStringLiteral("txtGroupName"), {kLeft + 1450, 15, 6000, kRow - 30},
                            QLatin1String(o.keyName))
@@ -51,10 +53,10 @@ public:
         }
         setReportFooter(QStringLiteral("txtCount_Grand"));
         place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
-        double x = kLeft + (o.key ? 200 : 0);
-        for (const AnalysisColumn& c : d.columns) {
+        double x = kLeft + (o.key && !o.onceColumn ? 200 : 0);
+        for (const AnalysisColumn& c : columnsOf(d, o)) {
             // The key and its name stand in the group header, not in every row.
-            if (o.key &&
+            if (o.key && !o.onceColumn &&
                 (QLatin1String(c.field).compare(QLatin1String(o.key), Qt::CaseInsensitive) == 0 ||
                  (o.keyName && QLatin1String(c.field).compare(QLatin1String(o.keyName), Qt::CaseInsensitive) == 0)))
                 continue;
@@ -100,7 +102,10 @@ protected:
     // neither printed nor counted.
     bool countsRow(const SectionRun& s) const override { return s.hasRow() && !beyond(); }
     void format(SectionRun& s) override {
-        if (s.kind() == SectionKind::GroupHeader) m_inGroup = 0;
+        if (s.kind() == SectionKind::GroupHeader) {
+            m_inGroup = 0;
+            m_lastShown.clear();
+        }
         if (s.kind() == SectionKind::Detail && s.hasRow()) ++m_inGroup;
         ListingFrame::format(s);
     }
@@ -110,6 +115,15 @@ protected:
             s.cancel();
             return;
         }
+        if (m_order.onceColumn)
+            for (const AnalysisColumn& c : m_decl.columns)
+                if (qstrcmp(c.field, m_order.onceColumn) == 0) {
+                    const QVariant v = s.value(QLatin1String(c.field));
+                    const QString shown =
+                        v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+                    if (m_inGroup > 1 && shown == m_lastShown) s.setText(QLatin1String(c.item), QString());
+                    m_lastShown = shown;
+                }
         for (const AnalysisColumn& c : m_decl.columns)
             if (c.zeroBlank && s.section().find(QLatin1String(c.item)) &&
                 decimalOf(s.value(QLatin1String(c.field))).value_or(Decimal()) == Decimal())
@@ -117,6 +131,14 @@ protected:
     }
 
 private:
+    // The declared columns, the once-per-group column moved first.
+    static QVector<AnalysisColumn> columnsOf(const AnalysisDecl& d, const AnalysisOrder& o) {
+        QVector<AnalysisColumn> out = d.columns;
+        if (o.onceColumn)
+            for (int i = 0; i < out.size(); ++i)
+                if (qstrcmp(out[i].field, o.onceColumn) == 0) out.move(i, 0);
+        return out;
+    }
     bool beyond() const { return m_decl.rowsPerGroup && m_perGroup > 0 && m_inGroup > m_perGroup; }
     static void place(Section& s, const char* a, const char* n, const char* b) {
         double x = kLeft;
@@ -131,6 +153,7 @@ private:
     const AnalysisOrder& m_order;
     int m_perGroup;
     int m_inGroup = 0;
+    QString m_lastShown;  // the once-per-group column's value on the group's last row
 };
 
 class AnalysisDialog : public ReportDialog {
@@ -222,9 +245,9 @@ QVector<AnalysisDecl> declare() {
                          {"อัตรา/หน่วย", "txttransport_rate", "transport_rate", 1000, true, true, true},
                          {"รวมทั้งสิ้น", "txttransport_value", "transport_value", 1200, true, true}};
     transport.orders = {{"วันที่เอกสาร", "Dsr_Sal_SumTransport_Orderby_date", "รายงาน สรุปค่าขนส่ง (เรียงตามวันที่เอกสาร)",
-                         "docdate", nullptr, "ORDER BY docdate,docno"},
+                         "docdate", nullptr, "ORDER BY docdate,docno", "docdate"},
                         {"รหัสลูกค้า", "Dsr_Sal_SumTransport_Orderby_person", "รายงาน สรุปค่าขนส่ง (เรียงตามรหัสลูกค้า)",
-                         "personid", "personname", "ORDER BY personid,docdate,docno"}};
+                         "personid", "personname", "ORDER BY personid,docdate,docno", "personname"}};
     transport.checks = {{"chkSpecify", "เฉพาะบิลที่มีค่าขนส่ง", true, "COALESCE(transport_unitid, '') <> ''"},
                         {"chkCanGrow", "แสดงชื่อลูกค้าเต็ม", true, nullptr}};
     out << transport;

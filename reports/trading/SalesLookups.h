@@ -29,6 +29,9 @@ struct AnalysisOrder {
     const char* key;      // the column grouped on; nullptr: no groups
     const char* keyName;  // the column printed beside the key
     const char* orderBy;
+    // The column printed on the first row of each group only, standing first in the
+    // rows; the group header then prints nothing and the key stays a column.
+    const char* onceColumn = nullptr;
 };
 
 struct AnalysisDecl {

@@ -229,7 +229,10 @@ TEST_P(SalesReportsTest, DetailAndSummaryOfTheSameDocumentsAgree) {
             open(d.form);
             choose(order, false);
             preview();
-            const QStringList detail{one("txtGrandNetAmount"), one("txtGrandVat"), one("txtCount_Grand")};
+            // By due date the summary keeps the net amount alone.
+            const bool vat = QLatin1String(d.orders[order].key) != QLatin1String("duedate");
+            const QStringList detail{one("txtGrandNetAmount"), vat ? one("txtGrandVat") : QString(),
+                                     one("txtCount_Grand")};
             choose(order, true);
             preview();
             EXPECT_EQ((QStringList{one("txtGrandNetAmount"), one("txtGrandVat"), one("txtCount_Grand")}), detail);
@@ -319,6 +322,111 @@ TEST_P(SalesReportsTest, ListingsPrintTheirCaptionsFormatsAndBlankRepeats) {
         preview();
         EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
     }
+}
+
+TEST_P(SalesReportsTest, PerDocumentListingsHeadOrderAndBlankTheirColumnsByTheirOrder) {
+    // Q2 under a salesman without a record.
+    conn.Execute(QStringLiteral("UPDATE tb_sal_quotation SET saleid = 'S9' WHERE docno = 'Q2'"));
+    const QString noSalesman = u8("(ไม่ระบุพนักงานขาย)");
+    const struct {
+        const char* form;
+        int order;
+        const char* item;
+        QStringList printed;
+        const char* leftOf = nullptr;  // an item standing to the right of `item`
+    } cases[] = {
+        // Cash sales: the date once per date and per salesman, the name once per customer.
+        {"Rep_Sal_SaleCash", 0, "txtDocdate", {"05/01/2024", "", "06/01/2024"}},
+        {"Rep_Sal_SaleCash", 0, "lbltxtAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Sal_SaleCash", 0, "lbltxtNetAmount", {u8("รวมทั้งสิ้น")}},
+        {"Rep_Sal_SaleCash", 1, "txtPersonName", {u8("ลูกค้าหนึ่ง"), "", u8("ลูกค้าสอง")}, "txtDocdate"},
+        {"Rep_Sal_SaleCash", 1, "txtDocdate", {"05/01/2024", "06/01/2024", "05/01/2024"}},
+        {"Rep_Sal_SaleCash", 1, "txtGroupKey", {}},
+        {"Rep_Sal_SaleCash", 2, "txtDocdate", {"05/01/2024", "", "06/01/2024"}},
+        {"Rep_Sal_SaleCash", 2, "txtsaleid", {"S1", "S2"}, "txtsalename"},
+        {"Rep_Sal_SaleCash", 2, "txtsalename", {u8("สมศรี"), ""}},
+        {"Rep_Sal_SaleCash", 2, "Label23", {u8("รหัส")}},
+        {"Rep_Sal_SaleCash", 2, "Label24", {u8("ชื่อพนักงานขาย")}},
+        // Credit sales: the goods' value but by salesman; by due date the net amount alone.
+        {"Rep_Sal_SaleDebit", 0, "lbltxtAmount", {u8("มูลค่าสินค้า")}},
+        {"Rep_Sal_SaleDebit", 2, "lbltxtAmount", {u8("มูลค่าสินค้า")}},
+        {"Rep_Sal_SaleDebit", 3, "lbltxtAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Sal_SaleDebit", 1, "txtDueDate", {"06/02/2024", "01/03/2024"}, "txtDocdate"},
+        {"Rep_Sal_SaleDebit", 1, "lbltxtNetAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Sal_SaleDebit", 1, "txtVat", {}},
+        {"Rep_Sal_SaleDebit", 1, "txtGrandNetAmount", {"1,391.00"}},
+        // Quotations: the salesman's code by date, the customer's code and name by
+        // customer, the salesman's code and name (no customer) by salesman.
+        {"Rep_Sal_Quotation", 0, "txtsaleid", {"S1", "S9"}, "txtPersonName"},
+        {"Rep_Sal_Quotation", 0, "lbltxtPersonName", {u8("ลูกค้า")}},
+        {"Rep_Sal_Quotation", 0, "lbltxtAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Sal_Quotation", 0, "lbltxtNetAmount", {u8("รวมทั้งสิ้น")}},
+        {"Rep_Sal_Quotation", 1, "txtPersonId", {"C1", "C2"}, "txtPersonName"},
+        {"Rep_Sal_Quotation", 1, "lbltxtPersonName", {u8("ชื่อลูกค้า")}},
+        {"Rep_Sal_Quotation", 1, "txtGroupKey", {}},
+        {"Rep_Sal_Quotation", 2, "txtSaleName", {u8("สมศรี"), noSalesman}, "txtDocdate"},
+        {"Rep_Sal_Quotation", 2, "lbltxtSaleName", {u8("ชื่อพนักงานขาย")}},
+        {"Rep_Sal_Quotation", 2, "txtPersonName", {}},
+        {"Rep_Sal_Quotation", 2, "txtGroupName", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.order) + " " + c.item);
+        open(QString::fromLatin1(c.form));
+        choose(c.order, true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+        if (c.leftOf) {
+            const QVector<DrawOp> a = shown.opsOf(QString::fromLatin1(c.item)),
+                                  b = shown.opsOf(QString::fromLatin1(c.leftOf));
+            if (a.isEmpty() || b.isEmpty()) {
+                ADD_FAILURE() << "not printed: " << c.item << " or " << c.leftOf;
+                continue;
+            }
+            EXPECT_LT(a[0].rect.left(), b[0].rect.left());
+        }
+    }
+    // A salesman's later quotations print neither code nor name.
+    conn.Execute(QStringLiteral("UPDATE tb_sal_quotation SET saleid = 'S1' WHERE docno = 'Q2'"));
+    open(QStringLiteral("Rep_Sal_Quotation"));
+    choose(2, true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSaleID")), (QStringList{"S1", ""}));
+    EXPECT_EQ(texts(QStringLiteral("txtSaleName")), (QStringList{u8("สมศรี"), ""}));
+}
+
+TEST_P(SalesReportsTest, TransportChargesPrintTheirOncePerGroupColumnFirst) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('T1', ?)"),
+                 {u8("รถบรรทุก")});
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sal_salecash SET transportid = 'T1', transport_unitid = 'U1', transport_qty = 1, "
+                       "transport_rate = 50, transport_value = 50"));
+    const struct {
+        int order;
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        {0, "txtdocdate", {"05/01/2024", "", "06/01/2024"}},
+        {0, "txtpersonname", {u8("ลูกค้าหนึ่ง"), u8("ลูกค้าสอง"), u8("ลูกค้าหนึ่ง")}},
+        {0, "txtGroupKey", {}},
+        {1, "txtpersonname", {u8("ลูกค้าหนึ่ง"), "", u8("ลูกค้าสอง")}},
+        {1, "txtdocdate", {"05/01/2024", "06/01/2024", "05/01/2024"}},
+        {1, "txtGroupKey", {}},
+        {1, "txtGroupName", {}},
+        {1, "txtCount_Sub", {"2", "1"}},
+    };
+    open(QStringLiteral("Rep_Sal_SumTransport"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " " + c.item);
+        dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+    // By customer the name stands first, by date the date.
+    const auto leftOf = [&](const char* item) { return shown.opsOf(QString::fromLatin1(item)).value(0).rect.left(); };
+    EXPECT_LT(leftOf("lbltxtpersonname"), leftOf("lbltxtdocdate"));
+    dialog->choice(QStringLiteral("optShow"), 0)->setChecked(true);
+    preview();
+    EXPECT_LT(leftOf("lbltxtdocdate"), leftOf("lbltxtpersonname"));
 }
 
 TEST_P(SalesReportsTest, EveryFieldFitsItsColumnAtTheLengthItsColumnHolds) {
@@ -670,7 +778,7 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
          "Dsr_Sal_SumTransport_Orderby_person",
          "txtdocno",
          {"SC1", "SD1"},
-         {"C1", "C2"},
+         {},
          "txtGrandtransport_qty",
          "3.00"},
         {"Rep_Sal_Remain",
