@@ -80,6 +80,7 @@ QVector<ListingDecl> declare() {
         "SaleID,salename,transportid,duedate,credit_term From v_sal_rep_saledebit_sum");
     credit.fullNames = true;
     credit.goodsValueCaption = true;
+    credit.creditCaptions = true;
     credit.orders = {{"วันที่เอกสาร", "docdate", "Dsr_Sal_SaleDebit_Orderby_Date", "รายงาน ขายเชื่อ (เรียงตามวันที่เอกสาร)",
                       "Dsr_Sal_SaleDebit_Orderby_Date_Summary", "รายงาน สรุปขายเชื่อ (เรียงตามวันที่เอกสาร)"},
                      {"วันนัดชำระ", "duedate", "Dsr_Sal_SaleDebit_Orderby_DueDate", "รายงาน ขายเชื่อ (เรียงตามวันนัดชำระ)",

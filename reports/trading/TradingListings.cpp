@@ -50,18 +50,21 @@ QVector<Col> quotationDocumentRow(const QString& key) {
     return c;
 }
 
-QVector<Col> saleDocumentRow(const QString& key, bool quotation) {
+// Sales by line: the salesman before the customer, the description for the customer
+// by customer (who heads the group), no salesman by salesman.
+QVector<Col> saleDocumentRow(const QString& key, bool quotation, const char* customerHeading) {
     if (quotation) return quotationDocumentRow(key);
-    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtdocno", "docno", 1000}};
-    const double nameWidth = key == QLatin1String("saleid") ? 4400.0 : 3400.0;
-    if (key == QLatin1String("personid") && !quotation)
-        c.append({"อธิบาย", "txtdescription", "description", nameWidth});
+    const bool byPerson = key == QLatin1String("personid"), bySalesman = key == QLatin1String("saleid");
+    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", byPerson ? 885.0 : 855.0},
+                   {"เลขที่เอกสาร", "txtdocno", "docno", byPerson ? 975.0 : 945.0}};
+    if (!bySalesman) c.append({"พนักงานขาย", "txtsaleid", "saleid", byPerson ? 1065.0 : 1005.0});
+    if (byPerson)
+        c.append({"อธิบาย", "txtdescription", "description", 3630});
     else
-        c.append({"ชื่อลูกค้า", "txtpersonname", "personname", nameWidth});
-    if (key != QLatin1String("saleid")) c.append({"พนักงานขาย", "txtsaleid", "saleid", 1000});
-    c.append({"ส่วนลด", "txtdiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"});
-    c.append({"มูลค่าสินค้า", "txtafterdiscount", "afterdiscount", 1110, "txtSumAfterDiscount", "txtGrandAfterDiscount"});
-    c.append({"ภาษี", "txtvat", "amountvat", 915, "txtSumVat", "txtGrandVat"});
+        c.append({customerHeading, "txtpersonname", "personname", bySalesman ? 4965.0 : 3960.0});
+    c.append({"ส่วนลด", "txtdiscount", "discount", 945, "txtSumDiscount", "txtGrandDiscount"});
+    c.append({"มูลค่าสินค้า", "txtafterdiscount", "afterdiscount", 1125, "txtSumAfterDiscount", "txtGrandAfterDiscount"});
+    c.append({"ภาษี", "txtvat", "amountvat", 930, "txtSumVat", "txtGrandVat"});
     c.append({"ยอดรวม", "txttotal", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"});
     return c;
 }
@@ -441,20 +444,18 @@ private:
             moveSecondRule(2339);
             return;
         }
+        // By line the customer, supplier or salesman prints its code and name; the due
+        // date follows its caption.
         h.height = kRow + 30;
-        QString caption, name;
-        if (m_key == QLatin1String("personid")) {
-            caption = m_decl.side == Side::Purchase ? QStringLiteral("ผู้ขาย") : QStringLiteral("ลูกค้า");
-            name = QStringLiteral("personname");
-        } else if (m_key == QLatin1String("saleid")) {
-            caption = QStringLiteral("พนักงานขาย");
-            name = QStringLiteral("salename");
-        } else {
-            caption = QStringLiteral("วันนัดชำระ");
+        if (m_key == QLatin1String("duedate")) {
+            h.label(QStringLiteral("lblGroupKey"), {kLeft, 15, 735, kRow - 30}, QStringLiteral("นัดชำระ :")).bold();
+            h.field(QStringLiteral("txtGroupKey"), {kLeft + 758, 15, 1200, kRow - 30}, m_key).bold();
+            return;
         }
-        h.label(QStringLiteral("lblGroupKey"), {kLeft, 15, 1000, kRow - 30}, caption).bold();
-        h.field(QStringLiteral("txtGroupKey"), {kLeft + 1000, 15, 1200, kRow - 30}, m_key).bold();
-        if (!name.isEmpty()) h.field(QStringLiteral("txtGroupName"), {kLeft + 2200, 15, 6000, kRow - 30}, name).bold();
+        const QString name =
+            m_key == QLatin1String("saleid") ? QStringLiteral("salename") : QStringLiteral("personname");
+        h.field(QStringLiteral("txtGroupKey"), {kLeft + 15, 15, 840, kRow - 30}, m_key).bold();
+        h.field(QStringLiteral("txtGroupName"), {kLeft + 864, 15, 8032, kRow - 30}, name).bold();
     }
 
     void moveSecondRule(double to) {
@@ -468,7 +469,8 @@ private:
         const QVector<Col> doc = m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
                                  : m_decl.columns == ListingColumns::Adjustment
                                      ? adjustmentDocumentRow(m_key, m_decl.increase)
-                                     : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation);
+                                     : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation,
+                                                       m_decl.creditCaptions ? "ลูกค้า" : "ชื่อลูกค้า");
         const QVector<Col> lines =
             lineRow(m_decl.columns != ListingColumns::Quotation && m_decl.columns != ListingColumns::PurchaseOrder,
                     m_decl.columns == ListingColumns::Quotation);

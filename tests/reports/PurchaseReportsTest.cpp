@@ -251,7 +251,7 @@ TEST_P(PurchaseReportsTest, AHiddenDateFooterStillCarriesEveryDocumentIntoTheRep
     EXPECT_EQ(texts(QStringLiteral("txtSumNetAmount")), (QStringList{"1,273.30", "500.00"}));
     EXPECT_EQ(one("txtGrandNetAmount"), QStringLiteral("1,773.30"));
     EXPECT_EQ(texts(QStringLiteral("txtGroupName")), (QStringList{u8("ผู้ขายหนึ่ง"), u8("ผู้ขายสอง")}));
-    EXPECT_EQ(one("lblGroupKey"), u8("ผู้ขาย"));
+    EXPECT_TRUE(texts(QStringLiteral("lblGroupKey")).isEmpty());  // the code and name, no caption
 
     // An order without lines still lists with its header; an empty quantity is 0.
     open(QStringLiteral("Rep_Po_Purchase_Sheet"));

@@ -394,6 +394,47 @@ TEST_P(SalesReportsTest, PerDocumentListingsHeadOrderAndBlankTheirColumnsByTheir
     EXPECT_EQ(texts(QStringLiteral("txtSaleName")), (QStringList{u8("สมศรี"), ""}));
 }
 
+TEST_P(SalesReportsTest, ListingsByLineHeadTheirGroupsAndDocumentRowsByTheirOrder) {
+    const struct {
+        const char* form;
+        int order;
+        const char* item;
+        QStringList printed;
+        const char* leftOf = nullptr;  // an item standing to the right of `item`
+    } cases[] = {
+        // The salesman before the customer; a credit sale's customer is "ลูกค้า".
+        {"Rep_Sal_SaleCash", 0, "lbltxtsaleid", {u8("พนักงานขาย")}, "lbltxtpersonname"},
+        {"Rep_Sal_SaleCash", 0, "lbltxtpersonname", {u8("ชื่อลูกค้า")}},
+        {"Rep_Sal_SaleDebit", 0, "lbltxtpersonname", {u8("ลูกค้า")}},
+        {"Rep_Sal_SaleDebit", 3, "lbltxtpersonname", {u8("ลูกค้า")}},
+        {"Rep_Sal_SaleDebit", 3, "lbltxtsaleid", {}},
+        // A customer or salesman heads its group with code and name, a due date with
+        // "นัดชำระ :".
+        {"Rep_Sal_SaleCash", 1, "lbltxtsaleid", {u8("พนักงานขาย")}, "lbltxtdescription"},
+        {"Rep_Sal_SaleCash", 1, "lblGroupKey", {}},
+        {"Rep_Sal_SaleCash", 1, "txtGroupKey", {"C1", "C2"}, "txtGroupName"},
+        {"Rep_Sal_SaleCash", 2, "txtGroupName", {u8("สมศรี"), ""}},
+        {"Rep_Sal_SaleDebit", 1, "lblGroupKey", {u8("นัดชำระ :"), u8("นัดชำระ :")}, "txtGroupKey"},
+        {"Rep_Sal_SaleDebit", 1, "txtGroupKey", {"06/02/2024", "01/03/2024"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.order) + " " + c.item);
+        open(QString::fromLatin1(c.form));
+        choose(c.order, false);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+        if (c.leftOf) {
+            const QVector<DrawOp> a = shown.opsOf(QString::fromLatin1(c.item)),
+                                  b = shown.opsOf(QString::fromLatin1(c.leftOf));
+            if (a.isEmpty() || b.isEmpty()) {
+                ADD_FAILURE() << "not printed: " << c.item << " or " << c.leftOf;
+                continue;
+            }
+            EXPECT_LT(a[0].rect.left(), b[0].rect.left());
+        }
+    }
+}
+
 TEST_P(SalesReportsTest, TransportChargesPrintTheirOncePerGroupColumnFirst) {
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('T1', ?)"),
                  {u8("รถบรรทุก")});
