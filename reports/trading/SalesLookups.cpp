@@ -6,8 +6,10 @@
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/trading/SalesAnalyses.h"
+#include "session/cIcConstant.h"
 
 #include <QComboBox>
+#include <QHash>
 
 using namespace rpt;
 
@@ -27,36 +29,60 @@ int christianYear(const QString& shown) {
 class AnalysisReport : public ListingFrame {
 public:
     AnalysisReport(const AnalysisDecl& d, const AnalysisOrder& o, const ReportParams& p)
-        : ListingFrame(QLatin1String(o.layout), d.title ? d.title(o, p) : u8(o.title), d.marginSection, p),
+        : ListingFrame(QLatin1String(o.layout), d.title ? d.title(o, p) : u8(o.title),
+                       o.marginSection ? QLatin1String(o.marginSection) : d.marginSection, p),
           m_decl(d),
           m_order(o),
           m_perGroup(d.rowsPerGroup ? p.option(QLatin1String(d.rowsPerGroup)).toInt() : 0) {
         layout.title = d.title ? d.title(o, p) : u8(o.title);
-        const QString fmt = d.yearList && p.option(QStringLiteral("optShow")).toInt() == 1
-                                ? QStringLiteral("#,##0.00;(#,##0.00)")
-                                : QStringLiteral("#,##0.00");
+        QString fmt = d.yearList && p.option(QStringLiteral("optShow")).toInt() == 1
+                          ? QStringLiteral("#,##0.00;(#,##0.00)")
+                          : QStringLiteral("#,##0.00");
+        // Read before the rows are (a second query would cut their stream short on PostgreSQL).
+        if (d.quantities) fmt = cIcConstant().qtyformat();
+        const QStringList head =
+            o.headColumns ? QString::fromLatin1(o.headColumns).split(QLatin1Char(',')) : QStringList();
         Section* groupFooter = nullptr;
         if (o.key) {
             Group& g =
                 addCountedGroup(QLatin1String(o.key), QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
             g.header.height = o.onceColumn ? 0 : kRow + 30;
-            if (!o.onceColumn)
+            if (!head.isEmpty()) {
+                // The group's own columns under the first heading row.
+                double hx = kLeft;
+                for (const AnalysisColumn& c : columnsOf(d, o))
+                    if (head.contains(QLatin1String(c.field))) {
+                        layout.pageHeader
+                            .label(QStringLiteral("lbl") + QLatin1String(c.item), {hx, m_headingTop, c.width, 300},
+                                   u8(c.heading))
+                            .bold();
+                        g.header.field(QLatin1String(c.item), {hx, 15, c.width, kRow - 30}, QLatin1String(c.field))
+                            .bold();
+                        hx += c.width;
+                    }
+                m_headingTop += 340;
+                for (Item& it : layout.pageHeader.items)
+                    if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(2370);
+                layout.pageHeader.height = 2400;
+            } else if (!o.onceColumn) {
                 g.header.field(QStringLiteral("txtGroupKey"), {kLeft, 15, 1400, kRow - 30}, QLatin1String(o.key))
                     .bold();
-            if (o.keyName && !o.onceColumn)
-                g.header
-                    .field(QStringLiteral("txtGroupName"), {kLeft + 1450, 15, 6000, kRow - 30},
-                           QLatin1String(o.keyName))
-                    .bold();
+                if (o.keyName)
+                    g.header
+                        .field(QStringLiteral("txtGroupName"), {kLeft + 1450, 15, 6000, kRow - 30},
+                               QLatin1String(o.keyName))
+                        .bold();
+            }
             groupFooter = &g.footer;
             place(g.footer, "Label5", "txtCount_Sub", "Label6");
         }
         setReportFooter(QStringLiteral("txtCount_Grand"));
         place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
-        double x = kLeft + (o.key && !o.onceColumn ? 200 : 0);
+        double x = kLeft + (o.key && !o.onceColumn ? (head.isEmpty() ? 200 : 120) : 0);
         for (const AnalysisColumn& c : columnsOf(d, o)) {
+            if (head.contains(QLatin1String(c.field))) continue;
             // The key and its name stand in the group header, not in every row.
-            if (o.key && !o.onceColumn &&
+            if (o.key && !o.onceColumn && head.isEmpty() &&
                 (QLatin1String(c.field).compare(QLatin1String(o.key), Qt::CaseInsensitive) == 0 ||
                  (o.keyName && QLatin1String(c.field).compare(QLatin1String(o.keyName), Qt::CaseInsensitive) == 0)))
                 continue;
@@ -94,8 +120,11 @@ public:
 protected:
     QString rangeLine() const override {
         QString text;
+        QStringList names;
         for (const ListingRange& r : m_decl.ranges)
-            if (r.printed) text = rpt::rangeText(m_params.range(r.pair.name), text);
+            if (r.printed) names << r.pair.name;
+        if (!m_decl.captionOrder.isEmpty()) names = m_decl.captionOrder;
+        for (const QString& name : names) text = rpt::rangeText(m_params.range(name), text);
         return QStringLiteral("จาก ") + text;
     }
     // The latest rows of a group only, where the report says how many: the others are
@@ -115,16 +144,19 @@ protected:
             s.cancel();
             return;
         }
-        if (m_order.onceColumn)
-            for (const AnalysisColumn& c : m_decl.columns)
-                if (qstrcmp(c.field, m_order.onceColumn) == 0) {
-                    const QVariant v = s.value(QLatin1String(c.field));
-                    const QString shown =
-                        v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
-                    if (m_inGroup > 1 && shown == m_lastShown) s.setText(QLatin1String(c.item), QString());
-                    m_lastShown = shown;
-                }
-        for (const AnalysisColumn& c : m_decl.columns)
+        // Repeats within a group print blank; the first row of a group shows all.
+        for (const AnalysisColumn& c : columnsOf(m_decl, m_order)) {
+            const QString field = QLatin1String(c.field);
+            if (!m_decl.repeatsBlank.contains(field) &&
+                !(m_order.onceColumn && field == QLatin1String(m_order.onceColumn)))
+                continue;
+            const QVariant v = s.value(field);
+            const QString shown = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+            if (m_lastShown.contains(field) && shown == m_lastShown.value(field))
+                s.setText(QLatin1String(c.item), QString());
+            m_lastShown.insert(field, shown);
+        }
+        for (const AnalysisColumn& c : columnsOf(m_decl, m_order))
             if (c.zeroBlank && s.section().find(QLatin1String(c.item)) &&
                 decimalOf(s.value(QLatin1String(c.field))).value_or(Decimal()) == Decimal())
                 s.setText(QLatin1String(c.item), QString());
@@ -133,7 +165,7 @@ protected:
 private:
     // The declared columns, the once-per-group column moved first.
     static QVector<AnalysisColumn> columnsOf(const AnalysisDecl& d, const AnalysisOrder& o) {
-        QVector<AnalysisColumn> out = d.columns;
+        QVector<AnalysisColumn> out = o.columns.isEmpty() ? d.columns : o.columns;
         if (o.onceColumn)
             for (int i = 0; i < out.size(); ++i)
                 if (qstrcmp(out[i].field, o.onceColumn) == 0) out.move(i, 0);
@@ -153,7 +185,7 @@ private:
     const AnalysisOrder& m_order;
     int m_perGroup;
     int m_inGroup = 0;
-    QString m_lastShown;  // the once-per-group column's value on the group's last row
+    QHash<QString, QString> m_lastShown;  // the repeated columns' values on the group's last row
 };
 
 class AnalysisDialog : public ReportDialog {
@@ -266,16 +298,34 @@ QVector<AnalysisDecl> declare() {
         "SELECT docno,docdate,personid,personname,productid,productname,unitname,priceperunit,discount,vat,total,"
         "QtyOrder,QtyIn,QtyRemain,rowitem From v_sal_rep_remainsale");
     remain.fixedCondition = QStringLiteral("(QtyRemain is not null) AND (iscancel=0)");
-    remain.columns = {
-        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2500},
-        {"รหัสลูกค้า", "txtPersonID", "personid", 1100},    {"ชื่อลูกค้า", "txtPersonName", "personname", 2000},
-        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
-        {"หน่วยนับ", "txtUnitName", "unitname", 700},      {"สั่ง", "txtQtyOrder", "QtyOrder", 900, true, true},
-        {"ส่งแล้ว", "txtQtyIn", "QtyIn", 900, true, true}, {"ค้างส่ง", "txtQtyRemain", "QtyRemain", 900, true, true}};
-    remain.orders = {{"รหัสสินค้า", "Dsr_Sal_Remain_Orderby_Product", "รายงาน สินค้าค้างส่ง (เรียงตามสินค้า)", "productid",
-                      "productname", "ORDER BY productid,docdate,docno"},
-                     {"รหัสลูกค้า", "Dsr_Sal_Remain_Orderby_PersonID", "รายงาน สินค้าค้างส่ง (เรียงตามรหัสลูกค้า)", "personid",
-                      "personname", "ORDER BY personid,docdate,docno,productid"}};
+    // By product the product heads its group and the customer stands in the rows; by
+    // customer the other way round. An order's number and date print once in a row.
+    const auto qty = [](double w1, double w2, double w3) {
+        return QVector<AnalysisColumn>{{"จำนวนสั่งขาย", "txtQtyOrder", "QtyOrder", w1, true, true},
+                                       {"จำนวนส่ง", "txtQtyIn", "QtyIn", w2, true, true},
+                                       {"จำนวนค้างส่ง", "txtQtyRemain", "QtyRemain", w3, true, true}};
+    };
+    QVector<AnalysisColumn> byProduct{
+        {"รหัสสินค้า", "txtProductID", "productid", 1774}, {"ชื่อสินค้า", "txtProductName", "productname", 4394},
+        {"หน่วยนับ", "txtUnitName", "unitname", 944},     {"วันที่สั่งขาย", "txtdocdate", "docdate", 1020},
+        {"เลขที่สั่งขาย", "txtdocno", "docno", 1076},       {"รหัสลูกค้า", "txtPersonID", "personid", 898},
+        {"ชื่อลูกค้า", "txtPersonName", "personname", 4594}};
+    byProduct << qty(1075, 1111, 1011);
+    QVector<AnalysisColumn> byCustomer{
+        {"รหัสลูกค้า", "txtPersonID", "personid", 825},    {"ชื่อลูกค้า", "txtPersonName", "personname", 6075},
+        {"วันที่สั่งขาย", "txtdocdate", "docdate", 1016},    {"เลขที่สั่งขาย", "txtdocno", "docno", 1087},
+        {"รหัสสินค้า", "txtProductID", "productid", 1602}, {"ชื่อสินค้า", "txtProductName", "productname", 3193},
+        {"หน่วยนับ", "txtUnitName", "unitname", 827}};
+    byCustomer << qty(1039, 1046, 1005);
+    remain.columns = byProduct;
+    remain.orders = {
+        {"รหัสสินค้า", "Dsr_Sal_Remain_Orderby_Product", "รายงาน สินค้าค้างส่ง (เรียงตามสินค้า)", "productid", "productname",
+         "ORDER BY productid,docdate,docno", nullptr, byProduct, "productid,productname,unitname"},
+        {"รหัสลูกค้า", "Dsr_Sal_Remain_Orderby_PersonID", "รายงาน สินค้าค้างส่ง (เรียงตามรหัสลูกค้า)", "personid", "personname",
+         "ORDER BY personid,docdate,docno,productid", nullptr, byCustomer, "personid,personname", "PUR"}};
+    remain.repeatsBlank = {QStringLiteral("docno"), QStringLiteral("docdate")};
+    remain.quantities = true;
+    remain.captionOrder = {QStringLiteral("txtDate"), QStringLiteral("txtPersonid"), QStringLiteral("txtProductID")};
     out << remain;
 
     AnalysisDecl last;

@@ -32,6 +32,11 @@ struct AnalysisOrder {
     // The column printed on the first row of each group only, standing first in the
     // rows; the group header then prints nothing and the key stays a column.
     const char* onceColumn = nullptr;
+    // The columns of this order in place of the declaration's, and the fields of them
+    // that head each group (comma-separated) under a first heading row of their own.
+    QVector<AnalysisColumn> columns = {};
+    const char* headColumns = nullptr;
+    const char* marginSection = nullptr;  // in place of the declaration's
 };
 
 struct AnalysisDecl {
@@ -55,6 +60,12 @@ struct AnalysisDecl {
     QVector<Check> checks;
     const char* rowsPerGroup = nullptr;  // a number option: the latest rows printed per group
     int rowsPerGroupDefault = 5;
+    // Columns printed blank where they repeat the row before within a group.
+    QStringList repeatsBlank;
+    // The number columns and their totals print in the inventory options' quantity decimals.
+    bool quantities = false;
+    // The pairs of the range line in its order, where it is not the dialog's.
+    QStringList captionOrder;
     bool yearList = false;    // the year list of the side's documents (cboYear) and the measure choice
     Side side = Side::Sales;  // the side of the year list, the measure captions and the year comparison
     // The query in full when the select-and-condition form does not serve.

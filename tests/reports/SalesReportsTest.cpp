@@ -822,14 +822,7 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
          {},
          "txtGrandtransport_qty",
          "3.00"},
-        {"Rep_Sal_Remain",
-         0,
-         "Dsr_Sal_Remain_Orderby_Product",
-         "txtdocno",
-         {"Q1"},
-         {"P1"},
-         "txtGrandQtyRemain",
-         "1.00"},
+        {"Rep_Sal_Remain", 0, "Dsr_Sal_Remain_Orderby_Product", "txtdocno", {"Q1"}, {}, "txtGrandQtyRemain", "1.00"},
         {"Rep_Sal_LastPrice",
          1,
          "Dsr_Sal_LastPrice_Orderby_Product",
@@ -869,6 +862,59 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
     EXPECT_EQ(headings, (QStringList{u8("รหัส ข/ส"), u8("หน่วยบรรจุ"), u8("จำนวน(Qty)"), u8("อัตรา/หน่วย"), u8("รวมทั้งสิ้น")}));
     open(QStringLiteral("Rep_Sal_LastPrice"));
     EXPECT_EQ(qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))->value(), 1);
+}
+
+TEST_P(SalesReportsTest, PendingDeliveriesHeadTheirGroupAndPrintAnOrdersNumberAndDateOnce) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_ic_constant"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_constant (splitewarehouse, setstore, storeini, storedefault, "
+                       "pricedigit, qtydigit) VALUES (0, 0, 0, '', 2, 0)"));
+    insert(QStringLiteral("INSERT INTO tb_sal_quotation (docno, docdate, personid, saleid, discount, afterdiscount, "
+                          "amountvat) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+           {{"Q3", QDate(2024, 1, 10), "C1", "S1", "0", "800", "56"}});
+    insert(QStringLiteral("INSERT INTO tb_sal_quotation_sub (docno, productid, productname, quantity, priceperunit, "
+                          "discount, total, unit, rowitem) VALUES (?, ?, ?, ?, ?, ?, ?, 'U1', ?)"),
+           {{"Q3", "P1", "A", "5", "100", "0", "500", 1},
+            {"Q3", "P2", "B", "3", "100", "0", "300", 2},
+            {"Q2", "P2", "B", "4", "25", "0", "100", 1}});
+    const struct {
+        int order;
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        // By product: the product, its name and unit head the group; the customer in the rows.
+        {0, "txtProductID", {"P1", "P2"}},
+        {0, "txtUnitName", {u8("ชิ้น"), u8("ชิ้น")}},
+        {0, "txtGroupKey", {}},
+        {0, "txtdocno", {"Q1", "Q3", "Q2", "Q3"}},
+        {0, "txtdocdate", {"03/01/2024", "10/01/2024", "10/01/2024", ""}},
+        {0, "txtPersonID", {"C1", "C1", "C2", "C1"}},
+        {0, "txtQtyOrder", {"2", "5", "4", "3"}},
+        {0, "txtSubQtyOrder", {"7", "7"}},
+        {0, "lbltxtdocdate", {u8("วันที่สั่งขาย")}},
+        {0, "lbltxtdocno", {u8("เลขที่สั่งขาย")}},
+        {0, "lbltxtQtyOrder", {u8("จำนวนสั่งขาย")}},
+        {0, "lbltxtQtyIn", {u8("จำนวนส่ง")}},
+        {0, "lbltxtQtyRemain", {u8("จำนวนค้างส่ง")}},
+        // By customer: the customer heads the group; an order's later lines leave its
+        // number and date blank.
+        {1, "txtPersonID", {"C1", "C2"}},
+        {1, "txtdocno", {"Q1", "Q3", "", "Q2"}},
+        {1, "txtdocdate", {"03/01/2024", "10/01/2024", "", "10/01/2024"}},
+        {1, "txtProductID", {"P1", "P1", "P2", "P2"}},
+        {1, "txtGrandQtyRemain", {"14"}},
+    };
+    open(QStringLiteral("Rep_Sal_Remain"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " " + c.item);
+        dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+    // The range line names the order date, the customer and the product, in that order.
+    const QString line = one("labBetCode");
+    EXPECT_LT(line.indexOf(u8("วันที่สั่งขาย")), line.indexOf(u8("รหัสลูกค้า"))) << line.toStdString();
+    EXPECT_LT(line.indexOf(u8("รหัสลูกค้า")), line.indexOf(u8("รหัสสินค้า"))) << line.toStdString();
 }
 
 TEST_P(SalesReportsTest, YearComparisonSpreadsTheNetSalesOverTheMonths) {
