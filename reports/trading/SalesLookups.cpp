@@ -38,8 +38,19 @@ public:
         QString fmt = d.yearList && p.option(QStringLiteral("optShow")).toInt() == 1
                           ? QStringLiteral("#,##0.00;(#,##0.00)")
                           : QStringLiteral("#,##0.00");
-        // Read before the rows are (a second query would cut their stream short on PostgreSQL).
-        if (d.quantities) fmt = cIcConstant().qtyformat();
+        // The inventory options' decimals, read before the rows are (a second query would
+        // cut their stream short on PostgreSQL).
+        QString qtyFormat, priceFormat;
+        for (const AnalysisColumn& c : columnsOf(d, o))
+            if (c.decimals && qtyFormat.isEmpty()) {
+                const cIcConstant options;
+                qtyFormat = options.qtyformat();
+                priceFormat = options.priceformat();
+            }
+        const auto formatOf = [&](const AnalysisColumn& c) {
+            if (!c.decimals) return fmt;
+            return qstrcmp(c.decimals, "price") == 0 ? priceFormat : qtyFormat;
+        };
         const QStringList head =
             o.headColumns ? QString::fromLatin1(o.headColumns).split(QLatin1Char(',')) : QStringList();
         Section* groupFooter = nullptr;
@@ -93,7 +104,7 @@ public:
             Item& f = layout.detail.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30}, QLatin1String(c.field));
             if (c.number) {
                 h.right();
-                f.right().fmt(fmt);
+                f.right().fmt(formatOf(c));
             }
             if (c.summed) {
                 const QString rest = QLatin1String(c.item).mid(3);
@@ -101,13 +112,13 @@ public:
                     groupFooter->field(QStringLiteral("txtSub") + rest, {x, 40, c.width, 300}, QLatin1String(c.field))
                         .bold()
                         .right()
-                        .fmt(fmt)
+                        .fmt(formatOf(c))
                         .summed(SumScope::Group);
                 layout.reportFooter
                     .field(QStringLiteral("txtGrand") + rest, {x, 40, c.width, 300}, QLatin1String(c.field))
                     .bold()
                     .right()
-                    .fmt(fmt)
+                    .fmt(formatOf(c))
                     .summed(SumScope::Report);
             }
             x += c.width;
@@ -301,9 +312,9 @@ QVector<AnalysisDecl> declare() {
     // By product the product heads its group and the customer stands in the rows; by
     // customer the other way round. An order's number and date print once in a row.
     const auto qty = [](double w1, double w2, double w3) {
-        return QVector<AnalysisColumn>{{"จำนวนสั่งขาย", "txtQtyOrder", "QtyOrder", w1, true, true},
-                                       {"จำนวนส่ง", "txtQtyIn", "QtyIn", w2, true, true},
-                                       {"จำนวนค้างส่ง", "txtQtyRemain", "QtyRemain", w3, true, true}};
+        return QVector<AnalysisColumn>{{"จำนวนสั่งขาย", "txtQtyOrder", "QtyOrder", w1, true, true, false, "qty"},
+                                       {"จำนวนส่ง", "txtQtyIn", "QtyIn", w2, true, true, false, "qty"},
+                                       {"จำนวนค้างส่ง", "txtQtyRemain", "QtyRemain", w3, true, true, false, "qty"}};
     };
     QVector<AnalysisColumn> byProduct{
         {"รหัสสินค้า", "txtProductID", "productid", 1774}, {"ชื่อสินค้า", "txtProductName", "productname", 4394},
@@ -324,7 +335,6 @@ QVector<AnalysisDecl> declare() {
         {"รหัสลูกค้า", "Dsr_Sal_Remain_Orderby_PersonID", "รายงาน สินค้าค้างส่ง (เรียงตามรหัสลูกค้า)", "personid", "personname",
          "ORDER BY personid,docdate,docno,productid", nullptr, byCustomer, "personid,personname", "PUR"}};
     remain.repeatsBlank = {QStringLiteral("docno"), QStringLiteral("docdate")};
-    remain.quantities = true;
     remain.captionOrder = {QStringLiteral("txtDate"), QStringLiteral("txtPersonid"), QStringLiteral("txtProductID")};
     out << remain;
 
@@ -336,17 +346,35 @@ QVector<AnalysisDecl> declare() {
     last.select = QStringLiteral(
         "SELECT docno,docdate,personid,personname,productid,productname,quantity,unitname,priceperunit,discount,total "
         "From v_sal_lastprice");
-    last.columns = {
-        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2400},
-        {"รหัสลูกค้า", "txtPersonID", "personid", 1100},    {"ชื่อลูกค้า", "txtPersonName", "personname", 2000},
-        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
-        {"จำนวน", "txtquantity", "quantity", 800, true}, {"ราคา/หน่วย", "txtpriceperunit", "priceperunit", 900, true},
-        {"ส่วนลด", "txtdiscount", "discount", 700, true}, {"จำนวนเงิน", "txttotal", "total", 1000, true}};
+    // By customer the customer heads its group and the product stands in the rows; by
+    // product the product with its unit heads it and the customer stands in the rows. A
+    // document's number and date print once in a row; a zero quantity, price or discount
+    // prints blank.
+    const QVector<AnalysisColumn> figures{
+        {"จำนวน", "txtquantity", "quantity", 945, true, false, true, "qty"},
+        {"ราคา/หน่วย", "txtpriceperunit", "priceperunit", 957, true, false, true, "price"},
+        {"ส่วนลด", "txtdiscount", "discount", 732, true, false, true},
+        {"จำนวนเงิน", "txttotal", "total", 1028, true}};
+    QVector<AnalysisColumn> lastByCustomer{
+        {"รหัสลูกค้า", "txtPersonID", "personid", 840},    {"ชื่อลูกค้า", "txtPersonName", "personname", 4245},
+        {"วันที่เอกสาร", "txtdocdate", "docdate", 882},    {"เลขที่เอกสาร", "txtdocno", "docno", 948},
+        {"รหัสสินค้า", "txtProductID", "productid", 1477}, {"ชื่อสินค้า", "txtProductName", "productname", 2941},
+        {"หน่วยนับ", "txtUnitName", "unitname", 797}};
+    lastByCustomer << figures;
+    QVector<AnalysisColumn> lastByProduct{
+        {"รหัสสินค้า", "txtProductID", "productid", 1680}, {"ชื่อสินค้า", "txtProductName", "productname", 4695},
+        {"หน่วยนับ", "txtUnitName", "unitname", 825},     {"วันที่เอกสาร", "txtdocdate", "docdate", 882},
+        {"เลขที่เอกสาร", "txtdocno", "docno", 952},       {"รหัสลูกค้า", "txtPersonID", "personid", 791},
+        {"ชื่อลูกค้า", "txtPersonName", "personname", 4406}};
+    lastByProduct << figures;
+    last.columns = lastByProduct;
+    last.repeatsBlank = {QStringLiteral("docno"), QStringLiteral("docdate")};
     // Newest first within a group; the document number breaks ties of one day.
-    last.orders = {{"รหัสลูกค้า", "Dsr_Sal_LastPrice_Orderby_PersonID", "", "personid", "personname",
-                    "ORDER BY personid,docdate DESC,docno DESC"},
-                   {"รหัสสินค้า", "Dsr_Sal_LastPrice_Orderby_Product", "", "productid", "productname",
-                    "ORDER BY productid,docdate DESC,docno DESC"}};
+    last.orders = {
+        {"รหัสลูกค้า", "Dsr_Sal_LastPrice_Orderby_PersonID", "", "personid", "personname",
+         "ORDER BY personid,docdate DESC,docno DESC", nullptr, lastByCustomer, "personid,personname"},
+        {"รหัสสินค้า", "Dsr_Sal_LastPrice_Orderby_Product", "", "productid", "productname",
+         "ORDER BY productid,docdate DESC,docno DESC", nullptr, lastByProduct, "productid,productname,unitname"}};
     last.defaultOrder = 1;
     last.rowsPerGroup = "txtTopLevel";
     last.title = [](const AnalysisOrder& o, const ReportParams& p) {

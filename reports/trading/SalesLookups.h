@@ -20,6 +20,8 @@ struct AnalysisColumn {
     bool number = false;     // right-aligned in the number format
     bool summed = false;     // totalled per group and for the report
     bool zeroBlank = false;  // a zero prints blank in a row (its totals always print)
+    // "qty" or "price": printed in the inventory options' quantity or price decimals.
+    const char* decimals = nullptr;
 };
 
 struct AnalysisOrder {
@@ -62,8 +64,6 @@ struct AnalysisDecl {
     int rowsPerGroupDefault = 5;
     // Columns printed blank where they repeat the row before within a group.
     QStringList repeatsBlank;
-    // The number columns and their totals print in the inventory options' quantity decimals.
-    bool quantities = false;
     // The pairs of the range line in its order, where it is not the dialog's.
     QStringList captionOrder;
     bool yearList = false;    // the year list of the side's documents (cboYear) and the measure choice

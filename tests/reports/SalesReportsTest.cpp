@@ -823,14 +823,7 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
          "txtGrandtransport_qty",
          "3.00"},
         {"Rep_Sal_Remain", 0, "Dsr_Sal_Remain_Orderby_Product", "txtdocno", {"Q1"}, {}, "txtGrandQtyRemain", "1.00"},
-        {"Rep_Sal_LastPrice",
-         1,
-         "Dsr_Sal_LastPrice_Orderby_Product",
-         "txtdocno",
-         {"SD1", "SC3"},
-         {"P1", "P2"},
-         nullptr,
-         nullptr},
+        {"Rep_Sal_LastPrice", 1, "Dsr_Sal_LastPrice_Orderby_Product", "txtdocno", {"SD1", "SC3"}, {}, nullptr, nullptr},
         {"Rep_Sal_PriceList", 0, "Dsr_Sal_PriceList", "txtpricesale", {"250.00", "240.00"}, {"P1"}, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -915,6 +908,43 @@ TEST_P(SalesReportsTest, PendingDeliveriesHeadTheirGroupAndPrintAnOrdersNumberAn
     const QString line = one("labBetCode");
     EXPECT_LT(line.indexOf(u8("วันที่สั่งขาย")), line.indexOf(u8("รหัสลูกค้า"))) << line.toStdString();
     EXPECT_LT(line.indexOf(u8("รหัสลูกค้า")), line.indexOf(u8("รหัสสินค้า"))) << line.toStdString();
+}
+
+TEST_P(SalesReportsTest, LastPricesHeadTheirGroupAndPrintTheOptionsDecimals) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_ic_constant"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_constant (splitewarehouse, setstore, storeini, storedefault, "
+                       "pricedigit, qtydigit) VALUES (0, 0, 0, '', 3, 0)"));
+    const struct {
+        int order;
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        // By customer: the customer heads the group, the products stand in the rows; a
+        // document's later lines leave its number and date blank.
+        {0, "txtPersonID", {"C1", "C2"}},
+        {0, "txtGroupKey", {}},
+        {0, "txtdocno", {"SC3", "SC1", "", "SD2", "SD1", "SC2"}},
+        {0, "txtdocdate", {"06/01/2024", "05/01/2024", "", "04/01/2024", "07/01/2024", "05/01/2024"}},
+        {0, "txtProductID", {"P2", "P1", "P2", "P2", "P1", "P1"}},
+        {0, "txtquantity", {"1", "2", "1", "1", "4", "1"}},
+        {0, "txtpriceperunit", {"200.000", "300.000", "400.000", "300.000", "250.000", "500.000"}},
+        {0, "txtdiscount", {"", "", "", "", "", ""}},
+        // By product: the product with its unit heads the group, the customer in the rows.
+        {1, "txtProductID", {"P1", "P2"}},
+        {1, "txtUnitName", {u8("ชิ้น"), u8("ชิ้น")}},
+        {1, "txtPersonID", {"C2", "C2", "C1", "C1", "C1", "C1"}},
+        {1, "txtdocdate", {"07/01/2024", "05/01/2024", "", "06/01/2024", "05/01/2024", "04/01/2024"}},
+        {1, "lbltxtPersonName", {u8("ชื่อลูกค้า")}},
+    };
+    open(QStringLiteral("Rep_Sal_LastPrice"));
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))->setValue(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " " + c.item);
+        dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
 }
 
 TEST_P(SalesReportsTest, YearComparisonSpreadsTheNetSalesOverTheMonths) {
