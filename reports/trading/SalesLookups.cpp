@@ -42,14 +42,15 @@ public:
         // cut their stream short on PostgreSQL).
         QString qtyFormat, priceFormat;
         for (const AnalysisColumn& c : columnsOf(d, o))
-            if (c.decimals && qtyFormat.isEmpty()) {
+            if (c.format && (qstrcmp(c.format, "qty") == 0 || qstrcmp(c.format, "price") == 0) && qtyFormat.isEmpty()) {
                 const cIcConstant options;
                 qtyFormat = options.qtyformat();
                 priceFormat = options.priceformat();
             }
         const auto formatOf = [&](const AnalysisColumn& c) {
-            if (!c.decimals) return fmt;
-            return qstrcmp(c.decimals, "price") == 0 ? priceFormat : qtyFormat;
+            if (!c.format) return fmt;
+            if (qstrcmp(c.format, "qty") == 0) return qtyFormat;
+            return qstrcmp(c.format, "price") == 0 ? priceFormat : QString::fromUtf8(c.format);
         };
         const QStringList head =
             o.headColumns ? QString::fromLatin1(o.headColumns).split(QLatin1Char(',')) : QStringList();
@@ -86,9 +87,18 @@ public:
             }
             groupFooter = &g.footer;
             place(g.footer, "Label5", "txtCount_Sub", "Label6");
+            if (d.groupsCounted) {
+                g.footer.items.clear();
+                g.footer.height = 0;
+            }
         }
-        setReportFooter(QStringLiteral("txtCount_Grand"));
-        place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
+        if (d.groupsCounted) {
+            setReportFooter(QStringLiteral("txtSumRec"), QStringLiteral("รวมสินค้า"), QStringLiteral("รายการ"));
+            place(layout.reportFooter, "Text25", "txtSumRec", "Text26");
+        } else {
+            setReportFooter(QStringLiteral("txtCount_Grand"));
+            place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
+        }
         double x = kLeft + (o.key && !o.onceColumn ? (head.isEmpty() ? 200 : 120) : 0);
         for (const AnalysisColumn& c : columnsOf(d, o)) {
             if (head.contains(QLatin1String(c.field))) continue;
@@ -140,7 +150,9 @@ protected:
     }
     // The latest rows of a group only, where the report says how many: the others are
     // neither printed nor counted.
-    bool countsRow(const SectionRun& s) const override { return s.hasRow() && !beyond(); }
+    bool countsRow(const SectionRun& s) const override {
+        return s.hasRow() && !beyond() && (!m_decl.groupsCounted || m_inGroup == 1);
+    }
     void format(SectionRun& s) override {
         if (s.kind() == SectionKind::GroupHeader) {
             m_inGroup = 0;
@@ -399,18 +411,29 @@ QVector<AnalysisDecl> declare() {
         "LEFT OUTER JOIN tb_ic_unit u ON h.unitid = u.unitid "
         "LEFT OUTER JOIN tb_ar_person p ON s.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
         "x.prefixid");
-    prices.columns = {{"รหัสสินค้า", "txtProductID", "productid", 1300},
-                      {"ชื่อสินค้า", "txtProductName", "productname", 2500},
-                      {"หน่วยนับ", "txtUnitName", "unitname", 800},
-                      {"จากจำนวน", "txtBQty", "BQty", 900, true},
-                      {"ถึงจำนวน", "txtNQty", "NQty", 900, true},
-                      {"จากวันที่", "txtBDate", "BDate", 950},
-                      {"ถึงวันที่", "txtNDate", "NDate", 950},
-                      {"ลูกค้า", "txtpersonname", "personname", 2200},
-                      {"ราคาขาย", "txtpricesale", "pricesale", 900, true},
-                      {"ส่วนลด", "txtdiscount", "discount", 700, true}};
-    prices.orders = {{"", "Dsr_Sal_PriceList", "รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)", "productid", "productname",
-                      "ORDER BY h.productid, s.rowitem"}};
+    // The product, its name and unit head the group; a price rule's zero price or
+    // discount prints blank, a negative from-quantity or price in brackets.
+    prices.columns = {{"รหัสสินค้า", "txtProductID", "productid", 1500},
+                      {"ชื่อสินค้า", "txtProductName", "productname", 6466},
+                      {"หน่วยนับ", "txtUnitName", "unitname", 1230},
+                      {"จากจำนวน", "txtBQty", "BQty", 1063, true, false, false, "#,##0.00;(#,##0.00)"},
+                      {"ถึงจำนวน", "txtNQty", "NQty", 1170, true},
+                      {"จากวันที่", "txtBDate", "BDate", 944},
+                      {"ถึงวันที่", "txtNDate", "NDate", 962},
+                      {"รหัสลูกค้า", "txtPersonid", "personid", 1140},
+                      {"ชื่อลูกค้า", "txtpersonname", "personname", 3480},
+                      {"ราคาขาย", "txtpricesale", "pricesale", 1110, true, false, true, "#,##0.00;(#,##0.00)"},
+                      {"ส่วนลด(บาท)", "txtdiscount", "discount", 1005, true, false, true}};
+    prices.orders = {{"",
+                      "Dsr_Sal_PriceList",
+                      "รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)",
+                      "productid",
+                      "productname",
+                      "ORDER BY h.productid, s.rowitem",
+                      nullptr,
+                      {},
+                      "productid,productname,unitname"}};
+    prices.groupsCounted = true;
     prices.marginSection = QStringLiteral("IC");
     out << prices;
 

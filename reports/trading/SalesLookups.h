@@ -20,8 +20,9 @@ struct AnalysisColumn {
     bool number = false;     // right-aligned in the number format
     bool summed = false;     // totalled per group and for the report
     bool zeroBlank = false;  // a zero prints blank in a row (its totals always print)
-    // "qty" or "price": printed in the inventory options' quantity or price decimals.
-    const char* decimals = nullptr;
+    // A format of its own: "qty" or "price" for the inventory options' quantity or price
+    // decimals, else the format itself.
+    const char* format = nullptr;
 };
 
 struct AnalysisOrder {
@@ -64,6 +65,8 @@ struct AnalysisDecl {
     int rowsPerGroupDefault = 5;
     // Columns printed blank where they repeat the row before within a group.
     QStringList repeatsBlank;
+    // The report footer counts the groups ("รวมสินค้า" n "รายการ") and no group footer prints.
+    bool groupsCounted = false;
     // The pairs of the range line in its order, where it is not the dialog's.
     QStringList captionOrder;
     bool yearList = false;    // the year list of the side's documents (cboYear) and the measure choice

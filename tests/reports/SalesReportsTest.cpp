@@ -824,7 +824,6 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
          "3.00"},
         {"Rep_Sal_Remain", 0, "Dsr_Sal_Remain_Orderby_Product", "txtdocno", {"Q1"}, {}, "txtGrandQtyRemain", "1.00"},
         {"Rep_Sal_LastPrice", 1, "Dsr_Sal_LastPrice_Orderby_Product", "txtdocno", {"SD1", "SC3"}, {}, nullptr, nullptr},
-        {"Rep_Sal_PriceList", 0, "Dsr_Sal_PriceList", "txtpricesale", {"250.00", "240.00"}, {"P1"}, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -842,7 +841,6 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
             EXPECT_EQ(one(c.totalItem), QString::fromLatin1(c.total));
         }
     }
-    EXPECT_EQ(one("Text12"), u8("รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)"));
     // Transport: the rates are summed too; a zero quantity or rate prints blank.
     conn.Execute(QStringLiteral("UPDATE tb_sal_saledebit SET transport_qty = 0 WHERE docno = 'SD1'"));
     open(QStringLiteral("Rep_Sal_SumTransport"));
@@ -943,6 +941,40 @@ TEST_P(SalesReportsTest, LastPricesHeadTheirGroupAndPrintTheOptionsDecimals) {
         SCOPED_TRACE(std::to_string(c.order) + " " + c.item);
         dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
         preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+}
+
+TEST_P(SalesReportsTest, ThePriceListHeadsEachProductAndCountsTheProducts) {
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid) VALUES (?, 'U1')"), {{"P1"}, {"P2"}});
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, BQty, NQty, personid, pricesale, discount, "
+                          "rowitem) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+           {{"P1", "-5", "-5", "C1", "250", "0", 1},
+            {"P1", "11", "100", QVariant(), "0", "5", 2},
+            {"P2", "1", "10", "C2", "-3", "0", 1}});
+    const struct {
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        {"Text12", {u8("รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)")}},
+        {"txtProductID", {"P1", "P2"}},
+        {"txtUnitName", {u8("ชิ้น"), u8("ชิ้น")}},
+        {"txtGroupKey", {}},
+        {"txtBQty", {"(5.00)", "11.00", "1.00"}},
+        {"txtNQty", {"-5.00", "100.00", "10.00"}},
+        {"txtPersonid", {"C1", "", "C2"}},
+        {"txtpricesale", {"250.00", "", "(3.00)"}},
+        {"txtdiscount", {"", "5.00", ""}},
+        {"lbltxtdiscount", {u8("ส่วนลด(บาท)")}},
+        {"txtCount_Sub", {}},
+        {"Text25", {u8("รวมสินค้า")}},
+        {"txtSumRec", {"2"}},
+    };
+    open(QStringLiteral("Rep_Sal_PriceList"));
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Sal_PriceList"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
         EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
     }
 }
