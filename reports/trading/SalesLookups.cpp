@@ -441,22 +441,24 @@ QVector<AnalysisDecl> declare() {
     compare.form = QStringLiteral("Rep_Sal_Summary_CompareAllYear");
     compare.caption = u8("รายงาน - เปรียบเทียบยอดขาย(ประจำปี)");
     compare.ranges = {range("txtProductID", "รหัสสินค้า", "s.productid", CodeKind::Product)};
-    compare.columns = {{"รหัสสินค้า", "txtProductID", "ProductID", 1200},
-                       {"ชื่อสินค้า", "txtProductName", "ProductName", 2200}};
+    compare.columns = {{"รหัสสินค้า", "txtProductID", "ProductID", 1050},
+                       {"ชื่อสินค้า", "txtProductName", "ProductName", 2160}};
     static const char* const months[][2] = {
-        {"ม.ค.", "Month_1"},  {"ก.พ.", "Month_2"},  {"มี.ค.", "Month_3"},   {"เม.ย.", "Month_4"}, {"พ.ค.", "Month_5"},
-        {"มิ.ย.", "Month_6"},  {"ก.ค.", "Month_7"},  {"ส.ค.", "Month_8"},   {"ก.ย.", "Month_9"},  {"ต.ค.", "Month_10"},
-        {"พ.ย.", "Month_11"}, {"ธ.ค.", "Month_12"}, {"รวม", "Month_Total"}};
+        {"มกราคม", "Month_1"},       {"กุมภาพันธ์", "Month_2"}, {"มีนาคม", "Month_3"},     {"เมษายน", "Month_4"},
+        {"พฤษภาคม", "Month_5"},      {"มิถุนายน", "Month_6"},  {"กรกฎาคม", "Month_7"},   {"สิงหาคม", "Month_8"},
+        {"กันยายน", "Month_9"},       {"ตุลาคม", "Month_10"},  {"พฤศจิกายน", "Month_11"}, {"ธันวาคม", "Month_12"},
+        {"รวมยอดทั้งปี", "Month_Total"}};
     static const char* const items[] = {"txtMonth_1",  "txtMonth_2",  "txtMonth_3",    "txtMonth_4", "txtMonth_5",
                                         "txtMonth_6",  "txtMonth_7",  "txtMonth_8",    "txtMonth_9", "txtMonth_10",
                                         "txtMonth_11", "txtMonth_12", "txtMonth_Total"};
-    for (int m = 0; m < 13; ++m) compare.columns.append({months[m][0], items[m], months[m][1], 940, true, true});
+    for (int m = 0; m < 13; ++m)
+        compare.columns.append({months[m][0], items[m], months[m][1], m < 12 ? 920.0 : 1365.0, true, true});
     compare.orders = {{"", "Dsr_Sal_Summary_CompareAllYear", "", nullptr, nullptr, ""}};
     compare.paperSize = 9;
     compare.orientation = 2;
     compare.yearList = true;
     compare.title = [](const AnalysisOrder&, const ReportParams& p) {
-        return QStringLiteral("รายงาน เปรียบเทียบยอดขาย (ประจำปี %1) %2")
+        return QStringLiteral("รายงาน เปรียบเทียบยอดขาย (ประจำปี %1) // %2")
             .arg(p.option(QStringLiteral("cboYear.text")).toString(),
                  p.option(QStringLiteral("optShow.text")).toString());
     };

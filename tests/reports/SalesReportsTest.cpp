@@ -989,6 +989,11 @@ TEST_P(SalesReportsTest, YearComparisonSpreadsTheNetSalesOverTheMonths) {
     EXPECT_EQ(texts(QStringLiteral("txtMonth_1")), (QStringList{"1,800.00", "950.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtMonth_2")), (QStringList{"0.00", "0.00"}));
     EXPECT_EQ(one("txtGrandMonth_Total"), QStringLiteral("2,750.00"));
+    // The months by their names, the year's total and the measure after " // ".
+    EXPECT_EQ(one("lbltxtMonth_1"), u8("มกราคม"));
+    EXPECT_EQ(one("lbltxtMonth_12"), u8("ธันวาคม"));
+    EXPECT_EQ(one("lbltxtMonth_Total"), u8("รวมยอดทั้งปี"));
+    EXPECT_EQ(one("Text12"), u8("รายงาน เปรียบเทียบยอดขาย (ประจำปี %1) // ยอดขาย").arg(year->currentText()));
     dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtMonth_Total")), (QStringList{"6.00", "4.00"}));
