@@ -407,7 +407,7 @@ public:
             {w.credit, "txtsaledebit", "AmountCredit", "txtGrandSaleDebit", 6330, 1170},
             {"เพิ่มหนี้", "txtsaleinc", "AmountInc", "txtGrandsaleinc", 7515, 1035},
             {"ลดหนี้", "txtsaledec", "AmountDec", "txtGrandsaledec", 8565, 1155},
-            {"ยอดรวม", "txttotal", "AmountTotal", "txtGrandtotal", 9735, 1245},
+            {"รวมทั้งสิ้น", "txttotal", "AmountTotal", "txtGrandtotal", 9735, 1245},
         };
         setReportFooter(QStringLiteral("txtCount_Grand"));
         countsLeft(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");

@@ -693,6 +693,7 @@ TEST_P(SalesReportsTest, YearAndMonthSummariesSplitTheNetAmountByKind) {
         EXPECT_EQ(one("txtGrandsaleinc"), QStringLiteral("100.00"));
         EXPECT_TRUE(one("Text12").contains(year->currentText()));
         EXPECT_TRUE(texts(QStringLiteral("txtsaleinc")).size() == 1);  // a zero amount prints blank
+        EXPECT_EQ(one("lbltxttotal"), u8("รวมทั้งสิ้น"));
 
         dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
         preview();
@@ -719,6 +720,18 @@ TEST_P(SalesReportsTest, DiscountSummaryKeepsOnlyDiscountedDocumentsWhenAsked) {
     EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"3", "2"}));
     EXPECT_EQ(one("txtGrandamount"), QStringLiteral("2,990.00"));  // an empty discount still counts the document
     EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("5"));
+    // A customer heads its group with its code and name, and its rows leave the name out;
+    // by date the date heads the group.
+    EXPECT_EQ(texts(QStringLiteral("Label23")), (QStringList{u8("ลูกค้า"), u8("ลูกค้า")}));
+    EXPECT_EQ(texts(QStringLiteral("txtPersonName")), (QStringList{u8("C1 - ลูกค้าหนึ่ง"), u8("C2 - ลูกค้าสอง")}));
+    EXPECT_TRUE(texts(QStringLiteral("lbltxtpersonname")).isEmpty());
+    EXPECT_EQ(one("lbltxtamount"), u8("ยอดเงิน PO"));
+    dialog->choice(QStringLiteral("optShow"), 0)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtDocdate")).value(0), QStringLiteral("04/01/2024"));
+    EXPECT_EQ(one("Label4"), u8("วันที่เอกสาร"));
+    EXPECT_TRUE(texts(QStringLiteral("lbltxtdocdate")).isEmpty());
+    EXPECT_EQ(one("lbltxtamount"), u8("ยอดเงินสุทธิ"));
 }
 
 // Both ranking dialogs tell, under the number of ranks, that the report is laid out for A4.
