@@ -244,6 +244,12 @@ public:
                 f.right().fmt(kSigned);
             }
         }
+        // By date a sale line shows its salesperson beside the customer.
+        if (byDate && !purchase) {
+            ph.label(QStringLiteral("lbltxtsaleid"), {2519, lineTop, 900, 300}, QStringLiteral("พนักงานขาย")).bold();
+            layout.detail.field(QStringLiteral("txtsaleid"), {2520, 15, 900, kRow - 30}, QStringLiteral("saleid"))
+                .center();
+        }
         if (purchase)
             layout.detail
                 .field(QStringLiteral("txtavgdiscount"), {9270, 15, 285, kRow - 30}, QStringLiteral("avgdiscount"))

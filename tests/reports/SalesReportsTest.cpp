@@ -621,6 +621,13 @@ TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduc
             EXPECT_EQ(texts(QStringLiteral("txtSumTotal")), groupNet);
         }
     }
+    // By date each line shows its customer and its salesperson.
+    sort->setCurrentIndex(0);
+    dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
+    preview();
+    EXPECT_EQ(one("lbltxtsaleid"), u8("พนักงานขาย"));
+    EXPECT_EQ(texts(QStringLiteral("txtsaleid")).mid(0, 2), (QStringList{"S1", "S1"}));
+    dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
     sort->setCurrentIndex(2);
     preview();
     // Returns and increases have no salesman; the salesman S2 has no name.
