@@ -125,8 +125,7 @@ public:
         const QString netHeading = purchase ? QStringLiteral("ยอดซื้อสุทธิ") : QStringLiteral("ยอดขายสุทธิ");
         setReportFooter(QStringLiteral("txtCount_Grand"));
         const KeyInfo& info = keyInfo(key, side);
-        footerWords(layout, key == NetSalesKey::Product && summary && purchase ? "รวมสินค้า" : info.totalCaption,
-                    info.unitWord);
+        footerWords(layout, key == NetSalesKey::Product && summary ? "รวมสินค้า" : info.totalCaption, info.unitWord);
         countsLeft(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
         const bool twoLevel = key != NetSalesKey::Product;
         Section& ph = layout.pageHeader;

@@ -617,6 +617,10 @@ TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduc
         preview();
         EXPECT_EQ(one("txtGrandTotal"), detail);
         EXPECT_EQ(detail, QStringLiteral("2,750.00"));
+        // Per product the report footer counts the products.
+        if (key == 3) {
+            EXPECT_EQ(one("Text25"), u8("รวมสินค้า"));
+        }
         if (key < 3) {
             EXPECT_EQ(texts(QStringLiteral("txtSumTotal")), groupNet);
         }
