@@ -135,8 +135,8 @@ QVector<ListingDecl> declare() {
     quo.columns = ListingColumns::Quotation;
     quo.lineSelect = QStringLiteral(
         "SELECT docno,docdate,personid,personname,saleid,salename,discount,discount_percent,afterdiscount,amountvat,"
-        "grandtotal,productid,productname,quantity,priceperunit,rowdiscount,total,unit,unitname From "
-        "v_sal_rep_quotation");
+        "grandtotal,productid,productname,quantity,priceperunit,rowdiscount,total,unit,unitname,(SELECT e.name FROM "
+        "tb_sys_person e WHERE e.id = v_sal_rep_quotation.saleid) AS salesmanname From v_sal_rep_quotation");
     quo.docSelect = QStringLiteral(
         "SELECT docno,docdate,personid,personname,saleid,salename,discount,discount_percent,afterdiscount,amountvat,"
         "amountnet From v_sal_rep_quotation_sum");

@@ -349,7 +349,11 @@ protected:
             for (const char* item : {"txtsalename", "txtGroupName"})
                 if (s.section().find(QLatin1String(item)) &&
                     (qstrcmp(item, "txtsalename") == 0 || m_key == QLatin1String("saleid"))) {
-                    const QString name = s.value(QStringLiteral("salename")).toString().trimmed();
+                    // By line the salesman's name alone, per document with the title.
+                    const QString name =
+                        s.value(m_summary ? QStringLiteral("salename") : QStringLiteral("salesmanname"))
+                            .toString()
+                            .trimmed();
                     s.setText(QLatin1String(item), name.isEmpty() ? kNoSalesman : name);
                 }
         if (m_summary) {

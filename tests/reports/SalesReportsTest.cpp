@@ -385,13 +385,27 @@ TEST_P(SalesReportsTest, PerDocumentListingsHeadOrderAndBlankTheirColumnsByTheir
             EXPECT_LT(a[0].rect.left(), b[0].rect.left());
         }
     }
+    // The salesman's title prints per document, not by line.
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('K', ?)"), {u8("คุณ")});
+    conn.Execute(QStringLiteral("UPDATE tb_sys_person SET prefixid = 'K' WHERE id = 'S1'"));
+    open(QStringLiteral("Rep_Sal_Quotation"));
+    choose(2, true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSaleName")).value(0), u8("คุณ สมศรี"));
+    for (const int order : {1, 2}) {
+        choose(order, false);
+        preview();
+        EXPECT_EQ(texts(order == 1 ? QStringLiteral("txtsalename") : QStringLiteral("txtGroupName")).value(0),
+                  u8("สมศรี"))
+            << order;
+    }
     // A salesman's later quotations print neither code nor name.
     conn.Execute(QStringLiteral("UPDATE tb_sal_quotation SET saleid = 'S1' WHERE docno = 'Q2'"));
     open(QStringLiteral("Rep_Sal_Quotation"));
     choose(2, true);
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtSaleID")), (QStringList{"S1", ""}));
-    EXPECT_EQ(texts(QStringLiteral("txtSaleName")), (QStringList{u8("สมศรี"), ""}));
+    EXPECT_EQ(texts(QStringLiteral("txtSaleName")), (QStringList{u8("คุณ สมศรี"), ""}));
 }
 
 TEST_P(SalesReportsTest, ListingsByLineHeadTheirGroupsAndDocumentRowsByTheirOrder) {
