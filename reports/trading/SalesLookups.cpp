@@ -99,7 +99,7 @@ public:
             setReportFooter(QStringLiteral("txtCount_Grand"));
             place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
         }
-        double x = kLeft + (o.key && !o.onceColumn ? (head.isEmpty() ? 200 : 120) : 0);
+        double x = kLeft + (o.key && !o.onceColumn ? (head.isEmpty() ? 200 : 60) : 0);
         for (const AnalysisColumn& c : columnsOf(d, o)) {
             if (head.contains(QLatin1String(c.field))) continue;
             // The key and its name stand in the group header, not in every row.
@@ -421,7 +421,7 @@ QVector<AnalysisDecl> declare() {
                       {"จากวันที่", "txtBDate", "BDate", 944},
                       {"ถึงวันที่", "txtNDate", "NDate", 962},
                       {"รหัสลูกค้า", "txtPersonid", "personid", 1140},
-                      {"ชื่อลูกค้า", "txtpersonname", "personname", 3480},
+                      {"ชื่อลูกค้า", "txtpersonname", "personname", 3465},
                       {"ราคาขาย", "txtpricesale", "pricesale", 1110, true, false, true, "#,##0.00;(#,##0.00)"},
                       {"ส่วนลด(บาท)", "txtdiscount", "discount", 1005, true, false, true}};
     prices.orders = {{"",

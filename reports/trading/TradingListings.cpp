@@ -239,14 +239,14 @@ QVector<Col> summaryRow(const ListingDecl& d, const QString& key) {
             QVector<Col> c;
             if (bySupplier)
                 c = {{"รหัสผู้ขาย", "txtPersonId", "personid", 840},
-                     {"ชื่อผู้ขาย", "txtPersonName", "personname", 3438},
+                     {"ชื่อผู้ขาย", "txtPersonName", "personname", 3388},
                      {"วันที่เอกสาร", "txtDocdate", "docdate", 945},
                      {"เลขที่ใบสั่งซื้อ", "txtDocno", "docno", 1216}};
             else
                 c = {{"วันที่เอกสาร", "txtDocdate", "docdate", 945},
                      {"เลขที่ใบสั่งซื้อ", "txtDocno", "docno", 1245},
                      {"รหัสผู้ขาย", "txtPersonId", "personid", 840},
-                     {"ชื่อผู้ขาย", "txtPersonName", "personname", 3362}};
+                     {"ชื่อผู้ขาย", "txtPersonName", "personname", 3307}};
             c.append({{"ส่วนลด", "txtDiscount", "discount", 1153, "txtSumDiscount", "txtGrandDiscount"},
                       {"จำนวนเงิน", "txtAmount", "afterdiscount", 1143, "txtSumAmount", "txtGrandAmount"},
                       {"ภาษี", "txtVat", "amountvat", 1144, "txtSumVat", "txtGrandVat"},

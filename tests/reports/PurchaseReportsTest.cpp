@@ -365,6 +365,18 @@ TEST_P(PurchaseReportsTest, PerDocumentListingsOrderAndBlankTheirColumnsByTheirO
     }
 }
 
+TEST_P(PurchaseReportsTest, NoListingPrintsAColumnOverItsNeighbour) {
+    for (const reports::ListingDecl& d : reports::purchaseListings())
+        for (int order = 0; order < d.orders.size(); ++order)
+            for (const bool summary : {false, true}) {
+                SCOPED_TRACE(d.form.toStdString() + " " + std::to_string(order) + " " + std::to_string(summary));
+                open(d.form);
+                choose(order, summary);
+                preview();
+                EXPECT_EQ(overlapping(), QStringList());
+            }
+}
+
 TEST_P(PurchaseReportsTest, RangesRestrictTheRowsAndShowInTheRangeLine) {
     open(QStringLiteral("Rep_Po_Purchase_Cash"));
     dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(QStringLiteral("05/01/2567"));

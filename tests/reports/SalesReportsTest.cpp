@@ -484,6 +484,34 @@ TEST_P(SalesReportsTest, TransportChargesPrintTheirOncePerGroupColumnFirst) {
     EXPECT_LT(leftOf("lbltxtdocdate"), leftOf("lbltxtpersonname"));
 }
 
+TEST_P(SalesReportsTest, NoListingOrAnalysisPrintsAColumnOverItsNeighbour) {
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sal_salecash SET transportid = 'T1', transport_unitid = 'U1', transport_qty = 1, "
+                       "transport_rate = 50, transport_value = 50"));
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid) VALUES (?, 'U1')"), {{"P1"}});
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, BQty, NQty, personid, pricesale, rowitem) "
+                          "VALUES (?, ?, ?, ?, ?, ?)"),
+           {{"P1", "1", "10", "C1", "250", 1}});
+    QVector<std::pair<QString, int>> runs;
+    for (const reports::ListingDecl& d : reports::salesListings())
+        for (int order = 0; order < d.orders.size(); ++order)
+            for (const int summary : {0, 1}) runs.append({d.form, order * 2 + summary});
+    for (const char* form : {"Rep_Sal_SumTransport", "Rep_Sal_Remain", "Rep_Sal_LastPrice", "Rep_Sal_PriceList",
+                             "Rep_Sal_Summary_Discount"})
+        for (const int order : {0, 1}) runs.append({QString::fromLatin1(form), -1 - order});
+    for (const auto& [form, run] : runs) {
+        SCOPED_TRACE(form.toStdString() + " " + std::to_string(run));
+        open(form);
+        if (run >= 0) {
+            choose(run / 2, run % 2 == 1);
+        } else if (QRadioButton* b = dialog->choice(QStringLiteral("optShow"), -1 - run)) {
+            b->setChecked(true);
+        }
+        preview();
+        EXPECT_EQ(overlapping(), QStringList());
+    }
+}
+
 TEST_P(SalesReportsTest, EveryFieldFitsItsColumnAtTheLengthItsColumnHolds) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
     // The numbers whole, however wide their column; a name past its column cut short.
