@@ -125,8 +125,7 @@ public:
         const QString netHeading = purchase ? QStringLiteral("ยอดซื้อสุทธิ") : QStringLiteral("ยอดขายสุทธิ");
         setReportFooter(QStringLiteral("txtCount_Grand"));
         const KeyInfo& info = keyInfo(key, side);
-        footerWords(layout, key == NetSalesKey::Product && summary && purchase ? "รวมสินค้า" : info.totalCaption,
-                    info.unitWord);
+        footerWords(layout, key == NetSalesKey::Product && summary ? "รวมสินค้า" : info.totalCaption, info.unitWord);
         countsLeft(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
         const bool twoLevel = key != NetSalesKey::Product;
         Section& ph = layout.pageHeader;
@@ -243,6 +242,12 @@ public:
                 h.right();
                 f.right().fmt(kSigned);
             }
+        }
+        // By date a sale line shows its salesperson beside the customer.
+        if (byDate && !purchase) {
+            ph.label(QStringLiteral("lbltxtsaleid"), {2519, lineTop, 900, 300}, QStringLiteral("พนักงานขาย")).bold();
+            layout.detail.field(QStringLiteral("txtsaleid"), {2520, 15, 900, kRow - 30}, QStringLiteral("saleid"))
+                .center();
         }
         if (purchase)
             layout.detail
@@ -407,7 +412,7 @@ public:
             {w.credit, "txtsaledebit", "AmountCredit", "txtGrandSaleDebit", 6330, 1170},
             {"เพิ่มหนี้", "txtsaleinc", "AmountInc", "txtGrandsaleinc", 7515, 1035},
             {"ลดหนี้", "txtsaledec", "AmountDec", "txtGrandsaledec", 8565, 1155},
-            {"ยอดรวม", "txttotal", "AmountTotal", "txtGrandtotal", 9735, 1245},
+            {"รวมทั้งสิ้น", "txttotal", "AmountTotal", "txtGrandtotal", 9735, 1245},
         };
         setReportFooter(QStringLiteral("txtCount_Grand"));
         countsLeft(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");

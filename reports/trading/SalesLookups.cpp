@@ -6,8 +6,10 @@
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/trading/SalesAnalyses.h"
+#include "session/cIcConstant.h"
 
 #include <QComboBox>
+#include <QHash>
 
 using namespace rpt;
 
@@ -27,34 +29,81 @@ int christianYear(const QString& shown) {
 class AnalysisReport : public ListingFrame {
 public:
     AnalysisReport(const AnalysisDecl& d, const AnalysisOrder& o, const ReportParams& p)
-        : ListingFrame(QLatin1String(o.layout), d.title ? d.title(o, p) : u8(o.title), d.marginSection, p),
+        : ListingFrame(QLatin1String(o.layout), d.title ? d.title(o, p) : u8(o.title),
+                       o.marginSection ? QLatin1String(o.marginSection) : d.marginSection, p),
           m_decl(d),
           m_order(o),
           m_perGroup(d.rowsPerGroup ? p.option(QLatin1String(d.rowsPerGroup)).toInt() : 0) {
         layout.title = d.title ? d.title(o, p) : u8(o.title);
-        const QString fmt = d.yearList && p.option(QStringLiteral("optShow")).toInt() == 1
-                                ? QStringLiteral("#,##0.00;(#,##0.00)")
-                                : QStringLiteral("#,##0.00");
+        QString fmt = d.yearList && p.option(QStringLiteral("optShow")).toInt() == 1
+                          ? QStringLiteral("#,##0.00;(#,##0.00)")
+                          : QStringLiteral("#,##0.00");
+        // The inventory options' decimals, read before the rows are (a second query would
+        // cut their stream short on PostgreSQL).
+        QString qtyFormat, priceFormat;
+        for (const AnalysisColumn& c : columnsOf(d, o))
+            if (c.format && (qstrcmp(c.format, "qty") == 0 || qstrcmp(c.format, "price") == 0) && qtyFormat.isEmpty()) {
+                const cIcConstant options;
+                qtyFormat = options.qtyformat();
+                priceFormat = options.priceformat();
+            }
+        const auto formatOf = [&](const AnalysisColumn& c) {
+            if (!c.format) return fmt;
+            if (qstrcmp(c.format, "qty") == 0) return qtyFormat;
+            return qstrcmp(c.format, "price") == 0 ? priceFormat : QString::fromUtf8(c.format);
+        };
+        const QStringList head =
+            o.headColumns ? QString::fromLatin1(o.headColumns).split(QLatin1Char(',')) : QStringList();
         Section* groupFooter = nullptr;
         if (o.key) {
             Group& g =
                 addCountedGroup(QLatin1String(o.key), QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
-            g.header.height = kRow + 30;
-            g.header.field(QStringLiteral("txtGroupKey"), {kLeft, 15, 1400, kRow - 30}, QLatin1String(o.key)).bold();
-            if (o.keyName)
-                g.header
-                    .field(QStringLiteral("txtGroupName"), {kLeft + 1450, 15, 6000, kRow - 30},
-                           QLatin1String(o.keyName))
+            g.header.height = o.onceColumn ? 0 : kRow + 30;
+            if (!head.isEmpty()) {
+                // The group's own columns under the first heading row.
+                double hx = kLeft;
+                for (const AnalysisColumn& c : columnsOf(d, o))
+                    if (head.contains(QLatin1String(c.field))) {
+                        layout.pageHeader
+                            .label(QStringLiteral("lbl") + QLatin1String(c.item), {hx, m_headingTop, c.width, 300},
+                                   u8(c.heading))
+                            .bold();
+                        g.header.field(QLatin1String(c.item), {hx, 15, c.width, kRow - 30}, QLatin1String(c.field))
+                            .bold();
+                        hx += c.width;
+                    }
+                m_headingTop += 340;
+                for (Item& it : layout.pageHeader.items)
+                    if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(2370);
+                layout.pageHeader.height = 2400;
+            } else if (!o.onceColumn) {
+                g.header.field(QStringLiteral("txtGroupKey"), {kLeft, 15, 1400, kRow - 30}, QLatin1String(o.key))
                     .bold();
+                if (o.keyName)
+                    g.header
+                        .field(QStringLiteral("txtGroupName"), {kLeft + 1450, 15, 6000, kRow - 30},
+                               QLatin1String(o.keyName))
+                        .bold();
+            }
             groupFooter = &g.footer;
             place(g.footer, "Label5", "txtCount_Sub", "Label6");
+            if (d.groupsCounted) {
+                g.footer.items.clear();
+                g.footer.height = 0;
+            }
         }
-        setReportFooter(QStringLiteral("txtCount_Grand"));
-        place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
-        double x = kLeft + (o.key ? 200 : 0);
-        for (const AnalysisColumn& c : d.columns) {
+        if (d.groupsCounted) {
+            setReportFooter(QStringLiteral("txtSumRec"), QStringLiteral("รวมสินค้า"), QStringLiteral("รายการ"));
+            place(layout.reportFooter, "Text25", "txtSumRec", "Text26");
+        } else {
+            setReportFooter(QStringLiteral("txtCount_Grand"));
+            place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
+        }
+        double x = kLeft + (o.key && !o.onceColumn ? (head.isEmpty() ? 200 : 60) : 0);
+        for (const AnalysisColumn& c : columnsOf(d, o)) {
+            if (head.contains(QLatin1String(c.field))) continue;
             // The key and its name stand in the group header, not in every row.
-            if (o.key &&
+            if (o.key && !o.onceColumn && head.isEmpty() &&
                 (QLatin1String(c.field).compare(QLatin1String(o.key), Qt::CaseInsensitive) == 0 ||
                  (o.keyName && QLatin1String(c.field).compare(QLatin1String(o.keyName), Qt::CaseInsensitive) == 0)))
                 continue;
@@ -65,7 +114,7 @@ public:
             Item& f = layout.detail.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30}, QLatin1String(c.field));
             if (c.number) {
                 h.right();
-                f.right().fmt(fmt);
+                f.right().fmt(formatOf(c));
             }
             if (c.summed) {
                 const QString rest = QLatin1String(c.item).mid(3);
@@ -73,13 +122,13 @@ public:
                     groupFooter->field(QStringLiteral("txtSub") + rest, {x, 40, c.width, 300}, QLatin1String(c.field))
                         .bold()
                         .right()
-                        .fmt(fmt)
+                        .fmt(formatOf(c))
                         .summed(SumScope::Group);
                 layout.reportFooter
                     .field(QStringLiteral("txtGrand") + rest, {x, 40, c.width, 300}, QLatin1String(c.field))
                     .bold()
                     .right()
-                    .fmt(fmt)
+                    .fmt(formatOf(c))
                     .summed(SumScope::Report);
             }
             x += c.width;
@@ -92,15 +141,23 @@ public:
 protected:
     QString rangeLine() const override {
         QString text;
+        QStringList names;
         for (const ListingRange& r : m_decl.ranges)
-            if (r.printed) text = rpt::rangeText(m_params.range(r.pair.name), text);
+            if (r.printed) names << r.pair.name;
+        if (!m_decl.captionOrder.isEmpty()) names = m_decl.captionOrder;
+        for (const QString& name : names) text = rpt::rangeText(m_params.range(name), text);
         return QStringLiteral("จาก ") + text;
     }
     // The latest rows of a group only, where the report says how many: the others are
     // neither printed nor counted.
-    bool countsRow(const SectionRun& s) const override { return s.hasRow() && !beyond(); }
+    bool countsRow(const SectionRun& s) const override {
+        return s.hasRow() && !beyond() && (!m_decl.groupsCounted || m_inGroup == 1);
+    }
     void format(SectionRun& s) override {
-        if (s.kind() == SectionKind::GroupHeader) m_inGroup = 0;
+        if (s.kind() == SectionKind::GroupHeader) {
+            m_inGroup = 0;
+            m_lastShown.clear();
+        }
         if (s.kind() == SectionKind::Detail && s.hasRow()) ++m_inGroup;
         ListingFrame::format(s);
     }
@@ -110,13 +167,33 @@ protected:
             s.cancel();
             return;
         }
-        for (const AnalysisColumn& c : m_decl.columns)
+        // Repeats within a group print blank; the first row of a group shows all.
+        for (const AnalysisColumn& c : columnsOf(m_decl, m_order)) {
+            const QString field = QLatin1String(c.field);
+            if (!m_decl.repeatsBlank.contains(field) &&
+                !(m_order.onceColumn && field == QLatin1String(m_order.onceColumn)))
+                continue;
+            const QVariant v = s.value(field);
+            const QString shown = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+            if (m_lastShown.contains(field) && shown == m_lastShown.value(field))
+                s.setText(QLatin1String(c.item), QString());
+            m_lastShown.insert(field, shown);
+        }
+        for (const AnalysisColumn& c : columnsOf(m_decl, m_order))
             if (c.zeroBlank && s.section().find(QLatin1String(c.item)) &&
                 decimalOf(s.value(QLatin1String(c.field))).value_or(Decimal()) == Decimal())
                 s.setText(QLatin1String(c.item), QString());
     }
 
 private:
+    // The declared columns, the once-per-group column moved first.
+    static QVector<AnalysisColumn> columnsOf(const AnalysisDecl& d, const AnalysisOrder& o) {
+        QVector<AnalysisColumn> out = o.columns.isEmpty() ? d.columns : o.columns;
+        if (o.onceColumn)
+            for (int i = 0; i < out.size(); ++i)
+                if (qstrcmp(out[i].field, o.onceColumn) == 0) out.move(i, 0);
+        return out;
+    }
     bool beyond() const { return m_decl.rowsPerGroup && m_perGroup > 0 && m_inGroup > m_perGroup; }
     static void place(Section& s, const char* a, const char* n, const char* b) {
         double x = kLeft;
@@ -131,6 +208,7 @@ private:
     const AnalysisOrder& m_order;
     int m_perGroup;
     int m_inGroup = 0;
+    QHash<QString, QString> m_lastShown;  // the repeated columns' values on the group's last row
 };
 
 class AnalysisDialog : public ReportDialog {
@@ -222,9 +300,9 @@ QVector<AnalysisDecl> declare() {
                          {"อัตรา/หน่วย", "txttransport_rate", "transport_rate", 1000, true, true, true},
                          {"รวมทั้งสิ้น", "txttransport_value", "transport_value", 1200, true, true}};
     transport.orders = {{"วันที่เอกสาร", "Dsr_Sal_SumTransport_Orderby_date", "รายงาน สรุปค่าขนส่ง (เรียงตามวันที่เอกสาร)",
-                         "docdate", nullptr, "ORDER BY docdate,docno"},
+                         "docdate", nullptr, "ORDER BY docdate,docno", "docdate"},
                         {"รหัสลูกค้า", "Dsr_Sal_SumTransport_Orderby_person", "รายงาน สรุปค่าขนส่ง (เรียงตามรหัสลูกค้า)",
-                         "personid", "personname", "ORDER BY personid,docdate,docno"}};
+                         "personid", "personname", "ORDER BY personid,docdate,docno", "personname"}};
     transport.checks = {{"chkSpecify", "เฉพาะบิลที่มีค่าขนส่ง", true, "COALESCE(transport_unitid, '') <> ''"},
                         {"chkCanGrow", "แสดงชื่อลูกค้าเต็ม", true, nullptr}};
     out << transport;
@@ -243,16 +321,33 @@ QVector<AnalysisDecl> declare() {
         "SELECT docno,docdate,personid,personname,productid,productname,unitname,priceperunit,discount,vat,total,"
         "QtyOrder,QtyIn,QtyRemain,rowitem From v_sal_rep_remainsale");
     remain.fixedCondition = QStringLiteral("(QtyRemain is not null) AND (iscancel=0)");
-    remain.columns = {
-        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2500},
-        {"รหัสลูกค้า", "txtPersonID", "personid", 1100},    {"ชื่อลูกค้า", "txtPersonName", "personname", 2000},
-        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
-        {"หน่วยนับ", "txtUnitName", "unitname", 700},      {"สั่ง", "txtQtyOrder", "QtyOrder", 900, true, true},
-        {"ส่งแล้ว", "txtQtyIn", "QtyIn", 900, true, true}, {"ค้างส่ง", "txtQtyRemain", "QtyRemain", 900, true, true}};
-    remain.orders = {{"รหัสสินค้า", "Dsr_Sal_Remain_Orderby_Product", "รายงาน สินค้าค้างส่ง (เรียงตามสินค้า)", "productid",
-                      "productname", "ORDER BY productid,docdate,docno"},
-                     {"รหัสลูกค้า", "Dsr_Sal_Remain_Orderby_PersonID", "รายงาน สินค้าค้างส่ง (เรียงตามรหัสลูกค้า)", "personid",
-                      "personname", "ORDER BY personid,docdate,docno,productid"}};
+    // By product the product heads its group and the customer stands in the rows; by
+    // customer the other way round. An order's number and date print once in a row.
+    const auto qty = [](double w1, double w2, double w3) {
+        return QVector<AnalysisColumn>{{"จำนวนสั่งขาย", "txtQtyOrder", "QtyOrder", w1, true, true, false, "qty"},
+                                       {"จำนวนส่ง", "txtQtyIn", "QtyIn", w2, true, true, false, "qty"},
+                                       {"จำนวนค้างส่ง", "txtQtyRemain", "QtyRemain", w3, true, true, false, "qty"}};
+    };
+    QVector<AnalysisColumn> byProduct{
+        {"รหัสสินค้า", "txtProductID", "productid", 1774}, {"ชื่อสินค้า", "txtProductName", "productname", 4394},
+        {"หน่วยนับ", "txtUnitName", "unitname", 944},     {"วันที่สั่งขาย", "txtdocdate", "docdate", 1020},
+        {"เลขที่สั่งขาย", "txtdocno", "docno", 1076},       {"รหัสลูกค้า", "txtPersonID", "personid", 898},
+        {"ชื่อลูกค้า", "txtPersonName", "personname", 4594}};
+    byProduct << qty(1075, 1111, 1011);
+    QVector<AnalysisColumn> byCustomer{
+        {"รหัสลูกค้า", "txtPersonID", "personid", 825},    {"ชื่อลูกค้า", "txtPersonName", "personname", 6075},
+        {"วันที่สั่งขาย", "txtdocdate", "docdate", 1016},    {"เลขที่สั่งขาย", "txtdocno", "docno", 1087},
+        {"รหัสสินค้า", "txtProductID", "productid", 1602}, {"ชื่อสินค้า", "txtProductName", "productname", 3193},
+        {"หน่วยนับ", "txtUnitName", "unitname", 827}};
+    byCustomer << qty(1039, 1046, 1005);
+    remain.columns = byProduct;
+    remain.orders = {
+        {"รหัสสินค้า", "Dsr_Sal_Remain_Orderby_Product", "รายงาน สินค้าค้างส่ง (เรียงตามสินค้า)", "productid", "productname",
+         "ORDER BY productid,docdate,docno", nullptr, byProduct, "productid,productname,unitname"},
+        {"รหัสลูกค้า", "Dsr_Sal_Remain_Orderby_PersonID", "รายงาน สินค้าค้างส่ง (เรียงตามรหัสลูกค้า)", "personid", "personname",
+         "ORDER BY personid,docdate,docno,productid", nullptr, byCustomer, "personid,personname", "PUR"}};
+    remain.repeatsBlank = {QStringLiteral("docno"), QStringLiteral("docdate")};
+    remain.captionOrder = {QStringLiteral("txtDate"), QStringLiteral("txtPersonid"), QStringLiteral("txtProductID")};
     out << remain;
 
     AnalysisDecl last;
@@ -263,17 +358,35 @@ QVector<AnalysisDecl> declare() {
     last.select = QStringLiteral(
         "SELECT docno,docdate,personid,personname,productid,productname,quantity,unitname,priceperunit,discount,total "
         "From v_sal_lastprice");
-    last.columns = {
-        {"รหัสสินค้า", "txtProductID", "productid", 1300},  {"ชื่อสินค้า", "txtProductName", "productname", 2400},
-        {"รหัสลูกค้า", "txtPersonID", "personid", 1100},    {"ชื่อลูกค้า", "txtPersonName", "personname", 2000},
-        {"เลขที่เอกสาร", "txtdocno", "docno", 1100},       {"วันที่เอกสาร", "txtdocdate", "docdate", 950},
-        {"จำนวน", "txtquantity", "quantity", 800, true}, {"ราคา/หน่วย", "txtpriceperunit", "priceperunit", 900, true},
-        {"ส่วนลด", "txtdiscount", "discount", 700, true}, {"จำนวนเงิน", "txttotal", "total", 1000, true}};
+    // By customer the customer heads its group and the product stands in the rows; by
+    // product the product with its unit heads it and the customer stands in the rows. A
+    // document's number and date print once in a row; a zero quantity, price or discount
+    // prints blank.
+    const QVector<AnalysisColumn> figures{
+        {"จำนวน", "txtquantity", "quantity", 945, true, false, true, "qty"},
+        {"ราคา/หน่วย", "txtpriceperunit", "priceperunit", 957, true, false, true, "price"},
+        {"ส่วนลด", "txtdiscount", "discount", 732, true, false, true},
+        {"จำนวนเงิน", "txttotal", "total", 1028, true}};
+    QVector<AnalysisColumn> lastByCustomer{
+        {"รหัสลูกค้า", "txtPersonID", "personid", 840},    {"ชื่อลูกค้า", "txtPersonName", "personname", 4245},
+        {"วันที่เอกสาร", "txtdocdate", "docdate", 882},    {"เลขที่เอกสาร", "txtdocno", "docno", 948},
+        {"รหัสสินค้า", "txtProductID", "productid", 1477}, {"ชื่อสินค้า", "txtProductName", "productname", 2941},
+        {"หน่วยนับ", "txtUnitName", "unitname", 797}};
+    lastByCustomer << figures;
+    QVector<AnalysisColumn> lastByProduct{
+        {"รหัสสินค้า", "txtProductID", "productid", 1680}, {"ชื่อสินค้า", "txtProductName", "productname", 4695},
+        {"หน่วยนับ", "txtUnitName", "unitname", 825},     {"วันที่เอกสาร", "txtdocdate", "docdate", 882},
+        {"เลขที่เอกสาร", "txtdocno", "docno", 952},       {"รหัสลูกค้า", "txtPersonID", "personid", 791},
+        {"ชื่อลูกค้า", "txtPersonName", "personname", 4406}};
+    lastByProduct << figures;
+    last.columns = lastByProduct;
+    last.repeatsBlank = {QStringLiteral("docno"), QStringLiteral("docdate")};
     // Newest first within a group; the document number breaks ties of one day.
-    last.orders = {{"รหัสลูกค้า", "Dsr_Sal_LastPrice_Orderby_PersonID", "", "personid", "personname",
-                    "ORDER BY personid,docdate DESC,docno DESC"},
-                   {"รหัสสินค้า", "Dsr_Sal_LastPrice_Orderby_Product", "", "productid", "productname",
-                    "ORDER BY productid,docdate DESC,docno DESC"}};
+    last.orders = {
+        {"รหัสลูกค้า", "Dsr_Sal_LastPrice_Orderby_PersonID", "", "personid", "personname",
+         "ORDER BY personid,docdate DESC,docno DESC", nullptr, lastByCustomer, "personid,personname"},
+        {"รหัสสินค้า", "Dsr_Sal_LastPrice_Orderby_Product", "", "productid", "productname",
+         "ORDER BY productid,docdate DESC,docno DESC", nullptr, lastByProduct, "productid,productname,unitname"}};
     last.defaultOrder = 1;
     last.rowsPerGroup = "txtTopLevel";
     last.title = [](const AnalysisOrder& o, const ReportParams& p) {
@@ -298,18 +411,29 @@ QVector<AnalysisDecl> declare() {
         "LEFT OUTER JOIN tb_ic_unit u ON h.unitid = u.unitid "
         "LEFT OUTER JOIN tb_ar_person p ON s.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
         "x.prefixid");
-    prices.columns = {{"รหัสสินค้า", "txtProductID", "productid", 1300},
-                      {"ชื่อสินค้า", "txtProductName", "productname", 2500},
-                      {"หน่วยนับ", "txtUnitName", "unitname", 800},
-                      {"จากจำนวน", "txtBQty", "BQty", 900, true},
-                      {"ถึงจำนวน", "txtNQty", "NQty", 900, true},
-                      {"จากวันที่", "txtBDate", "BDate", 950},
-                      {"ถึงวันที่", "txtNDate", "NDate", 950},
-                      {"ลูกค้า", "txtpersonname", "personname", 2200},
-                      {"ราคาขาย", "txtpricesale", "pricesale", 900, true},
-                      {"ส่วนลด", "txtdiscount", "discount", 700, true}};
-    prices.orders = {{"", "Dsr_Sal_PriceList", "รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)", "productid", "productname",
-                      "ORDER BY h.productid, s.rowitem"}};
+    // The product, its name and unit head the group; a price rule's zero price or
+    // discount prints blank, a negative from-quantity or price in brackets.
+    prices.columns = {{"รหัสสินค้า", "txtProductID", "productid", 1500},
+                      {"ชื่อสินค้า", "txtProductName", "productname", 6466},
+                      {"หน่วยนับ", "txtUnitName", "unitname", 1230},
+                      {"จากจำนวน", "txtBQty", "BQty", 1063, true, false, false, "#,##0.00;(#,##0.00)"},
+                      {"ถึงจำนวน", "txtNQty", "NQty", 1170, true},
+                      {"จากวันที่", "txtBDate", "BDate", 944},
+                      {"ถึงวันที่", "txtNDate", "NDate", 962},
+                      {"รหัสลูกค้า", "txtPersonid", "personid", 1140},
+                      {"ชื่อลูกค้า", "txtpersonname", "personname", 3465},
+                      {"ราคาขาย", "txtpricesale", "pricesale", 1110, true, false, true, "#,##0.00;(#,##0.00)"},
+                      {"ส่วนลด(บาท)", "txtdiscount", "discount", 1005, true, false, true}};
+    prices.orders = {{"",
+                      "Dsr_Sal_PriceList",
+                      "รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)",
+                      "productid",
+                      "productname",
+                      "ORDER BY h.productid, s.rowitem",
+                      nullptr,
+                      {},
+                      "productid,productname,unitname"}};
+    prices.groupsCounted = true;
     prices.marginSection = QStringLiteral("IC");
     out << prices;
 
@@ -317,22 +441,24 @@ QVector<AnalysisDecl> declare() {
     compare.form = QStringLiteral("Rep_Sal_Summary_CompareAllYear");
     compare.caption = u8("รายงาน - เปรียบเทียบยอดขาย(ประจำปี)");
     compare.ranges = {range("txtProductID", "รหัสสินค้า", "s.productid", CodeKind::Product)};
-    compare.columns = {{"รหัสสินค้า", "txtProductID", "ProductID", 1200},
-                       {"ชื่อสินค้า", "txtProductName", "ProductName", 2200}};
+    compare.columns = {{"รหัสสินค้า", "txtProductID", "ProductID", 1050},
+                       {"ชื่อสินค้า", "txtProductName", "ProductName", 2160}};
     static const char* const months[][2] = {
-        {"ม.ค.", "Month_1"},  {"ก.พ.", "Month_2"},  {"มี.ค.", "Month_3"},   {"เม.ย.", "Month_4"}, {"พ.ค.", "Month_5"},
-        {"มิ.ย.", "Month_6"},  {"ก.ค.", "Month_7"},  {"ส.ค.", "Month_8"},   {"ก.ย.", "Month_9"},  {"ต.ค.", "Month_10"},
-        {"พ.ย.", "Month_11"}, {"ธ.ค.", "Month_12"}, {"รวม", "Month_Total"}};
+        {"มกราคม", "Month_1"},       {"กุมภาพันธ์", "Month_2"}, {"มีนาคม", "Month_3"},     {"เมษายน", "Month_4"},
+        {"พฤษภาคม", "Month_5"},      {"มิถุนายน", "Month_6"},  {"กรกฎาคม", "Month_7"},   {"สิงหาคม", "Month_8"},
+        {"กันยายน", "Month_9"},       {"ตุลาคม", "Month_10"},  {"พฤศจิกายน", "Month_11"}, {"ธันวาคม", "Month_12"},
+        {"รวมยอดทั้งปี", "Month_Total"}};
     static const char* const items[] = {"txtMonth_1",  "txtMonth_2",  "txtMonth_3",    "txtMonth_4", "txtMonth_5",
                                         "txtMonth_6",  "txtMonth_7",  "txtMonth_8",    "txtMonth_9", "txtMonth_10",
                                         "txtMonth_11", "txtMonth_12", "txtMonth_Total"};
-    for (int m = 0; m < 13; ++m) compare.columns.append({months[m][0], items[m], months[m][1], 940, true, true});
+    for (int m = 0; m < 13; ++m)
+        compare.columns.append({months[m][0], items[m], months[m][1], m < 12 ? 920.0 : 1365.0, true, true});
     compare.orders = {{"", "Dsr_Sal_Summary_CompareAllYear", "", nullptr, nullptr, ""}};
     compare.paperSize = 9;
     compare.orientation = 2;
     compare.yearList = true;
     compare.title = [](const AnalysisOrder&, const ReportParams& p) {
-        return QStringLiteral("รายงาน เปรียบเทียบยอดขาย (ประจำปี %1) %2")
+        return QStringLiteral("รายงาน เปรียบเทียบยอดขาย (ประจำปี %1) // %2")
             .arg(p.option(QStringLiteral("cboYear.text")).toString(),
                  p.option(QStringLiteral("optShow.text")).toString());
     };

@@ -20,6 +20,9 @@ struct AnalysisColumn {
     bool number = false;     // right-aligned in the number format
     bool summed = false;     // totalled per group and for the report
     bool zeroBlank = false;  // a zero prints blank in a row (its totals always print)
+    // A format of its own: "qty" or "price" for the inventory options' quantity or price
+    // decimals, else the format itself.
+    const char* format = nullptr;
 };
 
 struct AnalysisOrder {
@@ -29,6 +32,14 @@ struct AnalysisOrder {
     const char* key;      // the column grouped on; nullptr: no groups
     const char* keyName;  // the column printed beside the key
     const char* orderBy;
+    // The column printed on the first row of each group only, standing first in the
+    // rows; the group header then prints nothing and the key stays a column.
+    const char* onceColumn = nullptr;
+    // The columns of this order in place of the declaration's, and the fields of them
+    // that head each group (comma-separated) under a first heading row of their own.
+    QVector<AnalysisColumn> columns = {};
+    const char* headColumns = nullptr;
+    const char* marginSection = nullptr;  // in place of the declaration's
 };
 
 struct AnalysisDecl {
@@ -52,6 +63,12 @@ struct AnalysisDecl {
     QVector<Check> checks;
     const char* rowsPerGroup = nullptr;  // a number option: the latest rows printed per group
     int rowsPerGroupDefault = 5;
+    // Columns printed blank where they repeat the row before within a group.
+    QStringList repeatsBlank;
+    // The report footer counts the groups ("รวมสินค้า" n "รายการ") and no group footer prints.
+    bool groupsCounted = false;
+    // The pairs of the range line in its order, where it is not the dialog's.
+    QStringList captionOrder;
     bool yearList = false;    // the year list of the side's documents (cboYear) and the measure choice
     Side side = Side::Sales;  // the side of the year list, the measure captions and the year comparison
     // The query in full when the select-and-condition form does not serve.

@@ -49,30 +49,39 @@ public:
                        QStringLiteral("รายงาน สรุปส่วนลดจ่าย (เรียงตาม%1)")
                            .arg(byCustomer ? QStringLiteral("รหัสลูกค้า") : QStringLiteral("วันที่เอกสาร")),
                        QStringLiteral("SAL"), p) {
+        // The group heads with its caption: the date, or the customer's code and name; the
+        // rows then leave that column out.
         Group& g = addCountedGroup(byCustomer ? QStringLiteral("personid") : QStringLiteral("docdate"),
                                    QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
+        g.header.height = kRow + 30;
         if (byCustomer) {
-            g.header.height = kRow + 30;
-            g.header.field(QStringLiteral("txtpersonid"), {kLeft, 15, 1200, kRow - 30}, QStringLiteral("personid"))
-                .bold();
-            g.header.field(QStringLiteral("txtGroupName"), {1300, 15, 6000, kRow - 30}, QStringLiteral("personname"))
-                .bold();
+            g.header.label(QStringLiteral("Label23"), {kLeft, 15, 900, kRow - 30}, QStringLiteral("ลูกค้า")).bold();
+            g.header.field(QStringLiteral("txtPersonName"), {990, 15, 8280, kRow - 30}).bold();
+        } else {
+            g.header.label(QStringLiteral("Label4"), {59, 15, 1004, kRow - 30}, QStringLiteral("วันที่เอกสาร")).bold();
+            g.header.field(QStringLiteral("txtDocdate"), {1075, 15, 1016, kRow - 30}, QStringLiteral("docdate")).bold();
         }
-        const QVector<Column> cols = {
-            {QStringLiteral("วันที่เอกสาร"), QStringLiteral("txtdocdate"), QStringLiteral("docdate"), 950},
-            {QStringLiteral("เลขที่เอกสาร"), QStringLiteral("txtdocno"), QStringLiteral("docno"), 1100},
-            {QStringLiteral("เลขที่ PO"), QStringLiteral("txtdocno_po"), QStringLiteral("docno_po"), 1100},
-            {QStringLiteral("ชื่อลูกค้า"), QStringLiteral("txtpersonname"), QStringLiteral("personname"),
-             byCustomer ? 1700.0 : 2100.0},
-            {byCustomer ? QStringLiteral("ยอดเงิน PO") : QStringLiteral("ยอดเงินสุทธิ"), QStringLiteral("txtamount"),
-             QStringLiteral("amount"), 1100, Align::Right, kMoney},
-            {QStringLiteral("FFA"), QStringLiteral("txtsumffa"), QStringLiteral("sumffa"), 900, Align::Right, kMoney},
-            {QStringLiteral("FFD"), QStringLiteral("txtsumffd"), QStringLiteral("sumffd"), 900, Align::Right, kMoney},
-            {QStringLiteral("NSD"), QStringLiteral("txtsumnsd"), QStringLiteral("sumnsd"), 900, Align::Right, kMoney},
-            {QStringLiteral("REDATE"), QStringLiteral("txtsumredate"), QStringLiteral("sumredate"), 900, Align::Right,
-             kMoney},
-            {QStringLiteral("รวมทั้งสิ้น"), QStringLiteral("txttotalamount"), QStringLiteral("totalamount"), 1100,
-             Align::Right, kMoney}};
+        QVector<Column> cols;
+        if (byCustomer)
+            cols = {{QStringLiteral("วันที่เอกสาร"), QStringLiteral("txtdocdate"), QStringLiteral("docdate"), 945},
+                    {QStringLiteral("เลขที่เอกสาร"), QStringLiteral("txtdocno"), QStringLiteral("docno"), 1169},
+                    {QStringLiteral("เลขที่ PO"), QStringLiteral("txtdocno_po"), QStringLiteral("docno_po"), 1323},
+                    {QStringLiteral("ยอดเงิน PO"), QStringLiteral("txtamount"), QStringLiteral("amount"), 1488,
+                     Align::Right, kMoney}};
+        else
+            cols = {{QStringLiteral("เลขที่เอกสาร"), QStringLiteral("txtdocno"), QStringLiteral("docno"), 1021},
+                    {QStringLiteral("เลขที่ PO"), QStringLiteral("txtdocno_po"), QStringLiteral("docno_po"), 900},
+                    {QStringLiteral("ชื่อลูกค้า"), QStringLiteral("txtpersonname"), QStringLiteral("personname"), 1875},
+                    {QStringLiteral("ยอดเงินสุทธิ"), QStringLiteral("txtamount"), QStringLiteral("amount"), 1170,
+                     Align::Right, kMoney}};
+        cols.append(
+            {{QStringLiteral("FFA"), QStringLiteral("txtsumffa"), QStringLiteral("sumffa"), 1046, Align::Right, kMoney},
+             {QStringLiteral("FFD"), QStringLiteral("txtsumffd"), QStringLiteral("sumffd"), 1051, Align::Right, kMoney},
+             {QStringLiteral("NSD"), QStringLiteral("txtsumnsd"), QStringLiteral("sumnsd"), 1051, Align::Right, kMoney},
+             {QStringLiteral("REDATE"), QStringLiteral("txtsumredate"), QStringLiteral("sumredate"), 1051, Align::Right,
+              kMoney},
+             {QStringLiteral("รวมทั้งสิ้น"), QStringLiteral("txttotalamount"), QStringLiteral("totalamount"), 1063,
+              Align::Right, kMoney}});
         setColumns(cols);
         if (!byCustomer && p.option(QStringLiteral("chkCanGrow")).toBool())
             layout.detail.find(QStringLiteral("txtpersonname"))->grow();
@@ -85,6 +94,12 @@ public:
 
 protected:
     QString rangeLine() const override { return QStringLiteral("จาก ") + m_params.rangeText(); }
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::GroupHeader && s.hasRow() && s.section().find(QStringLiteral("txtPersonName")))
+            s.setText(QStringLiteral("txtPersonName"), s.value(QStringLiteral("personid")).toString() +
+                                                           QStringLiteral(" - ") +
+                                                           s.value(QStringLiteral("personname")).toString());
+    }
 };
 
 // ---- Ranking -----------------------------------------------------------------------------

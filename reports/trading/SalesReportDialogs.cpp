@@ -79,6 +79,8 @@ QVector<ListingDecl> declare() {
         "SELECT docno,docdate,taxno,PersonID,personname,discount,discount_percent,afterdiscount,amountvat,grandtotal,"
         "SaleID,salename,transportid,duedate,credit_term From v_sal_rep_saledebit_sum");
     credit.fullNames = true;
+    credit.goodsValueCaption = true;
+    credit.creditCaptions = true;
     credit.orders = {{"วันที่เอกสาร", "docdate", "Dsr_Sal_SaleDebit_Orderby_Date", "รายงาน ขายเชื่อ (เรียงตามวันที่เอกสาร)",
                       "Dsr_Sal_SaleDebit_Orderby_Date_Summary", "รายงาน สรุปขายเชื่อ (เรียงตามวันที่เอกสาร)"},
                      {"วันนัดชำระ", "duedate", "Dsr_Sal_SaleDebit_Orderby_DueDate", "รายงาน ขายเชื่อ (เรียงตามวันนัดชำระ)",
@@ -133,8 +135,8 @@ QVector<ListingDecl> declare() {
     quo.columns = ListingColumns::Quotation;
     quo.lineSelect = QStringLiteral(
         "SELECT docno,docdate,personid,personname,saleid,salename,discount,discount_percent,afterdiscount,amountvat,"
-        "grandtotal,productid,productname,quantity,priceperunit,rowdiscount,total,unit,unitname From "
-        "v_sal_rep_quotation");
+        "grandtotal,productid,productname,quantity,priceperunit,rowdiscount,total,unit,unitname,(SELECT e.name FROM "
+        "tb_sys_person e WHERE e.id = v_sal_rep_quotation.saleid) AS salesmanname From v_sal_rep_quotation");
     quo.docSelect = QStringLiteral(
         "SELECT docno,docdate,personid,personname,saleid,salename,discount,discount_percent,afterdiscount,amountvat,"
         "amountnet From v_sal_rep_quotation_sum");

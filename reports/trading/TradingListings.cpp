@@ -50,18 +50,21 @@ QVector<Col> quotationDocumentRow(const QString& key) {
     return c;
 }
 
-QVector<Col> saleDocumentRow(const QString& key, bool quotation) {
+// Sales by line: the salesman before the customer, the description for the customer
+// by customer (who heads the group), no salesman by salesman.
+QVector<Col> saleDocumentRow(const QString& key, bool quotation, const char* customerHeading) {
     if (quotation) return quotationDocumentRow(key);
-    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtdocno", "docno", 1000}};
-    const double nameWidth = key == QLatin1String("saleid") ? 4400.0 : 3400.0;
-    if (key == QLatin1String("personid") && !quotation)
-        c.append({"อธิบาย", "txtdescription", "description", nameWidth});
+    const bool byPerson = key == QLatin1String("personid"), bySalesman = key == QLatin1String("saleid");
+    QVector<Col> c{{"วันที่เอกสาร", "txtdocdate", "docdate", byPerson ? 885.0 : 855.0},
+                   {"เลขที่เอกสาร", "txtdocno", "docno", byPerson ? 975.0 : 945.0}};
+    if (!bySalesman) c.append({"พนักงานขาย", "txtsaleid", "saleid", byPerson ? 1065.0 : 1005.0});
+    if (byPerson)
+        c.append({"อธิบาย", "txtdescription", "description", 3630});
     else
-        c.append({"ชื่อลูกค้า", "txtpersonname", "personname", nameWidth});
-    if (key != QLatin1String("saleid")) c.append({"พนักงานขาย", "txtsaleid", "saleid", 1000});
-    c.append({"ส่วนลด", "txtdiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"});
-    c.append({"มูลค่าสินค้า", "txtafterdiscount", "afterdiscount", 1110, "txtSumAfterDiscount", "txtGrandAfterDiscount"});
-    c.append({"ภาษี", "txtvat", "amountvat", 915, "txtSumVat", "txtGrandVat"});
+        c.append({customerHeading, "txtpersonname", "personname", bySalesman ? 4965.0 : 3960.0});
+    c.append({"ส่วนลด", "txtdiscount", "discount", 945, "txtSumDiscount", "txtGrandDiscount"});
+    c.append({"มูลค่าสินค้า", "txtafterdiscount", "afterdiscount", 1125, "txtSumAfterDiscount", "txtGrandAfterDiscount"});
+    c.append({"ภาษี", "txtvat", "amountvat", 930, "txtSumVat", "txtGrandVat"});
     c.append({"ยอดรวม", "txttotal", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"});
     return c;
 }
@@ -149,47 +152,127 @@ QVector<Col> adjustmentSummaryRow(const QString& key) {
     return c;
 }
 
-QVector<Col> summaryRow(ListingColumns kind, const QString& key) {
-    QVector<Col> c{{"วันที่เอกสาร", "txtDocdate", "docdate", 900}, {"เลขที่เอกสาร", "txtDocno", "docno", 1000}};
-    switch (kind) {
+// Quotations per document: the salesman's code beside the customer by date, the
+// customer's code and name first by customer, the salesman's code and name first (and
+// no customer) by salesman.
+QVector<Col> quotationSummaryRow(const QString& key) {
+    QVector<Col> c;
+    if (key == QLatin1String("personid"))
+        c = {{"รหัสลูกค้า", "txtPersonId", "personid", 810},
+             {"ชื่อลูกค้า", "txtPersonName", "personname", 4200},
+             {"วันที่เอกสาร", "txtDocdate", "docdate", 945},
+             {"เลขที่เอกสาร", "txtDocno", "docno", 945}};
+    else if (key == QLatin1String("saleid"))
+        c = {{"รหัส", "txtSaleID", "saleid", 825},
+             {"ชื่อพนักงานขาย", "txtSaleName", "salename", 4162},
+             {"วันที่เอกสาร", "txtDocdate", "docdate", 933},
+             {"เลขที่เอกสาร", "txtDocno", "docno", 950}};
+    else
+        c = {{"วันที่เอกสาร", "txtDocdate", "docdate", 930},
+             {"เลขที่เอกสาร", "txtDocno", "docno", 950},
+             {"พนักงานขาย", "txtsaleid", "saleid", 910},
+             {"ลูกค้า", "txtPersonName", "personname", 4080}};
+    const double discount = key == QLatin1String("personid") ? 890 : 904;
+    const double amount = key == QLatin1String("personid") ? 1130 : 1140;
+    const double vat = key == QLatin1String("personid") ? 894 : 901;
+    const double net = key == QLatin1String("personid") ? 1121 : 1120;
+    c.append({{"ส่วนลด", "txtDiscount", "discount", discount, "txtSumDiscount", "txtGrandDiscount"},
+              {"จำนวนเงิน", "txtAmount", "afterdiscount", amount, "txtSumAmount", "txtGrandAmount"},
+              {"ภาษี", "txtVat", "amountvat", vat, "txtSumVat", "txtGrandVat"},
+              {"รวมทั้งสิ้น", "txtNetAmount", "amountnet", net, "txtSumNetAmount", "txtGrandNetAmount"}});
+    return c;
+}
+
+// Cash and credit sales per document: the customer's name first by customer; the
+// goods' value is "มูลค่าสินค้า" where the listing says so, else "จำนวนเงิน".
+QVector<Col> saleSummaryRow(const QString& key, bool goodsValue) {
+    const char* amount = goodsValue && key != QLatin1String("saleid") ? "มูลค่าสินค้า" : "จำนวนเงิน";
+    QVector<Col> c;
+    if (key == QLatin1String("personid"))
+        c = {{"ชื่อลูกค้า", "txtPersonName", "personname", 3864},
+             {"วันที่เอกสาร", "txtDocdate", "docdate", 921},
+             {"เลขที่เอกสาร", "txtDocno", "docno", 1016},
+             {"เลขที่ใบกำกับ", "txtTaxno", "taxno", 1335},
+             {"ส่วนลด", "txtDiscount", "discount", 859, "txtSumDiscount", "txtGrandDiscount"},
+             {amount, "txtAmount", "afterdiscount", 1065, "txtSumAmount", "txtGrandAmount"},
+             {"ภาษี", "txtVat", "amountvat", 825, "txtSumVat", "txtGrandVat"},
+             {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1050, "txtSumNetAmount", "txtGrandNetAmount"}};
+    else
+        c = {{"วันที่เอกสาร", "txtDocdate", "docdate", key == QLatin1String("saleid") ? 888.0 : 915.0},
+             {"เลขที่เอกสาร", "txtDocno", "docno", key == QLatin1String("saleid") ? 1014.0 : 1024.0},
+             {"เลขที่ใบกำกับ", "txtTaxno", "taxno", key == QLatin1String("saleid") ? 1014.0 : 986.0},
+             {"ชื่อลูกค้า", "txtPersonName", "personname", key == QLatin1String("saleid") ? 4110.0 : 4245.0},
+             {"ส่วนลด", "txtDiscount", "discount", 816, "txtSumDiscount", "txtGrandDiscount"},
+             {amount, "txtAmount", "afterdiscount", 1075, "txtSumAmount", "txtGrandAmount"},
+             {"ภาษี", "txtVat", "amountvat", 827, "txtSumVat", "txtGrandVat"},
+             {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1047, "txtSumNetAmount", "txtGrandNetAmount"}};
+    return c;
+}
+
+// Credit documents by due date: the net amount alone, headed "จำนวนเงิน".
+QVector<Col> dueDateSummaryRow(Side side) {
+    QVector<Col> c{{"วันนัดชำระ", "txtDueDate", "duedate", 959}, {"วันที่เอกสาร", "txtDocdate", "docdate", 909}};
+    if (side == Side::Purchase)
+        c.append({{"เลขที่เอกสาร", "txtDocno", "docno", 981},
+                  {"เลขที่ใบสั่งซื้อ", "txtDocno_PO", "docno_po", 1145},
+                  {"เลขที่ใบกำกับ", "txtTaxno", "taxno", 986},
+                  {"ชื่อผู้ขาย", "txtPersonName", "personname", 4410},
+                  {"จำนวนเงิน", "txtNetAmount", "grandtotal", 1545, "txtSumNetAmount", "txtGrandNetAmount"}});
+    else
+        c.append({{"เลขที่เอกสาร", "txtdocno", "docno", 981},
+                  {"เลขที่ใบกำกับ", "txtTaxno", "taxno", 976},
+                  {"ชื่อลูกค้า", "txtPersonName", "personname", 5532},
+                  {"จำนวนเงิน", "txtNetAmount", "grandtotal", 1578, "txtSumNetAmount", "txtGrandNetAmount"}});
+    return c;
+}
+
+QVector<Col> summaryRow(const ListingDecl& d, const QString& key) {
+    const bool bySupplier = key == QLatin1String("personid");
+    if (key == QLatin1String("duedate")) return dueDateSummaryRow(d.side);
+    switch (d.columns) {
         case ListingColumns::Adjustment:
             return adjustmentSummaryRow(key);
         case ListingColumns::Quotation:
-            c.append({{"ชื่อลูกค้า", "txtPersonName", "personname", 3100},
-                      {"พนักงานขาย", "txtSaleid", "saleid", 1000},
-                      {"ส่วนลด", "txtDiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"},
-                      {"มูลค่าสินค้า", "txtAmount", "afterdiscount", 1110, "txtSumAmount", "txtGrandAmount"},
-                      {"ภาษี", "txtVat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
-                      {"ยอดรวม", "txtNetAmount", "amountnet", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
+            return quotationSummaryRow(key);
+        case ListingColumns::PurchaseOrder: {
+            // By supplier the supplier's code and name come first.
+            QVector<Col> c;
+            if (bySupplier)
+                c = {{"รหัสผู้ขาย", "txtPersonId", "personid", 840},
+                     {"ชื่อผู้ขาย", "txtPersonName", "personname", 3388},
+                     {"วันที่เอกสาร", "txtDocdate", "docdate", 945},
+                     {"เลขที่ใบสั่งซื้อ", "txtDocno", "docno", 1216}};
+            else
+                c = {{"วันที่เอกสาร", "txtDocdate", "docdate", 945},
+                     {"เลขที่ใบสั่งซื้อ", "txtDocno", "docno", 1245},
+                     {"รหัสผู้ขาย", "txtPersonId", "personid", 840},
+                     {"ชื่อผู้ขาย", "txtPersonName", "personname", 3307}};
+            c.append({{"ส่วนลด", "txtDiscount", "discount", 1153, "txtSumDiscount", "txtGrandDiscount"},
+                      {"จำนวนเงิน", "txtAmount", "afterdiscount", 1143, "txtSumAmount", "txtGrandAmount"},
+                      {"ภาษี", "txtVat", "amountvat", 1144, "txtSumVat", "txtGrandVat"},
+                      {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1106, "txtSumNetAmount", "txtGrandNetAmount"}});
             return c;
-        case ListingColumns::PurchaseOrder:
-            c[1] = {"เลขที่ใบสั่งซื้อ", "txtDocno", "docno", 1215};
-            c.append({{"รหัสผู้ขาย", "txtPersonId", "personid", 795},
-                      {"ชื่อผู้ขาย", "txtPersonName", "personname", 3345},
-                      {"ส่วนลด", "txtDiscount", "discount", 1110, "txtSumDiscount", "txtGrandDiscount"},
-                      {"จำนวนเงิน", "txtAmount", "afterdiscount", 1110, "txtSumAmount", "txtGrandAmount"},
-                      {"ภาษี", "txtVat", "amountvat", 1095, "txtSumVat", "txtGrandVat"},
-                      {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1087, "txtSumNetAmount", "txtGrandNetAmount"}});
+        }
+        case ListingColumns::Purchase: {
+            // By supplier the supplier's name comes first.
+            const Col name{"ชื่อผู้ขาย", "txtPersonName", "personname", 3238};
+            QVector<Col> c;
+            if (bySupplier) c << name;
+            c.append({{"วันที่เอกสาร", "txtDocdate", "docdate", bySupplier ? 898.0 : 885.0},
+                      {"เลขที่เอกสาร", "txtDocno", "docno", bySupplier ? 933.0 : 960.0},
+                      {"เลขที่ใบกำกับ", "txtTaxno", "taxno", bySupplier ? 992.0 : 1005.0},
+                      {"เลขที่ใบสั่งซื้อ", "txtDocno_Po", "docno_po", bySupplier ? 1079.0 : 1035.0}});
+            if (!bySupplier) c << name;
+            c.append({{"ส่วนลด", "txtDiscount", "discount", 846, "txtSumDiscount", "txtGrandDiscount"},
+                      {"มูลค่าสินค้า", "txtAmount", "afterdiscount", 1075, "txtSumAmount", "txtGrandAmount"},
+                      {"ภาษี", "txtVat", "amountvat", 827, "txtSumVat", "txtGrandVat"},
+                      {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1047, "txtSumNetAmount", "txtGrandNetAmount"}});
             return c;
-        case ListingColumns::Purchase:
-            c.append({{"เลขที่ใบกำกับ", "txtTaxno", "taxno", 975},
-                      {"เลขที่ใบสั่งซื้อ", "txtDocno_Po", "docno_po", 1020},
-                      {"ชื่อผู้ขาย", "txtPersonName", "personname", 3225},
-                      {"ส่วนลด", "txtDiscount", "discount", 810, "txtSumDiscount", "txtGrandDiscount"},
-                      {"มูลค่าสินค้า", "txtAmount", "afterdiscount", 1051, "txtSumAmount", "txtGrandAmount"},
-                      {"ภาษี", "txtVat", "amountvat", 803, "txtSumVat", "txtGrandVat"},
-                      {"รวมทั้งสิ้น", "txtNetAmount", "grandtotal", 1028, "txtSumNetAmount", "txtGrandNetAmount"}});
-            return c;
+        }
         case ListingColumns::Sale:
             break;
     }
-    c.append({{"เลขที่ใบกำกับ", "txtTaxno", "taxno", 1000},
-              {"ชื่อลูกค้า", "txtPersonName", "personname", 3100},
-              {"ส่วนลด", "txtDiscount", "discount", 930, "txtSumDiscount", "txtGrandDiscount"},
-              {"มูลค่าสินค้า", "txtAmount", "afterdiscount", 1110, "txtSumAmount", "txtGrandAmount"},
-              {"ภาษี", "txtVat", "amountvat", 915, "txtSumVat", "txtGrandVat"},
-              {"ยอดรวม", "txtNetAmount", "grandtotal", 1170, "txtSumNetAmount", "txtGrandNetAmount"}});
-    return c;
+    return saleSummaryRow(key, d.goodsValueCaption);
 }
 
 // The supplier's captions in place of the customer's.
@@ -266,11 +349,15 @@ protected:
             for (const char* item : {"txtsalename", "txtGroupName"})
                 if (s.section().find(QLatin1String(item)) &&
                     (qstrcmp(item, "txtsalename") == 0 || m_key == QLatin1String("saleid"))) {
-                    const QString name = s.value(QStringLiteral("salename")).toString().trimmed();
+                    // By line the salesman's name alone, per document with the title.
+                    const QString name =
+                        s.value(m_summary ? QStringLiteral("salename") : QStringLiteral("salesmanname"))
+                            .toString()
+                            .trimmed();
                     s.setText(QLatin1String(item), name.isEmpty() ? kNoSalesman : name);
                 }
         if (m_summary) {
-            if (m_decl.columns == ListingColumns::Adjustment) blankRepeats(s);
+            blankRepeats(s);
             return;
         }
         if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 0) {
@@ -296,18 +383,45 @@ protected:
     }
 
 private:
-    // Per document: the date by date, the name by person, printed on the first row of
-    // its group only.
+    // Per document, the columns whose repeats within a group print blank: an item and
+    // the column it repeats on.
+    struct Repeat {
+        QString item;
+        QString field;
+    };
+    QVector<Repeat> repeats() const {
+        const bool byPerson = m_key == QLatin1String("personid");
+        if (m_decl.columns == ListingColumns::Quotation) {
+            if (byPerson)
+                return {{QStringLiteral("txtPersonId"), QStringLiteral("personid")},
+                        {QStringLiteral("txtPersonName"), QStringLiteral("personname")}};
+            if (m_key == QLatin1String("saleid"))
+                return {{QStringLiteral("txtSaleID"), QStringLiteral("saleid")},
+                        {QStringLiteral("txtSaleName"), QStringLiteral("saleid")}};
+        }
+        if (m_decl.columns == ListingColumns::PurchaseOrder && byPerson)
+            return {{QStringLiteral("txtPersonId"), QStringLiteral("personid")},
+                    {QStringLiteral("txtPersonName"), QStringLiteral("personname")}};
+        if (byPerson) return {{QStringLiteral("txtPersonName"), QStringLiteral("personname")}};
+        if (m_key == QLatin1String("duedate")) return {{QStringLiteral("txtDueDate"), QStringLiteral("duedate")}};
+        return {{QStringLiteral("txtDocdate"), QStringLiteral("docdate")}};
+    }
+
+    // Printed on the first row of its group only (a page break does not show it again).
     void blankRepeats(SectionRun& s) {
         if (s.kind() == SectionKind::GroupHeader) {
-            m_previous = QVariant();
+            m_previous.clear();
         } else if (s.kind() == SectionKind::Detail && s.hasRow()) {
-            const bool byDate = m_key == QLatin1String("docdate");
-            const QVariant v = s.value(byDate ? QStringLiteral("docdate") : QStringLiteral("personname"));
-            const QVariant key = byDate ? QVariant(v.toDate()) : QVariant(v.toString());
-            if (m_previous.isValid() && key == m_previous)
-                s.setText(byDate ? QStringLiteral("txtDocdate") : QStringLiteral("txtPersonName"), QString());
-            m_previous = key;
+            QStringList now;
+            for (const Repeat& r : repeats()) {
+                const QVariant v = s.value(r.field);
+                now << (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                            ? v.toDate().toString(Qt::ISODate)
+                            : v.toString());
+            }
+            for (int i = 0; i < now.size() && i < m_previous.size(); ++i)
+                if (now[i] == m_previous[i]) s.setText(repeats()[i].item, QString());
+            m_previous = now;
         }
     }
 
@@ -316,20 +430,36 @@ private:
     void keyHeader(Section& h) {
         h.height = 0;
         if (m_key == QLatin1String("docdate")) return;
-        h.height = kRow + 30;
-        QString caption, name;
-        if (m_key == QLatin1String("personid")) {
-            caption = m_decl.side == Side::Purchase ? QStringLiteral("ผู้ขาย") : QStringLiteral("ลูกค้า");
-            name = QStringLiteral("personname");
-        } else if (m_key == QLatin1String("saleid")) {
-            caption = QStringLiteral("พนักงานขาย");
-            name = QStringLiteral("salename");
-        } else {
-            caption = QStringLiteral("วันนัดชำระ");
+        if (m_summary) {
+            // Per document only the sales by salesman head their groups, with the code
+            // and the name under the page's "รหัส" and "ชื่อพนักงานขาย".
+            if (m_key != QLatin1String("saleid") || m_decl.columns != ListingColumns::Sale) return;
+            h.height = 345;
+            h.field(QStringLiteral("txtsaleid"), {kLeft + 15, 15, 870, kRow - 30}, m_key).bold();
+            h.field(QStringLiteral("txtsalename"), {kLeft + 912, 15, 7606, kRow - 30}, QStringLiteral("salename"))
+                .bold();
+            layout.pageHeader
+                .label(QStringLiteral("Label23"), {kLeft + 14, m_headingTop, 874, 300}, QStringLiteral("รหัส"))
+                .bold();
+            layout.pageHeader
+                .label(QStringLiteral("Label24"), {kLeft + 915, m_headingTop, 7605, 300}, QStringLiteral("ชื่อพนักงานขาย"))
+                .bold();
+            m_headingTop += 315;
+            moveSecondRule(2339);
+            return;
         }
-        h.label(QStringLiteral("lblGroupKey"), {kLeft, 15, 1000, kRow - 30}, caption).bold();
-        h.field(QStringLiteral("txtGroupKey"), {kLeft + 1000, 15, 1200, kRow - 30}, m_key).bold();
-        if (!name.isEmpty()) h.field(QStringLiteral("txtGroupName"), {kLeft + 2200, 15, 6000, kRow - 30}, name).bold();
+        // By line the customer, supplier or salesman prints its code and name; the due
+        // date follows its caption.
+        h.height = kRow + 30;
+        if (m_key == QLatin1String("duedate")) {
+            h.label(QStringLiteral("lblGroupKey"), {kLeft, 15, 735, kRow - 30}, QStringLiteral("นัดชำระ :")).bold();
+            h.field(QStringLiteral("txtGroupKey"), {kLeft + 758, 15, 1200, kRow - 30}, m_key).bold();
+            return;
+        }
+        const QString name =
+            m_key == QLatin1String("saleid") ? QStringLiteral("salename") : QStringLiteral("personname");
+        h.field(QStringLiteral("txtGroupKey"), {kLeft + 15, 15, 840, kRow - 30}, m_key).bold();
+        h.field(QStringLiteral("txtGroupName"), {kLeft + 864, 15, 8032, kRow - 30}, name).bold();
     }
 
     void moveSecondRule(double to) {
@@ -343,7 +473,8 @@ private:
         const QVector<Col> doc = m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
                                  : m_decl.columns == ListingColumns::Adjustment
                                      ? adjustmentDocumentRow(m_key, m_decl.increase)
-                                     : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation);
+                                     : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation,
+                                                       m_decl.creditCaptions ? "ลูกค้า" : "ชื่อลูกค้า");
         const QVector<Col> lines =
             lineRow(m_decl.columns != ListingColumns::Quotation && m_decl.columns != ListingColumns::PurchaseOrder,
                     m_decl.columns == ListingColumns::Quotation);
@@ -380,16 +511,18 @@ private:
     }
 
     void buildSummary(Group& outer) {
-        const QVector<Col> row = forSide(summaryRow(m_decl.columns, m_key), m_decl.side);
+        const QVector<Col> row = forSide(summaryRow(m_decl, m_key), m_decl.side);
         // Returns bracket their negative figures; increases print them with a minus sign.
         const QString money = m_decl.columns == ListingColumns::Adjustment && !m_decl.increase ? kBracketed : kMoney;
-        placeRow(layout.pageHeader, m_headingTop, layout.detail, row, kLeft, false, money);
+        const bool bySalesman = m_key == QLatin1String("saleid") && m_decl.columns == ListingColumns::Sale;
+        const double x = bySalesman ? 189 : kLeft;
+        placeRow(layout.pageHeader, m_headingTop, layout.detail, row, x, false, money);
         if (m_decl.fullNames && m_key != QLatin1String("saleid"))
             if (Item* name = layout.detail.find(QStringLiteral("txtPersonName")))
                 name->grow(m_params.option(QStringLiteral("chkCanGrow")).toBool());
-        placeTotals(outer.footer, 40, row, kLeft, false, SumScope::Group, money);
+        placeTotals(outer.footer, 40, row, x, false, SumScope::Group, money);
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        placeTotals(layout.reportFooter, 40, row, kLeft, true, SumScope::Report, money);
+        placeTotals(layout.reportFooter, 40, row, x, true, SumScope::Report, money);
         fitCounts(outer.footer);
         // The supplier notes sum the invoices' old and corrected values but print neither.
         if (m_decl.columns == ListingColumns::Adjustment && m_decl.side == Side::Purchase)
@@ -418,7 +551,7 @@ private:
     bool m_summary;
     QVector<Col> m_money;
     QVector<Decimal> m_group, m_grand;
-    QVariant m_previous;  // the last row's date or name, in a summary
+    QStringList m_previous;  // the last row's repeated columns, in a summary
 };
 
 }  // namespace

@@ -58,6 +58,12 @@ struct ListingDecl {
     // Debit notes: their summaries print negative figures with a minus sign, where the
     // returns bracket them.
     bool increase = false;
+    // Per document the goods' value is headed "มูลค่าสินค้า" (but by salesman), where
+    // the cash listing says "จำนวนเงิน".
+    bool goodsValueCaption = false;
+    // By line the customer's heading over the document row is "ลูกค้า" (the cash
+    // listing says "ชื่อลูกค้า").
+    bool creditCaptions = false;
 };
 
 // The layout of an order (index into decl.orders) in one shape.

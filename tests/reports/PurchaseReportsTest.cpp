@@ -251,7 +251,7 @@ TEST_P(PurchaseReportsTest, AHiddenDateFooterStillCarriesEveryDocumentIntoTheRep
     EXPECT_EQ(texts(QStringLiteral("txtSumNetAmount")), (QStringList{"1,273.30", "500.00"}));
     EXPECT_EQ(one("txtGrandNetAmount"), QStringLiteral("1,773.30"));
     EXPECT_EQ(texts(QStringLiteral("txtGroupName")), (QStringList{u8("ผู้ขายหนึ่ง"), u8("ผู้ขายสอง")}));
-    EXPECT_EQ(one("lblGroupKey"), u8("ผู้ขาย"));
+    EXPECT_TRUE(texts(QStringLiteral("lblGroupKey")).isEmpty());  // the code and name, no caption
 
     // An order without lines still lists with its header; an empty quantity is 0.
     open(QStringLiteral("Rep_Po_Purchase_Sheet"));
@@ -275,7 +275,10 @@ TEST_P(PurchaseReportsTest, DetailAndSummaryOfTheSameDocumentsAgree) {
             open(d.form);
             choose(order, false);
             preview();
-            const QStringList detail{one("txtGrandNetAmount"), one("txtGrandVat"), one("txtCount_Grand")};
+            // By due date the summary keeps the net amount alone.
+            const bool vat = QLatin1String(d.orders[order].key) != QLatin1String("duedate");
+            const QStringList detail{one("txtGrandNetAmount"), vat ? one("txtGrandVat") : QString(),
+                                     one("txtCount_Grand")};
             choose(order, true);
             preview();
             EXPECT_EQ((QStringList{one("txtGrandNetAmount"), one("txtGrandVat"), one("txtCount_Grand")}), detail);
@@ -314,6 +317,64 @@ TEST_P(PurchaseReportsTest, NoteSummariesBracketNegativesBlankRepeatsAndHideTheI
         preview();
         EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
     }
+}
+
+TEST_P(PurchaseReportsTest, PerDocumentListingsOrderAndBlankTheirColumnsByTheirOrder) {
+    const struct {
+        const char* form;
+        int order;
+        const char* item;
+        QStringList printed;
+        const char* leftOf = nullptr;  // an item standing to the right of `item`
+    } cases[] = {
+        // Orders: the date once per date; by supplier the code and name first, once each.
+        {"Rep_Po_Purchase_Sheet", 0, "txtDocdate", {"03/01/2024", "", "04/01/2024"}},
+        {"Rep_Po_Purchase_Sheet", 0, "lbltxtNetAmount", {u8("รวมทั้งสิ้น")}},
+        {"Rep_Po_Purchase_Sheet", 1, "txtPersonId", {"V1", "", "V2"}, "txtPersonName"},
+        {"Rep_Po_Purchase_Sheet", 1, "txtPersonName", {u8("ผู้ขายหนึ่ง"), "", u8("ผู้ขายสอง")}, "txtDocdate"},
+        {"Rep_Po_Purchase_Sheet", 1, "txtDocdate", {"03/01/2024", "04/01/2024", "03/01/2024"}},
+        {"Rep_Po_Purchase_Sheet", 1, "txtGroupKey", {}},
+        // Cash purchases: the date once per date; by supplier the name first, once.
+        {"Rep_Po_Purchase_Cash", 0, "txtDocdate", {"05/01/2024", "", "06/01/2024"}},
+        {"Rep_Po_Purchase_Cash", 1, "txtPersonName", {u8("ผู้ขายหนึ่ง"), "", u8("ผู้ขายสอง")}, "txtDocdate"},
+        {"Rep_Po_Purchase_Cash", 1, "txtDocdate", {"05/01/2024", "06/01/2024", "05/01/2024"}},
+        {"Rep_Po_Purchase_Cash", 1, "lblGroupKey", {}},
+        // Credit purchases by due date: the net amount alone, the due date first.
+        {"Rep_Po_Purchase_Debit", 1, "txtDueDate", {"06/02/2024", "01/03/2024"}, "txtDocdate"},
+        {"Rep_Po_Purchase_Debit", 1, "txtDocno_PO", {"", ""}, "txtTaxno"},
+        {"Rep_Po_Purchase_Debit", 1, "lbltxtNetAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Po_Purchase_Debit", 1, "txtAmount", {}},
+        {"Rep_Po_Purchase_Debit", 1, "txtGrandNetAmount", {"1,391.00"}},
+        {"Rep_Po_Purchase_Debit", 2, "txtPersonName", {u8("ผู้ขายหนึ่ง"), u8("ผู้ขายสอง")}, "txtDocdate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.order) + " " + c.item);
+        open(QString::fromLatin1(c.form));
+        choose(c.order, true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+        if (c.leftOf) {
+            const QVector<rpt::DrawOp> a = shown.opsOf(QString::fromLatin1(c.item)),
+                                       b = shown.opsOf(QString::fromLatin1(c.leftOf));
+            if (a.isEmpty() || b.isEmpty()) {
+                ADD_FAILURE() << "not printed: " << c.item << " or " << c.leftOf;
+                continue;
+            }
+            EXPECT_LT(a[0].rect.left(), b[0].rect.left());
+        }
+    }
+}
+
+TEST_P(PurchaseReportsTest, NoListingPrintsAColumnOverItsNeighbour) {
+    for (const reports::ListingDecl& d : reports::purchaseListings())
+        for (int order = 0; order < d.orders.size(); ++order)
+            for (const bool summary : {false, true}) {
+                SCOPED_TRACE(d.form.toStdString() + " " + std::to_string(order) + " " + std::to_string(summary));
+                open(d.form);
+                choose(order, summary);
+                preview();
+                EXPECT_EQ(overlapping(), QStringList());
+            }
 }
 
 TEST_P(PurchaseReportsTest, RangesRestrictTheRowsAndShowInTheRangeLine) {

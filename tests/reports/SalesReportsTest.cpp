@@ -229,7 +229,10 @@ TEST_P(SalesReportsTest, DetailAndSummaryOfTheSameDocumentsAgree) {
             open(d.form);
             choose(order, false);
             preview();
-            const QStringList detail{one("txtGrandNetAmount"), one("txtGrandVat"), one("txtCount_Grand")};
+            // By due date the summary keeps the net amount alone.
+            const bool vat = QLatin1String(d.orders[order].key) != QLatin1String("duedate");
+            const QStringList detail{one("txtGrandNetAmount"), vat ? one("txtGrandVat") : QString(),
+                                     one("txtCount_Grand")};
             choose(order, true);
             preview();
             EXPECT_EQ((QStringList{one("txtGrandNetAmount"), one("txtGrandVat"), one("txtCount_Grand")}), detail);
@@ -318,6 +321,194 @@ TEST_P(SalesReportsTest, ListingsPrintTheirCaptionsFormatsAndBlankRepeats) {
         choose(c.order, c.summary);
         preview();
         EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+}
+
+TEST_P(SalesReportsTest, PerDocumentListingsHeadOrderAndBlankTheirColumnsByTheirOrder) {
+    // Q2 under a salesman without a record.
+    conn.Execute(QStringLiteral("UPDATE tb_sal_quotation SET saleid = 'S9' WHERE docno = 'Q2'"));
+    const QString noSalesman = u8("(ไม่ระบุพนักงานขาย)");
+    const struct {
+        const char* form;
+        int order;
+        const char* item;
+        QStringList printed;
+        const char* leftOf = nullptr;  // an item standing to the right of `item`
+    } cases[] = {
+        // Cash sales: the date once per date and per salesman, the name once per customer.
+        {"Rep_Sal_SaleCash", 0, "txtDocdate", {"05/01/2024", "", "06/01/2024"}},
+        {"Rep_Sal_SaleCash", 0, "lbltxtAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Sal_SaleCash", 0, "lbltxtNetAmount", {u8("รวมทั้งสิ้น")}},
+        {"Rep_Sal_SaleCash", 1, "txtPersonName", {u8("ลูกค้าหนึ่ง"), "", u8("ลูกค้าสอง")}, "txtDocdate"},
+        {"Rep_Sal_SaleCash", 1, "txtDocdate", {"05/01/2024", "06/01/2024", "05/01/2024"}},
+        {"Rep_Sal_SaleCash", 1, "txtGroupKey", {}},
+        {"Rep_Sal_SaleCash", 2, "txtDocdate", {"05/01/2024", "", "06/01/2024"}},
+        {"Rep_Sal_SaleCash", 2, "txtsaleid", {"S1", "S2"}, "txtsalename"},
+        {"Rep_Sal_SaleCash", 2, "txtsalename", {u8("สมศรี"), ""}},
+        {"Rep_Sal_SaleCash", 2, "Label23", {u8("รหัส")}},
+        {"Rep_Sal_SaleCash", 2, "Label24", {u8("ชื่อพนักงานขาย")}},
+        // Credit sales: the goods' value but by salesman; by due date the net amount alone.
+        {"Rep_Sal_SaleDebit", 0, "lbltxtAmount", {u8("มูลค่าสินค้า")}},
+        {"Rep_Sal_SaleDebit", 2, "lbltxtAmount", {u8("มูลค่าสินค้า")}},
+        {"Rep_Sal_SaleDebit", 3, "lbltxtAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Sal_SaleDebit", 1, "txtDueDate", {"06/02/2024", "01/03/2024"}, "txtDocdate"},
+        {"Rep_Sal_SaleDebit", 1, "lbltxtNetAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Sal_SaleDebit", 1, "txtVat", {}},
+        {"Rep_Sal_SaleDebit", 1, "txtGrandNetAmount", {"1,391.00"}},
+        // Quotations: the salesman's code by date, the customer's code and name by
+        // customer, the salesman's code and name (no customer) by salesman.
+        {"Rep_Sal_Quotation", 0, "txtsaleid", {"S1", "S9"}, "txtPersonName"},
+        {"Rep_Sal_Quotation", 0, "lbltxtPersonName", {u8("ลูกค้า")}},
+        {"Rep_Sal_Quotation", 0, "lbltxtAmount", {u8("จำนวนเงิน")}},
+        {"Rep_Sal_Quotation", 0, "lbltxtNetAmount", {u8("รวมทั้งสิ้น")}},
+        {"Rep_Sal_Quotation", 1, "txtPersonId", {"C1", "C2"}, "txtPersonName"},
+        {"Rep_Sal_Quotation", 1, "lbltxtPersonName", {u8("ชื่อลูกค้า")}},
+        {"Rep_Sal_Quotation", 1, "txtGroupKey", {}},
+        {"Rep_Sal_Quotation", 2, "txtSaleName", {u8("สมศรี"), noSalesman}, "txtDocdate"},
+        {"Rep_Sal_Quotation", 2, "lbltxtSaleName", {u8("ชื่อพนักงานขาย")}},
+        {"Rep_Sal_Quotation", 2, "txtPersonName", {}},
+        {"Rep_Sal_Quotation", 2, "txtGroupName", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.order) + " " + c.item);
+        open(QString::fromLatin1(c.form));
+        choose(c.order, true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+        if (c.leftOf) {
+            const QVector<DrawOp> a = shown.opsOf(QString::fromLatin1(c.item)),
+                                  b = shown.opsOf(QString::fromLatin1(c.leftOf));
+            if (a.isEmpty() || b.isEmpty()) {
+                ADD_FAILURE() << "not printed: " << c.item << " or " << c.leftOf;
+                continue;
+            }
+            EXPECT_LT(a[0].rect.left(), b[0].rect.left());
+        }
+    }
+    // The salesman's title prints per document, not by line.
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('K', ?)"), {u8("คุณ")});
+    conn.Execute(QStringLiteral("UPDATE tb_sys_person SET prefixid = 'K' WHERE id = 'S1'"));
+    open(QStringLiteral("Rep_Sal_Quotation"));
+    choose(2, true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSaleName")).value(0), u8("คุณ สมศรี"));
+    for (const int order : {1, 2}) {
+        choose(order, false);
+        preview();
+        EXPECT_EQ(texts(order == 1 ? QStringLiteral("txtsalename") : QStringLiteral("txtGroupName")).value(0),
+                  u8("สมศรี"))
+            << order;
+    }
+    // A salesman's later quotations print neither code nor name.
+    conn.Execute(QStringLiteral("UPDATE tb_sal_quotation SET saleid = 'S1' WHERE docno = 'Q2'"));
+    open(QStringLiteral("Rep_Sal_Quotation"));
+    choose(2, true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSaleID")), (QStringList{"S1", ""}));
+    EXPECT_EQ(texts(QStringLiteral("txtSaleName")), (QStringList{u8("คุณ สมศรี"), ""}));
+}
+
+TEST_P(SalesReportsTest, ListingsByLineHeadTheirGroupsAndDocumentRowsByTheirOrder) {
+    const struct {
+        const char* form;
+        int order;
+        const char* item;
+        QStringList printed;
+        const char* leftOf = nullptr;  // an item standing to the right of `item`
+    } cases[] = {
+        // The salesman before the customer; a credit sale's customer is "ลูกค้า".
+        {"Rep_Sal_SaleCash", 0, "lbltxtsaleid", {u8("พนักงานขาย")}, "lbltxtpersonname"},
+        {"Rep_Sal_SaleCash", 0, "lbltxtpersonname", {u8("ชื่อลูกค้า")}},
+        {"Rep_Sal_SaleDebit", 0, "lbltxtpersonname", {u8("ลูกค้า")}},
+        {"Rep_Sal_SaleDebit", 3, "lbltxtpersonname", {u8("ลูกค้า")}},
+        {"Rep_Sal_SaleDebit", 3, "lbltxtsaleid", {}},
+        // A customer or salesman heads its group with code and name, a due date with
+        // "นัดชำระ :".
+        {"Rep_Sal_SaleCash", 1, "lbltxtsaleid", {u8("พนักงานขาย")}, "lbltxtdescription"},
+        {"Rep_Sal_SaleCash", 1, "lblGroupKey", {}},
+        {"Rep_Sal_SaleCash", 1, "txtGroupKey", {"C1", "C2"}, "txtGroupName"},
+        {"Rep_Sal_SaleCash", 2, "txtGroupName", {u8("สมศรี"), ""}},
+        {"Rep_Sal_SaleDebit", 1, "lblGroupKey", {u8("นัดชำระ :"), u8("นัดชำระ :")}, "txtGroupKey"},
+        {"Rep_Sal_SaleDebit", 1, "txtGroupKey", {"06/02/2024", "01/03/2024"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.order) + " " + c.item);
+        open(QString::fromLatin1(c.form));
+        choose(c.order, false);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+        if (c.leftOf) {
+            const QVector<DrawOp> a = shown.opsOf(QString::fromLatin1(c.item)),
+                                  b = shown.opsOf(QString::fromLatin1(c.leftOf));
+            if (a.isEmpty() || b.isEmpty()) {
+                ADD_FAILURE() << "not printed: " << c.item << " or " << c.leftOf;
+                continue;
+            }
+            EXPECT_LT(a[0].rect.left(), b[0].rect.left());
+        }
+    }
+}
+
+TEST_P(SalesReportsTest, TransportChargesPrintTheirOncePerGroupColumnFirst) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('T1', ?)"),
+                 {u8("รถบรรทุก")});
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sal_salecash SET transportid = 'T1', transport_unitid = 'U1', transport_qty = 1, "
+                       "transport_rate = 50, transport_value = 50"));
+    const struct {
+        int order;
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        {0, "txtdocdate", {"05/01/2024", "", "06/01/2024"}},
+        {0, "txtpersonname", {u8("ลูกค้าหนึ่ง"), u8("ลูกค้าสอง"), u8("ลูกค้าหนึ่ง")}},
+        {0, "txtGroupKey", {}},
+        {1, "txtpersonname", {u8("ลูกค้าหนึ่ง"), "", u8("ลูกค้าสอง")}},
+        {1, "txtdocdate", {"05/01/2024", "06/01/2024", "05/01/2024"}},
+        {1, "txtGroupKey", {}},
+        {1, "txtGroupName", {}},
+        {1, "txtCount_Sub", {"2", "1"}},
+    };
+    open(QStringLiteral("Rep_Sal_SumTransport"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " " + c.item);
+        dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+    // By customer the name stands first, by date the date.
+    const auto leftOf = [&](const char* item) { return shown.opsOf(QString::fromLatin1(item)).value(0).rect.left(); };
+    EXPECT_LT(leftOf("lbltxtpersonname"), leftOf("lbltxtdocdate"));
+    dialog->choice(QStringLiteral("optShow"), 0)->setChecked(true);
+    preview();
+    EXPECT_LT(leftOf("lbltxtdocdate"), leftOf("lbltxtpersonname"));
+}
+
+TEST_P(SalesReportsTest, NoListingOrAnalysisPrintsAColumnOverItsNeighbour) {
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sal_salecash SET transportid = 'T1', transport_unitid = 'U1', transport_qty = 1, "
+                       "transport_rate = 50, transport_value = 50"));
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid) VALUES (?, 'U1')"), {{"P1"}});
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, BQty, NQty, personid, pricesale, rowitem) "
+                          "VALUES (?, ?, ?, ?, ?, ?)"),
+           {{"P1", "1", "10", "C1", "250", 1}});
+    QVector<std::pair<QString, int>> runs;
+    for (const reports::ListingDecl& d : reports::salesListings())
+        for (int order = 0; order < d.orders.size(); ++order)
+            for (const int summary : {0, 1}) runs.append({d.form, order * 2 + summary});
+    for (const char* form : {"Rep_Sal_SumTransport", "Rep_Sal_Remain", "Rep_Sal_LastPrice", "Rep_Sal_PriceList",
+                             "Rep_Sal_Summary_Discount"})
+        for (const int order : {0, 1}) runs.append({QString::fromLatin1(form), -1 - order});
+    for (const auto& [form, run] : runs) {
+        SCOPED_TRACE(form.toStdString() + " " + std::to_string(run));
+        open(form);
+        if (run >= 0) {
+            choose(run / 2, run % 2 == 1);
+        } else if (QRadioButton* b = dialog->choice(QStringLiteral("optShow"), -1 - run)) {
+            b->setChecked(true);
+        }
+        preview();
+        EXPECT_EQ(overlapping(), QStringList());
     }
 }
 
@@ -468,10 +659,21 @@ TEST_P(SalesReportsTest, NetSalesCountReturnsAgainstSalesAlikeByLineAndPerProduc
         preview();
         EXPECT_EQ(one("txtGrandTotal"), detail);
         EXPECT_EQ(detail, QStringLiteral("2,750.00"));
+        // Per product the report footer counts the products.
+        if (key == 3) {
+            EXPECT_EQ(one("Text25"), u8("รวมสินค้า"));
+        }
         if (key < 3) {
             EXPECT_EQ(texts(QStringLiteral("txtSumTotal")), groupNet);
         }
     }
+    // By date each line shows its customer and its salesperson.
+    sort->setCurrentIndex(0);
+    dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
+    preview();
+    EXPECT_EQ(one("lbltxtsaleid"), u8("พนักงานขาย"));
+    EXPECT_EQ(texts(QStringLiteral("txtsaleid")).mid(0, 2), (QStringList{"S1", "S1"}));
+    dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
     sort->setCurrentIndex(2);
     preview();
     // Returns and increases have no salesman; the salesman S2 has no name.
@@ -544,6 +746,7 @@ TEST_P(SalesReportsTest, YearAndMonthSummariesSplitTheNetAmountByKind) {
         EXPECT_EQ(one("txtGrandsaleinc"), QStringLiteral("100.00"));
         EXPECT_TRUE(one("Text12").contains(year->currentText()));
         EXPECT_TRUE(texts(QStringLiteral("txtsaleinc")).size() == 1);  // a zero amount prints blank
+        EXPECT_EQ(one("lbltxttotal"), u8("รวมทั้งสิ้น"));
 
         dialog->choice(QStringLiteral("optData"), 1)->setChecked(true);
         preview();
@@ -570,6 +773,18 @@ TEST_P(SalesReportsTest, DiscountSummaryKeepsOnlyDiscountedDocumentsWhenAsked) {
     EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"3", "2"}));
     EXPECT_EQ(one("txtGrandamount"), QStringLiteral("2,990.00"));  // an empty discount still counts the document
     EXPECT_EQ(one("txtCount_Grand"), QStringLiteral("5"));
+    // A customer heads its group with its code and name, and its rows leave the name out;
+    // by date the date heads the group.
+    EXPECT_EQ(texts(QStringLiteral("Label23")), (QStringList{u8("ลูกค้า"), u8("ลูกค้า")}));
+    EXPECT_EQ(texts(QStringLiteral("txtPersonName")), (QStringList{u8("C1 - ลูกค้าหนึ่ง"), u8("C2 - ลูกค้าสอง")}));
+    EXPECT_TRUE(texts(QStringLiteral("lbltxtpersonname")).isEmpty());
+    EXPECT_EQ(one("lbltxtamount"), u8("ยอดเงิน PO"));
+    dialog->choice(QStringLiteral("optShow"), 0)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtDocdate")).value(0), QStringLiteral("04/01/2024"));
+    EXPECT_EQ(one("Label4"), u8("วันที่เอกสาร"));
+    EXPECT_TRUE(texts(QStringLiteral("lbltxtdocdate")).isEmpty());
+    EXPECT_EQ(one("lbltxtamount"), u8("ยอดเงินสุทธิ"));
 }
 
 // Both ranking dialogs tell, under the number of ranks, that the report is laid out for A4.
@@ -670,26 +885,11 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
          "Dsr_Sal_SumTransport_Orderby_person",
          "txtdocno",
          {"SC1", "SD1"},
-         {"C1", "C2"},
+         {},
          "txtGrandtransport_qty",
          "3.00"},
-        {"Rep_Sal_Remain",
-         0,
-         "Dsr_Sal_Remain_Orderby_Product",
-         "txtdocno",
-         {"Q1"},
-         {"P1"},
-         "txtGrandQtyRemain",
-         "1.00"},
-        {"Rep_Sal_LastPrice",
-         1,
-         "Dsr_Sal_LastPrice_Orderby_Product",
-         "txtdocno",
-         {"SD1", "SC3"},
-         {"P1", "P2"},
-         nullptr,
-         nullptr},
-        {"Rep_Sal_PriceList", 0, "Dsr_Sal_PriceList", "txtpricesale", {"250.00", "240.00"}, {"P1"}, nullptr, nullptr},
+        {"Rep_Sal_Remain", 0, "Dsr_Sal_Remain_Orderby_Product", "txtdocno", {"Q1"}, {}, "txtGrandQtyRemain", "1.00"},
+        {"Rep_Sal_LastPrice", 1, "Dsr_Sal_LastPrice_Orderby_Product", "txtdocno", {"SD1", "SC3"}, {}, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -707,7 +907,6 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
             EXPECT_EQ(one(c.totalItem), QString::fromLatin1(c.total));
         }
     }
-    EXPECT_EQ(one("Text12"), u8("รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)"));
     // Transport: the rates are summed too; a zero quantity or rate prints blank.
     conn.Execute(QStringLiteral("UPDATE tb_sal_saledebit SET transport_qty = 0 WHERE docno = 'SD1'"));
     open(QStringLiteral("Rep_Sal_SumTransport"));
@@ -722,6 +921,130 @@ TEST_P(SalesReportsTest, GroupedAnalysesListTheirRowsUnderTheirKeys) {
     EXPECT_EQ(qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))->value(), 1);
 }
 
+TEST_P(SalesReportsTest, PendingDeliveriesHeadTheirGroupAndPrintAnOrdersNumberAndDateOnce) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_ic_constant"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_constant (splitewarehouse, setstore, storeini, storedefault, "
+                       "pricedigit, qtydigit) VALUES (0, 0, 0, '', 2, 0)"));
+    insert(QStringLiteral("INSERT INTO tb_sal_quotation (docno, docdate, personid, saleid, discount, afterdiscount, "
+                          "amountvat) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+           {{"Q3", QDate(2024, 1, 10), "C1", "S1", "0", "800", "56"}});
+    insert(QStringLiteral("INSERT INTO tb_sal_quotation_sub (docno, productid, productname, quantity, priceperunit, "
+                          "discount, total, unit, rowitem) VALUES (?, ?, ?, ?, ?, ?, ?, 'U1', ?)"),
+           {{"Q3", "P1", "A", "5", "100", "0", "500", 1},
+            {"Q3", "P2", "B", "3", "100", "0", "300", 2},
+            {"Q2", "P2", "B", "4", "25", "0", "100", 1}});
+    const struct {
+        int order;
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        // By product: the product, its name and unit head the group; the customer in the rows.
+        {0, "txtProductID", {"P1", "P2"}},
+        {0, "txtUnitName", {u8("ชิ้น"), u8("ชิ้น")}},
+        {0, "txtGroupKey", {}},
+        {0, "txtdocno", {"Q1", "Q3", "Q2", "Q3"}},
+        {0, "txtdocdate", {"03/01/2024", "10/01/2024", "10/01/2024", ""}},
+        {0, "txtPersonID", {"C1", "C1", "C2", "C1"}},
+        {0, "txtQtyOrder", {"2", "5", "4", "3"}},
+        {0, "txtSubQtyOrder", {"7", "7"}},
+        {0, "lbltxtdocdate", {u8("วันที่สั่งขาย")}},
+        {0, "lbltxtdocno", {u8("เลขที่สั่งขาย")}},
+        {0, "lbltxtQtyOrder", {u8("จำนวนสั่งขาย")}},
+        {0, "lbltxtQtyIn", {u8("จำนวนส่ง")}},
+        {0, "lbltxtQtyRemain", {u8("จำนวนค้างส่ง")}},
+        // By customer: the customer heads the group; an order's later lines leave its
+        // number and date blank.
+        {1, "txtPersonID", {"C1", "C2"}},
+        {1, "txtdocno", {"Q1", "Q3", "", "Q2"}},
+        {1, "txtdocdate", {"03/01/2024", "10/01/2024", "", "10/01/2024"}},
+        {1, "txtProductID", {"P1", "P1", "P2", "P2"}},
+        {1, "txtGrandQtyRemain", {"14"}},
+    };
+    open(QStringLiteral("Rep_Sal_Remain"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " " + c.item);
+        dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+    // The range line names the order date, the customer and the product, in that order.
+    const QString line = one("labBetCode");
+    EXPECT_LT(line.indexOf(u8("วันที่สั่งขาย")), line.indexOf(u8("รหัสลูกค้า"))) << line.toStdString();
+    EXPECT_LT(line.indexOf(u8("รหัสลูกค้า")), line.indexOf(u8("รหัสสินค้า"))) << line.toStdString();
+}
+
+TEST_P(SalesReportsTest, LastPricesHeadTheirGroupAndPrintTheOptionsDecimals) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_ic_constant"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_constant (splitewarehouse, setstore, storeini, storedefault, "
+                       "pricedigit, qtydigit) VALUES (0, 0, 0, '', 3, 0)"));
+    const struct {
+        int order;
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        // By customer: the customer heads the group, the products stand in the rows; a
+        // document's later lines leave its number and date blank.
+        {0, "txtPersonID", {"C1", "C2"}},
+        {0, "txtGroupKey", {}},
+        {0, "txtdocno", {"SC3", "SC1", "", "SD2", "SD1", "SC2"}},
+        {0, "txtdocdate", {"06/01/2024", "05/01/2024", "", "04/01/2024", "07/01/2024", "05/01/2024"}},
+        {0, "txtProductID", {"P2", "P1", "P2", "P2", "P1", "P1"}},
+        {0, "txtquantity", {"1", "2", "1", "1", "4", "1"}},
+        {0, "txtpriceperunit", {"200.000", "300.000", "400.000", "300.000", "250.000", "500.000"}},
+        {0, "txtdiscount", {"", "", "", "", "", ""}},
+        // By product: the product with its unit heads the group, the customer in the rows.
+        {1, "txtProductID", {"P1", "P2"}},
+        {1, "txtUnitName", {u8("ชิ้น"), u8("ชิ้น")}},
+        {1, "txtPersonID", {"C2", "C2", "C1", "C1", "C1", "C1"}},
+        {1, "txtdocdate", {"07/01/2024", "05/01/2024", "", "06/01/2024", "05/01/2024", "04/01/2024"}},
+        {1, "lbltxtPersonName", {u8("ชื่อลูกค้า")}},
+    };
+    open(QStringLiteral("Rep_Sal_LastPrice"));
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("txtTopLevel")))->setValue(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " " + c.item);
+        dialog->choice(QStringLiteral("optShow"), c.order)->setChecked(true);
+        preview();
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+}
+
+TEST_P(SalesReportsTest, ThePriceListHeadsEachProductAndCountsTheProducts) {
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid) VALUES (?, 'U1')"), {{"P1"}, {"P2"}});
+    insert(QStringLiteral("INSERT INTO tb_sal_pricelist_sub (productid, BQty, NQty, personid, pricesale, discount, "
+                          "rowitem) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+           {{"P1", "-5", "-5", "C1", "250", "0", 1},
+            {"P1", "11", "100", QVariant(), "0", "5", 2},
+            {"P2", "1", "10", "C2", "-3", "0", 1}});
+    const struct {
+        const char* item;
+        QStringList printed;
+    } cases[] = {
+        {"Text12", {u8("รายงาน กำหนดราคาสินค้า(เรียงตามรหัสสินค้า)")}},
+        {"txtProductID", {"P1", "P2"}},
+        {"txtUnitName", {u8("ชิ้น"), u8("ชิ้น")}},
+        {"txtGroupKey", {}},
+        {"txtBQty", {"(5.00)", "11.00", "1.00"}},
+        {"txtNQty", {"-5.00", "100.00", "10.00"}},
+        {"txtPersonid", {"C1", "", "C2"}},
+        {"txtpricesale", {"250.00", "", "(3.00)"}},
+        {"txtdiscount", {"", "5.00", ""}},
+        {"lbltxtdiscount", {u8("ส่วนลด(บาท)")}},
+        {"txtCount_Sub", {}},
+        {"Text25", {u8("รวมสินค้า")}},
+        {"txtSumRec", {"2"}},
+    };
+    open(QStringLiteral("Rep_Sal_PriceList"));
+    preview();
+    EXPECT_EQ(shown.name, QStringLiteral("Dsr_Sal_PriceList"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(texts(QString::fromLatin1(c.item)), c.printed);
+    }
+}
+
 TEST_P(SalesReportsTest, YearComparisonSpreadsTheNetSalesOverTheMonths) {
     open(QStringLiteral("Rep_Sal_Summary_CompareAllYear"));
     auto* year = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboYear")));
@@ -732,6 +1055,11 @@ TEST_P(SalesReportsTest, YearComparisonSpreadsTheNetSalesOverTheMonths) {
     EXPECT_EQ(texts(QStringLiteral("txtMonth_1")), (QStringList{"1,800.00", "950.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtMonth_2")), (QStringList{"0.00", "0.00"}));
     EXPECT_EQ(one("txtGrandMonth_Total"), QStringLiteral("2,750.00"));
+    // The months by their names, the year's total and the measure after " // ".
+    EXPECT_EQ(one("lbltxtMonth_1"), u8("มกราคม"));
+    EXPECT_EQ(one("lbltxtMonth_12"), u8("ธันวาคม"));
+    EXPECT_EQ(one("lbltxtMonth_Total"), u8("รวมยอดทั้งปี"));
+    EXPECT_EQ(one("Text12"), u8("รายงาน เปรียบเทียบยอดขาย (ประจำปี %1) // ยอดขาย").arg(year->currentText()));
     dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtMonth_Total")), (QStringList{"6.00", "4.00"}));

@@ -13,7 +13,10 @@
 #include "support/CompanyDbFixture.h"
 #include "widgets/modCommonDlg.h"
 
+#include <QMap>
 #include <QPushButton>
+
+#include <algorithm>
 
 class ReportDialogTest : public CompanyDbTest {
 protected:
@@ -57,6 +60,38 @@ protected:
     QStringList texts(const QString& item) const {
         QStringList out;
         for (const rpt::DrawOp& op : shown.opsOf(item)) out << op.text;
+        return out;
+    }
+
+    // The texts of one printed band on the first page that overlap the next one to their
+    // right or pass the company name's right edge, as "a / b" or "a past the page".
+    QStringList overlapping() const {
+        if (shown.pageCount() == 0) return {QStringLiteral("no page")};
+        const rpt::PageRef page = shown.page(0);
+        double top = 0, right = 0;
+        for (const rpt::DrawOp& op : page->ops)
+            if (op.itemName == QLatin1String("txtLtdName")) {
+                top = op.rect.top();
+                right = op.rect.right();
+            }
+        // The frame's block above the headings is laid out apart.
+        QMap<QPair<int, int>, QVector<rpt::DrawOp>> rows;
+        for (const rpt::DrawOp& op : page->ops)
+            if (op.kind == rpt::DrawOp::Kind::Text && op.rect.width() > 0 &&
+                !(op.section == rpt::SectionKind::PageHeader && op.rect.top() < top + 1600))
+                rows[{op.band, qRound(op.rect.top())}] << op;
+        QStringList out;
+        for (QVector<rpt::DrawOp>& row : rows) {
+            std::sort(row.begin(), row.end(),
+                      [](const rpt::DrawOp& a, const rpt::DrawOp& b) { return a.rect.left() < b.rect.left(); });
+            for (int i = 0; i < row.size(); ++i) {
+                if (right > 0 && row[i].rect.right() > right + 1)
+                    out << row[i].itemName + QStringLiteral(" past the page");
+                if (i > 0 && row[i - 1].rect.right() > row[i].rect.left() + 1)
+                    out << row[i - 1].itemName + QStringLiteral(" / ") + row[i].itemName;
+            }
+        }
+        out.removeDuplicates();
         return out;
     }
 
