@@ -6,6 +6,7 @@
 // holder counts; a failed writer storing nothing.
 #include "documents/DeclaredPostings.h"
 #include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementVoucher.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "support/CompanyDbFixture.h"
 
@@ -385,6 +386,53 @@ TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNo
         EXPECT_EQ(postingRows(fresh), 0);
         remove(side, QStringLiteral("R-1"));
         EXPECT_EQ(flag("B2"), u8("N"));
+    }
+}
+
+// The patterns' rows by position: each means of payment on its side, the person with the
+// total before discount, the fee only when the company bears it, the VAT moved twice on
+// the services' pattern; rows whose amount is 0 leave no gap.
+TEST_P(SettlementStoreTest, EachSidesPatternsProposeABalancedVoucher) {
+    exec("UPDATE tb_ar_person SET acc_no = '1200'");
+    exec("UPDATE tb_ap_person SET acc_no = '2100'");
+    exec("UPDATE tb_sys_bankbook SET acc_no = '1110'");
+    const struct {
+        Side side;
+        int productType;
+        bool feeBySeller;
+        const char* lines;  // account:debit:credit, in order
+    } cases[] = {
+        {Side::Sales, 0, true,
+         "P1:100.00:0.00 P2:400.00:0.00 1110:390.00:0.00 P4:50.00:0.00 P7:10.00:0.00 1200:0.00:950.00"},
+        {Side::Sales, 0, false, "P1:100.00:0.00 P2:400.00:0.00 1110:400.00:0.00 P4:50.00:0.00 1200:0.00:950.00"},
+        {Side::Sales, 1, false,
+         "P1:100.00:0.00 P2:400.00:0.00 1110:400.00:0.00 P4:50.00:0.00 P8:39.25:0.00 1200:0.00:950.00 P10:0.00:39.25"},
+        {Side::Purchase, 0, false,
+         "2100:950.00:0.00 P3:10.00:0.00 1110:0.00:410.00 P5:0.00:100.00 P6:0.00:400.00 P7:0.00:50.00"},
+        {Side::Purchase, 0, true, "2100:950.00:0.00 1110:0.00:400.00 P5:0.00:100.00 P6:0.00:400.00 P7:0.00:50.00"},
+        {Side::Purchase, 1, true,
+         "2100:950.00:0.00 P4:39.25:0.00 1110:0.00:400.00 P6:0.00:100.00 P7:0.00:400.00 P8:0.00:50.00 P10:0.00:39.25"},
+    };
+    for (const auto& c : cases) {
+        Settlement s = settlement(c.side, QStringLiteral("R-1"));
+        s.lines[1].setAmount(settleline::Payment, dec("350"));  // 950 settled, 50 discount
+        s.discount = dec("50");
+        s.productType = c.productType;
+        s.feeBySeller = c.feeBySeller;
+        const QString id = settlementPattern(s);
+        SCOPED_TRACE(id.toStdString() + (c.feeBySeller ? " fee by seller" : ""));
+        exec("DELETE FROM tb_gl_pattern_voucher_sub");
+        for (int row = 1; row <= 11; ++row)
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES (?, ?, ?)"),
+                {id, row, QStringLiteral("P%1").arg(row)});
+        const std::optional<postings::ProposedVoucher> v = proposeSettlementVoucher(conn, s);
+        ASSERT_TRUE(v);
+        QStringList got;
+        for (const postings::VoucherLine& l : v->lines)
+            got << l.accno + QLatin1Char(':') + l.debit.format(2) + QLatin1Char(':') + l.credit.format(2);
+        EXPECT_EQ(got.join(QLatin1Char(' ')), QString::fromLatin1(c.lines));
+        EXPECT_TRUE(postings::totalsOf(v->lines).balanced());
     }
 }
 
