@@ -644,6 +644,22 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
     // No cheque used beyond its face: every use of it counted, this one's included.
     const ChequeCols cc = chequeCols(m_side);
     for (const DocumentLine& l : numberedCheques(s)) {
+        const QString chqno = l.text(cc.chqno).trimmed();
+        // Another person's cheque is never taken over.
+        QSqlQuery holders = m_conn.Query(
+            QStringLiteral("SELECT personid FROM tb_chq_chequetrans WHERE inout = ? AND chqno = ? AND bankid = ? AND "
+                           "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?))"),
+            {s.receives() ? u8("I") : u8("O"), chqno, l.text(cc.bank).trimmed(), k.module, k.postingKind, s.docno,
+             stored});
+        while (holders.next()) {
+            const QString holder = textFromDb(holders.value(0)).trimmed();
+            if (!holder.isEmpty() && holder != QLatin1String("-") && holder.compare(person, Qt::CaseInsensitive) != 0) {
+                DocumentFault f;
+                f.message = QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, holder);
+                f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+                refuse(f);
+            }
+        }
         const Decimal face = l.amount(cc.amount);
         const Decimal usedElsewhere = decimalFromDb(m_conn.Scalar(
             QStringLiteral(

@@ -133,6 +133,14 @@ protected:
         }
         return QString();
     }
+    // The cheque C-R-1 recorded by a cash sale or purchase, partly used.
+    void earlierCheque(const Settlement& s, const char* person, const char* used) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, inout, chqno, bankid, "
+                                    "acc_id, personid, amount, chqpayment, rowitem) VALUES (?, 'X', 'C1', ?, 'C-R-1', "
+                                    "'BBL', 'BK1', ?, 400, ?, 1)"),
+                     {s.receives() ? u8("SAL") : u8("PUR"), s.receives() ? u8("I") : u8("O"), QLatin1String(person),
+                      QVariant::fromValue(dec(used))});
+    }
     qint64 count(const QString& sql, const QVariantList& params = {}) { return toInteger(conn.Scalar(sql, params)); }
     qint64 postingRows(const Settlement& s) { return postingRows(s.postingSource()); }
     qint64 postingRows(const postings::PostingSource& src) {
@@ -249,6 +257,10 @@ TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStor
          "บรรทัดที่ 1 จำนวนเงินติดลบ"},
         {"an account not on file", [](Settlement&, V& v) { v.lines[1].accno = QStringLiteral("-"); },
          "ไม่พบ รหัสบัญชี [-]"},
+        {"another person's cheque", [this](Settlement& s, V&) { earlierCheque(s, "P2", "0"); },
+         "เช็คเลขที่ C-R-1 เป็นเช็คของ P2"},
+        {"a cheque used beyond its face", [this](Settlement& s, V&) { earlierCheque(s, "P1", "100"); },
+         "เช็คเลขที่ C-R-1 ใช้เกินยอดเช็ค คงเหลือ 300.00"},
         {"another person's bill",
          [this](Settlement& s, V&) {
              conn.Execute(
@@ -269,6 +281,7 @@ TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStor
             EXPECT_EQ(postingRows(s), 0);
             exec("UPDATE tb_gl_periodsub SET gllock = 0");
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(s.kind().billTable));
+            exec("DELETE FROM tb_chq_chequetrans WHERE apprecord IN ('SAL', 'PUR')");
         }
     }
 }
