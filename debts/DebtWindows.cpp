@@ -2,10 +2,12 @@
 
 #include "debts/BillForm.h"
 #include "debts/OpeningBalanceForm.h"
+#include "debts/SettlementForm.h"
 #include "debts/frm_Ar_GenBill.h"
 #include "debts/frm_Ar_PrintBill.h"
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/OpeningBalance.h"
+#include "documents/debts/Settlement.h"
 #include "session/MenuRegistry.h"
 
 void registerDebtWindows() {
@@ -13,6 +15,8 @@ void registerDebtWindows() {
         registerWindow(openingBalanceKind(side).windowName, [side] { return new OpeningBalanceForm(side); });
     for (Side side : {Side::Sales, Side::Purchase})
         registerWindow(billKind(side).windowName, [side] { return new BillForm(side); });
+    for (Side side : {Side::Sales, Side::Purchase})
+        registerWindow(settlementKind(side).windowName, [side] { return new SettlementForm(side); });
     registerWindow(QStringLiteral("frm_Ar_GenBill"), [] { return new frm_Ar_GenBill; });
     registerWindow(QStringLiteral("frm_Ar_PrintBill"), [] { return new frm_Ar_PrintBill; });
 }

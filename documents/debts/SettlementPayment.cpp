@@ -31,7 +31,7 @@ QString chequeGroupsSql(bool in, const QString& where) {
 
 }  // namespace
 
-postings::ChequeDirection SettlementPayment::direction() const { return m_document().kind().cheques; }
+postings::ChequeDirection SettlementPayment::direction() const { return settlementKind(m_side).cheques; }
 
 Decimal SettlementPayment::transferRemainder() const {
     const Settlement s = m_document();

@@ -13,8 +13,9 @@ class Connection;
 class SettlementPayment : public PaymentSource {
 public:
     // `storedNumber`: the number the settlement is stored under; empty for a new one.
-    SettlementPayment(Connection& conn, std::function<Settlement()> document, std::function<QString()> storedNumber)
-        : m_conn(conn), m_document(std::move(document)), m_storedNumber(std::move(storedNumber)) {}
+    SettlementPayment(Connection& conn, Side side, std::function<Settlement()> document,
+                      std::function<QString()> storedNumber)
+        : m_conn(conn), m_side(side), m_document(std::move(document)), m_storedNumber(std::move(storedNumber)) {}
 
     postings::ChequeDirection direction() const override;
     QString personid() const override { return m_document().personid.trimmed(); }
@@ -27,6 +28,7 @@ private:
     QVariantList ownRows() const;
 
     Connection& m_conn;
+    Side m_side;
     std::function<Settlement()> m_document;
     std::function<QString()> m_storedNumber;
 };
