@@ -113,6 +113,10 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     cmdAr_remain = new QPushButton(ar ? u8("ลูกหนี้ค้างชำระ") : u8("เจ้าหนี้ค้างชำระ"), Body());
     cmdAr_remain->setObjectName(ar ? u8("cmdAr_remain") : u8("cmdAp_remain"));
     range->addWidget(cmdAr_remain);
+    cmdCalc = new QPushButton(u8("คำนวน"), Body());
+    cmdCalc->setObjectName(u8("cmdCalc"));
+    cmdCalc->setToolTip(ar ? u8("คำนวน รายการรับชำระ") : u8("คำนวน รายการจ่ายชำระ"));
+    range->addWidget(cmdCalc);
     range->addStretch();
     auto* rangeBox = new QWidget(Body());
     rangeBox->setLayout(range);
@@ -211,6 +215,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     connect(cmdShowlist, &QPushButton::clicked, this, &SettlementForm::cmdShowlist_Click);
     connect(cmdHoldBill, &QPushButton::clicked, this, &SettlementForm::cmdHoldBill_Click);
     connect(cmdAr_remain, &QPushButton::clicked, this, &SettlementForm::cmdAr_remain_Click);
+    connect(cmdCalc, &QPushButton::clicked, this, &SettlementForm::cmdCalc_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
         if (ready() && SSTab1->widget(index) == ledgerTab && !GoingToFault()) ledgerTab->rebuild();
     });
@@ -429,6 +434,18 @@ void SettlementForm::cmdAr_remain_Click() {
         }
     });
     dialog->open();
+}
+
+void SettlementForm::cmdCalc_Click() {
+    DocumentLines lines = Matrixpad1->lines();
+    if (lines.isEmpty()) return;
+    const Decimal left = spreadPayment(lines, lines.first().amount(settleline::Payment));
+    Matrixpad1->setLines(lines);
+    MarkChanged();
+    followTotals();
+    if (!left.isZero())
+        MsgBox(u8("ยอดชำระเกินยอดค้างชำระ ") + left.format(2) + u8(" โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information,
+               kAppTitle);
 }
 
 // ---- new settlement, showing ------------------------------------------------------------------

@@ -44,6 +44,7 @@ public:
     DateBox* txtSaledate[2];
     QPushButton* cmdShowlist;
     QPushButton* cmdAr_remain;
+    QPushButton* cmdCalc;  // "คำนวน": spreads the total typed on the first line
     QTabWidget* SSTab1;
     LineGrid* Matrixpad1;
     TallyField* txttotal;
@@ -67,6 +68,9 @@ public slots:
     void cmdHoldBill_Click();
     // The selection of the person's open debts; the ticked ones replace the lines.
     void cmdAr_remain_Click();
+    // The amount typed as the first line's payment spread over the lines by what is open;
+    // what exceeds it all is reported and placed nowhere.
+    void cmdCalc_Click();
 
 protected:
     void ClearData() override;

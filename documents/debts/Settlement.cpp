@@ -223,6 +223,25 @@ std::optional<DebtKey> Settlement::keyOf(const DocumentLine& line) {
                    line.text(settleline::DocnoRef).trimmed()};
 }
 
+Decimal spreadPayment(DocumentLines& lines, const Decimal& total) {
+    const LineDescriptor d = Settlement::lineDescriptor();
+    auto counts = [&](const DocumentLine& l) { return !l.text(d.lineColumn).trimmed().isEmpty(); };
+    Decimal left = total;
+    for (DocumentLine& l : lines)
+        if (counts(l) && l.amount(settleline::RemainPay).isNegative()) {
+            l.setAmount(settleline::Payment, l.amount(settleline::RemainPay));
+            left -= l.amount(settleline::RemainPay);
+        }
+    for (DocumentLine& l : lines) {
+        if (!counts(l) || l.amount(settleline::RemainPay).isNegative()) continue;
+        const Decimal open = l.amount(settleline::RemainPay);
+        const Decimal pay = left.isNegative() ? Decimal() : std::min(open, left);
+        l.setAmount(settleline::Payment, pay);
+        left -= pay;
+    }
+    return left;
+}
+
 // ---- the rules ------------------------------------------------------------------------------
 
 std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries) {

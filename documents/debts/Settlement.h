@@ -129,6 +129,12 @@ struct Settlement {
     static std::optional<DebtKey> keyOf(const DocumentLine& line);
 };
 
+// Spreads a paid total over the lines that name a document, as much as is open on each:
+// the decreases first take all they hold (what they lower adds to the total), then the
+// other lines in grid order until the total runs out; the lines after it pay nothing.
+// Answers what exceeds all that is open, placed on no line.
+Decimal spreadPayment(DocumentLines& lines, const Decimal& total);
+
 // A save or delete refused, with its message and place.
 struct SettlementRefused {
     DocumentFault fault;

@@ -176,6 +176,30 @@ TEST_P(SettlementFormTest, ListsSavesShowsChangesCopiesAndDeletesEachSettlement)
     }
 }
 
+// The total typed on the first line is spread by what is open; what exceeds it is said,
+// and the totals follow.
+TEST_P(SettlementFormTest, TheCalculateButtonSpreadsTheTotalOverWhatIsOpen) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdShowlist->click();
+        typeCell(f->Matrixpad1->grid, 1, settleline::Payment + 1, QStringLiteral("1100"));
+        f->cmdCalc->click();
+        EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(settleline::Payment), dec("1000"));
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).amount(settleline::Payment), dec("100"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("1100"));
+        EXPECT_TRUE(shown.empty()) << shownList();
+        typeCell(f->Matrixpad1->grid, 1, settleline::Payment + 1, QStringLiteral("1500"));
+        f->cmdCalc->click();
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).amount(settleline::Payment), dec("300"));
+        EXPECT_EQ(f->txttotal->Value(), dec("1300"));
+        EXPECT_EQ(shownTexts(), QStringList{u8("ยอดชำระเกินยอดค้างชำระ 200.00 โปรดตรวจสอบอีกครั้ง..")}) << shownList();
+        shown.clear();
+        answers.push_back(MsgAnswer::No);
+    }
+}
+
 }  // namespace
 
 INSTANTIATE_DB_TEST(SettlementFormTest);
