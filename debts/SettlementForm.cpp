@@ -12,12 +12,14 @@
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/SettlementPayment.h"
 #include "documents/debts/SettlementVoucher.h"
+#include "formprint/DocumentPrint.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mMasterForm.h"
 #include "pages/LedgerTab.h"
 #include "pages/PaymentTabs.h"
+#include "printsources/debts/SettlementSource.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -539,8 +541,15 @@ void SettlementForm::removeDocument(RecordWrite& write) {
     }
 }
 
+// The saved settlement on its paper form; the base has saved a new or changed one first.
 void SettlementForm::PrintDocument(const QVariantList& key) {
-    Q_UNUSED(key);
-    MsgBox(u8("ยังไม่มีแบบฟอร์มพิมพ์ของเอกสารนี้ .."), MsgStyle::Information, kAppTitle);
-    PrintFailed();
+    const formprint::PaperPrint run = formprint::printOnPaperForm(
+        conn(), kind().printType,
+        [&]() -> std::unique_ptr<formprint::PrintSource> {
+            std::optional<Settlement> s = SettlementStore(conn(), m_side).load(key.value(0).toString());
+            if (!s) return nullptr;
+            return std::make_unique<printsources::SettlementSource>(conn(), std::move(*s));
+        },
+        this);
+    if (run.outcome == formprint::PaperPrintOutcome::Failed) PrintFailed();
 }

@@ -140,7 +140,8 @@ const char* defaultTemplate(const char* formid) {
         {"W7", "STOCKADJUST.W7"},        {"P1", "PURCHASEORDER.P1"},
         {"S1", "QUOTATION.S1"},          {"E1", "OTHERINCOME.E1"},
         {"E2", "OTHEREXPENSE.E2"},       {"AR4", "BILL.AR4"},
-        {"AP4", "RECEIPTBILL.AP4"}};
+        {"AP4", "RECEIPTBILL.AP4"},      {"AR5", "RECEIPT.AR5"},
+        {"AP5", "PAYMENT.AP5"}};
     for (const auto& [id, file] : templates)
         if (std::strcmp(id, formid) == 0) return file;
     return "";
