@@ -20,6 +20,7 @@
 #include "pages/LedgerTab.h"
 #include "pages/PaymentTabs.h"
 #include "printsources/debts/SettlementSource.h"
+#include "session/cSaleConstant.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -254,6 +255,7 @@ Settlement SettlementForm::document() const {
     s.docno = txtDocno->text().trimmed();
     s.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
     s.taxno = txtTaxno->text().trimmed();
+    s.taxnoFollowsDocno = taxFollowsDocno() && !s.taxno.isEmpty() && s.taxno == s.docno;
     s.personid = txtPersonid->box()->Text().trimmed();
     s.description = txtDescription->text().trimmed();
     s.holdbill = txtHoldBill->text().trimmed();
@@ -471,12 +473,24 @@ void SettlementForm::ClearData() {
     followTotals();
 }
 
+bool SettlementForm::taxFollowsDocno() const {
+    if (m_side != Side::Sales) return false;
+    if (!m_taxFollowsDocno) {
+        try {
+            m_taxFollowsDocno = cSaleConstant(conn()).docnosimilar();
+        } catch (const std::exception& e) {
+            us_show_error(u8("cSaleConstant"), e);
+            m_taxFollowsDocno = false;
+        }
+    }
+    return *m_taxFollowsDocno;
+}
+
 void SettlementForm::AfterAddNew() {
     SSTab1->setCurrentIndex(0);
-    if (m_number->propose(conn()))
-        txtDocdate->setFocus(Qt::OtherFocusReason);
-    else
-        txtDocno->setFocus(Qt::OtherFocusReason);
+    const bool proposed = m_number->propose(conn());
+    if (proposed && taxFollowsDocno()) txtTaxno->setText(txtDocno->text());
+    (proposed ? static_cast<QWidget*>(txtDocdate) : txtDocno)->setFocus(Qt::OtherFocusReason);
 }
 
 void SettlementForm::MoveDb2FM(Recordset& rs) {

@@ -88,6 +88,8 @@ protected:
 private:
     static RecordFormDescriptor Descriptor(Side side);
     bool ready() const { return IsLoaded() && !IsFilling(); }
+    // A receipt's tax-invoice number is its number (the company's sales setting).
+    bool taxFollowsDocno() const;
     bool personGiven();
     void showDocument(const Settlement& s);
     void setLines(const QVector<OpenDebt>& debts);
@@ -100,4 +102,5 @@ private:
     Side m_side;
     std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
+    mutable std::optional<bool> m_taxFollowsDocno;
 };

@@ -611,6 +611,17 @@ TakenNumber SettlementStore::save(const Settlement& given, const QString& stored
 
     const TakenNumber taken = numbering.take(source, isNew, s.docno.trimmed(), proposed, stored);
     s.docno = taken.number.trimmed();
+    if (s.taxnoFollowsDocno) s.taxno = s.docno;
+    // A supplier's tax invoice is recorded once.
+    if (!s.receives() && !s.taxno.trimmed().isEmpty() && s.vatType != 2) {
+        const qint64 recorded = toInteger(m_conn.Scalar(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
+                "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref IN (?, ?))"),
+            {s.taxno.trimmed(), person, k.module, k.postingKind, s.docno, stored}));
+        if (recorded > 0)
+            refuse(headerFault(u8("เลขที่ใบกำกับภาษี [") + s.taxno.trimmed() + u8("] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"), "taxno"));
+    }
     const QStringList columns{u8("docno"),     u8("docdate"),        u8("taxno"),        u8("taxdate"),
                               u8("personid"),  u8("description"),    u8("holdbill"),     u8("product_type"),
                               u8("vattype"),   u8("total"),          u8("discount"),     u8("grandtotal"),

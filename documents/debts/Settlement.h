@@ -83,6 +83,9 @@ struct Settlement {
     QString docno;
     QDate docdate;  // required
     QString taxno;
+    // The tax-invoice number is the receipt's number (the company's setting): it follows
+    // the number the save takes.
+    bool taxnoFollowsDocno = false;
     QDate taxdate;  // null: the document's date
     QString personid;
     QString description;

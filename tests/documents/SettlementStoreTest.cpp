@@ -261,6 +261,14 @@ TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStor
          "เช็คเลขที่ C-R-1 เป็นเช็คของ P2"},
         {"a cheque used beyond its face", [this](Settlement& s, V&) { earlierCheque(s, "P1", "100"); },
          "เช็คเลขที่ C-R-1 ใช้เกินยอดเช็ค คงเหลือ 300.00"},
+        {"a supplier's tax invoice recorded before",
+         [this](Settlement& s, V&) {
+             if (s.receives()) s.docno = QStringLiteral("X");  // a receipt's is not checked: made to fail otherwise
+             conn.Execute(
+                 QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, taxno, personid, "
+                                "statustax, rowitem) VALUES ('PUR', 'PD', 'P9', 'TX-R-1', 'P1', 'P', 1)"));
+         },
+         nullptr},
         {"another person's bill",
          [this](Settlement& s, V&) {
              conn.Execute(
@@ -276,6 +284,15 @@ TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStor
             V v = voucher();
             c.change(s, v);
             const QString refused = refusal([&] { save(s, {}, v); });
+            exec("DELETE FROM tb_vat_doctax WHERE apprecord = 'PUR'");
+            if (!c.message) {
+                // Refused on the payment only; the receipt is saved.
+                EXPECT_EQ(refused.isEmpty(), s.receives()) << refused.toStdString();
+                if (s.receives()) remove(side, QStringLiteral("X"));
+                EXPECT_TRUE(s.receives() || refused.startsWith(u8("เลขที่ใบกำกับภาษี [TX-R-1] ของเจ้าหนี้รายนี้")))
+                    << refused.toStdString();
+                continue;
+            }
             EXPECT_TRUE(refused.startsWith(u8(c.message))) << refused.toStdString();
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().headerTable)), 0);
             EXPECT_EQ(postingRows(s), 0);
@@ -384,22 +401,55 @@ TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNo
         remove(side, QStringLiteral("R-2"));
         EXPECT_EQ(flag("B1"), u8("N"));
 
-        // The tax row cannot be written: the header, lines and other rows stay as they were.
+        // The voucher, written last, cannot be: the header, lines and other rows stay as they were.
         a.description = QStringLiteral("not stored");
         if (!isPg()) exec("PRAGMA legacy_alter_table = ON");
-        exec("ALTER TABLE tb_vat_doctax RENAME TO tb_vat_doctax_away");
+        exec("ALTER TABLE tb_gl_transsub2plm RENAME TO tb_gl_transsub2plm_away");
         EXPECT_THROW(save(a, QStringLiteral("R-1")), PostingWriteError);
         Settlement fresh = b;
         fresh.docno = QStringLiteral("R-3");
         fresh.holdbill.clear();
         EXPECT_THROW(save(fresh), PostingWriteError);
-        exec("ALTER TABLE tb_vat_doctax_away RENAME TO tb_vat_doctax");
+        exec("ALTER TABLE tb_gl_transsub2plm_away RENAME TO tb_gl_transsub2plm");
         EXPECT_EQ(SettlementStore(conn, side).load(QStringLiteral("R-1"))->description, u8("ชำระ R-1"));
         EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-3")));
         EXPECT_EQ(postingRows(fresh), 0);
         remove(side, QStringLiteral("R-1"));
         EXPECT_EQ(flag("B2"), u8("N"));
     }
+}
+
+// A receipt whose tax number is its number keeps them equal when the series gives it
+// another number than the one proposed (another workstation took that one).
+TEST_P(SettlementStoreTest, TheTaxNumberFollowsTheNumberTaken) {
+    exec("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'RC-001', pattern = NULL WHERE id = 'AR006'");
+    const NumberSource source = SettlementStore(conn, Side::Sales).numberSource();
+    const QString proposal = DocumentNumbering(conn).proposal(source);
+    Settlement s = settlement(Side::Sales, proposal);
+    s.taxno = proposal;
+    s.taxnoFollowsDocno = true;
+    Settlement first = settlement(Side::Sales, proposal);
+    first.lines.removeFirst();
+    first.lines[0].setAmount(settleline::Payment, dec("100"));
+    first.cheques.clear();
+    first.payCheque = Decimal();
+    first.payTransfer = Decimal();
+    first.payCash = dec("100");
+    s.lines[1].setAmount(settleline::Payment, dec("200"));
+    s.payCash = Decimal();
+    auto saveProposed = [&](const Settlement& d) {
+        Transaction tx(conn);
+        const TakenNumber n = SettlementStore(conn, Side::Sales).save(d, {}, proposal);
+        tx.commit();
+        return n;
+    };
+    EXPECT_EQ(saveProposed(first).number, proposal);
+    const TakenNumber taken = saveProposed(s);
+    ASSERT_NE(taken.number, proposal);
+    EXPECT_EQ(SettlementStore(conn, Side::Sales).load(taken.number)->taxno, taken.number);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxno FROM tb_vat_doctax WHERE apprecord = 'AR' AND docno_ref = ?"),
+                     {taken.number}),
+              QStringList{taken.number});
 }
 
 // The patterns' rows by position: each means of payment on its side, the person with the
