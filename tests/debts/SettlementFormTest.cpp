@@ -176,6 +176,46 @@ TEST_P(SettlementFormTest, ListsSavesShowsChangesCopiesAndDeletesEachSettlement)
     }
 }
 
+// A bill of the person fills the lines with what it asks, never more than is open now;
+// another person's bill fills nothing; the saved settlement holds the bill.
+TEST_P(SettlementFormTest, ABillFillsItsDebtsAndIsHeldBySaving) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        const QString bill = debtTablePrefix(c.side) + u8("bill");
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, personid, use_yn) VALUES ('B1', 'P1', 'N')").arg(bill));
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, personid, use_yn) VALUES ('B2', 'P9', 'N')").arg(bill));
+        for (const auto& [docno, asked, row] : {std::tuple{"D1", 400, 1}, std::tuple{"D2", 500, 2}})
+            conn.Execute(QStringLiteral("INSERT INTO %1_sub (docno, docno_ref, holdbill, doctype_ref, apprecord_ref, "
+                                        "kind_ref, rowitem) VALUES ('B1', ?, ?, 'B', 'AR', '', ?)")
+                             .arg(bill),
+                         {QLatin1String(docno), asked, row});
+        auto* f = open(c);
+        fillHeader(f);
+        type(f->txtHoldBill, QStringLiteral("B2"));
+        f->cmdHoldBill->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8("ไม่พบข้อมูลตามเงื่อนไขที่ระบุ ..")}) << shownList();
+        EXPECT_TRUE(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef).isEmpty());
+        shown.clear();
+        retype(f->txtHoldBill, QStringLiteral("B1"));
+        f->cmdHoldBill->click();
+        EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(settleline::Payment), dec("400"));
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).amount(settleline::Payment), dec("300"));  // 300 is open
+        type(f->txtpay_chash, QStringLiteral("700"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, use_yn FROM %1 ORDER BY docno").arg(bill)),
+                  (QStringList{u8("B1|Y"), u8("B2|N")}));
+        f->cmdFirst->click();
+        EXPECT_EQ(f->txtHoldBill->text(), QStringLiteral("B1"));
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete->click();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(QLatin1String(c.header))), QStringList{});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT use_yn FROM %1 WHERE docno = 'B1'").arg(bill)), QStringList{u8("N")});
+        shown.clear();
+        answers.clear();
+    }
+}
+
 // The total typed on the first line is spread by what is open; what exceeds it is said,
 // and the totals follow.
 TEST_P(SettlementFormTest, TheCalculateButtonSpreadsTheTotalOverWhatIsOpen) {
