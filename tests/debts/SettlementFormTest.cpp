@@ -3,6 +3,7 @@
 // pattern's voucher, shown, changed, copied and deleted; a payment beyond what is open
 // refused with the typed settlement kept on the form.
 #include "control/Inkfield.h"
+#include "debts/OpenDebtDialog.h"
 #include "debts/SettlementForm.h"
 #include "forms/LineGrid.h"
 #include "forms/mMasterForm.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -213,6 +215,26 @@ TEST_P(SettlementFormTest, ABillFillsItsDebtsAndIsHeldBySaving) {
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT use_yn FROM %1 WHERE docno = 'B1'").arg(bill)), QStringList{u8("N")});
         shown.clear();
         answers.clear();
+    }
+}
+
+// The debts ticked in the selection dialog replace the lines, each paying all that is open.
+TEST_P(SettlementFormTest, TheDebtsTickedInTheDialogFillTheLines) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdAr_remain->click();
+        auto* d = f->findChild<OpenDebtDialog*>();
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->ListView1->topLevelItemCount(), 2);
+        d->ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);  // D2
+        d->cmdSelect->click();
+        QApplication::processEvents();
+        ASSERT_EQ(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef), QStringLiteral("D2"));
+        EXPECT_TRUE(f->Matrixpad1->lines().value(1).text(settleline::DocnoRef).isEmpty());
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("300"));
+        answers.push_back(MsgAnswer::No);
     }
 }
 
