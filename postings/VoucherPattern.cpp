@@ -114,6 +114,41 @@ const QVector<R> kBankCharge = {R{Pat, AmountOf::BankAmount, Dr, RowWhen::Amount
                                 R{Bank, AmountOf::BankAmountLessWithholding, Cr, RowWhen::BankAmountAbove0},
                                 R{Pat, AmountOf::Withholding, Cr, RowWhen::AmountAbove0}};
 
+// Customer receipt: the means of payment, the discount, the tax withheld, other means and
+// the fee the company bears debited; the customer credited with the total settled and
+// other income credited. The services' pattern moves the VAT between two accounts.
+QVector<R> receipt(bool services) {
+    QVector<R> rows = {R{Pat, AmountOf::Cash, Dr, RowWhen::AmountAbove0},
+                       R{Pat, AmountOf::Cheques, Dr, RowWhen::AmountAbove0},
+                       R{AccountFrom::BankBook, AmountOf::TransferLessSellerFee, Dr, RowWhen::TransferAbove0},
+                       R{Pat, AmountOf::Discount, Dr, RowWhen::AmountAbove0},
+                       R{Pat, AmountOf::Withholding, Dr, RowWhen::AmountAbove0},
+                       R{Pat, AmountOf::OtherExpenses, Dr, RowWhen::AmountAbove0},
+                       R{Pat, AmountOf::TransferFee, Dr, RowWhen::SellerFee}};
+    if (services) rows << R{Pat, AmountOf::Vat, Dr, RowWhen::AmountAbove0};
+    rows << R{Per, AmountOf::Total, Cr, RowWhen::Always};
+    if (services) rows << R{Pat, AmountOf::Vat, Cr, RowWhen::AmountAbove0};
+    rows << R{Pat, AmountOf::OtherIncome, Cr, RowWhen::AmountAbove0};
+    return rows;
+}
+
+// Supplier payment: the supplier debited with the total settled, other expenses and the
+// fee the company bears debited; the means of payment, the discount, the tax withheld and
+// other income credited. The services' pattern moves the VAT between two accounts.
+QVector<R> payment(bool services) {
+    QVector<R> rows = {R{Per, AmountOf::Total, Dr, RowWhen::Always},
+                       R{Pat, AmountOf::OtherExpenses, Dr, RowWhen::AmountAbove0},
+                       R{Pat, AmountOf::TransferFee, Dr, RowWhen::BuyerFee}};
+    if (services) rows << R{Pat, AmountOf::Vat, Dr, RowWhen::AmountAbove0};
+    rows << R{AccountFrom::BankBook, AmountOf::TransferPlusBuyerFee, Cr, RowWhen::TransferAbove0}
+         << R{Pat, AmountOf::Cash, Cr, RowWhen::AmountAbove0} << R{Pat, AmountOf::Cheques, Cr, RowWhen::AmountAbove0}
+         << R{Pat, AmountOf::Discount, Cr, RowWhen::AmountAbove0}
+         << R{Pat, AmountOf::Withholding, Cr, RowWhen::AmountAbove0};
+    if (services) rows << R{Pat, AmountOf::Vat, Cr, RowWhen::AmountAbove0};
+    rows << R{Pat, AmountOf::OtherIncome, Cr, RowWhen::AmountAbove0};
+    return rows;
+}
+
 const QHash<QString, PatternLayout>& layouts() {
     static const QHash<QString, PatternLayout> table = [] {
         QHash<QString, PatternLayout> t;
@@ -136,6 +171,10 @@ const QHash<QString, PatternLayout>& layouts() {
         add({"$PUR01"}, S, kCashPurchase);
         add({"$SAL04", "$SAL05"}, C, kSalesReturn);
         add({"$PUR04", "$PUR05"}, S, kPurchaseReturn);
+        add({"$SAL08"}, C, receipt(false));
+        add({"$SAL09"}, C, receipt(true));
+        add({"$PUR08"}, S, payment(false));
+        add({"$PUR09"}, S, payment(true));
         add({"$CQ01"}, C, kDeposit);
         add({"$CQ02"}, C, kWithdrawal);
         add({"$CQ07"}, C, kBankTransfer);
@@ -186,6 +225,8 @@ Decimal amountOf(AmountOf a, const DocumentAmounts& d) {
             return d.cashFee;
         case AmountOf::BankAmountPlusAccountFee:
             return d.bankAmount + d.accountFee;
+        case AmountOf::Total:
+            return d.total;
         case AmountOf::Lines:
             break;
     }

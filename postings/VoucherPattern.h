@@ -81,6 +81,7 @@ enum class AmountOf {
     BankFees,  // the fee from the paying book plus the fee in cash
     CashFee,
     BankAmountPlusAccountFee,  // what leaves the paying book
+    Total,                     // the total before discount (a settlement's settled documents)
 };
 enum class EntrySide { Debit, Credit };
 enum class RowWhen {

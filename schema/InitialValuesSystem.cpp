@@ -143,7 +143,8 @@ const char* defaultTemplate(const char* formid) {
         {"AP4", "RECEIPTBILL.AP4"},      {"AR1", "RECEIVABLECREATE.AR1"},
         {"AR2", "RECEIVABLEINC.AR2"},    {"AR3", "RECEIVABLEDEC.AR3"},
         {"AP1", "PAYABLECREATE.AP1"},    {"AP2", "PAYABLEINC.AP2"},
-        {"AP3", "PAYABLEDEC.AP3"}};
+        {"AP3", "PAYABLEDEC.AP3"},       {"AR5", "RECEIPT.AR5"},
+        {"AP5", "PAYMENT.AP5"}};
     for (const auto& [id, file] : templates)
         if (std::strcmp(id, formid) == 0) return file;
     return "";

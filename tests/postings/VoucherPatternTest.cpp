@@ -110,8 +110,10 @@ TEST_P(VoucherPatternTest, EveryPatternOfANewCompanyFillsItsLines) {
         // Sales return: the lines' total and the VAT debited, the customer credited.
         {"$SAL04", all, vat, {"X1 1000.00 0.00", "X2 70.00 0.00", "1130 0.00 1070.00"}},
         {"$SAL05", "X1|X2|X3|X4", sale, {"X1 1050.00 0.00", "X2 70.00 0.00", "1130 0.00 1020.00", "X4 0.00 50.00"}},
-        {"$SAL08", all, vat, {}},
-        {"$SAL09", all, vat, {}},
+        // Receipts: the means of payment debited (only the tax withheld here); the customer
+        // and the VAT's second row lie beyond five rows.
+        {"$SAL08", all, vat, {"X5 30.00 0.00"}},
+        {"$SAL09", all, vat, {"X5 30.00 0.00"}},
         {"$PUR01", all, vat, {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00"}},
         // Credit purchase and purchase increase: lines per product account, VAT, supplier, discount.
         {"$PUR02", all, vat, {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00", "2110 0.00 1070.00"}},
@@ -124,8 +126,9 @@ TEST_P(VoucherPatternTest, EveryPatternOfANewCompanyFillsItsLines) {
          sale,
          {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00", "2110 0.00 1020.00", "X4 0.00 50.00"}},
         {"$PUR07", "X1|X2|X3", sale, {"4110 400.00 0.00", "4120 600.00 0.00", "X2 70.00 0.00", "2110 0.00 1020.00"}},
-        {"$PUR08", all, vat, {}},
-        {"$PUR09", all, vat, {}},
+        // Payments: the supplier debited with the total settled, the services' VAT on row 4.
+        {"$PUR08", all, vat, {"2110 1000.00 0.00"}},
+        {"$PUR09", all, vat, {"2110 1000.00 0.00", "X4 70.00 0.00"}},
         // The bank documents: the bank books (none given here) against the pattern's accounts.
         {"$CQ01", all, bank, {" 1000.00 0.00", "X2 0.00 1000.00"}},
         {"$CQ02", all, bank, {"X1 1000.00 0.00", " 0.00 1000.00"}},

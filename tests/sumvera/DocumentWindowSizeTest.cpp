@@ -1,9 +1,10 @@
-// Every document window of the trading, order, stock, count and debt families at the size the
+// Every document window of the trading, order, stock, count, debt and settlement families at the size the
 // main window gives it on a 1366x768 screen: each of its grids (the lines, the proposed
 // voucher, the transfers and cheques) shows at least eight rows, scrolled into view with
 // the window's body when the window is too low; on a 1920x1080 screen the grids grow.
 #include "debts/DebtWindows.h"
 #include "documents/debts/DebtKinds.h"
+#include "documents/debts/Settlement.h"
 #include "documents/orders/OrderKinds.h"
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockKinds.h"
@@ -133,6 +134,8 @@ TEST_P(DocumentWindowSizeTest, EveryGridShowsEightRowsAt1366AndMoreAt1920) {
     for (const StockKindRow& k : stockKinds()) windows.push_back({k.windowName, 1});
     for (CountKind kind : {CountKind::Sheet, CountKind::Result}) windows.push_back({countKind(kind).windowName, 1});
     for (const DebtKindRow& k : debtKinds()) windows.push_back({k.windowName, 1});
+    // The settlements: the settled documents, the cheques and the voucher.
+    for (Side side : {Side::Sales, Side::Purchase}) windows.push_back({settlementKind(side).windowName, 3});
     for (const Window& w : windows) {
         SCOPED_TRACE(w.name.toStdString());
         const Shown small = leastRows(w.name, kRoom1366);

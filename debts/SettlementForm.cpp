@@ -1,0 +1,569 @@
+#include "debts/SettlementForm.h"
+
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "debts/OpenDebtDialog.h"
+#include "documents/PostedState.h"
+#include "documents/debts/BillDocument.h"
+#include "documents/debts/SettlementPayment.h"
+#include "documents/debts/SettlementVoucher.h"
+#include "formprint/DocumentPrint.h"
+#include "forms/AccountAmountGrid.h"
+#include "forms/LineGrid.h"
+#include "forms/NamedWidgets.h"
+#include "forms/mMasterForm.h"
+#include "pages/LedgerTab.h"
+#include "pages/PaymentTabs.h"
+#include "printsources/debts/SettlementSource.h"
+#include "session/cSaleConstant.h"
+#include "session/cUser.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+RecordFormDescriptor SettlementForm::Descriptor(Side side) {
+    const SettlementKind& k = settlementKind(side);
+    RecordFormDescriptor d;
+    d.formName = k.windowName;
+    d.heading = k.heading;
+    d.table = k.headerTable;
+    d.keyColumns = {u8("docno")};
+    d.findSearch = k.find;
+    d.rightsMenuId = k.rightsId;
+    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
+    return d;
+}
+
+SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descriptor(side), parent), m_side(side) {
+    const SettlementKind& k = kind();
+    const bool ar = side == Side::Sales;
+
+    txtDocno = new QLineEdit(Body());
+    txtDocno->setObjectName(u8("txtDocno"));
+    txtDocno->setMaxLength(15);
+    AddField(u8("เลขที่เอกสาร"), txtDocno);
+    Bind(u8("docno"), txtDocno);
+    m_number.emplace(txtDocno, [this] { return SettlementStore(conn(), m_side).numberSource(); });
+
+    auto date = [this](const char* name) {
+        auto* box = new DateBox(Body());
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    txtDocdate = date("txtDocdate");
+    AddField(u8("วันที่เอกสาร"), txtDocdate);
+    Bind(u8("docdate"), txtDocdate);
+    txtPersonid = AddLookupField(k.personCaption, u8("txtPersonid"), u8("lblPersonname"), k.person, u8("personid"));
+    txtPersonid->setTitled(true);
+    txtTaxno = new QLineEdit(Body());
+    txtTaxno->setObjectName(u8("txtTaxno"));
+    txtTaxno->setMaxLength(20);
+    AddField(u8("เลขที่ใบกำกับภาษี"), txtTaxno);
+    cboProductType = new QComboBox(Body());
+    cboProductType->setObjectName(u8("cboProductType"));
+    cboProductType->addItems({u8("สินค้า"), u8("บริการ")});
+    AddField(u8("ประเภท"), cboProductType);
+    txtDescription = new QLineEdit(Body());
+    txtDescription->setObjectName(u8("txtDescription"));
+    txtDescription->setMaxLength(200);
+    AddField(u8("อธิบาย"), txtDescription);
+
+    auto* billRow = new QHBoxLayout;
+    billRow->setContentsMargins(0, 0, 0, 0);
+    txtHoldBill = new QLineEdit(Body());
+    txtHoldBill->setObjectName(u8("txtHoldBill"));
+    txtHoldBill->setMaxLength(20);
+    cmdHoldBill = new QPushButton(u8("แสดง"), Body());
+    cmdHoldBill->setObjectName(u8("cmdHoldBill"));
+    billRow->addWidget(txtHoldBill);
+    billRow->addWidget(cmdHoldBill);
+    billRow->addStretch();
+    auto* billBox = new QWidget(Body());
+    billBox->setLayout(billRow);
+    AddField(ar ? u8("เลขที่ใบวางบิล") : u8("เลขที่รับวางบิล"), billBox);
+
+    auto* range = new QHBoxLayout;
+    range->setContentsMargins(0, 0, 0, 0);
+    txtSaledate[0] = date("txtSaledate_0");
+    txtSaledate[1] = date("txtSaledate_1");
+    cmdShowlist = new QPushButton(u8("แสดง"), Body());
+    cmdShowlist->setObjectName(u8("cmdShowlist"));
+    range->addWidget(txtSaledate[0]);
+    range->addWidget(new QLabel(u8("ถึง"), Body()));
+    range->addWidget(txtSaledate[1]);
+    range->addWidget(cmdShowlist);
+    cmdAr_remain = new QPushButton(ar ? u8("ลูกหนี้ค้างชำระ") : u8("เจ้าหนี้ค้างชำระ"), Body());
+    cmdAr_remain->setObjectName(ar ? u8("cmdAr_remain") : u8("cmdAp_remain"));
+    range->addWidget(cmdAr_remain);
+    cmdCalc = new QPushButton(u8("คำนวน"), Body());
+    cmdCalc->setObjectName(u8("cmdCalc"));
+    cmdCalc->setToolTip(ar ? u8("คำนวน รายการรับชำระ") : u8("คำนวน รายการจ่ายชำระ"));
+    range->addWidget(cmdCalc);
+    range->addStretch();
+    auto* rangeBox = new QWidget(Body());
+    rangeBox->setLayout(range);
+    AddField(u8("ระหว่างวันที่"), rangeBox);
+    for (DateBox* b : txtSaledate) IgnoreChanges(b);
+
+    SSTab1 = new QTabWidget(Body());
+    SSTab1->setObjectName(u8("SSTab1"));
+    auto* linesPage = new QWidget(SSTab1);
+    auto* lg = new QGridLayout(linesPage);
+    Matrixpad1 = new LineGrid(Settlement::lineDescriptor(), u8("Matrixpad1"), linesPage);
+    Matrixpad1->setMinimumHeight(200);
+    lg->addWidget(Matrixpad1, 0, 0, 1, 4);
+    txttotal = Matrixpad1->totalBox(settleline::Payment);
+    txttotal->setObjectName(u8("txttotal"));
+    IgnoreChanges(txttotal);
+
+    txtdiscount = namedNumberBox(linesPage, "txtdiscount");
+    txtGrandTotal = namedNumberBox(linesPage, "txtGrandTotal");
+    txtGrandTotal->setLocked(true);
+    txtAmountvat = namedNumberBox(linesPage, "txtAmountvat");
+    txtAmountvat->setLocked(true);
+    txtpay_chash = namedNumberBox(linesPage, "txtpay_chash");
+    txtpay_cheque = namedNumberBox(linesPage, "txtpay_cheque");
+    txtpay_transfer = namedNumberBox(linesPage, "txtpay_transfer");
+    txtpay_cheque->setLocked(true);  // the cheque page's total and the transfer page's amount
+    txtpay_transfer->setLocked(true);
+    txtpay_other = namedNumberBox(linesPage, "txtpay_other");
+    txtpay_psd = namedNumberBox(linesPage, "txtpay_psd");
+    txtincome_other = namedNumberBox(linesPage, "txtincome_other");
+    chkPayConvention =
+        namedCheckBox(linesPage, "chkPayConvention", ar ? u8("เจ้าหนี้จ่ายค่าธรรมเนียม") : u8("เจ้าหนี้จ่ายค่าธรรมเนียม"));
+    int row = 1;
+    const auto place = [&](const QString& caption, QWidget* box, int column) {
+        lg->addWidget(new QLabel(caption, linesPage), row, column * 2);
+        lg->addWidget(box, row, column * 2 + 1);
+        if (column == 1) ++row;
+    };
+    place(u8("ส่วนลด"), txtdiscount, 0);
+    place(u8("เงินสด"), txtpay_chash, 1);
+    place(u8("ยอดสุทธิ"), txtGrandTotal, 0);
+    place(ar ? u8("เช็ครับ") : u8("เช็คจ่าย"), txtpay_cheque, 1);
+    place(u8("ภาษีมูลค่าเพิ่ม"), txtAmountvat, 0);
+    place(u8("เงินโอน"), txtpay_transfer, 1);
+    place(u8("ภาษีหัก ณ  ที่จ่าย"), txtpay_psd, 0);
+    place(ar ? u8("อื่น ๆ") : u8("ค่าใช้จ่ายอื่น ๆ"), txtpay_other, 1);
+    place(u8("รายได้อื่น ๆ"), txtincome_other, 0);
+    lg->setRowStretch(0, 1);
+    SSTab1->addTab(linesPage, u8("  รายการ  "));
+
+    PaymentTabs::Form payForm;
+    payForm.ready = [this] { return ready(); };
+    payForm.payCheque = txtpay_cheque;
+    payForm.payTransfer = txtpay_transfer;
+    payForm.payConvention = chkPayConvention;
+    paymentTabs = new PaymentTabs(
+        conn(),
+        std::make_unique<SettlementPayment>(
+            conn(), m_side, [this] { return document(); }, [this] { return IsAddNew() ? QString() : LoadedKey(); }),
+        std::move(payForm), SSTab1);
+    IgnoreChanges(paymentTabs->transferPage);  // the pages tell the user's changes themselves
+    IgnoreChanges(paymentTabs->chequePage);
+    connect(paymentTabs, &PaymentTabs::changed, this, [this] { MarkChanged(); });
+    SSTab1->addTab(paymentTabs->transferPage, u8("  เงินโอน  "));
+    SSTab1->addTab(paymentTabs->chequePage, ar ? u8("  เช็ครับ  ") : u8("  เช็คจ่าย  "));
+
+    LedgerTab::Form ledgerForm;
+    ledgerForm.loadedDocno = [this] { return IsAddNew() ? QString() : LoadedKey(); };
+    ledgerForm.ready = [this] { return ready(); };
+    ledgerForm.changed = [this] { return IsChanged(); };
+    ledgerForm.markChanged = [this] { MarkChanged(); };
+    ledgerForm.personName = [this] { return txtPersonid->label()->text().trimmed(); };
+    ledgerForm.describe = [this](const QString& text) {
+        if (txtDescription->text().trimmed().isEmpty()) txtDescription->setText(text);
+    };
+    ledgerTab = new LedgerTab(conn(), std::make_unique<SettlementVoucherSource>(conn(), [this] { return document(); }),
+                              std::move(ledgerForm), SSTab1);
+    ledgerTab->setRealTime(gbGlRealTime);
+    IgnoreChanges(ledgerTab);
+    SSTab1->addTab(ledgerTab, u8("  บันทึกบัญชี  "));
+    AddRow(SSTab1, true);
+
+    Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
+    connect(Matrixpad1, &LineGrid::changed, this, [this] {
+        MarkChanged();
+        followTotals();
+    });
+    for (TallyField* box :
+         {txtdiscount, txtpay_chash, txtpay_cheque, txtpay_transfer, txtpay_other, txtpay_psd, txtincome_other})
+        connect(box, &TallyField::Change, this, [this] { followTotals(); });
+    connect(cboProductType, &QComboBox::currentIndexChanged, this, [this] {
+        if (!ready()) return;
+        MarkChanged();
+        followTotals();
+    });
+    connect(cmdShowlist, &QPushButton::clicked, this, &SettlementForm::cmdShowlist_Click);
+    connect(cmdHoldBill, &QPushButton::clicked, this, &SettlementForm::cmdHoldBill_Click);
+    connect(cmdAr_remain, &QPushButton::clicked, this, &SettlementForm::cmdAr_remain_Click);
+    connect(cmdCalc, &QPushButton::clicked, this, &SettlementForm::cmdCalc_Click);
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (ready() && SSTab1->widget(index) == ledgerTab && !GoingToFault()) ledgerTab->rebuild();
+    });
+
+    DocumentLineSet set;
+    set.name = u8("us_MoveDetail2DB");
+    set.loadName = u8("us_MoveDetail2FM");
+    set.rowsName = u8("รายการเอกสาร");
+    set.lines = Settlement::lineDescriptor();
+    set.editor = Matrixpad1;
+    set.lengthsFrom = k.lineTable;
+    set.load = [this](Connection& c, const QVariantList& key) {
+        const std::optional<Settlement> s = SettlementStore(c, m_side).load(key.value(0).toString());
+        return s ? s->lines : DocumentLines();
+    };
+    m_linesSet = addLineSet(set);
+    addPage(DocumentPage::Ledger, ledgerTab, [this](int r, int) { ledgerTab->grid->goToRow(r); });
+    addPage(ar ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid, paymentTabs->chequePage);
+    addField(u8("docno"), txtDocno);
+    addField(u8("docdate"), txtDocdate);
+    addField(u8("personid"), txtPersonid->box());
+    addField(u8("holdbill"), txtHoldBill);
+    addField(u8("pay_chash"), txtpay_chash);
+    addField(u8("pay_cheque"), txtpay_cheque);
+    addField(u8("acc_bookid"), paymentTabs->txtAcc_bookid);
+    addField(u8("bookid"), ledgerTab->txtBookID);
+}
+
+// ---- the value --------------------------------------------------------------------------------
+
+Settlement SettlementForm::document() const {
+    Settlement s;
+    s.side = m_side;
+    s.docno = txtDocno->text().trimmed();
+    s.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
+    s.taxno = txtTaxno->text().trimmed();
+    s.taxnoFollowsDocno = taxFollowsDocno() && !s.taxno.isEmpty() && s.taxno == s.docno;
+    s.personid = txtPersonid->box()->Text().trimmed();
+    s.description = txtDescription->text().trimmed();
+    s.holdbill = txtHoldBill->text().trimmed();
+    s.productType = cboProductType->currentIndex() < 0 ? 0 : cboProductType->currentIndex();
+    s.discount = txtdiscount->Value();
+    s.payCash = txtpay_chash->Value();
+    s.payOther = txtpay_other->Value();
+    s.payWithholding = txtpay_psd->Value();
+    s.incomeOther = txtincome_other->Value();
+    s.feeBySeller = chkPayConvention->isChecked();
+    const BankPayments bank = paymentTabs->read();
+    s.transferBookId = bank.transferBookId;
+    s.payTransfer = bank.transfer;
+    s.transferFee = bank.fee;
+    s.cheques = bank.cheques;
+    s.payCheque = txtpay_cheque->Value();
+    s.postGl = ledgerTab->chkPostGL->isChecked();
+    s.editGl = ledgerTab->chkEditGL->isChecked();
+    s.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    s.lines = lines(m_linesSet);
+    return s;
+}
+
+void SettlementForm::showDocument(const Settlement& s) {
+    txtTaxno->setText(s.taxno);
+    txtDescription->setText(s.description);
+    txtHoldBill->setText(s.holdbill);
+    cboProductType->setCurrentIndex(s.productType == 1 ? 1 : 0);
+    txtdiscount->setValue(s.discount);
+    txtpay_chash->setValue(s.payCash);
+    txtpay_other->setValue(s.payOther);
+    txtpay_psd->setValue(s.payWithholding);
+    txtincome_other->setValue(s.incomeOther);
+    chkPayConvention->setChecked(s.feeBySeller);
+    BankPayments bank;
+    bank.transferBookId = s.transferBookId;
+    bank.transfer = s.payTransfer;
+    bank.fee = s.transferFee;
+    bank.cheques = s.cheques;
+    paymentTabs->show(bank);
+    ledgerTab->reset();
+    ledgerTab->chkPostGL->setChecked(s.postGl);
+    ledgerTab->chkEditGL->setChecked(s.editGl);
+    ledgerTab->txtDocno_gl->setText(s.docno);
+    followTotals();
+}
+
+void SettlementForm::followTotals() {
+    const Settlement s = document();
+    txtGrandTotal->setValue(s.grandTotal());
+    txtAmountvat->setValue(s.vat());
+    if (ready()) ledgerTab->followDocument();
+}
+
+void SettlementForm::setLines(const QVector<OpenDebt>& debts) {
+    DocumentLines lines;
+    for (const OpenDebt& d : debts) lines << Settlement::lineOf(d);
+    Matrixpad1->setLines(lines);
+    MarkChanged();
+    followTotals();
+}
+
+bool SettlementForm::personGiven() {
+    if (!txtPersonid->box()->Text().trimmed().isEmpty()) return true;
+    MsgBox(u8("โปรดระบุ") + kind().personCaption + u8(".."), MsgStyle::Information, kAppTitle);
+    txtPersonid->box()->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void SettlementForm::followLine(DocumentLine& line, int column) {
+    if (column != settleline::DocnoRef || IsFilling()) return;
+    const QString typed = line.text(settleline::DocnoRef).trimmed();
+    DocumentLine blank = blankLine(Settlement::lineDescriptor());
+    blank.setText(settleline::DocnoRef, typed);
+    if (typed.isEmpty()) {
+        line = blank;
+        return;
+    }
+    try {
+        // The person's own debts only.
+        const QVector<OpenDebt> found =
+            OpenDebts(conn(), m_side).withNumber(txtPersonid->box()->Text().trimmed(), typed);
+        if (found.size() == 1) {
+            line = Settlement::lineOf(found.first());
+            return;
+        }
+        line = blank;
+        if (found.size() > 1) {
+            QStringList which;
+            for (const OpenDebt& d : found)
+                which << d.description + u8(" ") + d.key.module + u8(" ") + d.amount.format(2);
+            MsgBox(u8("เอกสารเลขที่ ") + typed + u8(" มีหลายรายการ โปรดเลือกจากรายการค้างชำระ ..\n") +
+                       which.join(QLatin1Char('\n')),
+                   MsgStyle::Information, kAppTitle);
+        }
+    } catch (const std::exception& e) {
+        line = blank;
+        us_show_error(u8("uf_fill_allselect_Err"), e);
+    }
+}
+
+void SettlementForm::cmdShowlist_Click() {
+    if (!personGiven()) return;
+    for (DateBox* box : txtSaledate)
+        if (box->IsEmpty() || !box->Date().isValid()) {
+            MsgBox(u8("โปรดระบุวันที่ให้ถูกต้อง.."), MsgStyle::Information, kAppTitle);
+            box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    try {
+        const QVector<OpenDebt> debts = OpenDebts(conn(), m_side)
+                                            .list({txtPersonid->box()->Text().trimmed(), txtSaledate[0]->Date(),
+                                                   txtSaledate[1]->Date(), std::nullopt});
+        setLines(debts);
+        if (debts.isEmpty()) MsgBox(u8("ไม่พบข้อมูลตามเงื่อนไขที่ระบุ .."), MsgStyle::Information, kAppTitle);
+    } catch (const std::exception& e) {
+        us_show_error(u8("us_MoveDetail2FM"), e);
+    }
+}
+
+void SettlementForm::cmdHoldBill_Click() {
+    if (!personGiven()) return;
+    const QString billno = txtHoldBill->text().trimmed();
+    if (billno.isEmpty()) {
+        MsgBox(u8("โปรดระบุเลขที่ใบวางบิล.."), MsgStyle::Information, kAppTitle);
+        txtHoldBill->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    try {
+        const QString person = txtPersonid->box()->Text().trimmed();
+        const std::optional<BillDocument> bill = BillStore(conn(), m_side).load(billno);
+        // Another person's bill is none of this settlement's.
+        if (!bill || bill->personid.trimmed().compare(person, Qt::CaseInsensitive) != 0) {
+            MsgBox(u8("ไม่พบข้อมูลตามเงื่อนไขที่ระบุ .."), MsgStyle::Information, kAppTitle);
+            return;
+        }
+        QVector<DebtKey> keys;
+        for (const DocumentLine& l : bill->lines)
+            if (const std::optional<DebtKey> key = BillDocument::keyOf(l)) keys << *key;
+        // What is open now, never more than the bill asked for.
+        QVector<OpenDebt> debts = OpenDebts(conn(), m_side).list({person, {}, {}, keys});
+        DocumentLines lines;
+        for (const OpenDebt& d : debts) {
+            DocumentLine line = Settlement::lineOf(d);
+            for (const DocumentLine& l : bill->lines) {
+                const std::optional<DebtKey> key = BillDocument::keyOf(l);
+                if (!key || !(key->classCode() == d.key.classCode() &&
+                              key->module.compare(d.key.module, Qt::CaseInsensitive) == 0 &&
+                              key->kind.compare(d.key.kind, Qt::CaseInsensitive) == 0 &&
+                              key->docno.compare(d.key.docno.trimmed(), Qt::CaseInsensitive) == 0))
+                    continue;
+                const Decimal asked = l.amount(billline::Holdbill);
+                if (asked.abs() < d.open.abs()) line.setAmount(settleline::Payment, asked);
+            }
+            lines << line;
+        }
+        Matrixpad1->setLines(lines);
+        MarkChanged();
+        followTotals();
+        if (lines.isEmpty()) MsgBox(u8("ไม่พบข้อมูลตามเงื่อนไขที่ระบุ .."), MsgStyle::Information, kAppTitle);
+    } catch (const std::exception& e) {
+        us_show_error(u8("us_MoveDetail2FM"), e);
+    }
+}
+
+void SettlementForm::cmdAr_remain_Click() {
+    if (!personGiven()) return;
+    const QString person = txtPersonid->box()->Text().trimmed();
+    auto* dialog = new OpenDebtDialog(m_side, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->retrieve(conn(), person, QDate(), QDate())) {
+        dialog->close();
+        return;
+    }
+    connect(dialog, &QDialog::accepted, this, [this, dialog, person] {
+        try {
+            setLines(OpenDebts(conn(), m_side).list({person, {}, {}, dialog->chosen()}));
+        } catch (const std::exception& e) {
+            us_show_error(u8("uf_fill_allselect_Err"), e);
+        }
+    });
+    dialog->open();
+}
+
+void SettlementForm::cmdCalc_Click() {
+    DocumentLines lines = Matrixpad1->lines();
+    if (lines.isEmpty()) return;
+    const Decimal left = spreadPayment(lines, lines.first().amount(settleline::Payment));
+    Matrixpad1->setLines(lines);
+    MarkChanged();
+    followTotals();
+    if (!left.isZero())
+        MsgBox(u8("ยอดชำระเกินยอดค้างชำระ ") + left.format(2) + u8(" โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information,
+               kAppTitle);
+}
+
+// ---- new settlement, showing ------------------------------------------------------------------
+
+bool SettlementForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
+
+void SettlementForm::ClearData() {
+    DocumentForm::ClearData();
+    SSTab1->setCurrentIndex(0);
+    for (TallyField* box : {txtdiscount, txtpay_chash, txtpay_other, txtpay_psd, txtincome_other})
+        box->setValue(Decimal());
+    txtTaxno->clear();
+    txtDescription->clear();
+    txtHoldBill->clear();
+    cboProductType->setCurrentIndex(0);
+    chkPayConvention->setChecked(false);
+    paymentTabs->show(BankPayments{});
+    ledgerTab->reset();
+    ledgerTab->chkPostGL->setChecked(true);
+    txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+    followTotals();
+}
+
+bool SettlementForm::taxFollowsDocno() const {
+    if (m_side != Side::Sales) return false;
+    if (!m_taxFollowsDocno) {
+        try {
+            m_taxFollowsDocno = cSaleConstant(conn()).docnosimilar();
+        } catch (const std::exception& e) {
+            us_show_error(u8("cSaleConstant"), e);
+            m_taxFollowsDocno = false;
+        }
+    }
+    return *m_taxFollowsDocno;
+}
+
+void SettlementForm::AfterAddNew() {
+    SSTab1->setCurrentIndex(0);
+    const bool proposed = m_number->propose(conn());
+    if (proposed && taxFollowsDocno()) txtTaxno->setText(txtDocno->text());
+    (proposed ? static_cast<QWidget*>(txtDocdate) : txtDocno)->setFocus(Qt::OtherFocusReason);
+}
+
+void SettlementForm::MoveDb2FM(Recordset& rs) {
+    DocumentForm::MoveDb2FM(rs);
+    m_number->showStored(conn());
+    const std::optional<Settlement> s = SettlementStore(conn(), m_side).load(LoadedKey());
+    if (s) showDocument(*s);
+}
+
+// ---- save and delete --------------------------------------------------------------------------
+
+bool SettlementForm::AcceptDocument() {
+    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
+        showFault(impossibleDocDate(txtDocdate->Text()));
+        return false;
+    }
+    const std::optional<DocumentFault> fault = checkSettlement(conn(), document(), IsAddNew() && TakesOwnNumber());
+    if (!fault) return true;
+    showFault(*fault);
+    return false;
+}
+
+// The store checks the settlement again under the locks, takes its number and writes its
+// postings: the voucher the ledger page holds, else the pattern's proposal.
+QVariantList SettlementForm::writeDocument(RecordWrite& write) {
+    const Settlement s = document();
+    std::optional<postings::StagedVoucher> voucher;
+    if (s.postGl) {
+        postings::StagedVoucher v;
+        if (ledgerTab->edited() || s.editGl) {
+            v.book = ledgerTab->bookid();
+            v.branchid = ledgerTab->txtBranchID->text().trimmed();
+            v.description = ledgerTab->txtDescription_GL->text().trimmed();
+            v.lines = ledgerTab->rows();
+        } else if (const std::optional<postings::ProposedVoucher> p = proposeSettlementVoucher(write.conn, s)) {
+            v.book = p->bookid;
+            v.branchid = p->branchid;
+            v.lines = p->lines;
+        }
+        if (!v.lines.isEmpty()) voucher = v;
+    }
+    try {
+        const TakenNumber taken =
+            SettlementStore(write.conn, m_side)
+                .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed(), voucher);
+        m_number->showTaken(taken);
+        return {taken.number};
+    } catch (const SettlementRefused& refused) {
+        refuse(refused.fault);
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}
+
+void SettlementForm::AfterFailedSave() { m_number->restore(); }
+
+void SettlementForm::removeDocument(RecordWrite& write) {
+    try {
+        SettlementStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
+    } catch (const SettlementRefused& refused) {
+        throw SaveRefused{refused.fault.message, refused.fault.warning};
+    }
+}
+
+// The saved settlement on its paper form; the base has saved a new or changed one first.
+void SettlementForm::PrintDocument(const QVariantList& key) {
+    const formprint::PaperPrint run = formprint::printOnPaperForm(
+        conn(), kind().printType,
+        [&]() -> std::unique_ptr<formprint::PrintSource> {
+            std::optional<Settlement> s = SettlementStore(conn(), m_side).load(key.value(0).toString());
+            if (!s) return nullptr;
+            return std::make_unique<printsources::SettlementSource>(conn(), std::move(*s));
+        },
+        this);
+    if (run.outcome == formprint::PaperPrintOutcome::Failed) PrintFailed();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The customer receipt and the supplier payment, one form told its side (frm_Ar_Receive,
+// frm_Ap_Payment): the header with the person, tax invoice and bill, the settled debts'
+// grid, the payment boxes, the transfer and cheque pages and the ledger page. The form
+// maps its widgets to a Settlement and back; the store saves and deletes it with its
+// postings in one transaction, and a failed save keeps the typed settlement on the form.
+#include "core/Side.h"
+#include "documents/debts/Settlement.h"
+#include "forms/DocumentForm.h"
+#include "forms/SeriesNumber.h"
+
+#include <optional>
+
+class DateBox;
+class LedgerTab;
+class LineGrid;
+class LookupBox;
+class PaymentTabs;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TallyField;
+
+class SettlementForm : public DocumentForm {
+    Q_OBJECT
+public:
+    explicit SettlementForm(Side side, QWidget* parent = nullptr);
+
+    Side side() const { return m_side; }
+    const SettlementKind& kind() const { return settlementKind(m_side); }
+    // The settlement as the widgets hold it.
+    Settlement document() const;
+
+    QLineEdit* txtDocno;
+    DateBox* txtDocdate;
+    LookupBox* txtPersonid;
+    QLineEdit* txtTaxno;
+    QComboBox* cboProductType;
+    QLineEdit* txtDescription;
+    QLineEdit* txtHoldBill;
+    QPushButton* cmdHoldBill;
+    DateBox* txtSaledate[2];
+    QPushButton* cmdShowlist;
+    QPushButton* cmdAr_remain;
+    QPushButton* cmdCalc;  // "คำนวน": spreads the total typed on the first line
+    QTabWidget* SSTab1;
+    LineGrid* Matrixpad1;
+    TallyField* txttotal;
+    TallyField* txtdiscount;
+    TallyField* txtGrandTotal;
+    TallyField* txtAmountvat;
+    TallyField* txtpay_chash;
+    TallyField* txtpay_cheque;
+    TallyField* txtpay_transfer;
+    TallyField* txtpay_other;
+    TallyField* txtpay_psd;
+    TallyField* txtincome_other;
+    QCheckBox* chkPayConvention;
+    PaymentTabs* paymentTabs;
+    LedgerTab* ledgerTab;
+
+public slots:
+    // The person's open debts of the date range replace the lines.
+    void cmdShowlist_Click();
+    // The lines of the person's bill named, each paying what is open on it now.
+    void cmdHoldBill_Click();
+    // The selection of the person's open debts; the ticked ones replace the lines.
+    void cmdAr_remain_Click();
+    // The amount typed as the first line's payment spread over the lines by what is open;
+    // what exceeds it all is reported and placed nowhere.
+    void cmdCalc_Click();
+
+protected:
+    void ClearData() override;
+    void AfterAddNew() override;
+    void MoveDb2FM(Recordset& rs) override;
+    bool AcceptDocument() override;
+    bool TakesOwnNumber() const override;
+    bool StoresDocument() const override { return true; }
+    QVariantList writeDocument(RecordWrite& write) override;
+    void removeDocument(RecordWrite& write) override;
+    void AfterFailedSave() override;
+    void PrintDocument(const QVariantList& key) override;
+    bool SavesBeforePrint() const override { return true; }
+
+private:
+    static RecordFormDescriptor Descriptor(Side side);
+    bool ready() const { return IsLoaded() && !IsFilling(); }
+    // A receipt's tax-invoice number is its number (the company's sales setting).
+    bool taxFollowsDocno() const;
+    bool personGiven();
+    void showDocument(const Settlement& s);
+    void setLines(const QVector<OpenDebt>& debts);
+    // A number typed into a line: the person's one open debt of that number fills that
+    // line only; another row is never written.
+    void followLine(DocumentLine& line, int column);
+    // The totals follow the lines and the discount.
+    void followTotals();
+
+    Side m_side;
+    std::optional<SeriesNumber> m_number;
+    int m_linesSet = 0;
+    mutable std::optional<bool> m_taxFollowsDocno;
+};

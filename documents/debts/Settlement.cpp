@@ -1,0 +1,732 @@
+#include "documents/debts/Settlement.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "db/Dialect.h"
+#include "documents/DeclaredPostings.h"
+#include "documents/DocumentRules.h"
+#include "documents/PostedState.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/trading/TradingVoucher.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using J = JournalVoucher;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
+
+const QString kPostedEdit = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kPostedDelete = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+const QString kLockedPeriod = u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
+
+SettlementKind makeKind(Side side) {
+    const bool ar = side == Side::Sales;
+    SettlementKind k;
+    k.side = side;
+    k.windowName = ar ? u8("frm_Ar_Receive") : u8("frm_Ap_Payment");
+    k.heading = ar ? u8("ข้อมูลการรับชำระหนี้") : u8("ข้อมูลการจ่ายชำระหนี้");
+    k.headerTable = ar ? u8("tb_ar_receipt") : u8("tb_ap_payment");
+    k.lineTable = k.headerTable + u8("_sub");
+    k.series = ar ? rkAR006 : rkAP006;
+    k.rightsId = ar ? u8("607_S1") : u8("506_S1");
+    k.module = ar ? postings::module::Receivable : postings::module::Payable;
+    k.postingKind = ar ? u8("RC") : u8("PY");
+    k.firstPattern = ar ? u8("$SAL08") : u8("$PUR08");
+    k.lastPattern = ar ? u8("$SAL09") : u8("$PUR09");
+    k.printCode = ar ? u8("AR5") : u8("AP5");
+    k.printType = ar ? 19 : 14;
+    k.billTable = ar ? u8("tb_ar_bill") : u8("tb_ap_bill");
+    k.cheques = ar ? postings::ChequeDirection::Received : postings::ChequeDirection::Issued;
+    k.taxSide = ar ? u8("S") : u8("P");
+    k.person = ar ? CodeKind::Customer : CodeKind::Supplier;
+    k.personCaption = ar ? u8("รหัสลูกหนี้") : u8("รหัสเจ้าหนี้");
+    k.paidCaption = ar ? u8("ยอดรับชำระ") : u8("ยอดจ่ายชำระ");
+    k.find.sql = QStringLiteral("select docno,docdate,personid,description,grandtotal from %1 ").arg(k.headerTable);
+    k.find.field = u8("docno");
+    k.find.captions = ar ? u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสลูกหนี้,อธิบาย,จำนวนเงิน|docno,docdate,personid,description,total")
+                         : u8("เลขที่เอกสาร,วันที่เอกสาร,รหัสเจ้าหนี้,อธิบาย,จำนวนเงิน|docno,docdate,personid,description,total");
+    k.find.title = ar ? 16 : 7;
+    k.find.column = 0;
+    return k;
+}
+
+DocumentFault headerFault(const QString& message, const char* field, bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = u8(field);
+    f.warning = warning;
+    return f;
+}
+
+DocumentFault lineFault(const QString& message, int row, int column) {
+    DocumentFault f;
+    f.message = message;
+    f.page = DocumentPage::Lines;
+    f.row = row;
+    f.column = column;
+    return f;
+}
+
+[[noreturn]] void refuse(const DocumentFault& f) { throw SettlementRefused{f}; }
+
+QString lineName(int row) { return u8("รายการเอกสาร ลำดับที่ ") + QString::number(row); }
+
+QString identity(const DebtKey& k) {
+    return k.classCode() + QLatin1Char('\x1f') + k.module.toUpper() + QLatin1Char('\x1f') + k.kind.toUpper() +
+           QLatin1Char('\x1f') + k.docno.trimmed().toUpper();
+}
+
+bool sameKey(const DebtKey& a, const DebtKey& b) { return identity(a) == identity(b); }
+
+struct ChequeCols {
+    int bank, kind, chqno, date, branch, amount, remain, paid;
+};
+ChequeCols chequeCols(Side side) {
+    if (side == Side::Sales)
+        return {J::ciBank, J::ciKind, J::ciChqno, J::ciDate, J::ciBranch, J::ciAmount, J::ciRemain, J::ciPaid};
+    return {J::coBank, J::coKind, J::coChqno, J::coDate, J::coBranch, J::coAmount, J::coRemain, J::coPaid};
+}
+
+// The cheque lines holding a number: what is stored.
+DocumentLines numberedCheques(const Settlement& s) {
+    const ChequeCols c = chequeCols(s.side);
+    DocumentLines out;
+    for (const DocumentLine& l : s.cheques)
+        if (!l.text(c.chqno).trimmed().isEmpty()) out << l;
+    return out;
+}
+
+// The signed share of a line's figure that its payment carries, to the satang.
+Decimal shareOf(const DocumentLine& l, int column) {
+    const Decimal amount = l.amount(settleline::Amount);
+    if (amount.isZero()) return Decimal();
+    Decimal part = l.amount(column).abs() * l.amount(settleline::Payment) / amount.abs();
+    if (amount.isNegative()) part = Decimal() - part;
+    return part.rounded(2);
+}
+
+}  // namespace
+
+const SettlementKind& settlementKind(Side side) {
+    static const SettlementKind ar = makeKind(Side::Sales);
+    static const SettlementKind ap = makeKind(Side::Purchase);
+    return side == Side::Sales ? ar : ap;
+}
+
+// ---- the value ------------------------------------------------------------------------------
+
+postings::PostingSource Settlement::postingSource() const {
+    const SettlementKind& k = kind();
+    return postings::PostingSource{k.module, k.postingKind, docno.trimmed(), QString()};
+}
+
+DocumentLines Settlement::writtenLines() const { return countedLines(lineDescriptor(), lines); }
+
+Decimal Settlement::total() const { return sumOf(writtenLines(), settleline::Payment); }
+
+Decimal Settlement::baseVat() const {
+    if (vatType == 2) return Decimal();
+    Decimal sum;
+    for (const DocumentLine& l : writtenLines())
+        if (l.text(settleline::Vattype).trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0)
+            sum += shareOf(l, settleline::Basevat);
+    return sum;
+}
+
+Decimal Settlement::vat() const {
+    if (vatType == 2) return Decimal();
+    Decimal sum;
+    for (const DocumentLine& l : writtenLines())
+        if (l.text(settleline::Vattype).trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0)
+            sum += shareOf(l, settleline::Amountvat);
+    return sum;
+}
+
+Decimal Settlement::chequeTotal() const { return sumOf(numberedCheques(*this), chequeCols(side).paid); }
+
+LineDescriptor Settlement::lineDescriptor() {
+    auto column = [](const char* name, const char* caption, int width, LineKind kind, bool editable) {
+        LineColumn c;
+        c.column = u8(name);
+        c.caption = u8(caption);
+        c.width = width;
+        c.kind = kind;
+        c.editable = editable;
+        return c;
+    };
+    LineDescriptor d;
+    d.columns = {column("docno_ref", "เลขที่เอกสาร", 1700, LineKind::Text, true),
+                 column("docdate_ref", "วันที่เอกสาร", 1450, LineKind::Date, false),
+                 column("vattype", "V", 375, LineKind::Text, false),
+                 column("taxno_ref", "เลขที่ใบกำกับ", 1700, LineKind::Text, false),
+                 column("amount", "จำนวนเงิน", 1750, LineKind::Amount, false),
+                 column("remain_pay", "ค้างจ่าย", 1750, LineKind::Amount, false),
+                 column("payment", "ยอดชำระ", 1750, LineKind::Amount, true),
+                 column("basevat", "", 0, LineKind::Amount, false),
+                 column("amountvat", "", 0, LineKind::Amount, false),
+                 column("doctype_ref", "", 0, LineKind::Text, false),
+                 column("apprecord_ref", "", 0, LineKind::Text, false),
+                 column("kind_ref", "", 0, LineKind::Text, false)};
+    d.columns[settleline::Payment].summed = true;
+    d.lineColumn = settleline::DocnoRef;
+    d.rows = 15;
+    return d;
+}
+
+LineDescriptor Settlement::chequeDescriptor(Side side) {
+    LineDescriptor d = J::descriptor(side == Side::Sales ? J::ChequesIn : J::ChequesOut);
+    d.rows = 10;
+    return d;
+}
+
+LineTable Settlement::lineTable(Side side) {
+    LineTable t;
+    t.table = settlementKind(side).lineTable;
+    t.keyColumns = {u8("docno")};
+    for (const char* c : {"doctype_ref", "apprecord_ref", "kind_ref", "taxno_ref", "vattype"})
+        t.emptyAs << qMakePair(u8(c), u8(""));
+    return t;
+}
+
+DocumentLine Settlement::lineOf(const OpenDebt& debt) {
+    DocumentLine l = blankLine(lineDescriptor());
+    l.setText(settleline::DocnoRef, debt.key.docno);
+    l.setDate(settleline::DocdateRef, debt.docdate);
+    l.setText(settleline::Vattype, debt.vatFlag);
+    l.setText(settleline::TaxnoRef, debt.taxno);
+    l.setAmount(settleline::Amount, debt.amount);
+    l.setAmount(settleline::RemainPay, debt.open);
+    l.setAmount(settleline::Payment, debt.open);
+    l.setAmount(settleline::Basevat, debt.baseVat);
+    l.setAmount(settleline::Amountvat, debt.vat);
+    l.setText(settleline::DebtClass, debt.key.classCode());
+    l.setText(settleline::DebtModule, debt.key.module);
+    l.setText(settleline::DebtKind, debt.key.kind);
+    return l;
+}
+
+std::optional<DebtKey> Settlement::keyOf(const DocumentLine& line) {
+    const std::optional<DebtClass> cls = DebtKey::classOf(line.text(settleline::DebtClass));
+    if (!cls) return std::nullopt;
+    return DebtKey{*cls, line.text(settleline::DebtModule).trimmed(), line.text(settleline::DebtKind).trimmed(),
+                   line.text(settleline::DocnoRef).trimmed()};
+}
+
+Decimal spreadPayment(DocumentLines& lines, const Decimal& total) {
+    const LineDescriptor d = Settlement::lineDescriptor();
+    auto counts = [&](const DocumentLine& l) { return !l.text(d.lineColumn).trimmed().isEmpty(); };
+    Decimal left = total;
+    for (DocumentLine& l : lines)
+        if (counts(l) && l.amount(settleline::RemainPay).isNegative()) {
+            l.setAmount(settleline::Payment, l.amount(settleline::RemainPay));
+            left -= l.amount(settleline::RemainPay);
+        }
+    for (DocumentLine& l : lines) {
+        if (!counts(l) || l.amount(settleline::RemainPay).isNegative()) continue;
+        const Decimal open = l.amount(settleline::RemainPay);
+        const Decimal pay = left.isNegative() ? Decimal() : std::min(open, left);
+        l.setAmount(settleline::Payment, pay);
+        left -= pay;
+    }
+    return left;
+}
+
+// ---- the rules ------------------------------------------------------------------------------
+
+std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries) {
+    const SettlementKind& k = s.kind();
+    if (!s.docdate.isValid() || rules::outsideAccountingPeriods(conn, s.docdate))
+        return headerFault(u8("วันที่เอกสาร  [") +
+                               (s.docdate.isValid() ? gobjKeelwork().Date2Str(s.docdate) : u8("__/__/____")) +
+                               u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                           "docdate", true);
+    if (rules::inLockedPeriod(conn, s.docdate)) return headerFault(kLockedPeriod, "docdate", true);
+    if (s.docno.trimmed().isEmpty() && !numberFromSeries) return headerFault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), "docno");
+    const QString person = s.personid.trimmed();
+    if (person.isEmpty() || person == QLatin1String("-"))
+        return headerFault(u8("ไม่มีการบันทึก ") + k.personCaption, "personid");
+    if (!rules::codeOnFile(conn, k.person, person))
+        return headerFault(u8("ไม่พบ ") + k.personCaption + u8(" [") + person + u8("]"), "personid");
+    const DocumentLines lines = s.writtenLines();
+    if (lines.isEmpty()) return lineFault(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, settleline::DocnoRef);
+    QSet<QString> seen;
+    for (int i = 0; i < lines.size(); ++i) {
+        const std::optional<DebtKey> key = Settlement::keyOf(lines[i]);
+        if (!key)
+            return lineFault(lineName(i + 1) + u8(" ไม่พบเอกสารค้างชำระ โปรดตรวจสอบอีกครั้ง .."), i + 1,
+                             settleline::DocnoRef);
+        if (seen.contains(identity(*key)))
+            return lineFault(lineName(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), i + 1, settleline::DocnoRef);
+        seen.insert(identity(*key));
+    }
+    if (s.vatRate < Decimal() || s.vatRate > Decimal(100))
+        return headerFault(u8("อัตราภาษี ต้องอยู่ระหว่าง 0 ถึง 100"), "vatrate");
+    const ChequeCols cc = chequeCols(s.side);
+    for (int i = 0; i < s.cheques.size(); ++i)
+        if (s.cheques[i].text(cc.chqno).trimmed().isEmpty() && !s.cheques[i].amount(cc.paid).isZero()) {
+            DocumentFault f;
+            f.message = u8("เช็คลำดับที่ ") + QString::number(i + 1) + u8(" ไม่มีเลขที่เช็ค โปรดตรวจสอบอีกครั้ง..");
+            f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+            f.row = i + 1;
+            return f;
+        }
+    if (s.payCheque != s.chequeTotal())
+        return headerFault(u8("ยอดเช็คไม่เท่ากับยอดตัดจ่ายของเช็ค โปรดตรวจสอบอีกครั้ง.."), "pay_cheque");
+    if (!s.payTransfer.isZero() && s.transferBookId.trimmed().isEmpty())
+        return headerFault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), "acc_bookid");
+    if (!s.transferBookId.trimmed().isEmpty() &&
+        !rules::codeOnFile(conn, CodeKind::BankBook, s.transferBookId.trimmed()))
+        return headerFault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + s.transferBookId.trimmed() + u8("]"), "acc_bookid");
+    const Decimal paid = s.payCash + s.payCheque + s.payTransfer + s.payOther + s.payWithholding;
+    if (paid != s.grandTotal() + s.incomeOther)
+        return headerFault(
+            s.receives() ? u8("ยอดรับชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง..") : u8("ยอดจ่ายชำระไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง.."),
+            "pay_chash");
+    const QHash<QString, QVariant> header{{u8("docno"), s.docno.trimmed()},
+                                          {u8("taxno"), s.taxno.trimmed()},
+                                          {u8("personid"), person},
+                                          {u8("description"), s.description.trimmed()},
+                                          {u8("holdbill"), s.holdbill.trimmed()},
+                                          {u8("remark_1"), s.remark1.trimmed()},
+                                          {u8("remark_2"), s.remark2.trimmed()},
+                                          {u8("remark_3"), s.remark3.trimmed()}};
+    return overlongText(k.headerTable, header, k.lineTable, Settlement::lineDescriptor(), lines, u8("รายการเอกสาร"));
+}
+
+// ---- the store ------------------------------------------------------------------------------
+
+NumberSource SettlementStore::numberSource() const {
+    const SettlementKind& k = settlementKind(m_side);
+    NumberSource s;
+    s.series = k.series;
+    s.table = k.headerTable;
+    s.numberColumn = u8("docno");
+    return s;
+}
+
+std::optional<Settlement> SettlementStore::read(const QString& docno, bool lock) {
+    const SettlementKind& k = settlementKind(m_side);
+    QString sql = QStringLiteral(
+                      "SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, "
+                      "vattype, vatrate, discount, pay_chash, pay_cheque, pay_transfer, pay_other, pay_psd, "
+                      "pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec "
+                      "FROM %1 WHERE docno = ?")
+                      .arg(k.headerTable);
+    if (lock) sql += m_conn.dialect().lockRowsClause();
+    std::optional<QSqlRecord> found;
+    {
+        ReusedQuery q = m_conn.QueryReused(sql, {docno.trimmed()});
+        if (q->next()) found = q->record();
+    }
+    if (!found) return std::nullopt;
+    const QSqlRecord& r = *found;
+    auto v = [&](const char* c) { return r.value(QLatin1String(c)); };
+    Settlement s;
+    s.side = m_side;
+    s.docno = textFromDb(v("docno"));
+    s.docdate = shownDate(dateFromDb(v("docdate")));
+    s.taxno = textFromDb(v("taxno"));
+    s.taxdate = shownDate(dateFromDb(v("taxdate")));
+    s.personid = textFromDb(v("personid"));
+    s.description = textFromDb(v("description"));
+    s.holdbill = textFromDb(v("holdbill")).trimmed();
+    s.productType = int(toInteger(v("product_type")));
+    s.vatType = int(toInteger(v("vattype")));
+    s.vatRate = decimalFromDb(v("vatrate"));
+    s.discount = decimalFromDb(v("discount"));
+    s.payCash = decimalFromDb(v("pay_chash"));
+    s.payCheque = decimalFromDb(v("pay_cheque"));
+    s.payTransfer = decimalFromDb(v("pay_transfer"));
+    s.payOther = decimalFromDb(v("pay_other"));
+    s.payWithholding = decimalFromDb(v("pay_psd"));
+    s.feeBySeller = textFromDb(v("pay_convention")).trimmed() == QLatin1String("S");
+    s.incomeOther = decimalFromDb(v("income_other"));
+    s.remark1 = textFromDb(v("remark_1"));
+    s.remark2 = textFromDb(v("remark_2"));
+    s.remark3 = textFromDb(v("remark_3"));
+    s.postGl = toInteger(v("postgl")) != 0;
+    s.editGl = toInteger(v("editgl")) != 0;
+    s.emprec = textFromDb(v("emprec")).trimmed();
+    s.lines = loadLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {s.docno});
+    const postings::PostingSource source = s.postingSource();
+    for (const postings::TransferRow& t : postings::TransferWriter(m_conn).find(source)) {
+        s.transferBookId = t.bankBook;
+        s.transferFee = t.fee;
+    }
+    const ChequeCols c = chequeCols(m_side);
+    const LineDescriptor cd = Settlement::chequeDescriptor(m_side);
+    for (const postings::ChequeRow& q : postings::ChequeWriter(m_conn).find(source)) {
+        if (q.direction != settlementKind(m_side).cheques) continue;
+        DocumentLine l = blankLine(cd);
+        l.setText(c.bank, q.bankid);
+        l.setText(c.branch, q.bankBranchid);
+        l.setText(c.kind, q.status);
+        l.setText(c.chqno, q.chqno);
+        l.setDate(c.date, shownDate(q.chqdate));
+        l.setAmount(c.amount, q.amount);
+        l.setAmount(c.remain, q.remain);
+        l.setAmount(c.paid, q.payment);
+        if (m_side == Side::Purchase) {
+            l.setText(J::coBook, q.bankBook);
+            l.setText(J::coAccType, q.accType);
+        }
+        s.cheques << l;
+    }
+    return s;
+}
+
+std::optional<Settlement> SettlementStore::load(const QString& docno) { return read(docno, false); }
+
+void SettlementStore::refuseFrozen(const Settlement& stored, bool deleting) {
+    const QString refused = QStringLiteral(" ไม่อนุญาติให้ทำการ%1ข้อมูล ..").arg(deleting ? u8("ลบ") : u8("แก้ไข"));
+    if (sourceVoucherPosted(m_conn, stored.postingSource()))
+        refuse(headerFault(deleting ? kPostedDelete : kPostedEdit, "docno"));
+    if (rules::inLockedPeriod(m_conn, stored.docdate)) refuse(headerFault(kLockedPeriod, "docdate", true));
+    // The stored cheques, not the grid: a cheque removed from the grid is still the document's.
+    const QVector<postings::ChequeRow> cheques = postings::ChequeWriter(m_conn).find(stored.postingSource());
+    for (const postings::ChequeRow& q : cheques)
+        if (q.direction == postings::ChequeDirection::Received &&
+            (q.depositchq.trimmed() == QLatin1String("Y") || rules::chequeDeposited(m_conn, q.chqno, q.bankid)))
+            refuse(headerFault(u8("ได้มีการนำฝากเช็คแล้ว") + refused, "docno"));
+    for (const postings::ChequeRow& q : cheques)
+        if (q.chqstatus.trimmed() == QLatin1String("P") || q.chqstatus.trimmed() == QLatin1String("R") ||
+            rules::chequeAdjusted(m_conn, q.chqno, q.bankid))
+            refuse(headerFault(u8("ได้มีการปรับปรุงสถานะเช็คแล้ว") + refused, "docno"));
+}
+
+void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) {
+    // One order for every workstation, so that two saves never wait on each other in a ring.
+    std::sort(keys.begin(), keys.end(), [](const DebtKey& a, const DebtKey& b) { return identity(a) < identity(b); });
+    const QString p = debtTablePrefix(m_side);
+    const QString own = m_side == Side::Sales ? u8("ar") : u8("ap");
+    const QString lock = m_conn.dialect().lockRowsClause();
+    for (const DebtKey& k : keys) {
+        switch (k.debtClass) {
+            case DebtClass::Opening:
+                m_conn.Scalar(
+                    QStringLiteral("SELECT docno FROM %1beginterm WHERE docno = ? AND personid = ?%2").arg(p, lock),
+                    {k.docno.trimmed(), personid});
+                break;
+            case DebtClass::Creation:
+                m_conn.Scalar(QStringLiteral("SELECT docno FROM %1create%2 WHERE apprecord = ? AND docno = ?%3")
+                                  .arg(p, own, lock),
+                              {k.module, k.docno.trimmed()});
+                break;
+            case DebtClass::Adjustment:
+                m_conn.Scalar(
+                    QStringLiteral("SELECT docno FROM %1adjust%2 WHERE apprecord = ? AND doctype = ? AND docno = ?%3")
+                        .arg(p, own, lock),
+                    {k.module, k.kind, k.docno.trimmed()});
+                break;
+        }
+    }
+}
+
+void SettlementStore::flagBill(const QString& billno) {
+    const SettlementKind& k = settlementKind(m_side);
+    const QString number = billno.trimmed();
+    if (number.isEmpty()) return;
+    const qint64 holders = toInteger(
+        m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE holdbill = ?").arg(k.headerTable), {number}));
+    m_conn.Execute(QStringLiteral("UPDATE %1 SET use_yn = ? WHERE docno = ?").arg(k.billTable),
+                   {holders > 0 ? u8("Y") : u8("N"), number});
+}
+
+DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
+                                             const std::optional<postings::StagedVoucher>& voucher) {
+    const SettlementKind& k = s.kind();
+    const bool in = s.receives();
+    DeclaredPostings p;
+    p.source = s.postingSource();
+    QVector<postings::TransferRow> transfers;
+    if (!s.payTransfer.isZero())
+        transfers << postings::TransferRow{storedDate(s.docdate),
+                                           s.transferBookId.trimmed(),
+                                           s.payTransfer,
+                                           s.transferFee,
+                                           in ? postings::MoneyFlow::In : postings::MoneyFlow::Out,
+                                           in == s.feeBySeller};
+    p.transfers.set(transfers);
+    QVector<postings::ChequeRow> cheques;
+    const ChequeCols c = chequeCols(s.side);
+    for (const DocumentLine& l : numberedCheques(s)) {
+        postings::ChequeRow q;
+        q.direction = k.cheques;
+        q.docdate = storedDate(s.docdate);
+        q.personid = s.personid.trimmed();
+        if (!in) {
+            q.bankBook = l.text(J::coBook).trimmed();
+            q.accType = l.text(J::coAccType).trimmed();
+            q.depositchq = QString();
+        }
+        q.bankid = l.text(c.bank).trimmed();
+        q.bankBranchid = l.text(c.branch).trimmed();
+        q.chqno = l.text(c.chqno).trimmed();
+        q.chqdate = storedDate(l.date(c.date));
+        q.amount = l.amount(c.amount);
+        q.remain = l.amount(c.remain);
+        q.payment = l.amount(c.paid);
+        q.description = s.description.trimmed();
+        q.paydesc = QStringLiteral("-");
+        q.status = l.text(c.kind).trimmed().isEmpty() ? QStringLiteral("N") : l.text(c.kind).trimmed();
+        q.emprec = s.emprec;
+        cheques << q;
+    }
+    p.cheques.set(cheques);
+    QVector<postings::TaxRow> tax;
+    if (!s.taxno.trimmed().isEmpty() && s.vatType != 2) {
+        postings::TaxRow t;
+        t.taxno = s.taxno.trimmed();
+        t.taxdate = storedDate(s.taxdate.isValid() ? s.taxdate : s.docdate);
+        t.effect = QStringLiteral("+");
+        t.personid = s.personid.trimmed();
+        t.description = s.description.trimmed();
+        t.productType = s.productType;
+        t.vatType = s.vatType;
+        t.vatRate = s.vatRate;
+        t.amount = s.baseVat();
+        t.vat = s.vat();
+        t.total = t.amount + t.vat;
+        t.side = s.side;
+        t.emprec = s.emprec;
+        tax << t;
+    }
+    p.taxRows.set(tax);
+    std::optional<postings::StagedVoucher> staged;
+    if (s.postGl && voucher) {
+        postings::StagedVoucher v = *voucher;
+        const QString book = v.book.trimmed();
+        if (book.isEmpty() || !rules::codeOnFile(m_conn, CodeKind::Book, book)) {
+            DocumentFault f = headerFault(u8("ไม่พบ สมุดรายวัน [") + v.book + u8("]"), "bookid");
+            f.page = DocumentPage::Ledger;
+            refuse(f);
+        }
+        for (int i = 0; i < v.lines.size(); ++i) {
+            const postings::VoucherLine& l = v.lines[i];
+            auto rowFault = [&](const QString& message) {
+                DocumentFault f;
+                f.message = message;
+                f.page = DocumentPage::Ledger;
+                f.row = i + 1;
+                refuse(f);
+            };
+            if (l.debit.isNegative() || l.credit.isNegative())
+                rowFault(QStringLiteral("บรรทัดที่ %1 จำนวนเงินติดลบ โปรดตรวจสอบอีกครั้ง").arg(i + 1));
+            const QString acc = l.accno.trimmed();
+            if (!acc.isEmpty() && (acc == QLatin1String("-") || !rules::codeOnFile(m_conn, CodeKind::Account, acc)))
+                rowFault(u8("ไม่พบ รหัสบัญชี [") + acc + u8("]"));
+        }
+        try {
+            v.lines = checkStagedVoucher(v.lines);
+        } catch (const SvError& e) {
+            DocumentFault f;
+            f.message = e.description();
+            f.page = DocumentPage::Ledger;
+            refuse(f);
+        }
+        v.book = book;
+        v.docno = s.docno.trimmed();
+        v.docdate = storedDate(s.docdate);
+        if (v.description.trimmed().isEmpty()) v.description = s.description.trimmed();
+        if (!v.lines.isEmpty()) {
+            staged = v;
+            p.source.book = book;
+        }
+    }
+    p.stagedVoucher.set(staged);
+    return p;
+}
+
+TakenNumber SettlementStore::save(const Settlement& given, const QString& storedNumber, const QString& proposed,
+                                  const std::optional<postings::StagedVoucher>& voucher) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a settlement is saved inside a transaction");
+    const SettlementKind& k = settlementKind(m_side);
+    Settlement s = given;
+    s.side = m_side;
+    const QString stored = storedNumber.trimmed();
+    const bool isNew = stored.isEmpty();
+    std::optional<Settlement> was;
+    if (!isNew) {
+        was = read(stored, true);
+        if (!was) refuse(headerFault(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored), "docno"));
+        refuseFrozen(*was, false);
+    }
+    DocumentNumbering numbering(m_conn);
+    const NumberSource source = numberSource();
+    const bool fromSeries = isNew && (s.docno.trimmed().isEmpty() || s.docno.trimmed() == proposed.trimmed()) &&
+                            numbering.automatic(source);
+    if (std::optional<DocumentFault> f = checkSettlement(m_conn, s, fromSeries)) refuse(*f);
+    const QString person = s.personid.trimmed();
+
+    // The bill: the person's own; locked, so that its bill's save waits for this one.
+    const QString bill = s.holdbill.trimmed();
+    if (!bill.isEmpty()) {
+        const QVariant owner = m_conn.Scalar(QStringLiteral("SELECT personid FROM %1 WHERE docno = ?%2")
+                                                 .arg(k.billTable, m_conn.dialect().lockRowsClause()),
+                                             {bill});
+        if (!owner.isValid() || owner.isNull() || textFromDb(owner).trimmed().compare(person, Qt::CaseInsensitive) != 0)
+            refuse(headerFault(u8("ไม่พบ ใบวางบิล [") + bill + u8("] ของ") + k.personCaption.mid(4) + u8("รายนี้"),
+                               "holdbill"));
+    }
+
+    // What is open without this settlement's old lines, under the debts' locks.
+    const DocumentLines typed = s.writtenLines();
+    QVector<DebtKey> keys;
+    for (const DocumentLine& l : typed) keys << *Settlement::keyOf(l);
+    lockDebts(person, keys);
+    if (!isNew) deleteLines(m_conn, Settlement::lineTable(m_side), {stored});
+    const QVector<OpenDebt> debts = OpenDebts(m_conn, m_side).list({person, {}, {}, keys});
+    DocumentLines lines;
+    for (int i = 0; i < typed.size(); ++i) {
+        const DebtKey key = *Settlement::keyOf(typed[i]);
+        const auto debt =
+            std::find_if(debts.cbegin(), debts.cend(), [&](const OpenDebt& d) { return sameKey(d.key, key); });
+        if (debt == debts.cend())
+            refuse(lineFault(u8("ไม่พบเอกสารค้างชำระ [") + key.docno + u8("] ของ") + k.personCaption.mid(4) +
+                                 u8("รายนี้ โปรดตรวจสอบอีกครั้ง .."),
+                             i + 1, settleline::DocnoRef));
+        const Decimal pay = typed[i].amount(settleline::Payment);
+        if (!pay.isZero() && pay.isNegative() != debt->open.isNegative())
+            refuse(lineFault(lineName(i + 1) + u8(" ยอดชำระ ต้องเป็นเครื่องหมายเดียวกับยอดค้างชำระ ") + debt->open.format(2),
+                             i + 1, settleline::Payment));
+        if (pay.abs() > debt->open.abs())
+            refuse(lineFault(lineName(i + 1) + u8(" ยอดชำระ เกินยอดค้างชำระ ") + debt->open.format(2), i + 1,
+                             settleline::Payment));
+        DocumentLine l = Settlement::lineOf(*debt);
+        l.setAmount(settleline::Payment, pay);
+        lines << l;
+    }
+    s.lines = lines;
+
+    const TakenNumber taken = numbering.take(source, isNew, s.docno.trimmed(), proposed, stored);
+    s.docno = taken.number.trimmed();
+    if (s.taxnoFollowsDocno) s.taxno = s.docno;
+    // A supplier's tax invoice is recorded once.
+    if (!s.receives() && !s.taxno.trimmed().isEmpty() && s.vatType != 2) {
+        const qint64 recorded = toInteger(m_conn.Scalar(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
+                "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref IN (?, ?))"),
+            {s.taxno.trimmed(), person, k.module, k.postingKind, s.docno, stored}));
+        if (recorded > 0)
+            refuse(headerFault(u8("เลขที่ใบกำกับภาษี [") + s.taxno.trimmed() + u8("] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"), "taxno"));
+    }
+    const QStringList columns{u8("docno"),     u8("docdate"),        u8("taxno"),        u8("taxdate"),
+                              u8("personid"),  u8("description"),    u8("holdbill"),     u8("product_type"),
+                              u8("vattype"),   u8("total"),          u8("discount"),     u8("grandtotal"),
+                              u8("pay_chash"), u8("pay_cheque"),     u8("pay_transfer"), u8("pay_other"),
+                              u8("pay_psd"),   u8("pay_convention"), u8("income_other"), u8("basevat"),
+                              u8("vatrate"),   u8("amountvat"),      u8("remark_1"),     u8("remark_2"),
+                              u8("remark_3"),  u8("postgl"),         u8("editgl"),       u8("emprec")};
+    QVariantList row{s.docno,
+                     storedDate(s.docdate),
+                     s.taxno.trimmed(),
+                     storedDate(s.taxdate.isValid() ? s.taxdate : s.docdate),
+                     person,
+                     s.description.trimmed(),
+                     bill,
+                     s.productType,
+                     s.vatType,
+                     money(s.total()),
+                     money(s.discount),
+                     money(s.grandTotal()),
+                     money(s.payCash),
+                     money(s.payCheque),
+                     money(s.payTransfer),
+                     money(s.payOther),
+                     money(s.payWithholding),
+                     s.feeBySeller ? u8("S") : u8("C"),
+                     money(s.incomeOther),
+                     money(s.baseVat()),
+                     money(s.vatRate),
+                     money(s.vat()),
+                     s.remark1.trimmed(),
+                     s.remark2.trimmed(),
+                     s.remark3.trimmed(),
+                     s.postGl ? 1 : 0,
+                     s.editGl ? 1 : 0,
+                     s.emprec.trimmed()};
+    if (isNew) {
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(k.headerTable, columns.join(QStringLiteral(", ")),
+                                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                             row);
+    } else {
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
+                                 .arg(k.headerTable, columns.join(QStringLiteral(" = ?, "))),
+                             row << stored);
+    }
+    saveLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_side), {}, {s.docno}, s.lines);
+    if (was && was->holdbill.compare(bill, Qt::CaseInsensitive) != 0) flagBill(was->holdbill);
+    flagBill(bill);
+
+    // No cheque used beyond its face: every use of it counted, this one's included.
+    const ChequeCols cc = chequeCols(m_side);
+    for (const DocumentLine& l : numberedCheques(s)) {
+        const QString chqno = l.text(cc.chqno).trimmed();
+        // Another person's cheque is never taken over.
+        QSqlQuery holders = m_conn.Query(
+            QStringLiteral("SELECT personid FROM tb_chq_chequetrans WHERE inout = ? AND chqno = ? AND bankid = ? AND "
+                           "NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?))"),
+            {s.receives() ? u8("I") : u8("O"), chqno, l.text(cc.bank).trimmed(), k.module, k.postingKind, s.docno,
+             stored});
+        while (holders.next()) {
+            const QString holder = textFromDb(holders.value(0)).trimmed();
+            if (!holder.isEmpty() && holder != QLatin1String("-") && holder.compare(person, Qt::CaseInsensitive) != 0) {
+                DocumentFault f;
+                f.message = QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, holder);
+                f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+                refuse(f);
+            }
+        }
+        const Decimal face = l.amount(cc.amount);
+        const Decimal usedElsewhere = decimalFromDb(m_conn.Scalar(
+            QStringLiteral(
+                "SELECT SUM(chqpayment) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ? "
+                "AND NOT (apprecord = ? AND doctype = ? AND docno IN (?, ?))"),
+            {l.text(cc.chqno).trimmed(), l.text(cc.bank).trimmed(), s.receives() ? u8("I") : u8("O"), k.module,
+             k.postingKind, s.docno, stored}));
+        if (l.amount(cc.paid) + usedElsewhere > face && !face.isZero()) {
+            DocumentFault f;
+            f.message = u8("เช็คเลขที่ ") + l.text(cc.chqno).trimmed() + u8(" ใช้เกินยอดเช็ค คงเหลือ ") +
+                        (face - usedElsewhere).format(2);
+            f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+            refuse(f);
+        }
+    }
+
+    const DeclaredPostings p = postingsOf(s, voucher);
+    std::optional<postings::PostingSource> before;
+    if (!isNew) before = was->postingSource();
+    writeDeclaredPostings(m_conn, p, before);
+    return taken;
+}
+
+void SettlementStore::remove(const QString& docno) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a settlement is deleted inside a transaction");
+    const SettlementKind& k = settlementKind(m_side);
+    const std::optional<Settlement> stored = read(docno, true);
+    if (!stored) refuse(headerFault(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()), "docno"));
+    refuseFrozen(*stored, true);
+    DeclaredPostings p;
+    p.source = stored->postingSource();
+    p.transfers.set({});
+    p.cheques.set({});
+    p.taxRows.set({});
+    p.stagedVoucher.set(std::nullopt);
+    removeDeclaredPostings(m_conn, p);
+    deleteLines(m_conn, Settlement::lineTable(m_side), {stored->docno});
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.headerTable), {stored->docno});
+    flagBill(stored->holdbill);
+}

@@ -1,0 +1,178 @@
+#pragma once
+// The settlements: a customer receipt and a supplier payment, one class told the side.
+// A settlement pays open debts of one person (OpenDebts), each line naming its debt by
+// identity, by cash, cheques (received on a receipt, issued on a payment), a bank
+// transfer, another means and tax withheld; it may name the bill it settles (holdbill).
+//
+// The store works inside the caller's one transaction: it locks the stored row and
+// refuses it when frozen (voucher posted, period locked, a cheque deposited, cleared or
+// returned), removes its old lines, locks the settled debts in identity order and checks
+// each payment again against what is open now, locks the bills it names, takes the number
+// (DocumentNumbering), writes the header with totals from the lines, the lines, the bills'
+// flags from their holder counts and the postings under its source (module "AR" or "AP",
+// the kind's code, the number).
+#include "core/Decimal.h"
+#include "core/Side.h"
+#include "documents/DocumentFault.h"
+#include "documents/DocumentLines.h"
+#include "documents/DocumentNumbering.h"
+#include "documents/LookupCatalog.h"
+#include "documents/OpenDebts.h"
+#include "postings/ChequeWriter.h"
+#include "postings/PostingSource.h"
+#include "postings/StagedVoucherWriter.h"
+#include "schema/Series.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+struct DeclaredPostings;
+
+// What tells the receipt from the payment.
+struct SettlementKind {
+    Side side = Side::Sales;
+    QString windowName;   // "frm_Ar_Receive"
+    QString heading;      // "ข้อมูลการรับชำระหนี้"
+    QString headerTable;  // "tb_ar_receipt"
+    QString lineTable;    // "tb_ar_receipt_sub"
+    RuningKind series = rkAR006;
+    QString rightsId;      // "607_S1"
+    QString module;        // "AR": the source module of its postings
+    QString postingKind;   // the kind of its postings within the module
+    QString firstPattern;  // "$SAL08"
+    QString lastPattern;   // "$SAL09"
+    QString printCode;     // "AR5"
+    int printType = 0;
+    QString billTable;  // "tb_ar_bill": the bill it may hold
+    postings::ChequeDirection cheques = postings::ChequeDirection::Received;
+    QString taxSide;  // the tax row's status: "S" sales, "P" purchase
+    CodeKind person = CodeKind::Customer;
+    QString personCaption;  // "รหัสลูกหนี้"
+    QString paidCaption;    // "ยอดรับชำระ"
+    CodeSearch find;
+
+    bool receives() const { return side == Side::Sales; }
+};
+
+const SettlementKind& settlementKind(Side side);
+
+// Columns of a settlement line.
+namespace settleline {
+enum Column : int {
+    DocnoRef = 0,
+    DocdateRef,
+    Vattype,
+    TaxnoRef,
+    Amount,
+    RemainPay,
+    Payment,
+    Basevat,
+    Amountvat,
+    DebtClass,  // hidden: the debt's identity
+    DebtModule,
+    DebtKind,
+    ColumnCount
+};
+}
+
+struct Settlement {
+    Side side = Side::Sales;
+    QString docno;
+    QDate docdate;  // required
+    QString taxno;
+    // The tax-invoice number is the receipt's number (the company's setting): it follows
+    // the number the save takes.
+    bool taxnoFollowsDocno = false;
+    QDate taxdate;  // null: the document's date
+    QString personid;
+    QString description;
+    QString holdbill;  // the bill settled; empty: none
+    int productType = 0;
+    int vatType = 0;  // 2: no VAT
+    Decimal vatRate;
+    Decimal discount;
+    Decimal payCash;
+    Decimal payCheque;
+    Decimal payTransfer;
+    Decimal payOther;
+    Decimal payWithholding;
+    bool feeBySeller = false;  // pay_convention "S"
+    Decimal incomeOther;
+    QString transferBookId;
+    Decimal transferFee;
+    QString remark1, remark2, remark3;
+    bool postGl = true;
+    bool editGl = false;
+    QString emprec;
+    DocumentLines lines;
+    DocumentLines cheques;  // the journal voucher's received or issued cheque lines
+
+    const SettlementKind& kind() const { return settlementKind(side); }
+    bool receives() const { return side == Side::Sales; }
+    postings::PostingSource postingSource() const;
+    // The lines that name a document, in order.
+    DocumentLines writtenLines() const;
+    // What the lines pay; the grand total less the discount.
+    Decimal total() const;
+    Decimal grandTotal() const { return total() - discount; }
+    // The VAT base and VAT the payments carry: each line's signed share by payment over
+    // amount, rounded to the satang. None without VAT.
+    Decimal baseVat() const;
+    Decimal vat() const;
+    Decimal chequeTotal() const;
+
+    static LineDescriptor lineDescriptor();
+    static LineDescriptor chequeDescriptor(Side side);
+    static LineTable lineTable(Side side);
+    // A line naming the open debt, paying all that is open.
+    static DocumentLine lineOf(const OpenDebt& debt);
+    static std::optional<DebtKey> keyOf(const DocumentLine& line);
+};
+
+// Spreads a paid total over the lines that name a document, as much as is open on each:
+// the decreases first take all they hold (what they lower adds to the total), then the
+// other lines in grid order until the total runs out; the lines after it pay nothing.
+// Answers what exceeds all that is open, placed on no line.
+Decimal spreadPayment(DocumentLines& lines, const Decimal& total);
+
+// A save or delete refused, with its message and place.
+struct SettlementRefused {
+    DocumentFault fault;
+};
+
+// The rules the settlement breaks, first one first, before the store reads what is open:
+// no date or one outside the periods or in a locked one, no number where none comes from
+// the series, no person or one not on file, a line repeated or naming no debt, a payment
+// means that does not meet the grand total, a cheque box other than the cheques' total, a
+// transfer amount without a bank book, a VAT rate outside 0 to 100.
+std::optional<DocumentFault> checkSettlement(Connection& conn, const Settlement& s, bool numberFromSeries);
+
+class SettlementStore {
+public:
+    SettlementStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
+
+    std::optional<Settlement> load(const QString& docno);
+    NumberSource numberSource() const;
+
+    // Inside the caller's transaction. `storedNumber`: empty for a new settlement;
+    // `voucher` the voucher the ledger page holds (none: no voucher). Throws
+    // SettlementRefused, NumberRefused, PostingWriteError. Answers the number taken.
+    TakenNumber save(const Settlement& s, const QString& storedNumber, const QString& proposed = QString(),
+                     const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
+    // Inside the caller's transaction: refuses a frozen settlement, removes its postings,
+    // lines and header, and frees its bill when no other settlement holds it.
+    void remove(const QString& docno);
+
+private:
+    std::optional<Settlement> read(const QString& docno, bool lock);
+    void refuseFrozen(const Settlement& stored, bool deleting);
+    void lockDebts(const QString& personid, QVector<DebtKey> keys);
+    void flagBill(const QString& billno);
+    DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher);
+
+    Connection& m_conn;
+    Side m_side;
+};

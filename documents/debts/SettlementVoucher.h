@@ -1,0 +1,31 @@
+#pragma once
+// The voucher a settlement proposes from its side's pattern ($SAL08 or $PUR08 for goods,
+// $SAL09 or $PUR09 for services), and the settlement behind the shared ledger page.
+#include "documents/VoucherSource.h"
+#include "documents/debts/Settlement.h"
+
+#include <functional>
+
+class Connection;
+
+// The amounts the patterns read from the settlement.
+postings::DocumentAmounts settlementAmounts(const Settlement& s);
+// The pattern of the settlement's product type.
+QString settlementPattern(const Settlement& s);
+// None when the pattern is not on file. Throws SvError.
+std::optional<postings::ProposedVoucher> proposeSettlementVoucher(Connection& conn, const Settlement& s);
+
+class SettlementVoucherSource : public VoucherSource {
+public:
+    SettlementVoucherSource(Connection& conn, std::function<Settlement()> document)
+        : m_conn(conn), m_document(std::move(document)) {}
+
+    VoucherHeading heading() const override;
+    postings::PostingSource postingSource() const override { return m_document().postingSource(); }
+    std::optional<postings::ProposedVoucher> proposeVoucher() override;
+    void forgetAccounts() override {}
+
+private:
+    Connection& m_conn;
+    std::function<Settlement()> m_document;
+};

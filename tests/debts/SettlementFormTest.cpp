@@ -1,0 +1,267 @@
+// The customer receipt and the supplier payment through their real widgets, both rows on
+// both engines: the open debts listed, typed in and taken from a bill, saved with the
+// pattern's voucher, shown, changed, copied and deleted; a payment beyond what is open
+// refused with the typed settlement kept on the form.
+#include "control/Inkfield.h"
+#include "debts/OpenDebtDialog.h"
+#include "debts/SettlementForm.h"
+#include "forms/LineGrid.h"
+#include "forms/mMasterForm.h"
+#include "pages/LedgerTab.h"
+#include "support/MasterFormFixture.h"
+#include "widgets/DateBox.h"
+#include "widgets/Matrixpad.h"
+#include "widgets/TallyField.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+struct SideCase {
+    Side side;
+    const char* rights;
+    const char* series;
+    const char* create;
+    const char* header;
+    const char* pattern;
+};
+
+const SideCase kSides[] = {
+    {Side::Sales, "607_S1", "AR006", "tb_ar_createar", "tb_ar_receipt", "$SAL08"},
+    {Side::Purchase, "506_S1", "AP006", "tb_ap_createap", "tb_ap_payment", "$PUR08"},
+};
+
+class SettlementFormTest : public MasterFormTest {
+protected:
+    void SetUp() override {
+        MasterFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
+        exec(
+            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, 1, '2024-01-01', "
+            "'2024-12-31', 0)");
+        exec("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')");
+        for (const char* acc : {"1100", "1200", "2100"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
+                         {QLatin1String(acc), QLatin1String(acc)});
+        exec("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00'");
+        for (const SideCase& c : kSides) {
+            conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'RC-001', pattern = "
+                                        "NULL WHERE id = ?"),
+                         {QLatin1String(c.series)});
+            conn.Execute(QStringLiteral("INSERT INTO %1person (id, name, acc_no) VALUES ('P1', ?, ?)")
+                             .arg(debtTablePrefix(c.side)),
+                         {u8("ร้านทดสอบ"), c.side == Side::Sales ? u8("1200") : u8("2100")});
+            for (const auto& [docno, amount] : {std::pair{"D1", 1000}, std::pair{"D2", 300}})
+                conn.Execute(
+                    QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                   "amountvat) VALUES ('AR', ?, '2024-02-01', 'P1', ?, ?, 0)")
+                        .arg(QLatin1String(c.create)),
+                    {QLatin1String(docno), QLatin1String(docno), amount});
+            // The cash row of the pattern: row 1 of a receipt, row 5 of a payment; the person's row is its own.
+            for (int row = 1; row <= 9; ++row)
+                conn.Execute(
+                    QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES "
+                                   "(?, ?, ?)"),
+                    {QLatin1String(c.pattern), row, row == (c.side == Side::Sales ? 1 : 5) ? u8("1100") : QString()});
+        }
+    }
+    void exec(const char* sql) { conn.Execute(u8(sql)); }
+    SettlementForm* open(const SideCase& c) {
+        grant(QString::fromLatin1(c.rights), QStringLiteral("MIED"));
+        gobjUser->setEmpID(QStringLiteral("TESTER"));
+        return openForm<SettlementForm>([&c] { return new SettlementForm(c.side); });
+    }
+    static void gridKey(int key, const QString& text) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+        QApplication::processEvents();
+    }
+    static void typeCell(Matrixpad* g, int row, int col, const QString& text) {
+        g->table()->setFocus();
+        g->GotoCell(row, col);
+        for (const QChar ch : text) gridKey(ch.isDigit() ? int(ch.unicode()) : 0, QString(ch));
+        gridKey(Qt::Key_Return, QStringLiteral("\r"));
+    }
+    void fillHeader(SettlementForm* f) {
+        f->txtDocdate->setText(QStringLiteral("01/03/2567"));
+        type(f->txtPersonid->box(), QStringLiteral("P1"));
+        f->txtSaledate[0]->setText(QStringLiteral("01/02/2567"));
+        f->txtSaledate[1]->setText(QStringLiteral("01/02/2567"));
+    }
+    QStringList voucher(const SideCase& c) {
+        return rowsOf(QStringLiteral("SELECT s.accno, CAST(s.amount AS INTEGER), s.drcr FROM tb_gl_transsub2plm s "
+                                     "INNER JOIN tb_gl_trans2plm h ON h.bookid = s.bookid AND h.docno = s.docno "
+                                     "WHERE h.app_rec = ? ORDER BY s.rowitem"),
+                      {c.side == Side::Sales ? u8("AR") : u8("AP")});
+    }
+};
+
+TEST_P(SettlementFormTest, ListsSavesShowsChangesCopiesAndDeletesEachSettlement) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        EXPECT_FALSE(f->txtDocno->isEnabled());  // the series numbers it
+        fillHeader(f);
+        f->cmdShowlist->click();
+        ASSERT_EQ(f->Matrixpad1->lines().value(1).text(settleline::DocnoRef), QStringLiteral("D2"));
+        EXPECT_EQ(f->txttotal->Value(), dec("1300"));
+        // Pay part of the first debt; the totals follow.
+        typeCell(f->Matrixpad1->grid, 1, settleline::Payment + 1, QStringLiteral("600"));
+        EXPECT_EQ(f->txttotal->Value(), dec("900"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("900"));
+        type(f->txtpay_chash, QStringLiteral("900"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, personid, CAST(grandtotal AS INTEGER), CAST(pay_chash AS "
+                                        "INTEGER), emprec FROM %1")
+                             .arg(QLatin1String(c.header))),
+                  QStringList{QStringLiteral("RC-001|P1|900|900|TESTER")});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno_ref, CAST(payment AS INTEGER), doctype_ref, apprecord_ref FROM "
+                                        "%1_sub ORDER BY rowitem")
+                             .arg(QLatin1String(c.header))),
+                  (QStringList{QStringLiteral("D1|600|B|AR"), QStringLiteral("D2|300|B|AR")}));
+        // The pattern's voucher: cash against the person.
+        EXPECT_EQ(voucher(c), c.side == Side::Sales
+                                  ? (QStringList{QStringLiteral("1100|900|1"), QStringLiteral("1200|900|2")})
+                                  : (QStringList{QStringLiteral("2100|900|1"), QStringLiteral("1100|900|2")}));
+
+        // Shown again; a line taken off, the totals and the cash follow, and it is saved.
+        f->cmdFirst->click();
+        EXPECT_EQ(f->txttotal->Value(), dec("900"));
+        EXPECT_EQ(f->txtpay_chash->Value(), dec("900"));
+        f->Matrixpad1->grid->GotoCell(2, 1);
+        f->Matrixpad1->cmdDelRow->click();
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("600"));
+        retype(f->txtpay_chash, QStringLiteral("600"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT CAST(grandtotal AS INTEGER) FROM %1").arg(QLatin1String(c.header))),
+                  QStringList{"600"});
+
+        // A number typed into a line fills it from the person's open debt.
+        f->cmdFirst->click();
+        typeCell(f->Matrixpad1->grid, 2, settleline::DocnoRef + 1, QStringLiteral("D2"));
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).amount(settleline::RemainPay), dec("300"));
+        EXPECT_EQ(f->txttotal->Value(), dec("900"));
+        retype(f->txtpay_chash, QStringLiteral("900"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+
+        // Copied: the lines are open no more, so the copy is refused with what is open.
+        f->cmdFirst->click();
+        press(Qt::Key_F12);
+        f->cmdSave->click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].text.startsWith(u8("รายการเอกสาร ลำดับที่ 1 ยอดชำระ เกินยอดค้างชำระ 400.00"))) << shownList();
+        EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(settleline::Payment), dec("600"));
+        shown.clear();
+
+        answers.push_back(MsgAnswer::No);  // the copy is not kept
+        f->cmdFirst->click();
+        answers.clear();
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete->click();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(QLatin1String(c.header))), QStringList{});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1_sub").arg(QLatin1String(c.header))), QStringList{});
+        EXPECT_EQ(voucher(c), QStringList{});
+        shown.clear();
+        answers.clear();
+    }
+}
+
+// A bill of the person fills the lines with what it asks, never more than is open now;
+// another person's bill fills nothing; the saved settlement holds the bill.
+TEST_P(SettlementFormTest, ABillFillsItsDebtsAndIsHeldBySaving) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        const QString bill = debtTablePrefix(c.side) + u8("bill");
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, personid, use_yn) VALUES ('B1', 'P1', 'N')").arg(bill));
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, personid, use_yn) VALUES ('B2', 'P9', 'N')").arg(bill));
+        for (const auto& [docno, asked, row] : {std::tuple{"D1", 400, 1}, std::tuple{"D2", 500, 2}})
+            conn.Execute(QStringLiteral("INSERT INTO %1_sub (docno, docno_ref, holdbill, doctype_ref, apprecord_ref, "
+                                        "kind_ref, rowitem) VALUES ('B1', ?, ?, 'B', 'AR', '', ?)")
+                             .arg(bill),
+                         {QLatin1String(docno), asked, row});
+        auto* f = open(c);
+        fillHeader(f);
+        type(f->txtHoldBill, QStringLiteral("B2"));
+        f->cmdHoldBill->click();
+        EXPECT_EQ(shownTexts(), QStringList{u8("ไม่พบข้อมูลตามเงื่อนไขที่ระบุ ..")}) << shownList();
+        EXPECT_TRUE(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef).isEmpty());
+        shown.clear();
+        retype(f->txtHoldBill, QStringLiteral("B1"));
+        f->cmdHoldBill->click();
+        EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(settleline::Payment), dec("400"));
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).amount(settleline::Payment), dec("300"));  // 300 is open
+        type(f->txtpay_chash, QStringLiteral("700"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, use_yn FROM %1 ORDER BY docno").arg(bill)),
+                  (QStringList{u8("B1|Y"), u8("B2|N")}));
+        f->cmdFirst->click();
+        EXPECT_EQ(f->txtHoldBill->text(), QStringLiteral("B1"));
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete->click();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1").arg(QLatin1String(c.header))), QStringList{});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT use_yn FROM %1 WHERE docno = 'B1'").arg(bill)), QStringList{u8("N")});
+        shown.clear();
+        answers.clear();
+    }
+}
+
+// The debts ticked in the selection dialog replace the lines, each paying all that is open.
+TEST_P(SettlementFormTest, TheDebtsTickedInTheDialogFillTheLines) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdAr_remain->click();
+        auto* d = f->findChild<OpenDebtDialog*>();
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->ListView1->topLevelItemCount(), 2);
+        d->ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);  // D2
+        d->cmdSelect->click();
+        QApplication::processEvents();
+        ASSERT_EQ(f->Matrixpad1->lines().value(0).text(settleline::DocnoRef), QStringLiteral("D2"));
+        EXPECT_TRUE(f->Matrixpad1->lines().value(1).text(settleline::DocnoRef).isEmpty());
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("300"));
+        answers.push_back(MsgAnswer::No);
+    }
+}
+
+// The total typed on the first line is spread by what is open; what exceeds it is said,
+// and the totals follow.
+TEST_P(SettlementFormTest, TheCalculateButtonSpreadsTheTotalOverWhatIsOpen) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdShowlist->click();
+        typeCell(f->Matrixpad1->grid, 1, settleline::Payment + 1, QStringLiteral("1100"));
+        f->cmdCalc->click();
+        EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(settleline::Payment), dec("1000"));
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).amount(settleline::Payment), dec("100"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), dec("1100"));
+        EXPECT_TRUE(shown.empty()) << shownList();
+        typeCell(f->Matrixpad1->grid, 1, settleline::Payment + 1, QStringLiteral("1500"));
+        f->cmdCalc->click();
+        EXPECT_EQ(f->Matrixpad1->lines().value(1).amount(settleline::Payment), dec("300"));
+        EXPECT_EQ(f->txttotal->Value(), dec("1300"));
+        EXPECT_EQ(shownTexts(), QStringList{u8("ยอดชำระเกินยอดค้างชำระ 200.00 โปรดตรวจสอบอีกครั้ง..")}) << shownList();
+        shown.clear();
+        answers.push_back(MsgAnswer::No);
+    }
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(SettlementFormTest);

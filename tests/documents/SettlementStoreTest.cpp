@@ -1,0 +1,504 @@
+// The customer receipt and the supplier payment as values on both engines, each case run
+// on both rows: saved with cash, a cheque, a transfer, a tax row and a voucher under the
+// settlement's own source, read back, changed and deleted; a payment beyond what is open,
+// of the other sign or on another person's debt refused, also when another workstation
+// paid meanwhile; a frozen settlement neither changed nor deleted; bills' flags from their
+// holder counts; a failed writer storing nothing.
+#include "documents/DeclaredPostings.h"
+#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementVoucher.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "support/CompanyDbFixture.h"
+
+#include <functional>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+using J = JournalVoucher;
+
+class SettlementStoreTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        exec("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)");
+        exec(
+            "INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) VALUES (2024, 1, '2024-01-01', "
+            "'2024-12-31', 0)");
+        exec("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')");
+        exec("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('1100', 'cash', 0)");
+        exec("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('1200', 'debtors', 0)");
+        exec("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type) VALUES ('BK1', 'bank', 'SAV')");
+        for (const Side side : {Side::Sales, Side::Purchase}) {
+            const QString p = debtTablePrefix(side);
+            for (const char* who : {"P1", "P2"})
+                conn.Execute(QStringLiteral("INSERT INTO %1person (id, name) VALUES (?, ?)").arg(p),
+                             {QLatin1String(who), QLatin1String(who)});
+            const QString own = side == Side::Sales ? QStringLiteral("AR") : QStringLiteral("AP");
+            const QString trade = side == Side::Sales ? QStringLiteral("SAL") : QStringLiteral("PUR");
+            // A debt document and a credit sale or purchase share the number D1.
+            debt(side, own, "P1", "D1", "1070", "70");
+            debt(side, trade, "P1", "D1", "500", "0");
+            debt(side, own, "P1", "D2", "300", "0");
+            debt(side, own, "P2", "D3", "50", "0");
+            conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, doctype, docno, docdate, personid, taxno, "
+                                        "afterdiscount, amountvat, doc_effact) VALUES (?, 'DD', 'N1', '2024-02-03', "
+                                        "'P1', 'N1', 40, 0, '-')")
+                             .arg(side == Side::Sales ? u8("tb_ar_adjustar") : u8("tb_ap_adjustap")),
+                         {own});
+        }
+    }
+    void exec(const char* sql) { conn.Execute(u8(sql)); }
+    void debt(Side side, const QString& module, const char* person, const char* docno, const char* amount,
+              const char* vat) {
+        const Decimal a = dec(amount), v = dec(vat);
+        conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                    "basevat, amountvat) VALUES (?, ?, '2024-02-01', ?, ?, ?, ?, ?)")
+                         .arg(side == Side::Sales ? u8("tb_ar_createar") : u8("tb_ap_createap")),
+                     {module, QLatin1String(docno), QLatin1String(person), QStringLiteral("T-") + QLatin1String(docno),
+                      QVariant::fromValue(a - v), QVariant::fromValue(a - v), QVariant::fromValue(v)});
+    }
+    const OpenDebt& debtOf(const QVector<OpenDebt>& debts, const QString& module, const QString& docno) {
+        for (const OpenDebt& d : debts)
+            if (d.key.module == module && d.key.docno.trimmed() == docno) return d;
+        ADD_FAILURE() << "no debt " << docno.toStdString();
+        return debts.first();
+    }
+    QString own(Side side) { return side == Side::Sales ? u8("AR") : u8("AP"); }
+
+    // Pays the debt document D1 (600 of 1070) and D2 wholly: 100 cash, 400 by cheque, 400
+    // by transfer, with a tax row and a voucher.
+    Settlement settlement(Side side, const QString& docno) {
+        Settlement s;
+        s.side = side;
+        s.docno = docno;
+        s.docdate = QDate(2024, 3, 1);
+        s.taxno = QStringLiteral("TX-") + docno;
+        s.personid = QStringLiteral("P1");
+        s.description = u8("ชำระ ") + docno;
+        s.emprec = QStringLiteral("E1");
+        const QVector<OpenDebt> debts = OpenDebts(conn, side).list({QStringLiteral("P1"), {}, {}, {}});
+        DocumentLine d1 = Settlement::lineOf(debtOf(debts, own(side), u8("D1")));
+        d1.setAmount(settleline::Payment, dec("600"));
+        s.lines << d1 << Settlement::lineOf(debtOf(debts, own(side), u8("D2")));
+        s.payCash = dec("100");
+        s.payTransfer = dec("400");
+        s.transferBookId = QStringLiteral("BK1");
+        s.transferFee = dec("10");
+        DocumentLine q = blankLine(Settlement::chequeDescriptor(side));
+        const bool in = side == Side::Sales;
+        q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
+        q.setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("C-") + docno);
+        q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 5));
+        q.setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("400"));
+        q.setAmount(in ? int(J::ciRemain) : int(J::coRemain), dec("400"));
+        q.setAmount(in ? int(J::ciPaid) : int(J::coPaid), dec("400"));
+        if (!in) q.setText(J::coBook, QStringLiteral("BK1"));
+        s.cheques << q;
+        s.payCheque = dec("400");
+        return s;
+    }
+    postings::StagedVoucher voucher() {
+        postings::StagedVoucher v;
+        v.book = QStringLiteral("JV");
+        v.branchid = QStringLiteral("00");
+        v.lines = {{QStringLiteral("1100"), {}, dec("900"), {}, {}, {}, {}, false},
+                   {QStringLiteral("1200"), {}, {}, dec("900"), {}, {}, {}, false}};
+        return v;
+    }
+    TakenNumber save(Connection& c, const Settlement& s, const QString& stored = {},
+                     const std::optional<postings::StagedVoucher>& v = std::nullopt) {
+        Transaction tx(c);
+        const TakenNumber n = SettlementStore(c, s.side).save(s, stored, {}, v);
+        tx.commit();
+        return n;
+    }
+    TakenNumber save(const Settlement& s, const QString& stored = {},
+                     const std::optional<postings::StagedVoucher>& v = std::nullopt) {
+        return save(conn, s, stored, v);
+    }
+    void remove(Side side, const QString& docno) {
+        Transaction tx(conn);
+        SettlementStore(conn, side).remove(docno);
+        tx.commit();
+    }
+    QString refusal(std::function<void()> act) {
+        try {
+            act();
+        } catch (const SettlementRefused& r) {
+            return r.fault.message;
+        }
+        return QString();
+    }
+    // The cheque C-R-1 recorded by a cash sale or purchase, partly used.
+    void earlierCheque(const Settlement& s, const char* person, const char* used) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, inout, chqno, bankid, "
+                                    "acc_id, personid, amount, chqpayment, rowitem) VALUES (?, 'X', 'C1', ?, 'C-R-1', "
+                                    "'BBL', 'BK1', ?, 400, ?, 1)"),
+                     {s.receives() ? u8("SAL") : u8("PUR"), s.receives() ? u8("I") : u8("O"), QLatin1String(person),
+                      QVariant::fromValue(dec(used))});
+    }
+    qint64 count(const QString& sql, const QVariantList& params = {}) { return toInteger(conn.Scalar(sql, params)); }
+    qint64 postingRows(const Settlement& s) { return postingRows(s.postingSource()); }
+    qint64 postingRows(const postings::PostingSource& src) {
+        qint64 n = 0;
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM tb_Sys_TransferMoney WHERE apprecord = ? AND doctype = ? AND "
+              "docno_ref = ?",
+              "SELECT COUNT(*) FROM tb_chq_chequetrans WHERE apprecord = ? AND doctype = ? AND docno = ?",
+              "SELECT COUNT(*) FROM tb_vat_doctax WHERE apprecord = ? AND doctype = ? AND docno_ref = ?",
+              "SELECT COUNT(*) FROM tb_gl_trans2plm WHERE app_rec = ? AND doctype = ? AND docno_ref = ?"})
+            n += count(u8(sql), {src.module, src.kind, src.docno});
+        return n;
+    }
+};
+
+const Side kSides[] = {Side::Sales, Side::Purchase};
+
+TEST_P(SettlementStoreTest, EachSideSavesReadsChangesAndDeletesItsSettlements) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        SCOPED_TRACE(k.windowName.toStdString());
+        Settlement s = settlement(side, QStringLiteral("R-1"));
+        // The form's figures are not trusted: the store reads what is open itself.
+        s.lines[1].setAmount(settleline::RemainPay, dec("1"));
+        s.lines.insert(1, blankLine(Settlement::lineDescriptor()));
+        save(s, {}, voucher());
+
+        std::optional<Settlement> got = SettlementStore(conn, side).load(QStringLiteral("R-1"));
+        ASSERT_TRUE(got);
+        ASSERT_EQ(got->lines.size(), 2);
+        EXPECT_EQ(got->lines[0].text(settleline::DebtModule), own(side));
+        EXPECT_EQ(got->lines[1].amount(settleline::RemainPay), dec("300"));
+        EXPECT_EQ(got->total(), dec("900"));
+        ASSERT_EQ(got->cheques.size(), 1);
+        EXPECT_EQ(got->transferBookId, QStringLiteral("BK1"));
+        // VAT shared by payment over amount: 70 x 600 / 1070.
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT amountvat FROM %1").arg(k.headerTable))),
+                  dec("39.25"));
+        EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT grandtotal FROM %1").arg(k.headerTable))),
+                  dec("900"));
+        EXPECT_EQ(postingRows(*got), 4);  // transfer, cheque, tax row, voucher
+        EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_gl_transsub2plm")), 2);
+
+        // The credit sale or purchase of the same number is still wholly open; the debt document is not.
+        const QVector<OpenDebt> open = OpenDebts(conn, side).list({QStringLiteral("P1"), {}, {}, {}});
+        EXPECT_EQ(debtOf(open, side == Side::Sales ? u8("SAL") : u8("PUR"), u8("D1")).open, dec("500"));
+        EXPECT_EQ(debtOf(open, own(side), u8("D1")).open, dec("470"));
+
+        // Changed: the old lines do not count against the new ones.
+        got->lines[0].setAmount(settleline::Payment, dec("1070"));
+        got->payCash = dec("570");
+        got->docno = QStringLiteral("R-2");
+        save(*got, QStringLiteral("R-1"), voucher());
+        EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
+        Settlement moved = *SettlementStore(conn, side).load(QStringLiteral("R-2"));
+        EXPECT_EQ(moved.total(), dec("1370"));
+        EXPECT_EQ(postingRows(s.postingSource()), 0);
+        EXPECT_EQ(postingRows(moved), 4);
+
+        remove(side, QStringLiteral("R-2"));
+        EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-2")));
+        EXPECT_EQ(postingRows(moved), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.lineTable)), 0);
+        exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
+TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStored) {
+    struct Case {
+        const char* name;
+        std::function<void(Settlement&, postings::StagedVoucher&)> change;
+        const char* message;  // the start of the refusal
+    };
+    using V = postings::StagedVoucher;
+    const Case cases[] = {
+        {"more than is open",
+         [](Settlement& s, V&) {
+             s.lines[1].setAmount(settleline::Payment, dec("300.01"));
+             s.payCash += dec("0.01");
+         },
+         "รายการเอกสาร ลำดับที่ 2 ยอดชำระ เกินยอดค้างชำระ 300.00"},
+        {"the other sign",
+         [](Settlement& s, V&) {
+             s.lines[1].setAmount(settleline::Payment, dec("-10"));
+             s.payCash -= dec("310");
+         },
+         "รายการเอกสาร ลำดับที่ 2 ยอดชำระ ต้องเป็นเครื่องหมายเดียวกับ"},
+        {"another person's debts", [](Settlement& s, V&) { s.personid = QStringLiteral("P2"); },
+         "ไม่พบเอกสารค้างชำระ [D1]"},
+        {"a repeated line", [](Settlement& s, V&) { s.lines << s.lines[1]; }, "รายการเอกสาร ลำดับที่ 3 ซ้ำ"},
+        {"payments short of the total", [](Settlement& s, V&) { s.payCash = dec("99.99"); }, "ยอด"},
+        {"a transfer with no bank book", [](Settlement& s, V&) { s.transferBookId.clear(); },
+         "ไม่มีการบันทึก เลขที่สมุดเงินฝาก"},
+        {"a cheque amount with no number",
+         [](Settlement& s, V&) {
+             for (int c = 0; c < s.cheques[0].values.size(); ++c)
+                 if (s.cheques[0].values[c].typeId() == QMetaType::QString) s.cheques[0].setText(c, QString());
+         },
+         "เช็คลำดับที่ 1 ไม่มีเลขที่เช็ค"},
+        {"a VAT rate beyond 100", [](Settlement& s, V&) { s.vatRate = dec("-100"); }, "อัตราภาษี"},
+        {"a locked period", [this](Settlement&, V&) { exec("UPDATE tb_gl_periodsub SET gllock = 1"); },
+         "ข้อมูลในงวดนี้ได้ทำการ LOCK"},
+        {"a voucher row on both sides",
+         [](Settlement&, V& v) {
+             v.lines[0].credit = dec("900");
+             v.lines[1].debit = dec("900");
+         },
+         "บรรทัดที่ 1"},
+        {"a negative debit",
+         [](Settlement&, V& v) {
+             v.lines[0].debit = dec("-900");
+             v.lines[1].credit = dec("-900");
+         },
+         "บรรทัดที่ 1 จำนวนเงินติดลบ"},
+        {"an account not on file", [](Settlement&, V& v) { v.lines[1].accno = QStringLiteral("-"); },
+         "ไม่พบ รหัสบัญชี [-]"},
+        {"another person's cheque", [this](Settlement& s, V&) { earlierCheque(s, "P2", "0"); },
+         "เช็คเลขที่ C-R-1 เป็นเช็คของ P2"},
+        {"a cheque used beyond its face", [this](Settlement& s, V&) { earlierCheque(s, "P1", "100"); },
+         "เช็คเลขที่ C-R-1 ใช้เกินยอดเช็ค คงเหลือ 300.00"},
+        {"a supplier's tax invoice recorded before",
+         [this](Settlement& s, V&) {
+             if (s.receives()) s.docno = QStringLiteral("X");  // a receipt's is not checked: made to fail otherwise
+             conn.Execute(
+                 QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, taxno, personid, "
+                                "statustax, rowitem) VALUES ('PUR', 'PD', 'P9', 'TX-R-1', 'P1', 'P', 1)"));
+         },
+         nullptr},
+        {"another person's bill",
+         [this](Settlement& s, V&) {
+             conn.Execute(
+                 QStringLiteral("INSERT INTO %1 (docno, personid) VALUES ('B9', 'P2')").arg(s.kind().billTable));
+             s.holdbill = QStringLiteral("B9");
+         },
+         "ไม่พบ ใบวางบิล [B9]"},
+    };
+    for (const Side side : kSides) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (side == Side::Sales ? " (receipt)" : " (payment)"));
+            Settlement s = settlement(side, QStringLiteral("R-1"));
+            V v = voucher();
+            c.change(s, v);
+            const QString refused = refusal([&] { save(s, {}, v); });
+            exec("DELETE FROM tb_vat_doctax WHERE apprecord = 'PUR'");
+            if (!c.message) {
+                // Refused on the payment only; the receipt is saved.
+                EXPECT_EQ(refused.isEmpty(), s.receives()) << refused.toStdString();
+                if (s.receives()) remove(side, QStringLiteral("X"));
+                EXPECT_TRUE(s.receives() || refused.startsWith(u8("เลขที่ใบกำกับภาษี [TX-R-1] ของเจ้าหนี้รายนี้")))
+                    << refused.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(refused.startsWith(u8(c.message))) << refused.toStdString();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.kind().headerTable)), 0);
+            EXPECT_EQ(postingRows(s), 0);
+            exec("UPDATE tb_gl_periodsub SET gllock = 0");
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(s.kind().billTable));
+            exec("DELETE FROM tb_chq_chequetrans WHERE apprecord IN ('SAL', 'PUR')");
+        }
+    }
+}
+
+TEST_P(SettlementStoreTest, ASecondWorkstationPayingTheSameDebtIsRefusedWithWhatIsOpen) {
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        const Settlement mine = settlement(side, QStringLiteral("R-1"));  // read while 1070 was open
+        {
+            Connection other;
+            ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+            Settlement theirs = settlement(side, QStringLiteral("R-9"));
+            theirs.lines.removeLast();
+            theirs.lines[0].setAmount(settleline::Payment, dec("1000"));
+            theirs.cheques.clear();
+            theirs.payCheque = Decimal();
+            theirs.payTransfer = Decimal();
+            theirs.payCash = dec("1000");
+            save(other, theirs);
+        }
+        EXPECT_EQ(refusal([&] { save(mine); }), u8("รายการเอกสาร ลำดับที่ 1 ยอดชำระ เกินยอดค้างชำระ 70.00"));
+        EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
+        remove(side, QStringLiteral("R-9"));
+    }
+}
+
+TEST_P(SettlementStoreTest, AFrozenSettlementIsNeitherChangedNorDeleted) {
+    const struct {
+        const char* name;
+        Side side;
+        const char* act;  // by another workstation after the settlement was read
+        const char* refused;
+    } cases[] = {
+        {"voucher posted", Side::Sales,
+         "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('AR', 'JV', 'R-1', 1)",
+         "เอกสารนี้ผ่านรายการไปแล้ว"},
+        {"payment voucher posted", Side::Purchase,
+         "INSERT INTO tb_gl_trans (apprecord, bookid, docno, postgl) VALUES ('AP', 'JV', 'R-1', 1)",
+         "เอกสารนี้ผ่านรายการไปแล้ว"},
+        {"period locked", Side::Purchase, "UPDATE tb_gl_periodsub SET gllock = 1", "ข้อมูลในงวดนี้ได้ทำการ LOCK"},
+        {"cheque deposited", Side::Sales, "UPDATE tb_chq_chequetrans SET depositchq = 'Y'", "ได้มีการนำฝากเช็คแล้ว"},
+        {"issued cheque cleared", Side::Purchase, "UPDATE tb_chq_chequetrans SET chqstatus = 'P'",
+         "ได้มีการปรับปรุงสถานะเช็คแล้ว"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        save(settlement(c.side, QStringLiteral("R-1")), {}, voucher());
+        Settlement shown = *SettlementStore(conn, c.side).load(QStringLiteral("R-1"));
+        shown.description = QStringLiteral("changed");
+        // The cheque taken off the grid: the stored one still freezes the settlement.
+        shown.cheques.clear();
+        shown.payCheque = Decimal();
+        shown.payCash += dec("400");
+        {
+            Connection other;
+            ASSERT_TRUE(other.Open(connectionText()));
+            other.Execute(u8(c.act));
+        }
+        EXPECT_TRUE(refusal([&] { save(shown, QStringLiteral("R-1"), voucher()); }).startsWith(u8(c.refused)));
+        EXPECT_TRUE(refusal([&] { remove(c.side, QStringLiteral("R-1")); }).startsWith(u8(c.refused)));
+        EXPECT_EQ(SettlementStore(conn, c.side).load(QStringLiteral("R-1"))->description, u8("ชำระ R-1"));
+        EXPECT_EQ(count(u8("SELECT COUNT(*) FROM tb_chq_chequetrans")), 1);
+        exec("DELETE FROM tb_gl_trans");
+        exec("UPDATE tb_gl_periodsub SET gllock = 0");
+        exec("UPDATE tb_chq_chequetrans SET depositchq = 'N', chqstatus = 'W'");
+        remove(c.side, QStringLiteral("R-1"));
+    }
+}
+
+TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNothing) {
+    for (const Side side : kSides) {
+        const SettlementKind& k = settlementKind(side);
+        SCOPED_TRACE(k.windowName.toStdString());
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1 (docno, personid, use_yn) VALUES ('B1', 'P1', 'N')").arg(k.billTable));
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1 (docno, personid, use_yn) VALUES ('B2', 'P1', 'N')").arg(k.billTable));
+        auto flag = [&](const char* bill) {
+            return textFromDb(
+                conn.Scalar(QStringLiteral("SELECT use_yn FROM %1 WHERE docno = ?").arg(k.billTable), {u8(bill)}));
+        };
+        Settlement a = settlement(side, QStringLiteral("R-1"));
+        a.holdbill = QStringLiteral("B1");
+        Settlement b = settlement(side, QStringLiteral("R-2"));
+        save(a);
+        b.lines.removeLast();
+        b.lines[0].setAmount(settleline::Payment, dec("100"));
+        b.cheques.clear();
+        b.payCheque = Decimal();
+        b.payTransfer = Decimal();
+        b.payCash = dec("100");
+        b.holdbill = QStringLiteral("B1");
+        save(b);
+        EXPECT_EQ(flag("B1"), u8("Y"));
+        // The first moves to B2: B1 is still held by the second.
+        a.holdbill = QStringLiteral("B2");
+        save(a, QStringLiteral("R-1"));
+        EXPECT_EQ(flag("B1"), u8("Y"));
+        EXPECT_EQ(flag("B2"), u8("Y"));
+        remove(side, QStringLiteral("R-2"));
+        EXPECT_EQ(flag("B1"), u8("N"));
+
+        // The voucher, written last, cannot be: the header, lines and other rows stay as they were.
+        a.description = QStringLiteral("not stored");
+        if (!isPg()) exec("PRAGMA legacy_alter_table = ON");
+        exec("ALTER TABLE tb_gl_transsub2plm RENAME TO tb_gl_transsub2plm_away");
+        EXPECT_THROW(save(a, QStringLiteral("R-1")), PostingWriteError);
+        Settlement fresh = b;
+        fresh.docno = QStringLiteral("R-3");
+        fresh.holdbill.clear();
+        EXPECT_THROW(save(fresh), PostingWriteError);
+        exec("ALTER TABLE tb_gl_transsub2plm_away RENAME TO tb_gl_transsub2plm");
+        EXPECT_EQ(SettlementStore(conn, side).load(QStringLiteral("R-1"))->description, u8("ชำระ R-1"));
+        EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-3")));
+        EXPECT_EQ(postingRows(fresh), 0);
+        remove(side, QStringLiteral("R-1"));
+        EXPECT_EQ(flag("B2"), u8("N"));
+    }
+}
+
+// A receipt whose tax number is its number keeps them equal when the series gives it
+// another number than the one proposed (another workstation took that one).
+TEST_P(SettlementStoreTest, TheTaxNumberFollowsTheNumberTaken) {
+    exec("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'RC-001', pattern = NULL WHERE id = 'AR006'");
+    const NumberSource source = SettlementStore(conn, Side::Sales).numberSource();
+    const QString proposal = DocumentNumbering(conn).proposal(source);
+    Settlement s = settlement(Side::Sales, proposal);
+    s.taxno = proposal;
+    s.taxnoFollowsDocno = true;
+    Settlement first = settlement(Side::Sales, proposal);
+    first.lines.removeFirst();
+    first.lines[0].setAmount(settleline::Payment, dec("100"));
+    first.cheques.clear();
+    first.payCheque = Decimal();
+    first.payTransfer = Decimal();
+    first.payCash = dec("100");
+    s.lines[1].setAmount(settleline::Payment, dec("200"));
+    s.payCash = Decimal();
+    auto saveProposed = [&](const Settlement& d) {
+        Transaction tx(conn);
+        const TakenNumber n = SettlementStore(conn, Side::Sales).save(d, {}, proposal);
+        tx.commit();
+        return n;
+    };
+    EXPECT_EQ(saveProposed(first).number, proposal);
+    const TakenNumber taken = saveProposed(s);
+    ASSERT_NE(taken.number, proposal);
+    EXPECT_EQ(SettlementStore(conn, Side::Sales).load(taken.number)->taxno, taken.number);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxno FROM tb_vat_doctax WHERE apprecord = 'AR' AND docno_ref = ?"),
+                     {taken.number}),
+              QStringList{taken.number});
+}
+
+// The patterns' rows by position: each means of payment on its side, the person with the
+// total before discount, the fee only when the company bears it, the VAT moved twice on
+// the services' pattern; rows whose amount is 0 leave no gap.
+TEST_P(SettlementStoreTest, EachSidesPatternsProposeABalancedVoucher) {
+    exec("UPDATE tb_ar_person SET acc_no = '1200'");
+    exec("UPDATE tb_ap_person SET acc_no = '2100'");
+    exec("UPDATE tb_sys_bankbook SET acc_no = '1110'");
+    const struct {
+        Side side;
+        int productType;
+        bool feeBySeller;
+        const char* lines;  // account:debit:credit, in order
+    } cases[] = {
+        {Side::Sales, 0, true,
+         "P1:100.00:0.00 P2:400.00:0.00 1110:390.00:0.00 P4:50.00:0.00 P7:10.00:0.00 1200:0.00:950.00"},
+        {Side::Sales, 0, false, "P1:100.00:0.00 P2:400.00:0.00 1110:400.00:0.00 P4:50.00:0.00 1200:0.00:950.00"},
+        {Side::Sales, 1, false,
+         "P1:100.00:0.00 P2:400.00:0.00 1110:400.00:0.00 P4:50.00:0.00 P8:39.25:0.00 1200:0.00:950.00 P10:0.00:39.25"},
+        {Side::Purchase, 0, false,
+         "2100:950.00:0.00 P3:10.00:0.00 1110:0.00:410.00 P5:0.00:100.00 P6:0.00:400.00 P7:0.00:50.00"},
+        {Side::Purchase, 0, true, "2100:950.00:0.00 1110:0.00:400.00 P5:0.00:100.00 P6:0.00:400.00 P7:0.00:50.00"},
+        {Side::Purchase, 1, true,
+         "2100:950.00:0.00 P4:39.25:0.00 1110:0.00:400.00 P6:0.00:100.00 P7:0.00:400.00 P8:0.00:50.00 P10:0.00:39.25"},
+    };
+    for (const auto& c : cases) {
+        Settlement s = settlement(c.side, QStringLiteral("R-1"));
+        s.lines[1].setAmount(settleline::Payment, dec("350"));  // 950 settled, 50 discount
+        s.discount = dec("50");
+        s.productType = c.productType;
+        s.feeBySeller = c.feeBySeller;
+        const QString id = settlementPattern(s);
+        SCOPED_TRACE(id.toStdString() + (c.feeBySeller ? " fee by seller" : ""));
+        exec("DELETE FROM tb_gl_pattern_voucher_sub");
+        for (int row = 1; row <= 11; ++row)
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES (?, ?, ?)"),
+                {id, row, QStringLiteral("P%1").arg(row)});
+        const std::optional<postings::ProposedVoucher> v = proposeSettlementVoucher(conn, s);
+        ASSERT_TRUE(v);
+        QStringList got;
+        for (const postings::VoucherLine& l : v->lines)
+            got << l.accno + QLatin1Char(':') + l.debit.format(2) + QLatin1Char(':') + l.credit.format(2);
+        EXPECT_EQ(got.join(QLatin1Char(' ')), QString::fromLatin1(c.lines));
+        EXPECT_TRUE(postings::totalsOf(v->lines).balanced());
+    }
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(SettlementStoreTest);
