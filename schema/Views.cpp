@@ -690,6 +690,7 @@ void defineViews(Builder& b) {
     costingViews(b);
     defineSalesReportViews(b);
     definePurchaseReportViews(b);
+    defineVatViews(b);
 
     defineUsedViews(b);
 }

@@ -13,6 +13,7 @@
 #include "sumvera/frm_Sys_Login.h"
 #include "trading/TradingWindows.h"
 #include "upkeep/HousekeepingWindows.h"
+#include "vat/VatWindows.h"
 
 #include <QCommandLineParser>
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     registerTradingWindows();
     registerStockWindows();
     registerDebtWindows();
+    registerVatWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
     registerReportWindows();
