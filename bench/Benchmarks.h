@@ -28,5 +28,6 @@ Benchmark stockDocumentsBenchmark();
 Benchmark priceListBenchmark();
 Benchmark inventoryReportsBenchmark();
 Benchmark startupBenchmark();
+Benchmark vatRegistersBenchmark();
 
 }  // namespace bench

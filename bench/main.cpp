@@ -43,6 +43,7 @@ QVector<Benchmark> allBenchmarks() {
     all << stockDocumentsBenchmark();
     all << priceListBenchmark();
     all << inventoryReportsBenchmark();
+    all << vatRegistersBenchmark();
     all << startupBenchmark();
     return all;
 }

@@ -7,6 +7,7 @@
 #include "documents/DocumentRules.h"
 #include "documents/DocumentTotals.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <functional>
@@ -172,13 +173,13 @@ QString vatChangedMessage() {
 namespace {
 
 // Whether another row holds the number (for the person on the purchase side), the row
-// itself left out by its stored key; the number trimmed and compared case-blind.
+// itself left out by its stored key; the number trimmed, the key columns comparing
+// case-blind on both engines, so the key's index finds it.
 bool duplicateIn(Connection& conn, const VatInvoice& v, const std::optional<VatKey>& except) {
-    QString sql =
-        QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE UPPER(TRIM(taxno)) = UPPER(?) AND statustax = ?");
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE taxno = ? AND statustax = ?");
     QVariantList values{v.taxno.trimmed(), v.statusTax()};
     if (vatRegisterKind(v.side).duplicatesPerPerson) {
-        sql += QStringLiteral(" AND UPPER(TRIM(personid)) = UPPER(?)");
+        sql += QStringLiteral(" AND personid = ?");
         values << v.personid.trimmed();
     }
     if (except) {
@@ -367,27 +368,44 @@ void requirePeriod(const VatPeriod& to) {
     if (to.month < 1 || to.month > 12 || to.year < 1900) throw SvError(SvError::InvalidCall, u8("ไม่มีการระบุ ปีภาษี.."));
 }
 
-SqlCondition keyCondition(const VatKey& k) {
-    return {QStringLiteral("taxno = ? AND personid = ?"), {k.taxno, k.personid}};
-}
-
-// Each ticked key on its own: a key gone meanwhile is reported, not counted.
+// The ticked keys go into a scratch table of the transaction, a chunk at a time; then the
+// rows found are counted by the period they leave and moved by one UPDATE, and the keys no
+// longer stored are reported, not counted.
 VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to, bool write) {
     requirePeriod(to);
     VatPeriodChange out;
-    for (const VatKey& k : keys) {
-        const SqlCondition c = keyCondition(k);
-        const bool stored = k.statustax == QStringLiteral("P") &&
-                            toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE "
-                                                                 "statustax = 'P' AND taxno = ? AND personid = ?"),
-                                                  c.values)) > 0;
-        if (!stored) {
-            out.gone << k;
-            continue;
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE vat_ticked (taxno VARCHAR(20), personid VARCHAR(10))"));
+    struct Drop {
+        Connection& conn;
+        ~Drop() {
+            try {
+                conn.Execute(QStringLiteral("DROP TABLE vat_ticked"));
+            } catch (...) {}
         }
-        const QMap<VatPeriod, int> leaving = leavingOf(conn, c, to);
-        for (auto it = leaving.begin(); it != leaving.end(); ++it) out.leaving[it.key()] += it.value();
-        out.changed += write ? moveRows(conn, c, to) : leaving.isEmpty() ? 0 : 1;
+    } drop{conn};
+    const int chunk = 400;
+    QVector<VatKey> purchase;
+    for (const VatKey& k : keys) (k.statustax == QStringLiteral("P") ? purchase : out.gone) << k;
+    for (int from = 0; from < purchase.size(); from += chunk) {
+        const int to = qMin(int(purchase.size()), from + chunk);
+        QVariantList values;
+        for (int i = from; i < to; ++i) values << purchase[i].taxno << purchase[i].personid;
+        conn.Execute(QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES ") +
+                         QStringList(to - from, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")),
+                     values);
+    }
+    if (conn.engine() == DbEngine::PostgreSQL) conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
+    const SqlCondition where{QStringLiteral("(taxno, personid) IN (SELECT taxno, personid FROM vat_ticked)"), {}};
+    out.leaving = leavingOf(conn, where, to);
+    QSqlQuery gone = conn.Query(
+        QStringLiteral("SELECT taxno, personid FROM vat_ticked WHERE (taxno, personid) NOT IN "
+                       "(SELECT taxno, personid FROM tb_vat_doctax WHERE statustax = 'P' AND (taxno, personid) IN "
+                       "(SELECT taxno, personid FROM vat_ticked))"));
+    while (gone.next()) out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
+    if (write) {
+        out.changed = moveRows(conn, where, to);
+    } else {
+        for (int n : out.leaving) out.changed += n;
     }
     return out;
 }
