@@ -374,7 +374,9 @@ void requirePeriod(const VatPeriod& to) {
 VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to, bool write) {
     requirePeriod(to);
     VatPeriodChange out;
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE vat_ticked (taxno VARCHAR(20), personid VARCHAR(10))"));
+    // Of the key columns' own types, so that the keys compare as the key's index does.
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE vat_ticked AS SELECT taxno, personid FROM tb_vat_doctax WHERE 1 = 0"));
     struct Drop {
         Connection& conn;
         ~Drop() {
@@ -397,10 +399,10 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
     if (conn.engine() == DbEngine::PostgreSQL) conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
     const SqlCondition where{QStringLiteral("(taxno, personid) IN (SELECT taxno, personid FROM vat_ticked)"), {}};
     out.leaving = leavingOf(conn, where, to);
-    QSqlQuery gone = conn.Query(
-        QStringLiteral("SELECT taxno, personid FROM vat_ticked WHERE (taxno, personid) NOT IN "
-                       "(SELECT taxno, personid FROM tb_vat_doctax WHERE statustax = 'P' AND (taxno, personid) IN "
-                       "(SELECT taxno, personid FROM vat_ticked))"));
+    QSqlQuery gone =
+        conn.Query(QStringLiteral("SELECT k.taxno, k.personid FROM vat_ticked k LEFT OUTER JOIN tb_vat_doctax t ON "
+                                  "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P' "
+                                  "WHERE t.taxno IS NULL"));
     while (gone.next()) out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
     if (write) {
         out.changed = moveRows(conn, where, to);

@@ -8,7 +8,6 @@
 #include "db/Recordset.h"
 #include "forms/mMasterForm.h"
 #include "forms/mPeriod.h"
-#include "schema/MenuIds.h"
 #include "session/cUser.h"
 #include "widgets/ChoiceLists.h"
 #include "widgets/DateBox.h"
@@ -307,8 +306,6 @@ void frm_Vat_Register::MoveDb2FM(Recordset& rs) {
     txtTotalAmount->setValue(v.total);
     m_typed = typedAmountOf(v);
 }
-
-void frm_Vat_Register::MoveFM2DB(Recordset& rs) { Q_UNUSED(rs); }
 
 QVariantList frm_Vat_Register::writeDocument(RecordWrite& write) {
     try {

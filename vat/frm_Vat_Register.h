@@ -54,7 +54,6 @@ protected:
     bool ChecksEmptyKey() const override { return true; }
     bool AcceptRecord() override;
     void MoveDb2FM(Recordset& rs) override;
-    void MoveFM2DB(Recordset& rs) override;
     bool StoresDocument() const override { return true; }
     QVariantList writeDocument(RecordWrite& write) override;
     void removeDocument(RecordWrite& write) override;
