@@ -256,13 +256,10 @@ std::optional<DocumentFault> firstVatFault(Connection& conn, const VatInvoice& i
 
 // ---- store ------------------------------------------------------------------------------
 
-// PostgreSQL: an advisory lock per status until the transaction ends; SQLite's
-// transactions take the write lock at their BEGIN, which serialises them already.
+// One save or delete of a status at a time, here or at another workstation.
 void VatRegisterStore::lockStatus(const QString& statustax) {
-    if (m_conn.engine() != DbEngine::PostgreSQL) return;
-    m_conn.Scalar(
-        QStringLiteral("SELECT pg_advisory_xact_lock(1398164790, hashtext(current_schema() || '/vat/' || ?))"),
-        {statustax});
+    const QString sql = m_conn.dialect().transactionLockSql();
+    if (!sql.isEmpty()) m_conn.Scalar(sql, {QStringLiteral("vat/") + statustax});
 }
 
 std::optional<VatInvoice> VatRegisterStore::read(const VatKey& key) {
@@ -396,7 +393,7 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
                          QStringList(to - from, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")),
                      values);
     }
-    if (conn.engine() == DbEngine::PostgreSQL) conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
+    conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
     const SqlCondition where{QStringLiteral("(taxno, personid) IN (SELECT taxno, personid FROM vat_ticked)"), {}};
     out.leaving = leavingOf(conn, where, to);
     QSqlQuery gone =
