@@ -35,5 +35,6 @@ Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();
 Benchmark ledgerReportsBenchmark();
 Benchmark startupBenchmark();
+Benchmark vatRegistersBenchmark();
 
 }  // namespace bench

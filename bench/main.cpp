@@ -50,6 +50,7 @@ QVector<Benchmark> allBenchmarks() {
     all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();
     all << ledgerReportsBenchmark();
+    all << vatRegistersBenchmark();
     all << startupBenchmark();
     return all;
 }

@@ -108,6 +108,11 @@ public:
     // other connection changes them before it ends (PostgreSQL's FOR UPDATE). Empty on
     // SQLite, whose transactions begin by taking the write lock (BEGIN IMMEDIATE).
     virtual QString lockRowsClause() const = 0;
+    // A statement that takes a lock named by its one bound value until the transaction
+    // ends, so that the transactions taking it run one after another (PostgreSQL's
+    // advisory transaction lock, per schema). Empty on SQLite, whose transactions begin by
+    // taking the write lock.
+    virtual QString transactionLockSql() const = 0;
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

@@ -992,15 +992,20 @@ void RecordForm::cmdFind_click() {
         if (!AskSaveFirst()) return;
         const QString field = m_d.findKeyField.isEmpty() ? m_d.keyColumns.value(0) : m_d.findKeyField;
         const CodeSearch& search = m_d.findSearch ? *m_d.findSearch : m_d.lookup()->search;
-        const QString picked = SearchData(search.sql, field, m_loadedKey, search.captions, search.title, search.column);
-        if (picked == m_loadedKey) return;
-
         const QStringList fields = field.split(QLatin1Char(','));
         QVariantList values;
-        if (fields.size() == 1)
+        if (fields.size() == 1) {
+            const QString picked =
+                SearchData(search.sql, field, m_loadedKey, search.captions, search.title, search.column);
+            if (picked == m_loadedKey) return;
             values << picked;
-        else
-            for (const QString& v : picked.split(QLatin1Char(','))) values << v;
+        } else {
+            // Each key field on its own, so that a value holding a comma is found.
+            const QStringList picked =
+                SearchDataKeys(search.sql, SqlCondition(), field, {}, search.captions, search.title, search.column);
+            if (picked.size() != fields.size()) return;  // nothing chosen
+            for (const QString& v : picked) values << v;
+        }
         std::unique_ptr<Recordset> found;
         {
             WaitCursor wait;

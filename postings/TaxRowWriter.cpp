@@ -3,6 +3,7 @@
 #include "db/DbValue.h"
 #include "postings/PostingSql.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace postings {
@@ -13,15 +14,44 @@ namespace {
 
 const SourceRows kRows(QStringLiteral("tb_vat_doctax"), QStringLiteral("docno_ref"));
 
+QString periodKey(const QString& taxno, const QString& personid, const QString& statustax) {
+    return taxno.trimmed().toUpper() + QChar(0) + personid.trimmed().toUpper() + QChar(0) + statustax;
+}
+
 }  // namespace
+
+QHash<QString, TaxRowWriter::StoredPeriod> TaxRowWriter::storedPeriods(const PostingSource& source) {
+    QHash<QString, StoredPeriod> out;
+    QSqlQuery q =
+        kRows.select(m_conn, QStringLiteral("taxno, personid, statustax, taxdate, taxmonth, taxyear"), source);
+    while (q.next())
+        out.insert(periodKey(textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2))),
+                   StoredPeriod{dateFromDb(q.value(3)), int(toInteger(q.value(4))), int(toInteger(q.value(5)))});
+    return out;
+}
 
 void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& rows, Earlier earlier) {
     const QString insert = QStringLiteral(
         "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
         "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, rowitem, "
         "emprec, doctype, bookid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (earlier == Earlier::Replace) kRows.remove(m_conn, source);
+    // A row rewritten with its number, person, status and tax date keeps the filing period
+    // stored, which the filing-period change may have moved to another return.
+    QHash<QString, StoredPeriod> kept;
+    if (earlier == Earlier::Replace) {
+        kept = storedPeriods(source);
+        kRows.remove(m_conn, source);
+    }
     kRows.insert(m_conn, source, insert, rows, [&](const TaxRow& r, int n) -> QVariantList {
+        int month = monthOr(r.taxMonth, r.taxdate);
+        int year = yearOr(r.taxYear, r.taxdate);
+        if (r.taxMonth == 0 && r.taxYear == 0) {
+            const auto it = kept.constFind(periodKey(r.taxno, r.personid, statusTaxCode(r.side)));
+            if (it != kept.cend() && it->taxdate == r.taxdate) {
+                month = it->month;
+                year = it->year;
+            }
+        }
         return {source.module,
                 r.taxno,
                 dateParam(r.taxdate),
@@ -31,8 +61,8 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
                 r.description,
                 r.productType,
                 r.vatType,
-                monthOr(r.taxMonth, r.taxdate),
-                yearOr(r.taxYear, r.taxdate),
+                month,
+                year,
                 money(r.vatRate),
                 money(r.amount),
                 money(r.vat),

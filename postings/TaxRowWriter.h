@@ -7,6 +7,7 @@
 #include "postings/PostingSource.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -37,12 +38,21 @@ struct TaxRow {
 class TaxRowWriter {
 public:
     explicit TaxRowWriter(Connection& conn) : m_conn(conn) {}
-    // Replaces the source's tax rows by these (numbered 1, 2, 3 ... as rowitem).
+    // Replaces the source's tax rows by these (numbered 1, 2, 3 ... as rowitem). A row
+    // whose period follows its date (taxMonth and taxYear 0) and that comes back with the
+    // number, person, status and tax date it had keeps the period stored.
     void write(const PostingSource& source, const QVector<TaxRow>& rows, Earlier earlier = Earlier::Replace);
     QVector<TaxRow> find(const PostingSource& source);
     void remove(const PostingSource& source);
 
 private:
+    struct StoredPeriod {
+        QDate taxdate;
+        int month = 0;
+        int year = 0;
+    };
+    QHash<QString, StoredPeriod> storedPeriods(const PostingSource& source);
+
     Connection& m_conn;
 };
 

@@ -152,6 +152,8 @@ void defineViews(Builder& b);
 void defineSalesReportViews(Builder& b);
 // The views of the purchase reports: the document listings and the order search.
 void definePurchaseReportViews(Builder& b);
+// The views of the VAT registers and their reports.
+void defineVatViews(Builder& b);
 // The indexes of the search window's order on customers, suppliers and products, and
 // those that find a document's posting rows and a product's stock movements.
 void defineSearchIndexes(Builder& b);

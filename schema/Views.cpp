@@ -746,6 +746,7 @@ void defineViews(Builder& b) {
     defineSalesReportViews(b);
     definePurchaseReportViews(b);
     defineBankViews(b);
+    defineVatViews(b);
 
     defineUsedViews(b);
 }

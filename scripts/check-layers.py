@@ -13,7 +13,7 @@ import re
 import sys
 
 LAYERS = [["core"], ["db"], ["schema"], ["postings"], ["documents"], ["session"], ["widgets"], ["control"], ["forms"], ["formprint"], ["printsources"], ["reportengine"],
-          ["upkeep"], ["popups"], ["pages"], ["masters", "ledger", "trading", "stock", "debts", "bank", "printing", "reports", "tools"],
+          ["upkeep"], ["popups"], ["pages"], ["masters", "ledger", "trading", "stock", "debts", "bank", "vat", "printing", "reports", "tools"],
           ["sumvera", "storvane"]]
 RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 SPECIAL = {"bench": len(LAYERS), "tests": len(LAYERS)}

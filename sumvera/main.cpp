@@ -14,6 +14,7 @@
 #include "sumvera/frm_Sys_Login.h"
 #include "trading/TradingWindows.h"
 #include "upkeep/HousekeepingWindows.h"
+#include "vat/VatWindows.h"
 
 #include <QCommandLineParser>
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     registerStockWindows();
     registerDebtWindows();
     registerBankWindows();
+    registerVatWindows();
     registerSettingsWindows();
     registerHousekeepingWindows();
     registerReportWindows();

@@ -71,10 +71,15 @@ QString SearchData(const QString& sql, const QString& keyField, const QString& d
     return SearchData(sql, SqlCondition(), keyField, defaultValue, captions, kind, defaultColumn);
 }
 
-QString SearchData(const QString& select, const SqlCondition& where, const QString& keyField,
-                   const QString& defaultValue, const QString& captions, int kind, const QVariant& defaultColumn) {
+namespace {
+
+// The key fields of the row chosen; `defaulted` tells when nothing was chosen.
+QStringList searchKeys(const QString& select, const SqlCondition& where, const QString& keyField,
+                       const QStringList& defaultValues, const QString& captions, int kind,
+                       const QVariant& defaultColumn, bool& defaulted) {
+    defaulted = false;
     const QString sql = where.isEmpty() ? select : select + QStringLiteral(" WHERE ") + where.text;
-    QString result;
+    QStringList result;
     try {
         frmSearch& w = loadSearchWindow();
         step([&] { w.strCaption = captions; });
@@ -88,7 +93,8 @@ QString SearchData(const QString& select, const SqlCondition& where, const QStri
         });
         if (w.Adodc1->FetchedCount() < 1) {
             MsgBox(QStringLiteral("ไม่มีข้อมูลให้ค้นหา.."), MsgStyle::Information, kAppTitle);
-            result = defaultValue;
+            result = defaultValues;
+            defaulted = true;
             unloadSearchWindow();
             return result;
         }
@@ -104,20 +110,16 @@ QString SearchData(const QString& select, const SqlCondition& where, const QStri
         step([&] { w.ShowModal(); });
         step([&] {
             if (!w.blnIsSelect || w.Adodc1->IsEOF() || w.Adodc1->CurrentRow() < 0) {
-                result = defaultValue;
-            } else if (keyField.contains(QLatin1Char(','))) {
+                result = defaultValues;
+                defaulted = true;
+            } else {
                 // Names are taken as written: a blank after a comma is part of the name.
-                QString answer;
+                QStringList answer;
                 for (const QString& name : keyField.split(QLatin1Char(','))) {
                     const int col = w.Adodc1->FieldIndex(name);
-                    answer +=
-                        QuerySource::valueText(w.Adodc1->Value(name), w.Adodc1->FieldType(col)) + QLatin1Char(',');
+                    answer << QuerySource::valueText(w.Adodc1->Value(name), w.Adodc1->FieldType(col));
                 }
-                answer.chop(1);
                 result = answer;
-            } else {
-                const int col = w.Adodc1->FieldIndex(keyField);
-                result = QuerySource::valueText(w.Adodc1->Value(keyField), w.Adodc1->FieldType(col));
             }
         });
         unloadSearchWindow();
@@ -131,6 +133,22 @@ QString SearchData(const QString& select, const SqlCondition& where, const QStri
         restoreMousePointer();
         return result;
     }
+}
+
+}  // namespace
+
+QStringList SearchDataKeys(const QString& select, const SqlCondition& where, const QString& keyField,
+                           const QStringList& defaultValues, const QString& captions, int kind,
+                           const QVariant& defaultColumn) {
+    bool defaulted = false;
+    return searchKeys(select, where, keyField, defaultValues, captions, kind, defaultColumn, defaulted);
+}
+
+QString SearchData(const QString& select, const SqlCondition& where, const QString& keyField,
+                   const QString& defaultValue, const QString& captions, int kind, const QVariant& defaultColumn) {
+    bool defaulted = false;
+    const QStringList picked = searchKeys(select, where, keyField, {}, captions, kind, defaultColumn, defaulted);
+    return defaulted ? defaultValue : picked.join(QLatin1Char(','));
 }
 
 QString uf_get_search_caption(int kind) {

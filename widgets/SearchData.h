@@ -3,6 +3,7 @@
 #include "core/SqlCondition.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Runs the query (a complete SELECT from inside the program) on the shared connection
@@ -24,6 +25,11 @@ QString SearchData(const QString& sql, const QString& keyField, const QString& d
 QString SearchData(const QString& select, const SqlCondition& where, const QString& keyField,
                    const QString& defaultValue, const QString& captions, int kind,
                    const QVariant& defaultColumn = QVariant());
+// The same, giving the key fields of the chosen row one by one (a value holding a comma
+// stays whole), or the default values when nothing is chosen.
+QStringList SearchDataKeys(const QString& select, const SqlCondition& where, const QString& keyField,
+                           const QStringList& defaultValues, const QString& captions, int kind,
+                           const QVariant& defaultColumn = QVariant());
 
 // The window title of a search kind; "ค้นหา.." for a kind without a subject of its own.
 QString uf_get_search_caption(int kind);

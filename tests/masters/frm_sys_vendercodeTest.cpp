@@ -229,10 +229,10 @@ TEST_P(VenderCodeTest, FindShowsThePickedPair) {
     EXPECT_EQ(pairOn(f), QStringLiteral("A|12"));
     EXPECT_EQ(f->LoadedVenderCode(), QStringLiteral("12"));
 
-    // A vendor code holding a comma cannot be told from two codes: the form stays.
+    // A vendor code holding a comma is found whole: the find hands each key field apart.
     pickInSearch(2, QStringLiteral("V,"));
     f->cmdFind->click();
-    EXPECT_EQ(pairOn(f), QStringLiteral("A|12"));
+    EXPECT_EQ(pairOn(f), QStringLiteral("C001|V,1"));
 
     EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_TRUE(errors.isEmpty()) << noErrors();

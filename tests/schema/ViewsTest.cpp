@@ -108,7 +108,10 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",
                                       "v_po_rep_purchase_return_sum",
                                       "v_po_rep_purchase_inc",
                                       "v_po_rep_purchase_inc_sum",
-                                      "v_po_rep_remainpo"};
+                                      "v_po_rep_remainpo",
+                                      "v_vat_sdoctax_pur",
+                                      "v_vat_sdoctax_sal",
+                                      "v_vat_listtax"};
 
 }  // namespace
 
@@ -359,6 +362,8 @@ protected:
         put("tb_gl_template", {{"tempid", "T01"}, {"bookid", "JV"}});
         put("tb_gl_trans", {{"bookid", "JV"}, {"docno", "JV1"}, {"docdate", sold}});
         put("tb_gl_transsub", {{"bookid", "JV"}, {"docno", "JV1"}, {"accno", "1100"}, {"rowitem", 1}});
+        for (const char* status : {"P", "S"})
+            put("tb_vat_doctax", {{"taxno", "TX1"}, {"personid", "C1"}, {"statustax", status}});
     }
 
     int m_serial = 0;

@@ -1,0 +1,272 @@
+// The VAT registers' store on 10,000 and 1,000,000 tax rows (small: 1,000 and 10,000): a
+// row found by key, a new row saved with its rules and the checks redone on the locked
+// row, and deleted, each against the bare keyed statements prepared once; and the filing
+// period of 10,000 ticked rows (small: 1,000) and of a number range of as many rows
+// changed, against one bare keyed UPDATE of the same rows.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "core/cKeelwork.h"
+#include "db/DbValue.h"
+#include "documents/VatRegister.h"
+#include "schema/CompanySchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+
+namespace bench {
+
+namespace {
+
+constexpr int kSuppliers = 100;
+
+QString numbers(int from, int to) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) ")
+        .arg(from)
+        .arg(to - 1);
+}
+
+QString taxno(int i) { return QStringLiteral("T%1").arg(i, 8, 10, QLatin1Char('0')); }
+QString supplier(int i) { return QStringLiteral("S%1").arg(i % kSuppliers, 3, 10, QLatin1Char('0')); }
+
+// Purchase rows [from, to) of the register, by other modules.
+void fill(Connection& conn, int from, int to) {
+    Transaction tx(conn);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, "
+                       "description, product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
+                       "statustax) ") +
+            numbers(from, to) +
+            QStringLiteral(
+                "SELECT 'PUR', 'T' || SUBSTR(CAST(100000000 + i AS TEXT), 2), ?, "
+                "'D' || SUBSTR(CAST(100000000 + i AS TEXT), 2), '+', "
+                "'S' || SUBSTR(CAST(1000 + i % %1 AS TEXT), 2), 'x', 0, 0, 1 + i % 12, 2024, 7, 100, 7, 107, "
+                "'P' FROM n")
+                .arg(kSuppliers),
+        {QDate(2024, 3, 15)});
+    tx.commit();
+    conn.Execute(QStringLiteral("ANALYZE tb_vat_doctax"));
+}
+
+VatInvoice newInvoice() {
+    VatInvoice v;
+    v.side = Side::Purchase;
+    v.taxno = QStringLiteral("NEW-1");
+    v.personid = supplier(7);
+    v.taxdate = QDate(2024, 3, 15);
+    v.taxMonth = 3;
+    v.taxYear = 2024;
+    v.vatRate = Decimal(7);
+    v.amount = Decimal(100);
+    v.vat = Decimal(7);
+    v.total = Decimal(107);
+    return v;
+}
+
+struct Steps {
+    double find = 0;
+    double save = 0;
+    double remove = 0;
+};
+
+Steps storeSteps(Connection& conn, int rows) {
+    Steps s;
+    const VatKey key{taxno(rows / 2), supplier(rows / 2), QStringLiteral("P")};
+    Stopwatch t;
+    const std::optional<VatInvoice> found = VatRegisterStore(conn).read(key);
+    s.find = t.lap();
+    require(found.has_value(), QStringLiteral("the row was not found"));
+
+    const VatInvoice v = newInvoice();
+    t.lap();
+    {
+        VatCheckContext c;
+        c.shownSource = kVatSource;
+        require(!firstVatFault(conn, v, c), QStringLiteral("the new row was refused"));
+        Transaction tx(conn);
+        VatRegisterStore(conn).save(v, std::nullopt);
+        tx.commit();
+    }
+    s.save = t.lap();
+    const std::optional<VatInvoice> stored = VatRegisterStore(conn).read(v.key());
+    require(stored.has_value(), QStringLiteral("the new row was not stored"));
+    t.lap();
+    {
+        Transaction tx(conn);
+        VatRegisterStore(conn).remove(*stored);
+        tx.commit();
+    }
+    s.remove = t.lap();
+    return s;
+}
+
+// The same by statements prepared once: a keyed SELECT; the person look-up, the duplicate
+// count and the INSERT; the locked SELECT and the DELETE.
+class BareStatements {
+public:
+    explicit BareStatements(Connection& conn)
+        : m_conn(conn),
+          m_find(conn.database()),
+          m_person(conn.database()),
+          m_dup(conn.database()),
+          m_insert(conn.database()),
+          m_lock(conn.database()),
+          m_delete(conn.database()) {
+        const QString lock = conn.dialect().lockRowsClause();
+        prepare(m_find,
+                QStringLiteral("SELECT * FROM tb_vat_doctax WHERE taxno = ? AND personid = ? AND statustax = ?"));
+        prepare(m_person, QStringLiteral("SELECT COUNT(*) FROM tb_ap_person WHERE id = ?"));
+        prepare(m_dup, QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE taxno = ? AND statustax = 'P' AND "
+                                      "personid = ?"));
+        prepare(m_insert, QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, personid, taxmonth, "
+                                         "taxyear, vatrate, amount, vat, totalamount, statustax) VALUES ('VAT', ?, ?, "
+                                         "?, 3, 2024, 7, 100, 7, 107, 'P')"));
+        prepare(m_lock, QStringLiteral("SELECT * FROM tb_vat_doctax WHERE taxno = ? AND personid = ? AND statustax = "
+                                       "'P'") +
+                            lock);
+        prepare(m_delete,
+                QStringLiteral("DELETE FROM tb_vat_doctax WHERE taxno = ? AND personid = ? AND statustax = 'P'"));
+    }
+
+    Steps steps(int rows) {
+        Steps s;
+        Stopwatch t;
+        m_conn.ExecutePrepared(m_find, {taxno(rows / 2), supplier(rows / 2), QStringLiteral("P")});
+        require(m_find.next(), QStringLiteral("the bare find found nothing"));
+        m_find.finish();
+        s.find = t.lap();
+        const VatInvoice v = newInvoice();
+        {
+            Transaction tx(m_conn);
+            m_conn.ExecutePrepared(m_person, {v.personid});
+            m_person.next();
+            m_person.finish();
+            m_conn.ExecutePrepared(m_dup, {v.taxno, v.personid});
+            m_dup.next();
+            require(toInteger(m_dup.value(0)) == 0, QStringLiteral("the bare check found the number"));
+            m_dup.finish();
+            m_conn.ExecutePrepared(m_insert, {v.taxno, v.taxdate, v.personid});
+            tx.commit();
+        }
+        s.save = t.lap();
+        {
+            Transaction tx(m_conn);
+            m_conn.ExecutePrepared(m_lock, {v.taxno, v.personid});
+            m_lock.next();
+            m_lock.finish();
+            m_conn.ExecutePrepared(m_delete, {v.taxno, v.personid});
+            tx.commit();
+        }
+        s.remove = t.lap();
+        return s;
+    }
+
+private:
+    static void prepare(QSqlQuery& q, const QString& sql) { require(q.prepare(sql), q.lastError().text()); }
+
+    Connection& m_conn;
+    QSqlQuery m_find, m_person, m_dup, m_insert, m_lock, m_delete;
+};
+
+Steps fastest(const std::function<Steps()>& run) {
+    Steps best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+               std::numeric_limits<double>::max()};
+    for (int i = 0; i < 5; ++i) {
+        const Steps s = run();
+        best.find = std::min(best.find, s.find);
+        best.save = std::min(best.save, s.save);
+        best.remove = std::min(best.remove, s.remove);
+    }
+    return best;
+}
+
+// The ticked rows [from, from + n) as keys.
+QVector<VatKey> ticked(int from, int n) {
+    QVector<VatKey> keys;
+    for (int i = from; i < from + n; ++i) keys << VatKey{taxno(i), supplier(i), QStringLiteral("P")};
+    return keys;
+}
+
+double bareUpdate(Connection& conn, int from, int n, int month) {
+    Stopwatch t;
+    Transaction tx(conn);
+    const int changed = conn.Execute(QStringLiteral("UPDATE tb_vat_doctax SET taxmonth = ?, taxyear = 2025 WHERE "
+                                                    "statustax = 'P' AND taxno BETWEEN ? AND ?"),
+                                     {month, taxno(from), taxno(from + n - 1)});
+    tx.commit();
+    require(changed == n, QStringLiteral("the bare update changed %1 rows").arg(changed));
+    return t.lap();
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int sizes[2] = {size == Size::Full ? 10000 : 1000, size == Size::Full ? 1000000 : 10000};
+    const int changeRows = size == Size::Full ? 10000 : 1000;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    for (int i = 0; i < kSuppliers; ++i)
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES (?, 'supplier')"), {supplier(i)});
+    gobjKeelwork().setYearLang(84);
+    Result r;
+    int filled = 0;
+    for (const int rows : sizes) {
+        const double fillMs = msOf([&] { fill(conn, filled, rows); });
+        filled = rows;
+        r.notes << QStringLiteral("%1 purchase tax rows (filled in %2 ms)").arg(count(rows)).arg(fillMs, 0, 'f', 0);
+        BareStatements bare(conn);
+        const Steps store = fastest([&] { return storeSteps(conn, rows); });
+        const Steps engine = fastest([&] { return bare.steps(rows); });
+        const QString at = QStringLiteral(" (%1 rows)").arg(count(rows));
+        const QString bareName = QStringLiteral("bare keyed statements prepared once");
+        r.figures << Figure{QStringLiteral("find and show a row by key") + at, store.find, {{bareName, engine.find}}};
+        r.figures << Figure{
+            QStringLiteral("save a new row with its checks") + at, store.save, {{bareName, engine.save}}};
+        r.figures << Figure{QStringLiteral("delete it") + at, store.remove, {{bareName, engine.remove}}};
+
+        // The same rows each time, to another month each run, so every row moves.
+        const int from = rows / 2 - changeRows / 2;
+        Stopwatch t;
+        {
+            Transaction tx(conn);
+            const VatPeriodChange c = changeFilingPeriod(conn, ticked(from, changeRows), VatPeriod{1, 2025});
+            tx.commit();
+            require(c.changed == changeRows && c.gone.isEmpty(),
+                    QStringLiteral("the ticked change moved %1 rows").arg(c.changed));
+        }
+        const double tickedMs = t.lap();
+        const double bareTicked = bareUpdate(conn, from, changeRows, 2);
+        VatPeriodCriteria criteria;
+        criteria.taxnoFrom = taxno(from);
+        criteria.taxnoTo = taxno(from + changeRows - 1);
+        t.lap();
+        {
+            Transaction tx(conn);
+            const VatPeriodChange c = changeFilingPeriod(conn, criteria, VatPeriod{3, 2025});
+            tx.commit();
+            require(c.changed == changeRows, QStringLiteral("the range change moved %1 rows").arg(c.changed));
+        }
+        const double rangeMs = t.lap();
+        const double bareRange = bareUpdate(conn, from, changeRows, 4);
+        r.figures << Figure{QStringLiteral("change the period of %1 ticked rows").arg(count(changeRows)) + at,
+                            tickedMs,
+                            {{QStringLiteral("one bare keyed UPDATE"), bareTicked}}};
+        r.figures << Figure{QStringLiteral("change the period of a %1-row number range").arg(count(changeRows)) + at,
+                            rangeMs,
+                            {{QStringLiteral("one bare keyed UPDATE"), bareRange}}};
+    }
+    return r;
+}
+
+}  // namespace
+
+Benchmark vatRegistersBenchmark() {
+    return {QStringLiteral("vat-registers"),
+            QStringLiteral("the VAT registers' store on 10,000 and 1,000,000 tax rows (small: 1,000 and 10,000): a "
+                           "row found by key, a new row saved with its checks and deleted, against the bare keyed "
+                           "statements prepared once; the filing period of 10,000 ticked rows and of a 10,000-row "
+                           "number range (small: 1,000) against one bare keyed UPDATE"),
+            run};
+}
+
+}  // namespace bench

@@ -1,0 +1,471 @@
+#include "documents/VatRegister.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/DocumentTotals.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+const QString kNegativeRate = QString::fromUtf8("อัตราภาษีต้องไม่ติดลบ โปรดระบุใหม่..");
+
+const QString kColumns = QStringLiteral(
+    "apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, product_type, vattype, taxmonth, "
+    "taxyear, vatrate, amount, vat, totalamount, statustax, emprec");
+
+VatRegisterKind makeKind(Side side) {
+    const bool sale = side == Side::Sales;
+    VatRegisterKind k;
+    k.side = side;
+    k.windowName = sale ? u8("frm_Vat_Sale") : u8("frm_Vat_Purchase");
+    k.heading = sale ? u8("ภาษีขาย") : u8("ภาษีซื้อ");
+    k.person = sale ? CodeKind::Customer : CodeKind::Supplier;
+    k.personCaption = sale ? u8("รหัสลูกค้า") : u8("รหัสเจ้าหนี้");
+    k.addressCaption = sale ? u8("ที่อยู่ลูกค้า") : u8("ที่อยู่เจ้าหนี้");
+    k.noPersonMessage = u8("ไม่มีการบันทึก ") + k.personCaption;
+    k.unknownPersonMessage = u8("ไม่พบ ") + k.personCaption + u8(" [%1]");
+    k.duplicatesPerPerson = !sale;
+    k.checksPeriods = sale;
+    k.findView = sale ? u8("v_vat_sdoctax_sal") : u8("v_vat_sdoctax_pur");
+    k.find.sql = u8("select taxno,taxdate,docno_ref,personid,personname,description,amount,vat,total,apprecord from ") +
+                 k.findView + QLatin1Char(' ');
+    k.find.field = u8("taxno,personid");
+    k.find.captions =
+        u8("เลขที่ใบกำกับ,วันที่ใบกำกับ,เลขที่เอกสาร,รหัสบุคคล,ชื่อบุคคล,อธิบาย,จำนวนเงิน,ภาษีมูลค่าเพิ่ม,"
+           "ยอดรวมทั้งสิ้น,Link|taxno,taxdate,docno_ref,personid,personname,description,amount,vat,total,"
+           "Link");
+    k.find.title = sale ? 100 : 99;
+    k.find.column = 0;
+    return k;
+}
+
+DocumentFault fault(const QString& message, const QString& field, bool warning = false) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    return f;
+}
+
+QVariant storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+
+QVariantList valuesOf(const VatInvoice& v) {
+    return {v.apprecord.trimmed(),
+            v.taxno.trimmed(),
+            storedDate(v.taxdate),
+            v.docnoRef.trimmed(),
+            v.effect == QStringLiteral("+") ? QStringLiteral("+") : QStringLiteral("-"),
+            v.personid.trimmed(),
+            v.description.trimmed(),
+            v.productType,
+            v.vatType,
+            v.taxMonth == 0 ? QVariant() : QVariant(v.taxMonth),
+            v.taxYear,
+            QVariant::fromValue(v.vatRate),
+            QVariant::fromValue(v.amount),
+            QVariant::fromValue(v.vat),
+            QVariant::fromValue(v.total),
+            v.statusTax(),
+            v.emprec};
+}
+
+VatInvoice invoiceFrom(QSqlQuery& q) {
+    const QStringList names = kColumns.split(QStringLiteral(", "));
+    return vatInvoiceFromFields([&](const QString& name) { return q.value(int(names.indexOf(name))); });
+}
+
+const QString kKeyWhere = QStringLiteral("taxno = ? AND personid = ? AND statustax = ?");
+QVariantList keyValues(const VatKey& k) { return {k.taxno, k.personid, k.statustax}; }
+
+}  // namespace
+
+VatInvoice vatInvoiceFromFields(const std::function<QVariant(const QString&)>& field) {
+    VatInvoice v;
+    v.apprecord = textFromDb(field(QStringLiteral("apprecord")));
+    v.taxno = textFromDb(field(QStringLiteral("taxno")));
+    const QDate d = dateFromDb(field(QStringLiteral("taxdate")));
+    v.taxdate = d == cKeelwork::EmptyDate() ? QDate() : d;
+    v.docnoRef = textFromDb(field(QStringLiteral("docno_ref")));
+    v.effect = textFromDb(field(QStringLiteral("effact_tax"))) == QStringLiteral("+") ? QStringLiteral("+")
+                                                                                      : QStringLiteral("-");
+    v.personid = textFromDb(field(QStringLiteral("personid")));
+    v.description = textFromDb(field(QStringLiteral("description")));
+    v.productType = int(toInteger(field(QStringLiteral("product_type"))));
+    v.vatType = int(toInteger(field(QStringLiteral("vattype"))));
+    v.taxMonth = int(toInteger(field(QStringLiteral("taxmonth"))));
+    v.taxYear = int(toInteger(field(QStringLiteral("taxyear"))));
+    v.vatRate = decimalFromDb(field(QStringLiteral("vatrate")));
+    v.amount = decimalFromDb(field(QStringLiteral("amount")));
+    v.vat = decimalFromDb(field(QStringLiteral("vat")));
+    v.total = decimalFromDb(field(QStringLiteral("totalamount")));
+    v.side = sideOfStatusTax(textFromDb(field(QStringLiteral("statustax"))));
+    v.emprec = textFromDb(field(QStringLiteral("emprec")));
+    return v;
+}
+
+QStringList vatColumns() { return kColumns.split(QStringLiteral(", ")); }
+
+QString vatPersonAddress(Connection& conn, Side side, const QString& code) {
+    if (code.trimmed().isEmpty()) return QString();
+    const QString view = side == Side::Sales ? u8("v_ar_rep_arperson") : u8("v_ap_rep_apperson");
+    return textFromDb(
+        conn.Scalar(QStringLiteral("SELECT Address FROM %1 WHERE personid = ?").arg(view), {code.trimmed()}));
+}
+
+VatKey VatInvoice::key() const { return {taxno.trimmed(), personid.trimmed(), statusTax()}; }
+
+bool VatInvoice::sameStored(const VatInvoice& o) const {
+    return apprecord.trimmed() == o.apprecord.trimmed() && key() == o.key() && taxdate == o.taxdate &&
+           docnoRef.trimmed() == o.docnoRef.trimmed() && effect == o.effect &&
+           description.trimmed() == o.description.trimmed() && productType == o.productType && vatType == o.vatType &&
+           taxMonth == o.taxMonth && taxYear == o.taxYear && vatRate == o.vatRate && amount == o.amount &&
+           vat == o.vat && total == o.total;
+}
+
+const VatRegisterKind& vatRegisterKind(Side side) {
+    static const VatRegisterKind sale = makeKind(Side::Sales);
+    static const VatRegisterKind purchase = makeKind(Side::Purchase);
+    return side == Side::Sales ? sale : purchase;
+}
+
+// ---- amounts ----------------------------------------------------------------------------
+
+VatAmounts vatAmounts(Decimal typed, Decimal rate, int mode) {
+    if (rate.isNegative()) throw SvError(SvError::InvalidCall, kNegativeRate);
+    if (mode < 0 || mode > 2) return {typed, Decimal(), typed};
+    TotalsLine line;
+    line.quantity = Decimal(1);
+    line.price = typed;
+    line.amount = typed;
+    TotalsTerms terms;
+    terms.vat = VatMode(mode);
+    terms.vatRate = rate;
+    const DocumentTotals t = computeTotals(QVector<TotalsLine>{line}, terms);
+    return {t.afterDiscount, t.vat, t.grandTotal};
+}
+
+Decimal typedAmountOf(const VatInvoice& invoice) { return invoice.vatType == 1 ? invoice.total : invoice.amount; }
+
+// ---- rules ------------------------------------------------------------------------------
+
+QString vatOwnerEditMessage(const QString& owner) {
+    return u8("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \r\nถ้าต้องการแก้ไขให้แก้ไขที่ ") + owner;
+}
+QString vatOwnerDeleteMessage(const QString& owner) {
+    return u8("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") + owner;
+}
+QString vatDuplicateMessage(const QString& taxno) {
+    return u8("เลขที่ใบกำกับ ") + taxno + u8(" ซ้ำกับเลขที่ใบกำกับที่มีอยู่แล้ว โปรดระบุใหม่..");
+}
+QString vatChangedMessage() {
+    return u8("รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นหลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเรียกข้อมูลใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..");
+}
+
+namespace {
+
+// Whether another row holds the number (for the person on the purchase side), the row
+// itself left out by its stored key; the number trimmed, the key columns comparing
+// case-blind on both engines, so the key's index finds it.
+bool duplicateIn(Connection& conn, const VatInvoice& v, const std::optional<VatKey>& except) {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE taxno = ? AND statustax = ?");
+    QVariantList values{v.taxno.trimmed(), v.statusTax()};
+    if (vatRegisterKind(v.side).duplicatesPerPerson) {
+        sql += QStringLiteral(" AND personid = ?");
+        values << v.personid.trimmed();
+    }
+    if (except) {
+        sql += QStringLiteral(" AND NOT (taxno = ? AND personid = ? AND statustax = ?)");
+        values << keyValues(*except);
+    }
+    return toInteger(conn.Scalar(sql, values)) > 0;
+}
+
+struct VatRule {
+    QString field;
+    std::function<std::optional<QString>(Connection&, const VatInvoice&, const VatCheckContext&)> broken;
+    bool warning = false;
+};
+
+const QVector<VatRule>& vatRules() {
+    static const QVector<VatRule> rules{
+        {QString(),
+         [](Connection&, const VatInvoice&, const VatCheckContext& c) -> std::optional<QString> {
+             if (c.shownSource.trimmed() != kVatSource) return vatOwnerEditMessage(c.shownSource);
+             return std::nullopt;
+         }},
+        {QStringLiteral("taxdate"),
+         [](Connection& conn, const VatInvoice& v, const VatCheckContext& c) -> std::optional<QString> {
+             if (!vatRegisterKind(v.side).checksPeriods || !rules::outsideAccountingPeriods(conn, v.taxdate))
+                 return std::nullopt;
+             return u8("วันที่เอกสาร  [") + c.dateText + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ...");
+         },
+         true},
+        {QStringLiteral("taxno"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
+             if (v.taxno.trimmed().isEmpty()) return u8("ไม่มีการบันทึก เลขที่ใบกำกับ");
+             return std::nullopt;
+         }},
+        {QStringLiteral("personid"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
+             if (v.personid.trimmed().isEmpty()) return vatRegisterKind(v.side).noPersonMessage;
+             return std::nullopt;
+         }},
+        {QStringLiteral("personid"),
+         [](Connection& conn, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
+             const VatRegisterKind& k = vatRegisterKind(v.side);
+             if (rules::codeOnFile(conn, k.person, v.personid.trimmed())) return std::nullopt;
+             return k.unknownPersonMessage.arg(v.personid);
+         }},
+        {QStringLiteral("taxyear"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
+             if (v.taxYear < 1900) return u8("ไม่มีการบันทึก ปีภาษี..");
+             return std::nullopt;
+         }},
+        {QStringLiteral("vatrate"),
+         [](Connection&, const VatInvoice& v, const VatCheckContext&) -> std::optional<QString> {
+             if (v.vatRate.isNegative()) return kNegativeRate;
+             return std::nullopt;
+         }},
+        {QStringLiteral("taxno"),
+         [](Connection& conn, const VatInvoice& v, const VatCheckContext& c) -> std::optional<QString> {
+             if (!duplicateIn(conn, v, c.stored)) return std::nullopt;
+             return vatDuplicateMessage(v.taxno);
+         }},
+    };
+    return rules;
+}
+
+}  // namespace
+
+std::optional<DocumentFault> firstVatFault(Connection& conn, const VatInvoice& invoice,
+                                           const VatCheckContext& context) {
+    for (const VatRule& rule : vatRules())
+        if (std::optional<QString> message = rule.broken(conn, invoice, context))
+            return fault(*message, rule.field, rule.warning);
+    return std::nullopt;
+}
+
+// ---- store ------------------------------------------------------------------------------
+
+// One save or delete of a status at a time, here or at another workstation.
+void VatRegisterStore::lockStatus(const QString& statustax) {
+    const QString sql = m_conn.dialect().transactionLockSql();
+    if (!sql.isEmpty()) m_conn.Scalar(sql, {QStringLiteral("vat/") + statustax});
+}
+
+std::optional<VatInvoice> VatRegisterStore::read(const VatKey& key) {
+    QSqlQuery q =
+        m_conn.Query(QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2").arg(kColumns, kKeyWhere), keyValues(key));
+    if (!q.next()) return std::nullopt;
+    return invoiceFrom(q);
+}
+
+std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
+    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2%3")
+                                   .arg(kColumns, kKeyWhere, m_conn.dialect().lockRowsClause()),
+                               keyValues(key));
+    if (!q.next()) return std::nullopt;
+    return invoiceFrom(q);
+}
+
+VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<VatInvoice>& stored) {
+    lockStatus(invoice.statusTax());
+    std::optional<VatKey> except;
+    if (stored) {
+        const std::optional<VatInvoice> locked = readLocked(stored->key());
+        if (!locked || !locked->sameStored(*stored)) throw VatRefused{fault(vatChangedMessage(), QString(), true)};
+        if (locked->apprecord.trimmed() != kVatSource)
+            throw VatRefused{fault(vatOwnerEditMessage(locked->apprecord.trimmed()), QString())};
+        except = locked->key();
+    }
+    if (duplicateIn(m_conn, invoice, except))
+        throw VatRefused{fault(vatDuplicateMessage(invoice.taxno), QStringLiteral("taxno"))};
+    VatInvoice w = invoice;
+    w.apprecord = kVatSource;
+    const QVariantList values = valuesOf(w);
+    if (!stored) {
+        m_conn.Execute(QStringLiteral("INSERT INTO tb_vat_doctax (%1) VALUES (%2)")
+                           .arg(kColumns, QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                       values);
+    } else {
+        QStringList sets;
+        for (const QString& c : kColumns.split(QStringLiteral(", "))) sets << c + QStringLiteral(" = ?");
+        m_conn.Execute(
+            QStringLiteral("UPDATE tb_vat_doctax SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), kKeyWhere),
+            values + keyValues(*except));
+    }
+    return w.key();
+}
+
+void VatRegisterStore::remove(const VatInvoice& shown) {
+    lockStatus(shown.statusTax());
+    const std::optional<VatInvoice> locked = readLocked(shown.key());
+    if (!locked || !locked->sameStored(shown)) throw VatRefused{fault(vatChangedMessage(), QString(), true)};
+    if (locked->apprecord.trimmed() != kVatSource)
+        throw VatRefused{fault(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString())};
+    m_conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax WHERE %1").arg(kKeyWhere), keyValues(shown.key()));
+}
+
+// ---- filing period ----------------------------------------------------------------------
+
+namespace {
+
+void addRange(SqlCondition& c, const QString& column, const QVariant& from, const QVariant& to) {
+    const bool hasFrom = from.isValid() && !from.isNull();
+    const bool hasTo = to.isValid() && !to.isNull();
+    if (!hasFrom && !hasTo) return;
+    if (!c.text.isEmpty()) c.text += QStringLiteral(" AND ");
+    if (hasFrom && hasTo) {
+        c.text += column + QStringLiteral(" BETWEEN ? AND ?");
+        c.values << from << to;
+    } else if (hasFrom) {
+        c.text += column + QStringLiteral(" >= ?");
+        c.values << from;
+    } else {
+        c.text += column + QStringLiteral(" <= ?");
+        c.values << to;
+    }
+}
+
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+const QString kMoves = QStringLiteral("NOT (COALESCE(taxmonth, 0) = ? AND COALESCE(taxyear, 0) = ?)");
+
+// The periods the rows meeting the condition leave, counted per period.
+QMap<VatPeriod, int> leavingOf(Connection& conn, const SqlCondition& where, const VatPeriod& to) {
+    QMap<VatPeriod, int> out;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(taxmonth, 0), COALESCE(taxyear, 0), COUNT(*) FROM "
+                                            "tb_vat_doctax WHERE statustax = 'P' AND (%1) AND %2 "
+                                            "GROUP BY COALESCE(taxmonth, 0), COALESCE(taxyear, 0)")
+                                 .arg(where.text, kMoves),
+                             where.values + QVariantList{to.month, to.year});
+    while (q.next())
+        out[VatPeriod{int(toInteger(q.value(0))), int(toInteger(q.value(1)))}] = int(toInteger(q.value(2)));
+    return out;
+}
+
+int moveRows(Connection& conn, const SqlCondition& where, const VatPeriod& to) {
+    return conn.Execute(
+        QStringLiteral("UPDATE tb_vat_doctax SET taxmonth = ?, taxyear = ? WHERE statustax = 'P' AND (%1) AND %2")
+            .arg(where.text, kMoves),
+        QVariantList{to.month, to.year} + where.values + QVariantList{to.month, to.year});
+}
+
+void requirePeriod(const VatPeriod& to) {
+    if (to.month < 1 || to.month > 12 || to.year < 1900) throw SvError(SvError::InvalidCall, u8("ไม่มีการระบุ ปีภาษี.."));
+}
+
+// The ticked keys go into a scratch table of the transaction, a chunk at a time; then the
+// rows found are counted by the period they leave and moved by one UPDATE, and the keys no
+// longer stored are reported, not counted.
+VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to, bool write) {
+    requirePeriod(to);
+    VatPeriodChange out;
+    // Of the key columns' own types, so that the keys compare as the key's index does.
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE vat_ticked AS SELECT taxno, personid FROM tb_vat_doctax WHERE 1 = 0"));
+    struct Drop {
+        Connection& conn;
+        ~Drop() {
+            try {
+                conn.Execute(QStringLiteral("DROP TABLE vat_ticked"));
+            } catch (...) {}
+        }
+    } drop{conn};
+    const int chunk = 400;
+    QVector<VatKey> purchase;
+    for (const VatKey& k : keys) (k.statustax == QStringLiteral("P") ? purchase : out.gone) << k;
+    for (int from = 0; from < purchase.size(); from += chunk) {
+        const int to = qMin(int(purchase.size()), from + chunk);
+        QVariantList values;
+        for (int i = from; i < to; ++i) values << purchase[i].taxno << purchase[i].personid;
+        conn.Execute(QStringLiteral("INSERT INTO vat_ticked (taxno, personid) VALUES ") +
+                         QStringList(to - from, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")),
+                     values);
+    }
+    conn.Execute(QStringLiteral("ANALYZE vat_ticked"));
+    const SqlCondition where{QStringLiteral("(taxno, personid) IN (SELECT taxno, personid FROM vat_ticked)"), {}};
+    out.leaving = leavingOf(conn, where, to);
+    QSqlQuery gone =
+        conn.Query(QStringLiteral("SELECT k.taxno, k.personid FROM vat_ticked k LEFT OUTER JOIN tb_vat_doctax t ON "
+                                  "t.taxno = k.taxno AND t.personid = k.personid AND t.statustax = 'P' "
+                                  "WHERE t.taxno IS NULL"));
+    while (gone.next()) out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
+    if (write) {
+        out.changed = moveRows(conn, where, to);
+    } else {
+        for (int n : out.leaving) out.changed += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+SqlCondition vatPeriodCondition(const VatPeriodCriteria& c) {
+    SqlCondition out;
+    addRange(out, QStringLiteral("taxdate"), dateOrNull(c.dateFrom), dateOrNull(c.dateTo));
+    addRange(out, QStringLiteral("taxno"), textOrNull(c.taxnoFrom), textOrNull(c.taxnoTo));
+    addRange(out, QStringLiteral("docno_ref"), textOrNull(c.docnoFrom), textOrNull(c.docnoTo));
+    if (out.text.isEmpty()) out.text = QStringLiteral("1 = 1");
+    return out;
+}
+
+QVector<VatListedRow> listPurchaseRows(Connection& conn, const VatPeriodCriteria& criteria) {
+    const SqlCondition where = vatPeriodCondition(criteria);
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT taxno, personid, docno_ref, taxdate, personname, description, "
+                                            "amount, vat, total, apprecord FROM v_vat_sdoctax_pur WHERE %1 "
+                                            "ORDER BY docno_ref, taxdate, taxno, personid")
+                                 .arg(where.text),
+                             where.values);
+    QVector<VatListedRow> rows;
+    while (q.next()) {
+        VatListedRow r;
+        r.key = {textFromDb(q.value(0)), textFromDb(q.value(1)), QStringLiteral("P")};
+        r.docnoRef = textFromDb(q.value(2));
+        const QDate d = dateFromDb(q.value(3));
+        r.taxdate = d == cKeelwork::EmptyDate() ? QDate() : d;
+        r.personname = textFromDb(q.value(4));
+        r.description = textFromDb(q.value(5));
+        r.amount = decimalFromDb(q.value(6));
+        r.vat = decimalFromDb(q.value(7));
+        r.total = decimalFromDb(q.value(8));
+        r.apprecord = textFromDb(q.value(9));
+        rows << r;
+    }
+    return rows;
+}
+
+VatPeriodChange previewPeriodChange(Connection& conn, const VatPeriodCriteria& criteria, const VatPeriod& to) {
+    requirePeriod(to);
+    VatPeriodChange out;
+    out.leaving = leavingOf(conn, vatPeriodCondition(criteria), to);
+    for (int n : out.leaving) out.changed += n;
+    return out;
+}
+
+VatPeriodChange previewPeriodChange(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to) {
+    return byKeys(conn, keys, to, false);
+}
+
+VatPeriodChange changeFilingPeriod(Connection& conn, const VatPeriodCriteria& criteria, const VatPeriod& to) {
+    requirePeriod(to);
+    VatPeriodChange out;
+    const SqlCondition where = vatPeriodCondition(criteria);
+    out.leaving = leavingOf(conn, where, to);
+    out.changed = moveRows(conn, where, to);
+    return out;
+}
+
+VatPeriodChange changeFilingPeriod(Connection& conn, const QVector<VatKey>& keys, const VatPeriod& to) {
+    return byKeys(conn, keys, to, true);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the VAT register windows under their names.
+void registerVatWindows();
