@@ -14,8 +14,13 @@ QString settledHeaders(Side side) {
     return side == Side::Sales ? QStringLiteral("tb_ar_receipt") : QStringLiteral("tb_ap_payment");
 }
 
-// The debt's rows with what the person's settlement lines paid on it.
-QString selectDebts(const QString& view, Side side) {
+QString historyViewOf(Side side) {
+    return side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay");
+}
+
+// The debt's rows with what the person's settlement lines paid on it; with asAt, only
+// the settlements dated up to a bound date or undated.
+QString selectDebts(const QString& view, Side side, bool asAt = false) {
     return QStringLiteral(
                "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
                "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
@@ -24,10 +29,12 @@ QString selectDebts(const QString& view, Side side) {
                "   WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
                "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
                "h.kind_ref)\n"
-               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))) AS settled\n"
+               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))%4) AS "
+               "settled\n"
                "FROM %1 h\n"
                "WHERE 1 = 1")
-        .arg(view, settledLines(side), settledHeaders(side));
+        .arg(view, settledLines(side), settledHeaders(side),
+             asAt ? QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)") : QString());
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
@@ -74,9 +81,7 @@ std::optional<DebtClass> DebtKey::classOf(const QString& code) {
     return std::nullopt;
 }
 
-QString OpenDebts::historyView() const {
-    return m_side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay");
-}
+QString OpenDebts::historyView() const { return historyViewOf(m_side); }
 
 QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where, const QVariantList& params,
                                   bool openOnly) {
@@ -130,6 +135,23 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
     }
     dateRange(from, to, where, params);
     return run(where, params, kByPerson, true);
+}
+
+DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt) {
+    DebtQuery q;
+    q.sql = selectDebts(historyViewOf(side), side, true);
+    q.values << asAt;
+    if (!personFrom.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
+        q.values << personFrom.trimmed();
+    }
+    if (!personTo.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
+        q.values << personTo.trimmed();
+    }
+    q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+    q.values << asAt;
+    return q;
 }
 
 QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <optional>
@@ -54,6 +55,12 @@ struct OpenDebt {
 
 // Which debts of the person are asked for: all, those dated in the range (a bound left
 // null is open), or those with the keys given.
+// A bound query: its text with '?' placeholders and their values.
+struct DebtQuery {
+    QString sql;
+    QVariantList values;
+};
+
 struct OpenDebtFilter {
     QString personid;
     QDate from;
@@ -79,6 +86,13 @@ public:
     // The open debts of every person whose code lies in the range (an empty bound is
     // open; codes compare as text) dated in the range, ordered by person, then as list().
     QVector<OpenDebt> ofPersons(const QString& personFrom, const QString& personTo, const QDate& from, const QDate& to);
+
+    // Every debt, open or not, of the persons whose code lies in the range (an empty
+    // bound is open; codes compare as text, case-blind), dated on or before the date or
+    // undated, with what the person's lines naming it settled under settlements dated on
+    // or before it or undated: the history view's columns and `settled` (NULL when
+    // nothing). Unordered, for a report to wrap as a derived table.
+    static DebtQuery asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt);
 
     // The view of the side's debts.
     QString historyView() const;

@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/debts/DebtStatements.h"
 #include "reports/stock/CostReportDialogs.h"
 #include "reports/stock/InventoryReportDialogs.h"
 #include "reports/system/SystemReportDialogs.h"
@@ -67,4 +68,8 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ic_CostAVG"), [] { return new CostCardDialog(true); });
     registerWindow(QStringLiteral("Rep_Ic_Remain_Average"), [] { return new Rep_Ic_Remain_Average; });
     registerWindow(QStringLiteral("Rep_Ic_Analyst_Profit_Average"), [] { return new Rep_Ic_Analyst_Profit_Average; });
+    registerWindow(QStringLiteral("Rep_Ar_SummaryAr"), [] { return new BalanceDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_SummaryAP"), [] { return new BalanceDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_AnalysisAge"), [] { return new AgeingDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_AnalysisAge"), [] { return new AgeingDialog(Side::Purchase); });
 }
