@@ -18,23 +18,30 @@ QString historyViewOf(Side side) {
     return side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay");
 }
 
-// The debt's rows with what the person's settlement lines paid on it; with asAt, only
-// the settlements dated up to a bound date or undated.
-QString selectDebts(const QString& view, Side side, bool asAt = false) {
+// What the person's settlement lines naming the debt h paid, under settlements meeting
+// the further condition (empty: all).
+QString settledOn(Side side, const QString& condition) {
+    return QStringLiteral(
+               "(SELECT SUM(COALESCE(l.payment, 0)) FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
+               "   WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
+               "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
+               "h.kind_ref)\n"
+               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))%3)")
+        .arg(settledLines(side), settledHeaders(side), condition);
+}
+
+// The debt's rows with what the person's settlement lines paid on it, and the further
+// columns given.
+QString selectDebts(const QString& view, Side side, const QString& settledCondition = QString(),
+                    const QString& more = QString()) {
     return QStringLiteral(
                "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
                "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
                "  h.amountvat,\n"
-               "  (SELECT SUM(COALESCE(l.payment, 0)) FROM %2 l INNER JOIN %3 r ON r.docno = l.docno\n"
-               "   WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
-               "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
-               "h.kind_ref)\n"
-               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))%4) AS "
-               "settled\n"
+               "  %2 AS settled%3\n"
                "FROM %1 h\n"
                "WHERE 1 = 1")
-        .arg(view, settledLines(side), settledHeaders(side),
-             asAt ? QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)") : QString());
+        .arg(view, settledOn(side, settledCondition), more);
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
@@ -137,10 +144,18 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
     return run(where, params, kByPerson, true);
 }
 
-DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt) {
+DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
+                               const QDate& periodFrom) {
     DebtQuery q;
-    q.sql = selectDebts(historyViewOf(side), side, true);
+    const QString before =
+        periodFrom.isValid() ? QStringLiteral(",\n  ") +
+                                   settledOn(side, QStringLiteral("\n     AND (r.docdate < ? OR r.docdate IS NULL)")) +
+                                   QStringLiteral(" AS settled_before")
+                             : QString();
+    q.sql = selectDebts(historyViewOf(side), side, QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)"),
+                        before);
     q.values << asAt;
+    if (periodFrom.isValid()) q.values << periodFrom;
     if (!personFrom.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
         q.values << personFrom.trimmed();

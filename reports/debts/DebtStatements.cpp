@@ -1,10 +1,13 @@
 #include "reports/debts/DebtStatements.h"
 
+#include "core/MsgBox.h"
 #include "core/cKeelwork.h"
+#include "db/Connection.h"
 #include "documents/OpenDebts.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
 #include "schema/SchemaRegistry.h"
+#include "widgets/DateBox.h"
 
 #include <array>
 
@@ -494,6 +497,86 @@ private:
     AgeRow m_grand{};
 };
 
+// ---- status ------------------------------------------------------------------------------------
+
+// One line per person: brought forward, sales (purchases), increases, decreases, settled
+// and carried forward; a person without figures is left out, one carrying 0 forward
+// unless chkShowAll is ticked.
+class StatusReport : public ListingFrame {
+public:
+    StatusReport(Side side, const ReportParams& p)
+        : ListingFrame(side == Side::Sales ? QStringLiteral("Dsr_Ar_StatusAr") : QStringLiteral("Dsr_Ap_StatusAp"),
+                       title(side), QLatin1String(words(side).margin), p),
+          m_side(side),
+          m_showAll(p.option(QStringLiteral("chkShowAll")).toBool()) {
+        layout.title = title(side);
+        const QStringList heads{
+            codeCaption(side),      nameCaption(side), {}, side == Side::Sales ? u8("ยอดขาย") : u8("ยอดซื้อ"), {}, {},
+            u8(words(side).settled)};
+        placeColumns(layout.pageHeader, m_headingTop, layout.detail, kLeft,
+                     {{"Text5", "", "txtPersonid", "personid", 1000, false},
+                      {"Label17", "", "txtPersonName", "personname", 2315, false},
+                      {"Label21", "ยอดยกมา", "txtBfterm", "sum_bf", 1270, true},
+                      {"Label11", "", "txtAmount", "", 1270, true},
+                      {"Label22", "เพิ่มหนี้", "txtInc", "sum_inc", 1270, true},
+                      {"Label14", "ลดหนี้", "txtDiscount", "sum_dec", 1270, true},
+                      {"Label18", "", "txtPayment", "sum_payment", 1270, true},
+                      {"Label20", "ยอดยกไป", "txtNetAmount", "", 1270, true}},
+                     heads);
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        reportFooterAtLeft(layout.reportFooter);
+        for (int k = 0; k < 6; ++k)
+            total(layout.reportFooter, QLatin1String(kGrand[k]), *layout.detail.find(QLatin1String(kItems[k])));
+    }
+
+protected:
+    bool countsRow(const SectionRun&) const override { return false; }
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::Detail && s.hasRow()) {
+            const Decimal bf = amountOf(s.value(QStringLiteral("sum_bf")));
+            const Decimal created = amountOf(s.value(createdColumn()));
+            const Decimal inc = amountOf(s.value(QStringLiteral("sum_inc")));
+            const Decimal decr = amountOf(s.value(QStringLiteral("sum_dec")));
+            const Decimal pay = amountOf(s.value(QStringLiteral("sum_payment")));
+            // The created column holds the signed increases and decreases too.
+            const Decimal sales = created - inc - decr;
+            const Decimal net = bf + sales + inc + decr - pay;
+            const std::array<Decimal, 6> row{bf, sales, inc, decr, pay, net};
+            const bool none = std::all_of(row.begin(), row.end() - 1, [](const Decimal& d) { return d.isZero(); });
+            if (none || (!m_showAll && net.isZero())) {
+                s.cancel();
+                return;
+            }
+            for (int k = 0; k < 6; ++k) {
+                m_totals[k] += row[k];
+                putMoney(s, QLatin1String(kItems[k]), row[k], k < 5);
+            }
+            ++m_count;
+        }
+        if (s.kind() == SectionKind::ReportFooter) {
+            s.setValue(QStringLiteral("txtCount_Grand"), m_count);
+            for (int k = 0; k < 6; ++k) {
+                if (m_count > 0) s.setValue(QLatin1String(kGrand[k]), QVariant::fromValue(m_totals[k]));
+                s.setVisible(QLatin1String(kGrand[k]), m_count > 0);
+            }
+        }
+    }
+
+private:
+    static constexpr const char* kItems[] = {"txtBfterm",   "txtAmount",  "txtInc",
+                                             "txtDiscount", "txtPayment", "txtNetAmount"};
+    static constexpr const char* kGrand[] = {"txtGrandBfterm",   "txtGrandAmount",  "txtGrandInc",
+                                             "txtGrandDiscount", "txtGrandPayment", "txtGrandNetAmount"};
+    static QString title(Side side) { return u8("รายงาน สถานะ") + personWord(side); }
+    QString createdColumn() const {
+        return m_side == Side::Sales ? QStringLiteral("sum_createar") : QStringLiteral("sum_createap");
+    }
+    Side m_side;
+    bool m_showAll;
+    qint64 m_count = 0;
+    std::array<Decimal, 6> m_totals{};
+};
+
 }  // namespace
 
 ReportQuery debtsAsAtQuery(Side side, const ReportParams& p, const QString& atPair, const QString& columns,
@@ -608,6 +691,69 @@ ReportQuery AgeingDialog::query(const ReportParams& p) const { return ageingQuer
 
 std::unique_ptr<Report> AgeingDialog::makeReport(const ReportParams& p) const {
     return std::make_unique<AgeingReport>(m_side, p.option(QStringLiteral("optShow")).toInt() == 1, p);
+}
+
+StatusDialog::StatusDialog(Side side)
+    : ReportDialog(
+          DialogDecl(side == Side::Sales ? QStringLiteral("Rep_Ar_StatusAr") : QStringLiteral("Rep_Ap_StatusAp"),
+                     u8("รายงาน - สถานะ") + personWord(side),
+                     {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
+                      RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side)).codes(words(side).codes)})),
+      m_side(side) {
+    addCheck(QStringLiteral("chkShowAll"), u8("แสดงยอดที่เป็นศูนย์"), false);
+}
+
+bool StatusDialog::ready() {
+    for (int i = 0; i < 2; ++i) {
+        DateBox* box = dateBox(QStringLiteral("txtDate"), i);
+        if (!box->IsEmpty()) continue;
+        MsgBox(u8("โปรดระบุวันที่เอกสาร.."), MsgStyle::Information);
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+ReportQuery StatusDialog::statusQuery(const Dialect& d, Side side, const ReportParams& p) {
+    const cKeelwork& k = gobjKeelwork();
+    const RangeValue dates = p.range(QStringLiteral("txtDate"));
+    const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
+    const QDate from = k.Str2Date(dates.from);
+    const DebtQuery debts = OpenDebts::asAtQuery(side, persons.from, persons.to, k.Str2Date(dates.to), from);
+    const QString inPeriod = QStringLiteral("d.docdate_ref >= ?");
+    // Summed per person before it meets the person table.
+    const QString select =
+        QStringLiteral(
+            "SELECT p.id AS personid, %1 AS personname, COALESCE(s.sum_bf, 0) AS sum_bf,"
+            " COALESCE(s.sum_created, 0) AS %2, COALESCE(s.sum_inc, 0) AS sum_inc, COALESCE(s.sum_dec, 0) AS sum_dec,"
+            " COALESCE(s.sum_payment, 0) AS sum_payment"
+            " FROM %3 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"
+            " LEFT OUTER JOIN (SELECT d.personid, %4 AS sum_bf,"
+            " SUM(CASE WHEN %5 THEN d.amount ELSE 0 END) AS sum_created,"
+            " SUM(CASE WHEN %5 AND d.doctype = 'C' AND d.description_ref <> ? THEN d.amount ELSE 0 END) AS sum_inc,"
+            " SUM(CASE WHEN %5 AND d.doctype = 'C' AND d.description_ref = ? THEN d.amount ELSE 0 END) AS sum_dec,"
+            " %6 AS sum_payment"
+            " FROM (%7) d GROUP BY d.personid) s ON s.personid = p.id")
+            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x")),
+                 side == Side::Sales ? QStringLiteral("sum_createar") : QStringLiteral("sum_createap"),
+                 personTable(side),
+                 d.netSum(QStringLiteral("CASE WHEN %1 THEN 0 ELSE d.amount END").arg(inPeriod),
+                          QStringLiteral("d.settled_before")),
+                 inPeriod, d.netSum(QStringLiteral("d.settled"), QStringLiteral("d.settled_before")), debts.sql);
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("p.id"));
+    ReportQuery q = buildQuery(select, c, QStringLiteral("ORDER BY p.id"));
+    const QString decrease = u8("ลดหนี้");
+    q.values = QVariantList{from, from, from, decrease, from, decrease} + debts.values + q.values;
+    return q;
+}
+
+ReportQuery StatusDialog::query(const ReportParams& p) const {
+    return statusQuery(gobjConnection().dialect(), m_side, p);
+}
+
+std::unique_ptr<Report> StatusDialog::makeReport(const ReportParams& p) const {
+    return std::make_unique<StatusReport>(m_side, p);
 }
 
 }  // namespace reports

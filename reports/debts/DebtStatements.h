@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class Dialect;
+
 namespace reports {
 
 // The debts of the dialog's person range as at its date (the pair named `atPair`), as
@@ -42,6 +44,24 @@ public:
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;
     std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    Side m_side;
+};
+
+// Rep_Ar_StatusAr, Rep_Ap_StatusAp: per person over a period of document dates, the
+// balance brought forward, what the period created, increased, decreased and settled,
+// and the balance carried forward (the balance as at the period's end).
+class StatusDialog : public rpt::ReportDialog {
+public:
+    explicit StatusDialog(Side side);
+
+    static rpt::ReportQuery statusQuery(const Dialect& d, Side side, const rpt::ReportParams& p);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    bool ready() override;
 
 private:
     Side m_side;

@@ -148,6 +148,13 @@ protected:
         dialog->dateBox(ageing ? QStringLiteral("txtAtDate") : QStringLiteral("txtDate"), 0)->setDate(asAt);
         dialog->choice(ageing ? QStringLiteral("optShow") : QStringLiteral("optData"), shape)->setChecked(true);
     }
+    QStringList status(const QDate& from, const QDate& to, const char* item) {
+        open(QStringLiteral("Rep_Ar_StatusAr"));
+        dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(from);
+        dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(to);
+        preview();
+        return texts(QLatin1String(item));
+    }
     QStringList balances(const char* form, const QDate& asAt, int shape, const char* item) {
         openAt(form, asAt, shape);
         preview();
@@ -177,6 +184,16 @@ TEST_P(DebtStatementsTest, EveryStatementGivesThePersonsClosingFigure) {
     EXPECT_EQ(texts(QStringLiteral("txtNow")), (QStringList{"700.00", "(1,000.00)"}));
     EXPECT_EQ(texts(QStringLiteral("txtGrandInterval_2")), (QStringList{"0.00"}));
 
+    // Status over March to June: carried forward is the balance as at its end; the
+    // undated receipt is brought forward, the decreases are no sales.
+    EXPECT_EQ(status(QDate(2024, 3, 1), asAt, "txtNetAmount"), owed);
+    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(300.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmount")), (QStringList{"3,200.00", "700.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtDiscount")), (QStringList{"(300.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPayment")), (QStringList{"1,300.00", "100.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"1,900.00"}));
+    EXPECT_EQ(texts(QStringLiteral("Label11")), (QStringList{u8("ยอดขาย")}));
+
     // After every settlement, the figure the receipt window reads.
     const QDate later(2030, 1, 1);
     OpenDebts debts(conn, Side::Sales);
@@ -189,6 +206,8 @@ TEST_P(DebtStatementsTest, EveryStatementGivesThePersonsClosingFigure) {
     EXPECT_EQ(open, (QStringList{"2,199.00", "600.00"}));
     EXPECT_EQ(balances("Rep_Ar_SummaryAr", later, 1, "txtNetAmount"), open);
     EXPECT_EQ(balances("Rep_Ar_AnalysisAge", later, 1, "txtAmount"), open);
+    EXPECT_EQ(status(QDate(2024, 7, 1), later, "txtNetAmount"), open);
+    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), owed);
 }
 
 TEST_P(DebtStatementsTest, AgeingByDebtTakesEachDebtByIdentityAsAtItsDate) {
@@ -225,6 +244,12 @@ TEST_P(DebtStatementsTest, AnImpossibleDateRunsNothing) {
     dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(DateBox::EmptyText());
     dialog->cmdP2Screen->click();
     EXPECT_FALSE(dialog->lastRunDone());
+    // The status needs both ends of its period.
+    open(QStringLiteral("Rep_Ar_StatusAr"));
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+    dialog->cmdP2Screen->click();
+    EXPECT_FALSE(dialog->lastRunDone());
+    EXPECT_TRUE(prompts.join(u'\n').contains(u8("โปรดระบุวันที่เอกสาร..")));
 }
 
 TEST_P(DebtStatementsTest, ZeroBalancesShowWhenAskedFor) {
@@ -234,6 +259,13 @@ TEST_P(DebtStatementsTest, ZeroBalancesShowWhenAskedFor) {
     EXPECT_EQ(texts(QStringLiteral("txtPersonid")), (QStringList{"C1", "C2", "C3"}));
     EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "0.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtCount_Grand")), (QStringList{"3"}));
+    open(QStringLiteral("Rep_Ar_StatusAr"));
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(QDate(2024, 6, 30));
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShowAll")))->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "0.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(300.00)", "1,000.00"}));
 }
 
 }  // namespace
