@@ -577,6 +577,73 @@ private:
     std::array<Decimal, 6> m_totals{};
 };
 
+// ---- opening balances --------------------------------------------------------------------------
+
+// The opening balances, one line per document (a date printed once for a run of the same
+// date, across pages too) or one per person; the count and the grand total.
+class OpeningBalanceReport : public ListingFrame {
+public:
+    OpeningBalanceReport(Side side, bool summary, const ReportParams& p)
+        : ListingFrame(name(side, summary), title(side, summary), QLatin1String(words(side).margin), p),
+          m_summary(summary) {
+        layout.title = title(side, summary);
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        reportFooterAtLeft(layout.reportFooter);
+        if (summary) {
+            placeColumns(layout.pageHeader, m_headingTop, layout.detail, kLeft,
+                         {{"Text5", "", "txtpersonid", "personid", 1800, false},
+                          {"Label17", "", "txtPersonName", "personname", 6135, false},
+                          {"Label20", "รวมทั้งสิ้น", "txtTotal", "total", 3000, true}},
+                         {codeCaption(side), nameCaption(side)});
+            // The receivable summary keeps its minus sign.
+            const QString fmt = side == Side::Sales ? QStringLiteral("#,##0.00") : kSigned;
+            layout.detail.find(QStringLiteral("txtTotal"))->format = fmt;
+            total(layout.reportFooter, QStringLiteral("txtGrandtotal"), *layout.detail.find(QStringLiteral("txtTotal")))
+                .format = fmt;
+        } else {
+            placeColumns(layout.pageHeader, m_headingTop, layout.detail, kLeft,
+                         {{"Text5", "วันที่เอกสาร", "txtDocdate", "", 1300, false},
+                          {"Label11", "เลขที่เอกสาร", "txtDocNo", "docno", 1700, false},
+                          {"Label17", "เลขที่ใบกำกับ", "txtBankID", "taxno", 1700, false},
+                          {"Label21", "", "txtPersonName", "personname", 4035, false},
+                          {"Label20", "รวมทั้งสิ้น", "txtNetAmount", "total", 2200, true}},
+                         {{}, {}, {}, nameCaption(side)});
+            total(layout.reportFooter, QStringLiteral("txtGrandNetAmount"),
+                  *layout.detail.find(QStringLiteral("txtNetAmount")));
+        }
+    }
+
+protected:
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::Detail && s.hasRow()) {
+            m_total += amountOf(s.value(QStringLiteral("total")));
+            if (!m_summary) {
+                const QString date = dateText(s.value(QStringLiteral("docdate")));
+                s.setText(QStringLiteral("txtDocdate"), date == m_lastDate ? QString() : date);
+                m_lastDate = date;
+            }
+        }
+        if (s.kind() == SectionKind::ReportFooter) {
+            const QString item = m_summary ? QStringLiteral("txtGrandtotal") : QStringLiteral("txtGrandNetAmount");
+            if (rowCount() > 0) s.setValue(item, QVariant::fromValue(m_total));
+            s.setVisible(item, rowCount() > 0);
+        }
+    }
+
+private:
+    static QString name(Side side, bool summary) {
+        return (side == Side::Sales ? QStringLiteral("Dsr_Ar_BeginTerm") : QStringLiteral("Dsr_Ap_BeginTerm")) +
+               (summary ? QStringLiteral("_Sum") : QString());
+    }
+    static QString title(Side side, bool summary) {
+        if (side == Side::Sales) return summary ? u8("รายงาน ลูกหนี้ค้างชำระยกมา (สรุป)") : u8("รายงาน ลูกหนี้ค้างชำระยกมา ");
+        return summary ? u8("รายงาน เจ้าหนี้ค้างชำระยกมา(สรุป)") : u8("รายงาน เจ้าหนี้ค้างชำระยกมา");
+    }
+    bool m_summary;
+    Decimal m_total;
+    QString m_lastDate;
+};
+
 }  // namespace
 
 ReportQuery debtsAsAtQuery(Side side, const ReportParams& p, const QString& atPair, const QString& columns,
@@ -754,6 +821,42 @@ ReportQuery StatusDialog::query(const ReportParams& p) const {
 
 std::unique_ptr<Report> StatusDialog::makeReport(const ReportParams& p) const {
     return std::make_unique<StatusReport>(m_side, p);
+}
+
+OpeningBalanceDialog::OpeningBalanceDialog(Side side)
+    : ReportDialog(
+          DialogDecl(side == Side::Sales ? QStringLiteral("Rep_Ar_BeginTerm") : QStringLiteral("Rep_Ap_BeginTerm"),
+                     u8("รายงาน - %1ค้างชำระ (ยกมา)").arg(personWord(side)),
+                     {RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side))
+                          .names(QStringLiteral("lblPersonname"), side == Side::Sales ? 4 : 1)
+                          .codes(words(side).codes)})),
+      m_side(side) {
+    addChoice(QStringLiteral("optShow"), u8("แสดงข้อมูล"), {u8("แจกแจง"), u8("สรุป")}, 1);
+}
+
+ReportQuery OpeningBalanceDialog::query(const ReportParams& p) const {
+    // A document without a person stands under the code "-".
+    const QString code = QStringLiteral("CASE WHEN COALESCE(b.personid, '') = '' THEN '-' ELSE b.personid END");
+    const QString from =
+        QStringLiteral(" FROM %1sbeginterm b").arg(QStringLiteral("v_") + debtTablePrefix(m_side).mid(3));
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtPersonid"), code);
+    if (p.option(QStringLiteral("optShow")).toInt() == 0)
+        return buildQuery(
+            QStringLiteral("SELECT b.docdate, b.docno, b.taxno, %1 AS personid, COALESCE(b.personname, '-')"
+                           " AS personname, b.total")
+                    .arg(code) +
+                from,
+            c, QStringLiteral("ORDER BY b.docdate, b.docno, b.taxno"));
+    return buildQuery(QStringLiteral("SELECT %1 AS personid, MAX(COALESCE(b.personname, '-')) AS personname,"
+                                     " SUM(b.total) AS total")
+                              .arg(code) +
+                          from,
+                      c, QStringLiteral("GROUP BY %1 ORDER BY %1").arg(code));
+}
+
+std::unique_ptr<Report> OpeningBalanceDialog::makeReport(const ReportParams& p) const {
+    return std::make_unique<OpeningBalanceReport>(m_side, p.option(QStringLiteral("optShow")).toInt() == 1, p);
 }
 
 }  // namespace reports

@@ -67,4 +67,18 @@ private:
     Side m_side;
 };
 
+// Rep_Ar_BeginTerm, Rep_Ap_BeginTerm: the opening balances of a person range, one line
+// per document in date order or one per person.
+class OpeningBalanceDialog : public rpt::ReportDialog {
+public:
+    explicit OpeningBalanceDialog(Side side);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    Side m_side;
+};
+
 }  // namespace reports

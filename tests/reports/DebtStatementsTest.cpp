@@ -2,6 +2,7 @@
 // debt of every case, on both engines: each person's closing figure is the same in the
 // balances (itemised and per person), the ageing (by debt and per person) and the open
 // amounts the receipt window reads; and the ageing rule as a table.
+#include "core/cKeelwork.h"
 #include "documents/OpenDebts.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
@@ -266,6 +267,29 @@ TEST_P(DebtStatementsTest, ZeroBalancesShowWhenAskedFor) {
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "0.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(300.00)", "1,000.00"}));
+}
+
+TEST_P(DebtStatementsTest, OpeningBalancesListEachDocumentAndEachPerson) {
+    opening("BF3", "C2", "1234.5", "2024-01-16", nullptr);
+    open(QStringLiteral("Rep_Ar_BeginTerm"));
+    dialog->choice(QStringLiteral("optShow"), 0)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtDocNo")), (QStringList{"BF1", "BF2", "BF3"}));
+    // A date prints once for a run of the same date.
+    const cKeelwork& k = gobjKeelwork();
+    EXPECT_EQ(texts(QStringLiteral("txtDocdate")),
+              (QStringList{k.Date2Str(QDate(2024, 1, 15)), QString(), k.Date2Str(QDate(2024, 1, 16))}));
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"250.00", "(500.00)", "1,234.50"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"984.50"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Grand")), (QStringList{"3"}));
+    EXPECT_EQ(texts(QStringLiteral("Text12")), (QStringList{u8("รายงาน ลูกหนี้ค้างชำระยกมา ")}));
+    // The receivable summary keeps the minus sign.
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    setRange(QStringLiteral("txtPersonid"), QStringLiteral("C1"), QStringLiteral("C1"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtpersonid")), (QStringList{"C1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtTotal")), (QStringList{"-250.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandtotal")), (QStringList{"-250.00"}));
 }
 
 }  // namespace
