@@ -20,14 +20,17 @@ QString historyViewOf(Side side) {
 
 // What the person's settlement lines naming the debt h paid, under settlements meeting
 // the further condition (empty: all).
+// The settlement line l of the settlement r names the debt h.
+const QString kNamesDebt = QStringLiteral(
+    "l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
+    "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref)\n"
+    "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))");
+
 QString settledOn(Side side, const QString& condition) {
     return QStringLiteral(
                "(SELECT SUM(COALESCE(l.payment, 0)) FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "   WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
-               "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
-               "h.kind_ref)\n"
-               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))%3)")
-        .arg(settledLines(side), settledHeaders(side), condition);
+               "   WHERE %3%4)")
+        .arg(settledLines(side), settledHeaders(side), kNamesDebt, condition);
 }
 
 // The debt's rows with what the person's settlement lines paid on it, and the further
@@ -88,7 +91,7 @@ std::optional<DebtClass> DebtKey::classOf(const QString& code) {
     return std::nullopt;
 }
 
-QString OpenDebts::historyView() const { return historyViewOf(m_side); }
+QString OpenDebts::historyView(Side side) { return historyViewOf(side); }
 
 QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where, const QVariantList& params,
                                   bool openOnly) {
@@ -166,6 +169,35 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
     }
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
     q.values << asAt;
+    return q;
+}
+
+DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
+                                          const QDate& from, const QDate& to) {
+    DebtQuery q;
+    q.sql = QStringLiteral(
+                "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, h.docno_ref, h.docdate_ref,\n"
+                "  COALESCE(l.payment, 0) AS payment\n"
+                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno INNER JOIN %3 h ON %4\n"
+                "WHERE 1 = 1")
+                .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
+    if (to.isValid()) {
+        q.sql += QStringLiteral(
+            " AND (r.docdate <= ? OR r.docdate IS NULL) AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+        q.values << to << to;
+    }
+    if (from.isValid()) {
+        q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
+        q.values << from << from;
+    }
+    if (!personFrom.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
+        q.values << personFrom.trimmed();
+    }
+    if (!personTo.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
+        q.values << personTo.trimmed();
+    }
     return q;
 }
 

@@ -96,8 +96,18 @@ public:
     static DebtQuery asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
                                const QDate& periodFrom = QDate());
 
+    // The settlement lines naming a debt of the persons in the range, by identity, that
+    // move its balance between the balance as at the day before `from` and the balance as
+    // at `to` (a null bound open): the settlement dated up to `to` or undated, the debt
+    // dated up to `to` or undated, and the settlement or the debt dated from `from` on.
+    // Columns: personid, docno, docdate, taxno, description (of the settlement),
+    // docno_ref, docdate_ref (of the debt), payment. Unordered.
+    static DebtQuery settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
+                                          const QDate& from, const QDate& to);
+
     // The view of the side's debts.
-    QString historyView() const;
+    QString historyView() const { return historyView(m_side); }
+    static QString historyView(Side side);
 
 private:
     QVector<OpenDebt> read(const QString& personid, const QString& where, const QVariantList& params, bool openOnly);

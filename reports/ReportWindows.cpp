@@ -70,6 +70,8 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ic_Analyst_Profit_Average"), [] { return new Rep_Ic_Analyst_Profit_Average; });
     registerWindow(QStringLiteral("Rep_Ar_SummaryAr"), [] { return new BalanceDialog(Side::Sales); });
     registerWindow(QStringLiteral("Rep_Ap_SummaryAP"), [] { return new BalanceDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_CardAr"), [] { return new CardDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_CardAp"), [] { return new CardDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Ar_BeginTerm"), [] { return new OpeningBalanceDialog(Side::Sales); });
     registerWindow(QStringLiteral("Rep_Ap_BeginTerm"), [] { return new OpeningBalanceDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Ar_StatusAr"), [] { return new StatusDialog(Side::Sales); });

@@ -9,6 +9,8 @@
 #include "schema/SchemaRegistry.h"
 #include "widgets/DateBox.h"
 
+#include <QCheckBox>
+
 #include <array>
 
 using namespace rpt;
@@ -644,6 +646,163 @@ private:
     QString m_lastDate;
 };
 
+// ---- cards ---------------------------------------------------------------------------------------
+
+// The person card: the balance brought forward, every debt and settlement of the period
+// with the running balance, the person's totals; with settlement detail, each
+// settlement's lines under it at the right. The rows come in one ordered query: a
+// brought-forward row (kind "BF"), the movements, and the lines (sub 1) after their
+// settlement.
+class CardReport : public ListingFrame {
+public:
+    CardReport(Side side, bool detail, const ReportParams& p)
+        : ListingFrame(name(side, detail), u8("รายงาน การ์ด") + personWord(side), QLatin1String(words(side).margin), p),
+          m_detail(detail),
+          m_newPage(p.option(QStringLiteral("chkNewPage")).toBool()) {
+        layout.title = u8("รายงาน การ์ด") + personWord(side);
+        Section& ph = layout.pageHeader;
+        if (detail) widenHeader(ph);
+        const double w = detail ? 0.954 : 1.0;  // the card line ends at about 10,430 twips beside the detail
+        placeColumns(ph, m_headingTop, layout.detail, kLeft,
+                     {{"Label4", "วันที่เอกสาร", "txtDocdate", "", 1100 * w, false},
+                      {"Label9", "เลขที่เอกสาร", "txtDocno", "docno", 1300 * w, false},
+                      {"Label21", "เลขที่ใบกำกับ", "txtTaxno", "taxno", 1300 * w, false},
+                      {"Label17", "รายการ", "txtPersonName", "description", 3035 * w, false},
+                      {"Label11", "เดบิต", "txtDr", "", 1400 * w, true},
+                      {"Label14", "เครดิต", "txtCr", "", 1400 * w, true},
+                      {"Label20", "คงเหลือ", "txtBl", "", 1400 * w, true}});
+        double bottom = m_headingTop + 330;
+        if (detail) {
+            ph.label(QStringLiteral("Label27"), {10465, m_headingTop, kWide - 10465, 300},
+                     side == Side::Sales ? u8("รายละเอียดการรับชำระ") : u8("รายละเอียดการจ่ายชำระ"))
+                .bold()
+                .center();
+            ph.line({10465, m_headingTop + 310, kWide - 10465, 0});
+            placeColumns(ph, m_headingTop + 330, layout.detail, 10465,
+                         {{"Label28", "เลขที่เอกสาร", "txtSubDocno", "refno", 1500, false},
+                          {"Label29", "วันที่เอกสาร", "txtSubDocdate", "", 1300, false},
+                          {"Label30", "จำนวนเงิน", "txtSubAmount", "payment", 1800, true}});
+            bottom += 330;
+        }
+        closeHeadings(ph, bottom, detail ? kWide : kWidth);
+
+        Group& g =
+            layout.addGroup(QStringLiteral("personid"), QStringLiteral("PersonID"), QStringLiteral("GroupFooter2"));
+        Section& h = g.header;
+        h.height = 2 * kRow;
+        h.label(QStringLiteral("Label22"), {kLeft, 15, 1100, kRow - 30}, codeCaption(side)).bold();
+        h.field(QStringLiteral("txtPersonid"), {1200, 15, 1500, kRow - 30}, QStringLiteral("personid")).bold();
+        h.label(QStringLiteral("Label26"), {2800, 15, 1100, kRow - 30}, nameCaption(side)).bold();
+        h.field(QStringLiteral("Field2074"), {3950, 15, 6000, kRow - 30}, QStringLiteral("personname")).bold();
+        h.label(QStringLiteral("Label24"), {kLeft, kRow + 15, 1100, kRow - 30}, u8("ยอดยกมา"));
+        for (const char* pair : {"txtDr:txtBF_Dr", "txtCr:txtBF_Cr", "txtBl:txtBF_Bl"}) {
+            const QStringList names = QString::fromLatin1(pair).split(QLatin1Char(':'));
+            const Item& over = *layout.detail.find(names[0]);
+            h.field(names[1], {over.rect.left(), kRow + 15, over.rect.width(), kRow - 30}).right().fmt(kSigned);
+        }
+        Section& f = g.footer;
+        f.height = 400;
+        f.line({kLeft, 0, detail ? 10430 : kWidth, 0});
+        f.label(QStringLiteral("Label25"), {kLeft, 40, 1500, 330}, u8("รวมทั้งสิ้น")).bold();
+        for (const char* pair : {"txtDr:txtSumDr", "txtCr:txtSumCr", "txtBl:txtSumBal"}) {
+            const QStringList names = QString::fromLatin1(pair).split(QLatin1Char(':'));
+            total(f, names[1], *layout.detail.find(names[0]));
+        }
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        reportFooterAtLeft(layout.reportFooter);
+        for (const char* pair : {"txtDr:txtGrandDr", "txtCr:txtGrandCr", "txtBl:txtGrandBl"}) {
+            const QStringList names = QString::fromLatin1(pair).split(QLatin1Char(':'));
+            total(layout.reportFooter, names[1], *layout.detail.find(names[0]));
+        }
+        // One person a page: no grand totals.
+        layout.reportFooter.visible = !m_newPage;
+    }
+
+protected:
+    bool countsRow(const SectionRun&) const override { return false; }
+    void formatSection(SectionRun& s) override {
+        switch (s.kind()) {
+            case SectionKind::GroupHeader: {
+                const Decimal bf = s.text(QStringLiteral("kind")) == QLatin1String("BF")
+                                       ? amountOf(s.value(QStringLiteral("amount")))
+                                       : Decimal();
+                m_running = bf;
+                m_sumDr = bf.isNegative() ? Decimal() : bf;
+                m_sumCr = bf.isNegative() ? -bf : Decimal();
+                putMoney(s, QStringLiteral("txtBF_Dr"), m_sumDr, true);
+                putMoney(s, QStringLiteral("txtBF_Cr"), m_sumCr, true);
+                putMoney(s, QStringLiteral("txtBF_Bl"), bf, false);
+                break;
+            }
+            case SectionKind::Detail: {
+                if (!s.hasRow()) break;
+                const QString kind = s.text(QStringLiteral("kind"));
+                if (kind == QLatin1String("BF")) {
+                    s.cancel();
+                    break;
+                }
+                const bool line = s.value(QStringLiteral("sub")).toInt() == 1;
+                if (line && !m_detail) {
+                    s.cancel();
+                    break;
+                }
+                if (line) {
+                    for (const char* item :
+                         {"txtDocdate", "txtDocno", "txtTaxno", "txtPersonName", "txtDr", "txtCr", "txtBl"})
+                        s.setVisible(QLatin1String(item), false);
+                    s.setText(QStringLiteral("txtSubDocdate"), dateText(s.value(QStringLiteral("refdate"))));
+                    break;
+                }
+                if (m_detail)
+                    for (const char* item : {"txtSubDocno", "txtSubDocdate", "txtSubAmount"})
+                        s.setVisible(QLatin1String(item), false);
+                Decimal dr, cr;
+                if (kind == QLatin1String("D")) {
+                    cr = amountOf(s.value(QStringLiteral("credit")));
+                } else {
+                    const Decimal amount = amountOf(s.value(QStringLiteral("amount")));
+                    (amount.isNegative() ? cr : dr) = amount.isNegative() ? -amount : amount;
+                }
+                m_running += dr - cr;
+                m_sumDr += dr;
+                m_sumCr += cr;
+                s.setText(QStringLiteral("txtDocdate"), dateText(s.value(QStringLiteral("docdate"))));
+                putMoney(s, QStringLiteral("txtDr"), dr, true);
+                putMoney(s, QStringLiteral("txtCr"), cr, true);
+                putMoney(s, QStringLiteral("txtBl"), m_running, false);
+                ++m_lines;
+                break;
+            }
+            case SectionKind::GroupFooter:
+                putMoney(s, QStringLiteral("txtSumDr"), m_sumDr, false);
+                putMoney(s, QStringLiteral("txtSumCr"), m_sumCr, false);
+                putMoney(s, QStringLiteral("txtSumBal"), m_sumDr - m_sumCr, false);
+                m_grandDr += m_sumDr;
+                m_grandCr += m_sumCr;
+                s.setNewPageAfter(m_newPage && s.moreRows());
+                break;
+            case SectionKind::ReportFooter:
+                s.setValue(QStringLiteral("txtCount_Grand"), m_lines);
+                putMoney(s, QStringLiteral("txtGrandDr"), m_grandDr, false);
+                putMoney(s, QStringLiteral("txtGrandCr"), m_grandCr, false);
+                putMoney(s, QStringLiteral("txtGrandBl"), m_grandDr - m_grandCr, false);
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    static QString name(Side side, bool detail) {
+        return (side == Side::Sales ? QStringLiteral("Dsr_Ar_CardAr") : QStringLiteral("Dsr_Ap_CardAp")) +
+               (detail ? QStringLiteral("_Detail") : QString());
+    }
+    bool m_detail;
+    bool m_newPage;
+    Decimal m_running, m_sumDr, m_sumCr, m_grandDr, m_grandCr;
+    qint64 m_lines = 0;
+};
+
 }  // namespace
 
 ReportQuery debtsAsAtQuery(Side side, const ReportParams& p, const QString& atPair, const QString& columns,
@@ -805,13 +964,16 @@ ReportQuery StatusDialog::statusQuery(const Dialect& d, Side side, const ReportP
                  side == Side::Sales ? QStringLiteral("sum_createar") : QStringLiteral("sum_createap"),
                  personTable(side),
                  d.netSum(QStringLiteral("CASE WHEN %1 THEN 0 ELSE d.amount END").arg(inPeriod),
-                          QStringLiteral("d.settled_before")),
-                 inPeriod, d.netSum(QStringLiteral("d.settled"), QStringLiteral("d.settled_before")), debts.sql);
+                          QStringLiteral("CASE WHEN %1 THEN 0 ELSE d.settled_before END").arg(inPeriod)),
+                 inPeriod,
+                 d.netSum(QStringLiteral("d.settled"),
+                          QStringLiteral("CASE WHEN %1 THEN 0 ELSE d.settled_before END").arg(inPeriod)),
+                 debts.sql);
     Criteria c;
     p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("p.id"));
     ReportQuery q = buildQuery(select, c, QStringLiteral("ORDER BY p.id"));
     const QString decrease = u8("ลดหนี้");
-    q.values = QVariantList{from, from, from, decrease, from, decrease} + debts.values + q.values;
+    q.values = QVariantList{from, from, from, from, decrease, from, decrease, from} + debts.values + q.values;
     return q;
 }
 
@@ -857,6 +1019,110 @@ ReportQuery OpeningBalanceDialog::query(const ReportParams& p) const {
 
 std::unique_ptr<Report> OpeningBalanceDialog::makeReport(const ReportParams& p) const {
     return std::make_unique<OpeningBalanceReport>(m_side, p.option(QStringLiteral("optShow")).toInt() == 1, p);
+}
+
+CardDialog::CardDialog(Side side)
+    : ReportDialog(
+          DialogDecl(side == Side::Sales ? QStringLiteral("Rep_Ar_CardAr") : QStringLiteral("Rep_Ap_CardAp"),
+                     u8("รายงาน - การ์ด") + personWord(side),
+                     {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
+                      RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side)).codes(words(side).codes)})),
+      m_side(side) {
+    addCheck(QStringLiteral("chkNewPage"), u8("แสดง %1/หน้า").arg(personWord(side)), true);
+    addCheck(QStringLiteral("ChkDetailPayment"),
+             side == Side::Sales ? u8("แสดง รายละเอียดการรับชำระ") : u8("แสดง รายละเอียดการจ่ายชำระ"), true);
+}
+
+// The card with settlement detail prints landscape.
+bool CardDialog::ready() {
+    const auto* detail = qobject_cast<const QCheckBox*>(option(QStringLiteral("ChkDetailPayment")));
+    m_declared.orientation = detail && detail->isChecked() ? 2 : 1;
+    return true;
+}
+
+// Typed empty columns, so that the parts of a union agree on both engines.
+const QString kNoDate = QStringLiteral("CAST(NULL AS TIMESTAMP)");
+const QString kNoAmount = QStringLiteral("CAST(NULL AS NUMERIC)");
+
+ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParams& p) {
+    const cKeelwork& k = gobjKeelwork();
+    const RangeValue dates = p.range(QStringLiteral("txtDate"));
+    const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
+    const QDate from = isDatetext(dates.from) ? k.Str2Date(dates.from) : QDate();
+    const QDate to = isDatetext(dates.to) ? k.Str2Date(dates.to) : QDate();
+    QVariantList values;
+    QStringList parts;
+    // Brought forward: the balance as at the day before the period.
+    if (from.isValid()) {
+        const DebtQuery bf = OpenDebts::asAtQuery(side, persons.from, persons.to, from.addDays(-1));
+        parts << QStringLiteral(
+                     "SELECT d.personid, 0 AS seq, 'BF' AS kind, NULL AS docno, %3 AS docdate, NULL AS taxno,"
+                     " NULL AS description, %1 AS amount, %4 AS credit, NULL AS refno, %3 AS refdate,"
+                     " %4 AS payment, 0 AS sub, %3 AS sortdate, NULL AS ident FROM (%2) d GROUP BY d.personid")
+                     .arg(d.netSum(QStringLiteral("d.amount"), QStringLiteral("d.settled")), bf.sql, kNoDate,
+                          kNoAmount);
+        values << bf.values;
+    }
+    // The debts of the period.
+    Criteria debts;
+    if (from.isValid()) debts.add(QStringLiteral("h.docdate_ref >= ?"), {from});
+    if (to.isValid())
+        debts.add(from.isValid() ? QStringLiteral("h.docdate_ref <= ?")
+                                 : QStringLiteral("(h.docdate_ref <= ? OR h.docdate_ref IS NULL)"),
+                  {to});
+    if (!persons.from.trimmed().isEmpty())
+        debts.add(QStringLiteral("UPPER(h.personid) >= UPPER(?)"), {persons.from.trimmed()});
+    if (!persons.to.trimmed().isEmpty())
+        debts.add(QStringLiteral("UPPER(h.personid) <= UPPER(?)"), {persons.to.trimmed()});
+    parts << buildQuery(QStringLiteral("SELECT h.personid, 1 AS seq, h.doctype AS kind, h.docno_ref AS docno,"
+                                       " h.docdate_ref AS docdate, h.taxno_ref AS taxno, h.description_ref AS"
+                                       " description, h.amount AS amount, %2 AS credit, NULL AS refno,"
+                                       " %3 AS refdate, %2 AS payment, 0 AS sub, h.docdate_ref AS sortdate,"
+                                       " h.apprecord_ref || h.kind_ref AS ident"
+                                       " FROM %1 h")
+                            .arg(OpenDebts::historyView(side), kNoAmount, kNoDate),
+                        debts, QString())
+                 .sql;
+    values << debts.values;
+    // The settlements of the period, each followed by its lines.
+    const DebtQuery lines = OpenDebts::settlementLinesQuery(side, persons.from, persons.to, from, to);
+    const QString sortDate = from.isValid()
+                                 ? QStringLiteral("CASE WHEN s.docdate >= ? THEN s.docdate ELSE s.docdate_ref END")
+                                 : QStringLiteral("s.docdate");
+    const QVariantList sortValues = from.isValid() ? QVariantList{from} : QVariantList{};
+    parts << QStringLiteral(
+                 "SELECT s.personid, 1, 'D', s.docno, s.docdate, MAX(s.taxno), MAX(s.description), NULL,"
+                 " SUM(s.payment), NULL, NULL, NULL, 0, s.sortdate, NULL"
+                 " FROM (SELECT s.*, %1 AS sortdate FROM (%2) s) s GROUP BY s.personid, s.docno, s.docdate, s.sortdate")
+                 .arg(sortDate, lines.sql);
+    values << sortValues << lines.values;
+    parts << QStringLiteral(
+                 "SELECT s.personid, 1, 'D', s.docno, s.docdate, NULL, NULL, NULL, NULL, s.docno_ref, s.docdate_ref,"
+                 " s.payment, 1, %1, NULL FROM (%2) s")
+                 .arg(sortDate, lines.sql);
+    values << sortValues << lines.values;
+
+    const QString select =
+        QStringLiteral(
+            "SELECT p.id AS personid, %1 AS personname, m.kind, m.docno, m.docdate, m.taxno, m.description, m.amount,"
+            " m.credit, m.refno, m.refdate, m.payment, m.sub"
+            " FROM %2 p LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid"
+            " LEFT OUTER JOIN (%3) m ON m.personid = p.id")
+            .arg(schema::personNameSql(QStringLiteral("p"), QStringLiteral("x")), personTable(side),
+                 parts.join(QStringLiteral(" UNION ALL ")));
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("p.id"));
+    ReportQuery q = buildQuery(select, c,
+                               QStringLiteral("ORDER BY p.id, m.seq, CASE WHEN m.sortdate IS NULL THEN 0 ELSE 1 END,"
+                                              " m.sortdate, m.kind, m.docno, m.ident, m.sub, m.refno"));
+    q.values = values + q.values;
+    return q;
+}
+
+ReportQuery CardDialog::query(const ReportParams& p) const { return cardQuery(gobjConnection().dialect(), m_side, p); }
+
+std::unique_ptr<Report> CardDialog::makeReport(const ReportParams& p) const {
+    return std::make_unique<CardReport>(m_side, p.option(QStringLiteral("ChkDetailPayment")).toBool(), p);
 }
 
 }  // namespace reports

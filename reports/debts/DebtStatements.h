@@ -81,4 +81,21 @@ private:
     Side m_side;
 };
 
+// Rep_Ar_CardAr, Rep_Ap_CardAp: the person card over a period of document dates, plain
+// or with each settlement's lines under it.
+class CardDialog : public rpt::ReportDialog {
+public:
+    explicit CardDialog(Side side);
+
+    static rpt::ReportQuery cardQuery(const Dialect& d, Side side, const rpt::ReportParams& p);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    bool ready() override;
+
+private:
+    Side m_side;
+};
+
 }  // namespace reports

@@ -156,6 +156,15 @@ protected:
         preview();
         return texts(QLatin1String(item));
     }
+    QStringList card(const QDate& from, const QDate& to, bool detail, const char* item) {
+        open(QStringLiteral("Rep_Ar_CardAr"));
+        dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(from);
+        dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(to);
+        qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkNewPage")))->setChecked(false);
+        qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("ChkDetailPayment")))->setChecked(detail);
+        preview();
+        return texts(QLatin1String(item));
+    }
     QStringList balances(const char* form, const QDate& asAt, int shape, const char* item) {
         openAt(form, asAt, shape);
         preview();
@@ -186,14 +195,21 @@ TEST_P(DebtStatementsTest, EveryStatementGivesThePersonsClosingFigure) {
     EXPECT_EQ(texts(QStringLiteral("txtGrandInterval_2")), (QStringList{"0.00"}));
 
     // Status over March to June: carried forward is the balance as at its end; the
-    // undated receipt is brought forward, the decreases are no sales.
+    // undated receipt settles a debt of the period, the decreases are no sales.
     EXPECT_EQ(status(QDate(2024, 3, 1), asAt, "txtNetAmount"), owed);
-    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(300.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(250.00)"}));
     EXPECT_EQ(texts(QStringLiteral("txtAmount")), (QStringList{"3,200.00", "700.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtDiscount")), (QStringList{"(300.00)"}));
-    EXPECT_EQ(texts(QStringLiteral("txtPayment")), (QStringList{"1,300.00", "100.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPayment")), (QStringList{"1,350.00", "100.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"1,900.00"}));
     EXPECT_EQ(texts(QStringLiteral("Label11")), (QStringList{u8("ยอดขาย")}));
+
+    // The card over the same period closes on the same figures.
+    EXPECT_EQ(card(QDate(2024, 3, 1), asAt, false, "txtSumBal"), owed + QStringList{"0.00"});
+    EXPECT_EQ(texts(QStringLiteral("txtBF_Bl")), (QStringList{"(250.00)", "0.00", "1,000.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBF_Cr")), (QStringList{"250.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandBl")), (QStringList{"1,900.00"}));
+    EXPECT_TRUE(texts(QStringLiteral("txtSubAmount")).isEmpty());
 
     // After every settlement, the figure the receipt window reads.
     const QDate later(2030, 1, 1);
@@ -209,6 +225,7 @@ TEST_P(DebtStatementsTest, EveryStatementGivesThePersonsClosingFigure) {
     EXPECT_EQ(balances("Rep_Ar_AnalysisAge", later, 1, "txtAmount"), open);
     EXPECT_EQ(status(QDate(2024, 7, 1), later, "txtNetAmount"), open);
     EXPECT_EQ(texts(QStringLiteral("txtBfterm")), owed);
+    EXPECT_EQ(card(QDate(2024, 7, 1), later, false, "txtSumBal"), open + QStringList{"0.00"});
 }
 
 TEST_P(DebtStatementsTest, AgeingByDebtTakesEachDebtByIdentityAsAtItsDate) {
@@ -266,7 +283,24 @@ TEST_P(DebtStatementsTest, ZeroBalancesShowWhenAskedFor) {
     qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShowAll")))->setChecked(true);
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "0.00"}));
-    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(300.00)", "1,000.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(250.00)", "1,000.00"}));
+}
+
+TEST_P(DebtStatementsTest, TheCardListsEachSettlementsLinesByIdentity) {
+    EXPECT_EQ(card(QDate(2024, 3, 1), QDate(2024, 6, 30), true, "txtSubDocno"),
+              (QStringList{"P1", "P1", "F1", "O1", "N1", "BF1", "X1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSubAmount")),
+              (QStringList{"50.00", "400.00", "500.00", "350.00", "(50.00)", "100.00", "100.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{"1,300.00", "600.00", "0.00"}));
+    EXPECT_EQ(texts(QStringLiteral("Label27")).value(0), u8("รายละเอียดการรับชำระ"));
+    EXPECT_TRUE(shown.landscape);
+    // Without a start date nothing is brought forward and every movement is listed.
+    open(QStringLiteral("Rep_Ar_CardAr"));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(QDate(2024, 6, 30));
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkNewPage")))->setChecked(false);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{"1,300.00", "600.00", "0.00"}));
+    EXPECT_TRUE(texts(QStringLiteral("txtBF_Dr")).isEmpty());
 }
 
 TEST_P(DebtStatementsTest, OpeningBalancesListEachDocumentAndEachPerson) {
