@@ -7,10 +7,12 @@
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
 #include "reports/debts/DebtStatements.h"
+#include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -324,6 +326,41 @@ TEST_P(DebtStatementsTest, OpeningBalancesListEachDocumentAndEachPerson) {
     EXPECT_EQ(texts(QStringLiteral("txtpersonid")), (QStringList{"C1"}));
     EXPECT_EQ(texts(QStringLiteral("txtTotal")), (QStringList{"-250.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtGrandtotal")), (QStringList{"-250.00"}));
+}
+
+TEST_P(DebtStatementsTest, EveryTwinOpensFromItsMenuNameAndExports) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('V1', 'V1')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_beginterm (docno, docdate, due_date, personid, amount, vattype, "
+                                "basevat, vat) VALUES ('PB1', ?, ?, 'V1', 800, 1, 0, 0)"),
+                 {day("2024-02-01"), day("2024-03-01")});
+    for (const char* form :
+         {"Rep_Ar_SummaryAr", "Rep_Ap_SummaryAP", "Rep_Ar_AnalysisAge", "Rep_Ap_AnalysisAge", "Rep_Ar_StatusAr",
+          "Rep_Ap_StatusAp", "Rep_Ar_CardAr", "Rep_Ap_CardAp", "Rep_Ar_BeginTerm", "Rep_Ap_BeginTerm"}) {
+        SCOPED_TRACE(form);
+        open(QLatin1String(form));
+        EXPECT_EQ(dialog->objectName(), QLatin1String(form));
+        if (DateBox* from = dialog->dateBox(QStringLiteral("txtDate"), 1)) {
+            dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 1, 1));
+            from->setDate(QDate(2030, 1, 1));
+        }
+        if (QRadioButton* perPerson = dialog->choice(QStringLiteral("optShow"), 1)) perPerson->setChecked(true);
+        const QString base = QDir(tempPath()).filePath(QLatin1String(form));
+        for (int kind : {0, 2}) {
+            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+                return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
+            };
+            dialog->cmdExportFile->click();
+            ASSERT_TRUE(dialog->lastRunDone())
+                << kind << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
+        }
+    }
+    // The per-person ageing as at today, read back from both files.
+    const QString ageing = QDir(tempPath()).filePath(QStringLiteral("Rep_Ar_AnalysisAge"));
+    const QString pdf = pdfText(ageing + QStringLiteral(".PDF"));
+    for (const QString& want : {u8("รายงานวิเคราะห์อายุลูกหนี้(สรุป)"), QStringLiteral("2,199.00"), u8("เกิน120วัน")})
+        EXPECT_TRUE(pdf.contains(want)) << want.toStdString() << "\n" << pdf.toStdString();
+    EXPECT_TRUE(xlsxValues(ageing + QStringLiteral(".XLSX")).contains(QStringLiteral("2199")))
+        << xlsxXml(ageing + QStringLiteral(".XLSX")).toStdString();
 }
 
 }  // namespace
