@@ -1040,16 +1040,21 @@ bool CardDialog::ready() {
     return true;
 }
 
+// A date box's bound: none when it is empty (the dialog has refused an impossible date).
+QDate dateBound(const QString& text) {
+    const QDate d = gobjKeelwork().Str2Date(text);
+    return d.isValid() && d.year() != 1900 ? d : QDate();
+}
+
 // Typed empty columns, so that the parts of a union agree on both engines.
 const QString kNoDate = QStringLiteral("CAST(NULL AS TIMESTAMP)");
 const QString kNoAmount = QStringLiteral("CAST(NULL AS NUMERIC)");
 
 ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParams& p) {
-    const cKeelwork& k = gobjKeelwork();
     const RangeValue dates = p.range(QStringLiteral("txtDate"));
     const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
-    const QDate from = isDatetext(dates.from) ? k.Str2Date(dates.from) : QDate();
-    const QDate to = isDatetext(dates.to) ? k.Str2Date(dates.to) : QDate();
+    const QDate from = dateBound(dates.from);
+    const QDate to = dateBound(dates.to);
     QVariantList values;
     QStringList parts;
     // Brought forward: the balance as at the day before the period.

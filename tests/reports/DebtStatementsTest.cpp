@@ -305,6 +305,24 @@ TEST_P(DebtStatementsTest, TheCardListsEachSettlementsLinesByIdentity) {
     EXPECT_TRUE(texts(QStringLiteral("txtBF_Dr")).isEmpty());
 }
 
+TEST_P(DebtStatementsTest, AmountsOfFourPlacesAgreeWhenRoundedOnlyToPrint) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C9', 'C9')"));
+    creation("AR", "Q1", "C9", "10.005", "0", "2024-02-01", "2024-02-01");
+    creation("AR", "Q2", "C9", "10.005", "0", "2024-03-01", "2024-03-01");
+    const auto onlyC9 = [this] { setRange(QStringLiteral("txtPersonid"), QStringLiteral("C9"), QStringLiteral("C9")); };
+    open(QStringLiteral("Rep_Ar_CardAr"));
+    onlyC9();
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtBF_Bl")), (QStringList{"10.01"}));
+    EXPECT_EQ(texts(QStringLiteral("txtDr")), (QStringList{"10.01"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{"20.01"}));
+    openAt("Rep_Ar_SummaryAr", QDate(2024, 6, 30), 1);
+    onlyC9();
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"20.01"}));
+}
+
 TEST_P(DebtStatementsTest, OpeningBalancesListEachDocumentAndEachPerson) {
     opening("BF3", "C2", "1234.5", "2024-01-16", nullptr);
     open(QStringLiteral("Rep_Ar_BeginTerm"));
