@@ -14,20 +14,37 @@ QString settledHeaders(Side side) {
     return side == Side::Sales ? QStringLiteral("tb_ar_receipt") : QStringLiteral("tb_ap_payment");
 }
 
-// The debt's rows with what the person's settlement lines paid on it.
-QString selectDebts(const QString& view, Side side) {
+QString historyViewOf(Side side) {
+    return side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay");
+}
+
+// What the person's settlement lines naming the debt h paid, under settlements meeting
+// the further condition (empty: all).
+// The settlement line l of the settlement r names the debt h.
+const QString kNamesDebt = QStringLiteral(
+    "l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
+    "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref)\n"
+    "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))");
+
+QString settledOn(Side side, const QString& condition) {
+    return QStringLiteral(
+               "(SELECT SUM(COALESCE(l.payment, 0)) FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
+               "   WHERE %3%4)")
+        .arg(settledLines(side), settledHeaders(side), kNamesDebt, condition);
+}
+
+// The debt's rows with what the person's settlement lines paid on it, and the further
+// columns given.
+QString selectDebts(const QString& view, Side side, const QString& settledCondition = QString(),
+                    const QString& more = QString()) {
     return QStringLiteral(
                "SELECT h.doctype, h.apprecord_ref, h.kind_ref, h.docno_ref, h.personid, h.docdate_ref,\n"
                "  h.duedate_ref, h.taxno_ref, h.credit_term, h.description_ref, h.amount, h.vattype, h.basevat,\n"
                "  h.amountvat,\n"
-               "  (SELECT SUM(COALESCE(l.payment, 0)) FROM %2 l INNER JOIN %3 r ON r.docno = l.docno\n"
-               "   WHERE l.docno_ref = h.docno_ref AND r.personid = h.personid\n"
-               "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
-               "h.kind_ref)\n"
-               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))) AS settled\n"
+               "  %2 AS settled%3\n"
                "FROM %1 h\n"
                "WHERE 1 = 1")
-        .arg(view, settledLines(side), settledHeaders(side));
+        .arg(view, settledOn(side, settledCondition), more);
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
@@ -74,9 +91,7 @@ std::optional<DebtClass> DebtKey::classOf(const QString& code) {
     return std::nullopt;
 }
 
-QString OpenDebts::historyView() const {
-    return m_side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay");
-}
+QString OpenDebts::historyView(Side side) { return historyViewOf(side); }
 
 QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where, const QVariantList& params,
                                   bool openOnly) {
@@ -130,6 +145,60 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
     }
     dateRange(from, to, where, params);
     return run(where, params, kByPerson, true);
+}
+
+DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
+                               const QDate& periodFrom) {
+    DebtQuery q;
+    const QString before =
+        periodFrom.isValid() ? QStringLiteral(",\n  ") +
+                                   settledOn(side, QStringLiteral("\n     AND (r.docdate < ? OR r.docdate IS NULL)")) +
+                                   QStringLiteral(" AS settled_before")
+                             : QString();
+    q.sql = selectDebts(historyViewOf(side), side, QStringLiteral("\n     AND (r.docdate <= ? OR r.docdate IS NULL)"),
+                        before);
+    q.values << asAt;
+    if (periodFrom.isValid()) q.values << periodFrom;
+    if (!personFrom.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
+        q.values << personFrom.trimmed();
+    }
+    if (!personTo.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
+        q.values << personTo.trimmed();
+    }
+    q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+    q.values << asAt;
+    return q;
+}
+
+DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
+                                          const QDate& from, const QDate& to) {
+    DebtQuery q;
+    q.sql = QStringLiteral(
+                "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, h.docno_ref, h.docdate_ref,\n"
+                "  COALESCE(l.payment, 0) AS payment\n"
+                "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno INNER JOIN %3 h ON %4\n"
+                "WHERE 1 = 1")
+                .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
+    if (to.isValid()) {
+        q.sql += QStringLiteral(
+            " AND (r.docdate <= ? OR r.docdate IS NULL) AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+        q.values << to << to;
+    }
+    if (from.isValid()) {
+        q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
+        q.values << from << from;
+    }
+    if (!personFrom.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
+        q.values << personFrom.trimmed();
+    }
+    if (!personTo.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
+        q.values << personTo.trimmed();
+    }
+    return q;
 }
 
 QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <optional>
@@ -54,6 +55,12 @@ struct OpenDebt {
 
 // Which debts of the person are asked for: all, those dated in the range (a bound left
 // null is open), or those with the keys given.
+// A bound query: its text with '?' placeholders and their values.
+struct DebtQuery {
+    QString sql;
+    QVariantList values;
+};
+
 struct OpenDebtFilter {
     QString personid;
     QDate from;
@@ -80,8 +87,27 @@ public:
     // open; codes compare as text) dated in the range, ordered by person, then as list().
     QVector<OpenDebt> ofPersons(const QString& personFrom, const QString& personTo, const QDate& from, const QDate& to);
 
+    // Every debt, open or not, of the persons whose code lies in the range (an empty
+    // bound is open; codes compare as text, case-blind), dated on or before the date or
+    // undated, with what the person's lines naming it settled under settlements dated on
+    // or before it or undated: the history view's columns and `settled` (NULL when
+    // nothing). With a period start, also `settled_before`: what settlements dated
+    // before it or undated paid. Unordered, for a report to wrap as a derived table.
+    static DebtQuery asAtQuery(Side side, const QString& personFrom, const QString& personTo, const QDate& asAt,
+                               const QDate& periodFrom = QDate());
+
+    // The settlement lines naming a debt of the persons in the range, by identity, that
+    // move its balance between the balance as at the day before `from` and the balance as
+    // at `to` (a null bound open): the settlement dated up to `to` or undated, the debt
+    // dated up to `to` or undated, and the settlement or the debt dated from `from` on.
+    // Columns: personid, docno, docdate, taxno, description (of the settlement),
+    // docno_ref, docdate_ref (of the debt), payment. Unordered.
+    static DebtQuery settlementLinesQuery(Side side, const QString& personFrom, const QString& personTo,
+                                          const QDate& from, const QDate& to);
+
     // The view of the side's debts.
-    QString historyView() const;
+    QString historyView() const { return historyView(m_side); }
+    static QString historyView(Side side);
 
 private:
     QVector<OpenDebt> read(const QString& personid, const QString& where, const QVariantList& params, bool openOnly);

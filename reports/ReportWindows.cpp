@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerReportDialogs.h"
 #include "reports/stock/CostReportDialogs.h"
 #include "reports/stock/InventoryReportDialogs.h"
@@ -78,4 +79,14 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Gl_Balance"), [] { return new StatementDialog(BalanceSplit::BalanceSheet); });
     registerWindow(QStringLiteral("Rep_Gl_Profit_Lost"),
                    [] { return new StatementDialog(BalanceSplit::ProfitAndLoss); });
+    registerWindow(QStringLiteral("Rep_Ar_SummaryAr"), [] { return new BalanceDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_SummaryAP"), [] { return new BalanceDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_CardAr"), [] { return new CardDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_CardAp"), [] { return new CardDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_BeginTerm"), [] { return new OpeningBalanceDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_BeginTerm"), [] { return new OpeningBalanceDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_StatusAr"), [] { return new StatusDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_StatusAp"), [] { return new StatusDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Ar_AnalysisAge"), [] { return new AgeingDialog(Side::Sales); });
+    registerWindow(QStringLiteral("Rep_Ap_AnalysisAge"), [] { return new AgeingDialog(Side::Purchase); });
 }

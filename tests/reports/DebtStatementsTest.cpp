@@ -1,0 +1,386 @@
+// The receivable statements as at a date through their dialogs, over one company with a
+// debt of every case, on both engines: each person's closing figure is the same in the
+// balances (itemised and per person), the ageing (by debt and per person) and the open
+// amounts the receipt window reads; and the ageing rule as a table.
+#include "core/cKeelwork.h"
+#include "documents/OpenDebts.h"
+#include "reportengine/ReportFormat.h"
+#include "reports/debts/DebtAgeing.h"
+#include "reports/debts/DebtStatements.h"
+#include "support/PdfText.h"
+#include "support/ReportDialogFixture.h"
+#include "widgets/DateBox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using namespace rpt;
+using namespace reports;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+QVariant day(const char* iso) {
+    return iso ? QVariant(QDate::fromString(QLatin1String(iso), Qt::ISODate)) : QVariant();
+}
+
+struct AgeCase {
+    const char* name;
+    QDate due;
+    std::array<qint64, 4> limits;
+    AgeColumn column;
+};
+
+TEST(DebtAgeingRule, PlacesEachDueDateInOneColumn) {
+    const QDate asAt(2024, 1, 31);
+    const std::array<qint64, 4> std{30, 60, 90, 120};
+    const AgeCase cases[] = {
+        {"due on the date", QDate(2024, 1, 31), std, AgeColumn::NotDue},
+        {"due later", QDate(2024, 3, 1), std, AgeColumn::NotDue},
+        {"one day", QDate(2024, 1, 30), std, AgeColumn::Interval1},
+        {"thirty days", QDate(2024, 1, 1), std, AgeColumn::Interval1},
+        {"thirty-one days", QDate(2023, 12, 31), std, AgeColumn::Interval2},
+        {"120 days", asAt.addDays(-120), std, AgeColumn::Interval4},
+        {"121 days", asAt.addDays(-121), std, AgeColumn::Interval5},
+        {"a century overdue", asAt.addDays(-36600), std, AgeColumn::Interval5},
+        {"a century ahead", asAt.addDays(36600), std, AgeColumn::NotDue},
+        {"no due date", QDate(), std, AgeColumn::None},
+        {"the empty date", QDate(1900, 1, 1), std, AgeColumn::None},
+        {"limits not rising: 31 days in the first", QDate(2023, 12, 31), {60, 30, 90, 120}, AgeColumn::Interval1},
+        {"a gap the limits leave", asAt.addDays(-35), {30, 20, 90, 120}, AgeColumn::Interval3},
+        {"limits beyond 16 bits", asAt.addDays(-40000), {32767, 40000, 50000, 60000}, AgeColumn::Interval2},
+    };
+    for (const AgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AgeLimits l;
+        l.upper = c.limits;
+        EXPECT_EQ(int(ageColumn(c.due, asAt, l)), int(c.column));
+    }
+    AgeLimits l;
+    EXPECT_EQ(l.caption(1), u8("1 - 30 วัน"));
+    EXPECT_EQ(l.caption(4), u8("91 - 120 วัน"));
+    EXPECT_EQ(l.caption(5), u8("เกิน 120 วัน"));
+    l.upper = {30, 20, 90, 120};
+    EXPECT_EQ(l.caption(2), u8("31 - 20 วัน"));
+    EXPECT_EQ(l.caption(3), u8("21 - 90 วัน"));
+}
+
+class DebtStatementsTest : public ReportDialogTest {
+protected:
+    void SetUp() override {
+        ReportDialogTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        for (const char* p : {"C1", "C2", "C3"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
+                         {QLatin1String(p), QLatin1String(p)});
+        fill();
+    }
+
+    void opening(const char* docno, const char* person, const char* amount, const char* date, const char* due) {
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_beginterm (docno, docdate, due_date, personid, amount, taxno, "
+                           "vattype, basevat, vat) VALUES (?, ?, ?, ?, ?, NULL, 1, 0, 0)"),
+            {QLatin1String(docno), day(date), day(due), QLatin1String(person), QVariant::fromValue(dec(amount))});
+    }
+    // A VAT of nullptr is stored NULL.
+    void creation(const char* module, const char* docno, const char* person, const char* amount, const char* vat,
+                  const char* date, const char* due) {
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, duedate, personid, taxno, "
+                           "afterdiscount, amountvat, vattype, basevat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+            {QLatin1String(module), QLatin1String(docno), day(date), day(due), QLatin1String(person),
+             QStringLiteral("T-") + QLatin1String(docno), QVariant::fromValue(dec(amount)),
+             vat ? QVariant::fromValue(dec(vat)) : QVariant(), QVariant::fromValue(dec(amount))});
+    }
+    void adjustment(const char* module, const char* kind, const char* docno, const char* person, const char* effect,
+                    const char* amount, const char* date, const char* due) {
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_adjustar (apprecord, doctype, docno, docdate, duedate, personid, "
+                           "taxno, afterdiscount, amountvat, doc_effact, vattype) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                           "?, 0, ?, 2)"),
+            {QLatin1String(module), QLatin1String(kind), QLatin1String(docno), day(date), day(due),
+             QLatin1String(person), QLatin1String(docno), QVariant::fromValue(dec(amount)), QLatin1String(effect)});
+    }
+    // A receipt of one line; an empty class is a line stored before identities were kept.
+    void paid(const char* receipt, const char* date, const char* person, const char* cls, const char* module,
+              const char* kind, const char* docno, const char* taxno, const char* payment) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt (docno, docdate, personid) VALUES (?, ?, ?)"),
+                     {QLatin1String(receipt), day(date), QLatin1String(person)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, "
+                                    "kind_ref, docno_ref, taxno_ref, payment) VALUES (?, 1, ?, ?, ?, ?, ?, ?)"),
+                     {QLatin1String(receipt), QLatin1String(cls), QLatin1String(module), QLatin1String(kind),
+                      QLatin1String(docno), taxno ? QVariant(QLatin1String(taxno)) : QVariant(),
+                      QVariant::fromValue(dec(payment))});
+    }
+
+    // As at 30/06/2024 C1 owes 1,300.00, C2 600.00, C3 nothing (a debt long overdue
+    // against a decrease not yet due).
+    void fill() {
+        opening("BF1", "C1", "250", "2024-01-15", "2024-02-15");  // settled by a line of before
+        paid("R7", "2024-06-01", "C1", "", "", "", "BF1", nullptr, "100");
+        opening("BF2", "C1", "-500", "2024-01-15", "2024-01-15");  // an opening credit
+        creation("AR", "P1", "C1", "1000", "0", "2024-03-01", "2024-04-01");
+        paid("R1", "2024-06-01", "C1", "B", "AR", "", "P1", "T-P1", "400");
+        paid("R8", "2024-07-15", "C1", "B", "AR", "", "P1", "T-P1", "100");  // after the date
+        paid("R9", nullptr, "C1", "B", "AR", "", "P1", "T-P1", "50");        // undated
+        creation("AR", "F1", "C1", "500", "0", "2024-03-02", "2024-03-02");  // settled in full
+        paid("R2", "2024-06-01", "C1", "B", "AR", "", "F1", "T-F1", "500");
+        creation("AR", "O1", "C1", "300", "0", "2024-03-03", "2024-05-31");  // over-settled
+        paid("R3", "2024-06-01", "C1", "B", "AR", "", "O1", "T-O1", "350");
+        creation("AR", "V1", "C1", "700", nullptr, "2024-03-10", "2024-06-30");  // NULL VAT
+        // A return and a decrease of one number; the receipt names the return.
+        adjustment("SAL", "SR", "N1", "C1", "-", "200", "2024-03-04", nullptr);
+        paid("R4", "2024-06-01", "C1", "C", "SAL", "SR", "N1", "N1", "-50");
+        adjustment("AR", "DN", "N1", "C1", "-", "100", "2024-03-04", nullptr);
+        // Another person's same number, settled by that person.
+        creation("AR", "X1", "C1", "700", "0", "2024-03-05", nullptr);
+        creation("SAL", "X1", "C2", "700", "0", "2024-03-05", nullptr);
+        paid("R5", "2024-06-01", "C2", "", "", "", "X1", "T-X1", "100");
+        creation("AR", "L1", "C1", "999", "0", "2024-07-10", "2024-07-10");  // after the date
+        creation("AR", "Z1", "C3", "1000", "0", "2024-01-01", "2024-01-01");
+        adjustment("AR", "DN", "Z2", "C3", "-", "1000", "2024-06-01", "2024-12-31");
+    }
+
+    // A balance or ageing dialog as at the date, in the shape given (0 itemised, 1 per person).
+    void openAt(const char* form, const QDate& asAt, int shape) {
+        open(QLatin1String(form));
+        const bool ageing = QLatin1String(form).contains(QLatin1String("Age"));
+        dialog->dateBox(ageing ? QStringLiteral("txtAtDate") : QStringLiteral("txtDate"), 0)->setDate(asAt);
+        dialog->choice(ageing ? QStringLiteral("optShow") : QStringLiteral("optData"), shape)->setChecked(true);
+    }
+    QStringList status(const QDate& from, const QDate& to, const char* item) {
+        open(QStringLiteral("Rep_Ar_StatusAr"));
+        dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(from);
+        dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(to);
+        preview();
+        return texts(QLatin1String(item));
+    }
+    QStringList card(const QDate& from, const QDate& to, bool detail, const char* item) {
+        open(QStringLiteral("Rep_Ar_CardAr"));
+        dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(from);
+        dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(to);
+        qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkNewPage")))->setChecked(false);
+        qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("ChkDetailPayment")))->setChecked(detail);
+        preview();
+        return texts(QLatin1String(item));
+    }
+    QStringList balances(const char* form, const QDate& asAt, int shape, const char* item) {
+        openAt(form, asAt, shape);
+        preview();
+        return texts(QLatin1String(item));
+    }
+};
+
+TEST_P(DebtStatementsTest, EveryStatementGivesThePersonsClosingFigure) {
+    const QDate asAt(2024, 6, 30);
+    const QStringList owed{"1,300.00", "600.00"};
+    // Per person (C3 nets to nothing and is dropped), itemised (C3 listed, summing to 0).
+    EXPECT_EQ(balances("Rep_Ar_SummaryAr", asAt, 1, "txtNetAmount"), owed);
+    EXPECT_EQ(texts(QStringLiteral("txtPersonid")), (QStringList{"C1", "C2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmount")), (QStringList{"2,950.00", "700.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtDiscount")), (QStringList{"(300.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPayment")), (QStringList{"1,350.00", "100.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"1,900.00"}));
+    EXPECT_TRUE(texts(QStringLiteral("txtInc")).isEmpty());
+    EXPECT_EQ(balances("Rep_Ar_SummaryAr", asAt, 0, "txtSumRemain"), owed + QStringList{"0.00"});
+    EXPECT_EQ(texts(QStringLiteral("txtGrandRemain")), (QStringList{"1,900.00"}));
+    // Ageing by debt and per person: the summary keeps C3, whose columns are not 0.
+    EXPECT_EQ(balances("Rep_Ar_AnalysisAge", asAt, 0, "txtSumAmount"), owed + QStringList{"0.00"});
+    EXPECT_EQ(texts(QStringLiteral("txtGrandAmount")), (QStringList{"1,900.00"}));
+    EXPECT_EQ(balances("Rep_Ar_AnalysisAge", asAt, 1, "txtAmount"), owed);
+    EXPECT_EQ(texts(QStringLiteral("txtPersonID")), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_EQ(texts(QStringLiteral("txtInterval_5")), (QStringList{"(350.00)", "1,000.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtNow")), (QStringList{"700.00", "(1,000.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandInterval_2")), (QStringList{"0.00"}));
+
+    // Status over March to June: carried forward is the balance as at its end; the
+    // undated receipt settles a debt of the period, the decreases are no sales.
+    EXPECT_EQ(status(QDate(2024, 3, 1), asAt, "txtNetAmount"), owed);
+    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(250.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmount")), (QStringList{"3,200.00", "700.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtDiscount")), (QStringList{"(300.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtPayment")), (QStringList{"1,350.00", "100.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"1,900.00"}));
+    EXPECT_EQ(texts(QStringLiteral("Label11")), (QStringList{u8("ยอดขาย")}));
+
+    // The card over the same period closes on the same figures.
+    EXPECT_EQ(card(QDate(2024, 3, 1), asAt, false, "txtSumBal"), owed + QStringList{"0.00"});
+    EXPECT_EQ(texts(QStringLiteral("txtBF_Bl")), (QStringList{"(250.00)", "0.00", "1,000.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBF_Cr")), (QStringList{"250.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandBl")), (QStringList{"1,900.00"}));
+    EXPECT_TRUE(texts(QStringLiteral("txtSubAmount")).isEmpty());
+
+    // After every settlement, the figure the receipt window reads.
+    const QDate later(2030, 1, 1);
+    OpenDebts debts(conn, Side::Sales);
+    QStringList open;
+    for (const char* person : {"C1", "C2"}) {
+        Decimal sum;
+        for (const OpenDebt& d : debts.list({QLatin1String(person), {}, {}, {}})) sum += d.open;
+        open << formatNumber(sum, QStringLiteral("#,##0.00;(#,##0.00)"));
+    }
+    EXPECT_EQ(open, (QStringList{"2,199.00", "600.00"}));
+    EXPECT_EQ(balances("Rep_Ar_SummaryAr", later, 1, "txtNetAmount"), open);
+    EXPECT_EQ(balances("Rep_Ar_AnalysisAge", later, 1, "txtAmount"), open);
+    EXPECT_EQ(status(QDate(2024, 7, 1), later, "txtNetAmount"), open);
+    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), owed);
+    EXPECT_EQ(card(QDate(2024, 7, 1), later, false, "txtSumBal"), open + QStringList{"0.00"});
+}
+
+TEST_P(DebtStatementsTest, AgeingByDebtTakesEachDebtByIdentityAsAtItsDate) {
+    EXPECT_EQ(balances("Rep_Ar_AnalysisAge", QDate(2024, 6, 30), 0, "txtDocNo"),
+              (QStringList{"BF1", "BF2", "P1", "O1", "N1", "N1", "X1", "V1", "X1", "Z1", "Z2"}));
+    // The opening credit ages as a credit; the return and the decrease of one number
+    // each keep their own settlement; the later debt and the later receipt are left out.
+    EXPECT_EQ(texts(QStringLiteral("txtAmount")),
+              (QStringList{"150.00", "(500.00)", "550.00", "(50.00)", "(100.00)", "(150.00)", "700.00", "700.00",
+                           "600.00", "1,000.00", "(1,000.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtInterval_3")), (QStringList{"550.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtInterval_1")), (QStringList{"(50.00)"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumInterval_3")), (QStringList{"550.00", "0.00", "0.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Sub")), (QStringList{"8", "1", "2"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumRec")), (QStringList{"3"}));
+    EXPECT_EQ(texts(QStringLiteral("lblInterval1")), (QStringList{u8("1 - 30 วัน")}));
+    EXPECT_EQ(texts(QStringLiteral("lblInterval5")), (QStringList{u8("เกิน 120 วัน")}));
+    EXPECT_EQ(texts(QStringLiteral("Text12")), (QStringList{u8("รายงาน วิเคราะห์อายุลูกหนี้ (แจกแจง)")}));
+
+    // Limits the user sets move the captions and the columns.
+    openAt("Rep_Ar_AnalysisAge", QDate(2024, 6, 30), 0);
+    qobject_cast<QSpinBox*>(dialog->option(QStringLiteral("INTERVAL3")))->setValue(100);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("lblInterval3")), (QStringList{u8("61 - 100 วัน")}));
+    EXPECT_EQ(texts(QStringLiteral("lblInterval4")), (QStringList{u8("101 - 120 วัน")}));
+}
+
+TEST_P(DebtStatementsTest, AnImpossibleDateRunsNothing) {
+    openAt("Rep_Ar_AnalysisAge", QDate(2024, 6, 30), 0);
+    dialog->dateBox(QStringLiteral("txtDocdate"), 0)->setText(QStringLiteral("31/02/2567"));
+    dialog->cmdP2Screen->click();
+    EXPECT_FALSE(dialog->lastRunDone());
+    openAt("Rep_Ar_SummaryAr", QDate(2024, 6, 30), 1);
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setText(DateBox::EmptyText());
+    dialog->cmdP2Screen->click();
+    EXPECT_FALSE(dialog->lastRunDone());
+    // The status needs both ends of its period.
+    open(QStringLiteral("Rep_Ar_StatusAr"));
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+    dialog->cmdP2Screen->click();
+    EXPECT_FALSE(dialog->lastRunDone());
+    EXPECT_TRUE(prompts.join(u'\n').contains(u8("โปรดระบุวันที่เอกสาร..")));
+}
+
+TEST_P(DebtStatementsTest, ZeroBalancesShowWhenAskedFor) {
+    openAt("Rep_Ar_SummaryAr", QDate(2024, 6, 30), 1);
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShowAll")))->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtPersonid")), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "0.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Grand")), (QStringList{"3"}));
+    open(QStringLiteral("Rep_Ar_StatusAr"));
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(QDate(2024, 6, 30));
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShowAll")))->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "0.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtBfterm")), (QStringList{"(250.00)", "1,000.00"}));
+}
+
+TEST_P(DebtStatementsTest, TheCardListsEachSettlementsLinesByIdentity) {
+    EXPECT_EQ(card(QDate(2024, 3, 1), QDate(2024, 6, 30), true, "txtSubDocno"),
+              (QStringList{"P1", "P1", "F1", "O1", "N1", "BF1", "X1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSubAmount")),
+              (QStringList{"50.00", "400.00", "500.00", "350.00", "(50.00)", "100.00", "100.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{"1,300.00", "600.00", "0.00"}));
+    EXPECT_EQ(texts(QStringLiteral("Label27")).value(0), u8("รายละเอียดการรับชำระ"));
+    EXPECT_TRUE(shown.landscape);
+    // Without a start date nothing is brought forward and every movement is listed.
+    open(QStringLiteral("Rep_Ar_CardAr"));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(QDate(2024, 6, 30));
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkNewPage")))->setChecked(false);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{"1,300.00", "600.00", "0.00"}));
+    EXPECT_TRUE(texts(QStringLiteral("txtBF_Dr")).isEmpty());
+}
+
+TEST_P(DebtStatementsTest, AmountsOfFourPlacesAgreeWhenRoundedOnlyToPrint) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C9', 'C9')"));
+    creation("AR", "Q1", "C9", "10.005", "0", "2024-02-01", "2024-02-01");
+    creation("AR", "Q2", "C9", "10.005", "0", "2024-03-01", "2024-03-01");
+    const auto onlyC9 = [this] { setRange(QStringLiteral("txtPersonid"), QStringLiteral("C9"), QStringLiteral("C9")); };
+    open(QStringLiteral("Rep_Ar_CardAr"));
+    onlyC9();
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtBF_Bl")), (QStringList{"10.01"}));
+    EXPECT_EQ(texts(QStringLiteral("txtDr")), (QStringList{"10.01"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{"20.01"}));
+    openAt("Rep_Ar_SummaryAr", QDate(2024, 6, 30), 1);
+    onlyC9();
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"20.01"}));
+}
+
+TEST_P(DebtStatementsTest, OpeningBalancesListEachDocumentAndEachPerson) {
+    opening("BF3", "C2", "1234.5", "2024-01-16", nullptr);
+    open(QStringLiteral("Rep_Ar_BeginTerm"));
+    dialog->choice(QStringLiteral("optShow"), 0)->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtDocNo")), (QStringList{"BF1", "BF2", "BF3"}));
+    // A date prints once for a run of the same date.
+    const cKeelwork& k = gobjKeelwork();
+    EXPECT_EQ(texts(QStringLiteral("txtDocdate")),
+              (QStringList{k.Date2Str(QDate(2024, 1, 15)), QString(), k.Date2Str(QDate(2024, 1, 16))}));
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"250.00", "(500.00)", "1,234.50"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"984.50"}));
+    EXPECT_EQ(texts(QStringLiteral("txtCount_Grand")), (QStringList{"3"}));
+    EXPECT_EQ(texts(QStringLiteral("Text12")), (QStringList{u8("รายงาน ลูกหนี้ค้างชำระยกมา ")}));
+    // The receivable summary keeps the minus sign.
+    dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
+    setRange(QStringLiteral("txtPersonid"), QStringLiteral("C1"), QStringLiteral("C1"));
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtpersonid")), (QStringList{"C1"}));
+    EXPECT_EQ(texts(QStringLiteral("txtTotal")), (QStringList{"-250.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandtotal")), (QStringList{"-250.00"}));
+}
+
+TEST_P(DebtStatementsTest, EveryTwinOpensFromItsMenuNameAndExports) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('V1', 'V1')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_beginterm (docno, docdate, due_date, personid, amount, vattype, "
+                                "basevat, vat) VALUES ('PB1', ?, ?, 'V1', 800, 1, 0, 0)"),
+                 {day("2024-02-01"), day("2024-03-01")});
+    for (const char* form :
+         {"Rep_Ar_SummaryAr", "Rep_Ap_SummaryAP", "Rep_Ar_AnalysisAge", "Rep_Ap_AnalysisAge", "Rep_Ar_StatusAr",
+          "Rep_Ap_StatusAp", "Rep_Ar_CardAr", "Rep_Ap_CardAp", "Rep_Ar_BeginTerm", "Rep_Ap_BeginTerm"}) {
+        SCOPED_TRACE(form);
+        open(QLatin1String(form));
+        EXPECT_EQ(dialog->objectName(), QLatin1String(form));
+        if (DateBox* from = dialog->dateBox(QStringLiteral("txtDate"), 1)) {
+            dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 1, 1));
+            from->setDate(QDate(2030, 1, 1));
+        }
+        if (QRadioButton* perPerson = dialog->choice(QStringLiteral("optShow"), 1)) perPerson->setChecked(true);
+        const QString base = QDir(tempPath()).filePath(QLatin1String(form));
+        for (int kind : {0, 2}) {
+            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+                return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
+            };
+            dialog->cmdExportFile->click();
+            ASSERT_TRUE(dialog->lastRunDone())
+                << kind << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
+        }
+    }
+    // The per-person ageing as at today, read back from both files.
+    const QString ageing = QDir(tempPath()).filePath(QStringLiteral("Rep_Ar_AnalysisAge"));
+    const QString pdf = pdfText(ageing + QStringLiteral(".PDF"));
+    for (const QString& want : {u8("รายงานวิเคราะห์อายุลูกหนี้(สรุป)"), QStringLiteral("2,199.00"), u8("เกิน120วัน")})
+        EXPECT_TRUE(pdf.contains(want)) << want.toStdString() << "\n" << pdf.toStdString();
+    EXPECT_TRUE(xlsxValues(ageing + QStringLiteral(".XLSX")).contains(QStringLiteral("2199")))
+        << xlsxXml(ageing + QStringLiteral(".XLSX")).toStdString();
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(DebtStatementsTest);
