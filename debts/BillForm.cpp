@@ -318,13 +318,9 @@ void BillForm::removeDocument(RecordWrite& write) {
 // ---- paper form --------------------------------------------------------------------------------
 
 void BillForm::PrintDocument(const QVariantList& key) {
-    const formprint::PaperPrint run = formprint::printOnPaperForm(
-        conn(), kind().printType,
-        [&]() -> std::unique_ptr<formprint::PrintSource> {
-            std::optional<BillDocument> bill = BillStore(conn(), m_side).load(key.value(0).toString());
-            if (!bill) return nullptr;
-            return std::make_unique<printsources::BillSource>(conn(), std::move(*bill));
-        },
-        this);
-    if (run.outcome == formprint::PaperPrintOutcome::Failed) PrintFailed();
+    formprint::printOnPaperForm(*this, conn(), kind().printType, [&]() -> std::unique_ptr<formprint::PrintSource> {
+        std::optional<BillDocument> bill = BillStore(conn(), m_side).load(key.value(0).toString());
+        if (!bill) return nullptr;
+        return std::make_unique<printsources::BillSource>(conn(), std::move(*bill));
+    });
 }

@@ -647,23 +647,9 @@ void DebtDocumentForm::removeDocument(RecordWrite& write) {
 
 // The stored document on the kind's paper form; the base has saved it first.
 void DebtDocumentForm::PrintDocument(const QVariantList& key) {
-    const formprint::PaperPrint run = formprint::printOnPaperForm(
-        conn(), row().printKind,
-        [&]() -> std::unique_ptr<formprint::PrintSource> {
-            std::optional<DebtDocument> doc = DebtDocumentStore(conn()).load(m_kind, debtKey(key));
-            if (!doc) return nullptr;
-            return std::make_unique<printsources::DebtDocumentSource>(conn(), std::move(*doc));
-        },
-        this);
-    switch (run.outcome) {
-        case formprint::PaperPrintOutcome::Failed:
-            PrintFailed();
-            break;
-        case formprint::PaperPrintOutcome::Printed:
-        case formprint::PaperPrintOutcome::Previewed:
-            uf_setisprintsheet(run.onPaper);
-            break;
-        case formprint::PaperPrintOutcome::Cancelled:
-            break;
-    }
+    formprint::printOnPaperForm(*this, conn(), row().printKind, [&]() -> std::unique_ptr<formprint::PrintSource> {
+        std::optional<DebtDocument> doc = DebtDocumentStore(conn()).load(m_kind, debtKey(key));
+        if (!doc) return nullptr;
+        return std::make_unique<printsources::DebtDocumentSource>(conn(), std::move(*doc));
+    });
 }

@@ -557,13 +557,9 @@ void SettlementForm::removeDocument(RecordWrite& write) {
 
 // The saved settlement on its paper form; the base has saved a new or changed one first.
 void SettlementForm::PrintDocument(const QVariantList& key) {
-    const formprint::PaperPrint run = formprint::printOnPaperForm(
-        conn(), kind().printType,
-        [&]() -> std::unique_ptr<formprint::PrintSource> {
-            std::optional<Settlement> s = SettlementStore(conn(), m_side).load(key.value(0).toString());
-            if (!s) return nullptr;
-            return std::make_unique<printsources::SettlementSource>(conn(), std::move(*s));
-        },
-        this);
-    if (run.outcome == formprint::PaperPrintOutcome::Failed) PrintFailed();
+    formprint::printOnPaperForm(*this, conn(), kind().printType, [&]() -> std::unique_ptr<formprint::PrintSource> {
+        std::optional<Settlement> s = SettlementStore(conn(), m_side).load(key.value(0).toString());
+        if (!s) return nullptr;
+        return std::make_unique<printsources::SettlementSource>(conn(), std::move(*s));
+    });
 }

@@ -8,6 +8,7 @@
 #include "formprint/PrintLookups.h"
 #include "formprint/PrintSource.h"
 #include "formprint/frmFormPrint.h"
+#include "forms/DocumentForm.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +105,14 @@ PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function
     if (printSavedDocument(settings.FormName(), source.get(), PrintTarget::Preview, QString(), parent, &result.onPaper))
         result.outcome = PaperPrintOutcome::Previewed;
     return result;
+}
+
+void printOnPaperForm(DocumentForm& form, Connection& conn, int printKind,
+                      const std::function<std::unique_ptr<PrintSource>()>& load,
+                      const std::function<int(const PrintSource&)>& extraLines) {
+    const PaperPrint run = printOnPaperForm(conn, printKind, load, &form, extraLines);
+    const bool shown = run.outcome == PaperPrintOutcome::Printed || run.outcome == PaperPrintOutcome::Previewed;
+    form.PaperPrintEnded(run.outcome == PaperPrintOutcome::Failed, shown, run.onPaper);
 }
 
 }  // namespace formprint

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Connection;
+class DocumentForm;
 class QWidget;
 
 namespace formprint {
@@ -41,6 +42,12 @@ struct PaperPrint {
 // description lines the source prints besides its rows. Throws what `load` throws.
 PaperPrint printOnPaperForm(Connection& conn, int printKind, const std::function<std::unique_ptr<PrintSource>()>& load,
                             QWidget* parent, const std::function<int(const PrintSource&)>& extraLines = {});
+
+// The same for a document window, whose print ends as the outcome says: a failure marks
+// the print failed, a print or a preview records whether the sheet went to paper.
+void printOnPaperForm(DocumentForm& form, Connection& conn, int printKind,
+                      const std::function<std::unique_ptr<PrintSource>()>& load,
+                      const std::function<int(const PrintSource&)>& extraLines = {});
 
 // The description lines a source prints under its rows (none when it prints none): what
 // the page check of a document with item descriptions counts besides the rows.

@@ -121,6 +121,18 @@ protected:
     // Told by PrintDocument when the print failed (the failure already reported).
     void PrintFailed() { m_printFailed = true; }
 
+public:
+    // The end of a paper print of the stored document: a failure (already reported) is
+    // the print's, a print or a preview tells whether the sheet went to paper.
+    void PaperPrintEnded(bool failed, bool shown, bool onPaper) {
+        if (failed) PrintFailed();
+        if (shown) uf_setisprintsheet(onPaper);
+    }
+
+protected:
+    // Whether the last print of the document reached paper; a kind that keeps it overrides.
+    virtual void uf_setisprintsheet(bool blnstatus) { Q_UNUSED(blnstatus); }
+
     void MoveDb2FM(Recordset& rs) override;
     void ClearData() override;
     bool AcceptRecord() override;

@@ -504,24 +504,9 @@ void OtherIncomeExpenseForm::removeDocument(RecordWrite& write) {
 
 // The stored document on the kind's paper form; the base has saved it first.
 void OtherIncomeExpenseForm::PrintDocument(const QVariantList& key) {
-    const formprint::PaperPrint run = formprint::printOnPaperForm(
-        conn(), row().printKind,
-        [&]() -> std::unique_ptr<formprint::PrintSource> {
-            std::optional<OtherIncomeExpense> doc =
-                OtherIncomeExpenseStore(conn()).load(m_kind, key.value(0).toString());
-            if (!doc) return nullptr;
-            return std::make_unique<printsources::OtherIncomeExpenseSource>(conn(), std::move(*doc));
-        },
-        this);
-    switch (run.outcome) {
-        case formprint::PaperPrintOutcome::Failed:
-            PrintFailed();
-            break;
-        case formprint::PaperPrintOutcome::Printed:
-        case formprint::PaperPrintOutcome::Previewed:
-            uf_setisprintsheet(run.onPaper);
-            break;
-        case formprint::PaperPrintOutcome::Cancelled:
-            break;
-    }
+    formprint::printOnPaperForm(*this, conn(), row().printKind, [&]() -> std::unique_ptr<formprint::PrintSource> {
+        std::optional<OtherIncomeExpense> doc = OtherIncomeExpenseStore(conn()).load(m_kind, key.value(0).toString());
+        if (!doc) return nullptr;
+        return std::make_unique<printsources::OtherIncomeExpenseSource>(conn(), std::move(*doc));
+    });
 }

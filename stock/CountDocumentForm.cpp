@@ -299,13 +299,9 @@ void CountDocumentForm::cmdPicture_Click() {
 // The stored sheet on the count-sheet paper form; the base has saved it first.
 void CountDocumentForm::PrintDocument(const QVariantList& key) {
     if (row().printKind == 0) return;
-    const formprint::PaperPrint run = formprint::printOnPaperForm(
-        conn(), row().printKind,
-        [&]() -> std::unique_ptr<formprint::PrintSource> {
-            std::optional<CountDocument> doc = CountDocumentStore(conn()).load(m_kind, key.value(0).toString());
-            if (!doc) return nullptr;
-            return std::make_unique<printsources::CountSheetSource>(conn(), std::move(*doc));
-        },
-        this);
-    if (run.outcome == formprint::PaperPrintOutcome::Failed) PrintFailed();
+    formprint::printOnPaperForm(*this, conn(), row().printKind, [&]() -> std::unique_ptr<formprint::PrintSource> {
+        std::optional<CountDocument> doc = CountDocumentStore(conn()).load(m_kind, key.value(0).toString());
+        if (!doc) return nullptr;
+        return std::make_unique<printsources::CountSheetSource>(conn(), std::move(*doc));
+    });
 }

@@ -287,25 +287,11 @@ void StockDocumentForm::removeDocument(RecordWrite& write) {
 // The stored document on the kind's paper form; the base has saved it first.
 void StockDocumentForm::PrintDocument(const QVariantList& key) {
     if (row().printKind == 0) return;
-    const formprint::PaperPrint run = formprint::printOnPaperForm(
-        conn(), row().printKind,
-        [&]() -> std::unique_ptr<formprint::PrintSource> {
-            std::optional<StockDocument> doc = StockDocumentStore(conn()).load(m_kind, stockKey(key));
-            if (!doc) return nullptr;
-            return std::make_unique<printsources::StockDocumentSource>(conn(), std::move(*doc));
-        },
-        this);
-    switch (run.outcome) {
-        case formprint::PaperPrintOutcome::Failed:
-            PrintFailed();
-            break;
-        case formprint::PaperPrintOutcome::Printed:
-        case formprint::PaperPrintOutcome::Previewed:
-            uf_setisprintsheet(run.onPaper);
-            break;
-        case formprint::PaperPrintOutcome::Cancelled:
-            break;
-    }
+    formprint::printOnPaperForm(*this, conn(), row().printKind, [&]() -> std::unique_ptr<formprint::PrintSource> {
+        std::optional<StockDocument> doc = StockDocumentStore(conn()).load(m_kind, stockKey(key));
+        if (!doc) return nullptr;
+        return std::make_unique<printsources::StockDocumentSource>(conn(), std::move(*doc));
+    });
 }
 
 // ---- the reference of a return ---------------------------------------------------------------

@@ -509,25 +509,14 @@ void OrderDocumentForm::removeDocument(RecordWrite& write) {
 // The stored document on the kind's paper form; the base has saved it first.
 void OrderDocumentForm::PrintDocument(const QVariantList& key) {
     const bool descriptions = chkPrintRowDesc->isChecked();
-    const formprint::PaperPrint run = formprint::printOnPaperForm(
-        conn(), row().printKind,
+    formprint::printOnPaperForm(
+        *this, conn(), row().printKind,
         [&]() -> std::unique_ptr<formprint::PrintSource> {
             std::optional<OrderDocument> doc = OrderDocumentStore(conn()).load(m_kind, key.value(0).toString());
             if (!doc) return nullptr;
             return std::make_unique<printsources::OrderDocumentSource>(conn(), std::move(*doc), descriptions);
         },
-        this, formprint::rowDescriptionLines);
-    switch (run.outcome) {
-        case formprint::PaperPrintOutcome::Failed:
-            PrintFailed();
-            break;
-        case formprint::PaperPrintOutcome::Printed:
-        case formprint::PaperPrintOutcome::Previewed:
-            uf_setisprintsheet(run.onPaper);
-            break;
-        case formprint::PaperPrintOutcome::Cancelled:
-            break;
-    }
+        formprint::rowDescriptionLines);
 }
 
 void OrderDocumentForm::cmdPicture_Click() {
