@@ -150,8 +150,7 @@ SettlementForm::SettlementForm(Side side, QWidget* parent) : DocumentForm(Descri
     txtpay_other = namedNumberBox(linesPage, "txtpay_other");
     txtpay_psd = namedNumberBox(linesPage, "txtpay_psd");
     txtincome_other = namedNumberBox(linesPage, "txtincome_other");
-    chkPayConvention =
-        namedCheckBox(linesPage, "chkPayConvention", ar ? u8("เจ้าหนี้จ่ายค่าธรรมเนียม") : u8("เจ้าหนี้จ่ายค่าธรรมเนียม"));
+    chkPayConvention = namedCheckBox(linesPage, "chkPayConvention", u8("เจ้าหนี้จ่ายค่าธรรมเนียม"));
     int row = 1;
     const auto place = [&](const QString& caption, QWidget* box, int column) {
         lg->addWidget(new QLabel(caption, linesPage), row, column * 2);
