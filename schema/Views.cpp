@@ -711,6 +711,7 @@ void defineViews(Builder& b) {
     defineSalesReportViews(b);
     definePurchaseReportViews(b);
     defineBankViews(b);
+    defineChequeViews(b);
 
     defineUsedViews(b);
 }
