@@ -414,6 +414,7 @@ public:
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
     QString lockRowsClause() const override { return QString(); }
+    QString lockNameSql() const override { return QString(); }
     // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
     QString largeWorkSql() const override { return QStringLiteral("PRAGMA threads = 4"); }
     QString largeWorkEndSql() const override { return QStringLiteral("PRAGMA threads = 0"); }
@@ -577,6 +578,7 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString lockNameSql() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"); }
     QString largeWorkSql() const override { return QStringLiteral("SET LOCAL work_mem = '256MB'"); }
     QString largeWorkEndSql() const override { return QString(); }
     QString columnType(ColumnType type, int length, int scale) const override {

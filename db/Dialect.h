@@ -108,6 +108,10 @@ public:
     // other connection changes them before it ends (PostgreSQL's FOR UPDATE). Empty on
     // SQLite, whose transactions begin by taking the write lock (BEGIN IMMEDIATE).
     virtual QString lockRowsClause() const = 0;
+    // A statement that holds a lock on a name (its one bound parameter) until the
+    // transaction ends, so that rows not yet written are claimed once; empty on SQLite,
+    // where the transaction holds the write lock already.
+    virtual QString lockNameSql() const = 0;
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

@@ -31,6 +31,12 @@ QString inoutCode(postings::ChequeDirection direction) {
 HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
     needTransaction(m_conn);
     HeldCheque h;
+    // The cheque claimed by name too: a cheque no row holds yet is registered once.
+    const QString claim = m_conn.dialect().lockNameSql();
+    if (!claim.isEmpty())
+        m_conn.Scalar(
+            claim, {QStringLiteral("chq/%1/%2/%3")
+                        .arg(key(cheque.chqno).toUpper(), key(cheque.bankid).toUpper(), inoutCode(cheque.direction))});
     {
         ReusedQuery q = m_conn.QueryReused(
             QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid FROM "
