@@ -10,6 +10,7 @@
 // frozen: neither changed nor deleted.
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
+#include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
 
 #include <QDate>
@@ -55,6 +56,17 @@ struct ChequeDepositRefused : DocumentFault {
 };
 
 extern const QString kDepositFrozen;
+
+// The deposit's lines as a grid edits them: the cheque number typed, the rest from the
+// register; the cheque amount, fee and net summed.
+namespace depositline {
+enum Column { Chqno, Bankid, Branch, Chqdate, Amount, Fee, Net };
+LineDescriptor descriptor();
+DocumentLine of(const ChequeDepositLine& line);
+// Row for row, so that a fault's line is the grid's row.
+QVector<ChequeDepositLine> from(const DocumentLines& lines);
+DocumentLines of(const QVector<ChequeDepositLine>& lines);
+}  // namespace depositline
 
 // The rules the header and lines break, first one first: the date (none, outside the
 // accounting periods), the number (unless the series gives it), the bank book (blank,
