@@ -12,7 +12,7 @@ namespace {
 // The introduced cheques of one direction with their names and the amount by state.
 QString transSql(const QString& inout, const QString& personTable) {
     return QStringLiteral(
-               "SELECT t.apprecord, t.doctype, t.docno, t.docdate, t.personid, %1 AS personname, t.acc_id, "
+               "SELECT t.apprecord, t.docno, t.docdate, t.personid, %1 AS personname, t.acc_id, "
                "bb.acc_name, t.acc_type,\n"
                "  t.bankid, k.bankname, t.bankbranchid, br.bankbranchname, t.chqno, t.chqdate, t.chqstatus, "
                "t.depositchq,\n"
