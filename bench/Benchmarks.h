@@ -29,6 +29,7 @@ Benchmark purchaseSaveBenchmark();
 Benchmark stockDocumentsBenchmark();
 Benchmark otherIncomeExpenseBenchmark();
 Benchmark bankDocumentsBenchmark();
+Benchmark chequeDepositBenchmark();
 Benchmark priceListBenchmark();
 Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();

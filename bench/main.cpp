@@ -45,6 +45,7 @@ QVector<Benchmark> allBenchmarks() {
     all << stockDocumentsBenchmark();
     all << otherIncomeExpenseBenchmark();
     all << bankDocumentsBenchmark();
+    all << chequeDepositBenchmark();
     all << priceListBenchmark();
     all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();
