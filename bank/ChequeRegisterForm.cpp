@@ -4,8 +4,10 @@
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/cKeelwork.h"
+#include "core/mUtil.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mMasterForm.h"
+#include "popups/frm_Chq_PrintCheque.h"
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -88,6 +91,34 @@ ChequeRegisterForm::ChequeRegisterForm(postings::ChequeDirection direction, QWid
     txtDescription->setObjectName(u8("txtDescription"));
     txtDescription->setMaxLength(200);
     AddField(u8("อธิบาย"), txtDescription);
+    if (issued()) {
+        cmdPrintCheque = new QPushButton(u8("พิมพ์เช็ค"), Body());
+        cmdPrintCheque->setObjectName(u8("cmdPrintCheque"));
+        AddRow(cmdPrintCheque);
+        connect(cmdPrintCheque, &QPushButton::clicked, this, &ChequeRegisterForm::cmdPrintCheque_Click);
+    }
+}
+
+void ChequeRegisterForm::cmdPrintCheque_Click() {
+    QString number = IsAddNew() ? QString() : LoadedKey();
+    if (IsAddNew() || IsChanged()) {
+        // The save shows a blank entry next: the cheque printed is the one it stored.
+        m_saved.clear();
+        if (!us_save()) return;
+        number = m_saved;
+    }
+    try {
+        const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).load(number);
+        if (!e) return;
+        popups::ChequeToPrint cheque;
+        cheque.bankId = e->bankid;
+        cheque.date = e->chqdate.isValid() ? gobjKeelwork().Date2Str(e->chqdate) : QString();
+        cheque.amount = e->amount;
+        cheque.payeeId = e->personid;
+        popups::frm_Chq_PrintCheque::open(conn(), cheque, this);
+    } catch (const std::exception& ex) {
+        us_show_error(u8("cmdPrintCheque_Click"), ex);
+    }
 }
 
 ChequeRegisterEntry ChequeRegisterForm::entry() const {
@@ -162,6 +193,7 @@ QVariantList ChequeRegisterForm::writeDocument(RecordWrite& write) {
             ChequeRegisterStore(write.conn, m_direction)
                 .save(entry(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
         m_number->showTaken(taken);
+        m_saved = taken.number;
         return {taken.number};
     } catch (const ChequeRegisterRefused& refused) {
         throw SaveRefused{refused.message, refused.warning};

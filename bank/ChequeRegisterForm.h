@@ -13,6 +13,7 @@ class DateBox;
 class LookupBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class TallyField;
 
 class ChequeRegisterForm : public RecordForm {
@@ -37,6 +38,12 @@ public:
     QComboBox* cboChqstatus;
     TallyField* txtAmount;
     QLineEdit* txtDescription;
+    QPushButton* cmdPrintCheque = nullptr;  // issued only: prints the saved cheque
+
+public slots:
+    // Saves a new or changed entry first (a failed save prints nothing), then prints the
+    // stored cheque on its bank's layout.
+    void cmdPrintCheque_Click();
 
 protected:
     void ClearData() override;
@@ -57,4 +64,5 @@ private:
 
     postings::ChequeDirection m_direction;
     std::optional<SeriesNumber> m_number;
+    QString m_saved;  // the number the last save stored
 };

@@ -5,6 +5,7 @@
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "forms/mMasterForm.h"
+#include "popups/frm_Chq_PrintCheque.h"
 #include "support/MasterFormFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -12,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -100,6 +103,37 @@ TEST_P(ChequeRegisterFormTest, BothRegistersSaveShowChangeRefuseAndDelete) {
         EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans"))), 0);
         EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
     }
+}
+
+// An issued cheque typed and not saved is saved first, then the stored cheque goes to the
+// print window; a save refused prints nothing.
+TEST_P(ChequeRegisterFormTest, AnIssuedChequePrintsOnlyOnceSaved) {
+    ChequeRegisterForm* f = open(kSides[1]);
+    ASSERT_TRUE(f->cmdPrintCheque);
+    const QString number = f->txtDocno->text();
+    typeEntry(f, kSides[1], "777");
+    int windows = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<popups::frm_Chq_PrintCheque*>(QApplication::activeModalWidget());
+        if (!w) return;
+        ++windows;
+        w->reject();
+    });
+    timer.start();
+    f->cmdPrintCheque->click();
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(ChequeRegisterStore(conn, ChequeDirection::Issued).load(number)) << shownList() << noErrors();
+
+    // The same cheque again: the save is refused and nothing prints.
+    typeEntry(f, kSides[1], "777");
+    shown.clear();
+    f->cmdPrintCheque->click();
+    timer.stop();
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(ChequeRegisterForm(ChequeDirection::Received).cmdPrintCheque) << "received cheques print nothing";
 }
 
 INSTANTIATE_DB_TEST(ChequeRegisterFormTest);
