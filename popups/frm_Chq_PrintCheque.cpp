@@ -101,15 +101,43 @@ ChequeLayout readChequeLayout(const QString& layoutNumber) {
     if (!l.fileFound || layoutNumber.isEmpty()) return l;
     clsIniFiles ini;
     ini.setIniFile(path);
-    const auto value = [&](const char* key) { return layoutValue(ini, layoutNumber, key); };
-    if (const QString v = value("Topmargin"); !v.isEmpty()) l.top = v.toDouble();
-    if (const QString v = value("Leftmargin"); !v.isEmpty()) l.left = v.toDouble();
-    if (const QString v = value("Orientation"); !v.isEmpty())
-        l.orientation = v.toInt() == 1 || v.toInt() == 2 ? v.toInt() : 0;
+    const auto value = [&](const char* key) {
+        const QString v = layoutValue(ini, layoutNumber, key);
+        if (!v.isEmpty()) l.sectionFound = true;
+        return v;
+    };
+    const auto number = [&](const char* key, double& to) {
+        const QString v = value(key);
+        if (v.isEmpty()) return;
+        bool ok = false;
+        const double d = v.trimmed().toDouble(&ok);
+        if (ok)
+            to = d;
+        else
+            l.badKeys << QLatin1String(key);
+    };
+    number("Topmargin", l.top);
+    number("Leftmargin", l.left);
+    double orientation = 0;
+    number("Orientation", orientation);
+    l.orientation = orientation == 1 || orientation == 2 ? int(orientation) : 0;
     if (const QString v = value("Payee"); !v.isEmpty()) l.payee = isTrue(v);
     l.printerName = value("PrinterName");
     l.picture = value("Picture");
-    for (int i = 0; i < kChequeTexts; ++i) l.fields[i] = fieldOf(value(kFieldKeys[i]));
+    for (int i = 0; i < kChequeTexts; ++i) {
+        const QString entry = value(kFieldKeys[i]);
+        l.fields[i] = fieldOf(entry);
+        const QStringList parts = entry.split(QLatin1Char(','));
+        if (parts.size() >= 6)
+            for (int n : {1, 3, 4}) {
+                bool ok = false;
+                parts[n].trimmed().toDouble(&ok);
+                if (!ok) {
+                    l.badKeys << QLatin1String(kFieldKeys[i]);
+                    break;
+                }
+            }
+    }
     return l;
 }
 
@@ -169,8 +197,16 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
     connect(cmdPrint, &QPushButton::clicked, this, &frm_Chq_PrintCheque::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (cheque.bankId.trimmed().isEmpty()) {
+    lblWhy = new QLabel(this);
+    lblWhy->setObjectName(QStringLiteral("lblWhy"));
+    lblWhy->setWordWrap(true);
+    v->addWidget(lblWhy);
+    const auto refuse = [this](const QString& why) {
         cmdPrint->setEnabled(false);
+        lblWhy->setText(why);
+    };
+    if (cheque.bankId.trimmed().isEmpty()) {
+        refuse(QString());
         return;
     }
     QString number;
@@ -197,7 +233,19 @@ frm_Chq_PrintCheque::frm_Chq_PrintCheque(Connection& conn, const ChequeToPrint& 
             labels[i]->adjustSize();
         }
     }
-    cmdPrint->setEnabled(true);
+    // Nothing but the crossing would print: the window says why instead.
+    const QString file = QStringLiteral("config/printchq.ini");
+    if (number.isEmpty())
+        refuse(QStringLiteral("ไม่พบ รหัสธนาคาร [%1] ไม่มีรูปแบบการพิมพ์เช็ค").arg(cheque.bankId.trimmed()));
+    else if (!m_layout.fileFound)
+        refuse(QStringLiteral("ไม่พบไฟล์ %1").arg(file));
+    else if (!m_layout.sectionFound)
+        refuse(QStringLiteral("ไม่พบรูปแบบการพิมพ์เช็ค [%1] ในไฟล์ %2").arg(number, file));
+    else if (!m_layout.badKeys.isEmpty())
+        refuse(QStringLiteral("รูปแบบการพิมพ์เช็ค [%1] ในไฟล์ %2 มีค่าที่ไม่ใช่ตัวเลข: %3")
+                   .arg(number, file, m_layout.badKeys.join(QStringLiteral(", "))));
+    else
+        cmdPrint->setEnabled(true);
 }
 
 void frm_Chq_PrintCheque::open(Connection& conn, const ChequeToPrint& cheque, QWidget* parent) {

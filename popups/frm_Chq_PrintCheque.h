@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -45,8 +46,10 @@ inline constexpr int kChequeTexts = 6;
 
 struct ChequeLayout {
     bool fileFound = false;
-    double top = 0, left = 0;  // margins, centimetres
-    int orientation = 0;       // 1 portrait, 2 landscape, 0 none chosen
+    bool sectionFound = false;  // the file holds the layout's section
+    QStringList badKeys;        // keys whose value should be a number and is not
+    double top = 0, left = 0;   // margins, centimetres
+    int orientation = 0;        // 1 portrait, 2 landscape, 0 none chosen
     bool payee = false;
     QString printerName;
     QString picture;
@@ -75,6 +78,7 @@ public:
     QCheckBox* chkPayee;
     QPushButton* cmdPrint;
     QPushButton* cmdClose;
+    QLabel* lblWhy;  // why the cheque cannot be printed; empty when it can
 
     const ChequeLayout& layout() const { return m_layout; }
     // Prints on the current printer and closes; a failure is reported and the window stays.

@@ -165,6 +165,8 @@ void defineDebtViews(Builder& b);
 QStringList debtViewNames();
 // The bank books' movements and statement lines of the bank documents.
 void defineBankViews(Builder& b);
+// The views on the cheque rows: introduced cheques, remainders, cleared and deposited lines.
+void defineChequeViews(Builder& b);
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);
 

@@ -45,6 +45,13 @@ void defineSearchIndexes(Builder& b) {
             {QStringLiteral("productid"), QStringLiteral("personid")});
     // The first-in-first-out card's rows in the order written: the next number is read from it.
     b.index(QStringLiteral("ix_ic_stockcard_rowitem"), QStringLiteral("tb_ic_stockcard"), {QStringLiteral("ROWITEM")});
+    // A cheque's rows and the clearing, return and deposit lines that name it.
+    b.index(QStringLiteral("ix_chq_chequetrans_chq"), QStringLiteral("tb_chq_chequetrans"),
+            {QStringLiteral("chqno"), QStringLiteral("bankid"), QStringLiteral("inout")});
+    b.index(QStringLiteral("ix_chq_chequeresult_sub_chq"), QStringLiteral("tb_chq_chequeresult_sub"),
+            {QStringLiteral("chqno"), QStringLiteral("bankid")});
+    b.index(QStringLiteral("ix_chq_depositchq_sub_chq"), QStringLiteral("tb_chq_depositchq_sub"),
+            {QStringLiteral("chqno"), QStringLiteral("bankid")});
     // A person's debts, and what settlement lines paid on a debt by its number.
     for (const char* side : {"ar", "ap"}) {
         const QString s = QString::fromLatin1(side);

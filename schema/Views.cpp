@@ -747,6 +747,7 @@ void defineViews(Builder& b) {
     definePurchaseReportViews(b);
     defineBankViews(b);
     defineVatViews(b);
+    defineChequeViews(b);
 
     defineUsedViews(b);
 }

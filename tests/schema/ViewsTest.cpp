@@ -245,7 +245,26 @@ protected:
                                    {"bankid", "B1"},
                                    {"personid", "C1"},
                                    {"acc_id", "A1"},
-                                   {"inout", "I"}});
+                                   {"inout", "I"},
+                                   {"status", "N"},
+                                   {"chqstatus", "P"},
+                                   {"amount", 100}});
+        put("tb_chq_chequetrans", {{"apprecord", "CHQ"},
+                                   {"docno", "CP1"},
+                                   {"chqno", "CQ2"},
+                                   {"bankid", "B1"},
+                                   {"personid", "S1"},
+                                   {"acc_id", "A1"},
+                                   {"acc_type", "T1"},
+                                   {"inout", "O"},
+                                   {"status", "N"},
+                                   {"amount", 50}});
+        put("tb_chq_chequeresult", {{"docno", "IP1"}, {"doctype", "IP"}, {"acc_id", "A1"}});
+        put("tb_chq_chequeresult_sub",
+            {{"docno", "IP1"}, {"doctype", "IP"}, {"chqno", "CQ1"}, {"bankid", "B1"}, {"rowitem", 1}});
+        put("tb_chq_depositchq", {{"docno", "DC1"}, {"acc_id", "A1"}, {"amount", 100}});
+        put("tb_chq_depositchq_sub",
+            {{"docno", "DC1"}, {"chqno", "CQ1"}, {"bankid", "B1"}, {"amount", 100}, {"rowitem", 1}});
         put("tb_sys_transport", {{"transportid", "TP1"}, {"transportname", "Truck"}});
 
         put("tb_ic_unit", {{"unitid", "U1"}, {"unitname", q("ชิ้น")}});

@@ -1,0 +1,213 @@
+#include "bank/ChequeRegisterForm.h"
+
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "forms/NamedWidgets.h"
+#include "forms/mMasterForm.h"
+#include "popups/frm_Chq_PrintCheque.h"
+#include "session/cUser.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QStringList kStates = {QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("R")};
+
+}  // namespace
+
+RecordFormDescriptor ChequeRegisterForm::Descriptor(postings::ChequeDirection direction) {
+    const bool out = direction == postings::ChequeDirection::Issued;
+    const QString inout = out ? QStringLiteral("O") : QStringLiteral("I");
+    RecordFormDescriptor d;
+    d.formName = out ? u8("frm_Chq_Cheque_Out") : u8("frm_Chq_Cheque_In");
+    d.heading = out ? u8("เช็คจ่าย") : u8("เช็ครับ");
+    d.table = u8("tb_chq_chequetrans");
+    d.keyColumns = {u8("docno")};
+    d.rowFilter = QStringLiteral("apprecord = 'CHQ' AND doctype = '%1' AND inout = '%2'").arg(kRegisterKind, inout);
+    d.findSearch = CodeSearch{
+        QStringLiteral("select docno,docdate,bankid,chqno,chqstatus,personid,paydesc,description,amount from "
+                       "tb_chq_chequetrans where apprecord = 'CHQ' and doctype = '%1' and inout = '%2' ")
+            .arg(kRegisterKind, inout),
+        u8("docno"),
+        u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัส,ชื่อ,อธิบาย,จำนวนเงิน|docno,docdate,bankid,chq no.,"
+           "status,personid,personname,description,total"),
+        out ? 24 : 23, 0};
+    d.rightsMenuId = out ? u8("70301_S2") : u8("70201_S2");
+    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");
+    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
+    return d;
+}
+
+ChequeRegisterForm::ChequeRegisterForm(postings::ChequeDirection direction, QWidget* parent)
+    : RecordForm(Descriptor(direction), parent), m_direction(direction) {
+    txtapprecord = new QLineEdit(Body());
+    txtapprecord->setObjectName(u8("txtapprecord"));
+    txtapprecord->setReadOnly(true);  // the stored row's module counts, never what is typed
+    AddField(u8("ระบบที่บันทึก"), txtapprecord);
+    IgnoreChanges(txtapprecord);
+    txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
+    m_number.emplace(txtDocno, [this] { return ChequeRegisterStore(conn(), m_direction).numberSource(); });
+    txtDocdate = new DateBox(Body());
+    txtDocdate->setObjectName(u8("txtDocdate"));
+    AddField(u8("วันที่เอกสาร"), txtDocdate);
+    const auto lookup = [this](const char* caption, const char* box, const char* label, CodeKind kind) {
+        auto* l = new LookupBox(Body(), QLatin1String(box), QLatin1String(label), kind, [this] { MarkChanged(); });
+        AddField(u8(caption), l->row());
+        return l;
+    };
+    txtPersonid = issued() ? lookup("รหัสเจ้าหนี้", "txtPersonid", "lblPersonname", CodeKind::Supplier)
+                           : lookup("รหัสลูกหนี้", "txtPersonid", "lblPersonname", CodeKind::Customer);
+    txtPersonid->setTitled(true);
+    if (issued()) {
+        txtacc_id = lookup("เลขที่สมุดเงินฝาก", "txtacc_id", "lblaccname", CodeKind::BankBook);
+        txtacc_type = lookup("ประเภทเงินฝาก", "txtacc_type", "lblacc_type_name", CodeKind::DepositType);
+    }
+    txtbankid = lookup("รหัสธนาคาร", "txtbankid", "lblBankname", CodeKind::Bank);
+    txtBankBranchID = lookup("รหัสสาขาธนาคาร", "txtBankBranchID", "lblBankbranchname", CodeKind::BankBranch);
+    txtChqNo = new QLineEdit(Body());
+    txtChqNo->setObjectName(u8("txtChqNo"));
+    txtChqNo->setMaxLength(20);
+    AddField(u8("เลขที่เช็ค"), txtChqNo);
+    txtChqDate = new DateBox(Body());
+    txtChqDate->setObjectName(u8("txtChqDate"));
+    AddField(u8("วันที่บนเช็ค"), txtChqDate);
+    cboChqstatus = new QComboBox(Body());
+    cboChqstatus->setObjectName(u8("cboChqstatus"));
+    cboChqstatus->addItems({u8("W - เช็คในมือ"), u8("P - เช็คผ่าน"), u8("R - เช็คคืน")});
+    AddField(u8("สถานะเช็ค"), cboChqstatus);
+    txtAmount = namedNumberBox(Body(), "txtAmount");
+    AddField(u8("จำนวนเงิน"), txtAmount);
+    txtDescription = new QLineEdit(Body());
+    txtDescription->setObjectName(u8("txtDescription"));
+    txtDescription->setMaxLength(200);
+    AddField(u8("อธิบาย"), txtDescription);
+    if (issued()) {
+        cmdPrintCheque = new QPushButton(u8("พิมพ์เช็ค"), Body());
+        cmdPrintCheque->setObjectName(u8("cmdPrintCheque"));
+        AddRow(cmdPrintCheque);
+        connect(cmdPrintCheque, &QPushButton::clicked, this, &ChequeRegisterForm::cmdPrintCheque_Click);
+    }
+}
+
+void ChequeRegisterForm::cmdPrintCheque_Click() {
+    QString number = IsAddNew() ? QString() : LoadedKey();
+    if (IsAddNew() || IsChanged()) {
+        // The save shows a blank entry next: the cheque printed is the one it stored.
+        m_saved.clear();
+        if (!us_save()) return;
+        number = m_saved;
+    }
+    try {
+        const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).load(number);
+        if (!e) return;
+        popups::ChequeToPrint cheque;
+        cheque.bankId = e->bankid;
+        cheque.date = e->chqdate.isValid() ? gobjKeelwork().Date2Str(e->chqdate) : QString();
+        cheque.amount = e->amount;
+        cheque.payeeId = e->personid;
+        popups::frm_Chq_PrintCheque::open(conn(), cheque, this);
+    } catch (const std::exception& ex) {
+        us_show_error(u8("cmdPrintCheque_Click"), ex);
+    }
+}
+
+ChequeRegisterEntry ChequeRegisterForm::entry() const {
+    ChequeRegisterEntry e;
+    e.direction = m_direction;
+    e.apprecord = txtapprecord->text();
+    e.docno = txtDocno->text().trimmed();
+    e.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
+    e.personid = txtPersonid->box()->Text();
+    e.paydesc = txtPersonid->label()->text().trimmed();
+    if (txtacc_id) e.bankBook = txtacc_id->box()->Text();
+    if (txtacc_type) e.accType = txtacc_type->box()->Text();
+    e.bankid = txtbankid->box()->Text();
+    e.bankBranchid = txtBankBranchID->box()->Text();
+    e.chqno = txtChqNo->text();
+    e.chqdate = txtChqDate->IsEmpty() ? QDate() : txtChqDate->Date();
+    e.chqstatus = kStates.value(cboChqstatus->currentIndex());
+    e.amount = txtAmount->Value();
+    e.description = txtDescription->text().trimmed();
+    e.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    return e;
+}
+
+bool ChequeRegisterForm::TakesOwnNumber() const { return m_number->automatic(conn()); }
+
+void ChequeRegisterForm::ClearData() {
+    RecordForm::ClearData();
+    txtapprecord->setText(QStringLiteral("CHQ"));
+    cboChqstatus->setCurrentIndex(0);
+    txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+}
+
+void ChequeRegisterForm::AfterAddNew() {
+    if (m_number->propose(conn()))
+        txtDocdate->setFocus(Qt::OtherFocusReason);
+    else
+        txtDocno->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* ChequeRegisterForm::FirstField() const { return txtDocdate; }
+
+void ChequeRegisterForm::MoveDb2FM(Recordset& rs) {
+    RecordForm::MoveDb2FM(rs);
+    m_number->showStored(conn());
+    const std::optional<ChequeRegisterEntry> e = ChequeRegisterStore(conn(), m_direction).load(LoadedKey());
+    if (!e) return;
+    txtapprecord->setText(e->apprecord);
+    txtDocno->setText(e->docno);
+    txtDocdate->setDate(e->docdate);
+    txtPersonid->box()->setText(e->personid);
+    if (txtacc_id) txtacc_id->box()->setText(e->bankBook);
+    if (txtacc_type) txtacc_type->box()->setText(e->accType);
+    txtbankid->box()->setText(e->bankid);
+    txtBankBranchID->box()->setText(e->bankBranchid);
+    txtChqNo->setText(e->chqno);
+    txtChqDate->setDate(e->chqdate);
+    cboChqstatus->setCurrentIndex(int(kStates.indexOf(e->chqstatus.trimmed())));  // unknown: none
+    txtAmount->setValue(e->amount);
+    txtDescription->setText(e->description);
+}
+
+bool ChequeRegisterForm::AcceptRecord() {
+    const std::optional<DocumentFault> f = checkChequeRegister(conn(), entry(), IsAddNew() && TakesOwnNumber());
+    if (!f) return true;
+    MsgBox(f->message, MsgStyle::Information, kAppTitle);
+    return false;
+}
+
+QVariantList ChequeRegisterForm::writeDocument(RecordWrite& write) {
+    try {
+        const TakenNumber taken =
+            ChequeRegisterStore(write.conn, m_direction)
+                .save(entry(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
+        m_number->showTaken(taken);
+        m_saved = taken.number;
+        return {taken.number};
+    } catch (const ChequeRegisterRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}
+
+void ChequeRegisterForm::AfterFailedSave() { m_number->restore(); }
+
+void ChequeRegisterForm::removeDocument(RecordWrite& write) {
+    try {
+        ChequeRegisterStore(write.conn, m_direction).remove(write.oldKey.value(0).toString());
+    } catch (const ChequeRegisterRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}

@@ -1,0 +1,257 @@
+#include "bank/frm_Chq_Cheque_Deposit.h"
+
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "core/MsgBox.h"
+#include "core/cKeelwork.h"
+#include "core/mUtil.h"
+#include "db/Connection.h"
+#include "forms/LineGrid.h"
+#include "forms/mMasterForm.h"
+#include "session/cUser.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+QString chequeText(const ChequeDepositLine& l) {
+    return l.chqno + u8("  ") + l.bankid + u8("  ") + l.branchName + u8("  ") + gobjKeelwork().Date2Str(l.chqdate) +
+           u8("  ") + l.amount.format(2);
+}
+
+}  // namespace
+
+RecordFormDescriptor frm_Chq_Cheque_Deposit::Descriptor() {
+    RecordFormDescriptor d;
+    d.formName = u8("frm_Chq_Cheque_Deposit");
+    d.heading = u8("นำฝากเช็ค");
+    d.table = u8("tb_chq_depositchq");
+    d.keyColumns = {u8("docno")};
+    d.findSearch = CodeSearch{
+        u8("select tb_chq_depositchq.docno,tb_chq_depositchq.docdate,tb_chq_depositchq.acc_id as "
+           "accid,tb_sys_bankbook.acc_name as accname,tb_chq_depositchq.description,tb_chq_depositchq.amount from "
+           "tb_chq_depositchq left outer join  tb_sys_bankbook on  tb_chq_depositchq.acc_id = tb_sys_bankbook.acc_id "),
+        u8("docno"),
+        u8("เลขที่เอกสาร,วันที่เอกสาร,เลขที่สมุดเงินฝาก,ชื่อสมุดเงินฝาก,อธิบาย,จำนวนเงิน|docno,docdate,accid,accname,"
+           "description,total"),
+        25, 0};
+    d.rightsMenuId = u8("70202_S2");
+    d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
+    d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารมีอยู่แล้ว โปรดระบุใหม่..");
+    d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
+    return d;
+}
+
+frm_Chq_Cheque_Deposit::frm_Chq_Cheque_Deposit(QWidget* parent) : DocumentForm(Descriptor(), parent) {
+    txtDocno = AddTextField(u8("เลขที่เอกสาร"), u8("txtDocno"), u8("docno"));
+    txtDocno->setMaxLength(15);
+    m_number.emplace(txtDocno, [this] { return ChequeDepositStore(conn()).numberSource(); });
+
+    auto date = [this](const char* name) {
+        auto* box = new DateBox(Body());
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    txtDocdate = date("txtDocdate");
+    AddField(u8("วันที่เอกสาร"), txtDocdate);
+    Bind(u8("docdate"), txtDocdate);
+    txtacc_id =
+        AddLookupField(u8("เลขที่สมุดเงินฝาก"), u8("txtacc_id"), u8("lblacc_name"), CodeKind::BankBook, u8("acc_id"));
+    txtDescription = AddTextField(u8("อธิบาย"), u8("txtDescription"), u8("description"));
+
+    // The conditions of the list of cheques in hand: no column of the deposit.
+    auto* frame = new QGroupBox(u8("เงื่อนไขรายการเช็ค"), Body());
+    frame->setObjectName(u8("fraCondition"));
+    auto* row = new QHBoxLayout(frame);
+    const char* options[] = {"วันที่เอกสาร", "วันที่เช็ค"};
+    for (int i = 0; i < 2; ++i) {
+        optDate[i] = new QRadioButton(u8(options[i]), frame);
+        optDate[i]->setObjectName(QStringLiteral("optDate_%1").arg(i));
+        row->addWidget(optDate[i]);
+        IgnoreChanges(optDate[i]);
+    }
+    optDate[0]->setChecked(true);
+    row->addWidget(new QLabel(u8("วันที่"), frame));
+    for (int i = 0; i < 2; ++i) {
+        txtDateChq[i] = new DateBox(frame);
+        txtDateChq[i]->setObjectName(QStringLiteral("txtDateChq_%1").arg(i));
+        row->addWidget(txtDateChq[i]);
+        IgnoreChanges(txtDateChq[i]);
+        if (i == 0) row->addWidget(new QLabel(u8("ถึง"), frame));
+    }
+    cmdShow = new QPushButton(u8("แสดง"), frame);
+    cmdShow->setObjectName(u8("cmdShow"));
+    row->addWidget(cmdShow);
+    row->addStretch();
+    AddRow(frame);
+
+    Matrixpad1 = new LineGrid(depositline::descriptor(), u8("Matrixpad1"), Body());
+    Matrixpad1->setMinimumHeight(220);
+    AddRow(Matrixpad1, true);
+    txtAmount = Matrixpad1->totalBox(depositline::Amount);
+    txtFeeAmount = Matrixpad1->totalBox(depositline::Fee);
+    txtNetAmount = Matrixpad1->totalBox(depositline::Net);
+    txtAmount->setObjectName(u8("txtAmount"));
+    txtFeeAmount->setObjectName(u8("txtFeeAmount"));
+    txtNetAmount->setObjectName(u8("txtNetAmount"));
+    for (TallyField* t : {txtAmount, txtFeeAmount, txtNetAmount}) IgnoreChanges(t);
+
+    chooseCheque = [this](const QStringList& cheques) {
+        bool ok = false;
+        const QString picked = QInputDialog::getItem(this, kAppTitle, u8("เลือกเช็ค"), cheques, 0, false, &ok);
+        return ok ? int(cheques.indexOf(picked)) : -1;
+    };
+    Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
+    connect(Matrixpad1, &LineGrid::changed, this, [this] { MarkChanged(); });
+    connect(cmdShow, &QPushButton::clicked, this, &frm_Chq_Cheque_Deposit::cmdShow_Click);
+
+    DocumentLineSet set;
+    set.name = u8("us_MoveDetail2DB");
+    set.loadName = u8("us_MoveDetail2FM");
+    set.rowsName = u8("รายการเช็ครับ");
+    set.lines = depositline::descriptor();
+    set.editor = Matrixpad1;
+    set.lengthsFrom = u8("tb_chq_depositchq_sub");
+    set.uniqueColumns = {depositline::Chqno, depositline::Bankid};
+    set.load = [](Connection& c, const QVariantList& key) {
+        const std::optional<ChequeDeposit> d = ChequeDepositStore(c).load(key.value(0).toString());
+        return d ? depositline::of(d->lines) : DocumentLines();
+    };
+    m_linesSet = addLineSet(set);
+    addField(u8("docno"), txtDocno);
+    addField(u8("docdate"), txtDocdate);
+    addField(u8("acc_id"), txtacc_id->box());
+}
+
+ChequeDeposit frm_Chq_Cheque_Deposit::document() const {
+    ChequeDeposit d;
+    d.docno = txtDocno->text().trimmed();
+    d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
+    if (d.docdate == cKeelwork::EmptyDate()) d.docdate = QDate();
+    d.bookId = txtacc_id->box()->Text();
+    d.description = txtDescription->text().trimmed();
+    d.lines = depositline::from(lines(m_linesSet));
+    d.emprec = gobjUser ? gobjUser->EmpID() : QString();
+    return d;
+}
+
+void frm_Chq_Cheque_Deposit::followLine(DocumentLine& line, int column) {
+    if (column != depositline::Chqno || IsFilling()) return;
+    const QString typed = line.text(depositline::Chqno).trimmed();
+    DocumentLine blank = blankLine(depositline::descriptor());
+    blank.setText(depositline::Chqno, typed);
+    line = blank;
+    if (typed.isEmpty()) return;
+    try {
+        const QVector<ChequeDepositLine> found = ChequeDepositStore(conn()).inHandByNumber(typed);
+        int chosen = found.size() == 1 ? 0 : -1;
+        if (found.size() > 1) {
+            QStringList texts;
+            for (const ChequeDepositLine& l : found) texts << chequeText(l);
+            chosen = chooseCheque ? chooseCheque(texts) : -1;
+        }
+        if (chosen >= 0 && chosen < found.size()) line = depositline::of(found[chosen]);
+    } catch (const std::exception& e) {
+        us_show_error(u8("us_FillDetailOfChq_Err"), e);
+    }
+}
+
+void frm_Chq_Cheque_Deposit::cmdShow_Click() {
+    if (txtacc_id->box()->Text().trimmed().isEmpty()) {
+        MsgBox(u8("โปรดระบุ เลขที่สมุดเงินฝาก.."), MsgStyle::Information, kAppTitle);
+        txtacc_id->box()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    InHandCriteria c;
+    c.field = optDate[0]->isChecked() ? InHandDate::Document : InHandDate::Cheque;
+    for (int i = 0; i < 2; ++i) {
+        if (txtDateChq[i]->IsEmpty()) continue;
+        const QDate d = txtDateChq[i]->Date();
+        if (!d.isValid()) {
+            MsgBox(u8("วันที่  [") + txtDateChq[i]->Text() + u8("] ไม่ถูกต้อง โปรดตรวจสอบอีกครั้ง ..."), MsgStyle::Information,
+                   kAppTitle);
+            txtDateChq[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        (i == 0 ? c.from : c.to) = d;
+    }
+    try {
+        const QVector<ChequeDepositLine> found = ChequeDepositStore(conn()).inHand(c);
+        if (found.isEmpty()) {
+            MsgBox(u8("ไม่พบข้อมูลตามที่ระบุ.."), MsgStyle::Information, kAppTitle);
+            return;
+        }
+        Matrixpad1->setLines(depositline::of(found));
+        MarkChanged();
+    } catch (const std::exception& e) {
+        us_show_error(u8("cmdShow_Click"), e);
+    }
+}
+
+// ---- new deposit, showing ---------------------------------------------------------------------
+
+bool frm_Chq_Cheque_Deposit::TakesOwnNumber() const { return m_number->automatic(conn()); }
+
+void frm_Chq_Cheque_Deposit::ClearData() {
+    DocumentForm::ClearData();
+    txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
+}
+
+void frm_Chq_Cheque_Deposit::AfterAddNew() {
+    if (m_number->propose(conn()))
+        txtDocdate->setFocus(Qt::OtherFocusReason);
+    else
+        txtDocno->setFocus(Qt::OtherFocusReason);
+}
+
+void frm_Chq_Cheque_Deposit::MoveDb2FM(Recordset& rs) {
+    DocumentForm::MoveDb2FM(rs);
+    m_number->showStored(conn());
+}
+
+// ---- save and delete --------------------------------------------------------------------------
+
+bool frm_Chq_Cheque_Deposit::AcceptDocument() {
+    if (!txtDocdate->IsEmpty() && !txtDocdate->IsValid()) {
+        showFault(impossibleDocDate(txtDocdate->Text()));
+        return false;
+    }
+    const std::optional<DocumentFault> fault = checkChequeDeposit(conn(), document(), IsAddNew() && TakesOwnNumber());
+    if (!fault) return true;
+    showFault(*fault);
+    return false;
+}
+
+QVariantList frm_Chq_Cheque_Deposit::writeDocument(RecordWrite& write) {
+    try {
+        const TakenNumber taken =
+            ChequeDepositStore(write.conn)
+                .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
+        m_number->showTaken(taken);
+        return {taken.number};
+    } catch (const ChequeDepositRefused& refused) {
+        refuse(refused);
+    } catch (const NumberRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}
+
+void frm_Chq_Cheque_Deposit::AfterFailedSave() { m_number->restore(); }
+
+void frm_Chq_Cheque_Deposit::removeDocument(RecordWrite& write) {
+    try {
+        ChequeDepositStore(write.conn).remove(write.oldKey.value(0).toString());
+    } catch (const ChequeDepositRefused& refused) {
+        throw SaveRefused{refused.message, refused.warning};
+    }
+}

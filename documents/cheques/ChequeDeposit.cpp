@@ -1,0 +1,354 @@
+#include "documents/cheques/ChequeDeposit.h"
+
+#include "core/SvError.h"
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/cheques/ChequeStates.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+const QString kDepositFrozen = QStringLiteral("เช็คในใบนำฝากนี้ผ่านหรือคืนแล้ว ไม่อนุญาติให้แก้ไขหรือลบใบนำฝาก ..");
+
+namespace {
+
+using postings::ChequeDirection;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+QVariant money(const Decimal& d) { return QVariant::fromValue(d); }
+QString dateText(const QDate& d) { return d.isValid() ? gobjKeelwork().Date2Str(d) : QStringLiteral("__/__/____"); }
+
+// A code as the database compares it: trailing blanks and letter case do not count.
+QString pairKey(const QString& chqno, const QString& bankid) {
+    return chqno.trimmed().toUpper() + QLatin1Char('\n') + bankid.trimmed().toUpper();
+}
+
+DocumentFault fault(const QString& message, const QString& field, bool warning = false, int row = 0) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    f.warning = warning;
+    f.row = row;
+    if (row > 0) f.page = DocumentPage::Lines;
+    return f;
+}
+
+bool hasCheque(const ChequeDepositLine& l) { return !l.chqno.trimmed().isEmpty(); }
+
+const QString kLineSelect = QStringLiteral(
+    "SELECT s.chqno, s.bankid, b.bankbranchname, s.chqdate, s.amount, s.feeamount, s.netamount\n"
+    "FROM tb_chq_depositchq_sub s\n"
+    "  LEFT OUTER JOIN tb_chq_chequetrans t ON t.chqno = s.chqno AND t.bankid = s.bankid AND t.inout = 'I' "
+    "AND t.status = 'N'\n"
+    "  LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n");
+
+const QString kInHandSelect = QStringLiteral(
+    "SELECT t.chqno, t.bankid, b.bankbranchname, t.chqdate, t.amount\n"
+    "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid\n"
+    "WHERE t.inout = 'I' AND t.status = 'N' AND t.depositchq = 'N'");
+
+ChequeDepositLine lineFrom(QSqlQuery& q, bool withFee) {
+    ChequeDepositLine l;
+    l.chqno = textFromDb(q.value(0));
+    l.bankid = textFromDb(q.value(1));
+    l.branchName = textFromDb(q.value(2));
+    l.chqdate = shownDate(dateFromDb(q.value(3)));
+    l.amount = decimalFromDb(q.value(4));
+    if (withFee) l.fee = decimalFromDb(q.value(5));
+    return l;
+}
+
+}  // namespace
+
+Decimal ChequeDeposit::amount() const {
+    Decimal sum;
+    for (const ChequeDepositLine& l : lines)
+        if (hasCheque(l)) sum = sum + l.amount;
+    return sum;
+}
+
+Decimal ChequeDeposit::fee() const {
+    Decimal sum;
+    for (const ChequeDepositLine& l : lines)
+        if (hasCheque(l)) sum = sum + l.fee;
+    return sum;
+}
+
+namespace depositline {
+
+LineDescriptor descriptor() {
+    auto column = [](const char* name, const char* caption, int width, LineKind kind, bool editable) {
+        LineColumn c;
+        c.column = QLatin1String(name);
+        c.caption = u8(caption);
+        c.width = width;
+        c.kind = kind;
+        c.editable = editable;
+        return c;
+    };
+    LineDescriptor d;
+    d.columns = {column("chqno", "เลขที่เช็ค", 1605, LineKind::Text, true),
+                 column("bankid", "ธนาคาร", 810, LineKind::Text, false),
+                 column("", "สาขาธนาคาร", 2835, LineKind::Text, false),
+                 column("chqdate", "DUE DATE", 1125, LineKind::Date, false),
+                 column("amount", "มูลค่าเช็ค", 1305, LineKind::Amount, false),
+                 column("feeamount", "ค่าธรรมเนียม", 1230, LineKind::Amount, false),
+                 column("netamount", "มูลค่าสุทธิ", 1605, LineKind::Amount, false)};
+    for (int c : {Amount, Fee, Net}) d.columns[c].summed = true;
+    d.lineColumn = Chqno;
+    d.rows = 15;
+    return d;
+}
+
+DocumentLine of(const ChequeDepositLine& l) {
+    DocumentLine d = blankLine(descriptor());
+    d.setText(Chqno, l.chqno);
+    d.setText(Bankid, l.bankid);
+    d.setText(Branch, l.branchName);
+    d.setDate(Chqdate, l.chqdate);
+    d.setAmount(Amount, l.amount);
+    d.setAmount(Fee, l.fee);
+    d.setAmount(Net, l.net());
+    return d;
+}
+
+DocumentLines of(const QVector<ChequeDepositLine>& lines) {
+    DocumentLines out;
+    for (const ChequeDepositLine& l : lines) out << of(l);
+    return out;
+}
+
+QVector<ChequeDepositLine> from(const DocumentLines& lines) {
+    QVector<ChequeDepositLine> out;
+    for (const DocumentLine& d : lines) {
+        ChequeDepositLine l;
+        l.chqno = d.text(Chqno).trimmed();
+        l.bankid = d.text(Bankid).trimmed();
+        l.branchName = d.text(Branch);
+        l.chqdate = d.date(Chqdate);
+        l.amount = d.amount(Amount);
+        l.fee = d.amount(Fee);
+        out << l;
+    }
+    return out;
+}
+
+}  // namespace depositline
+
+std::optional<DocumentFault> checkChequeDeposit(Connection& conn, const ChequeDeposit& doc, bool numberFromSeries) {
+    if (!doc.docdate.isValid() || rules::outsideAccountingPeriods(conn, doc.docdate))
+        return fault(u8("วันที่เอกสาร  [") + dateText(doc.docdate) + u8("] \r\nไม่อยู่ในรอบบัญชีปัจจุบัน โปรดตรวจสอบอีกครั้ง ..."),
+                     QStringLiteral("docdate"), true);
+    if (doc.docno.trimmed().isEmpty() && !numberFromSeries)
+        return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (doc.bookId.isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), QStringLiteral("acc_id"));
+    if (!rules::codeOnFile(conn, CodeKind::BankBook, doc.bookId.trimmed()))
+        return fault(u8("ไม่พบ เลขที่สมุดเงินฝาก [") + doc.bookId + u8("]"), QStringLiteral("acc_id"));
+    QSet<QString> seen;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const ChequeDepositLine& l = doc.lines[i];
+        if (!hasCheque(l)) continue;
+        const QString k = pairKey(l.chqno, l.bankid);
+        if (seen.contains(k))
+            return fault(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" ซ้ำ โปรดระบุใหม่ "), QString(), false,
+                         i + 1);
+        seen.insert(k);
+    }
+    return std::nullopt;
+}
+
+// ---- the store --------------------------------------------------------------------------------
+
+NumberSource ChequeDepositStore::numberSource() {
+    NumberSource s;
+    s.series = rkCHQ01;
+    s.table = QStringLiteral("tb_chq_depositchq");
+    s.numberColumn = QStringLiteral("docno");
+    return s;
+}
+
+QStringList ChequeDepositStore::numbers() {
+    QStringList out;
+    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT docno FROM tb_chq_depositchq ORDER BY docno"));
+    while (q.next()) out << textFromDb(q.value(0));
+    return out;
+}
+
+QVector<ChequeDepositLine> ChequeDepositStore::readLines(const QString& docno) {
+    QVector<ChequeDepositLine> lines;
+    ReusedQuery q = m_conn.QueryReused(kLineSelect + QStringLiteral("WHERE s.docno = ? ORDER BY s.rowitem"), {docno});
+    while (q->next()) lines << lineFrom(*q, true);
+    return lines;
+}
+
+std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool lock) {
+    const QString sql =
+        QStringLiteral("SELECT docno, docdate, acc_id, description, emprec FROM tb_chq_depositchq WHERE docno = ?");
+    std::optional<ChequeDeposit> d;
+    {
+        ReusedQuery q =
+            m_conn.QueryReused(sql + (lock ? m_conn.dialect().lockRowsClause() : QString()), {docno.trimmed()});
+        if (q->next()) {
+            d.emplace();
+            d->docno = textFromDb(q->value(0));
+            d->docdate = shownDate(dateFromDb(q->value(1)));
+            d->bookId = textFromDb(q->value(2));
+            d->description = textFromDb(q->value(3));
+            d->emprec = textFromDb(q->value(4)).trimmed();
+        }
+    }
+    if (!d && !lock) {
+        // A number typed in another letter case finds its deposit.
+        ReusedQuery q = m_conn.QueryReused(
+            QStringLiteral("SELECT docno FROM tb_chq_depositchq WHERE UPPER(docno) = UPPER(?)"), {docno.trimmed()});
+        if (q->next()) {
+            const QString found = textFromDb(q->value(0));
+            q->finish();
+            return read(found, false);
+        }
+    }
+    if (d) d->lines = readLines(d->docno);
+    return d;
+}
+
+std::optional<ChequeDeposit> ChequeDepositStore::load(const QString& docno) { return read(docno, false); }
+
+void ChequeDepositStore::refuseFrozen(const ChequeDeposit& stored) {
+    cheques::ChequeStates states(m_conn);
+    for (const ChequeDepositLine& l : stored.lines) {
+        const cheques::HeldCheque h = states.lock({l.chqno, l.bankid, ChequeDirection::Received});
+        if (h.settled || h.chqstatus == QLatin1String("P") || h.chqstatus == QLatin1String("R"))
+            throw ChequeDepositRefused(kDepositFrozen);
+    }
+}
+
+void ChequeDepositStore::release(const ChequeDeposit& stored) {
+    cheques::ChequeStates states(m_conn);
+    for (const ChequeDepositLine& l : stored.lines) states.setDeposited(l.chqno, l.bankid, false);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_depositchq_sub WHERE docno = ?"), {stored.docno});
+}
+
+TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed) {
+    try {
+        return write(doc, storedNumber, proposed);
+    } catch (const std::overflow_error&) {
+        throw ChequeDepositRefused(decimalOutOfRangeMessage());
+    }
+}
+
+TakenNumber ChequeDepositStore::write(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a cheque deposit is saved inside a transaction");
+    const QString stored = storedNumber.trimmed();
+    const bool isNew = stored.isEmpty();
+    std::optional<ChequeDeposit> was;
+    if (!isNew) {
+        // The stored header, locked: another workstation's save or delete of it waits.
+        was = read(stored, true);
+        if (!was) throw ChequeDepositRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        refuseFrozen(*was);
+    }
+    const NumberSource source = numberSource();
+    DocumentNumbering numbering(m_conn);
+    const bool fromSeries = isNew && (doc.docno.trimmed().isEmpty() || doc.docno.trimmed() == proposed.trimmed()) &&
+                            numbering.automatic(source);
+    if (const std::optional<DocumentFault> f = checkChequeDeposit(m_conn, doc, fromSeries))
+        throw ChequeDepositRefused(*f);
+    const TakenNumber number = numbering.take(source, isNew, doc.docno.trimmed(), proposed, stored);
+    const QString docno = number.number.trimmed();
+
+    // Each line a received cheque in hand on no other deposit, its rows locked until the commit.
+    QSet<QString> own;
+    if (was)
+        for (const ChequeDepositLine& l : was->lines) own.insert(pairKey(l.chqno, l.bankid));
+    cheques::ChequeStates states(m_conn);
+    QVector<ChequeDepositLine> lines;
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const ChequeDepositLine& l = doc.lines[i];
+        if (!hasCheque(l)) continue;
+        const cheques::HeldCheque h = states.lock({l.chqno, l.bankid, ChequeDirection::Received});
+        const bool ours = own.contains(pairKey(l.chqno, l.bankid));
+        if (!h.introduced || h.settled || h.chqstatus != QLatin1String("W") || (h.deposited && !ours))
+            throw ChequeDepositRefused(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
+                                           l.chqno.trimmed() + u8(" ไม่ใช่เช็ครับในมือ โปรดระบุใหม่ "),
+                                       QString(), i + 1);
+        const QString other = textFromDb(m_conn.Scalar(
+            QStringLiteral(
+                "SELECT MIN(docno) FROM tb_chq_depositchq_sub WHERE chqno = ? AND bankid = ? AND docno <> ?"),
+            {l.chqno.trimmed(), l.bankid.trimmed(), isNew ? QStringLiteral("") : stored}));
+        if (!other.isEmpty())
+            throw ChequeDepositRefused(u8("รายการเช็ครับ ลำดับที่ ") + QString::number(i + 1) + u8(" เช็คเลขที่ ") +
+                                           l.chqno.trimmed() + u8(" อยู่ในใบนำฝากเลขที่ ") + other + u8(" แล้ว"),
+                                       QString(), i + 1);
+        ChequeDepositLine w = l;
+        w.chqno = l.chqno.trimmed();
+        w.bankid = l.bankid.trimmed();
+        w.chqdate = h.chqdate;  // the register's date and amount, whatever the screen held
+        w.amount = h.amount;
+        lines << w;
+    }
+
+    if (was) release(*was);
+    ChequeDeposit w = doc;
+    w.lines = lines;
+    const QVariantList header{
+        docno, storedDate(doc.docdate), doc.bookId.trimmed(), doc.description.trimmed(), money(w.amount()), doc.emprec};
+    if (isNew) {
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_depositchq (docno, docdate, acc_id, description, "
+                                            "amount, emprec) VALUES (?, ?, ?, ?, ?, ?)"),
+                             header);
+    } else {
+        m_conn.ExecuteReused(QStringLiteral("UPDATE tb_chq_depositchq SET docno = ?, docdate = ?, acc_id = ?, "
+                                            "description = ?, amount = ?, emprec = ? WHERE docno = ?"),
+                             QVariantList(header) << stored);
+    }
+    int rowitem = 0;
+    for (const ChequeDepositLine& l : lines) {
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_depositchq_sub (docno, chqno, bankid, chqdate, amount, "
+                                            "feeamount, netamount, rowitem) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {docno, l.chqno, l.bankid, storedDate(l.chqdate), money(l.amount), money(l.fee),
+                              money(l.net()), ++rowitem});
+        states.setDeposited(l.chqno, l.bankid, true);
+    }
+    return number;
+}
+
+void ChequeDepositStore::remove(const QString& docno) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a cheque deposit is deleted inside a transaction");
+    const std::optional<ChequeDeposit> stored = read(docno, true);
+    if (!stored) throw ChequeDepositRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    refuseFrozen(*stored);
+    release(*stored);
+    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_depositchq WHERE docno = ?"), {stored->docno});
+}
+
+QVector<ChequeDepositLine> ChequeDepositStore::inHand(const InHandCriteria& c) {
+    const QString column = c.field == InHandDate::Cheque ? QStringLiteral("t.chqdate") : QStringLiteral("t.docdate");
+    QString sql = kInHandSelect;
+    QVariantList params;
+    if (c.from.isValid()) {
+        sql += QStringLiteral(" AND %1 >= ?").arg(column);
+        params << c.from;
+    }
+    if (c.to.isValid()) {
+        sql += QStringLiteral(" AND %1 < ?").arg(column);
+        params << c.to.addDays(1);
+    }
+    QVector<ChequeDepositLine> lines;
+    QSqlQuery q = m_conn.Query(sql + QStringLiteral(" ORDER BY t.chqdate, t.chqno, t.bankid"), params);
+    while (q.next()) lines << lineFrom(q, false);
+    return lines;
+}
+
+QVector<ChequeDepositLine> ChequeDepositStore::inHandByNumber(const QString& chqno) {
+    QVector<ChequeDepositLine> lines;
+    ReusedQuery q =
+        m_conn.QueryReused(kInHandSelect + QStringLiteral(" AND t.chqno = ? ORDER BY t.bankid"), {chqno.trimmed()});
+    while (q->next()) lines << lineFrom(*q, false);
+    return lines;
+}

@@ -1,0 +1,221 @@
+#include "documents/cheques/ChequeRegister.h"
+
+#include "core/cKeelwork.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentRules.h"
+#include "documents/cheques/ChequeStates.h"
+
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+const QString kRegisterKind = QStringLiteral("CQ");
+
+namespace {
+
+using postings::ChequeDirection;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
+QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate(); }
+bool issued(ChequeDirection d) { return d == ChequeDirection::Issued; }
+
+DocumentFault fault(const QString& message, const QString& field) {
+    DocumentFault f;
+    f.message = message;
+    f.field = field;
+    return f;
+}
+
+bool sameCode(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+postings::PostingSource sourceOf(const QString& docno) {
+    return postings::PostingSource{postings::module::Cheque, kRegisterKind, docno.trimmed(), QString()};
+}
+
+const QString kSettledEdit = QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kSettledDelete = QStringLiteral("ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+const QString kDepositedEdit = QStringLiteral("ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
+const QString kDepositedDelete = QStringLiteral("ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+
+}  // namespace
+
+std::optional<DocumentFault> checkChequeRegister(Connection& conn, const ChequeRegisterEntry& e,
+                                                 bool numberFromSeries) {
+    if (e.docno.trimmed().isEmpty() && !numberFromSeries)
+        return fault(u8("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
+    if (issued(e.direction) && e.bankBook.trimmed().isEmpty())
+        return fault(u8("ไม่มีการบันทึก เลขที่สมุดเงินฝาก"), QStringLiteral("acc_id"));
+    if (e.bankid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก รหัสธนาคาร"), QStringLiteral("bankid"));
+    if (e.chqno.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก เลขที่เช็ค"), QStringLiteral("chqno"));
+    const QString who = issued(e.direction) ? u8("รหัสเจ้าหนี้") : u8("รหัสลูกหนี้");
+    if (e.personid.trimmed().isEmpty()) return fault(u8("ไม่มีการบันทึก ") + who, QStringLiteral("personid"));
+    if (!rules::codeOnFile(conn, issued(e.direction) ? CodeKind::Supplier : CodeKind::Customer, e.personid.trimmed()))
+        return fault(u8("ไม่พบ ") + who + u8(" [") + e.personid + u8("]"), QStringLiteral("personid"));
+    return std::nullopt;
+}
+
+NumberSource ChequeRegisterStore::numberSource() {
+    NumberSource s;
+    s.series = issued(m_direction) ? rkCHQ05 : rkCHQ02;
+    s.table = QStringLiteral("tb_chq_chequetrans");
+    s.numberColumn = QStringLiteral("docno");
+    Connection* conn = &m_conn;
+    s.holds = [conn](const QString& number) {
+        return toInteger(conn->Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE apprecord = ? "
+                                                     "AND doctype = ? AND docno = ?"),
+                                      {postings::module::Cheque, kRegisterKind, number.trimmed()})) > 0;
+    };
+    return s;
+}
+
+std::optional<ChequeRegisterEntry> ChequeRegisterStore::read(const QString& docno, bool lock) {
+    ReusedQuery q = m_conn.QueryReused(
+        QStringLiteral("SELECT apprecord, docno, docdate, personid, paydesc, acc_id, acc_type, bankid, bankbranchid, "
+                       "chqno, chqdate, chqstatus, amount, description, emprec, inout FROM tb_chq_chequetrans "
+                       "WHERE apprecord = ? AND doctype = ? AND docno = ? AND bookid = ''%1")
+            .arg(lock ? m_conn.dialect().lockRowsClause() : QString()),
+        {postings::module::Cheque, kRegisterKind, docno.trimmed()});
+    if (!q->next()) return std::nullopt;
+    ChequeRegisterEntry e;
+    e.apprecord = textFromDb(q->value(0));
+    e.docno = textFromDb(q->value(1));
+    e.docdate = shownDate(dateFromDb(q->value(2)));
+    e.personid = textFromDb(q->value(3));
+    e.paydesc = textFromDb(q->value(4));
+    e.bankBook = textFromDb(q->value(5));
+    e.accType = textFromDb(q->value(6));
+    e.bankid = textFromDb(q->value(7));
+    e.bankBranchid = textFromDb(q->value(8));
+    e.chqno = textFromDb(q->value(9));
+    e.chqdate = shownDate(dateFromDb(q->value(10)));
+    e.chqstatus = textFromDb(q->value(11));
+    e.amount = decimalFromDb(q->value(12));
+    e.description = textFromDb(q->value(13));
+    e.emprec = textFromDb(q->value(14)).trimmed();
+    e.direction =
+        textFromDb(q->value(15)).trimmed() == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;
+    return e;
+}
+
+std::optional<ChequeRegisterEntry> ChequeRegisterStore::load(const QString& docno) {
+    std::optional<ChequeRegisterEntry> e = read(docno, false);
+    if (e && e->direction != m_direction) return std::nullopt;
+    return e;
+}
+
+QStringList ChequeRegisterStore::takers(const QString& chqno, const QString& bankid) {
+    QStringList out;
+    ReusedQuery q = m_conn.QueryReused(
+        QStringLiteral("SELECT apprecord, docno FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ? "
+                       "AND status = 'R' ORDER BY apprecord, docno"),
+        {chqno.trimmed(), bankid.trimmed(), cheques::inoutCode(m_direction)});
+    while (q->next()) out << textFromDb(q->value(0)).trimmed() + QLatin1Char(' ') + textFromDb(q->value(1)).trimmed();
+    return out;
+}
+
+Decimal ChequeRegisterStore::taken(const QString& chqno, const QString& bankid) {
+    return decimalFromDb(m_conn.Scalar(
+        QStringLiteral("SELECT SUM(COALESCE(chqpayment, 0)) FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? "
+                       "AND inout = ? AND status = 'R'"),
+        {chqno.trimmed(), bankid.trimmed(), cheques::inoutCode(m_direction)}));
+}
+
+// The stored entry's cheque, locked: settled or (received) deposited refuses.
+void ChequeRegisterStore::refuseStored(const ChequeRegisterEntry& stored, bool deleting) {
+    const cheques::HeldCheque h = cheques::ChequeStates(m_conn).lock({stored.chqno, stored.bankid, m_direction});
+    if (h.settled) throw ChequeRegisterRefused(deleting ? kSettledDelete : kSettledEdit);
+    if (!issued(m_direction) && h.deposited) throw ChequeRegisterRefused(deleting ? kDepositedDelete : kDepositedEdit);
+}
+
+TakenNumber ChequeRegisterStore::save(const ChequeRegisterEntry& entry, const QString& storedNumber,
+                                      const QString& proposed) {
+    try {
+        return write(entry, storedNumber, proposed);
+    } catch (const std::overflow_error&) {
+        throw ChequeRegisterRefused(decimalOutOfRangeMessage());
+    }
+}
+
+TakenNumber ChequeRegisterStore::write(const ChequeRegisterEntry& entry, const QString& storedNumber,
+                                       const QString& proposed) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a register entry is saved inside a transaction");
+    const QString stored = storedNumber.trimmed();
+    const bool isNew = stored.isEmpty();
+    std::optional<ChequeRegisterEntry> was;
+    if (!isNew) {
+        was = read(stored, true);
+        if (!was || was->direction != m_direction)
+            throw ChequeRegisterRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(stored));
+        refuseStored(*was, false);
+    }
+    const NumberSource source = numberSource();
+    DocumentNumbering numbering(m_conn);
+    const bool fromSeries = isNew && (entry.docno.trimmed().isEmpty() || entry.docno.trimmed() == proposed.trimmed()) &&
+                            numbering.automatic(source);
+    if (const std::optional<DocumentFault> f = checkChequeRegister(m_conn, entry, fromSeries))
+        throw ChequeRegisterRefused(*f);
+
+    // The new pair, locked: another workstation registering the same cheque waits, then
+    // finds it taken.
+    cheques::ChequeStates states(m_conn);
+    const bool pairChanged = isNew || !sameCode(was->bankid, entry.bankid) || !sameCode(was->chqno, entry.chqno);
+    if (pairChanged) {
+        const cheques::HeldCheque h = states.lock({entry.chqno, entry.bankid, m_direction});
+        if (h.settled) throw ChequeRegisterRefused(kSettledEdit);
+        if (h.rows > 0)
+            throw ChequeRegisterRefused(u8("รหัสธนาคาร ") + entry.bankid.trimmed() + u8("เลขที่เช็ค ") +
+                                            entry.chqno.trimmed() + u8(" ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."),
+                                        QStringLiteral("bankid"));
+    }
+    if (was) {
+        // What later documents took of the cheque stays theirs.
+        const QStringList later = takers(was->chqno, was->bankid);
+        const auto refuseTaken = [&] {
+            throw ChequeRegisterRefused(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
+                                        u8(" ไม่อนุญาติให้แก้ไขข้อมูล .."));
+        };
+        if (!later.isEmpty() && pairChanged) refuseTaken();
+        if (!later.isEmpty() && entry.amount < taken(was->chqno, was->bankid)) refuseTaken();
+    }
+
+    const TakenNumber number = numbering.take(source, isNew, entry.docno.trimmed(), proposed, stored);
+    postings::ChequeRow r;
+    r.direction = m_direction;
+    r.docdate = storedDate(entry.docdate);
+    r.personid = entry.personid.trimmed();
+    r.bankBook = issued(m_direction) ? entry.bankBook.trimmed() : QString();
+    r.accType = issued(m_direction) ? entry.accType.trimmed() : QString();
+    r.bankid = entry.bankid.trimmed();
+    r.bankBranchid = entry.bankBranchid.trimmed();
+    r.chqno = entry.chqno.trimmed();
+    r.chqdate = storedDate(entry.chqdate);
+    r.chqstatus = entry.chqstatus.trimmed();
+    r.amount = entry.amount;
+    r.description = entry.description.trimmed();
+    r.paydesc = entry.paydesc.trimmed();
+    r.depositchq = issued(m_direction) ? QString() : QStringLiteral("N");
+    r.status = QStringLiteral("N");
+    r.emprec = entry.emprec;
+    postings::ChequeWriter writer(m_conn);
+    if (was) writer.remove(sourceOf(stored));
+    writer.write(sourceOf(number.number), {r}, postings::Earlier::None);
+    // The state is the cheque's: every row of it follows the entry's.
+    if (!isNew && !pairChanged && was->chqstatus != r.chqstatus)
+        states.setState({r.chqno, r.bankid, m_direction}, r.chqstatus);
+    return number;
+}
+
+void ChequeRegisterStore::remove(const QString& docno) {
+    if (m_conn.TransactionLevel() == 0) throw std::logic_error("a register entry is deleted inside a transaction");
+    const std::optional<ChequeRegisterEntry> stored = read(docno, true);
+    if (!stored || stored->direction != m_direction)
+        throw ChequeRegisterRefused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(docno.trimmed()));
+    refuseStored(*stored, true);
+    const QStringList later = takers(stored->chqno, stored->bankid);
+    if (!later.isEmpty())
+        throw ChequeRegisterRefused(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
+                                    u8(" ไม่อนุญาติให้ลบข้อมูล .."));
+    postings::ChequeWriter(m_conn).remove(sourceOf(stored->docno));
+}

@@ -1,0 +1,85 @@
+#pragma once
+// A cheque register entry as a value: one received or issued cheque recorded on its own
+// (module "CHQ", one kind for both registers, its number), stored by the cheque writer.
+// The registers list the cheques of every module; only their own entries change here.
+//
+// The store saves and deletes in the caller's one transaction: the stored row and the
+// cheque's rows locked first, then the rules asked again on them (the stored row's own
+// module, settled, deposited, a duplicate cheque, remainders taken by later documents),
+// the number taken by compare-and-set (one number space for both registers), the row
+// written and the cheque's state set on all its rows.
+#include "core/Decimal.h"
+#include "documents/DocumentFault.h"
+#include "documents/DocumentNumbering.h"
+#include "postings/ChequeWriter.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+struct ChequeRegisterEntry {
+    postings::ChequeDirection direction = postings::ChequeDirection::Received;
+    QString apprecord = QStringLiteral("CHQ");  // shown only: the stored row's module counts
+    QString docno;
+    QDate docdate;  // null: none (stored as the empty date)
+    QString personid;
+    QString paydesc;   // the person's name as shown
+    QString bankBook;  // issued: acc_id
+    QString accType;   // issued: acc_type
+    QString bankid;
+    QString bankBranchid;
+    QString chqno;
+    QDate chqdate;
+    QString chqstatus = QStringLiteral("W");  // an unknown code is kept as an empty text
+    Decimal amount;
+    QString description;
+    QString emprec;
+};
+
+struct ChequeRegisterRefused : DocumentFault {
+    explicit ChequeRegisterRefused(QString m, QString f = QString()) {
+        message = std::move(m);
+        field = std::move(f);
+    }
+    explicit ChequeRegisterRefused(const DocumentFault& fault) : DocumentFault(fault) {}
+};
+
+// The module and kind of register entries.
+extern const QString kRegisterKind;
+
+// The rules of the entry alone, in the order the save asks them: the number (unless the
+// series gives it), the bank book (issued), the bank, the cheque number, the person (blank,
+// not on file). A check that cannot run throws (SvError).
+std::optional<DocumentFault> checkChequeRegister(Connection& conn, const ChequeRegisterEntry& entry,
+                                                 bool numberFromSeries = false);
+
+class ChequeRegisterStore {
+public:
+    ChequeRegisterStore(Connection& conn, postings::ChequeDirection direction) : m_conn(conn), m_direction(direction) {}
+
+    // The register's own entry with the number; none when there is none.
+    std::optional<ChequeRegisterEntry> load(const QString& docno);
+    // The register's series over one number space for both registers.
+    NumberSource numberSource();
+
+    // Inside the caller's transaction; `storedNumber` empty for a new entry. Throws
+    // ChequeRegisterRefused, NumberRefused.
+    TakenNumber save(const ChequeRegisterEntry& entry, const QString& storedNumber,
+                     const QString& proposed = QString());
+    // Inside the caller's transaction. Throws ChequeRegisterRefused.
+    void remove(const QString& docno);
+
+private:
+    std::optional<ChequeRegisterEntry> read(const QString& docno, bool lock);
+    // The later documents that took a remainder of the cheque, as "module number".
+    QStringList takers(const QString& chqno, const QString& bankid);
+    Decimal taken(const QString& chqno, const QString& bankid);
+    void refuseStored(const ChequeRegisterEntry& stored, bool deleting);
+    TakenNumber write(const ChequeRegisterEntry& entry, const QString& storedNumber, const QString& proposed);
+
+    Connection& m_conn;
+    postings::ChequeDirection m_direction;
+};

@@ -1,0 +1,79 @@
+#include "documents/cheques/ChequeStates.h"
+
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace cheques {
+
+namespace {
+
+// Trailing blanks do not count in a code.
+QString key(const QString& code) {
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ') --n;
+    return code.left(n);
+}
+
+void needTransaction(Connection& conn) {
+    if (conn.TransactionLevel() == 0) throw std::logic_error("a cheque's state moves inside a transaction");
+}
+
+}  // namespace
+
+QString inoutCode(postings::ChequeDirection direction) {
+    return direction == postings::ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I");
+}
+
+HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
+    needTransaction(m_conn);
+    HeldCheque h;
+    // The cheque claimed by name too: a cheque no row holds yet is registered once.
+    const QString claim = m_conn.dialect().transactionLockSql();
+    if (!claim.isEmpty())
+        m_conn.Scalar(
+            claim, {QStringLiteral("chq/%1/%2/%3")
+                        .arg(key(cheque.chqno).toUpper(), key(cheque.bankid).toUpper(), inoutCode(cheque.direction))});
+    {
+        ReusedQuery q = m_conn.QueryReused(
+            QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid FROM "
+                           "tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ?%1")
+                .arg(m_conn.dialect().lockRowsClause()),
+            {key(cheque.chqno), key(cheque.bankid), inoutCode(cheque.direction)});
+        while (q->next()) {
+            ++h.rows;
+            const bool isNew = textFromDb(q->value(0)).trimmed() == QLatin1String("N");
+            if (textFromDb(q->value(2)).trimmed() == QLatin1String("Y")) h.deposited = true;
+            if (isNew || (!h.introduced && h.rows == 1)) {
+                h.chqstatus = textFromDb(q->value(1)).trimmed();
+                h.chqdate = dateFromDb(q->value(3));
+                h.amount = decimalFromDb(q->value(4));
+                h.bankBranchid = textFromDb(q->value(5));
+            }
+            if (isNew) h.introduced = true;
+        }
+    }
+    h.settled = toInteger(m_conn.Scalar(
+                    QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = ?"),
+                    {key(cheque.chqno), key(cheque.bankid)})) > 0;
+    return h;
+}
+
+int ChequeStates::setState(const ChequeKey& cheque, const QString& chqstatus) {
+    needTransaction(m_conn);
+    return m_conn.ExecuteReused(
+        QStringLiteral("UPDATE tb_chq_chequetrans SET chqstatus = ? WHERE chqno = ? AND bankid = ? AND inout = ?"),
+        {chqstatus, key(cheque.chqno), key(cheque.bankid), inoutCode(cheque.direction)});
+}
+
+int ChequeStates::setDeposited(const QString& chqno, const QString& bankid, bool deposited) {
+    needTransaction(m_conn);
+    return m_conn.ExecuteReused(
+        QStringLiteral("UPDATE tb_chq_chequetrans SET depositchq = ? WHERE chqno = ? AND bankid = ? AND inout = 'I'"),
+        {deposited ? QStringLiteral("Y") : QStringLiteral("N"), key(chqno), key(bankid)});
+}
+
+}  // namespace cheques

@@ -1,0 +1,93 @@
+#include "schema/SchemaRegistry.h"
+
+// The views on the cheque rows: one row per cheque as introduced (status "N") in each
+// direction, the remainders later documents may still use, the statement lines of cleared
+// cheques and the lines of cheque deposits. A cheque is its bank and number in one
+// direction: every join to the rows names the direction.
+
+namespace schema {
+
+namespace {
+
+// The introduced cheques of one direction with their names and the amount by state.
+QString transSql(const QString& inout, const QString& personTable) {
+    return QStringLiteral(
+               "SELECT t.apprecord, t.docno, t.docdate, t.personid, %1 AS personname, t.acc_id, "
+               "bb.acc_name, t.acc_type,\n"
+               "  t.bankid, k.bankname, t.bankbranchid, br.bankbranchname, t.chqno, t.chqdate, t.chqstatus, "
+               "t.depositchq,\n"
+               "  COALESCE(t.amount, 0) AS amount,\n"
+               "  CASE t.chqstatus WHEN 'W' THEN COALESCE(t.amount, 0) ELSE 0 END AS chqwait,\n"
+               "  CASE t.chqstatus WHEN 'P' THEN COALESCE(t.amount, 0) ELSE 0 END AS chqpass,\n"
+               "  CASE t.chqstatus WHEN 'R' THEN COALESCE(t.amount, 0) ELSE 0 END AS chqreturn,\n"
+               "  t.description, t.paydesc, t.emprec\n"
+               "FROM tb_chq_chequetrans t\n"
+               "  LEFT OUTER JOIN tb_sys_bankbook bb ON bb.acc_id = t.acc_id AND bb.acc_type = t.acc_type\n"
+               "  LEFT OUTER JOIN tb_sys_bank k ON k.bankid = t.bankid\n"
+               "  LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid = t.bankbranchid\n"
+               "  LEFT OUTER JOIN %2 p ON p.id = t.personid\n"
+               "  LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid\n"
+               "WHERE t.inout = '%3' AND t.status = 'N'")
+        .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), personTable, inout);
+}
+
+// What is left of each cheque of one direction: its amount less every part applied to
+// documents. A returned cheque has nothing left.
+QString remainSql(const QString& inout, const QString& groupColumns) {
+    return QStringLiteral(
+               "SELECT %2, MAX(COALESCE(t.amount, 0)) AS amount,\n"
+               "  MAX(COALESCE(t.amount, 0)) - SUM(COALESCE(t.chqpayment, 0)) AS remain,\n"
+               "  MAX(t.personid) AS personid, MAX(br.bankbranchname) AS bankbranchname\n"
+               "FROM tb_chq_chequetrans t LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid = t.bankbranchid\n"
+               "WHERE t.inout = '%1'\n"
+               "GROUP BY %2\n"
+               "HAVING MAX(COALESCE(t.amount, 0)) - SUM(COALESCE(t.chqpayment, 0)) > 0\n"
+               "  AND MAX(CASE t.chqstatus WHEN 'R' THEN 1 ELSE 0 END) = 0")
+        .arg(inout, groupColumns);
+}
+
+}  // namespace
+
+void defineChequeViews(Builder& b) {
+    b.view(QStringLiteral("v_chq_intrans"), transSql(QStringLiteral("I"), QStringLiteral("tb_ar_person")));
+    b.view(QStringLiteral("v_chq_outtrans"), transSql(QStringLiteral("O"), QStringLiteral("tb_ap_person")));
+    b.view(QStringLiteral("v_chq_chqinremain"),
+           remainSql(QStringLiteral("I"), QStringLiteral("t.chqno, t.bankid, t.bankbranchid")));
+    b.view(QStringLiteral("v_chq_chqoutremain"),
+           remainSql(QStringLiteral("O"), QStringLiteral("t.chqno, t.acc_type, t.acc_id, t.bankid, t.bankbranchid")));
+    // Cleared cheques as bank-statement lines: received ones ("IP") in less their fee,
+    // issued ones ("OP") out with it.
+    b.view(QStringLiteral("v_chq_listchequeresult"),
+           QStringLiteral(
+               "SELECT r.docno, r.docdate, s.chqno, t.paydesc AS description, r.acc_id,\n"
+               "  CASE r.doctype WHEN 'IP' THEN COALESCE(t.amount, 0) - COALESCE(s.feeamount, 0) ELSE 0 END AS "
+               "amountin,\n"
+               "  CASE r.doctype WHEN 'OP' THEN COALESCE(t.amount, 0) + COALESCE(s.feeamount, 0) ELSE 0 END AS "
+               "amountout,\n"
+               "  r.doctype, s.bankid\n"
+               "FROM tb_chq_chequeresult r\n"
+               "  INNER JOIN tb_chq_chequeresult_sub s ON s.docno = r.docno AND s.doctype = r.doctype\n"
+               "  INNER JOIN tb_chq_chequetrans t ON t.chqno = s.chqno AND t.bankid = s.bankid AND t.status = 'N'\n"
+               "    AND t.inout = CASE r.doctype WHEN 'IP' THEN 'I' ELSE 'O' END\n"
+               "WHERE r.doctype IN ('IP', 'OP')"));
+    b.view(QStringLiteral("v_chq_rep_chequedeposit"),
+           QStringLiteral(
+               "SELECT d.docno, d.docdate, d.acc_id, bb.acc_name, d.description, s.rowitem, s.chqno, s.bankid, "
+               "k.bankname,\n"
+               "  br.bankbranchname, s.chqdate, COALESCE(s.amount, 0) AS amount, COALESCE(s.feeamount, 0) AS "
+               "feeamount,\n"
+               "  COALESCE(s.netamount, 0) AS netamount, t.docno AS chq_docno, t.apprecord, t.personid, %1 AS "
+               "personname\n"
+               "FROM tb_chq_depositchq d\n"
+               "  INNER JOIN tb_chq_depositchq_sub s ON s.docno = d.docno\n"
+               "  INNER JOIN tb_chq_chequetrans t ON t.chqno = s.chqno AND t.bankid = s.bankid AND t.inout = 'I' AND "
+               "t.status = 'N'\n"
+               "  LEFT OUTER JOIN tb_sys_bankbook bb ON bb.acc_id = d.acc_id\n"
+               "  LEFT OUTER JOIN tb_sys_bank k ON k.bankid = s.bankid\n"
+               "  LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid = t.bankbranchid\n"
+               "  LEFT OUTER JOIN tb_ar_person p ON p.id = t.personid\n"
+               "  LEFT OUTER JOIN tb_sys_prefix x ON x.prefixid = p.prefixid")
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x"))));
+}
+
+}  // namespace schema

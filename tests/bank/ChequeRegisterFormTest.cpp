@@ -1,0 +1,141 @@
+// The two cheque registers through their real windows on both engines, from one table of
+// cases: an entry typed, saved under the series' number, shown, changed, refused as a
+// duplicate with the typed entry kept, and deleted.
+#include "bank/ChequeRegisterForm.h"
+#include "control/Inkfield.h"
+#include "core/Maincode.h"
+#include "forms/mMasterForm.h"
+#include "popups/frm_Chq_PrintCheque.h"
+#include "support/MasterFormFixture.h"
+#include "widgets/DateBox.h"
+#include "widgets/TallyField.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using postings::ChequeDirection;
+
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+struct SideCase {
+    ChequeDirection direction;
+    const char* rights;
+    const char* person;
+    const char* inout;
+};
+const SideCase kSides[] = {{ChequeDirection::Received, "70201_S2", "C1", "I"},
+                           {ChequeDirection::Issued, "70301_S2", "S1", "O"}};
+
+class ChequeRegisterFormTest : public MasterFormTest {
+protected:
+    ChequeRegisterFormTest() : MasterFormTest({QStringLiteral("70201_S2"), QStringLiteral("70301_S2")}, true) {}
+    void SetUp() override {
+        MasterFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        gd_defaultdate = QDate(2024, 3, 15);
+        exec("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer')");
+        exec("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'supplier')");
+        exec("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'bangkok')");
+        exec("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) VALUES ('B1', 'SAV', 'book', '1110')");
+    }
+    void exec(const char* sql) { conn.Execute(QString::fromUtf8(sql)); }
+    ChequeRegisterForm* open(const SideCase& c) {
+        return openForm<ChequeRegisterForm>([&c] { return new ChequeRegisterForm(c.direction); });
+    }
+    void typeEntry(ChequeRegisterForm* f, const SideCase& c, const char* chqno) {
+        type(f->txtPersonid->box(), QLatin1String(c.person));
+        if (f->txtacc_id) type(f->txtacc_id->box(), QStringLiteral("B1"));
+        type(f->txtbankid->box(), QStringLiteral("BBL"));
+        type(f->txtChqNo, QLatin1String(chqno));
+        type(f->txtAmount, QStringLiteral("1234.5"));
+    }
+};
+
+TEST_P(ChequeRegisterFormTest, BothRegistersSaveShowChangeRefuseAndDelete) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        ChequeRegisterForm* f = open(c);
+        EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("CHQ"));
+        EXPECT_FALSE(f->txtDocno->isEnabled()) << "the series numbers the entry";
+        const QString number = f->txtDocno->text();
+        ASSERT_FALSE(number.isEmpty());
+        typeEntry(f, c, "111");
+        EXPECT_FALSE(f->txtPersonid->label()->text().isEmpty());
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        std::optional<ChequeRegisterEntry> saved = ChequeRegisterStore(conn, c.direction).load(number);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->amount, dec("1234.5"));
+        EXPECT_EQ(saved->paydesc,
+                  f->direction() == ChequeDirection::Issued ? QStringLiteral("supplier") : QStringLiteral("customer"));
+        EXPECT_NE(f->txtDocno->text(), number);
+
+        // Shown, its state changed and saved.
+        f->cmdLast_Click();
+        EXPECT_EQ(f->txtDocno->text(), number);
+        EXPECT_EQ(f->txtChqNo->text(), QStringLiteral("111"));
+        EXPECT_EQ(f->txtAmount->Value(), dec("1234.5"));
+        f->cboChqstatus->setCurrentIndex(1);
+        retype(f->txtDescription, QStringLiteral("changed"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        saved = ChequeRegisterStore(conn, c.direction).load(number);
+        EXPECT_EQ(saved->chqstatus, QStringLiteral("P"));
+        EXPECT_EQ(saved->description, QStringLiteral("changed"));
+
+        // The same cheque again: refused, the typed entry stays.
+        typeEntry(f, c, "111");
+        shown.clear();
+        EXPECT_FALSE(f->cmdSave_Click());
+        EXPECT_EQ(shownTexts(), QStringList{u8("รหัสธนาคาร BBLเลขที่เช็ค 111 ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")});
+        EXPECT_EQ(f->txtChqNo->text(), QStringLiteral("111"));
+        EXPECT_TRUE(f->IsAddNew());
+
+        // Deleted.
+        answers.push_back(MsgAnswer::No);  // the unsaved entry
+        f->cmdLast_Click();
+        answers.push_back(MsgAnswer::Yes);
+        f->cmdDelete_Click();
+        EXPECT_FALSE(ChequeRegisterStore(conn, c.direction).load(number));
+        EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans"))), 0);
+        EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    }
+}
+
+// An issued cheque typed and not saved is saved first, then the stored cheque goes to the
+// print window; a save refused prints nothing.
+TEST_P(ChequeRegisterFormTest, AnIssuedChequePrintsOnlyOnceSaved) {
+    ChequeRegisterForm* f = open(kSides[1]);
+    ASSERT_TRUE(f->cmdPrintCheque);
+    const QString number = f->txtDocno->text();
+    typeEntry(f, kSides[1], "777");
+    int windows = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<popups::frm_Chq_PrintCheque*>(QApplication::activeModalWidget());
+        if (!w) return;
+        ++windows;
+        w->reject();
+    });
+    timer.start();
+    f->cmdPrintCheque->click();
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(ChequeRegisterStore(conn, ChequeDirection::Issued).load(number)) << shownList() << noErrors();
+
+    // The same cheque again: the save is refused and nothing prints.
+    typeEntry(f, kSides[1], "777");
+    shown.clear();
+    f->cmdPrintCheque->click();
+    timer.stop();
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(ChequeRegisterForm(ChequeDirection::Received).cmdPrintCheque) << "received cheques print nothing";
+}
+
+INSTANTIATE_DB_TEST(ChequeRegisterFormTest);
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The cheque register entries as values on both engines, both registers from one table of
+// cases: saved under their series' number, read back, changed, renumbered and deleted;
+// one number space for both registers; a duplicate, settled or deposited cheque refused;
+// what later documents took of a cheque kept; the state set on every row of the cheque;
+// two workstations registering one cheque at once: one is refused.
+#include "documents/cheques/ChequeRegister.h"
+#include "support/CompanyDbFixture.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using postings::ChequeDirection;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+struct Side {
+    ChequeDirection direction;
+    const char* inout;
+    const char* person;
+    const char* prefix;  // of the series' numbers
+};
+const Side kSides[] = {{ChequeDirection::Received, "I", "C1", "CI"}, {ChequeDirection::Issued, "O", "S1", "CO"}};
+
+class ChequeRegisterTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        exec("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'customer')");
+        exec("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'supplier')");
+    }
+    void exec(const char* sql) { conn.Execute(QString::fromUtf8(sql)); }
+    qint64 count(const QString& sql, const QVariantList& params = {}) { return toInteger(conn.Scalar(sql, params)); }
+
+    static ChequeRegisterEntry entry(const Side& s, const char* chqno = "111", const char* docno = "") {
+        ChequeRegisterEntry e;
+        e.direction = s.direction;
+        e.docno = QLatin1String(docno);
+        e.docdate = QDate(2024, 3, 1);
+        e.personid = QLatin1String(s.person);
+        e.paydesc = QStringLiteral("payer");
+        if (s.direction == ChequeDirection::Issued) {
+            e.bankBook = QStringLiteral("B1");
+            e.accType = QStringLiteral("SAV");
+        }
+        e.bankid = QStringLiteral("BBL");
+        e.chqno = QLatin1String(chqno);
+        e.chqdate = QDate(2024, 3, 31);
+        e.amount = dec("10000");
+        e.description = QStringLiteral("entry");
+        e.emprec = QStringLiteral("E1");
+        return e;
+    }
+    TakenNumber save(const ChequeRegisterEntry& e, const QString& stored = {}, const QString& proposed = {}) {
+        Transaction tx(conn);
+        const TakenNumber n = ChequeRegisterStore(conn, e.direction).save(e, stored, proposed);
+        tx.commit();
+        return n;
+    }
+    QString refusal(const ChequeRegisterEntry& e, const QString& stored = {}) {
+        try {
+            save(e, stored);
+        } catch (const ChequeRegisterRefused& r) {
+            return r.message;
+        } catch (const NumberRefused& r) {
+            return r.message;
+        }
+        return QString();
+    }
+    QString removal(const Side& s, const QString& docno) {
+        try {
+            Transaction tx(conn);
+            ChequeRegisterStore(conn, s.direction).remove(docno);
+            tx.commit();
+        } catch (const ChequeRegisterRefused& r) {
+            return r.message;
+        }
+        return QString();
+    }
+    QString proposal(const Side& s) {
+        return DocumentNumbering(conn).proposal(ChequeRegisterStore(conn, s.direction).numberSource());
+    }
+    // A later document's row taking part of the cheque.
+    void laterRow(const Side& s, const char* module, const char* docno, const char* chqno, const char* payment) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, "
+                                    "bankid, chqno, chqstatus, amount, chqpayment, inout, status) "
+                                    "VALUES (?, 'X', ?, '', 1, 'BBL', ?, 'W', 10000, ?, ?, 'R')"),
+                     {QLatin1String(module), QLatin1String(docno), QLatin1String(chqno),
+                      QVariant::fromValue(dec(payment)), QLatin1String(s.inout)});
+    }
+};
+
+TEST_P(ChequeRegisterTest, BothRegistersSaveReadBackChangeRenumberAndDelete) {
+    for (const Side& s : kSides) {
+        SCOPED_TRACE(s.inout);
+        const QString proposed = proposal(s);
+        ASSERT_TRUE(proposed.startsWith(QLatin1String(s.prefix))) << proposed.toStdString();
+        const TakenNumber n = save(entry(s), {}, proposed);
+        EXPECT_EQ(n.number, proposed);
+        EXPECT_NE(proposal(s), proposed);
+        std::optional<ChequeRegisterEntry> back = ChequeRegisterStore(conn, s.direction).load(n.number);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->amount, dec("10000"));
+        EXPECT_EQ(back->chqdate, QDate(2024, 3, 31));
+        EXPECT_EQ(back->bankBook, s.direction == ChequeDirection::Issued ? QStringLiteral("B1") : QString());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT apprecord, status, COALESCE(depositchq, '-'), rowitem FROM "
+                                        "tb_chq_chequetrans WHERE docno = ?"),
+                         {n.number}),
+                  QStringList{QLatin1String(s.direction == ChequeDirection::Issued ? "CHQ|N|-|1" : "CHQ|N|N|1")});
+        EXPECT_FALSE(
+            ChequeRegisterStore(conn, kSides[s.direction == ChequeDirection::Issued ? 0 : 1].direction).load(n.number))
+            << "the other register does not show it";
+
+        // Changed and renumbered by hand: nothing stays under the old number.
+        ChequeRegisterEntry changed = *back;
+        changed.amount = dec("12345.6789");
+        changed.docno = n.number + QStringLiteral("X");
+        save(changed, n.number);
+        EXPECT_FALSE(ChequeRegisterStore(conn, s.direction).load(n.number));
+        EXPECT_EQ(ChequeRegisterStore(conn, s.direction).load(changed.docno)->amount, dec("12345.6789"));
+        EXPECT_EQ(removal(s, changed.docno), QString());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans")), 0);
+    }
+}
+
+// One number for both registers; a cheque of the same bank and number in the same
+// direction, of any module, is refused; the other direction may hold it.
+TEST_P(ChequeRegisterTest, NumbersAndChequesAreTakenOnce) {
+    exec("UPDATE tb_sys_docruning SET running_yn = 0");
+    save(entry(kSides[0], "111", "E1"));
+    EXPECT_TRUE(refusal(entry(kSides[1], "222", "E1")).contains(u8("ซ้ำ"))) << "one number space";
+    EXPECT_EQ(refusal(entry(kSides[0], "111", "E2")), u8("รหัสธนาคาร BBLเลขที่เช็ค 111 ซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."));
+    laterRow(kSides[0], "AR", "RC9", "999", "0");
+    EXPECT_TRUE(refusal(entry(kSides[0], "999", "E2")).contains(u8("ซ้ำกับข้อมูลที่มีอยู่แล้ว")));
+    EXPECT_EQ(refusal(entry(kSides[1], "111", "E3")), QString()) << "an issued cheque of the same pair";
+    // A change of the cheque number onto a taken one is refused; the amount alone is not tested.
+    ChequeRegisterEntry e = entry(kSides[0], "999", "E1");
+    EXPECT_TRUE(refusal(e, QStringLiteral("E1")).contains(u8("ซ้ำกับข้อมูลที่มีอยู่แล้ว")));
+    e = entry(kSides[0], "111", "E1");
+    e.amount = dec("5");
+    EXPECT_EQ(refusal(e, QStringLiteral("E1")), QString());
+}
+
+// A settled cheque is refused even as a new entry; a deposited one is neither changed nor
+// deleted; what later documents took of a cheque keeps its number and at least its amount.
+TEST_P(ChequeRegisterTest, SettledDepositedAndTakenChequesAreKept) {
+    exec("UPDATE tb_sys_docruning SET running_yn = 0");
+    exec(
+        "INSERT INTO tb_chq_chequeresult_sub (docno, doctype, chqno, bankid, rowitem) VALUES ('IP1', 'IP', '555', "
+        "'BBL', 1)");
+    EXPECT_EQ(refusal(entry(kSides[0], "555", "E1")), u8("ได้มีการปรับปรุงสถานะเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
+
+    save(entry(kSides[0], "111", "E1"));
+    exec("UPDATE tb_chq_chequetrans SET depositchq = 'Y' WHERE chqno = '111'");
+    ChequeRegisterEntry e = entry(kSides[0], "111", "E1");
+    e.amount = dec("1");
+    EXPECT_EQ(refusal(e, QStringLiteral("E1")), u8("ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
+    EXPECT_EQ(removal(kSides[0], QStringLiteral("E1")), u8("ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการลบข้อมูล .."));
+    exec("UPDATE tb_chq_chequetrans SET depositchq = 'N' WHERE chqno = '111'");
+
+    laterRow(kSides[0], "AR", "RC1", "111", "6000");
+    laterRow(kSides[0], "GL", "JV1", "111", "1000");
+    e.amount = dec("6999.99");
+    EXPECT_EQ(refusal(e, QStringLiteral("E1")), u8("เช็คนี้มีการอ้างอิงในเอกสาร AR RC1, GL JV1 ไม่อนุญาติให้แก้ไขข้อมูล .."));
+    e.amount = dec("7000");
+    EXPECT_EQ(refusal(e, QStringLiteral("E1")), QString());
+    ChequeRegisterEntry renumbered = entry(kSides[0], "112", "E1");
+    EXPECT_TRUE(refusal(renumbered, QStringLiteral("E1")).contains(u8("AR RC1, GL JV1")));
+    EXPECT_TRUE(removal(kSides[0], QStringLiteral("E1")).contains(u8("AR RC1, GL JV1")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE docno = 'E1'")), 1);
+}
+
+// The state chosen moves every row of the cheque in its direction; an unknown code is
+// stored as an empty text.
+TEST_P(ChequeRegisterTest, TheStateIsTheChequesOnEveryRow) {
+    for (const Side& s : kSides) {
+        SCOPED_TRACE(s.inout);
+        const TakenNumber n = save(entry(s, "111"));
+        laterRow(s, "AP", qPrintable(QStringLiteral("L") + QLatin1String(s.inout)), "111", "10");
+        ChequeRegisterEntry e = *ChequeRegisterStore(conn, s.direction).load(n.number);
+        e.chqstatus = QStringLiteral("R");
+        save(e, n.number);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqstatus FROM tb_chq_chequetrans WHERE inout = ?"),
+                         {QLatin1String(s.inout)}),
+                  (QStringList{"R", "R"}));
+        e.chqstatus = QStringLiteral("X");
+        e.chqstatus.clear();
+        save(e, n.number);
+        EXPECT_EQ(ChequeRegisterStore(conn, s.direction).load(n.number)->chqstatus, QString());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans WHERE inout = 'I' AND status = 'N'")), 1);
+}
+
+// Two workstations register one cheque at once: one entry holds it, the other is refused.
+TEST_P(ChequeRegisterTest, TwoWorkstationsRegisteringOneChequeOneIsRefused) {
+    std::atomic<int> saved{0}, refused{0}, failed{0};
+    auto run = [&](int) {
+        Connection c;
+        if (!c.Open(connectionText())) {
+            ++failed;
+            return;
+        }
+        try {
+            Transaction tx(c);
+            ChequeRegisterStore(c, ChequeDirection::Received).save(entry(kSides[0], "111"), {});
+            tx.commit();
+            ++saved;
+        } catch (const ChequeRegisterRefused&) {
+            ++refused;
+        } catch (const std::exception&) {
+            ++failed;
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(refused, 1);
+}
+
+INSTANTIATE_DB_TEST(ChequeRegisterTest);
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The cheque print window refuses to print what would come out as the crossing alone:
+// an unknown bank, no layout file, no section for the bank's layout, a value that is no
+// number (the key named); a whole layout prints. Both engines.
+#include "core/Maincode.h"
+#include "popups/frm_Chq_PrintCheque.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using popups::frm_Chq_PrintCheque;
+
+class ChequePrintWindowTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openCompany();
+        m_savedAppPath = gs_apppath;
+        gs_apppath = tempPath();
+        QDir().mkpath(tempPath() + QStringLiteral("/config"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname, chequeid) VALUES ('BBL', 'b', 1), "
+                           "('KTB', 'k', 2), ('SCB', 's', 3)"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'Acme')"));
+    }
+    void TearDown() override {
+        gs_apppath = m_savedAppPath;
+        CompanyDbTest::TearDown();
+    }
+    void writeLayouts() {
+        QFile ini(tempPath() + QStringLiteral("/config/printchq.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "[1]\r\nTopmargin=1\r\nLeftmargin=2\r\nOrientation=2\r\nDATE=Garuda,10,TRUE,12,1,TRUE\r\n"
+            "[2]\r\nTopmargin=one\r\nDATE=Garuda,10,TRUE,12,x,TRUE\r\n");
+    }
+    QString m_savedAppPath;
+};
+
+TEST_P(ChequePrintWindowTest, PrintIsOfferedOnlyForAWholeLayout) {
+    const struct {
+        const char* bank;
+        bool file;
+        bool prints;
+        const char* why;
+    } cases[] = {
+        {"BBL", false, false, "ไม่พบไฟล์ config/printchq.ini"}, {"BBL", true, true, ""},
+        {"ZZZ", true, false, "ไม่พบ รหัสธนาคาร [ZZZ]"},         {"KTB", true, false, "มีค่าที่ไม่ใช่ตัวเลข: Topmargin, DATE"},
+        {"SCB", true, false, "ไม่พบรูปแบบการพิมพ์เช็ค [3]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bank);
+        if (c.file) writeLayouts();
+        popups::ChequeToPrint cheque{QLatin1String(c.bank), QStringLiteral("20/03/2567"), Decimal(100),
+                                     QStringLiteral("S1")};
+        frm_Chq_PrintCheque w(conn, cheque);
+        EXPECT_EQ(w.cmdPrint->isEnabled(), c.prints);
+        if (c.prints) {
+            EXPECT_TRUE(w.lblWhy->text().isEmpty());
+        } else {
+            EXPECT_TRUE(w.lblWhy->text().contains(QString::fromUtf8(c.why))) << w.lblWhy->text().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_DB_TEST(ChequePrintWindowTest);
+
+}  // namespace
