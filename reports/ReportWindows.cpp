@@ -78,4 +78,9 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Gl_Balance"), [] { return new StatementDialog(BalanceSplit::BalanceSheet); });
     registerWindow(QStringLiteral("Rep_Gl_Profit_Lost"),
                    [] { return new StatementDialog(BalanceSplit::ProfitAndLoss); });
+    registerWindow(QStringLiteral("Rep_Gl_Trans"), [] { return new JournalDialog(false); });
+    registerWindow(QStringLiteral("Rep_Gl_Trans_C"), [] { return new JournalDialog(true); });
+    registerWindow(QStringLiteral("Rep_Gl_Income"), [] { return new OtherIncomeDialog(false); });
+    registerWindow(QStringLiteral("Rep_Gl_Expense"), [] { return new OtherIncomeDialog(true); });
+    registerWindow(QStringLiteral("Rep_Gl_Beginterm"), [] { return new Rep_Gl_Beginterm; });
 }
