@@ -361,6 +361,7 @@ protected:
         put("tb_gl_template", {{"tempid", "T01"}, {"bookid", "JV"}});
         put("tb_gl_trans", {{"bookid", "JV"}, {"docno", "JV1"}, {"docdate", sold}});
         put("tb_gl_transsub", {{"bookid", "JV"}, {"docno", "JV1"}, {"accno", "1100"}, {"rowitem", 1}});
+        put("tb_gl_cancel", {{"bookid", "JV"}, {"docno", "JV2"}, {"docdate", sold}, {"desccancel", "x"}});
     }
 
     int m_serial = 0;
