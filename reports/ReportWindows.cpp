@@ -14,9 +14,9 @@
 using namespace reports;
 
 void registerReportWindows() {
-    for (const char* name :
-         {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook", "Rep_Sys_Docruning",
-          "Rep_Sys_Transport", "Rep_Sys_VenderCode", "Rep_Ic_ProductGroup", "Rep_Ic_Store", "Rep_Ic_Unit"}) {
+    for (const char* name : {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook",
+                             "Rep_Sys_Docruning", "Rep_Sys_Transport", "Rep_Sys_VenderCode", "Rep_Ic_ProductGroup",
+                             "Rep_Ic_Store", "Rep_Ic_Unit", "Rep_Gl_Book"}) {
         const QString form = QString::fromLatin1(name);
         registerWindow(form, [form] { return makeMasterListDialog(form); });
     }

@@ -261,4 +261,21 @@ TEST_P(LedgerListingsTest, OpeningBalancesListEachSideAsStoredByCategory) {
     EXPECT_EQ(texts("labBetCode").value(0), u8("จาก รหัสหมวด สินทรัพย์ //  รหัสผังบัญชี ทั้งหมด "));
 }
 
+TEST_P(LedgerListingsTest, JournalBooksListInTheirRange) {
+    exec(
+        "INSERT INTO tb_gl_book (bookid, bookname, prefix, docno) VALUES ('GV', ?, 'GV', '0002'), ('JV', ?, 'JV', "
+        "'0010')",
+        {u8("สมุดรายวันรัฐ"), u8("สมุดรายวันทั่วไป")});
+    open(QStringLiteral("Rep_Gl_Book"));
+    EXPECT_EQ(dialog->windowTitle(), u8("รายงาน - ข้อมูลสมุดรายวัน"));
+    preview();
+    EXPECT_EQ(only("Text12"), u8("รายงานข้อมูลสมุดรายวัน"));
+    EXPECT_EQ(texts("txtBookID"), (QStringList{"GV", "JV"}));
+    EXPECT_EQ(texts("txtdocno"), (QStringList{"0002", "0010"}));
+    EXPECT_EQ(only("txtSumRec"), QStringLiteral("2"));
+    setRange(QStringLiteral("txtBookID"), QStringLiteral("JV"), QString());
+    preview();
+    EXPECT_EQ(texts("txtBookName"), QStringList{u8("สมุดรายวันทั่วไป")});
+}
+
 INSTANTIATE_DB_TEST(LedgerListingsTest);
