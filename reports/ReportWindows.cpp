@@ -83,4 +83,5 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Gl_Income"), [] { return new OtherIncomeDialog(false); });
     registerWindow(QStringLiteral("Rep_Gl_Expense"), [] { return new OtherIncomeDialog(true); });
     registerWindow(QStringLiteral("Rep_Gl_Beginterm"), [] { return new Rep_Gl_Beginterm; });
+    registerWindow(QStringLiteral("Rep_Gl_AccChart"), [] { return new Rep_Gl_AccChart; });
 }

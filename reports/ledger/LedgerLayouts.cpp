@@ -1059,6 +1059,56 @@ private:
     int m_rows = 0;
 };
 
+// ---- chart of accounts --------------------------------------------------------------------------
+
+class AccountChart : public LedgerFrame {
+public:
+    explicit AccountChart(const ReportParams& p)
+        : LedgerFrame(QStringLiteral("Dsr_Gl_AccChart"), t("รายงาน ข้อมูลผังบัญชี"), p, QStringLiteral("Text12"),
+                      QStringLiteral("SYS")) {
+        heading(QStringLiteral("Label21"), 59, 1680, 980, t("หมวด"));
+        layout.pageHeader.field(QStringLiteral("txtTypeName"), {1098, 1680, 8315, 300}, QStringLiteral("typename"))
+            .bold();
+        heading(QStringLiteral("Label17"), 130, 1996, 1441, t("รหัสผังบัญชี"));
+        heading(QStringLiteral("Text5"), 1605, 1996, 6075, t("ชื่อผังบัญชี"));
+        heading(QStringLiteral("Label23"), 7710, 1996, 840, t("ประเภท"));
+        heading(QStringLiteral("Label22"), 8565, 1996, 510, t("ระดับ"), Align::Center);
+        heading(QStringLiteral("Label24"), 9094, 1996, 1193, t("รหัสผังบัญชีคุม"));
+        headingRows(2320);
+        addCountedGroup(QStringLiteral("typeid"), QStringLiteral("TypeID"), QStringLiteral("GroupFooter2"));
+        Section& d = layout.detail;
+        d.height = 345;
+        text(d, QStringLiteral("txtAccno"), 130, 2657);
+        text(d, QStringLiteral("txtAccname"), 1605, 6075);
+        text(d, QStringLiteral("txttype"), 7710, 840, QStringLiteral("flag"));
+        text(d, QStringLiteral("txtlevel"), 8563, 508, QStringLiteral("level_acc")).align = Align::Center;
+        text(d, QStringLiteral("txtparent"), 9090, 1200, QStringLiteral("parent"));
+        layout.reportFooter.visible = false;
+    }
+
+protected:
+    QString rangeLine() const override {
+        const int type = m_params.option(QStringLiteral("cboTypeid")).toInt();
+        const QString category = type > 0 ? t("รหัสหมวด ") + m_params.option(QStringLiteral("cboTypeid.text")).toString()
+                                          : t("รหัสหมวด ทั้งหมด");
+        return QStringLiteral("จาก ") + rangeText(m_params.range(QStringLiteral("txtAccno")), category);
+    }
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::GroupFooter) {
+            s.setNewPageAfter(s.moreRows());
+            return;
+        }
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        // With control accounts in the chart a detail account stands one step further in.
+        const int level = s.value(QStringLiteral("level_acc")).toInt();
+        const bool parents = s.value(QStringLiteral("parents")).toInt() > 0;
+        const int depth = (parents ? s.value(QStringLiteral("subaccount")).toInt() : 0) + (level > 0 ? level - 1 : 0);
+        const QString indent(5 * depth, u' ');
+        s.setText(QStringLiteral("txtAccno"), indent + s.text(QStringLiteral("accno")));
+        s.setText(QStringLiteral("txtAccname"), indent + s.text(QStringLiteral("accname")));
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<Report> makeTrialBalance(const ReportParams& p) { return std::make_unique<TrialBalance>(p); }
@@ -1082,6 +1132,8 @@ std::unique_ptr<Report> makeOtherIncomeListing(bool expense, bool byPerson, bool
 }
 
 std::unique_ptr<Report> makeOpeningBalances(const ReportParams& p) { return std::make_unique<OpeningBalances>(p); }
+
+std::unique_ptr<Report> makeAccountChart(const ReportParams& p) { return std::make_unique<AccountChart>(p); }
 
 // Inside the leading column a voucher's lines come together by book and number.
 QString journalListingOrder(JournalOrder order) {

@@ -65,4 +65,8 @@ std::unique_ptr<rpt::Report> makeOtherIncomeListing(bool expense, bool byPerson,
 // its sum, under the category and account range.
 std::unique_ptr<rpt::Report> makeOpeningBalances(const rpt::ReportParams& p);
 
+// "Dsr_Gl_AccChart": the accounts by type, a page each, indented five blanks a step of
+// their depth, each type closed with its count.
+std::unique_ptr<rpt::Report> makeAccountChart(const rpt::ReportParams& p);
+
 }  // namespace reports

@@ -545,4 +545,29 @@ SqlCondition Rep_Gl_Beginterm::searchCondition(const RangePairDecl&) const {
     return {QStringLiteral("flag = 0 and typeid = ?"), {type}};
 }
 
+// ---- chart of accounts ----------------------------------------------------------------------------
+
+Rep_Gl_AccChart::Rep_Gl_AccChart()
+    : LedgerDialog(DialogDecl(QStringLiteral("Rep_Gl_AccChart"), t("รายงาน - ข้อมูลผังบัญชี"), {accountPair()})) {
+    addCombo(QStringLiteral("cboTypeid"), t("รหัสหมวด"),
+             {t("ทั้งหมด"), t("สินทรัพย์"), t("หนี้สิ้น"), t("ทุน"), t("รายได้"), t("ค่าใช้จ่าย")});
+}
+
+ReportQuery Rep_Gl_AccChart::query(const ReportParams& p) const {
+    Criteria c;
+    const int type = p.option(QStringLiteral("cboTypeid")).toInt();
+    if (type > 0) c.add(QStringLiteral("typeid = ?"), {type});
+    p.addRange(c, QStringLiteral("txtAccno"), QStringLiteral("accno"));
+    // parents: whether the chart holds control accounts, which moves detail accounts in.
+    return buildQuery(
+        t("SELECT typeid, CASE typeid WHEN 1 THEN 'สินทรัพย์' WHEN 2 THEN 'หนี้สิ้น' WHEN 3 THEN 'ทุน' WHEN 4 THEN 'รายได้' "
+          "WHEN 5 THEN 'ค่าใช้จ่าย' ELSE '-' END AS typename, accno, accname, "
+          "CASE flag WHEN 0 THEN 1 ELSE 0 END AS subaccount, "
+          "CASE flag WHEN 0 THEN 'บัญชีย่อย' ELSE 'บัญชีคุม' END AS flag, level_acc, parent, "
+          "(SELECT COUNT(accno) FROM tb_gl_accchart WHERE flag = 1) AS parents FROM tb_gl_accchart"),
+        c, QStringLiteral("ORDER BY typeid, accno"));
+}
+
+std::unique_ptr<Report> Rep_Gl_AccChart::makeReport(const ReportParams& p) const { return makeAccountChart(p); }
+
 }  // namespace reports

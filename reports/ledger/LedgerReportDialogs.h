@@ -160,4 +160,14 @@ private:
     QComboBox* m_type = nullptr;
 };
 
+// "Rep_Gl_AccChart": the chart of accounts of a type and account range.
+class Rep_Gl_AccChart : public LedgerDialog {
+public:
+    Rep_Gl_AccChart();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
 }  // namespace reports

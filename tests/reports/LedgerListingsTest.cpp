@@ -278,4 +278,27 @@ TEST_P(LedgerListingsTest, JournalBooksListInTheirRange) {
     EXPECT_EQ(texts("txtBookName"), QStringList{u8("สมุดรายวันทั่วไป")});
 }
 
+TEST_P(LedgerListingsTest, ChartListsEachTypeIndentedAndCounted) {
+    open(QStringLiteral("Rep_Gl_AccChart"));
+    EXPECT_EQ(dialog->windowTitle(), u8("รายงาน - ข้อมูลผังบัญชี"));
+    preview();
+    EXPECT_EQ(texts("Text12").value(4), u8("รายงาน ข้อมูลผังบัญชี"));
+    EXPECT_EQ(texts("labBetCode").value(0), u8("จาก รหัสหมวด ทั้งหมด //  รหัสผังบัญชี ทั้งหมด "));
+    // The control account 1000 of level 1 stands at the margin; its detail accounts of
+    // level 2 two steps in.
+    const QStringList accounts = texts("txtAccno");
+    ASSERT_EQ(accounts.size(), 9);
+    EXPECT_EQ(accounts[0], QStringLiteral("1000"));
+    EXPECT_EQ(accounts[1], QString(10, u' ') + QStringLiteral("1110"));
+    EXPECT_EQ(texts("txtAccname").value(1), QString(10, u' ') + u8("เงินสด"));
+    EXPECT_EQ(texts("txttype").mid(0, 2), (QStringList{u8("บัญชีคุม"), u8("บัญชีย่อย")}));
+    EXPECT_EQ(texts("txtCount_Sub"), (QStringList{"4", "1", "1", "1", "2"}));
+    EXPECT_EQ(shown.pageCount(), 5);
+    combo("cboTypeid", 5);
+    preview();
+    EXPECT_EQ(texts("txtCount_Sub"), QStringList{"2"});
+    EXPECT_EQ(only("txtTypeName"), u8("ค่าใช้จ่าย"));
+    EXPECT_EQ(shown.pageCount(), 1);
+}
+
 INSTANTIATE_DB_TEST(LedgerListingsTest);
