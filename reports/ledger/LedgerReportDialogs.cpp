@@ -520,7 +520,7 @@ Rep_Gl_Beginterm::Rep_Gl_Beginterm()
 ReportQuery Rep_Gl_Beginterm::query(const ReportParams& p) const {
     Criteria c;
     if (!p.option(QStringLiteral("chkMovementOnly")).toBool())
-        c.add(QStringLiteral("COALESCE(b.amountdr, 0) + COALESCE(b.amountcr, 0) <> 0"));
+        c.add(QStringLiteral("ROUND(COALESCE(b.amountdr, 0) + COALESCE(b.amountcr, 0), 2) <> 0"));
     const int type = p.option(QStringLiteral("cboTypeid")).toInt();
     if (type > 0) c.add(QStringLiteral("a.typeid = ?"), {type});
     p.addRange(c, QStringLiteral("txtAccno"), QStringLiteral("b.accno"));

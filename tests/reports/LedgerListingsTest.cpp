@@ -234,7 +234,7 @@ TEST_P(LedgerListingsTest, OtherIncomeAndExpenseBlankRepeatsWithinEachPerson) {
 TEST_P(LedgerListingsTest, OpeningBalancesListEachSideAsStoredByCategory) {
     exec(
         "INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) VALUES "
-        "('5100', '-', '-', 0, 0, 6), ('9999', '-', '-', 0, -25, 7)");
+        "('5100', '-', '-', 0, 0, 6), ('9999', '-', '-', 0, -25, 7), ('5200', '-', '-', 0.004, 0, 8)");
     open(QStringLiteral("Rep_Gl_Beginterm"));
     EXPECT_EQ(dialog->windowTitle(), u8("รายงาน - ยอดบัญชียกมา"));
     preview();
@@ -246,9 +246,10 @@ TEST_P(LedgerListingsTest, OpeningBalancesListEachSideAsStoredByCategory) {
     EXPECT_EQ(only("txtSumdr"), QStringLiteral("1,700.50"));
     EXPECT_EQ(only("txtSumcr"), QStringLiteral("1,675.50"));
     EXPECT_EQ(only("txtCount_Grand"), QStringLiteral("6"));
+    // Rows that are 0 at two places show only when asked for.
     check("chkMovementOnly", true);
     preview();
-    EXPECT_EQ(only("txtCount_Grand"), QStringLiteral("7"));
+    EXPECT_EQ(only("txtCount_Grand"), QStringLiteral("8"));
 
     // A category empties the account range and narrows the rows.
     setRange(QStringLiteral("txtAccno"), QStringLiteral("2100"), QStringLiteral("3100"));
