@@ -15,9 +15,9 @@
 using namespace reports;
 
 void registerReportWindows() {
-    for (const char* name :
-         {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook", "Rep_Sys_Docruning",
-          "Rep_Sys_Transport", "Rep_Sys_VenderCode", "Rep_Ic_ProductGroup", "Rep_Ic_Store", "Rep_Ic_Unit"}) {
+    for (const char* name : {"Rep_Sys_Bank", "Rep_Sys_Bankbranch", "Rep_Sys_Prefix", "Rep_Sys_Type_bankbook",
+                             "Rep_Sys_Docruning", "Rep_Sys_Transport", "Rep_Sys_VenderCode", "Rep_Ic_ProductGroup",
+                             "Rep_Ic_Store", "Rep_Ic_Unit", "Rep_Gl_Book"}) {
         const QString form = QString::fromLatin1(name);
         registerWindow(form, [form] { return makeMasterListDialog(form); });
     }
@@ -89,4 +89,10 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Ap_StatusAp"), [] { return new StatusDialog(Side::Purchase); });
     registerWindow(QStringLiteral("Rep_Ar_AnalysisAge"), [] { return new AgeingDialog(Side::Sales); });
     registerWindow(QStringLiteral("Rep_Ap_AnalysisAge"), [] { return new AgeingDialog(Side::Purchase); });
+    registerWindow(QStringLiteral("Rep_Gl_Trans"), [] { return new JournalDialog(false); });
+    registerWindow(QStringLiteral("Rep_Gl_Trans_C"), [] { return new JournalDialog(true); });
+    registerWindow(QStringLiteral("Rep_Gl_Income"), [] { return new OtherIncomeDialog(false); });
+    registerWindow(QStringLiteral("Rep_Gl_Expense"), [] { return new OtherIncomeDialog(true); });
+    registerWindow(QStringLiteral("Rep_Gl_Beginterm"), [] { return new Rep_Gl_Beginterm; });
+    registerWindow(QStringLiteral("Rep_Gl_AccChart"), [] { return new Rep_Gl_AccChart; });
 }

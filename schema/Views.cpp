@@ -675,6 +675,24 @@ void defineViews(Builder& b) {
             "FROM tb_gl_trans h\n"
             "  LEFT OUTER JOIN tb_gl_transsub s ON h.bookid = s.bookid AND h.docno = s.docno\n"
             "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
+    // The journal and the archive of cancelled vouchers as the journal listings read them:
+    // one row per line, a voucher without lines giving one row whose line columns are NULL.
+    b.view(
+        QStringLiteral("v_gl_rep_gltrans"),
+        QStringLiteral(
+            "SELECT h.apprecord, h.bookid, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.description, h.total,\n"
+            "  h.postgl, s.accno, a.accname, a.accname_eng, s.depid, s.projectid, s.amountdr, s.amountcr, s.rowitem\n"
+            "FROM tb_gl_trans h\n"
+            "  LEFT OUTER JOIN tb_gl_transsub s ON h.bookid = s.bookid AND h.docno = s.docno\n"
+            "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
+    b.view(QStringLiteral("v_gl_rep_cancel"),
+           QStringLiteral(
+               "SELECT h.apprecord, h.bookid, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.description, h.total,\n"
+               "  h.recdate, h.desccancel, s.accno, a.accname, a.accname_eng, s.depid, s.projectid, s.amountdr,\n"
+               "  s.amountcr, s.rowitem\n"
+               "FROM tb_gl_cancel h\n"
+               "  LEFT OUTER JOIN tb_gl_cancelsub s ON h.bookid = s.bookid AND h.docno = s.docno\n"
+               "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
     b.view(QStringLiteral("v_gl_listperiod"),
            QStringLiteral("SELECT p.glyear, p.glmonth, p.glday, s.glperiod, s.bdate, s.ndate, s.gllock\n"
                           "FROM tb_gl_period p LEFT OUTER JOIN tb_gl_periodsub s ON p.glyear = s.glyear"));

@@ -36,4 +36,37 @@ std::unique_ptr<rpt::Report> makeGeneralLedger(const rpt::ReportParams& p);
 // "Dsr_Gl_Movement": debits and credits per account, titled with the journal choice.
 std::unique_ptr<rpt::Report> makeAccountMovement(const rpt::ReportParams& p);
 
+// The journal listings' orders, as the dialog lists them: "วันที่เอกสาร", "เลขที่เอกสาร",
+// "สมุดรายวัน".
+enum class JournalOrder { Date = 0, Number = 1, Book = 2 };
+
+// "Dsr_Gl_Trans_Orderby_Date", "Dsr_Gl_Trans_Orderby_Docno" and "Dsr_Gl_Trans_Orderby_BookID":
+// each voucher a block (its header line, its lines, its debit and credit totals) within
+// the leading column of the order; a voucher is its book and number. `cancelled`:
+// "Dsr_Gl_Cancel_Orderby_Date", the archive of cancelled vouchers by date with each
+// voucher's reason, under a fixed title.
+std::unique_ptr<rpt::Report> makeJournalListing(JournalOrder order, bool cancelled, const rpt::ReportParams& p);
+// The ORDER BY the listing's blocks need, over the journal line views.
+QString journalListingOrder(JournalOrder order);
+
+// "Dsr_Gl_Summary_trans_OrderBy_Date", "..._docno" and "..._BookID": one line per voucher
+// with its total, the count and the grand total.
+std::unique_ptr<rpt::Report> makeJournalSummary(JournalOrder order, const rpt::ReportParams& p);
+QString journalSummaryOrder(JournalOrder order);
+
+// "Dsr_Gl_Income_Orderby_Date", "Dsr_Gl_Income_Orderby_PersonID" and their expense twins:
+// one line per document (amount after discount, discount, VAT, total), a repeated date
+// or person blank, and the grand totals. By date the name column holds the person's
+// name when `showName`, else the description.
+std::unique_ptr<rpt::Report> makeOtherIncomeListing(bool expense, bool byPerson, bool showName,
+                                                    const rpt::ReportParams& p);
+
+// "Dsr_Gl_Beginterm": the opening-balance rows as stored, each side in its own column with
+// its sum, under the category and account range.
+std::unique_ptr<rpt::Report> makeOpeningBalances(const rpt::ReportParams& p);
+
+// "Dsr_Gl_AccChart": the accounts by type, a page each, indented five blanks a step of
+// their depth, each type closed with its count.
+std::unique_ptr<rpt::Report> makeAccountChart(const rpt::ReportParams& p);
+
 }  // namespace reports

@@ -1,5 +1,6 @@
 #include "reports/ledger/LedgerReportDialogs.h"
 
+#include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
@@ -9,9 +10,11 @@
 #include "widgets/DateBox.h"
 #include "widgets/mFormUtil.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 
 using namespace rpt;
 
@@ -349,5 +352,222 @@ SqlCondition StatementDialog::searchCondition(const RangePairDecl& pair) const {
                                                  : QStringLiteral("flag = 0 and typeid in (4,5)"),
             {}};
 }
+
+// ---- journal listings -------------------------------------------------------------------------------
+
+namespace {
+
+DialogDecl journalDecl(bool cancelled) {
+    RangePairDecl docno(QStringLiteral("txtDocno"), t("เลขที่เอกสาร"));
+    docno.codes(CodeKind::JournalVoucher);
+    if (cancelled) {
+        docno.search.sql =
+            QStringLiteral("select bookid,docno,docdate,docno_ref,description,total,apprecord from tb_gl_cancel ");
+        docno.search.title = 44;
+        docno.addWindow = QStringLiteral("frm_Gl_Trans_C");
+    }
+    return DialogDecl(
+        cancelled ? QStringLiteral("Rep_Gl_Trans_C") : QStringLiteral("Rep_Gl_Trans"),
+        cancelled ? t("รายงาน - รายวันยกเลิก") : t("รายงาน - ข้อมูลรายวัน"),
+        {datePair(), RangePairDecl(QStringLiteral("txtBookID"), t("สมุดรายวัน")).codes(CodeKind::Book), docno});
+}
+
+JournalOrder journalOrder(const ReportParams& p) {
+    return static_cast<JournalOrder>(qBound(0, p.option(QStringLiteral("optShow")).toInt(), 2));
+}
+
+bool summary(const ReportParams& p) { return p.option(QStringLiteral("optData")).toInt() == 1; }
+
+}  // namespace
+
+JournalDialog::JournalDialog(bool cancelled) : LedgerDialog(journalDecl(cancelled)), m_cancelled(cancelled) {
+    if (cancelled) return;
+    addJournalChoice(0);
+    addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("เลขที่เอกสาร"), t("สมุดรายวัน")});
+    addChoice(QStringLiteral("optData"), t("แสดงข้อมูล"), {t("แจกแจง"), t("สรุป")});
+}
+
+Criteria JournalDialog::voucherCriteria(const ReportParams& p) const {
+    Criteria c;
+    const int posting = p.option(QStringLiteral("cboTrans")).toInt();
+    if (!m_cancelled && posting != static_cast<int>(Posting::All)) c.add(QStringLiteral("postgl = ?"), {posting});
+    p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("docdate"));
+    p.addRange(c, QStringLiteral("txtBookID"), QStringLiteral("bookid"));
+    return c;
+}
+
+ReportQuery JournalDialog::query(const ReportParams& p) const {
+    Criteria c = voucherCriteria(p);
+    p.addRange(c, QStringLiteral("txtDocno"), QStringLiteral("docno"));
+    if (m_cancelled)
+        return buildQuery(
+            QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, description, "
+                           "total, accno, accname, accname_eng, depid, projectid, amountdr, amountcr, "
+                           "recdate, desccancel FROM v_gl_rep_cancel"),
+            c, journalListingOrder(JournalOrder::Date));
+    if (summary(p))
+        // The voucher's total is the sum of its debit lines, as the detailed listing adds them.
+        return buildQuery(
+            QStringLiteral(
+                "SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, description, "
+                "COALESCE(l.linetotal, 0) AS total FROM tb_gl_trans h LEFT OUTER JOIN "
+                "(SELECT bookid AS linebook, docno AS linedoc, SUM(amountdr) AS linetotal "
+                "FROM tb_gl_transsub GROUP BY bookid, docno) l ON l.linebook = h.bookid AND l.linedoc = h.docno"),
+            c, journalSummaryOrder(journalOrder(p)));
+    return buildQuery(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, description, "
+                                     "total, accno, accname, accname_eng, depid, projectid, amountdr, amountcr "
+                                     "FROM v_gl_rep_gltrans"),
+                      c, journalListingOrder(journalOrder(p)));
+}
+
+std::unique_ptr<Report> JournalDialog::makeReport(const ReportParams& p) const {
+    if (!m_cancelled && summary(p)) return makeJournalSummary(journalOrder(p), p);
+    return makeJournalListing(m_cancelled ? JournalOrder::Date : journalOrder(p), m_cancelled, p);
+}
+
+SqlCondition JournalDialog::searchCondition(const RangePairDecl& pair) const {
+    if (pair.name != QLatin1String("txtDocno")) return {};
+    try {
+        return voucherCriteria(params());
+    } catch (const std::exception&) {
+        // A date that is no date narrows nothing; the run refuses it.
+        return {};
+    }
+}
+
+// ---- other income and expense ------------------------------------------------------------------------
+
+namespace {
+
+DialogDecl otherIncomeDecl(bool expense) {
+    RangePairDecl docno(QStringLiteral("txtDocno"), t("เลขที่เอกสาร"));
+    docno.search =
+        CodeSearch{QStringLiteral("select docno,docdate,taxno,personid,personname,description,total from %1 ")
+                       .arg(expense ? QStringLiteral("v_gl_sexpense") : QStringLiteral("v_gl_sincome")),
+                   QStringLiteral("docno"),
+                   expense ? t("เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,รหัสเจ้าหนี้,ชื่อเจ้าหนี้,อธิบาย,จำนวนเงิน|docno,docdate,taxno,"
+                               "personid,personname,description,total")
+                           : t("เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,รหัสลูกหนี้,ชื่อลูกหนี้,อธิบาย,จำนวนเงิน|docno,docdate,taxno,"
+                               "personid,personname,description,total"),
+                   expense ? 40 : 39, 0};
+    docno.addWindow = expense ? QStringLiteral("frm_GL_Expense") : QStringLiteral("frm_GL_Income");
+    return DialogDecl(expense ? QStringLiteral("Rep_Gl_Expense") : QStringLiteral("Rep_Gl_Income"),
+                      expense ? t("รายงาน - ค่าใช้จ่ายอื่น ๆ") : t("รายงาน - รายได้อื่น ๆ"),
+                      {datePair(), docno,
+                       RangePairDecl(QStringLiteral("txtPersonid"), expense ? t("รหัสเจ้าหนี้") : t("รหัสลูกหนี้"))
+                           .codes(expense ? CodeKind::Supplier : CodeKind::Customer)});
+}
+
+bool byPerson(const ReportParams& p) { return p.option(QStringLiteral("optShow")).toInt() == 1; }
+
+}  // namespace
+
+OtherIncomeDialog::OtherIncomeDialog(bool expense) : LedgerDialog(otherIncomeDecl(expense)), m_expense(expense) {
+    const QString person = expense ? t("เจ้าหนี้") : t("ลูกหนี้");
+    QButtonGroup* sort = addChoice(QStringLiteral("optShow"), t("เรียงข้อมูล"), {t("วันที่เอกสาร"), t("รหัส") + person});
+    addChoice(QStringLiteral("optShowName"), t("แสดง"), {t("ชื่อ") + person, t("คำอธิบาย")}, 1);
+    connect(sort, &QButtonGroup::idClicked, this, [this] { showSort(); });
+    showSort();
+}
+
+// By person the name shows; the description comes back with the date order.
+void OtherIncomeDialog::showSort() {
+    const bool person = choice(QStringLiteral("optShow"), 1)->isChecked();
+    if (person) choice(QStringLiteral("optShowName"), 0)->setChecked(true);
+    choice(QStringLiteral("optShowName"), 1)->setEnabled(!person);
+}
+
+ReportQuery OtherIncomeDialog::query(const ReportParams& p) const {
+    Criteria c;
+    p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("h.docdate"));
+    p.addRange(c, QStringLiteral("txtDocno"), QStringLiteral("h.docno"));
+    p.addRange(c, QStringLiteral("txtPersonid"), QStringLiteral("h.personid"));
+    const QString select =
+        QStringLiteral(
+            "SELECT h.docdate, h.docno, h.taxno, h.personid, "
+            "LTRIM(COALESCE(x.prefixname, '') || ' ' || COALESCE(p.name, '')) AS personname, h.discount, "
+            "h.afterdiscount, h.amountvat, COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS total, "
+            "h.description FROM %1 h LEFT OUTER JOIN %2 p ON h.personid = p.id "
+            "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+            .arg(m_expense ? QStringLiteral("tb_gl_expense") : QStringLiteral("tb_gl_income"),
+                 m_expense ? QStringLiteral("tb_ap_person") : QStringLiteral("tb_ar_person"));
+    return buildQuery(select, c,
+                      byPerson(p) ? QStringLiteral("ORDER BY h.personid, h.docdate, h.docno")
+                                  : QStringLiteral("ORDER BY h.docdate, h.docno"));
+}
+
+std::unique_ptr<Report> OtherIncomeDialog::makeReport(const ReportParams& p) const {
+    return makeOtherIncomeListing(m_expense, byPerson(p), p.option(QStringLiteral("optShowName")).toInt() == 0, p);
+}
+
+// ---- opening balances --------------------------------------------------------------------------------
+
+Rep_Gl_Beginterm::Rep_Gl_Beginterm()
+    : LedgerDialog(DialogDecl(QStringLiteral("Rep_Gl_Beginterm"), t("รายงาน - ยอดบัญชียกมา"),
+                              {accountPair().names(QStringLiteral("lblAccname"), 14)})) {
+    addCheck(QStringLiteral("chkMovementOnly"), t("แสดงยอดบัญชีที่เป็นศูนย์"), false);
+    m_type = addCombo(QStringLiteral("cboTypeid"), t("หมวด"),
+                      {t("--ทั้งหมด--"), t("สินทรัพย์"), t("หนี้สิ้น"), t("ทุน"), t("รายได้"), t("ค่าใช้จ่าย")});
+    // Another category empties the account range.
+    connect(m_type, &QComboBox::activated, this, [this] {
+        for (int i = 0; i < 2; ++i) {
+            codeBox(QStringLiteral("txtAccno"), i)->setText(QString());
+            if (QLabel* l = nameLabel(QStringLiteral("txtAccno"), i)) l->clear();
+        }
+    });
+}
+
+ReportQuery Rep_Gl_Beginterm::query(const ReportParams& p) const {
+    Criteria c;
+    if (!p.option(QStringLiteral("chkMovementOnly")).toBool())
+        c.add(QStringLiteral("ROUND(COALESCE(b.amountdr, 0) + COALESCE(b.amountcr, 0), 2) <> 0"));
+    const int type = p.option(QStringLiteral("cboTypeid")).toInt();
+    if (type > 0) c.add(QStringLiteral("a.typeid = ?"), {type});
+    p.addRange(c, QStringLiteral("txtAccno"), QStringLiteral("b.accno"));
+    return buildQuery(QStringLiteral("SELECT b.accno, a.accname, a.accname_eng, b.depid, b.projectid, "
+                                     "COALESCE(b.amountdr, 0) AS amountdr, COALESCE(b.amountcr, 0) AS amountcr "
+                                     "FROM tb_gl_beginterm b LEFT OUTER JOIN tb_gl_accchart a ON a.accno = b.accno"),
+                      c, QStringLiteral("ORDER BY b.rowitem"));
+}
+
+std::unique_ptr<Report> Rep_Gl_Beginterm::makeReport(const ReportParams& p) const { return makeOpeningBalances(p); }
+
+CodeSearch Rep_Gl_Beginterm::searchFor(const RangePairDecl& pair) const {
+    CodeSearch s = pair.search;
+    s.sql = QStringLiteral("select accno,accname,typeid from tb_gl_accchart");
+    return s;
+}
+
+// The detail accounts of the chosen category.
+SqlCondition Rep_Gl_Beginterm::searchCondition(const RangePairDecl&) const {
+    const int type = m_type->currentIndex();
+    if (type <= 0) return {QStringLiteral("flag = 0"), {}};
+    return {QStringLiteral("flag = 0 and typeid = ?"), {type}};
+}
+
+// ---- chart of accounts ----------------------------------------------------------------------------
+
+Rep_Gl_AccChart::Rep_Gl_AccChart()
+    : LedgerDialog(DialogDecl(QStringLiteral("Rep_Gl_AccChart"), t("รายงาน - ข้อมูลผังบัญชี"), {accountPair()})) {
+    addCombo(QStringLiteral("cboTypeid"), t("รหัสหมวด"),
+             {t("ทั้งหมด"), t("สินทรัพย์"), t("หนี้สิ้น"), t("ทุน"), t("รายได้"), t("ค่าใช้จ่าย")});
+}
+
+ReportQuery Rep_Gl_AccChart::query(const ReportParams& p) const {
+    Criteria c;
+    const int type = p.option(QStringLiteral("cboTypeid")).toInt();
+    if (type > 0) c.add(QStringLiteral("typeid = ?"), {type});
+    p.addRange(c, QStringLiteral("txtAccno"), QStringLiteral("accno"));
+    // parents: whether the chart holds control accounts, which moves detail accounts in.
+    return buildQuery(
+        t("SELECT typeid, CASE typeid WHEN 1 THEN 'สินทรัพย์' WHEN 2 THEN 'หนี้สิ้น' WHEN 3 THEN 'ทุน' WHEN 4 THEN 'รายได้' "
+          "WHEN 5 THEN 'ค่าใช้จ่าย' ELSE '-' END AS typename, accno, accname, "
+          "CASE flag WHEN 0 THEN 1 ELSE 0 END AS subaccount, "
+          "CASE flag WHEN 0 THEN 'บัญชีย่อย' ELSE 'บัญชีคุม' END AS flag, level_acc, parent, "
+          "(SELECT COUNT(accno) FROM tb_gl_accchart WHERE flag = 1) AS parents FROM tb_gl_accchart"),
+        c, QStringLiteral("ORDER BY typeid, accno"));
+}
+
+std::unique_ptr<Report> Rep_Gl_AccChart::makeReport(const ReportParams& p) const { return makeAccountChart(p); }
 
 }  // namespace reports

@@ -111,4 +111,63 @@ private:
     BalanceSplit m_kind;
 };
 
+// "Rep_Gl_Trans": the journal vouchers of a posting state, detailed with their lines or
+// one line each, in one of three orders. `cancelled`: "Rep_Gl_Trans_C", the archive of
+// cancelled vouchers, detailed by date.
+class JournalDialog : public LedgerDialog {
+public:
+    explicit JournalDialog(bool cancelled);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+
+private:
+    // The vouchers of the posting state and the date and book ranges.
+    rpt::Criteria voucherCriteria(const rpt::ReportParams& p) const;
+    bool m_cancelled;
+};
+
+// "Rep_Gl_Income" and "Rep_Gl_Expense": the other income or expense documents by date
+// or by person, the name column showing the person or the description.
+class OtherIncomeDialog : public LedgerDialog {
+public:
+    explicit OtherIncomeDialog(bool expense);
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+
+private:
+    void showSort();
+    bool m_expense;
+};
+
+// "Rep_Gl_Beginterm": the opening balances of a category and account range; rows whose
+// sides add up to 0 only when asked for.
+class Rep_Gl_Beginterm : public LedgerDialog {
+public:
+    Rep_Gl_Beginterm();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+    CodeSearch searchFor(const rpt::RangePairDecl& pair) const override;
+    SqlCondition searchCondition(const rpt::RangePairDecl& pair) const override;
+
+private:
+    QComboBox* m_type = nullptr;
+};
+
+// "Rep_Gl_AccChart": the chart of accounts of a type and account range.
+class Rep_Gl_AccChart : public LedgerDialog {
+public:
+    Rep_Gl_AccChart();
+
+protected:
+    rpt::ReportQuery query(const rpt::ReportParams& p) const override;
+    std::unique_ptr<rpt::Report> makeReport(const rpt::ReportParams& p) const override;
+};
+
 }  // namespace reports

@@ -409,6 +409,12 @@ std::unique_ptr<Report> makeMasterList(const QString& name, const ReportParams& 
                                             QVector<Column>{col("รหัสหน่วยนับ", "txtUnitID", "UnitID", 1230),
                                                             col("ชื่อหน่วยนับ", "txtUnitName", "UnitName", 4575)},
                                             QStringLiteral("txtSumRec"));
+    if (name == QLatin1String("Dsr_Gl_Book"))
+        return std::make_unique<MasterList>(
+            name, t("รายงานข้อมูลสมุดรายวัน"), p,
+            QVector<Column>{col("รหัสสมุด", "txtBookID", "bookid", 1500), col("ชื่อสมุด", "txtBookName", "bookname", 5000),
+                            col("อักษรนำ", "txtprefix", "prefix", 1500), col("เลขที่ล่าสุด", "txtdocno", "docno", 2000)},
+            QStringLiteral("txtSumRec"));
     if (name == QLatin1String("Dsr_Sys_Transport")) return std::make_unique<TransportList>(p);
     if (name == QLatin1String("Dsr_Sys_VenderCode")) return std::make_unique<VenderCodeList>(p);
     return nullptr;

@@ -66,6 +66,8 @@ const QVector<MasterListDecl>& masterLists() {
          QStringLiteral("SELECT storeid,storename FROM tb_ic_store "), "ORDER BY storeid ", "Dsr_Ic_Store"},
         {"Rep_Ic_Unit", "รายงาน - ข้อมูลหน่วยนับ", "txtUnitID", "รหัสหน่วยนับ", "lblUnitName", 10, CodeKind::Unit, "unitid",
          QStringLiteral("SELECT unitid, unitname From tb_ic_unit "), "ORDER BY unitid ", "Dsr_Ic_Unit"},
+        {"Rep_Gl_Book", "รายงาน - ข้อมูลสมุดรายวัน", "txtBookID", "รหัสสมุดบัญชี", "", 15, CodeKind::Book, "bookid",
+         QStringLiteral("SELECT bookid, bookname, prefix, docno FROM tb_gl_book "), "ORDER BY bookid ", "Dsr_Gl_Book"},
     };
     return lists;
 }

@@ -40,6 +40,8 @@ const char* const kExpectedViews[] = {"v_sys_adetailuser",
                                       "v_sal_stransport_unit",
                                       "v_gl_listperiod",
                                       "v_gl_listtrans",
+                                      "v_gl_rep_gltrans",
+                                      "v_gl_rep_cancel",
                                       "v_gl_rep_pattern_sys",
                                       "v_gl_rep_pattern_user",
                                       "v_ap_createap_ref",
@@ -383,6 +385,7 @@ protected:
         put("tb_gl_transsub", {{"bookid", "JV"}, {"docno", "JV1"}, {"accno", "1100"}, {"rowitem", 1}});
         for (const char* status : {"P", "S"})
             put("tb_vat_doctax", {{"taxno", "TX1"}, {"personid", "C1"}, {"statustax", status}});
+        put("tb_gl_cancel", {{"bookid", "JV"}, {"docno", "JV2"}, {"docdate", sold}, {"desccancel", "x"}});
     }
 
     int m_serial = 0;
