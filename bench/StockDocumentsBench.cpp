@@ -36,6 +36,9 @@ void fillMasters(Connection& conn) {
                        "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, name) VALUES ('E1', 'employee')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
+    for (int i = 0; i < kProducts; ++i)
+        conn.ExecuteReused(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, ?)"),
+                           {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("product")});
     tx.commit();
 }
 

@@ -53,6 +53,9 @@ void fillMasters(Connection& conn, TradingKind kind) {
     conn.Execute(QStringLiteral("INSERT INTO %1 (id, name) VALUES ('C01', 'person')").arg(personTable(t.k.side)));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
+    for (int i = 0; i < 20; ++i)
+        conn.ExecuteReused(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, ?)"),
+                           {QStringLiteral("P%1").arg(i), QStringLiteral("product")});
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, 'book')"), {t.k.stockType});
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
     conn.Execute(
