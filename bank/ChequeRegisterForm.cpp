@@ -32,15 +32,8 @@ RecordFormDescriptor ChequeRegisterForm::Descriptor(postings::ChequeDirection di
     d.heading = out ? u8("เช็คจ่าย") : u8("เช็ครับ");
     d.table = u8("tb_chq_chequetrans");
     d.keyColumns = {u8("docno")};
-    d.rowFilter = QStringLiteral("apprecord = 'CHQ' AND doctype = '%1' AND inout = '%2'").arg(kRegisterKind, inout);
-    d.findSearch = CodeSearch{
-        QStringLiteral("select docno,docdate,bankid,chqno,chqstatus,personid,paydesc,description,amount from "
-                       "tb_chq_chequetrans where apprecord = 'CHQ' and doctype = '%1' and inout = '%2' ")
-            .arg(kRegisterKind, inout),
-        u8("docno"),
-        u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัส,ชื่อ,อธิบาย,จำนวนเงิน|docno,docdate,bankid,chq no.,"
-           "status,personid,personname,description,total"),
-        out ? 24 : 23, 0};
+    d.rowFilter = registerRowFilter(inout);
+    d.findSearch = registerSearch(inout);
     d.rightsMenuId = out ? u8("70301_S2") : u8("70201_S2");
     d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารที่มีอยู่แล้ว โปรดระบุใหม่..");

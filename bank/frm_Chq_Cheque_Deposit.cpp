@@ -37,14 +37,7 @@ RecordFormDescriptor frm_Chq_Cheque_Deposit::Descriptor() {
     d.heading = u8("นำฝากเช็ค");
     d.table = u8("tb_chq_depositchq");
     d.keyColumns = {u8("docno")};
-    d.findSearch = CodeSearch{
-        u8("select tb_chq_depositchq.docno,tb_chq_depositchq.docdate,tb_chq_depositchq.acc_id as "
-           "accid,tb_sys_bankbook.acc_name as accname,tb_chq_depositchq.description,tb_chq_depositchq.amount from "
-           "tb_chq_depositchq left outer join  tb_sys_bankbook on  tb_chq_depositchq.acc_id = tb_sys_bankbook.acc_id "),
-        u8("docno"),
-        u8("เลขที่เอกสาร,วันที่เอกสาร,เลขที่สมุดเงินฝาก,ชื่อสมุดเงินฝาก,อธิบาย,จำนวนเงิน|docno,docdate,accid,accname,"
-           "description,total"),
-        25, 0};
+    d.findSearch = depositSearch();
     d.rightsMenuId = u8("70202_S2");
     d.emptyKeyMessage = u8("ไม่มีการบันทึก เลขที่เอกสาร");
     d.duplicateKeyMessage = u8("เลขที่เอกสาร %1 ซ้ำกับเลขที่เอกสารมีอยู่แล้ว โปรดระบุใหม่..");

@@ -352,3 +352,16 @@ QVector<ChequeDepositLine> ChequeDepositStore::inHandByNumber(const QString& chq
     while (q->next()) lines << lineFrom(*q, false);
     return lines;
 }
+
+CodeSearch depositSearch() {
+    return CodeSearch{
+        QStringLiteral(
+            "select tb_chq_depositchq.docno,tb_chq_depositchq.docdate,tb_chq_depositchq.acc_id as "
+            "accid,tb_sys_bankbook.acc_name as accname,tb_chq_depositchq.description,tb_chq_depositchq.amount "
+            "from tb_chq_depositchq left outer join  tb_sys_bankbook on  tb_chq_depositchq.acc_id = "
+            "tb_sys_bankbook.acc_id "),
+        QStringLiteral("docno"),
+        QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,เลขที่สมุดเงินฝาก,ชื่อสมุดเงินฝาก,อธิบาย,จำนวนเงิน|docno,docdate,accid,"
+                       "accname,description,total"),
+        25, 0};
+}

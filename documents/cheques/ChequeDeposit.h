@@ -12,6 +12,7 @@
 #include "documents/DocumentFault.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/LookupCatalog.h"
 
 #include <QDate>
 #include <QString>
@@ -114,3 +115,6 @@ private:
 
     Connection& m_conn;
 };
+
+// The deposits by number, with their bank book's name.
+CodeSearch depositSearch();

@@ -219,3 +219,18 @@ void ChequeRegisterStore::remove(const QString& docno) {
                                     u8(" ไม่อนุญาติให้ลบข้อมูล .."));
     postings::ChequeWriter(m_conn).remove(sourceOf(stored->docno));
 }
+
+QString registerRowFilter(const QString& inout) {
+    return QStringLiteral("apprecord = 'CHQ' AND doctype = '%1' AND inout = '%2'").arg(kRegisterKind, inout);
+}
+
+CodeSearch registerSearch(const QString& inout) {
+    return CodeSearch{
+        QStringLiteral("select docno,docdate,bankid,chqno,chqstatus,personid,paydesc,description,amount from "
+                       "tb_chq_chequetrans where apprecord = 'CHQ' and doctype = '%1' and inout = '%2' ")
+            .arg(kRegisterKind, inout),
+        QStringLiteral("docno"),
+        QStringLiteral("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัส,ชื่อ,อธิบาย,จำนวนเงิน|docno,docdate,bankid,"
+                       "chq no.,status,personid,personname,description,total"),
+        inout == QLatin1String("O") ? 24 : 23, 0};
+}

@@ -11,6 +11,7 @@
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentNumbering.h"
+#include "documents/LookupCatalog.h"
 #include "postings/ChequeWriter.h"
 
 #include <QDate>
@@ -49,6 +50,10 @@ struct ChequeRegisterRefused : DocumentFault {
 
 // The module and kind of register entries.
 extern const QString kRegisterKind;
+
+// The rows of one register ("I" received, "O" issued) and their find, by number.
+QString registerRowFilter(const QString& inout);
+CodeSearch registerSearch(const QString& inout);
 
 // The rules of the entry alone, in the order the save asks them: the number (unless the
 // series gives it), the bank book (issued), the bank, the cheque number, the person (blank,
