@@ -69,6 +69,27 @@ QString bound(const QString& text) {
     return t.isEmpty() ? QStringLiteral("") : t;
 }
 
+// The person range on a person column, an empty bound open.
+void personRange(const QString& column, const QString& personFrom, const QString& personTo, QString& where,
+                 QVariantList& params) {
+    if (!personFrom.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(%1) >= UPPER(?)").arg(column);
+        params << personFrom.trimmed();
+    }
+    if (!personTo.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(%1) <= UPPER(?)").arg(column);
+        params << personTo.trimmed();
+    }
+}
+
+// The settlement lines l (of settlements r) that name no debt of their person.
+QString unresolvedLines(Side side) {
+    return QStringLiteral(
+               "FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
+               "WHERE NOT EXISTS (SELECT 1 FROM %3 h WHERE %4)")
+        .arg(settledLines(side), settledHeaders(side), historyViewOf(side), kNamesDebt);
+}
+
 }  // namespace
 
 QString DebtKey::classCode() const {
@@ -135,14 +156,7 @@ QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString&
                                        const QDate& to) {
     QString where;
     QVariantList params;
-    if (!personFrom.trimmed().isEmpty()) {
-        where += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
-        params << personFrom.trimmed();
-    }
-    if (!personTo.trimmed().isEmpty()) {
-        where += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
-        params << personTo.trimmed();
-    }
+    personRange(QStringLiteral("h.personid"), personFrom, personTo, where, params);
     dateRange(from, to, where, params);
     return run(where, params, kByPerson, true);
 }
@@ -159,15 +173,23 @@ DebtQuery OpenDebts::asAtQuery(Side side, const QString& personFrom, const QStri
                         before);
     q.values << asAt;
     if (periodFrom.isValid()) q.values << periodFrom;
-    if (!personFrom.trimmed().isEmpty()) {
-        q.sql += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
-        q.values << personFrom.trimmed();
-    }
-    if (!personTo.trimmed().isEmpty()) {
-        q.sql += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
-        q.values << personTo.trimmed();
-    }
+    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
     q.sql += QStringLiteral(" AND (h.docdate_ref <= ? OR h.docdate_ref IS NULL)");
+    q.values << asAt;
+    // A line naming no debt of its person stands as a debt of its own ("U", amount 0)
+    // dated as its settlement, so that what was paid counts everywhere.
+    q.sql += QStringLiteral(
+                 "\nUNION ALL\n"
+                 "SELECT 'U', '', '', l.docno_ref, r.personid, r.docdate, NULL, l.taxno_ref, 0, '', 0, 'N', 0, 0,\n"
+                 "  COALESCE(l.payment, 0)%1\n%2")
+                 .arg(periodFrom.isValid()
+                          ? QStringLiteral(", CASE WHEN r.docdate < ? OR r.docdate IS NULL THEN COALESCE(l.payment, 0)"
+                                           " ELSE 0 END")
+                          : QString(),
+                      unresolvedLines(side));
+    if (periodFrom.isValid()) q.values << periodFrom;
+    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
+    q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
     q.values << asAt;
     return q;
 }
@@ -190,14 +212,22 @@ DebtQuery OpenDebts::settlementLinesQuery(Side side, const QString& personFrom, 
         q.sql += QStringLiteral(" AND (r.docdate >= ? OR h.docdate_ref >= ?)");
         q.values << from << from;
     }
-    if (!personFrom.trimmed().isEmpty()) {
-        q.sql += QStringLiteral(" AND UPPER(h.personid) >= UPPER(?)");
-        q.values << personFrom.trimmed();
+    personRange(QStringLiteral("h.personid"), personFrom, personTo, q.sql, q.values);
+    // The lines naming no debt of their person, on their settlement's date.
+    q.sql += QStringLiteral(
+                 "\nUNION ALL\n"
+                 "SELECT r.personid, r.docno, r.docdate, r.taxno, r.description, l.docno_ref, r.docdate,\n"
+                 "  COALESCE(l.payment, 0)\n%1")
+                 .arg(unresolvedLines(side));
+    if (to.isValid()) {
+        q.sql += QStringLiteral(" AND (r.docdate <= ? OR r.docdate IS NULL)");
+        q.values << to;
     }
-    if (!personTo.trimmed().isEmpty()) {
-        q.sql += QStringLiteral(" AND UPPER(h.personid) <= UPPER(?)");
-        q.values << personTo.trimmed();
+    if (from.isValid()) {
+        q.sql += QStringLiteral(" AND r.docdate >= ?");
+        q.values << from;
     }
+    personRange(QStringLiteral("r.personid"), personFrom, personTo, q.sql, q.values);
     return q;
 }
 

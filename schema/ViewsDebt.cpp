@@ -3,7 +3,8 @@
 // The debts of customers and suppliers as one list per side: every document that can
 // carry a debt with its identity (class, module, adjustment kind, number), its signed
 // amount and its tax data; what settlement lines paid on each; the bills with their
-// person's name. A decrease is negative; its VAT base and VAT are not.
+// person's name. A decrease, and a creation stored with the sign "-", is negative; its
+// VAT base and VAT are not.
 
 namespace schema {
 
@@ -41,7 +42,7 @@ QString historyView(const SideTables& s) {
                "FROM tb_%4_beginterm b\n"
                "UNION ALL\n"
                "SELECT 'B', c.apprecord, '', %5, c.basevat, c.amountvat, c.docno, c.docdate, c.taxno,\n"
-               "  c.credit_term, c.duedate, c.personid, '%6', %7\n"
+               "  c.credit_term, c.duedate, c.personid, '%6', CASE WHEN c.doc_effact = '-' THEN -1 ELSE 1 END * %7\n"
                "FROM %8 c\n"
                "UNION ALL\n"
                "SELECT 'C', j.apprecord, j.doctype, %9, j.basevat, j.amountvat, j.docno, j.docdate, j.taxno,\n"
@@ -86,6 +87,22 @@ QString transView(const SideTables& s) {
         .arg(QLatin1String(s.module), side, create, adjust);
 }
 
+// The debts for the ageing's number search: "A" opening balances ("BF"), "B" increases
+// and decreases ("+", "-"), "C" creations ("*"), each with its signed amount.
+QString ageingView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    return QStringLiteral(
+               "SELECT CASE h.doctype WHEN 'A' THEN 'A' WHEN 'C' THEN 'B' ELSE 'C' END AS FLAG, h.docno_ref AS docno,\n"
+               "  h.docdate_ref AS docdate, h.taxno_ref AS taxno,\n"
+               "  CASE WHEN h.doctype = 'A' THEN 'BF' WHEN h.doctype = 'B' THEN '*'\n"
+               "    WHEN h.description_ref = '%1' THEN '-' ELSE '+' END AS doctype,\n"
+               "  h.duedate_ref AS due_date, h.amount, h.personid, %2 AS personname\n"
+               "FROM %3 h LEFT OUTER JOIN tb_%4_person p ON h.personid = p.id\n"
+               "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
+        .arg(u8("ลดหนี้"), personNameSql(QStringLiteral("p"), QStringLiteral("x")),
+             side == QLatin1String("ar") ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay"), side);
+}
+
 QString billSearchView(const SideTables& s) {
     return QStringLiteral(
                "SELECT b.docno, b.docdate, b.duedate, b.personid, %1 AS personname, b.description, b.amount\n"
@@ -104,13 +121,15 @@ void defineDebtViews(Builder& b) {
         b.view(QStringLiteral("v_%1_sumpayment").arg(side), sumView(s));
         b.view(QStringLiteral("v_%1_utrans").arg(side), transView(s));
         b.view(QStringLiteral("v_%1_sbill").arg(side), billSearchView(s));
+        b.view(QStringLiteral("v_%1_aging").arg(side), ageingView(s));
     }
 }
 
 QStringList debtViewNames() {
     return {QStringLiteral("v_ar_historyrec"), QStringLiteral("v_ap_historypay"), QStringLiteral("v_ar_sumpayment"),
             QStringLiteral("v_ap_sumpayment"), QStringLiteral("v_ar_utrans"),     QStringLiteral("v_ap_utrans"),
-            QStringLiteral("v_ar_sbill"),      QStringLiteral("v_ap_sbill")};
+            QStringLiteral("v_ar_sbill"),      QStringLiteral("v_ap_sbill"),      QStringLiteral("v_ar_aging"),
+            QStringLiteral("v_ap_aging")};
 }
 
 }  // namespace schema

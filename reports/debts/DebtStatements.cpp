@@ -12,6 +12,7 @@
 #include <QCheckBox>
 
 #include <array>
+#include <stdexcept>
 
 using namespace rpt;
 
@@ -21,6 +22,22 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 const QString kSigned = QStringLiteral("#,##0.00;(#,##0.00)");
+const QString kUnsigned = QStringLiteral("#,##0.00;#,##0.00");
+
+// The item of the name in any band of the layout.
+Item& itemIn(Layout& layout, const QString& name) {
+    for (Section* s : {&layout.pageHeader, &layout.detail, &layout.reportFooter})
+        if (Item* i = s->find(name)) return *i;
+    for (Group& g : layout.groups)
+        for (Section* s : {&g.header, &g.footer})
+            if (Item* i = s->find(name)) return *i;
+    throw std::logic_error("no layout item " + name.toStdString());
+}
+
+// The payable card and status print without sign when the dialog's hidden chkShowAdd is ticked.
+bool showsUnsigned(Side side, const ReportParams& p) {
+    return side == Side::Purchase && p.option(QStringLiteral("chkShowAdd")).toBool();
+}
 constexpr double kLeft = ListingFrame::kLeft;
 constexpr double kWidth = ListingFrame::kWidth;
 constexpr double kRow = ListingFrame::kRow;
@@ -529,6 +546,10 @@ public:
         reportFooterAtLeft(layout.reportFooter);
         for (int k = 0; k < 6; ++k)
             total(layout.reportFooter, QLatin1String(kGrand[k]), *layout.detail.find(QLatin1String(kItems[k])));
+        // The payable status may print its balances without sign.
+        if (showsUnsigned(side, p))
+            for (const char* item : {"txtBfterm", "txtNetAmount", "txtGrandBfterm", "txtGrandNetAmount"})
+                itemIn(layout, QLatin1String(item)).fmt(kUnsigned);
     }
 
 protected:
@@ -716,6 +737,11 @@ public:
         }
         // One person a page: no grand totals.
         layout.reportFooter.visible = !m_newPage;
+        // The payable card may print its amounts without sign.
+        if (showsUnsigned(side, p))
+            for (const char* item : {"txtBF_Dr", "txtBF_Cr", "txtBF_Bl", "txtDr", "txtCr", "txtBl", "txtSumDr",
+                                     "txtSumCr", "txtSumBal", "txtGrandDr", "txtGrandCr", "txtGrandBl"})
+                itemIn(layout, QLatin1String(item)).fmt(kUnsigned);
     }
 
 protected:
@@ -834,6 +860,7 @@ BalanceDialog::BalanceDialog(Side side)
       m_side(side) {
     addChoice(QStringLiteral("optData"), u8("แสดงข้อมูล"), {u8("แจกแจง"), u8("สรุป")}, 1);
     addCheck(QStringLiteral("chkShowAll"), u8("แสดงยอดที่เป็นศูนย์"), false);
+    if (side == Side::Purchase) addCheck(QStringLiteral("chkShowAdd"), u8("แสดงยอดเป็นบวกเสมอ"), false)->hide();
 }
 
 ReportQuery BalanceDialog::itemisedQuery(Side side, const ReportParams& p) {
@@ -880,6 +907,23 @@ std::unique_ptr<Report> BalanceDialog::makeReport(const ReportParams& p) const {
     return std::make_unique<BalanceSummaryReport>(m_side, p);
 }
 
+namespace {
+// The ageing's number boxes search the side's debts.
+CodeSearch ageingDocumentSearch(Side side) {
+    const bool ar = side == Side::Sales;
+    return CodeSearch{u8("select docno,docdate,taxno,case doctype when 'BF' then 'ยอดยกมา' when '*' then 'ตั้งหนี้' "
+                         "when '+' then 'เพิ่มหนี้' when '-' then 'ลดหนี้' else '-' end as "
+                         "doctype,personid,personname,amount from ") +
+                          (ar ? QStringLiteral("v_ar_aging ") : QStringLiteral("v_ap_aging ")),
+                      QStringLiteral("docno"),
+                      ar ? u8("เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,ประเภท,รหัสลูกค้า,ชื่อลูกค้า,จำนวนเงิน|docno,"
+                              "docdate,taxno,doctype,personid,personname,total")
+                         : u8("เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,ประเภท,รหัสผู้ขาย,ชื่อผู้ขาย,จำนวนเงิน|docno,"
+                              "docdate,taxno,doctype,personid,personname,total"),
+                      ar ? 17 : 8, 0};
+}
+}  // namespace
+
 AgeingDialog::AgeingDialog(Side side)
     : ReportDialog([side] {
           DialogDecl d(
@@ -887,7 +931,7 @@ AgeingDialog::AgeingDialog(Side side)
               u8("รายงาน - วิเคราะห์อายุ") + personWord(side),
               {RangePairDecl(QStringLiteral("txtAtDate"), u8("ณ วันที่"), RangeKind::AtDate),
                RangePairDecl(QStringLiteral("txtDocdate"), u8("วันที่เอกสาร"), RangeKind::Date),
-               RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เอกสาร")),
+               RangePairDecl(QStringLiteral("txtDocno"), u8("เลขที่เอกสาร")).find(ageingDocumentSearch(side)),
                RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side)).codes(words(side).codes)});
           d.paperSize = 9;
           d.orientation = 2;
@@ -927,6 +971,7 @@ StatusDialog::StatusDialog(Side side)
                       RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side)).codes(words(side).codes)})),
       m_side(side) {
     addCheck(QStringLiteral("chkShowAll"), u8("แสดงยอดที่เป็นศูนย์"), false);
+    if (side == Side::Purchase) addCheck(QStringLiteral("chkShowAdd"), u8("แสดงยอดเป็นบวกเสมอ"), false)->hide();
 }
 
 bool StatusDialog::ready() {
@@ -1031,6 +1076,7 @@ CardDialog::CardDialog(Side side)
     addCheck(QStringLiteral("chkNewPage"), u8("แสดง %1/หน้า").arg(personWord(side)), true);
     addCheck(QStringLiteral("ChkDetailPayment"),
              side == Side::Sales ? u8("แสดง รายละเอียดการรับชำระ") : u8("แสดง รายละเอียดการจ่ายชำระ"), true);
+    if (side == Side::Purchase) addCheck(QStringLiteral("chkShowAdd"), u8("แสดง ยอดเป็นบวกเสมอ"), false)->hide();
 }
 
 // The card with settlement detail prints landscape.

@@ -3,6 +3,7 @@
 // balances (itemised and per person), the ageing (by debt and per person) and the open
 // amounts the receipt window reads; and the ageing rule as a table.
 #include "core/cKeelwork.h"
+#include "db/DbValue.h"
 #include "documents/OpenDebts.h"
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 
 using namespace rpt;
 using namespace reports;
@@ -303,6 +305,87 @@ TEST_P(DebtStatementsTest, TheCardListsEachSettlementsLinesByIdentity) {
     preview();
     EXPECT_EQ(texts(QStringLiteral("txtSumBal")), (QStringList{"1,300.00", "600.00", "0.00"}));
     EXPECT_TRUE(texts(QStringLiteral("txtBF_Dr")).isEmpty());
+}
+
+// A creation stored with "-" lowers the debt, and a line naming no debt of its person
+// still counts as paid: every statement of C2 closes on 700 - 100 - 100 - 30.
+TEST_P(DebtStatementsTest, AMinusCreationAndALineNamingNoDebtCountInEveryStatement) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, afterdiscount, "
+                                "amountvat, doc_effact, vattype) VALUES ('AR', 'M1', ?, 'C2', 100, 0, '-', 2)"),
+                 {day("2024-04-01")});
+    paid("R6", "2024-05-01", "C2", "B", "AR", "", "NONE", "T-NONE", "30");
+    const QDate asAt(2024, 6, 30);
+    const QStringList owed{"470.00"};
+    const auto onlyC2 = [this] { setRange(QStringLiteral("txtPersonid"), QStringLiteral("C2"), QStringLiteral("C2")); };
+    const auto balance = [&](const char* form, int shape, const char* item) {
+        openAt(form, asAt, shape);
+        onlyC2();
+        preview();
+        return texts(QLatin1String(item));
+    };
+    EXPECT_EQ(balance("Rep_Ar_SummaryAr", 1, "txtNetAmount"), owed);
+    EXPECT_EQ(balance("Rep_Ar_SummaryAr", 0, "txtSumRemain"), owed);
+    // The line stands as its own row, with what it paid.
+    EXPECT_EQ(texts(QStringLiteral("txtDocNo")), (QStringList{"X1", "M1", "NONE"}));
+    EXPECT_EQ(balance("Rep_Ar_AnalysisAge", 1, "txtAmount"), owed);
+    EXPECT_EQ(balance("Rep_Ar_AnalysisAge", 0, "txtSumAmount"), owed);
+
+    open(QStringLiteral("Rep_Ar_StatusAr"));
+    onlyC2();
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(asAt);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), owed);
+    EXPECT_EQ(texts(QStringLiteral("txtPayment")), (QStringList{"130.00"}));
+
+    open(QStringLiteral("Rep_Ar_CardAr"));
+    onlyC2();
+    dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+    dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(asAt);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")), owed);
+    EXPECT_EQ(texts(QStringLiteral("txtSumCr")), (QStringList{"230.00"}));
+    EXPECT_TRUE(texts(QStringLiteral("txtSubDocno")).contains(QStringLiteral("NONE")));
+}
+
+// The payable card and status keep the hidden "always positive" box unticked; ticked,
+// their balances print without sign.
+TEST_P(DebtStatementsTest, PayableBalancesPrintUnsignedOnlyWhenTheHiddenBoxIsTicked) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('V1', 'V1')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_beginterm (docno, docdate, due_date, personid, amount, vattype, "
+                                "basevat, vat) VALUES ('PB1', ?, ?, 'V1', -800, 1, 0, 0)"),
+                 {day("2024-02-01"), day("2024-03-01")});
+    for (const char* form : {"Rep_Ap_CardAp", "Rep_Ap_StatusAp"}) {
+        SCOPED_TRACE(form);
+        const char* item = QLatin1String(form) == QLatin1String("Rep_Ap_CardAp") ? "txtBF_Bl" : "txtBfterm";
+        for (bool ticked : {false, true}) {
+            open(QLatin1String(form));
+            auto* box = qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShowAdd")));
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(box->isVisible());
+            EXPECT_FALSE(box->isChecked());
+            box->setChecked(ticked);
+            dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2024, 3, 1));
+            dialog->dateBox(QStringLiteral("txtDate"), 1)->setDate(QDate(2024, 6, 30));
+            if (auto* perPage = qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkNewPage"))))
+                perPage->setChecked(false);
+            preview();
+            EXPECT_EQ(texts(QLatin1String(item)), QStringList{ticked ? "800.00" : "(800.00)"});
+            box->setChecked(false);
+        }
+    }
+}
+
+// The ageing's number search reads the debts by class and sign.
+TEST_P(DebtStatementsTest, TheAgeingSearchViewListsEveryDebtWithItsSign) {
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT docno, doctype, amount FROM v_ar_aging WHERE personid = 'C1' "
+                                  "AND docno IN ('BF2', 'P1', 'N1') ORDER BY docno, amount"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QLatin1Char(' ') +
+                    formatNumber(decimalFromDb(q.value(2)), QStringLiteral("0.00"));
+    EXPECT_EQ(rows, (QStringList{"BF2 BF -500.00", "N1 - -200.00", "N1 - -100.00", "P1 * 1000.00"}));
 }
 
 TEST_P(DebtStatementsTest, AmountsOfFourPlacesAgreeWhenRoundedOnlyToPrint) {
