@@ -37,5 +37,6 @@ Benchmark inventoryReportsBenchmark();
 Benchmark ledgerReportsBenchmark();
 Benchmark startupBenchmark();
 Benchmark vatRegistersBenchmark();
+Benchmark debtStatementsBenchmark();
 
 }  // namespace bench

@@ -831,6 +831,16 @@ private:
 
 }  // namespace
 
+std::unique_ptr<Report> makeDebtAgeing(Side side, bool summary, const ReportParams& p) {
+    return std::make_unique<AgeingReport>(side, summary, p);
+}
+std::unique_ptr<Report> makeDebtStatus(Side side, const ReportParams& p) {
+    return std::make_unique<StatusReport>(side, p);
+}
+std::unique_ptr<Report> makeDebtCard(Side side, bool detail, const ReportParams& p) {
+    return std::make_unique<CardReport>(side, detail, p);
+}
+
 ReportQuery debtsAsAtQuery(Side side, const ReportParams& p, const QString& atPair, const QString& columns,
                            const Criteria& more, const QString& orderBy) {
     const RangeValue persons = p.range(QStringLiteral("txtPersonid"));
@@ -960,7 +970,7 @@ ReportQuery AgeingDialog::ageingQuery(Side side, const ReportParams& p) {
 ReportQuery AgeingDialog::query(const ReportParams& p) const { return ageingQuery(m_side, p); }
 
 std::unique_ptr<Report> AgeingDialog::makeReport(const ReportParams& p) const {
-    return std::make_unique<AgeingReport>(m_side, p.option(QStringLiteral("optShow")).toInt() == 1, p);
+    return makeDebtAgeing(m_side, p.option(QStringLiteral("optShow")).toInt() == 1, p);
 }
 
 StatusDialog::StatusDialog(Side side)
@@ -1026,9 +1036,7 @@ ReportQuery StatusDialog::query(const ReportParams& p) const {
     return statusQuery(gobjConnection().dialect(), m_side, p);
 }
 
-std::unique_ptr<Report> StatusDialog::makeReport(const ReportParams& p) const {
-    return std::make_unique<StatusReport>(m_side, p);
-}
+std::unique_ptr<Report> StatusDialog::makeReport(const ReportParams& p) const { return makeDebtStatus(m_side, p); }
 
 OpeningBalanceDialog::OpeningBalanceDialog(Side side)
     : ReportDialog(
@@ -1173,7 +1181,7 @@ ReportQuery CardDialog::cardQuery(const Dialect& d, Side side, const ReportParam
 ReportQuery CardDialog::query(const ReportParams& p) const { return cardQuery(gobjConnection().dialect(), m_side, p); }
 
 std::unique_ptr<Report> CardDialog::makeReport(const ReportParams& p) const {
-    return std::make_unique<CardReport>(m_side, p.option(QStringLiteral("ChkDetailPayment")).toBool(), p);
+    return makeDebtCard(m_side, p.option(QStringLiteral("ChkDetailPayment")).toBool(), p);
 }
 
 }  // namespace reports

@@ -18,6 +18,11 @@ namespace reports {
 rpt::ReportQuery debtsAsAtQuery(Side side, const rpt::ReportParams& p, const QString& atPair, const QString& columns,
                                 const rpt::Criteria& more, const QString& orderBy);
 
+// The layouts the dialogs run, for a caller that has their parameters already.
+std::unique_ptr<rpt::Report> makeDebtAgeing(Side side, bool summary, const rpt::ReportParams& p);
+std::unique_ptr<rpt::Report> makeDebtStatus(Side side, const rpt::ReportParams& p);
+std::unique_ptr<rpt::Report> makeDebtCard(Side side, bool detail, const rpt::ReportParams& p);
+
 // Rep_Ar_SummaryAr, Rep_Ap_SummaryAP: balances as at a date, itemised or per person.
 class BalanceDialog : public rpt::ReportDialog {
 public:

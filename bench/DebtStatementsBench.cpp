@@ -1,0 +1,251 @@
+// The receivable statements on a busy ledger of debts: the status over the year, the
+// ageing by debt and the card with each receipt's lines through the report engine to PDF
+// and to .xlsx, against the bare grouped query of the same figures drawn by QPainter or
+// written by libxlsxwriter; the card's first preview page against the bare query's first
+// rows. Each figure at a tenth of the debts and at the whole.
+#include "bench/BareReports.h"
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "db/DbValue.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportOutput.h"
+#include "reportengine/ReportRunner.h"
+#include "reportengine/ReportViewer.h"
+#include "reports/debts/DebtStatements.h"
+#include "schema/CompanySchema.h"
+
+#include <QLabel>
+
+namespace bench {
+
+namespace {
+
+// Each customer has ten debts and ten receipts; each receipt pays a line on every one of
+// the ten debts, so that a debt is settled by ten lines and stays partly open.
+constexpr int kDebtsPerCustomer = 10;
+constexpr int kReceiptsPerCustomer = 10;
+
+QString numbers(qint64 n) {
+    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ").arg(n - 1);
+}
+
+void fillDays(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")
+                     .arg(conn.dialect().columnType(ColumnType::DateTime)));
+    int i = 0;
+    for (QDate x(2024, 1, 1); x.year() == 2024; x = x.addDays(1), ++i)
+        conn.Execute(QStringLiteral("INSERT INTO bench_days (n, d) VALUES (?, ?)"), {i, x});
+    tx.commit();
+}
+
+// Customers [from, to) with their debts, receipts and lines; debts dated in the first
+// 300 days of 2024, receipts after them.
+void fillCustomers(Connection& conn, qint64 from, qint64 to) {
+    Transaction tx(conn);
+    const qint64 n = to - from;
+    conn.Execute(numbers(n) + QStringLiteral("INSERT INTO tb_ar_person (id, name) SELECT 'C' || (100000 + "
+                                             "x + %1), 'ลูกค้า ' || (x + %1) FROM n")
+                                  .arg(from));
+    conn.Execute(numbers(n * kDebtsPerCustomer) +
+                 QStringLiteral(
+                     "INSERT INTO tb_ar_createar (apprecord, docno, docdate, duedate, personid, taxno, afterdiscount, "
+                     "amountvat, vattype, basevat, doc_effact) SELECT 'AR', 'D' || (x / %2 + %1) || '-' || (x % %2), "
+                     "(SELECT d FROM bench_days WHERE n = x % 300), (SELECT d FROM bench_days WHERE n = x % 300 + "
+                     "30), 'C' || (100000 + x / %2 + %1), 'T' || (x / %2 + %1) || '-' || (x % %2), 1000 + x % 7, "
+                     "70, 1, 1000 + x % 7, '+' FROM n")
+                     .arg(from)
+                     .arg(kDebtsPerCustomer));
+    conn.Execute(numbers(n * kReceiptsPerCustomer) +
+                 QStringLiteral("INSERT INTO tb_ar_receipt (docno, docdate, personid) SELECT 'R' || (x / %2 + %1) || "
+                                "'-' || (x % %2), (SELECT d FROM bench_days WHERE n = 300 + (x % %2) * 6), 'C' || "
+                                "(100000 + x / %2 + %1) FROM n")
+                     .arg(from)
+                     .arg(kReceiptsPerCustomer));
+    const int perCustomer = kReceiptsPerCustomer * kDebtsPerCustomer;
+    conn.Execute(numbers(n * perCustomer) +
+                 QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, "
+                                "docno_ref, taxno_ref, payment) SELECT 'R' || (x / %2 + %1) || '-' || ((x / %3) % %3), "
+                                "x % %3 + 1, 'B', 'AR', '', 'D' || (x / %2 + %1) || '-' || (x % %3), 'T' || (x / %2 + "
+                                "%1) || '-' || (x % %3), 10.25 FROM n")
+                     .arg(from)
+                     .arg(perCustomer)
+                     .arg(kDebtsPerCustomer));
+    tx.commit();
+    if (conn.engine() == DbEngine::PostgreSQL)
+        for (const char* t : {"tb_ar_person", "tb_ar_createar", "tb_ar_receipt", "tb_ar_receipt_sub"})
+            conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
+}
+
+rpt::RangeValue range(const char* name, const QString& from, const QString& to, rpt::RangeKind kind) {
+    rpt::RangeValue r;
+    r.name = QLatin1String(name);
+    r.kind = kind;
+    r.from = from;
+    r.to = to;
+    return r;
+}
+
+rpt::ReportParams params() {
+    rpt::ReportParams p;
+    p.caption = QStringLiteral("statements");
+    p.ranges << range("txtDate", QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"), rpt::RangeKind::Date)
+             << range("txtAtDate", QStringLiteral("31/12/2024"), QString(), rpt::RangeKind::AtDate)
+             << range("txtPersonid", QString(), QString(), rpt::RangeKind::Code);
+    p.options.insert(QStringLiteral("chkNewPage"), false);
+    p.options.insert(QStringLiteral("ChkDetailPayment"), true);
+    const int limits[] = {30, 60, 90, 120};
+    for (int k = 0; k < 4; ++k) p.options.insert(QStringLiteral("INTERVAL%1").arg(k + 1), limits[k]);
+    return p;
+}
+
+// The bare roads: the same figures by the plainest grouped query the engine runs, the
+// lines summed once per debt.
+const QString kPaid = QStringLiteral(
+    "LEFT JOIN (SELECT l.docno_ref, SUM(l.payment) AS paid FROM tb_ar_receipt_sub l GROUP BY l.docno_ref) s "
+    "ON s.docno_ref = c.docno ");
+
+rpt::ReportQuery bareStatus() {
+    return {QStringLiteral("SELECT p.id, p.name, SUM(c.afterdiscount + c.amountvat), SUM(s.paid), "
+                           "SUM(c.afterdiscount + c.amountvat - s.paid) FROM tb_ar_person p JOIN tb_ar_createar c ON "
+                           "c.personid = p.id ") +
+                kPaid + QStringLiteral("GROUP BY p.id, p.name ORDER BY p.id"),
+            {}};
+}
+
+rpt::ReportQuery bareAgeing() {
+    return {QStringLiteral("SELECT c.personid, c.docno, c.docdate, c.taxno, c.duedate, c.afterdiscount + c.amountvat, "
+                           "s.paid, c.afterdiscount + c.amountvat - s.paid FROM tb_ar_createar c ") +
+                kPaid + QStringLiteral("ORDER BY c.personid, c.docdate, c.docno"),
+            {}};
+}
+
+rpt::ReportQuery bareCard() {
+    return {QStringLiteral(
+                "SELECT c.personid, c.docdate, c.docno, c.taxno, c.afterdiscount + c.amountvat AS dr, NULL AS cr, "
+                "NULL AS ref, 0 AS sub FROM tb_ar_createar c UNION ALL SELECT r.personid, r.docdate, r.docno, NULL, "
+                "NULL, SUM(l.payment), NULL, 0 FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+                "GROUP BY r.personid, r.docdate, r.docno UNION ALL SELECT r.personid, r.docdate, r.docno, NULL, NULL, "
+                "l.payment, l.docno_ref, 1 FROM tb_ar_receipt r JOIN tb_ar_receipt_sub l ON l.docno = r.docno "
+                "ORDER BY 1, 2, 8, 3, 7"),
+            {}};
+}
+
+// The one value an item shows on the report's last page.
+Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
+    const rpt::PageRef last = doc.page(doc.pageCount() - 1);
+    for (const rpt::DrawOp& op : last->ops)
+        if (op.itemName == QLatin1String(item)) return decimalFromDb(op.value);
+    throw BenchFailure(QStringLiteral("%1 is not printed").arg(QLatin1String(item)));
+}
+
+void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
+    const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
+    const rpt::ReportParams p = params();
+    const rpt::ReportQuery status = reports::StatusDialog::statusQuery(conn.dialect(), Side::Sales, p);
+    const rpt::ReportQuery ageing = reports::AgeingDialog::ageingQuery(Side::Sales, p);
+    const rpt::ReportQuery card = reports::CardDialog::cardQuery(conn.dialect(), Side::Sales, p);
+    for (const rpt::ReportQuery* q : {&status, &ageing, &card}) {
+        rpt::QueryRows rows(conn, *q);
+        QVector<QVariant> row;
+        while (rows.next(row)) {}
+    }
+    // What every statement closes on: the engine's own sum of debts less lines.
+    const Decimal open = decimalFromDb(conn.Scalar(
+        QStringLiteral("SELECT SUM(c.afterdiscount + c.amountvat) - (SELECT SUM(payment) FROM tb_ar_receipt_sub) "
+                       "FROM tb_ar_createar c")));
+
+    int pages = 0;
+    const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
+                         const QString& name, const char* item) {
+        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        pages = doc.pageCount();
+        rpt::exportDocument(doc, kind, dir + name);
+        require(lastValue(doc, item) == open,
+                QStringLiteral("%1 closes on %2, not %3").arg(name, lastValue(doc, item).toString(), open.toString()));
+    };
+    const auto statusReport = [&] { return reports::makeDebtStatus(Side::Sales, p); };
+    const auto ageingReport = [&] { return reports::makeDebtAgeing(Side::Sales, false, p); };
+    const auto cardReport = [&] { return reports::makeDebtCard(Side::Sales, true, p); };
+    const double statusPdf = msOf(
+        [&] { run(statusReport(), status, rpt::ExportKind::Pdf, QStringLiteral("status.pdf"), "txtGrandNetAmount"); });
+    const double statusXlsx = msOf([&] {
+        run(statusReport(), status, rpt::ExportKind::Xlsx, QStringLiteral("status.xlsx"), "txtGrandNetAmount");
+    });
+    const double ageingPdf = msOf(
+        [&] { run(ageingReport(), ageing, rpt::ExportKind::Pdf, QStringLiteral("ageing.pdf"), "txtGrandAmount"); });
+    const double ageingXlsx = msOf(
+        [&] { run(ageingReport(), ageing, rpt::ExportKind::Xlsx, QStringLiteral("ageing.xlsx"), "txtGrandAmount"); });
+    const double cardPdf =
+        msOf([&] { run(cardReport(), card, rpt::ExportKind::Pdf, QStringLiteral("card.pdf"), "txtGrandBl"); });
+    const int cardPages = pages;
+    const double cardXlsx =
+        msOf([&] { run(cardReport(), card, rpt::ExportKind::Xlsx, QStringLiteral("card.xlsx"), "txtGrandBl"); });
+    const double preview = fastestMsOf([&] {
+        std::unique_ptr<rpt::Report> rep = cardReport();
+        rpt::ReportRunner runner(QStringLiteral("Rep_Ar_CardAr"), dir);
+        bool shown = false;
+        runner.showViewer = [&](rpt::ReportViewer& v) {
+            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
+                    QStringLiteral("the preview does not show its first page"));
+            shown = true;
+        };
+        require(runner.showReport(*rep, conn, card, rpt::OutputChoice{}, nullptr, QString()) && shown,
+                QStringLiteral("the preview did not run"));
+    });
+    const double bareStatusPdf = barePdf(conn, bareStatus(), dir + QStringLiteral("bare-status.pdf"));
+    const double bareStatusXlsx = bareXlsx(conn, bareStatus(), dir + QStringLiteral("bare-status.xlsx"));
+    const double bareAgeingPdf = barePdf(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.pdf"));
+    const double bareAgeingXlsx = bareXlsx(conn, bareAgeing(), dir + QStringLiteral("bare-ageing.xlsx"));
+    const double bareCardPdf = barePdf(conn, bareCard(), dir + QStringLiteral("bare-card.pdf"));
+    const double bareCardXlsx = bareXlsx(conn, bareCard(), dir + QStringLiteral("bare-card.xlsx"));
+    const double firstRows = bareFirstPage(conn, bareCard(), 40);
+
+    r.notes << QStringLiteral("card with detail%1: %2 pages").arg(at).arg(cardPages);
+    const QString drawn = QStringLiteral("bare grouped query, QPainter strings");
+    const QString cells = QStringLiteral("bare grouped query, libxlsxwriter cells");
+    r.figures << Figure{QStringLiteral("status to PDF") + at, statusPdf, {{drawn, bareStatusPdf}}}
+              << Figure{QStringLiteral("status to .xlsx") + at, statusXlsx, {{cells, bareStatusXlsx}}}
+              << Figure{QStringLiteral("ageing by debt to PDF") + at, ageingPdf, {{drawn, bareAgeingPdf}}}
+              << Figure{QStringLiteral("ageing by debt to .xlsx") + at, ageingXlsx, {{cells, bareAgeingXlsx}}}
+              << Figure{QStringLiteral("card with detail to PDF") + at, cardPdf, {{drawn, bareCardPdf}}}
+              << Figure{QStringLiteral("card with detail to .xlsx") + at, cardXlsx, {{cells, bareCardXlsx}}}
+              << Figure{QStringLiteral("card preview, first page") + at,
+                        preview,
+                        {{QStringLiteral("bare query, first 40 rows"), firstRows}}};
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const qint64 customers = size == Size::Full ? 10000 : 100;
+    const qint64 linesPerCustomer = kReceiptsPerCustomer * kDebtsPerCustomer;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    fillDays(conn);
+    Result r;
+    const QString dir = db.tempPath() + QLatin1Char('/');
+    double fill = msOf([&] { fillCustomers(conn, 0, customers / 10); });
+    r.notes << QStringLiteral("%1 customers, %2 debts, %3 settlement lines written in %4 ms")
+                   .arg(count(customers / 10), count(customers / 10 * kDebtsPerCustomer),
+                        count(customers / 10 * linesPerCustomer))
+                   .arg(fill, 0, 'f', 0);
+    measure(conn, dir, customers / 10 * linesPerCustomer, r);
+    fill = msOf([&] { fillCustomers(conn, customers / 10, customers); });
+    r.notes << QStringLiteral("%1 customers, %2 debts, %3 settlement lines in all, the rest written in %4 ms")
+                   .arg(count(customers), count(customers * kDebtsPerCustomer), count(customers * linesPerCustomer))
+                   .arg(fill, 0, 'f', 0);
+    measure(conn, dir, customers * linesPerCustomer, r);
+    return r;
+}
+
+}  // namespace
+
+Benchmark debtStatementsBenchmark() {
+    return {QStringLiteral("debt-statements"),
+            QStringLiteral("the receivable status, the ageing by debt and the card with settlement detail to PDF and "
+                           ".xlsx, and the card's first preview page, at 10,000 and 100,000 debts with 100,000 and "
+                           "1,000,000 settlement lines (small: 100 and 1,000 debts), against the bare grouped query "
+                           "drawn by QPainter or written by libxlsxwriter and the bare query's first rows"),
+            run};
+}
+
+}  // namespace bench
