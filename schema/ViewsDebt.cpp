@@ -103,6 +103,93 @@ QString ageingView(const SideTables& s) {
              side == QLatin1String("ar") ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay"), side);
 }
 
+// The card's movements, one view per class, each with the same ten columns: a debt on
+// the debit side, a credit (a decrease, a "-" creation, a settlement) on the credit side.
+QString listColumns(const QString& alias, const QString& taxnoRef, const QString& amount, const QString& sign,
+                    const QString& doctype, bool described = true) {
+    return QStringLiteral(
+               "SELECT %1.docno, %1.docdate, %1.personid, %2 AS personname, %1.taxno, %3 AS taxno_ref,\n"
+               "  %7 AS description,\n"
+               "  CASE WHEN %5 = '-' THEN 0 ELSE %4 END AS sumdr, CASE WHEN %5 = '-' THEN %4 ELSE 0 END AS sumcr,\n"
+               "  '%6' AS doctype\n")
+        .arg(alias, personNameSql(QStringLiteral("p"), QStringLiteral("x")), taxnoRef, amount, sign, doctype,
+             described ? QStringLiteral("COALESCE(%1.description, '')").arg(alias) : QStringLiteral("''"));
+}
+
+QString personJoin(const QString& side, const QString& alias) {
+    return QStringLiteral(
+               " LEFT OUTER JOIN tb_%1_person p ON %2.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
+               "x.prefixid")
+        .arg(side, alias);
+}
+
+QString listOpeningView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    return listColumns(QStringLiteral("b"), QStringLiteral("''"), QStringLiteral("COALESCE(b.amount, 0)"),
+                       QStringLiteral("'+'"), QStringLiteral("A"), false) +
+           QStringLiteral("FROM tb_%1_beginterm b").arg(side) + personJoin(side, QStringLiteral("b"));
+}
+
+QString listCreationView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    return listColumns(QStringLiteral("c"), QStringLiteral("''"),
+                       QStringLiteral("(COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0))"),
+                       QStringLiteral("c.doc_effact"), QStringLiteral("B")) +
+           QStringLiteral("FROM tb_%1_create%1 c").arg(side) + personJoin(side, QStringLiteral("c"));
+}
+
+QString listAdjustmentView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    return listColumns(QStringLiteral("j"), QStringLiteral("COALESCE(j.taxno_ref, '')"),
+                       QStringLiteral("(COALESCE(j.afterdiscount, 0) + COALESCE(j.amountvat, 0))"),
+                       QStringLiteral("j.doc_effact"), QStringLiteral("C")) +
+           QStringLiteral("FROM tb_%1_adjust%1 j").arg(side) + personJoin(side, QStringLiteral("j"));
+}
+
+// A settlement on the credit side with what its lines paid.
+QString listSettlementView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    return QStringLiteral(
+               "SELECT r.docno, r.docdate, r.personid, %1 AS personname, r.taxno, '' AS taxno_ref,\n"
+               "  COALESCE(r.description, '') AS description, 0 AS sumdr, COALESCE(l.paid, 0) AS sumcr,\n"
+               "  'D' AS doctype\n"
+               "FROM %2 r LEFT OUTER JOIN (SELECT docno, SUM(COALESCE(payment, 0)) AS paid FROM %3 GROUP BY docno) l\n"
+               "  ON l.docno = r.docno")
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), QLatin1String(s.settled),
+                    QLatin1String(s.settledLines)) +
+           personJoin(side, QStringLiteral("r"));
+}
+
+QString cardView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    const QString cols = QStringLiteral(
+        "SELECT docno, docdate, personid, personname, taxno, taxno_ref, description, sumdr, sumcr, "
+        "doctype FROM v_%1_");
+    return (cols + QStringLiteral("list_bfterm\nUNION ALL\n") + cols + QStringLiteral("list_create%1\nUNION ALL\n") +
+            cols + QStringLiteral("list_adjust%1\nUNION ALL\n") + cols + QStringLiteral("list%2"))
+        .arg(side, side == QLatin1String("ar") ? QStringLiteral("receipt") : QStringLiteral("payment"));
+}
+
+// The opening balances by document and by person; a document without a person stands
+// under "-".
+QString openingReportView(const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    return QStringLiteral(
+               "SELECT b.docdate, b.docno, b.taxno, CASE WHEN COALESCE(b.personid, '') = '' THEN '-' ELSE b.personid "
+               "END AS personid,\n"
+               "  COALESCE(%1, '-') AS personname, COALESCE(b.amount, 0) AS total, b.due_date, b.credit_term\n"
+               "FROM tb_%2_beginterm b")
+               .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), side) +
+           personJoin(side, QStringLiteral("b"));
+}
+
+QString openingSumView(const SideTables& s) {
+    return QStringLiteral(
+               "SELECT personid, MAX(personname) AS personname, SUM(total) AS total FROM v_%1_rep_beginterm "
+               "GROUP BY personid")
+        .arg(QLatin1String(s.side));
+}
+
 QString billSearchView(const SideTables& s) {
     return QStringLiteral(
                "SELECT b.docno, b.docdate, b.duedate, b.personid, %1 AS personname, b.description, b.amount\n"
@@ -122,6 +209,14 @@ void defineDebtViews(Builder& b) {
         b.view(QStringLiteral("v_%1_utrans").arg(side), transView(s));
         b.view(QStringLiteral("v_%1_sbill").arg(side), billSearchView(s));
         b.view(QStringLiteral("v_%1_aging").arg(side), ageingView(s));
+        b.view(QStringLiteral("v_%1_list_bfterm").arg(side), listOpeningView(s));
+        b.view(QStringLiteral("v_%1_list_create%1").arg(side), listCreationView(s));
+        b.view(QStringLiteral("v_%1_list_adjust%1").arg(side), listAdjustmentView(s));
+        b.view(QStringLiteral("v_%1_list%2").arg(side, ar ? QStringLiteral("receipt") : QStringLiteral("payment")),
+               listSettlementView(s));
+        b.view(QStringLiteral("v_%1_rep_card%1").arg(side), cardView(s));
+        b.view(QStringLiteral("v_%1_rep_beginterm").arg(side), openingReportView(s));
+        b.view(QStringLiteral("v_%1_rep_beginterm_sum").arg(side), openingSumView(s));
     }
 }
 

@@ -376,8 +376,9 @@ TEST_P(DebtStatementsTest, PayableBalancesPrintUnsignedOnlyWhenTheHiddenBoxIsTic
     }
 }
 
-// The ageing's number search reads the debts by class and sign.
-TEST_P(DebtStatementsTest, TheAgeingSearchViewListsEveryDebtWithItsSign) {
+// The statements' views: the ageing's number search by class and sign, the card's
+// movements and the opening balances per person.
+TEST_P(DebtStatementsTest, TheStatementViewsListEveryDebtWithItsSign) {
     QSqlQuery q =
         conn.Query(QStringLiteral("SELECT docno, doctype, amount FROM v_ar_aging WHERE personid = 'C1' "
                                   "AND docno IN ('BF2', 'P1', 'N1') ORDER BY docno, amount"));
@@ -386,6 +387,13 @@ TEST_P(DebtStatementsTest, TheAgeingSearchViewListsEveryDebtWithItsSign) {
         rows << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QLatin1Char(' ') +
                     formatNumber(decimalFromDb(q.value(2)), QStringLiteral("0.00"));
     EXPECT_EQ(rows, (QStringList{"BF2 BF -500.00", "N1 - -200.00", "N1 - -100.00", "P1 * 1000.00"}));
+    const auto sum = [this](const char* sql) {
+        return formatNumber(decimalFromDb(conn.Scalar(QLatin1String(sql))), QStringLiteral("0.00"));
+    };
+    EXPECT_EQ(sum("SELECT SUM(sumdr - sumcr) FROM v_ar_rep_cardar WHERE personid = 'C2'"), QStringLiteral("600.00"));
+    EXPECT_EQ(sum("SELECT SUM(sumcr) FROM v_ar_rep_cardar WHERE personid = 'C1' AND doctype = 'C'"),
+              QStringLiteral("300.00"));
+    EXPECT_EQ(sum("SELECT total FROM v_ar_rep_beginterm_sum WHERE personid = 'C1'"), QStringLiteral("-250.00"));
 }
 
 TEST_P(DebtStatementsTest, AmountsOfFourPlacesAgreeWhenRoundedOnlyToPrint) {
