@@ -1,6 +1,7 @@
 // The journal voucher form saving, showing again and deleting one voucher of 200 ledger
 // lines (small: 60) with rows on every tab (transfers and cheques both ways, purchase and
 // sales tax), each against the bare engine inserting the same rows in one transaction.
+#include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "control/Inkfield.h"
@@ -112,59 +113,91 @@ DocumentLines tabLines(const LineGrid* grid) {
     return lines;
 }
 
-// The same rows as the engine alone inserts them, in one transaction: the header, the
-// lines, and tabRows transfers, cheques and tax rows.
-void bareInsert(Connection& conn, const DocumentLines& lines, int tabRows) {
-    Transaction tx(conn);
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
-                       "VALUES ('GL', 'JV', 'B-1', ?, 'bare', 0, 0)"),
-        {QDate(2024, 3, 15)});
-    QSqlQuery q(conn.database());
-    require(q.prepare(QStringLiteral(
-                "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
-                "amountdr, amountcr, desc_1, rowitem) VALUES ('GL', 'JV', 'B-1', ?, '-', '-', ?, ?, ?, ?)")),
-            q.lastError().text());
-    int row = 0;
-    for (const DocumentLine& l : lines) {
-        q.addBindValue(l.text(AccountGridLines::accno));
-        q.addBindValue(QVariant::fromValue(l.amount(AccountGridLines::amountdr)));
-        q.addBindValue(QVariant::fromValue(l.amount(AccountGridLines::amountcr)));
-        q.addBindValue(l.text(AccountGridLines::desc_1));
-        q.addBindValue(++row);
-        require(q.exec(), q.lastError().text());
+// The same rows as the engine alone writes, reads and deletes them, each in one
+// transaction: the header, the lines, and tabRows transfers, cheques and tax rows; every
+// statement prepared once and kept, each table's rows in one multi-row statement.
+class BareVoucher {
+public:
+    explicit BareVoucher(Connection& conn)
+        : m_conn(conn),
+          m_header(conn.Prepare(
+              QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
+                             "VALUES ('GL', 'JV', 'B-1', ?, 'bare', 0, 0)"))),
+          m_lines(conn, QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                       "amountdr, amountcr, desc_1, rowitem) VALUES ('GL', 'JV', 'B-1', ?, '-', '-', "
+                                       "?, ?, ?, ?)")),
+          m_transfers(conn, QStringLiteral("INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, "
+                                           "amount, amount_Cenvention, flagstatus, feeeffact, rowitem) VALUES ('B-1', "
+                                           "?, 'SA1', 1000, 15, ?, 'Y', ?)")),
+          m_cheques(conn, QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, "
+                                         "bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqpayment, inout, "
+                                         "status, rowitem) VALUES ('GL', 'B-1', ?, '-', 'SA1', 'BBL', 'SL', ?, ?, "
+                                         "'W', 500, 500, ?, 'N', ?)")),
+          m_taxes(conn, QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, "
+                                       "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
+                                       "statustax, rowitem) VALUES ('GL', ?, ?, 'B-1', '+', ?, 'tax', 3, 2024, 7, "
+                                       "1000, 70, 1070, ?, ?)")) {
+        for (const char* sql :
+             {"SELECT * FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?",
+              "SELECT * FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = ? ORDER BY rowitem",
+              "SELECT * FROM tb_Sys_TransferMoney WHERE docno_ref = ? ORDER BY rowitem",
+              "SELECT * FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND docno = ? ORDER BY rowitem",
+              "SELECT * FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = ? ORDER BY rowitem"})
+            m_reads << conn.Prepare(QLatin1String(sql));
+        for (const char* sql : {"DELETE FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?",
+                                "DELETE FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = ?",
+                                "DELETE FROM tb_Sys_TransferMoney WHERE docno_ref = ?",
+                                "DELETE FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND docno = ?",
+                                "DELETE FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = ?"})
+            m_deletes << conn.Prepare(QLatin1String(sql));
     }
-    for (int i = 0; i < tabRows; ++i) {
-        conn.Execute(
-            QStringLiteral(
-                "INSERT INTO tb_Sys_TransferMoney (docno_ref, docdate_ref, acc_bookid, amount, "
-                "amount_Cenvention, flagstatus, feeeffact, rowitem) VALUES ('B-1', ?, 'SA1', 1000, 15, ?, 'Y', ?)"),
-            {QDate(2024, 3, 15), i % 2 ? QStringLiteral("+") : QStringLiteral("-"), i + 1});
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, docdate, personid, acc_id, "
-                           "bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqpayment, inout, status, "
-                           "rowitem) VALUES ('GL', 'B-1', ?, '-', 'SA1', 'BBL', 'SL', ?, ?, 'W', 500, 500, ?, 'N', ?)"),
-            {QDate(2024, 3, 15), QStringLiteral("B%1").arg(i), QDate(2024, 3, 20),
-             i % 2 ? QStringLiteral("I") : QStringLiteral("O"), i + 1});
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, "
-                           "description, taxmonth, taxyear, vatrate, amount, vat, totalamount, statustax, rowitem) "
-                           "VALUES ('GL', ?, ?, 'B-1', '+', ?, 'tax', 3, 2024, 7, 1000, 70, 1070, ?, ?)"),
-            {QStringLiteral("TB%1").arg(i), QDate(2024, 3, 15), i % 2 ? QStringLiteral("S01") : QStringLiteral("C01"),
-             i % 2 ? QStringLiteral("P") : QStringLiteral("S"), i + 1});
-    }
-    tx.commit();
-}
 
-void bareDelete(Connection& conn) {
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docno = 'B-1'"));
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'B-1'"));
-    conn.Execute(QStringLiteral("DELETE FROM tb_Sys_TransferMoney WHERE docno_ref = 'B-1'"));
-    conn.Execute(QStringLiteral("DELETE FROM tb_chq_chequetrans WHERE docno = 'B-1'"));
-    conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax WHERE docno_ref = 'B-1'"));
-    tx.commit();
-}
+    void insert(const DocumentLines& lines, int tabRows) {
+        const QDate date(2024, 3, 15);
+        Transaction tx(m_conn);
+        m_conn.ExecutePrepared(m_header, {date});
+        QVector<QVariantList> rows;
+        int row = 0;
+        for (const DocumentLine& l : lines)
+            rows << QVariantList{
+                l.text(AccountGridLines::accno), QVariant::fromValue(l.amount(AccountGridLines::amountdr)),
+                QVariant::fromValue(l.amount(AccountGridLines::amountcr)), l.text(AccountGridLines::desc_1), ++row};
+        m_lines.write(rows);
+        QVector<QVariantList> transfers, cheques, taxes;
+        for (int i = 0; i < tabRows; ++i) {
+            transfers << QVariantList{date, i % 2 ? QStringLiteral("+") : QStringLiteral("-"), i + 1};
+            cheques << QVariantList{date, QStringLiteral("B%1").arg(i), QDate(2024, 3, 20),
+                                    i % 2 ? QStringLiteral("I") : QStringLiteral("O"), i + 1};
+            taxes << QVariantList{QStringLiteral("TB%1").arg(i), date,
+                                  i % 2 ? QStringLiteral("S01") : QStringLiteral("C01"),
+                                  i % 2 ? QStringLiteral("P") : QStringLiteral("S"), i + 1};
+        }
+        m_transfers.write(transfers);
+        m_cheques.write(cheques);
+        m_taxes.write(taxes);
+        tx.commit();
+    }
+
+    void read() {
+        for (QSqlQuery& q : m_reads) {
+            q.bindValue(0, QStringLiteral("B-1"));
+            require(q.exec(), q.lastError().text());
+            while (q.next()) {}
+        }
+    }
+
+    void remove() {
+        Transaction tx(m_conn);
+        for (QSqlQuery& q : m_deletes) m_conn.ExecutePrepared(q, {QStringLiteral("B-1")});
+        tx.commit();
+    }
+
+private:
+    Connection& m_conn;
+    QSqlQuery m_header;
+    BareRows m_lines, m_transfers, m_cheques, m_taxes;
+    QVector<QSqlQuery> m_reads, m_deletes;
+};
 
 int rowsOf(Connection& conn, const char* table, const char* column) {
     return int(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'JV0001'")
@@ -231,16 +264,19 @@ Result run(BenchDatabase& db, Size size) {
     f.reset();
     gfnMsgBoxHook = previous;
 
-    // Timed once after a run that warms up, as the form's steps are timed once.
-    bareInsert(conn, lines, tabRows / 3);
-    bareDelete(conn);
-    const double bare = msOf([&] { bareInsert(conn, lines, tabRows / 3); });
-    bareDelete(conn);
+    // Each bare step timed once after a run that warms up, as the form's steps are timed once.
+    BareVoucher bare(conn);
+    bare.insert(lines, tabRows / 3);
+    bare.read();
+    bare.remove();
+    const double bareInsert = msOf([&] { bare.insert(lines, tabRows / 3); });
+    const double bareRead = msOf([&] { bare.read(); });
+    const double bareDelete = msOf([&] { bare.remove(); });
     r.notes << QStringLiteral("%1 ledger lines, %2 rows on the tabs").arg(count).arg(tabRows);
-    const Baseline inserts{QStringLiteral("bare INSERTs of the same rows"), bare};
-    r.figures << Figure{QStringLiteral("save"), save, {inserts}}
-              << Figure{QStringLiteral("show again"), reload, {inserts}}
-              << Figure{QStringLiteral("delete"), remove, {inserts}};
+    r.figures
+        << Figure{QStringLiteral("save"), save, {{QStringLiteral("bare INSERTs of the same rows"), bareInsert}}}
+        << Figure{QStringLiteral("show again"), reload, {{QStringLiteral("bare reads of the same rows"), bareRead}}}
+        << Figure{QStringLiteral("delete"), remove, {{QStringLiteral("bare DELETEs of the same rows"), bareDelete}}};
     gobjConnection().Close();
     return r;
 }

@@ -1,6 +1,7 @@
 // The postings of a trading document written and removed through the posting writers,
 // one transaction per document, against the same rows by bare INSERTs and DELETEs, each
 // prepared once.
+#include "bench/BareRows.h"
 #include "bench/Benchmarks.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -93,23 +94,23 @@ void removeWithWriters(Connection& conn, const Document& d) {
     tx.commit();
 }
 
-// The same rows by plain statements, each prepared once for every document: the engine's
-// best way of one row a statement.
+// The same rows by plain statements prepared once for every document, each table's lines
+// in one multi-row statement: the engine's best bare way.
 class BareStatements {
 public:
     explicit BareStatements(Connection& conn)
         : m_conn(conn),
           m_stock(conn.Prepare(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, "
                                               "effactstock, doctype, emprec) VALUES (?, ?, ?, ?, ?, ?, ?)"))),
-          m_stockLine(conn.Prepare(QStringLiteral(
-              "INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, amount, costperunit, "
-              "totalamount, rowitem, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
+          m_stockLine(conn, QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, "
+                                           "unitid, amount, costperunit, totalamount, rowitem, doctype) VALUES (?, ?, "
+                                           "?, ?, ?, ?, ?, ?, ?, ?)")),
           m_voucher(conn.Prepare(QStringLiteral(
               "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, "
               "recdate, commitpost, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?)"))),
-          m_voucherLine(conn.Prepare(QStringLiteral(
-              "INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, docdate, drcr, "
-              "rowitem, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
+          m_voucherLine(conn, QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, "
+                                             "amount, docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES "
+                                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           m_tax(conn.Prepare(QStringLiteral(
               "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, vatrate, "
               "amount, vat, totalamount, statustax, rowitem, doctype, taxmonth, taxyear) "
@@ -138,20 +139,40 @@ public:
         m_conn.ExecutePrepared(m_stock, {s.docno, d.stock.docdate, d.stock.personid, d.stock.description,
                                          QStringLiteral("-"), s.kind, d.stock.emprec});
         int row = 0;
+        QVector<QVariantList> stockLines;
         for (const StockLine& l : d.stock.lines)
-            m_conn.ExecutePrepared(
-                m_stockLine, {s.docno, l.productid, l.productname, l.storeid, l.unitid, QVariant::fromValue(l.quantity),
-                              QVariant::fromValue(l.costPerUnit), QVariant::fromValue(l.total), ++row, s.kind});
+            stockLines << QVariantList{s.docno,
+                                       l.productid,
+                                       l.productname,
+                                       l.storeid,
+                                       l.unitid,
+                                       QVariant::fromValue(l.quantity),
+                                       QVariant::fromValue(l.costPerUnit),
+                                       QVariant::fromValue(l.total),
+                                       ++row,
+                                       s.kind};
+        m_stockLine.write(stockLines);
         m_conn.ExecutePrepared(
             m_voucher, {d.voucher.branchid, d.voucher.docdate, s.book, d.voucher.docno, d.voucher.description,
                         QVariant::fromValue(d.tax.total), QDateTime::currentDateTime(), s.docno, s.module, s.kind});
         row = 0;
+        QVector<QVariantList> voucherLines;
         for (const VoucherLine& l : d.voucher.lines) {
             const bool credit = !l.credit.isZero();
-            m_conn.ExecutePrepared(m_voucherLine, {d.voucher.branchid, s.book, d.voucher.docno, l.accno, l.accname,
-                                                   QVariant::fromValue(credit ? l.credit : l.debit), d.voucher.docdate,
-                                                   credit ? 2 : 1, ++row, s.docno, s.module, s.kind});
+            voucherLines << QVariantList{d.voucher.branchid,
+                                         s.book,
+                                         d.voucher.docno,
+                                         l.accno,
+                                         l.accname,
+                                         QVariant::fromValue(credit ? l.credit : l.debit),
+                                         d.voucher.docdate,
+                                         credit ? 2 : 1,
+                                         ++row,
+                                         s.docno,
+                                         s.module,
+                                         s.kind};
         }
+        m_voucherLine.write(voucherLines);
         m_conn.ExecutePrepared(
             m_tax, {s.module, d.tax.taxno, d.tax.taxdate, s.docno, d.tax.personid, QVariant::fromValue(d.tax.vatRate),
                     QVariant::fromValue(d.tax.amount), QVariant::fromValue(d.tax.vat), QVariant::fromValue(d.tax.total),
@@ -172,7 +193,11 @@ public:
 
 private:
     Connection& m_conn;
-    QSqlQuery m_stock, m_stockLine, m_voucher, m_voucherLine, m_tax;
+    QSqlQuery m_stock;
+    BareRows m_stockLine;
+    QSqlQuery m_voucher;
+    BareRows m_voucherLine;
+    QSqlQuery m_tax;
     QSqlQuery m_removeStock, m_removeStockLines, m_removeVoucher, m_removeVoucherLines, m_removeTax;
 };
 

@@ -3,6 +3,7 @@
 // payable row and staged voucher, each step against the bare engine doing the same work in
 // one transaction; then the same steps on a company that already holds 100,000 documents
 // of the kind of 10 lines each (small: 1,000), against the empty company's figures.
+#include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
@@ -108,61 +109,68 @@ postings::StagedVoucher voucherOf(const TradingDocument& d) {
     return v;
 }
 
-// The rows the save writes, as the engine alone inserts them in one transaction.
-void bareInsert(Connection& conn, const TradingDocument& d) {
-    const KindText t(d.kind);
-    Transaction tx(conn);
-    const QDate date = d.docdate;
-    conn.Execute(t("INSERT INTO %H (docno, docdate, duedate, taxno, personid, description, "
-                   "vatrate, afterdiscount, basevat, amountvat, postgl, editgl, emprec) "
-                   "VALUES ('B-1', ?, ?, 'TB-1', 'C01', 'bare', 7, ?, ?, ?, 1, 0, 'E1')"),
-                 {date, d.duedate, QVariant::fromValue(d.afterDiscount), QVariant::fromValue(d.basevat),
-                  QVariant::fromValue(d.amountvat)});
-    QSqlQuery line(conn.database());
-    require(line.prepare(t("INSERT INTO %L (docno, productid, productname, vattype, "
-                           "storeid, quantity, priceperunit, discount, total, vat, unit, rowitem) "
-                           "VALUES ('B-1', ?, ?, 'V', 'S1', 2, 50, 0, 100, 7, 'U1', ?)")),
-            line.lastError().text());
-    QSqlQuery stock(conn.database());
-    require(stock.prepare(t("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, "
-                            "unitid, amount, costperunit, totalamount, rowitem, doctype) "
-                            "VALUES ('B-1', ?, ?, 'S1', 'U1', 2, 50, 100, ?, '%K')")),
-            stock.lastError().text());
-    for (int i = 0; i < d.lines.size(); ++i) {
-        for (QSqlQuery* q : {&line, &stock}) {
-            q->addBindValue(d.lines[i].text(salesline::ProductCode));
-            q->addBindValue(d.lines[i].text(salesline::Name));
-            q->addBindValue(i + 1);
-            require(q->exec(), q->lastError().text());
-        }
+// The rows the save writes, as the engine alone inserts them in one transaction: each
+// statement prepared once and kept, each table's lines in one multi-row statement.
+class BareSave {
+public:
+    BareSave(Connection& conn, TradingKind kind)
+        : m_conn(conn),
+          m_t(kind),
+          m_header(conn.Prepare(m_t("INSERT INTO %H (docno, docdate, duedate, taxno, personid, description, "
+                                    "vatrate, afterdiscount, basevat, amountvat, postgl, editgl, emprec) "
+                                    "VALUES ('B-1', ?, ?, 'TB-1', 'C01', 'bare', 7, ?, ?, ?, 1, 0, 'E1')"))),
+          m_lines(conn, m_t("INSERT INTO %L (docno, productid, productname, vattype, storeid, quantity, priceperunit, "
+                            "discount, total, vat, unit, rowitem) VALUES ('B-1', ?, ?, 'V', 'S1', 2, 50, 0, 100, 7, "
+                            "'U1', ?)")),
+          m_stockLines(conn, m_t("INSERT INTO tb_ic_warehouse_sub (docno, productid, productname, storeid, unitid, "
+                                 "amount, costperunit, totalamount, rowitem, doctype) VALUES ('B-1', ?, ?, 'S1', "
+                                 "'U1', 2, 50, 100, ?, '%K')")),
+          m_stock(conn.Prepare(m_t("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, effactstock, "
+                                   "doctype, emprec) VALUES ('B-1', ?, 'C01', 'bare', '%S', '%K', 'E1')"))),
+          m_tax(conn.Prepare(m_t("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, "
+                                 "effact_tax, personid, description, taxmonth, taxyear, vatrate, amount, vat, "
+                                 "totalamount, statustax, emprec) VALUES ('%M', '%K', 'TB-1', ?, 'B-1', '+', 'C01', "
+                                 "'bare', 3, 2024, 7, ?, ?, ?, '%T', 'E1')"))),
+          m_debt(conn.Prepare(m_t("INSERT INTO %D (apprecord, docno, docdate, sendno, taxno, taxdate, personid, "
+                                  "description, duedate, afterdiscount, basevat, amountvat, doc_effact, sys_vou, "
+                                  "user_vou, postgl, editgl, emprec) VALUES ('%M', 'B-1', ?, 'TB-1', 'TB-1', ?, "
+                                  "'C01', 'bare', ?, ?, ?, ?, '+', '%P', '', 1, 0, 'E1')"))),
+          m_voucher(conn.Prepare(m_t("INSERT INTO tb_gl_trans2plm (bookid, docno, docdate, description, "
+                                     "totalbalance, post_yn, commitpost, docno_ref, app_rec, doctype) VALUES ('%K', "
+                                     "'B-1', ?, 'bare', ?, 0, 0, 'B-1', '%M', '%K')"))),
+          m_voucherLines(conn, m_t("INSERT INTO tb_gl_transsub2plm (bookid, docno, accno, amount, docdate, drcr, "
+                                   "rowitem, docno_ref, app_rec, doctype) VALUES ('%K', 'B-1', ?, ?, ?, ?, ?, "
+                                   "'B-1', '%M', '%K')")) {}
+
+    void insert(const TradingDocument& d) {
+        Transaction tx(m_conn);
+        const QDate date = d.docdate;
+        m_conn.ExecutePrepared(m_header, {date, d.duedate, QVariant::fromValue(d.afterDiscount),
+                                          QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat)});
+        QVector<QVariantList> lines;
+        for (int i = 0; i < d.lines.size(); ++i)
+            lines << QVariantList{d.lines[i].text(salesline::ProductCode), d.lines[i].text(salesline::Name), i + 1};
+        m_lines.write(lines);
+        m_stockLines.write(lines);
+        m_conn.ExecutePrepared(m_stock, {date});
+        m_conn.ExecutePrepared(m_tax, {date, QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat),
+                                       QVariant::fromValue(d.grandTotal())});
+        m_conn.ExecutePrepared(m_debt, {date, date, d.duedate, QVariant::fromValue(d.afterDiscount),
+                                        QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat)});
+        m_conn.ExecutePrepared(m_voucher, {date, QVariant::fromValue(d.grandTotal())});
+        m_voucherLines.write({{QStringLiteral("1130"), QVariant::fromValue(d.grandTotal()), date, 1, 1},
+                              {QStringLiteral("4110"), QVariant::fromValue(d.grandTotal()), date, 2, 2}});
+        tx.commit();
     }
-    conn.Execute(t("INSERT INTO tb_ic_warehouse (docno, docdate, personid, description, effactstock, "
-                   "doctype, emprec) VALUES ('B-1', ?, 'C01', 'bare', '%S', '%K', 'E1')"),
-                 {date});
-    conn.Execute(
-        t("INSERT INTO tb_vat_doctax (apprecord, doctype, taxno, taxdate, docno_ref, effact_tax, "
-          "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
-          "statustax, emprec) VALUES ('%M', '%K', 'TB-1', ?, 'B-1', '+', 'C01', 'bare', 3, "
-          "2024, 7, ?, ?, ?, '%T', 'E1')"),
-        {date, QVariant::fromValue(d.basevat), QVariant::fromValue(d.amountvat), QVariant::fromValue(d.grandTotal())});
-    conn.Execute(t("INSERT INTO %D (apprecord, docno, docdate, sendno, taxno, taxdate, "
-                   "personid, description, duedate, afterdiscount, basevat, amountvat, doc_effact, "
-                   "sys_vou, user_vou, postgl, editgl, emprec) VALUES ('%M', 'B-1', ?, 'TB-1', 'TB-1', "
-                   "?, 'C01', 'bare', ?, ?, ?, ?, '+', '%P', '', 1, 0, 'E1')"),
-                 {date, date, d.duedate, QVariant::fromValue(d.afterDiscount), QVariant::fromValue(d.basevat),
-                  QVariant::fromValue(d.amountvat)});
-    conn.Execute(t("INSERT INTO tb_gl_trans2plm (bookid, docno, docdate, description, totalbalance, "
-                   "post_yn, commitpost, docno_ref, app_rec, doctype) VALUES ('%K', 'B-1', ?, 'bare', "
-                   "?, 0, 0, 'B-1', '%M', '%K')"),
-                 {date, QVariant::fromValue(d.grandTotal())});
-    for (int i = 0; i < 2; ++i)
-        conn.Execute(t("INSERT INTO tb_gl_transsub2plm (bookid, docno, accno, amount, docdate, drcr, "
-                       "rowitem, docno_ref, app_rec, doctype) VALUES ('%K', 'B-1', ?, ?, ?, ?, ?, "
-                       "'B-1', '%M', '%K')"),
-                     {i ? QStringLiteral("4110") : QStringLiteral("1130"), QVariant::fromValue(d.grandTotal()), date,
-                      i + 1, i + 1});
-    tx.commit();
-}
+
+private:
+    Connection& m_conn;
+    KindText m_t;
+    QSqlQuery m_header;
+    BareRows m_lines, m_stockLines;
+    QSqlQuery m_stock, m_tax, m_debt, m_voucher;
+    BareRows m_voucherLines;
+};
 
 // The same rows read back as bare queries: the header, the lines.
 void bareRead(Connection& conn, TradingKind kind) {
@@ -271,21 +279,22 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
     auto bareDelete = [kind](Connection& c) { bench::bareDelete(c, kind); };
 
     const Steps empty = storeSteps(conn, kind, QStringLiteral("E-1"));
-    bareInsert(conn, sample);
+    BareSave bare(conn, kind);
+    bare.insert(sample);
     bareDelete(conn);
     double inserts = 0;
     for (int i = 0; i < 3; ++i) {
-        const double ms = msOf([&] { bareInsert(conn, sample); });
+        const double ms = msOf([&] { bare.insert(sample); });
         inserts = i == 0 ? ms : std::min(inserts, ms);
         bareDelete(conn);
     }
-    bareInsert(conn, sample);
+    bare.insert(sample);
     const double reads = fastestMsOf([&] { bareRead(conn, kind); });
     bareDelete(conn);
-    bareInsert(conn, sample);
+    bare.insert(sample);
     double deletes = msOf([&] { bareDelete(conn); });
     for (int i = 0; i < 2; ++i) {
-        bareInsert(conn, sample);
+        bare.insert(sample);
         deletes = std::min(deletes, msOf([&] { bareDelete(conn); }));
     }
 
@@ -299,7 +308,9 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
                    .arg(count(documents))
                    .arg(QString::number(fill, 'f', 0));
     const QString filled = QStringLiteral("the same on the empty company");
-    r.figures << Figure{QStringLiteral("save"), empty.save, {{QStringLiteral("bare INSERTs of the rows"), inserts}}}
+    r.figures << Figure{QStringLiteral("save"),
+                        empty.save,
+                        {{QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), inserts}}}
               << Figure{QStringLiteral("show"), empty.show, {{QStringLiteral("bare reads of header and lines"), reads}}}
               << Figure{QStringLiteral("delete"), empty.remove, {{QStringLiteral("bare DELETEs of the rows"), deletes}}}
               << Figure{QStringLiteral("save, filled company"), full.save, {{filled, empty.save}}}
