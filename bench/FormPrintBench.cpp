@@ -25,6 +25,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace bench {
 
 namespace {
@@ -276,7 +278,8 @@ void checkRead(QVector<ReadSource>& read) {
     }
 }
 
-// The texts of the pages drawn bare, each at its place in its font.
+// The texts of the pages drawn bare, each at its place in its font; a font and its
+// ascent are made once for a run of strings in it.
 void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString& path) {
     QPdfWriter writer(path);
     writer.setResolution(1200);
@@ -284,17 +287,41 @@ void drawStringsBare(const QVector<formprint::PrintedPage>& pages, const QString
     writer.setPageMargins(QMarginsF());
     QPainter p(&writer);
     const double scale = writer.logicalDpiX() / formprint::kTwipsPerInch;
+    std::optional<formprint::FontStyle> current;
+    double ascent = 0;
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0) writer.newPage();
         p.resetTransform();
         p.scale(scale, scale);
         for (const formprint::PageOp& op : pages[i].ops) {
             if (op.kind != formprint::PageOp::Kind::Text) continue;
-            const QFont f = formprint::fontInTwips(op.font);
-            p.setFont(f);
-            p.drawText(op.from + QPointF(0, QFontMetricsF(f).ascent()), op.text);
+            if (!current || !(*current == op.font)) {
+                const QFont f = formprint::fontInTwips(op.font);
+                p.setFont(f);
+                ascent = QFontMetricsF(f).ascent();
+                current = op.font;
+            }
+            p.drawText(op.from + QPointF(0, ascent), op.text);
         }
     }
+}
+
+// The invoices' headers and lines read bare: one query in document and line order.
+int readInvoicesBare(Connection& conn) {
+    QSqlQuery q(conn.database());
+    q.setForwardOnly(true);
+    require(q.exec(QStringLiteral(
+                "SELECT h.docno, h.docdate, h.duedate, h.credit_term, h.taxno, h.personid, h.vattype, h.vatrate, "
+                "h.afterdiscount, h.amountvat, h.remark_1, s.productid, s.productname, s.storeid, s.quantity, "
+                "s.priceperunit, s.discount, s.total, s.unit, s.rowitem FROM tb_sal_saledebit h JOIN "
+                "tb_sal_saledebit_sub s ON s.docno = h.docno ORDER BY h.docno, s.rowitem")),
+            q.lastError().text());
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < 20; ++c) (void)q.value(c);
+        ++rows;
+    }
+    return rows;
 }
 
 // Credit-sale tax invoices of 20 lines each, to one PDF on the shipped credit-sale
@@ -368,6 +395,9 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     require(pages == invoices && QFileInfo(pdf).size() > 0, QStringLiteral("the invoice PDF was not written"));
     const QString barePdf = db.tempPath() + QStringLiteral("/invoices-bare.pdf");
     const double bare = fastestMsOf([&] { drawStringsBare(recorded.pages, barePdf); });
+    int bareRows = 0;
+    const double bareReading = fastestMsOf([&] { bareRows = readInvoicesBare(conn); });
+    require(bareRows == invoices * kLinesPerInvoice, QStringLiteral("the bare reading found %1 lines").arg(bareRows));
     int strings = 0;
     for (const auto& p : recorded.pages)
         for (const auto& op : p.ops) strings += op.kind == formprint::PageOp::Kind::Text;
@@ -380,6 +410,9 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     r.figures.append({QStringLiteral("credit-sale tax invoices (already read) to PDF"),
                       printing,
                       {{QStringLiteral("QPainter strings bare to PDF"), bare}}});
+    r.figures.append({QStringLiteral("credit-sale tax invoices read and printed to PDF"),
+                      reading + printing,
+                      {{QStringLiteral("the same rows read bare, QPainter strings bare to PDF"), bareReading + bare}}});
 }
 
 Result run(BenchDatabase& db, Size size) {

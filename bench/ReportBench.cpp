@@ -1,6 +1,7 @@
 // A listing of customers with two group levels, through the report engine to PDF and to
 // a workbook, against the engine reading the same rows and QPainter drawing the same
-// strings into a PDF writer.
+// strings into a PDF writer, or libxlsxwriter writing the same cells.
+#include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
@@ -139,6 +140,8 @@ Result run(BenchDatabase& db, Size size) {
     const double toPdf = msOf([&] { report(rpt::ExportKind::Pdf, pdf); });
     const double toXlsx = msOf([&] { report(rpt::ExportKind::Xlsx, xlsx); });
     const double baseline = msOf([&] { barePdf(conn, bare); });  // once, as the report
+    const double cellsBaseline =
+        bareXlsx(conn, rpt::ReportQuery{kSql, {}}, db.tempPath() + QStringLiteral("/bare.xlsx"));
     require(QFileInfo(pdf).size() > 0 && QFileInfo(xlsx).size() > 0, QStringLiteral("no report file written"));
 
     r.notes << QStringLiteral("%1 pages; PDF %2 KB, workbook %3 KB")
@@ -150,8 +153,9 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(qint64(rows * 1000.0 / toXlsx)))
                    .arg(count(qint64(rows * 1000.0 / baseline)));
     const Baseline drawn{QStringLiteral("query read, strings drawn into a PDF writer"), baseline};
+    const Baseline cells{QStringLiteral("query read, cells written by libxlsxwriter"), cellsBaseline};
     r.figures << Figure{QStringLiteral("listing, two group levels, to PDF"), toPdf, {drawn}}
-              << Figure{QStringLiteral("listing, two group levels, to .xlsx"), toXlsx, {drawn}};
+              << Figure{QStringLiteral("listing, two group levels, to .xlsx"), toXlsx, {cells}};
     return r;
 }
 

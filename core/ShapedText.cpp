@@ -92,6 +92,15 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
     return m_last;
 }
 
+const QPainterPath& ShapedText::glyphPath(const QRawFont& font, quint32 glyph) {
+    const GlyphKey key{
+        font.familyName() + QLatin1Char('|') + font.styleName() + QLatin1Char('|') + QString::number(font.pixelSize()),
+        glyph};
+    auto it = m_paths.find(key);
+    if (it == m_paths.end()) it = m_paths.insert(key, font.pathForGlyph(glyph));
+    return *it;
+}
+
 double ShapedText::width(const QFont& font, QStringView text) { return shaped(font, text).width; }
 
 double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QStringView text) {
@@ -108,7 +117,7 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i)
-            outline.addPath(f.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+            outline.addPath(glyphPath(f, glyphs[i]).translated(origin + positions[i]));
     }
     const QBrush ink = painter.pen().brush();
     painter.fillPath(outline, ink);

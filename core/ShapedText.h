@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
+#include <QPainterPath>
+#include <QPair>
 #include <QRawFont>
 #include <QStringView>
 #include <QVector>
@@ -39,6 +41,10 @@ private:
     const Shaped& shaped(const QFont& font, QStringView text);
     QVector<Run> ownRunsOf(const QFont& font, QStringView text);
     QRawFont fallbackFor(const QFont& font, char32_t c);
+    // A glyph's outline at the origin, kept: a page draws the same glyphs again and again.
+    const QPainterPath& glyphPath(const QRawFont& font, quint32 glyph);
+    using GlyphKey = QPair<QString, quint32>;
+    QHash<GlyphKey, QPainterPath> m_paths;
 
     QHash<QString, QRawFont> m_raw;
     QFont m_lastFont;  // the last font asked for and its raw font
