@@ -3,9 +3,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 QRawFont ShapedText::rawFont(const QFont& font) {
     if (m_lastRaw.isValid() && font == m_lastFont) return m_lastRaw;
@@ -57,6 +59,41 @@ bool sameFace(const QRawFont& a, const QRawFont& b) {
     return a.familyName() == b.familyName() && a.styleName() == b.styleName() && a.pixelSize() == b.pixelSize();
 }
 
+QGlyphRun onBaseline(QGlyphRun run, QPointF baseline) {
+    QVector<QPointF> positions = run.positions();
+    for (QPointF& p : positions) p -= baseline;
+    run.setPositions(positions);
+    return run;
+}
+
+// The cluster's glyphs are its characters' own, each where its own advances put it.
+bool ownAtOwnPlaces(const QRawFont& raw, const ShapedText::Piece& cluster) {
+    if (cluster.runs.size() != 1 || !sameFace(cluster.runs.first().rawFont(), raw)) return cluster.runs.isEmpty();
+    const QGlyphRun& run = cluster.runs.first();
+    const QVector<quint32> glyphs = run.glyphIndexes();
+    if (glyphs != raw.glyphIndexesForString(cluster.text)) return false;
+    const QVector<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    const QVector<QPointF> positions = run.positions();
+    double x = cluster.x;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        if (std::abs(positions[i].x() - x) > 0.01 || std::abs(positions[i].y()) > 0.01) return false;
+        x += advances[i].x();
+    }
+    return true;
+}
+
+// Clusters side by side are one piece; own ones in one face one run.
+void join(ShapedText::Piece& into, const ShapedText::Piece& next) {
+    into.text += next.text;
+    if (!into.own || into.runs.isEmpty() || next.runs.isEmpty()) {
+        into.runs += next.runs;
+        return;
+    }
+    QGlyphRun& run = into.runs.last();
+    run.setGlyphIndexes(run.glyphIndexes() + next.runs.first().glyphIndexes());
+    run.setPositions(run.positions() + next.runs.first().positions());
+}
+
 }  // namespace
 
 const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text) {
@@ -72,22 +109,44 @@ const ShapedText::Shaped& ShapedText::shaped(const QFont& font, QStringView text
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
+    const QRawFont raw = rawFont(font);
     if (line.isValid()) {
         s.width = line.horizontalAdvance();
         const QPointF baseline(0, line.ascent());
-        for (QGlyphRun run : layout.glyphRuns()) {
-            QVector<QPointF> positions = run.positions();
-            for (QPointF& p : positions) p -= baseline;
-            run.setPositions(positions);
-            s.runs << run;
+        for (QGlyphRun run : layout.glyphRuns()) s.runs << onBaseline(run, baseline);
+        // Marks keep the written order in the text layer only at their own glyphs' places:
+        // a cluster is drawn as shaped only where shaping kept them there.
+        // A word with a changed cluster is changed as a whole, so that its characters
+        // stay together in the text layer.
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, s.text);
+        QVector<Piece> word;
+        const auto endWord = [&] {
+            const bool own = std::all_of(word.cbegin(), word.cend(), [](const Piece& p) { return p.own; });
+            for (Piece& cluster : word) {
+                cluster.own = own;
+                if (!s.pieces.isEmpty() && s.pieces.last().own == own)
+                    join(s.pieces.last(), cluster);
+                else
+                    s.pieces << cluster;
+            }
+            word.clear();
+        };
+        qsizetype from = 0;
+        for (qsizetype to = clusters.toNextBoundary(); to > 0; from = to, to = clusters.toNextBoundary()) {
+            Piece cluster;
+            cluster.text = s.text.mid(from, to - from);
+            cluster.x = line.cursorToX(int(from));
+            for (const QGlyphRun& run : line.glyphRuns(int(from), int(to - from)))
+                cluster.runs << onBaseline(run, baseline);
+            cluster.own = ownAtOwnPlaces(raw, cluster);
+            const bool space = cluster.text.trimmed().isEmpty();
+            if (space) endWord();
+            word << cluster;
+            if (space) endWord();
         }
+        endWord();
     }
-    const QRawFont raw = rawFont(font);
-    // Marks keep the written order in the text layer only at their own glyphs' places.
-    const bool marked =
-        std::any_of(s.text.cbegin(), s.text.cend(), [](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-    s.ownGlyphs = s.runs.isEmpty() || (!marked && (s.runs.size() == 1 && sameFace(s.runs.first().rawFont(), raw) &&
-                                                   s.runs.first().glyphIndexes() == raw.glyphIndexesForString(s.text)));
+    s.ownGlyphs = std::all_of(s.pieces.cbegin(), s.pieces.cend(), [](const Piece& p) { return p.own; });
     m_last = std::move(s);
     return m_last;
 }
@@ -109,7 +168,25 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
         for (const QGlyphRun& run : s.runs) painter.drawGlyphRun(origin, run);
         return s.width;
     }
-    // The shaped glyphs as outlines: what the reader sees.
+    for (const Piece& piece : s.pieces) {
+        if (piece.own)
+            for (const QGlyphRun& run : piece.runs) painter.drawGlyphRun(origin, run);
+        else
+            drawChanged(painter, font, origin, piece);
+    }
+    const QFontMetricsF metrics(font);
+    const double thickness = std::max(metrics.lineWidth(), 1.0);
+    const QBrush ink = painter.pen().brush();
+    auto rule = [&](double y) { painter.fillRect(QRectF(origin.x(), y, s.width, thickness), ink); };
+    if (font.underline()) rule(origin.y() + metrics.underlinePos());
+    if (font.strikeOut()) rule(origin.y() - metrics.strikeOutPos());
+    if (font.overline()) rule(origin.y() - metrics.overlinePos());
+    return s.width;
+}
+
+// A cluster shaping changed: its glyphs as outlines (what the reader sees) over the
+// characters' own glyphs unseen (what a reader of the text layer gets).
+void ShapedText::drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& s) {
     QPainterPath outline;
     outline.setFillRule(Qt::WindingFill);
     for (const QGlyphRun& run : s.runs) {
@@ -119,19 +196,10 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
         for (qsizetype i = 0; i < glyphs.size(); ++i)
             outline.addPath(glyphPath(f, glyphs[i]).translated(origin + positions[i]));
     }
-    const QBrush ink = painter.pen().brush();
-    painter.fillPath(outline, ink);
-    const QFontMetricsF metrics(font);
-    const double thickness = std::max(metrics.lineWidth(), 1.0);
-    auto rule = [&](double y) { painter.fillRect(QRectF(origin.x(), y, s.width, thickness), ink); };
-    if (font.underline()) rule(origin.y() + metrics.underlinePos());
-    if (font.strikeOut()) rule(origin.y() - metrics.strikeOutPos());
-    if (font.overline()) rule(origin.y() - metrics.overlinePos());
-
-    // The characters' own glyphs, unseen: what a reader of the text layer gets.
+    painter.fillPath(outline, painter.pen().brush());
     painter.save();
     painter.setPen(QPen(Qt::transparent));
-    double x = origin.x();
+    double x = origin.x() + s.x;
     for (const Run& r : ownRunsOf(font, s.text)) {
         const QVector<QPointF> advances = r.font.advancesForGlyphIndexes(r.glyphs);
         QVector<QPointF> positions(r.glyphs.size());
@@ -147,5 +215,4 @@ double ShapedText::draw(QPainter& painter, const QFont& font, QPointF origin, QS
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
     painter.restore();
-    return s.width;
 }

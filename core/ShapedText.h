@@ -26,6 +26,16 @@ public:
     // The raw font of a font, kept for the next texts.
     QRawFont rawFont(const QFont& font);
 
+    // A stretch of the text: its characters and their shaped glyphs, and whether those
+    // are the characters' own glyphs at their own advances (drawn as they are) or not
+    // (drawn as outlines over the characters' own glyphs unseen).
+    struct Piece {
+        QString text;
+        double x = 0;           // where it starts on the baseline
+        QList<QGlyphRun> runs;  // baseline at y 0
+        bool own = false;
+    };
+
 private:
     struct Run {
         QRawFont font;
@@ -35,9 +45,11 @@ private:
         QString fontKey;
         QString text;
         QList<QGlyphRun> runs;  // baseline at y 0
+        QVector<Piece> pieces;  // the runs by grapheme cluster, own ones joined
         double width = 0;
         bool ownGlyphs = false;  // one run of the characters' own glyphs
     };
+    void drawChanged(QPainter& painter, const QFont& font, QPointF origin, const Piece& piece);
     const Shaped& shaped(const QFont& font, QStringView text);
     QVector<Run> ownRunsOf(const QFont& font, QStringView text);
     QRawFont fallbackFor(const QFont& font, char32_t c);
