@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QRadioButton>
 
 using namespace rpt;
@@ -276,7 +277,7 @@ TEST_P(ChequeReportsTest, ClearedAndReturnedChequesListEveryLineOnceInItsDirecti
     EXPECT_EQ(run("txtChqNo"), (QStringList{"1002"}));
 }
 
-TEST_P(ChequeReportsTest, EveryDialogOpensFromItsMenuExportsAndRefusesAnImpossibleDate) {
+TEST_P(ChequeReportsTest, EveryDialogOpensFromItsMenuExportsEveryKindAndRefusesAnImpossibleDate) {
     const struct {
         const char* array;
         int index;
@@ -293,7 +294,7 @@ TEST_P(ChequeReportsTest, EveryDialogOpensFromItsMenuExportsAndRefusesAnImpossib
         if (QComboBox* states = qobject_cast<QComboBox*>(dialog->option(QStringLiteral("cboChqstatus"))))
             states->setCurrentIndex(3);
         const QString base = QDir(tempPath()).filePath(QLatin1String(m.form));
-        for (int kind : {0, 2}) {
+        for (int kind : {0, 1, 2, 3}) {
             gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
@@ -324,6 +325,7 @@ TEST_P(ChequeReportsTest, EveryDialogOpensFromItsMenuExportsAndRefusesAnImpossib
     for (const QString& want : {u8("รายงานเช็ครับคืน"), QStringLiteral("IR1"), QStringLiteral("IR2"), u8("มูลค่าสุทธิ")})
         EXPECT_TRUE(returns.contains(want)) << want.toStdString() << "\n" << returns.toStdString();
     EXPECT_TRUE(xlsxValues(file("Rep_Chq_In_Pass", ".XLSX")).contains(QStringLiteral("1490.5")));
+    for (const char* ext : {".RTF", ".TXT"}) EXPECT_GT(QFileInfo(file("Rep_Chq_Out_Return", ext)).size(), 0) << ext;
 }
 
 }  // namespace
