@@ -35,6 +35,7 @@ Benchmark priceListBenchmark();
 Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();
 Benchmark ledgerReportsBenchmark();
+Benchmark chequeReportsBenchmark();
 Benchmark startupBenchmark();
 Benchmark vatRegistersBenchmark();
 Benchmark debtStatementsBenchmark();

@@ -51,6 +51,7 @@ QVector<Benchmark> allBenchmarks() {
     all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();
     all << ledgerReportsBenchmark();
+    all << chequeReportsBenchmark();
     all << vatRegistersBenchmark();
     all << debtStatementsBenchmark();
     all << startupBenchmark();

@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/bank/ChequeReportDialogs.h"
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerReportDialogs.h"
 #include "reports/stock/CostReportDialogs.h"
@@ -95,4 +96,6 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Gl_Expense"), [] { return new OtherIncomeDialog(true); });
     registerWindow(QStringLiteral("Rep_Gl_Beginterm"), [] { return new Rep_Gl_Beginterm; });
     registerWindow(QStringLiteral("Rep_Gl_AccChart"), [] { return new Rep_Gl_AccChart; });
+    for (const QString& form : chequeReportForms())
+        registerWindow(form, [form] { return makeChequeReportDialog(form); });
 }

@@ -3,7 +3,8 @@
 // The views on the cheque rows: one row per cheque as introduced (status "N") in each
 // direction, the remainders later documents may still use, the statement lines of cleared
 // cheques and the lines of cheque deposits. A cheque is its bank and number in one
-// direction: every join to the rows names the direction.
+// direction: every join to the rows names the direction. A bank-book number held under
+// several deposit types joins the row of its first type, so that no line repeats.
 
 namespace schema {
 
@@ -20,7 +21,7 @@ QString transSql(const QString& inout, const QString& personTable) {
                "  CASE t.chqstatus WHEN 'W' THEN COALESCE(t.amount, 0) ELSE 0 END AS chqwait,\n"
                "  CASE t.chqstatus WHEN 'P' THEN COALESCE(t.amount, 0) ELSE 0 END AS chqpass,\n"
                "  CASE t.chqstatus WHEN 'R' THEN COALESCE(t.amount, 0) ELSE 0 END AS chqreturn,\n"
-               "  t.description, t.paydesc, t.emprec\n"
+               "  t.description, t.paydesc, t.emprec, t.rowitem\n"
                "FROM tb_chq_chequetrans t\n"
                "  LEFT OUTER JOIN tb_sys_bankbook bb ON bb.acc_id = t.acc_id AND bb.acc_type = t.acc_type\n"
                "  LEFT OUTER JOIN tb_sys_bank k ON k.bankid = t.bankid\n"
@@ -82,7 +83,8 @@ void defineChequeViews(Builder& b) {
                "  INNER JOIN tb_chq_depositchq_sub s ON s.docno = d.docno\n"
                "  INNER JOIN tb_chq_chequetrans t ON t.chqno = s.chqno AND t.bankid = s.bankid AND t.inout = 'I' AND "
                "t.status = 'N'\n"
-               "  LEFT OUTER JOIN tb_sys_bankbook bb ON bb.acc_id = d.acc_id\n"
+               "  LEFT OUTER JOIN tb_sys_bankbook bb ON bb.acc_id = d.acc_id AND bb.acc_type =\n"
+               "    (SELECT MIN(b1.acc_type) FROM tb_sys_bankbook b1 WHERE b1.acc_id = d.acc_id)\n"
                "  LEFT OUTER JOIN tb_sys_bank k ON k.bankid = s.bankid\n"
                "  LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid = t.bankbranchid\n"
                "  LEFT OUTER JOIN tb_ar_person p ON p.id = t.personid\n"

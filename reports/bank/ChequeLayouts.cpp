@@ -1,0 +1,392 @@
+#include "reports/bank/ChequeLayouts.h"
+
+#include "core/cKeelwork.h"
+#include "reportengine/ReportFormat.h"
+
+#include <utility>
+
+using namespace rpt;
+
+namespace reports {
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+const QString kSigned = QStringLiteral("#,##0.00;(#,##0.00)");
+const QString kPlain = QStringLiteral("#,##0.00");
+constexpr double kLeft = ListingFrame::kLeft;
+constexpr double kWidth = ListingFrame::kWidth;
+constexpr double kRow = ListingFrame::kRow;
+// The band of the landscape Letter page.
+constexpr double kWide = 14600;
+// Cheque rows under a document row start this far in.
+constexpr double kIndent = 285;
+
+// What the twins say differently.
+struct SideWords {
+    const char* inOut;   // "In", "Out" in the layout names
+    const char* word;    // "รับ", "จ่าย"
+    const char* person;  // "ลูกหนี้", "เจ้าหนี้"
+};
+const SideWords& words(Side side) {
+    static const SideWords in{"In", "รับ", "ลูกหนี้"};
+    static const SideWords out{"Out", "จ่าย", "เจ้าหนี้"};
+    return side == Side::Sales ? in : out;
+}
+QString layoutName(Side side, const char* rest) {
+    return QStringLiteral("Dsr_Chq_") + QLatin1String(words(side).inOut) + QLatin1String(rest);
+}
+QString chequeWord(Side side) { return u8("เช็ค") + u8(words(side).word); }
+QString personHeading(Side side) { return u8("ชื่อ") + u8(words(side).person); }
+
+// A date as the layouts print it; none and the empty date of 1900 print nothing.
+QString dateText(const QVariant& v) {
+    const QDate d = v.toDate();
+    if (!d.isValid() || d == cKeelwork::EmptyDate()) return QString();
+    return gobjKeelwork().Date2Str(d);
+}
+
+Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
+
+// A date column is not bound: the layout prints its field's date as text.
+enum class Kind { Text, Money, Centre, Date };
+struct Col {
+    const char* heading;
+    const char* item;
+    const char* field;
+    double width;
+    Kind kind = Kind::Text;
+};
+
+// Headings in `head` at `top` and the fields of `band`, left to right from x.
+void placeRow(Section& head, double top, Section& band, double x, const QVector<Col>& cols, const QString& money,
+              bool bold = false) {
+    for (const Col& c : cols) {
+        Item& h =
+            head.label(QStringLiteral("lbl") + QLatin1String(c.item), {x, top, c.width, 300}, u8(c.heading)).bold();
+        Item& f = band.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30},
+                             c.kind == Kind::Date ? QString() : QLatin1String(c.field))
+                      .bold(bold);
+        if (c.kind == Kind::Money) {
+            h.right();
+            f.right().fmt(money);
+        } else if (c.kind == Kind::Centre) {
+            h.center();
+            f.center();
+        }
+        x += c.width;
+    }
+}
+
+// A sum of a column under its field, of the group or of the report.
+void placeTotal(Section& s, const QString& name, const Item& over, SumScope scope, const QString& format) {
+    s.field(name, {over.rect.left(), 40, over.rect.width(), 300}, over.dataField)
+        .right()
+        .bold()
+        .fmt(format)
+        .summed(scope);
+}
+
+// A footer's count and its captions at the left of the band.
+void countAtLeft(Section& s, const char* before, const char* count, const char* after) {
+    double x = kLeft;
+    for (const auto& [name, w] : {std::pair{before, 1000.0}, std::pair{count, 600.0}, std::pair{after, 1000.0}})
+        if (Item* it = s.find(QLatin1String(name))) {
+            it->rect = {x, it->rect.top(), w, it->rect.height()};
+            it->align = name == count ? Align::Center : Align::Left;
+            x += w + 20;
+        }
+}
+
+// The frame's listing with what every cheque layout shares: the range line of chosen
+// pairs, the band width, the counts at the left, the date columns as text, one of them
+// printed only where it changes within its group.
+class ChequeFrame : public ListingFrame {
+public:
+    ChequeFrame(const QString& name, const QString& title, const ReportParams& p, const QStringList& rangePairs)
+        : ListingFrame(name, title, QStringLiteral("CHQ"), p), m_rangePairs(rangePairs) {}
+
+protected:
+    QString rangeLine() const override {
+        QString text;
+        for (const QString& pair : m_rangePairs) text = rpt::rangeText(m_params.range(pair), text);
+        return QStringLiteral("จาก ") + text;
+    }
+
+    void formatSection(SectionRun& s) override {
+        if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 0) {
+            m_lastDate.clear();
+            m_hasLast = false;
+        }
+        if (!s.hasRow()) return;
+        for (const auto& [item, field] : m_dates) {
+            if (!s.section().find(item)) continue;
+            const QString text = dateText(s.value(field));
+            if (item.compare(m_onceItem, Qt::CaseInsensitive) != 0) {
+                s.setText(item, text);
+                continue;
+            }
+            s.setText(item, m_hasLast && text == m_lastDate ? QString() : text);
+            m_lastDate = text;
+            m_hasLast = true;
+        }
+        formatRow(s);
+    }
+    // The layout's own steps for a section with a current row.
+    virtual void formatRow(SectionRun&) {}
+
+    // Headings and fields of a row; its date columns are printed as text.
+    void place(Section& head, double top, Section& band, double x, const QVector<Col>& cols, const QString& money,
+               bool bold = false) {
+        placeRow(head, top, band, x, cols, money, bold);
+        for (const Col& c : cols)
+            if (c.kind == Kind::Date) m_dates.append({QLatin1String(c.item), QLatin1String(c.field)});
+    }
+    // The date column printed on the first row of its group only.
+    void printOnce(const QString& item) { m_onceItem = item; }
+
+    // The page header over a landscape band.
+    void widen() {
+        layout.printWidth = kWide + 2 * kLeft;
+        Section& ph = layout.pageHeader;
+        for (const char* name : {"txtLtdName", "Text12", "labBetCode"})
+            if (Item* it = ph.find(QLatin1String(name))) it->rect.setWidth(kWide);
+        for (const char* name : {"Text41", "Field14", "Field25", "Field2072"})
+            if (Item* it = ph.find(QLatin1String(name))) it->rect.translate(kWide - kWidth, 0);
+        for (Item& it : ph.items)
+            if (it.kind == ItemKind::Line) it.rect.setWidth(kWide);
+    }
+    // The lower heading rule under headings ending at `bottom`.
+    void closeHeadings(double bottom) {
+        Section& ph = layout.pageHeader;
+        for (Item& it : ph.items)
+            if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(bottom);
+        ph.height = bottom + 30;
+    }
+    Group& dateGroup(const QString& key) {
+        Group& g = addCountedGroup(key, QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
+        g.header.height = 0;
+        countAtLeft(g.footer, "Label5", "txtCount_Sub", "Label6");
+        return g;
+    }
+    void grandFooter(double width = kWidth) {
+        setReportFooter(QStringLiteral("txtCount_Grand"));
+        countAtLeft(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
+        for (Item& it : layout.reportFooter.items)
+            if (it.kind == ItemKind::Line || it.kind == ItemKind::DoubleLine) it.rect.setWidth(width);
+    }
+
+private:
+    QStringList m_rangePairs;
+    QVector<std::pair<QString, QString>> m_dates;  // item, its date column
+    QString m_onceItem;
+    QString m_lastDate;
+    bool m_hasLast = false;
+};
+
+QString personPair() { return QStringLiteral("txtPersonid"); }
+
+// ---- the register by date ---------------------------------------------------------------------
+
+class RegisterListing : public ChequeFrame {
+public:
+    RegisterListing(Side side, ChequeOrder order, const ReportParams& p)
+        : ChequeFrame(layoutName(side, order == ChequeOrder::DueDate ? "_Order_DueDate" : "_Order_DocDate"),
+                      u8("รายงาน ") + chequeWord(side) +
+                          u8(order == ChequeOrder::DueDate ? "(เรียงตามวันครบกำหนด)" : "(เรียงตามวันที่เอกสาร)"),
+                      p,
+                      {order == ChequeOrder::DueDate ? QStringLiteral("txtDueDate") : QStringLiteral("txtDate"),
+                       QStringLiteral("txtbankid"), personPair()}) {
+        const QByteArray person = personHeading(side).toUtf8();
+        const bool byDue = order == ChequeOrder::DueDate;
+        const QVector<Col> cols = byDue ? QVector<Col>{{"วันครบกำหนด", "txtDueDate", "chqdate", 1000, Kind::Date},
+                                                       {"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
+                                                       {"ธนาคาร", "txtBankID", "bankid", 700},
+                                                       {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1600},
+                                                       {"วันที่เอกสาร", "txtDocdate", "docdate", 1000, Kind::Date},
+                                                       {"เลขที่เอกสาร", "txtDocNo", "docno", 1300},
+                                                       {person.constData(), "txtPersonName", "personname", 2635},
+                                                       {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}}
+                                        : QVector<Col>{{"วันที่เอกสาร", "txtDocDate", "docdate", 1000, Kind::Date},
+                                                       {"เลขที่เอกสาร", "txtDocNo", "docno", 1300},
+                                                       {"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
+                                                       {"วันที่บนเช็ค", "txtDateChq", "chqdate", 1000, Kind::Date},
+                                                       {"ธนาคาร", "txtBankID", "bankid", 700},
+                                                       {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1600},
+                                                       {person.constData(), "txtPersonName", "personname", 2635},
+                                                       {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}};
+        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols, kSigned);
+        printOnce(byDue ? QStringLiteral("txtDueDate") : QStringLiteral("txtDocDate"));
+        Group& g = dateGroup(byDue ? QStringLiteral("chqdate") : QStringLiteral("docdate"));
+        const Item& amount = *layout.detail.find(QStringLiteral("txtNetAmount"));
+        placeTotal(g.footer, QStringLiteral("txtSumNetAmount"), amount, SumScope::Group, kSigned);
+        grandFooter();
+        placeTotal(layout.reportFooter, QStringLiteral("txtGrandNetAmount"), amount, SumScope::Report, kSigned);
+    }
+};
+
+// ---- the register flat, by state ----------------------------------------------------------------
+
+constexpr Col kStates[] = {{"เช็คในมือ", "txtChqWait", "chqwait", 1400, Kind::Money},
+                           {"เช็คผ่าน", "txtChqPass", "chqpass", 1400, Kind::Money},
+                           {"เช็คคืน", "txtChqReturn", "chqreturn", 1400, Kind::Money}};
+
+class StateColumns : public ChequeFrame {
+public:
+    StateColumns(Side side, const ReportParams& p)
+        : ChequeFrame(layoutName(side, ""), u8("รายงาน ") + chequeWord(side), p,
+                      {QStringLiteral("txtDate"), QStringLiteral("txtbankid"), personPair()}) {
+        widen();
+        const QByteArray person = personHeading(side).toUtf8();
+        QVector<Col> cols{{"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
+                          {"วันที่บนเช็ค", "txtChqDate", "chqdate", 1000, Kind::Date}};
+        if (side == Side::Sales)
+            cols << Col{"ธนาคาร", "txtBankName", "bankname", 2000};
+        else
+            cols << Col{"เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1300} << Col{"ธนาคาร", "txtBankID", "bankid", 700};
+        cols << Col{"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1800}
+             << Col{"เลขที่เอกสาร", "txtDocNo", "docno", 1300}
+             << Col{person.constData(), "txtPersonName", "personname", 3000};
+        for (const Col& c : kStates) cols << c;
+        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols, kPlain);
+        grandFooter(kWide);
+        for (const Col& c : kStates)
+            placeTotal(layout.reportFooter, QStringLiteral("txtGrand") + QLatin1String(c.item + 3),
+                       *layout.detail.find(QLatin1String(c.item)), SumScope::Report, kPlain);
+    }
+
+protected:
+    // A row shows the amount of its cheque's state only.
+    void formatRow(SectionRun& s) override {
+        if (s.kind() != SectionKind::Detail) return;
+        for (const Col& c : kStates)
+            if (amountOf(s.value(QLatin1String(c.field))).isZero()) s.setVisible(QLatin1String(c.item), false);
+    }
+};
+
+// ---- one state ----------------------------------------------------------------------------------
+
+class StateListing : public ChequeFrame {
+public:
+    StateListing(Side side, const ReportParams& p)
+        : ChequeFrame(layoutName(side, "_Status"),
+                      u8("รายงาน ") + chequeWord(side) + QStringLiteral("  (") +
+                          p.option(QStringLiteral("cboChqstatus.text")).toString() + QLatin1Char(')'),
+                      p, {QStringLiteral("txtDate"), QStringLiteral("txtbankid"), personPair()}) {
+        if (Item* title = layout.pageHeader.find(QStringLiteral("Text12")))
+            title->name = QStringLiteral("txtHeadreport");
+        const QByteArray person = personHeading(side).toUtf8();
+        const QVector<Col> cols{{"เลขที่เช็ค", "txtChqNo", "chqno", 1400},
+                                {"วันที่บนเช็ค", "txtChqDate", "chqdate", 1100, Kind::Date},
+                                {"ธนาคาร", "txtBankID", "bankid", 800},
+                                {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1900},
+                                {"เลขที่เอกสาร", "txtDocNo", "docno", 1400},
+                                {person.constData(), "txtPersonName", "personname", 2935},
+                                {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}};
+        place(layout.pageHeader, m_headingTop, layout.detail, kLeft, cols, kSigned);
+        grandFooter();
+        placeTotal(layout.reportFooter, QStringLiteral("txtGrandNetAmount"),
+                   *layout.detail.find(QStringLiteral("txtNetAmount")), SumScope::Report, kSigned);
+    }
+};
+
+// ---- documents over their cheque lines ----------------------------------------------------------
+
+// Grouped on a date (or a bank book) with a count and sums per group; the cheque rows
+// stand under their document's line, and every document prints its own line.
+class DocumentLines : public ChequeFrame {
+public:
+    DocumentLines(const QString& name, const QString& title, const ReportParams& p, const QStringList& pairs,
+                  const QString& key, const QVector<Col>& document, const QVector<Col>& lines)
+        : ChequeFrame(name, title, p, pairs) {
+        Group& outer = dateGroup(key);
+        Section* docHeader = &outer.header;
+        if (key == QLatin1String("docdate")) {
+            Group& doc = layout.addGroup(QStringLiteral("docno"), QStringLiteral("Docno"), QStringLiteral("DocFooter"));
+            doc.footer.height = 0;
+            docHeader = &doc.header;
+            printOnce(QLatin1String(document.front().item));
+        }
+        docHeader->height = kRow + 30;
+        place(layout.pageHeader, m_headingTop, *docHeader, kLeft, document, kSigned, true);
+        place(layout.pageHeader, m_headingTop + 330, layout.detail, kLeft + kIndent, lines, kSigned);
+        closeHeadings(m_headingTop + 650);
+        grandFooter();
+        // The date group again: adding the document group may have moved it.
+        Section& groupFooter = layout.groups.front().footer;
+        for (const Col& c : lines) {
+            if (c.kind != Kind::Money) continue;
+            const QString base = QLatin1String(c.item + 3);
+            const Item& over = *layout.detail.find(QLatin1String(c.item));
+            placeTotal(groupFooter, QStringLiteral("txtSum") + base, over, SumScope::Group, kSigned);
+            placeTotal(layout.reportFooter, QStringLiteral("txtGrand") + base, over, SumScope::Report, kSigned);
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Report> makeChequeRegisterListing(Side side, ChequeOrder order, const ReportParams& p) {
+    return std::make_unique<RegisterListing>(side, order, p);
+}
+
+std::unique_ptr<Report> makeChequeStateColumns(Side side, const ReportParams& p) {
+    return std::make_unique<StateColumns>(side, p);
+}
+
+std::unique_ptr<Report> makeChequeStateListing(Side side, const ReportParams& p) {
+    return std::make_unique<StateListing>(side, p);
+}
+
+std::unique_ptr<Report> makeChequeDepositListing(bool byBook, const ReportParams& p) {
+    const QStringList pairs{QStringLiteral("txtDate"), QStringLiteral("txtDocno"), QStringLiteral("txtaccid")};
+    if (byBook)
+        return std::make_unique<DocumentLines>(
+            QStringLiteral("Dsr_Chq_Cheque_Deposit_OrderBy_AccID"), u8("รายงาน นำฝากเช็ค(เรียงตามเลขที่สมุดเงินฝาก)"), p,
+            pairs, QStringLiteral("acc_id"),
+            QVector<Col>{{"เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1700},
+                         {"ชื่อสมุดเงินฝาก", "txtAccName", "acc_name", 5000}},
+            QVector<Col>{{"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
+                         {"วันที่บนเช็ค", "txtDateChq", "chqdate", 1000, Kind::Date},
+                         {"ธนาคาร", "txtBankID", "bankid", 700},
+                         {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1700},
+                         {"วันที่เอกสาร", "txtDocDate", "docdate", 1000, Kind::Date},
+                         {"เลขที่เอกสาร", "txtDocNo", "docno", 1300},
+                         {"ชื่อลูกหนี้", "txtPersonName", "personname", 2250},
+                         {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}});
+    return std::make_unique<DocumentLines>(QStringLiteral("Dsr_Chq_Cheque_Deposit_OrderBy_DocDate"),
+                                           u8("รายงาน นำฝากเช็ค(เรียงตามวันที่เอกสาร)"), p, pairs, QStringLiteral("docdate"),
+                                           QVector<Col>{{"วันที่เอกสาร", "txtDocDate", "docdate", 1300, Kind::Date},
+                                                        {"เลขที่เอกสาร", "txtDocNo", "docno", 1700}},
+                                           QVector<Col>{{"เลขที่เช็ค", "txtChqNo", "chqno", 1300},
+                                                        {"วันที่บนเช็ค", "txtDateChq", "chqdate", 1000, Kind::Date},
+                                                        {"ธนาคาร", "txtBankID", "bankid", 700},
+                                                        {"สาขาธนาคาร", "txtBankBranchName", "bankbranchname", 1900},
+                                                        {"ชื่อลูกหนี้", "txtPersonName", "personname", 2850},
+                                                        {"เลขที่สมุดเงินฝาก", "txtAccID", "acc_id", 1500},
+                                                        {"จำนวนเงิน", "txtNetAmount", "netamount", 1400, Kind::Money}});
+}
+
+std::unique_ptr<Report> makeChequeResultListing(Side side, ChequeResultKind kind, const ReportParams& p) {
+    const bool clearing = kind == ChequeResultKind::Clearing;
+    const QByteArray person = personHeading(side).toUtf8();
+    return std::make_unique<DocumentLines>(
+        layoutName(side, clearing ? "_Pass" : "_Return"),
+        u8("รายงาน ") + chequeWord(side) + u8(clearing ? "ผ่าน" : "คืน"), p,
+        QStringList{QStringLiteral("txtDate"), QStringLiteral("txtaccid"), personPair()}, QStringLiteral("docdate"),
+        QVector<Col>{{"วันที่เอกสาร", "txtDocdate", "docdate", 1000, Kind::Date},
+                     {"เลขที่เอกสาร", "txtDocno", "docno", 1400},
+                     {"สมุดเงินฝาก", "txtaccid", "acc_id", 1400},
+                     {"ชื่อสมุดเงินฝาก", "txtaccname", "acc_name", 3000},
+                     {"ธนาคาร", "txtbankid", "bankid", 800, Kind::Centre},
+                     {"สาขาธนาคาร", "txtbankbranchname", "bankbranchname", 2000}},
+        QVector<Col>{{"เลขที่เช็ค", "txtChqNo", "chqno", 1400},
+                     {"วันที่บนเช็ค", "txtChqDate", "chqdate", 1000, Kind::Date},
+                     {"ธนาคาร", "txtchqbankid", "chqbankid", 700, Kind::Centre},
+                     {person.constData(), "txtpersonname", "personname", 3250},
+                     {"จำนวนเงิน", "txtAmount", "amount", 1400, Kind::Money},
+                     {"ค่าธรรมเนียม", "txtFee", "amountfee", 1300, Kind::Money},
+                     {"มูลค่าสุทธิ", "txtTotal", "total", 1600, Kind::Money}});
+}
+
+}  // namespace reports
