@@ -35,6 +35,7 @@ Benchmark priceListBenchmark();
 Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();
 Benchmark ledgerReportsBenchmark();
+Benchmark bankReportsBenchmark();
 Benchmark startupBenchmark();
 Benchmark vatRegistersBenchmark();
 

@@ -51,6 +51,7 @@ QVector<Benchmark> allBenchmarks() {
     all << billingNotesBenchmark();
     all << inventoryReportsBenchmark();
     all << ledgerReportsBenchmark();
+    all << bankReportsBenchmark();
     all << vatRegistersBenchmark();
     all << startupBenchmark();
     return all;
