@@ -336,6 +336,11 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
         if (item.how == MenuHow::Child) forms << item.window;
     EXPECT_EQ(forms.size(), 7);
     const QString base = QDir(tempPath()).filePath(QStringLiteral("bank"));
+    const QString tables = isPg() ? QStringLiteral(
+                                        "SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                        "table_schema = current_schema()")
+                                  : QStringLiteral("SELECT COUNT(*) FROM sqlite_master");
+    const qint64 before = conn.Scalar(tables).toLongLong();
     for (const QString& form : forms) {
         SCOPED_TRACE(form.toStdString());
         ASSERT_TRUE(windowFactory(form));
@@ -370,6 +375,8 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
             EXPECT_FALSE(pdf.contains(bare(u8("วันที่พิมพ์"))));
         }
     }
+    // No run leaves a table or view behind.
+    EXPECT_EQ(conn.Scalar(tables).toLongLong(), before);
 }
 
 INSTANTIATE_DB_TEST(BankReportsTest);
