@@ -10,6 +10,7 @@
 #include "widgets/DateBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 
 using namespace rpt;
@@ -350,7 +351,7 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
             dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(kTo);
         else
             dates(kFrom, kTo);
-        for (int kind : {1, 3}) {  // PDF, .xlsx
+        for (int kind : {1, 2, 3, 4}) {  // PDF, RTF, .xlsx, text
             gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind};
             };
@@ -365,6 +366,10 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
         EXPECT_TRUE(pdf.contains(bare(title))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(bare(u8("บริษัท ทดสอบ จำกัด"))));
         EXPECT_TRUE(xlsx.contains(title)) << form.toStdString();
+        QFile txt(base + QStringLiteral(".TXT"));
+        ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(txt.readAll()).contains(title));
+        EXPECT_TRUE(QFile::exists(base + QStringLiteral(".RTF")));
         if (form == QLatin1String("Rep_Chq_AccRemain")) {
             EXPECT_TRUE(pdf.contains(QStringLiteral("(249.99)")));
             EXPECT_TRUE(pdf.contains(bare(u8("ณ วันที่"))));
