@@ -36,6 +36,7 @@ Benchmark billingNotesBenchmark();
 Benchmark inventoryReportsBenchmark();
 Benchmark ledgerReportsBenchmark();
 Benchmark chequeReportsBenchmark();
+Benchmark bankReportsBenchmark();
 Benchmark startupBenchmark();
 Benchmark vatRegistersBenchmark();
 Benchmark debtStatementsBenchmark();

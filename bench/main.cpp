@@ -52,6 +52,7 @@ QVector<Benchmark> allBenchmarks() {
     all << inventoryReportsBenchmark();
     all << ledgerReportsBenchmark();
     all << chequeReportsBenchmark();
+    all << bankReportsBenchmark();
     all << vatRegistersBenchmark();
     all << debtStatementsBenchmark();
     all << startupBenchmark();

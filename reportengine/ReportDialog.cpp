@@ -392,6 +392,11 @@ bool ReportDialog::checkDates() {
             // An as-at date must be given: without one the report would cover every movement.
             const bool missing = pair->decl.kind == RangeKind::AtDate && box->IsEmpty();
             if (box->IsValid() && !missing) continue;
+            if (!pair->decl.noDateText.isEmpty() && (missing || !box->IsValid())) {
+                MsgBox(pair->decl.noDateText, MsgStyle::Information);
+                box->setFocus();
+                return false;
+            }
             MsgBox(QStringLiteral("วันที่ไม่ถูกต้อง \"%1\"\nโปรดระบุวันที่ใหม่..").arg(box->Text()), MsgStyle::Exclamation);
             box->setFocus();
             return false;

@@ -44,6 +44,11 @@ struct RangePairDecl {
         addWindow = window;
         return *this;
     }
+    // The dialog's own message for a date box left empty or not holding a date.
+    RangePairDecl& whenNoDate(const QString& message) {
+        noDateText = message;
+        return *this;
+    }
     // The search and add-new window of a kind of codes, from the look-up catalogue.
     RangePairDecl& codes(CodeKind k) {
         const CodeLookup& e = codeLookup(k);
@@ -57,7 +62,8 @@ struct RangePairDecl {
     QString labelName;  // name labels ("lblBankname"); empty: none
     int nameKind = 0;   // look-up kind of the name labels
     CodeSearch search;
-    QString addWindow;  // window the add button opens; empty: the button does nothing
+    QString addWindow;   // window the add button opens; empty: the button does nothing
+    QString noDateText;  // empty: the frame's message
 };
 
 struct DialogDecl {

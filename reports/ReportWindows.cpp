@@ -1,5 +1,6 @@
 #include "reports/ReportWindows.h"
 
+#include "reports/bank/BankReportDialogs.h"
 #include "reports/bank/ChequeReportDialogs.h"
 #include "reports/debts/DebtStatements.h"
 #include "reports/ledger/LedgerReportDialogs.h"
@@ -98,4 +99,10 @@ void registerReportWindows() {
     registerWindow(QStringLiteral("Rep_Gl_AccChart"), [] { return new Rep_Gl_AccChart; });
     for (const QString& form : chequeReportForms())
         registerWindow(form, [form] { return makeChequeReportDialog(form); });
+    for (const BankListingDecl& d : bankListings()) {
+        const QString form = d.form;
+        registerWindow(form, [form] { return makeBankListingDialog(form); });
+    }
+    registerWindow(QStringLiteral("Rep_Chq_AccRemain"), [] { return new Rep_Chq_AccRemain; });
+    registerWindow(QStringLiteral("Rep_Chq_BankStatement"), [] { return new Rep_Chq_BankStatement; });
 }

@@ -167,6 +167,9 @@ QStringList debtViewNames();
 void defineBankViews(Builder& b);
 // The views on the cheque rows: introduced cheques, remainders, cleared and deposited lines.
 void defineChequeViews(Builder& b);
+// The bank statement lines (the only bank movements), the balances read from them, the
+// bank books by number and the bank documents' listings; after the cheque views.
+void defineBankReportViews(Builder& b);
 // The in-use views (v_used_*); defineViews calls it last.
 void defineUsedViews(Builder& b);
 

@@ -766,6 +766,7 @@ void defineViews(Builder& b) {
     defineBankViews(b);
     defineVatViews(b);
     defineChequeViews(b);
+    defineBankReportViews(b);
 
     defineUsedViews(b);
 }

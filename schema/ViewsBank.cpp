@@ -57,17 +57,73 @@ void defineBankViews(Builder& b) {
                           "  CASE flagstatus WHEN '-' THEN COALESCE(amount, 0) - COALESCE(amountpsd, 0) ELSE 0 END "
                           "AS amountout, flagstatus\n"
                           "FROM tb_chq_incomeexpense"));
-    b.view(QStringLiteral("v_chq_accremain"),
-           QStringLiteral("SELECT docdate, acc_id, amount FROM v_chq_depositdraw\n"
-                          "UNION ALL SELECT docdate, acc_id, amount FROM v_chq_transfer\n"
-                          "UNION ALL SELECT docdate, acc_id, amount FROM v_chq_incomeexpense"));
+}
+
+// The bank books by number: a number kept under several deposit types is one book,
+// named by its first type, its brought-forward amounts added (NULL as 0).
+void defineBankReportViews(Builder& b) {
+    b.view(QStringLiteral("v_chq_bankbooknumber"),
+           QStringLiteral("SELECT bb.acc_id, bb.acc_name, bb.acc_type, bb.bankid, k.bankname, bb.bankbranchid,\n"
+                          "  br.bankbranchname, f.bf_term\n"
+                          "FROM (SELECT acc_id, MIN(acc_type) AS acc_type, SUM(COALESCE(bf_term, 0)) AS bf_term\n"
+                          "      FROM tb_sys_bankbook GROUP BY acc_id) f\n"
+                          "  INNER JOIN tb_sys_bankbook bb ON bb.acc_id = f.acc_id AND bb.acc_type = f.acc_type\n"
+                          "  LEFT OUTER JOIN tb_sys_bank k ON k.bankid = bb.bankid\n"
+                          "  LEFT OUTER JOIN tb_sys_bankbranch br ON br.bankbranchid = bb.bankbranchid"));
+    // Every movement of a bank book is a statement line: the bank documents and the
+    // cleared cheques, each in its own direction.
     b.view(QStringLiteral("v_chq_bankstatement"),
            QStringLiteral("SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
                           "v_chq_listdepositdraw\n"
                           "UNION ALL SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
                           "v_chq_listtransfer\n"
                           "UNION ALL SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
-                          "v_chq_listincomeexpense"));
+                          "v_chq_listincomeexpense\n"
+                          "UNION ALL SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM "
+                          "v_chq_listchequeresult"));
+    // The signed movements, read from the statement lines so that a balance and a
+    // statement can never disagree.
+    b.view(QStringLiteral("v_chq_accremain"),
+           QStringLiteral("SELECT docno, docdate, acc_id, amountin - amountout AS amount FROM v_chq_bankstatement"));
+
+    // The bank documents as their listings read them; a document keeps its row when its
+    // book is not on file.
+    const QString book = QStringLiteral(
+        "SELECT d.docno, d.docdate, d.acc_id, bb.acc_name, bb.bankid, bb.bankbranchid, bb.bankbranchname,\n"
+        "  COALESCE(d.amount, 0) AS amount%1\n"
+        "FROM %2 d LEFT OUTER JOIN v_chq_bankbooknumber bb ON bb.acc_id = d.acc_id\n"
+        "WHERE d.flagstatus = '%3'");
+    const QString psd = QStringLiteral(", COALESCE(d.amountpsd, 0) AS amountpsd");
+    b.view(QStringLiteral("v_chq_rep_deposit"),
+           book.arg(QString(), QStringLiteral("tb_chq_depositdraw"), QStringLiteral("+")));
+    b.view(QStringLiteral("v_chq_rep_draw"),
+           book.arg(QString(), QStringLiteral("tb_chq_depositdraw"), QStringLiteral("-")));
+    b.view(QStringLiteral("v_chq_rep_income"),
+           book.arg(psd, QStringLiteral("tb_chq_incomeexpense"), QStringLiteral("+")));
+    b.view(QStringLiteral("v_chq_rep_expense"),
+           book.arg(psd, QStringLiteral("tb_chq_incomeexpense"), QStringLiteral("-")));
+    // A book's code stays when its name is missing.
+    b.view(
+        QStringLiteral("v_chq_rep_transferbook"),
+        QStringLiteral(
+            "SELECT d.docno, d.docdate, d.acc_id_out AS accid_out, o.acc_name AS accname_out, o.bankid AS bankid_out,\n"
+            "  d.acc_id_in AS accid_in, i.acc_name AS accname_in, i.bankid AS bankid_in, d.chqno,\n"
+            "  COALESCE(d.amount, 0) AS amount, COALESCE(d.fee_account, 0) AS fee_account,\n"
+            "  COALESCE(d.fee_cash, 0) AS fee_cash\n"
+            "FROM tb_chq_transfer d\n"
+            "  LEFT OUTER JOIN v_chq_bankbooknumber o ON o.acc_id = d.acc_id_out\n"
+            "  LEFT OUTER JOIN v_chq_bankbooknumber i ON i.acc_id = d.acc_id_in"));
+    // What the statement and the balances select on.
+    b.index(QStringLiteral("ix_chq_depositdraw_book"), QStringLiteral("tb_chq_depositdraw"),
+            {QStringLiteral("acc_id"), QStringLiteral("docdate")});
+    b.index(QStringLiteral("ix_chq_incomeexpense_book"), QStringLiteral("tb_chq_incomeexpense"),
+            {QStringLiteral("acc_id"), QStringLiteral("docdate")});
+    b.index(QStringLiteral("ix_chq_transfer_out"), QStringLiteral("tb_chq_transfer"),
+            {QStringLiteral("acc_id_out"), QStringLiteral("docdate")});
+    b.index(QStringLiteral("ix_chq_transfer_in"), QStringLiteral("tb_chq_transfer"),
+            {QStringLiteral("acc_id_in"), QStringLiteral("docdate")});
+    b.index(QStringLiteral("ix_chq_chequeresult_book"), QStringLiteral("tb_chq_chequeresult"),
+            {QStringLiteral("acc_id"), QStringLiteral("docdate")});
 }
 
 }  // namespace schema
