@@ -3,6 +3,8 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "documents/CompanySettings.h"
+#include "reports/ledger/LedgerLayouts.h"
 
 #include <QSqlQuery>
 
@@ -244,6 +246,24 @@ ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QS
 QDate closedYearStart(Connection& conn, int year) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT MIN(bdate) FROM tb_gl_accum_year WHERE glyear = ?"), {year});
     return q.next() ? dateFromDb(q.value(0)) : QDate();
+}
+
+VatHeading vatHeading(Connection& conn) {
+    VatHeading h;
+    h.office = QStringLiteral("สำนักงานใหญ่");
+    const std::optional<QVariantMap> row = companySettings::readConstants(
+        conn, {QStringLiteral("companyname"), QStringLiteral("address"), QStringLiteral("tax_no"),
+               QStringLiteral("IsHeadOffice"), QStringLiteral("BranchID")});
+    if (!row) {
+        h.office.clear();
+        return h;
+    }
+    h.companyName = textFromDb(row->value(QStringLiteral("companyname")));
+    h.address = textFromDb(row->value(QStringLiteral("address")));
+    h.taxNo = textFromDb(row->value(QStringLiteral("tax_no")));
+    if (textFromDb(row->value(QStringLiteral("IsHeadOffice"))) == QLatin1String("N"))
+        h.office = QStringLiteral("สาขาที่ ") + textFromDb(row->value(QStringLiteral("BranchID")));
+    return h;
 }
 
 }  // namespace reports

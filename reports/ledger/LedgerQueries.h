@@ -74,6 +74,11 @@ rpt::ReportQuery trialThreeQuery(const Dialect& d, int period, const QString& ac
 rpt::ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QString& accountFrom,
                                   const QString& accountTo, bool keepZero);
 
+struct VatHeading;
+// The operator's heading of the tax registers from the company's settings row, in one
+// read; empty texts without a row.
+VatHeading vatHeading(Connection& conn);
+
 // The first day of a closed year as its balances record it; invalid when it has none.
 QDate closedYearStart(Connection& conn, int year);
 
