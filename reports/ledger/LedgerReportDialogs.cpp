@@ -416,10 +416,7 @@ ReportQuery JournalDialog::query(const ReportParams& p) const {
                 "(SELECT bookid AS linebook, docno AS linedoc, SUM(amountdr) AS linetotal "
                 "FROM tb_gl_transsub GROUP BY bookid, docno) l ON l.linebook = h.bookid AND l.linedoc = h.docno"),
             c, journalSummaryOrder(journalOrder(p)));
-    return buildQuery(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, description, "
-                                     "total, accno, accname, accname_eng, depid, projectid, amountdr, amountcr "
-                                     "FROM v_gl_rep_gltrans"),
-                      c, journalListingOrder(journalOrder(p)));
+    return journalLinesQuery(c, journalListingOrder(journalOrder(p)));
 }
 
 std::unique_ptr<Report> JournalDialog::makeReport(const ReportParams& p) const {
@@ -659,32 +656,14 @@ bool VatRegisterDialog::ready() {
 }
 
 ReportQuery VatRegisterDialog::query(const ReportParams& p) const {
-    const bool sales = m_side == Side::Sales;
     Criteria c;
-    c.add(QStringLiteral("t.statustax = ?"), {statusTaxCode(m_side)});
-    // A cancelled tax row counts nowhere.
-    c.add(QStringLiteral("COALESCE(t.iscancel, 0) = 0"));
     c.add(QStringLiteral("t.vatrate = ?"),
           {QVariant::fromValue(Decimal(p.option(QStringLiteral("txtvatrate")).toInt()))});
     c.add(QStringLiteral("t.taxmonth = ?"), {p.option(QStringLiteral("cboTaxmoth")).toInt() + 1});
     c.add(QStringLiteral("t.taxyear = ?"),
           {gobjKeelwork().Year2Eng(p.option(QStringLiteral("cboTaxYear.text")).toString())});
     p.addRange(c, QStringLiteral("txtDate"), QStringLiteral("t.taxdate"));
-    const QString select =
-        QStringLiteral(
-            "SELECT t.taxmonth, t.taxyear, t.taxdate, t.taxno, t.docno_ref, "
-            "LTRIM(COALESCE(COALESCE(x.prefixname, '') || ' ' || p.name, '-')) AS description, t.vatrate, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.amount ELSE t.amount END AS amount, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.vat ELSE t.vat END AS vat, "
-            "CASE WHEN t.effact_tax = '-' THEN -t.totalamount ELSE t.totalamount END AS totalamount, "
-            "p.tax_no AS %1, CASE p.IsHeadOffice WHEN 'N' THEN '' ELSE 'X' END AS IsHeadOffice, "
-            "CASE p.IsHeadOffice WHEN 'N' THEN p.BranchID ELSE '' END AS BranchID "
-            "FROM tb_vat_doctax t LEFT OUTER JOIN %2 p ON t.personid = p.id "
-            "LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-            .arg(sales ? QStringLiteral("CustTaxID") : QStringLiteral("VenderTaxID"), personTable(m_side));
-    return buildQuery(select, c,
-                      p.option(QStringLiteral("optShow")).toInt() == 1 ? QStringLiteral("ORDER BY t.taxno, t.taxdate")
-                                                                       : QStringLiteral("ORDER BY t.taxdate, t.taxno"));
+    return vatRegisterQuery(m_side, c, p.option(QStringLiteral("optShow")).toInt() == 1);
 }
 
 std::unique_ptr<Report> VatRegisterDialog::makeReport(const ReportParams& p) const {
