@@ -600,9 +600,10 @@ std::unique_ptr<Report> VoucherPatternDialog::makeReport(const ReportParams& p) 
 // ---- journal patterns ----------------------------------------------------------------------------
 
 Rep_Gl_Pattern::Rep_Gl_Pattern()
-    : LedgerDialog(
-          DialogDecl(QStringLiteral("Rep_Gl_Pattern"), t("รายงาน - รูปแบบรายวัน"),
-                     {RangePairDecl(QStringLiteral("txtPatternID"), t("รหัสรูปแบบ")).codes(CodeKind::JournalPattern)})) {}
+    : LedgerDialog(DialogDecl(QStringLiteral("Rep_Gl_Pattern"), t("รายงาน - รูปแบบรายวัน"),
+                              {RangePairDecl(QStringLiteral("txtPatternID"), t("รหัสรูปแบบ"))
+                                   .codes(CodeKind::JournalPattern)
+                                   .namesOf(QStringLiteral("lblPatternName"), CodeKind::JournalPattern)})) {}
 
 ReportQuery Rep_Gl_Pattern::query(const ReportParams& p) const {
     Criteria c;

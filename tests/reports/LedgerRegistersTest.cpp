@@ -96,6 +96,7 @@ TEST_P(LedgerRegistersTest, VoucherPatternsAndTemplatesListEachBlockWithItsSides
         EXPECT_EQ(texts("txtBranch").value(0), u8("00 - สำนักงานใหญ่"));
         EXPECT_EQ(texts("txtBranch").value(1), QString());
         EXPECT_EQ(only("txtSumRec"), QString::fromLatin1(c.count));
+        EXPECT_EQ(overlapping(), QStringList());
         EXPECT_EQ(texts("txtPatternName").value(0), QString::fromLatin1(c.code) + QStringLiteral(" - ") + u8(c.name));
 
         // The name shows when the box is left after typing, not per keystroke.
@@ -146,7 +147,12 @@ TEST_P(LedgerRegistersTest, JournalPatternsListTheirLinesInOrderWithTheSideThatC
     EXPECT_EQ(texts("txtdr"), (QStringList{"60.00", "40.00"}));
     EXPECT_EQ(texts("txtcr"), (QStringList{"100.00", "(250.00)"}));
     EXPECT_EQ(only("txtSumRec"), QStringLiteral("2"));
-    setRange(QStringLiteral("txtPatternID"), QString(), QStringLiteral("P02"));
+    EXPECT_EQ(overlapping(), QStringList());
+    // The name shows when a code is written into the box; an unknown code shows none.
+    setRange(QStringLiteral("txtPatternID"), QStringLiteral("P99"), QStringLiteral("P02"));
+    EXPECT_EQ(dialog->nameLabel(QStringLiteral("txtPatternID"), 1)->text(), u8("ไม่มีรายการ"));
+    EXPECT_EQ(dialog->nameLabel(QStringLiteral("txtPatternID"), 0)->text(), QString());
+    dialog->codeBox(QStringLiteral("txtPatternID"), 0)->setText(QString());
     preview();
     EXPECT_EQ(texts("txtPatternName"), QStringList{u8("P01 - ปันส่วน")});
     EXPECT_EQ(only("labBetCode"), u8("จาก  รหัสรูปแบบ ก่อนหน้า P02"));
@@ -234,6 +240,7 @@ TEST_P(TaxRegisterTest, RegisterListsTheUncancelledRowsOfTheFilingMonthNumberedA
         EXPECT_EQ(texts("txtVat"), (QStringList{"7.00", "14.04", "(70.00)", "70.00"}));
         EXPECT_EQ(only("txtGrandAmount"), QStringLiteral("300.50"));
         EXPECT_EQ(only("txtGrandVat"), QStringLiteral("21.04"));
+        EXPECT_EQ(overlapping(), QStringList());
 
         // By number, within dates, at another rate.
         dialog->choice(QStringLiteral("optShow"), 1)->setChecked(true);
