@@ -7,6 +7,7 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ReportRuns.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "reportengine/ReportEngine.h"
@@ -187,9 +188,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
     int pages = 0;
     const auto run = [&](std::unique_ptr<rpt::Report> rep, const rpt::ReportQuery& q, rpt::ExportKind kind,
                          const QString& name, const char* item, const Decimal& expected) {
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
-        rpt::exportDocument(doc, kind, dir + name);
         require(lastValue(doc, item) == expected, QStringLiteral("%1 does not add up").arg(name));
     };
     const rpt::ReportParams p = params(QStringLiteral("trial"));
@@ -219,18 +219,8 @@ void measure(Connection& conn, const QString& dir, qint64 lines, Result& r) {
         run(reports::makeTrialTwelve(p), twelve, rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"), "txtGrandMonth1",
             yearNet);
     });
-    const double preview = fastestMsOf([&] {
-        std::unique_ptr<rpt::Report> rep = reports::makeGeneralLedger(p);
-        rpt::ReportRunner runner(QStringLiteral("Rep_Gl_GeneralLedger"), dir);
-        bool shown = false;
-        runner.showViewer = [&](rpt::ReportViewer& v) {
-            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
-                    QStringLiteral("the preview does not show its first page"));
-            shown = true;
-        };
-        require(runner.showReport(*rep, conn, ledger, rpt::OutputChoice{}, nullptr, QString()) && shown,
-                QStringLiteral("the preview did not run"));
-    });
+    const double preview = firstPreviewMs(
+        conn, [&] { return reports::makeGeneralLedger(p); }, QStringLiteral("Rep_Gl_GeneralLedger"), dir, ledger);
     const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"));
     const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
     const double barePdfLedger = barePdf(conn, bareLedger(), dir + QStringLiteral("bare-ledger.pdf"));
