@@ -132,17 +132,19 @@ rpt::ReportQuery bareTrial() {
             {kFrom, kFrom, kFrom, kFrom, kTo}};
 }
 
-// The general ledger's rows: each line of the range with its account's balance brought
-// forward from the earlier lines.
+// The general ledger's rows: each account with lines in the range or a balance brought
+// forward from the earlier lines, and its lines.
 rpt::ReportQuery bareLedger() {
-    return {QStringLiteral("SELECT a.accno, a.accname, b.bf, h.docdate, h.docno, h.bookid, s.depid, s.projectid, "
-                           "h.description, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON "
-                           "s.bookid = h.bookid AND s.docno = h.docno JOIN tb_gl_accchart a ON a.accno = s.accno "
-                           "LEFT JOIN (SELECT e.accno, SUM(e.amountdr) - SUM(e.amountcr) AS bf FROM tb_gl_trans f "
-                           "JOIN tb_gl_transsub e ON e.bookid = f.bookid AND e.docno = f.docno WHERE f.postgl = 1 "
-                           "AND f.docdate < ? GROUP BY e.accno) b ON b.accno = s.accno WHERE h.postgl = 1 "
-                           "AND h.docdate BETWEEN ? AND ? ORDER BY a.accno, s.depid, s.projectid, h.docdate, "
-                           "h.docno, s.rowitem"),
+    return {QStringLiteral("SELECT a.accno, a.accname, b.bf, l.docdate, l.docno, l.bookid, l.depid, l.projectid, "
+                           "l.description, l.amountdr, l.amountcr FROM tb_gl_accchart a LEFT JOIN (SELECT e.accno, "
+                           "SUM(e.amountdr) - SUM(e.amountcr) AS bf FROM tb_gl_trans f JOIN tb_gl_transsub e ON "
+                           "e.bookid = f.bookid AND e.docno = f.docno WHERE f.postgl = 1 AND f.docdate < ? GROUP BY "
+                           "e.accno) b ON b.accno = a.accno LEFT JOIN (SELECT s.accno, h.docdate, h.docno, h.bookid, "
+                           "s.depid, s.projectid, h.description, s.amountdr, s.amountcr, s.rowitem FROM tb_gl_trans h "
+                           "JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno WHERE h.postgl = 1 "
+                           "AND h.docdate BETWEEN ? AND ?) l ON l.accno = a.accno WHERE a.flag = 0 AND (l.accno IS "
+                           "NOT NULL OR COALESCE(b.bf, 0) <> 0) ORDER BY a.accno, l.depid, l.projectid, l.docdate, "
+                           "l.docno, l.rowitem"),
             {kFrom, kFrom, kTo}};
 }
 
