@@ -30,6 +30,7 @@ Benchmark stockDocumentsBenchmark();
 Benchmark otherIncomeExpenseBenchmark();
 Benchmark bankDocumentsBenchmark();
 Benchmark debtDocumentsBenchmark();
+Benchmark debtAdjustmentsBenchmark();
 Benchmark chequeDepositBenchmark();
 Benchmark priceListBenchmark();
 Benchmark billingNotesBenchmark();

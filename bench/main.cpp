@@ -46,6 +46,7 @@ QVector<Benchmark> allBenchmarks() {
     all << otherIncomeExpenseBenchmark();
     all << bankDocumentsBenchmark();
     all << debtDocumentsBenchmark();
+    all << debtAdjustmentsBenchmark();
     all << chequeDepositBenchmark();
     all << priceListBenchmark();
     all << billingNotesBenchmark();
