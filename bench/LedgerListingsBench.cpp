@@ -7,16 +7,11 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ReportRuns.h"
 #include "db/DbValue.h"
-#include "reportengine/ReportEngine.h"
-#include "reportengine/ReportOutput.h"
-#include "reportengine/ReportRunner.h"
-#include "reportengine/ReportViewer.h"
 #include "reports/ledger/LedgerLayouts.h"
 #include "reports/ledger/LedgerQueries.h"
 #include "schema/CompanySchema.h"
-
-#include <QLabel>
 
 namespace bench {
 
@@ -154,25 +149,15 @@ void measureJournal(Connection& conn, const QString& dir, qint64 lines, Result& 
     int pages = 0;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         std::unique_ptr<rpt::Report> rep = reports::makeJournalListing(reports::JournalOrder::Date, false, p);
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
+        const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         pages = doc.pageCount();
-        rpt::exportDocument(doc, kind, dir + name);
         require(lastValue(doc, "txtGrandDr") == debits, QStringLiteral("%1 does not add up").arg(name));
     };
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
-    const double preview = fastestMsOf([&] {
-        std::unique_ptr<rpt::Report> rep = reports::makeJournalListing(reports::JournalOrder::Date, false, p);
-        rpt::ReportRunner runner(QStringLiteral("Rep_Gl_Trans"), dir);
-        bool shown = false;
-        runner.showViewer = [&](rpt::ReportViewer& v) {
-            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
-                    QStringLiteral("the preview does not show its first page"));
-            shown = true;
-        };
-        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, nullptr, QString()) && shown,
-                QStringLiteral("the preview did not run"));
-    });
+    const double preview = firstPreviewMs(
+        conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
+        QStringLiteral("Rep_Gl_Trans"), dir, q);
     const double barePdfs = barePdf(conn, kBareJournal, dir + QStringLiteral("bare-journal.pdf"));
     const double bareXlsxs = bareXlsx(conn, kBareJournal, dir + QStringLiteral("bare-journal.xlsx"));
     const double firstRows = bareFirstPage(conn, kBareJournal, 40);
@@ -198,8 +183,8 @@ void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& 
     const double pdf = msOf([&] {
         heading = reports::vatHeading(conn);
         std::unique_ptr<rpt::Report> rep = reports::makeVatRegister(false, heading, params(QStringLiteral("vat")));
-        const rpt::ReportDocument doc = rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(conn, q)).run();
-        rpt::exportDocument(doc, rpt::ExportKind::Pdf, dir + QStringLiteral("vat.pdf"));
+        const rpt::ReportDocument doc =
+            exportReport(conn, *rep, q, rpt::ExportKind::Pdf, dir + QStringLiteral("vat.pdf"));
         require(lastValue(doc, "txtGrandAmount") == amounts, QStringLiteral("the register does not add up"));
     });
     require(heading.companyName == QStringLiteral("บริษัท ทดสอบ จำกัด"), QStringLiteral("no company heading"));
