@@ -182,7 +182,8 @@ void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& 
     reports::VatHeading heading;
     const double pdf = msOf([&] {
         heading = reports::vatHeading(conn);
-        std::unique_ptr<rpt::Report> rep = reports::makeVatRegister(false, heading, params(QStringLiteral("vat")));
+        std::unique_ptr<rpt::Report> rep =
+            reports::makeVatRegister(Side::Purchase, heading, params(QStringLiteral("vat")));
         const rpt::ReportDocument doc =
             exportReport(conn, *rep, q, rpt::ExportKind::Pdf, dir + QStringLiteral("vat.pdf"));
         require(lastValue(doc, "txtGrandAmount") == amounts, QStringLiteral("the register does not add up"));

@@ -1437,8 +1437,8 @@ std::unique_ptr<Report> makeJournalPatternListing(const ReportParams& p) {
     return std::make_unique<JournalPatternListing>(p);
 }
 
-std::unique_ptr<Report> makeVatRegister(bool sales, const VatHeading& heading, const ReportParams& p) {
-    return std::make_unique<VatRegisterLayout>(sales, heading, p);
+std::unique_ptr<Report> makeVatRegister(Side side, const VatHeading& heading, const ReportParams& p) {
+    return std::make_unique<VatRegisterLayout>(side == Side::Sales, heading, p);
 }
 
 }  // namespace reports

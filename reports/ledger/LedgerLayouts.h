@@ -2,6 +2,7 @@
 // The layouts of the ledger balance reports, each a declaration on the listing frame.
 // Amounts are summed in fixed point as they print; a zero cell is blank where the
 // layout says so.
+#include "core/Side.h"
 #include "reportengine/ListingFrame.h"
 
 #include <memory>
@@ -88,6 +89,6 @@ struct VatHeading {
 // "Dsr_Vat_VatPur" and "Dsr_Vat_VatSale" (A4 landscape, their own page header): the tax
 // rows of a filing month numbered across pages, with the counterparty's tax number, head
 // office or branch, the amounts in the signed format and their grand totals.
-std::unique_ptr<rpt::Report> makeVatRegister(bool sales, const VatHeading& heading, const rpt::ReportParams& p);
+std::unique_ptr<rpt::Report> makeVatRegister(Side side, const VatHeading& heading, const rpt::ReportParams& p);
 
 }  // namespace reports

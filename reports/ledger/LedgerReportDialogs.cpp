@@ -668,7 +668,7 @@ ReportQuery VatRegisterDialog::query(const ReportParams& p) const {
 }
 
 std::unique_ptr<Report> VatRegisterDialog::makeReport(const ReportParams& p) const {
-    return makeVatRegister(m_side == Side::Sales, vatHeading(gobjConnection()), p);
+    return makeVatRegister(m_side, vatHeading(gobjConnection()), p);
 }
 
 }  // namespace reports
