@@ -300,6 +300,13 @@ TEST_P(TaxRegisterTest, RunningNumberGoesOnAcrossPagesAndAFailureEndsTheRun) {
     EXPECT_FALSE(dialog->lastRunDone());
     EXPECT_EQ(errorTexts.size(), 1);
     EXPECT_EQ(shown.pageCount(), 0);
+
+    // A year list that cannot be read is reported; the dialog opens without years.
+    dropTable(QStringLiteral("tb_vat_doctax"));
+    errorTexts.clear();
+    open(QStringLiteral("Rep_Vat_VatSale"));
+    EXPECT_EQ(errorTexts.size(), 1);
+    EXPECT_TRUE(years().isEmpty());
 }
 
 TEST_P(TaxRegisterTest, RegisterAndPatternExportsReadBack) {
@@ -324,6 +331,17 @@ TEST_P(TaxRegisterTest, RegisterAndPatternExportsReadBack) {
     for (const char* want : {"-1000", "300.5", "21.04"})
         EXPECT_TRUE(cells.contains(QString::fromLatin1(want))) << want << "\n" << cells.join(u' ').toStdString();
     EXPECT_TRUE(xlsxXml(base + QStringLiteral(".XLSX")).contains(QStringLiteral("3100000000001")));
+
+    // The shipped system patterns, printed with their sides.
+    open(QStringLiteral("Rep_Gl_Pattern_SYS"));
+    gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        return SaveFileAnswer{true, base + QStringLiteral("-sys.x"), 1};
+    };
+    dialog->cmdExportFile->click();
+    ASSERT_TRUE(dialog->lastRunDone());
+    const QString patterns = pdfText(base + QStringLiteral("-sys.PDF"));
+    for (const QString& want : {u8("รายงานการบันทึกบัญชี(SYS)"), QStringLiteral("$AP01"), QStringLiteral("DR/CR")})
+        EXPECT_TRUE(patterns.contains(want)) << want.toStdString() << "\n" << patterns.toStdString();
 }
 
 INSTANTIATE_DB_TEST(LedgerRegistersTest);

@@ -1164,7 +1164,7 @@ TEST_P(MainWindowTest, CalculatorStartsTheProgramOfTheSetting) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_P(MainWindowTest, PatternListingsAndTaxRegistersOpenFromTheirMenus) {
+TEST_P(MainWindowTest, LedgerListingsAndTaxRegistersOpenFromTheirMenus) {
     // The report windows as the program registers them, taken back after the test.
     QStringList unregistered;
     for (const MenuItem& it : allMenuItems())
@@ -1180,7 +1180,14 @@ TEST_P(MainWindowTest, PatternListingsAndTaxRegistersOpenFromTheirMenus) {
                  {"12017_S2", "รายงาน - ข้อมูลการบันทึกบัญชี (USER)"},
                  {"A1302_S2", "รายงาน - รูปแบบรายวัน"},
                  {"80401_S2", "รายงาน - ภาษีซื้อ"},
-                 {"80402_S2", "รายงาน - ภาษีขาย"}};
+                 {"80402_S2", "รายงาน - ภาษีขาย"},
+                 {"A1303_S2", "รายงาน - ข้อมูลรายวัน"},
+                 {"A1304_S2", "รายงาน - รายวันยกเลิก"},
+                 {"90301_S2", "รายงาน - รายได้อื่น ๆ"},
+                 {"90302_S2", "รายงาน - ค่าใช้จ่ายอื่น ๆ"},
+                 {"A1301_S2", "รายงาน - ยอดบัญชียกมา"},
+                 {"12014_S2", "รายงาน - ข้อมูลสมุดรายวัน"},
+                 {"12015_S2", "รายงาน - ข้อมูลผังบัญชี"}};
     for (const auto& i : items) {
         SCOPED_TRACE(i.menuId);
         const MenuItem* item = itemOf(QString::fromLatin1(i.menuId));
