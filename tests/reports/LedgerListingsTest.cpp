@@ -317,12 +317,18 @@ TEST_P(LedgerListingsTest, ListingExportsReadBack) {
         const char* dialog;
         int journal;  // the journal choice; -1: none
         QStringList pdf, xlsx;
+        bool summed = false;
     };
     for (const Case& c :
          {Case{"Rep_Gl_Trans",
                2,
                {u8("รายงานข้อมูลรายวัน(เรียงตามวันที่เอกสาร)//รายวันทั้งหมด"), "GV", "JV009", "100.10", "448.34"},
                {"GV", "JV009", "100.1", "448.34"}},
+          Case{"Rep_Gl_Trans",
+               2,
+               {u8("รายงานข้อมูลรายวัน(สรุป-เรียงตามวันที่เอกสาร)//รายวันทั้งหมด"), "JV009", "448.34"},
+               {"JV009", "448.34"},
+               true},
           Case{"Rep_Gl_Trans_C",
                -1,
                {u8("รายงานรายวันยกเลิก(เรียงตามวันที่เอกสาร)"), u8("ลงผิดบัญชี"), "70.00"},
@@ -334,7 +340,9 @@ TEST_P(LedgerListingsTest, ListingExportsReadBack) {
         SCOPED_TRACE(c.dialog);
         open(QString::fromLatin1(c.dialog));
         if (c.journal >= 0) combo("cboTrans", c.journal);
-        const QString base = QDir(tempPath()).filePath(QString::fromLatin1(c.dialog));
+        if (c.summed) choose("optData", 1);
+        const QString base =
+            QDir(tempPath()).filePath(QString::fromLatin1(c.dialog) + (c.summed ? QStringLiteral("-sum") : QString()));
         for (int kind : {0, 2}) {
             gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
