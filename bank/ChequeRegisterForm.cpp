@@ -158,6 +158,7 @@ bool ChequeRegisterForm::TakesOwnNumber() const { return m_number->automatic(con
 
 void ChequeRegisterForm::ClearData() {
     RecordForm::ClearData();
+    setEditable(true);
     txtapprecord->setText(QStringLiteral("CHQ"));
     cboChqstatus->setCurrentIndex(0);
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
@@ -167,8 +168,17 @@ ChequeRowKey ChequeRegisterForm::shownKey() const { return registerRowKey(Loaded
 
 bool ChequeRegisterForm::showsOtherModule() const { return !IsAddNew() && !shownKey().isRegisterEntry(); }
 
+// Another module's row is shown read-only; a new entry, a copy too, takes typing again.
+void ChequeRegisterForm::setEditable(bool editable) {
+    QVector<QWidget*> fields{txtDocdate, txtPersonid->row(), txtbankid->row(), txtBankBranchID->row(), txtChqNo,
+                             txtChqDate, cboChqstatus,       txtAmount,        txtDescription};
+    if (issued()) fields << txtacc_id->row() << txtacc_type->row();
+    for (QWidget* w : fields) w->setEnabled(editable);
+}
+
 void ChequeRegisterForm::AfterAddNew() {
     txtapprecord->setText(postings::module::Cheque);  // a copy too is the register's own entry
+    setEditable(true);
     if (m_number->propose(conn()))
         txtDocdate->setFocus(Qt::OtherFocusReason);
     else
@@ -195,6 +205,7 @@ void ChequeRegisterForm::MoveDb2FM(Recordset& rs) {
     cboChqstatus->setCurrentIndex(int(kStates.indexOf(e->chqstatus.trimmed())));  // unknown: none
     txtAmount->setValue(e->amount);
     txtDescription->setText(e->description);
+    setEditable(!showsOtherModule());
 }
 
 bool ChequeRegisterForm::AcceptRecord() {

@@ -72,6 +72,7 @@ private:
     ChequeRowKey shownKey() const;
     bool showsOtherModule() const;
     static void refuseOtherModule(const RecordWrite& write, bool deleting);
+    void setEditable(bool editable);
 
     postings::ChequeDirection m_direction;
     std::optional<SeriesNumber> m_number;

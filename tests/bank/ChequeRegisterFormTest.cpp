@@ -171,13 +171,12 @@ TEST_P(ChequeRegisterFormTest, OtherModulesChequesAreShownFoundByKeyAndNeverChan
     EXPECT_EQ(f->txtbankid->box()->Text(), QStringLiteral("12"));
     EXPECT_EQ(f->txtAmount->Value(), dec("700"));
 
-    // Typed over, saved, deleted: refused by the stored row's module.
-    retype(f->txtDescription, QStringLiteral("changed"));
+    // Shown read-only; saved or deleted all the same: refused by the stored row's module.
+    EXPECT_FALSE(f->txtChqNo->isEnabled());
+    EXPECT_FALSE(f->txtAmount->isEnabled());
     shown.clear();
     EXPECT_FALSE(f->cmdSave_Click());
     EXPECT_EQ(shownTexts(), QStringList{u8("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \r\nถ้าต้องการแก้ไขให้แก้ไขที่ SAL")});
-    answers.push_back(MsgAnswer::No);
-    f->cmdFirst_Click();
     shown.clear();
     f->cmdDelete_Click();
     EXPECT_EQ(shownTexts(), QStringList{u8("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ SAL")});
@@ -202,6 +201,7 @@ TEST_P(ChequeRegisterFormTest, OtherModulesChequesAreShownFoundByKeyAndNeverChan
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("A1"));
     EXPECT_EQ(f->txtbankid->box()->Text(), QStringLiteral("2"));
     EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("CHQ"));
+    EXPECT_TRUE(f->txtChqNo->isEnabled()) << "the register's own entry takes typing";
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
