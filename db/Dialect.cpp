@@ -383,10 +383,12 @@ public:
         m_db = sqliteHandle(db);
         const QByteArray sql = select.toUtf8();
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_st, nullptr) != SQLITE_OK) sqliteFail(m_db);
-        if (sqlite3_column_count(m_st) != kinds.size())
-            sqliteFail(
-                m_db,
-                QStringLiteral("the query gives %1 columns, not %2").arg(sqlite3_column_count(m_st)).arg(kinds.size()));
+        if (sqlite3_column_count(m_st) != kinds.size()) {
+            const QString why =
+                QStringLiteral("the query gives %1 columns, not %2").arg(sqlite3_column_count(m_st)).arg(kinds.size());
+            sqlite3_finalize(m_st);
+            sqliteFail(m_db, why);
+        }
     }
     ~SqliteStatementRead() override { sqlite3_finalize(m_st); }
 
@@ -437,7 +439,8 @@ private:
 };
 
 // One INSERT of a row, prepared once on the connection's own handle and stepped per row.
-// Values bind as the Qt driver binds them.
+// Values bind as the Qt driver binds them, but that whole numbers of every width bind as
+// integers.
 class SqliteStatementLoad final : public BulkLoad {
 public:
     SqliteStatementLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {

@@ -33,6 +33,8 @@ enum class ColumnType {
 // in one form whatever the engine: Text as UTF-8, Whole and Exact numbers as decimal
 // text, Float as the shortest text that reads back as the same double ("inf", "-inf",
 // "nan"), DateTime as "yyyy-MM-dd HH:mm:ss" (or "yyyy-MM-dd"), Bytes as the raw bytes.
+// On SQLite, whose columns hold any value, a text in a column of another kind comes as
+// stored, blanks trimmed (a date as stored), for the reader to refuse.
 class BulkRead {
 public:
     enum Kind { Text, Whole, Exact, Float, DateTime, Bytes };
