@@ -5,6 +5,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
+#include "db/Dialect.h"
 #include "masters/PersonForm.h"
 #include "schema/CompanySchema.h"
 #include "widgets/QuerySource.h"
@@ -120,7 +121,9 @@ Steps engineSteps(Connection& conn, int rows) {
     QSqlQuery last = prepared(select + QStringLiteral("ORDER BY id DESC LIMIT 1"));
     QSqlQuery next = prepared(select + QStringLiteral("WHERE id > ? ORDER BY id LIMIT 1"));
     QSqlQuery byKey = prepared(select + QStringLiteral("WHERE id = ?"));
-    QSqlQuery byName = prepared(select + QStringLiteral("WHERE name = ?"));
+    // By name as the window seeks it: through the index of the names' order.
+    const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
+    QSqlQuery byName = prepared(select + QStringLiteral("WHERE %1 >= ? ORDER BY %1, id LIMIT 1").arg(nameKey));
     QSqlQuery all = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person"));
     QSqlQuery rename = prepared(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = ?"));
 
@@ -138,9 +141,9 @@ Steps engineSteps(Connection& conn, int rows) {
     require(at == customerKey(moves), QStringLiteral("the engine's moves ended on ") + at);
     const QString key = customerKey(rows / 3);
     s.findKey = fastestMsOf([&] { row(byKey, {customerKey(rows / 2)}); });
-    // The form's save has renamed that customer.
-    const QVariant name = conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {key});
-    s.findName = fastestMsOf([&] { row(byName, {name}); });
+    QString found;
+    s.findName = fastestMsOf([&] { found = row(byName, {customerName(rows / 3).toLower()}); });
+    require(found == key, QStringLiteral("the engine's find by name found ") + found);
     s.findIdle = fastestMsOf([&] { row(all, {}, 1); });
     s.save = fastestMsOf([&] {
         Transaction tx(conn);
