@@ -39,7 +39,7 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
                         .arg(key(cheque.chqno).toUpper(), key(cheque.bankid).toUpper(), inoutCode(cheque.direction))});
     {
         ReusedQuery q = m_conn.QueryReused(
-            QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid FROM "
+            QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid, acc_id, personid FROM "
                            "tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ?%1")
                 .arg(m_conn.dialect().lockRowsClause()),
             {key(cheque.chqno), key(cheque.bankid), inoutCode(cheque.direction)});
@@ -52,6 +52,8 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
                 h.chqdate = dateFromDb(q->value(3));
                 h.amount = decimalFromDb(q->value(4));
                 h.bankBranchid = textFromDb(q->value(5));
+                h.bookId = textFromDb(q->value(6)).trimmed();
+                h.personId = textFromDb(q->value(7)).trimmed();
             }
             if (isNew) h.introduced = true;
         }
