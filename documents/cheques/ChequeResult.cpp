@@ -428,7 +428,8 @@ QVector<ChequeResultLine> ChequeResultStore::lockedLines(const ChequeResultDocum
             const QString holder = textFromDb(m_conn.Scalar(
                 QStringLiteral("SELECT MIN(docno) FROM tb_chq_chequeresult_sub WHERE chqno = ? AND bankid = ? AND "
                                "doctype IN (?, ?) AND NOT (docno = ? AND doctype = ?)"),
-                {chqno, l.bankid.trimmed(), types.value(0), types.value(1), was ? was->docno : QString(), k.doctype}));
+                {chqno, l.bankid.trimmed(), types.value(0), types.value(1), was ? was->docno : QStringLiteral(""),
+                 k.doctype}));
             throw ChequeResultRefused(lineText(k, row) + u8(" เช็คเลขที่ ") + chqno +
                                           (holder.isEmpty() ? u8(" ไม่ใช่เช็คในมือ โปรดระบุใหม่ ")
                                                             : u8(" อยู่ในเอกสารเลขที่ ") + holder.trimmed() + u8(" แล้ว")),

@@ -311,6 +311,7 @@ TEST_P(ChequeResultTest, AClearingAndAReturnOfOneNumberKeepTheirOwnVouchers) {
 TEST_P(ChequeResultTest, TheRulesRefuseInOrder) {
     exec("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 2");
     save(document(K::ReceivedReturned, {line("103", "BBL")}, QStringLiteral("HOLD")));
+    save(document(K::ReceivedCleared, {line("101", "BBL")}, QStringLiteral("HOLD2")));
     const QStringList before = states();
     struct Case {
         const char* name;
@@ -355,6 +356,11 @@ TEST_P(ChequeResultTest, TheRulesRefuseInOrder) {
         {"a cheque returned already", K::ReceivedCleared,
          [](ChequeResultDocument& d) { d.lines = {line("103", "BBL")}; },
          u8("รายการเช็ครับ ลำดับที่ 1 เช็คเลขที่ 103 อยู่ในเอกสารเลขที่ HOLD แล้ว"), 1},
+        {"a cheque cleared already", K::ReceivedCleared,
+         [](ChequeResultDocument& d) {
+             d.lines = {line("102", "KTB"), line("101", "BBL")};
+         },
+         u8("รายการเช็ครับ ลำดับที่ 2 เช็คเลขที่ 101 อยู่ในเอกสารเลขที่ HOLD2 แล้ว"), 2},
         {"an issued cheque of another book", K::IssuedCleared,
          [](ChequeResultDocument& d) {
              d.lines = {line("201", "BBL"), line("203", "KTB")};
@@ -386,7 +392,7 @@ TEST_P(ChequeResultTest, TheRulesRefuseInOrder) {
         int row = -1;
         EXPECT_EQ(refusal(d, {}, std::nullopt, &row), c.message);
         EXPECT_EQ(row, c.row);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult")), 2);
         EXPECT_EQ(states(), before);
     }
 
