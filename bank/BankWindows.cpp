@@ -14,6 +14,6 @@ void registerBankWindows() {
                    [] { return new ChequeRegisterForm(postings::ChequeDirection::Received); });
     registerWindow(QStringLiteral("frm_Chq_Cheque_Out"),
                    [] { return new ChequeRegisterForm(postings::ChequeDirection::Issued); });
-    for (ChequeResultKind kind : chequeResultKinds())
+    for (ChequeResultDocKind kind : chequeResultKinds())
         registerWindow(chequeResultKind(kind).windowName, [kind] { return new ChequeResultForm(kind); });
 }

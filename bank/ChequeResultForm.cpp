@@ -46,7 +46,7 @@ QString pairKey(const QString& chqno, const QString& bankid) {
 
 }  // namespace
 
-RecordFormDescriptor ChequeResultForm::Descriptor(ChequeResultKind kind) {
+RecordFormDescriptor ChequeResultForm::Descriptor(ChequeResultDocKind kind) {
     const ChequeResultKindRow& k = chequeResultKind(kind);
     RecordFormDescriptor d;
     d.formName = k.windowName;
@@ -62,7 +62,7 @@ RecordFormDescriptor ChequeResultForm::Descriptor(ChequeResultKind kind) {
     return d;
 }
 
-ChequeResultForm::ChequeResultForm(ChequeResultKind kind, QWidget* parent)
+ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     : DocumentForm(Descriptor(kind), parent), m_kind(kind) {
     const ChequeResultKindRow& k = row();
     Label1 = lblHeading;

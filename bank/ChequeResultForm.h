@@ -30,9 +30,9 @@ class TallyField;
 class ChequeResultForm : public DocumentForm {
     Q_OBJECT
 public:
-    explicit ChequeResultForm(ChequeResultKind kind, QWidget* parent = nullptr);
+    explicit ChequeResultForm(ChequeResultDocKind kind, QWidget* parent = nullptr);
 
-    ChequeResultKind kind() const { return m_kind; }
+    ChequeResultDocKind kind() const { return m_kind; }
     const ChequeResultKindRow& row() const { return chequeResultKind(m_kind); }
     // The document as the widgets hold it.
     ChequeResultDocument document() const;
@@ -66,7 +66,7 @@ public slots:
     void cmdShow_Click();
 
 protected:
-    static RecordFormDescriptor Descriptor(ChequeResultKind kind);
+    static RecordFormDescriptor Descriptor(ChequeResultDocKind kind);
 
     void ClearData() override;
     void AfterAddNew() override;
@@ -91,7 +91,7 @@ private:
     void onPageShown(int index);
     bool ready() const { return IsLoaded() && !IsFilling(); }
 
-    ChequeResultKind m_kind;
+    ChequeResultDocKind m_kind;
     std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
     QHash<QString, QString> m_persons;  // "chqno\nbankid" of the cheques shown: their person's name

@@ -116,7 +116,7 @@ postings::PostingSource ChequeResultDocument::postingSource() const {
 
 namespace resultline {
 
-LineDescriptor descriptor(ChequeResultKind kind) {
+LineDescriptor descriptor(ChequeResultDocKind kind) {
     auto column = [](const char* name, const char* caption, int width, LineKind lineKind, bool editable) {
         LineColumn c;
         c.column = QLatin1String(name);
@@ -140,7 +140,7 @@ LineDescriptor descriptor(ChequeResultKind kind) {
     return d;
 }
 
-DocumentLine of(ChequeResultKind kind, const ChequeResultLine& l) {
+DocumentLine of(ChequeResultDocKind kind, const ChequeResultLine& l) {
     DocumentLine d = blankLine(descriptor(kind));
     d.setText(Chqno, l.chqno);
     d.setText(Bankid, l.bankid);
@@ -152,7 +152,7 @@ DocumentLine of(ChequeResultKind kind, const ChequeResultLine& l) {
     return d;
 }
 
-DocumentLines of(ChequeResultKind kind, const QVector<ChequeResultLine>& lines) {
+DocumentLines of(ChequeResultDocKind kind, const QVector<ChequeResultLine>& lines) {
     DocumentLines out;
     for (const ChequeResultLine& l : lines) out << of(kind, l);
     return out;
@@ -237,7 +237,9 @@ postings::StagedVoucher checkedChequeResultVoucher(Connection& conn, const posti
             refuse(QStringLiteral("บรรทัดที่ %1 มีทั้งเดบิตและเครดิต โปรดระบุด้านเดียว").arg(row), row);
         if (l.debit < Decimal() || l.credit < Decimal())
             refuse(QStringLiteral("บรรทัดที่ %1 จำนวนเงินติดลบ โปรดตรวจสอบอีกครั้ง").arg(row), row);
-        if (!rules::codeOnFile(conn, CodeKind::Account, l.accno)) refuse(u8("ไม่พบ รหัสบัญชี [") + l.accno + u8("]"), row);
+        ReusedQuery onChart =
+            conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"), {l.accno});
+        if (!onChart->next() || toInteger(onChart->value(0)) == 0) refuse(u8("ไม่พบ รหัสบัญชี [") + l.accno + u8("]"), row);
         l.placeholder = false;
         v.lines << l;
     }
@@ -261,12 +263,17 @@ postings::Account ChequeResultVoucherBuilder::personAccount(const ChequeResultDo
     const QString key = QStringLiteral("P\n") + k.inout() + QLatin1Char('\n') + pairKey(line.chqno, line.bankid);
     auto it = m_accounts.constFind(key);
     if (it == m_accounts.constEnd()) {
-        const QString person =
-            textFromDb(m_conn.Scalar(QStringLiteral("SELECT MIN(personid) FROM tb_chq_chequetrans WHERE "
-                                                    "chqno = ? AND bankid = ? AND inout = ? AND status = 'N'"),
-                                     {line.chqno.trimmed(), line.bankid.trimmed(), k.inout()}))
-                .trimmed();
-        it = m_accounts.insert(key, postings::personAccount(m_conn, k.side, person));
+        // "-" for a cheque or person not on file, an empty account for a person without one.
+        ReusedQuery q = m_conn.QueryReused(
+            QStringLiteral("SELECT p.id, p.acc_no, c.accname FROM tb_chq_chequetrans t\n"
+                           "  LEFT OUTER JOIN %1 p ON p.id = t.personid\n"
+                           "  LEFT OUTER JOIN tb_gl_accchart c ON c.accno = p.acc_no\n"
+                           "WHERE t.chqno = ? AND t.bankid = ? AND t.inout = ? AND t.status = 'N' ORDER BY t.personid")
+                .arg(personTable(k.side)),
+            {line.chqno.trimmed(), line.bankid.trimmed(), k.inout()});
+        postings::Account a{QStringLiteral("-"), QStringLiteral("-")};
+        if (q->next() && !q->value(0).isNull()) a = {textFromDb(q->value(1)), textFromDb(q->value(2))};
+        it = m_accounts.insert(key, a);
     }
     return *it;
 }
@@ -325,7 +332,7 @@ void ChequeResultVoucherSource::forgetAccounts() { m_builder.forget(); }
 
 // ---- the store --------------------------------------------------------------------------------
 
-NumberSource ChequeResultStore::numberSource(ChequeResultKind kind) {
+NumberSource ChequeResultStore::numberSource(ChequeResultDocKind kind) {
     const ChequeResultKindRow& k = chequeResultKind(kind);
     NumberSource s;
     s.series = k.series;
@@ -366,7 +373,7 @@ QVector<ChequeResultLine> ChequeResultStore::readLines(const ChequeResultDocumen
     return lines;
 }
 
-std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultKind kind, const QString& docno, bool lock) {
+std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultDocKind kind, const QString& docno, bool lock) {
     const ChequeResultKindRow& k = chequeResultKind(kind);
     const QString columns =
         QStringLiteral("SELECT docno, docdate, acc_id, description, postgl, editgl, emprec FROM tb_chq_chequeresult ");
@@ -398,7 +405,7 @@ std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultKind kin
     return d;
 }
 
-std::optional<ChequeResultDocument> ChequeResultStore::load(ChequeResultKind kind, const QString& docno) {
+std::optional<ChequeResultDocument> ChequeResultStore::load(ChequeResultDocKind kind, const QString& docno) {
     return read(kind, docno, false);
 }
 
@@ -570,7 +577,7 @@ TakenNumber ChequeResultStore::write(const ChequeResultDocument& doc, const QStr
     return number;
 }
 
-void ChequeResultStore::remove(ChequeResultKind kind, const QString& docno) {
+void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
     if (m_conn.TransactionLevel() == 0)
         throw std::logic_error("a cheque-result document is deleted inside a transaction");
     const std::optional<ChequeResultDocument> stored = read(kind, docno, true);
@@ -583,7 +590,7 @@ void ChequeResultStore::remove(ChequeResultKind kind, const QString& docno) {
                          {stored->docno, stored->row().doctype});
 }
 
-QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultKind kind, const ResultInHandCriteria& c,
+QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultDocKind kind, const ResultInHandCriteria& c,
                                                     const QString& bookId) {
     const ChequeResultKindRow& k = chequeResultKind(kind);
     QString sql = inHandSelect(k);
@@ -608,7 +615,7 @@ QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultKind kind, const
     return lines;
 }
 
-QVector<ChequeResultLine> ChequeResultStore::inHandByNumber(ChequeResultKind kind, const QString& chqno,
+QVector<ChequeResultLine> ChequeResultStore::inHandByNumber(ChequeResultDocKind kind, const QString& chqno,
                                                             const QString& bookId) {
     const ChequeResultKindRow& k = chequeResultKind(kind);
     QString sql = inHandSelect(k) + QStringLiteral(" AND t.chqno = ?");

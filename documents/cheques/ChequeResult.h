@@ -42,7 +42,7 @@ struct ChequeResultLine {
 };
 
 struct ChequeResultDocument {
-    ChequeResultKind kind = ChequeResultKind::ReceivedCleared;
+    ChequeResultDocKind kind = ChequeResultDocKind::ReceivedCleared;
 
     QString docno;
     QDate docdate;   // null: none (refused)
@@ -82,9 +82,9 @@ extern const QString kResultLockedPeriod;
 // the kind has one, the rest from the register; amount, fee and net summed.
 namespace resultline {
 enum Column { Chqno, Bankid, Branch, Chqdate, Amount, Fee, Net };
-LineDescriptor descriptor(ChequeResultKind kind);
-DocumentLine of(ChequeResultKind kind, const ChequeResultLine& line);
-DocumentLines of(ChequeResultKind kind, const QVector<ChequeResultLine>& lines);
+LineDescriptor descriptor(ChequeResultDocKind kind);
+DocumentLine of(ChequeResultDocKind kind, const ChequeResultLine& line);
+DocumentLines of(ChequeResultDocKind kind, const QVector<ChequeResultLine>& lines);
 // Row for row, so that a fault's line is the grid's row.
 QVector<ChequeResultLine> from(const DocumentLines& lines);
 }  // namespace resultline
@@ -112,9 +112,9 @@ public:
 
     // The kind's document with the number (any letter case), lines by rowitem; none when
     // there is none. Throws SvError.
-    std::optional<ChequeResultDocument> load(ChequeResultKind kind, const QString& docno);
+    std::optional<ChequeResultDocument> load(ChequeResultDocKind kind, const QString& docno);
     // The kind's series; a number is taken when a document of the kind has it.
-    NumberSource numberSource(ChequeResultKind kind);
+    NumberSource numberSource(ChequeResultDocKind kind);
 
     // Inside the caller's transaction. `storedNumber` is empty for a new document;
     // `voucher` the voucher typed on the ledger page, none: the pattern's proposal.
@@ -123,17 +123,17 @@ public:
                      const std::optional<postings::StagedVoucher>& voucher = std::nullopt);
     // Inside the caller's transaction: refuses a posted voucher or a locked period, then
     // puts the cheques back in hand and removes the voucher, the lines and the header.
-    void remove(ChequeResultKind kind, const QString& docno);
+    void remove(ChequeResultDocKind kind, const QString& docno);
 
     // The kind's cheques in hand (in its direction, introduced, state "W"; of the bank
     // book where the kind narrows to it), by cheque date, number and bank; fee 0.
-    QVector<ChequeResultLine> inHand(ChequeResultKind kind, const ResultInHandCriteria& criteria,
+    QVector<ChequeResultLine> inHand(ChequeResultDocKind kind, const ResultInHandCriteria& criteria,
                                      const QString& bookId);
     // The cheques in hand with that number, one per bank, for the user to choose.
-    QVector<ChequeResultLine> inHandByNumber(ChequeResultKind kind, const QString& chqno, const QString& bookId);
+    QVector<ChequeResultLine> inHandByNumber(ChequeResultDocKind kind, const QString& chqno, const QString& bookId);
 
 private:
-    std::optional<ChequeResultDocument> read(ChequeResultKind kind, const QString& docno, bool lock);
+    std::optional<ChequeResultDocument> read(ChequeResultDocKind kind, const QString& docno, bool lock);
     QVector<ChequeResultLine> readLines(const ChequeResultDocument& doc);
     QVector<ChequeResultLine> lockedLines(const ChequeResultDocument& doc, const ChequeResultDocument* was);
     void release(const ChequeResultDocument& stored);

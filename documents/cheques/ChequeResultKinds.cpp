@@ -20,8 +20,9 @@ CodeSearch findList(const char* doctype, int title) {
         title, 0};
 }
 
-ChequeResultKindRow make(ChequeResultKind kind, const char* doctype, Side side, const char* state, const char* window,
-                         const char* title, const char* rights, RuningKind series, const char* pattern, int search) {
+ChequeResultKindRow make(ChequeResultDocKind kind, const char* doctype, Side side, const char* state,
+                         const char* window, const char* title, const char* rights, RuningKind series,
+                         const char* pattern, int search) {
     ChequeResultKindRow r;
     r.kind = kind;
     r.doctype = s(doctype);
@@ -44,23 +45,23 @@ ChequeResultKindRow make(ChequeResultKind kind, const char* doctype, Side side, 
 const std::array<ChequeResultKindRow, kChequeResultKindCount>& rows() {
     static const std::array<ChequeResultKindRow, kChequeResultKindCount> table = [] {
         std::array<ChequeResultKindRow, kChequeResultKindCount> t;
-        ChequeResultKindRow& ip = t[int(ChequeResultKind::ReceivedCleared)];
-        ip = make(ChequeResultKind::ReceivedCleared, "IP", Side::Sales, "P", "frm_Chq_Cheque_In_Pass", "เช็ครับ - ผ่าน",
+        ChequeResultKindRow& ip = t[int(ChequeResultDocKind::ReceivedCleared)];
+        ip = make(ChequeResultDocKind::ReceivedCleared, "IP", Side::Sales, "P", "frm_Chq_Cheque_In_Pass", "เช็ครับ - ผ่าน",
                   "70203_S2", rkCHQ03, "$CQ03", 26);
         ip.feeTyped = true;
 
-        ChequeResultKindRow& op = t[int(ChequeResultKind::IssuedCleared)];
-        op = make(ChequeResultKind::IssuedCleared, "OP", Side::Purchase, "P", "frm_Chq_Cheque_Out_Pass", "เช็คจ่าย - ผ่าน",
-                  "70302_S2", rkCHQ06, "$CQ05", 28);
+        ChequeResultKindRow& op = t[int(ChequeResultDocKind::IssuedCleared)];
+        op = make(ChequeResultDocKind::IssuedCleared, "OP", Side::Purchase, "P", "frm_Chq_Cheque_Out_Pass",
+                  "เช็คจ่าย - ผ่าน", "70302_S2", rkCHQ06, "$CQ05", 28);
 
-        ChequeResultKindRow& ir = t[int(ChequeResultKind::ReceivedReturned)];
-        ir = make(ChequeResultKind::ReceivedReturned, "IR", Side::Sales, "R", "frm_Chq_Cheque_In_Return", "เช็ครับ - คืน",
-                  "70204_S2", rkCHQ04, "$CQ04", 27);
+        ChequeResultKindRow& ir = t[int(ChequeResultDocKind::ReceivedReturned)];
+        ir = make(ChequeResultDocKind::ReceivedReturned, "IR", Side::Sales, "R", "frm_Chq_Cheque_In_Return",
+                  "เช็ครับ - คืน", "70204_S2", rkCHQ04, "$CQ04", 27);
         ir.feeTyped = true;
         ir.feeAdds = true;
 
-        ChequeResultKindRow& orr = t[int(ChequeResultKind::IssuedReturned)];
-        orr = make(ChequeResultKind::IssuedReturned, "OR", Side::Purchase, "R", "frm_Chq_Cheque_Out_Return",
+        ChequeResultKindRow& orr = t[int(ChequeResultDocKind::IssuedReturned)];
+        orr = make(ChequeResultDocKind::IssuedReturned, "OR", Side::Purchase, "R", "frm_Chq_Cheque_Out_Return",
                    "เช็คจ่าย - คืน", "70303_S2", rkCHQ07, "$CQ06", 29);
         orr.feeTyped = true;
         return t;
@@ -70,16 +71,17 @@ const std::array<ChequeResultKindRow, kChequeResultKindCount>& rows() {
 
 }  // namespace
 
-const ChequeResultKindRow& chequeResultKind(ChequeResultKind kind) { return rows()[int(kind)]; }
+const ChequeResultKindRow& chequeResultKind(ChequeResultDocKind kind) { return rows()[int(kind)]; }
 
-const QVector<ChequeResultKind>& chequeResultKinds() {
-    static const QVector<ChequeResultKind> all = {ChequeResultKind::ReceivedCleared, ChequeResultKind::IssuedCleared,
-                                                  ChequeResultKind::ReceivedReturned, ChequeResultKind::IssuedReturned};
+const QVector<ChequeResultDocKind>& chequeResultKinds() {
+    static const QVector<ChequeResultDocKind> all = {
+        ChequeResultDocKind::ReceivedCleared, ChequeResultDocKind::IssuedCleared, ChequeResultDocKind::ReceivedReturned,
+        ChequeResultDocKind::IssuedReturned};
     return all;
 }
 
-std::optional<ChequeResultKind> chequeResultKindOfWindow(const QString& windowName) {
-    for (ChequeResultKind k : chequeResultKinds())
+std::optional<ChequeResultDocKind> chequeResultKindOfWindow(const QString& windowName) {
+    for (ChequeResultDocKind k : chequeResultKinds())
         if (chequeResultKind(k).windowName == windowName) return k;
     return std::nullopt;
 }

@@ -16,11 +16,11 @@
 
 #include <optional>
 
-enum class ChequeResultKind { ReceivedCleared, IssuedCleared, ReceivedReturned, IssuedReturned };
+enum class ChequeResultDocKind { ReceivedCleared, IssuedCleared, ReceivedReturned, IssuedReturned };
 inline constexpr int kChequeResultKindCount = 4;
 
 struct ChequeResultKindRow {
-    ChequeResultKind kind;
+    ChequeResultDocKind kind;
     QString doctype;  // "IP", "OP", "IR", "OR": the document's type and the kind of its postings
     Side side;        // Sales: received cheques of customers; Purchase: issued cheques to suppliers
     QString state;    // the cheque state a saved document sets: "P" cleared, "R" returned
@@ -44,6 +44,6 @@ struct ChequeResultKindRow {
     Decimal net(const Decimal& amount, const Decimal& fee) const { return feeAdds ? amount + fee : amount - fee; }
 };
 
-const ChequeResultKindRow& chequeResultKind(ChequeResultKind kind);
-const QVector<ChequeResultKind>& chequeResultKinds();
-std::optional<ChequeResultKind> chequeResultKindOfWindow(const QString& windowName);
+const ChequeResultKindRow& chequeResultKind(ChequeResultDocKind kind);
+const QVector<ChequeResultDocKind>& chequeResultKinds();
+std::optional<ChequeResultDocKind> chequeResultKindOfWindow(const QString& windowName);

@@ -30,7 +30,7 @@
 namespace {
 
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
-using K = ChequeResultKind;
+using K = ChequeResultDocKind;
 
 class ChequeResultFormTest : public MasterFormTest {
 protected:

@@ -18,7 +18,7 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
 
-using K = ChequeResultKind;
+using K = ChequeResultDocKind;
 
 class ChequeResultTest : public CompanyDbTest {
 protected:
