@@ -59,7 +59,7 @@ protected:
         // Received cheques of customers, issued ones on book B1 (203 on B2); 101/BBL is
         // both a received and an issued cheque, and the received one is used twice.
         cheque("CHQ", "R1", "101", "BBL", "I", "5000", "C1");
-        cheque("AR", "RC1", "101", "BBL", "I", "5000", "C1", "R");
+        cheque("AR", "RC1", "101", "BBL", "I", "5000", "C2", "R");  // the person is the introducing row's
         cheque("CHQ", "R2", "102", "KTB", "I", "2500", "C1");
         cheque("SAL", "CS1", "103", "BBL", "I", "1000", "C2");
         cheque("CHQ", "P1", "101", "BBL", "O", "700", "S1");
@@ -237,7 +237,10 @@ TEST_P(ChequeResultTest, EveryKindSavesReadsBackChangesAndDeletes) {
         const ChequeResultKindRow& k = chequeResultKind(c.kind);
         SCOPED_TRACE(k.windowName.toStdString());
         ChequeResultDocument d = document(c.kind, c.lines);
-        d.lines.insert(1, ChequeResultLine{});  // a line without a cheque is left out
+        ChequeResultLine blank;  // a line without a cheque is left out, its amounts with it
+        blank.amount = dec("50");
+        blank.fee = dec("7");
+        d.lines.insert(1, blank);
         const QString proposed = proposal(c.kind);
         const TakenNumber taken = save(d, {}, proposed);
         EXPECT_EQ(taken.number, proposed);
@@ -282,6 +285,24 @@ TEST_P(ChequeResultTest, EveryKindSavesReadsBackChangesAndDeletes) {
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult_sub")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm")), 0);
+}
+
+// A document shows its lines once each, in their order, whatever the register holds of
+// their cheques (a second introducing row on another branch).
+TEST_P(ChequeResultTest, LinesShowOnceEachInTheirOrder) {
+    save(document(K::ReceivedCleared, {line("102", "KTB"), line("101", "BBL")}, QStringLiteral("O-1")));
+    exec("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('BR2', 'asok')");
+    exec(
+        "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, personid, bankid, "
+        "bankbranchid, chqno, chqstatus, amount, inout, status) VALUES ('SAL', '', 'S9', '', 1, 'C2', 'KTB', "
+        "'BR2', '102', 'P', 2500, 'I', 'N')");
+    const std::optional<ChequeResultDocument> d =
+        ChequeResultStore(conn).load(K::ReceivedCleared, QStringLiteral("O-1"));
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->lines.size(), 2);
+    EXPECT_EQ(d->lines[0].chqno, QStringLiteral("102"));
+    EXPECT_EQ(d->lines[1].chqno, QStringLiteral("101"));
+    EXPECT_EQ(d->amount(), dec("7500"));
 }
 
 // A clearing and a return under one number are two documents, each with its own voucher
