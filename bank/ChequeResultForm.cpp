@@ -16,6 +16,7 @@
 #include "session/cUser.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
 
 #include <QCheckBox>
@@ -163,6 +164,8 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
         return ok ? int(cheques.indexOf(picked)) : -1;
     };
     Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
+    constexpr int kF7 = 118;  // the grid's key code of F7
+    Matrixpad1->setLineKey(kF7, resultline::Chqno, [this](DocumentLine& line) { findCheque(line); });
     connect(Matrixpad1, &LineGrid::changed, this, [this] {
         MarkChanged();
         showChequeDetails();
@@ -239,6 +242,11 @@ void ChequeResultForm::followLine(DocumentLine& line, int column) {
     blank.setText(resultline::Chqno, typed);
     line = blank;
     if (typed.isEmpty()) return;
+    if (m_picked && m_picked->chqno == typed) {
+        line = resultline::of(m_kind, *m_picked);
+        m_picked.reset();
+        return;
+    }
     try {
         const QVector<ChequeResultLine> found =
             ChequeResultStore(conn()).inHandByNumber(m_kind, typed, txtacc_id->box()->Text());
@@ -254,6 +262,46 @@ void ChequeResultForm::followLine(DocumentLine& line, int column) {
         }
     } catch (const std::exception& e) {
         us_show_error(u8("us_FillDetailOfChq"), e);
+    }
+}
+
+void ChequeResultForm::findCheque(DocumentLine& line) {
+    const ChequeResultKindRow& k = row();
+    const QString book = txtacc_id->box()->Text().trimmed();
+    if (book.isEmpty()) {
+        MsgBox(u8("โปรดระบุ เลขที่สมุดเงินฝาก.."), MsgStyle::Information, kAppTitle);
+        txtacc_id->box()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool received = k.side == Side::Sales;
+    SqlCondition where;
+    where.text = QStringLiteral("t.inout = ? AND t.status = 'N' AND t.chqstatus = 'W'");
+    where.values = {k.inout()};
+    if (k.bookNarrows) {
+        where.text += QStringLiteral(" AND t.acc_id = ?");
+        where.values << book;
+    }
+    try {
+        const QStringList picked = SearchDataKeys(
+            QStringLiteral("select t.docno, t.docdate, t.bankid, t.chqno, t.chqstatus, t.personid, p.name as "
+                           "personname, t.description, t.amount from tb_chq_chequetrans t left outer join %1 p on "
+                           "p.id = t.personid")
+                .arg(personTable(k.side)),
+            where, QStringLiteral("chqno,bankid"), {},
+            received ? u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสลูกค้า,ชื่อลูกค้า,อธิบาย,จำนวนเงิน|docno,"
+                          "docdate,bankid,chq no.,status,personid,personname,description,total")
+                     : u8("เลขที่เอกสาร,วันที่เอกสาร,ธนาคาร,เลขที่เช็ค,สถานะ,รหัสผู้ขาย,ชื่อผู้ขาย,อธิบาย,จำนวนเงิน|docno,"
+                          "docdate,bankid,chq no.,status,personid,personname,description,total"),
+            received ? 23 : 24, 1);
+        if (picked.size() != 2 || picked[0].trimmed().isEmpty()) return;
+        for (const ChequeResultLine& l : ChequeResultStore(conn()).inHandByNumber(m_kind, picked[0], book)) {
+            if (l.bankid.compare(picked[1].trimmed(), Qt::CaseInsensitive) != 0) continue;
+            remember({l});
+            m_picked = l;
+            line = resultline::of(m_kind, l);
+        }
+    } catch (const std::exception& e) {
+        us_show_error(u8("Matrixpad1_FindClick"), e);
     }
 }
 

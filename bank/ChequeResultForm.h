@@ -86,6 +86,8 @@ private:
     // A cheque number typed into a line: the cheque in hand of that number fills it; a
     // fee typed: the net follows.
     void followLine(DocumentLine& line, int column);
+    // F7 in a cheque number: the cheques in hand of the kind to pick from.
+    void findCheque(DocumentLine& line);
     void showChequeDetails();
     void remember(const QVector<ChequeResultLine>& lines);
     void onPageShown(int index);
@@ -94,5 +96,6 @@ private:
     ChequeResultDocKind m_kind;
     std::optional<SeriesNumber> m_number;
     int m_linesSet = 0;
-    QHash<QString, QString> m_persons;  // "chqno\nbankid" of the cheques shown: their person's name
+    std::optional<ChequeResultLine> m_picked;  // the cheque picked in the search, for its line rule
+    QHash<QString, QString> m_persons;         // "chqno\nbankid" of the cheques shown: their person's name
 };

@@ -286,7 +286,14 @@ TEST_P(ChequeResultFormTest, ATypedNumberFillsItsLineInTheKindsDirection) {
     typeCell(f->Matrixpad1->grid, 1, resultline::Chqno + 1, QStringLiteral("104"));
     typeCell(f->Matrixpad1->grid, 2, resultline::Chqno + 1, QStringLiteral("201"));
     EXPECT_EQ(offered.size(), 2);
-    EXPECT_EQ(shownLines(f), (QStringList{"104/SCB 60.00", "201/ 0.00"}));
+    // F7 in a cheque number: the received cheques in hand to pick from.
+    pickInSearch(3, QStringLiteral("102"));
+    f->Matrixpad1->grid->table()->setFocus();
+    f->Matrixpad1->grid->GotoCell(3, resultline::Chqno + 1);
+    gridKey(Qt::Key_F7, QString());
+    ASSERT_EQ(searchTitles.size(), 1);
+    EXPECT_EQ(offered.size(), 2) << "the picked cheque is not asked again";
+    EXPECT_EQ(shownLines(f), (QStringList{"104/SCB 60.00", "201/ 0.00", "102/KTB 2500.00"}));
     EXPECT_EQ(f->Matrixpad1->lines().value(0).text(resultline::Branch), QStringLiteral("silom"));
     shown.clear();
     EXPECT_FALSE(f->cmdSave_Click());
@@ -295,9 +302,9 @@ TEST_P(ChequeResultFormTest, ATypedNumberFillsItsLineInTheKindsDirection) {
     f->Matrixpad1->grid->GotoCell(2, 1);
     f->Matrixpad1->cmdDelRow->click();
     ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT bankid || ' ' || chqstatus FROM tb_chq_chequetrans WHERE chqno = '104' "
-                                    "ORDER BY bankid")),
-              (QStringList{"KTB W", "SCB R"}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqno || '/' || bankid || ' ' || chqstatus FROM tb_chq_chequetrans "
+                                    "WHERE inout = 'I' ORDER BY chqno, bankid")),
+              (QStringList{"101/BBL W", "102/KTB R", "104/KTB W", "104/SCB R"}));
 }
 
 // A save that fails in its lines stores nothing, moves no cheque and keeps the typed
