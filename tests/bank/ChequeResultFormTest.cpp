@@ -17,6 +17,7 @@
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -339,6 +340,20 @@ TEST_P(ChequeResultFormTest, AFailedSaveKeepsTheTypedDocument) {
     errorTexts.clear();
     ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
     EXPECT_EQ(count("SELECT COUNT(*) FROM tb_chq_chequeresult_sub"), 2);
+}
+
+// A document saved without its voucher prints nothing and says so.
+TEST_P(ChequeResultFormTest, APrintWithoutAVoucherSaysSo) {
+    ChequeResultForm* f = open(K::IssuedCleared);
+    type(f->txtacc_id->box(), QStringLiteral("B1"));
+    f->cmdShow->click();
+    f->chkPostGL->setChecked(false);
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tb_gl_trans2plm"), 0);
+    f->cmdLast_Click();
+    shown.clear();
+    EXPECT_FALSE(clickPrint(f, tempPath() + QStringLiteral("/none.pdf")));
+    EXPECT_EQ(shownTexts(), QStringList{u8("เอกสารนี้ไม่มีการบันทึกบัญชี ..")});
 }
 
 INSTANTIATE_DB_TEST(ChequeResultFormTest);
