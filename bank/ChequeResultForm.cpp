@@ -166,6 +166,11 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     Matrixpad1->setLineRule([this](DocumentLine& line, int column, const QVariant&) { followLine(line, column); });
     constexpr int kF7 = 118;  // the grid's key code of F7
     Matrixpad1->setLineKey(kF7, resultline::Chqno, [this](DocumentLine& line) { findCheque(line); });
+    // F8: the register of the kind's direction, to record a cheque that is missing.
+    constexpr int kF8 = 119;
+    Matrixpad1->setLineKey(kF8, resultline::Chqno, [this](DocumentLine&) {
+        showMasterForm(row().side == Side::Sales ? u8("frm_Chq_Cheque_In") : u8("frm_Chq_Cheque_Out"));
+    });
     connect(Matrixpad1, &LineGrid::changed, this, [this] {
         MarkChanged();
         showChequeDetails();

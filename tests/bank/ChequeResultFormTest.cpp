@@ -295,6 +295,11 @@ TEST_P(ChequeResultFormTest, ATypedNumberFillsItsLineInTheKindsDirection) {
     ASSERT_EQ(searchTitles.size(), 1);
     EXPECT_EQ(offered.size(), 2) << "the picked cheque is not asked again";
     EXPECT_EQ(shownLines(f), (QStringList{"104/SCB 60.00", "201/ 0.00", "102/KTB 2500.00"}));
+    // F8 there: the register of received cheques (not open in this test).
+    shown.clear();
+    gridKey(Qt::Key_F8, QString());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("frm_Chq_Cheque_In "))) << shownList();
     EXPECT_EQ(f->Matrixpad1->lines().value(0).text(resultline::Branch), QStringLiteral("silom"));
     shown.clear();
     EXPECT_FALSE(f->cmdSave_Click());
